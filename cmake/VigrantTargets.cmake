@@ -1,0 +1,42 @@
+# Shared build settings and helpers for every Vigrant target.
+
+add_library(vg_options INTERFACE)
+target_compile_options(vg_options INTERFACE -Wall -Wextra -Wpedantic)
+if(VG_SANITIZE)
+  target_compile_options(vg_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(vg_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# vg_add_library(<name> SOURCES ... [DEPS ...])
+# A library of one subsystem folder; its headers are included by folder
+# through the include root src/ ("core/metric.h").
+function(vg_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC vg_options ${ARG_DEPS})
+endfunction()
+
+# vg_add_gtest(<name> SOURCES ... [DEPS ...])
+# One GoogleTest executable; every test case becomes a ctest test.
+function(vg_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE vg_test_support ${ARG_DEPS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# vg_add_subdirectories(): adds every subsystem folder that has a CMakeLists.txt,
+# in layer order, so that subsystems can land independently.
+set(VG_SUBSYSTEMS core analysis l10n platform device account export widgets shell results live
+    manufacturing calibration app host)
+macro(vg_add_subdirectories)
+  foreach(dir ${VG_SUBSYSTEMS} ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,197 @@
+#include "core/metric.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "core/number_format.h"
+#include "core/shared_enums.h"
+
+namespace vg {
+namespace {
+
+struct DisplayUnits {
+    ForceUnit force = ForceUnit::newton;
+    DistanceUnit distance = DistanceUnit::meters;
+};
+
+// The one owner of the process-wide display units (UI thread only).
+DisplayUnits& displayUnits() {
+    static DisplayUnits units;
+    return units;
+}
+
+enum class UnitClass { forceLike, metres, centimetres, other };
+
+constexpr const char* kPerSecond = "/s";
+constexpr const char* kTimesSecond = "\u00B7s";  // "·s"
+
+UnitClass unitClassOf(const std::string& rawUnit) {
+    if (rawUnit == "N" || rawUnit == "N/s" || rawUnit == "N\u00B7s")
+        return UnitClass::forceLike;
+    if (rawUnit == "m")
+        return UnitClass::metres;
+    if (rawUnit == "cm")
+        return UnitClass::centimetres;
+    return UnitClass::other;
+}
+
+// Shown decimals relative to the stored ones, per unit class and chosen unit.
+std::int64_t decimalAdjustment(UnitClass unitClass, ForceUnit forceUnit,
+                               DistanceUnit distanceUnit) {
+    switch (unitClass) {
+        case UnitClass::forceLike:
+            switch (forceUnit) {
+                case ForceUnit::newton:
+                    return 0;
+                case ForceUnit::kilogram:
+                    return 1;
+                case ForceUnit::lbs:
+                    return 1;
+                case ForceUnit::grams:
+                    return -2;
+            }
+            return 0;
+        case UnitClass::metres:
+            return distanceUnit == DistanceUnit::meters ? 0 : -2;
+        case UnitClass::centimetres:
+            switch (distanceUnit) {
+                case DistanceUnit::meters:
+                    return 2;
+                case DistanceUnit::cm:
+                    return 0;
+                case DistanceUnit::inches:
+                    return 1;
+            }
+            return 0;
+        case UnitClass::other:
+            return 0;
+    }
+    return 0;
+}
+
+template <typename T>
+void overrideIfGiven(T& field, const std::optional<T>& value) {
+    if (value)
+        field = *value;
+}
+
+}  // namespace
+
+Metric Metric::copy(const Metric& source) {
+    return copy(source, MetricOverrides{});
+}
+
+Metric Metric::copy(const Metric& source, const MetricOverrides& overrides) {
+    Metric copy = source;
+    overrideIfGiven(copy.key, overrides.key);
+    overrideIfGiven(copy.name, overrides.name);
+    overrideIfGiven(copy.explanation, overrides.explanation);
+    overrideIfGiven(copy.rawUnit, overrides.rawUnit);
+    overrideIfGiven(copy.validJumpTypes, overrides.validJumpTypes);
+    overrideIfGiven(copy.isCalculatedMetric, overrides.isCalculatedMetric);
+    if (overrides.rawValue)
+        copy.rawValue = overrides.rawValue;
+    if (overrides.groupKey)
+        copy.groupKey = overrides.groupKey;
+    if (overrides.laterality)
+        copy.laterality = overrides.laterality;
+    copy.highlightable = true;
+    return copy;
+}
+
+ForceUnit Metric::forceUnit() {
+    return displayUnits().force;
+}
+void Metric::setForceUnit(ForceUnit unit) {
+    displayUnits().force = unit;
+}
+DistanceUnit Metric::distanceUnit() {
+    return displayUnits().distance;
+}
+void Metric::setDistanceUnit(DistanceUnit unit) {
+    displayUnits().distance = unit;
+}
+void Metric::resetDisplayUnits() {
+    displayUnits() = DisplayUnits{};
+}
+
+std::optional<double> Metric::convertedValue() const {
+    return convertedValueForUnits(forceUnit(), distanceUnit());
+}
+
+std::string Metric::unit() const {
+    return unitForUnits(forceUnit(), distanceUnit());
+}
+
+std::int64_t Metric::decimalRepresentation() const {
+    return decimalRepresentationForUnits(forceUnit(), distanceUnit());
+}
+
+std::string Metric::valueToString() const {
+    return valueToStringForUnits(forceUnit(), distanceUnit());
+}
+
+std::optional<double> Metric::convertedValueForForceUnit(ForceUnit unit) const {
+    return convertedValueForUnits(unit, distanceUnit());
+}
+
+std::optional<double> Metric::convertedValueForUnits(ForceUnit forceUnit,
+                                                     DistanceUnit distanceUnit) const {
+    if (!rawValue)
+        return std::nullopt;
+    switch (unitClassOf(rawUnit)) {
+        case UnitClass::forceLike:
+            return *rawValue * displayFactor(forceUnit);
+        case UnitClass::metres:
+            return *rawValue * factorFromMeters(distanceUnit);
+        case UnitClass::centimetres:
+            return *rawValue * factorFromCentimeters(distanceUnit);
+        case UnitClass::other:
+            return rawValue;
+    }
+    return rawValue;
+}
+
+std::string Metric::unitForUnits(ForceUnit forceUnit, DistanceUnit distanceUnit) const {
+    if (rawUnit == "N")
+        return toString(forceUnit);
+    if (rawUnit == "N/s")
+        return toString(forceUnit) + kPerSecond;
+    if (rawUnit == "N\u00B7s")
+        return toString(forceUnit) + kTimesSecond;
+    if (rawUnit == "m" || rawUnit == "cm")
+        return toString(distanceUnit);
+    return rawUnit;
+}
+
+std::int64_t Metric::decimalRepresentationForUnits(ForceUnit forceUnit,
+                                                   DistanceUnit distanceUnit) const {
+    const std::int64_t shown =
+        decimals + decimalAdjustment(unitClassOf(rawUnit), forceUnit, distanceUnit);
+    return std::clamp<std::int64_t>(shown, 0, 3);
+}
+
+std::string Metric::valueToStringForUnits(ForceUnit forceUnit, DistanceUnit distanceUnit) const {
+    if (key == "leg_stance") {
+        const Stance stance = stanceFromText(valueString.value_or(""));
+        if (stance == Stance::RIGHT)
+            return "Right";
+        if (stance == Stance::LEFT)
+            return "Left";
+        return "Dual";
+    }
+    if (valueString && !valueString->empty())
+        return *valueString;
+    const auto value = convertedValueForUnits(forceUnit, distanceUnit);
+    if (!value)
+        return "\u2014";
+    const auto places = static_cast<int>(decimalRepresentationForUnits(forceUnit, distanceUnit));
+    return formatFixed(*value, places) + " " + unitForUnits(forceUnit, distanceUnit);
+}
+
+std::size_t Metric::hash() const {
+    const std::size_t side = laterality ? std::hash<int>{}(static_cast<int>(*laterality) + 1) : 0;
+    return std::hash<std::string>{}(key) ^ std::hash<std::string>{}(name) ^ side;
+}
+
+}  // namespace vg

@@ -1,0 +1,136 @@
+#include "core/number_format.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/errors.h"
+
+namespace vg {
+namespace {
+
+constexpr double kExponentFormThreshold = 1e21;
+
+std::string nonFiniteText(double value) {
+    if (std::isnan(value))
+        return "NaN";
+    return value < 0 ? "-Infinity" : "Infinity";
+}
+
+// True when the exact value lies halfway between two multiples of 10^-decimals: its lowest
+// set bit is worth 2^-(decimals + 1), since x = odd · 2^-(d+1) ⇔ x · 10^d = odd · 5^d / 2.
+bool isHalfwayCase(double value, int decimals) {
+    if (value == 0.0)
+        return false;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int lowestBit = exponent - 53 + std::countr_zero(mantissa);
+    return lowestBit == -(decimals + 1);
+}
+
+// Adds one unit in the last place to the magnitude of a decimal text ("-12.99" → "-13.00").
+void incrementMagnitude(std::string& text) {
+    for (std::size_t i = text.size(); i-- > 0;) {
+        char& c = text[i];
+        if (c == '.')
+            continue;
+        if (c == '-') {
+            text.insert(i + 1, "1");
+            return;
+        }
+        if (c != '9') {
+            ++c;
+            return;
+        }
+        c = '0';
+    }
+    text.insert(0, "1");
+}
+
+std::string toChars(double value, std::chars_format format, std::optional<int> precision) {
+    std::array<char, 400> buffer{};
+    const auto result = precision
+                            ? std::to_chars(buffer.begin(), buffer.end(), value, format, *precision)
+                            : std::to_chars(buffer.begin(), buffer.end(), value, format);
+    return {buffer.data(), result.ptr};
+}
+
+// "1e-07" → "1e-7", "1e+21" stays.
+std::string trimExponentZeros(std::string text) {
+    const auto e = text.find('e');
+    if (e == std::string::npos || e + 2 >= text.size())
+        return text;
+    std::size_t firstDigit = e + 2;
+    std::size_t end = firstDigit;
+    while (end + 1 < text.size() && text[end] == '0')
+        ++end;
+    text.erase(firstDigit, end - firstDigit);
+    return text;
+}
+
+}  // namespace
+
+std::string formatFixed(double value, int decimals) {
+    if (decimals < 0 || decimals > 20) {
+        throw ArgumentError("Invalid number of decimals: " + std::to_string(decimals));
+    }
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    if (std::fabs(value) >= kExponentFormThreshold)
+        return formatShortest(value);
+
+    if (!isHalfwayCase(value, decimals)) {
+        // Away from ties, correctly rounded output is the same under every tie rule.
+        return toChars(value, std::chars_format::fixed, decimals);
+    }
+    // A tie has exactly decimals + 1 fractional digits, the last a 5: write them exactly,
+    // drop the 5 and round the magnitude up.
+    std::string text = toChars(value, std::chars_format::fixed, decimals + 1);
+    text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    incrementMagnitude(text);
+    return text;
+}
+
+std::string formatShortest(double value) {
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < kExponentFormThreshold)) {
+        std::string text = toChars(value, std::chars_format::fixed, std::nullopt);
+        if (text.find('.') == std::string::npos)
+            text += ".0";
+        return text;
+    }
+    return trimExponentZeros(toChars(value, std::chars_format::scientific, std::nullopt));
+}
+
+double roundToDecimals(double value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    return std::strtod(formatFixed(value, decimals).c_str(), nullptr);
+}
+
+std::optional<double> parseDouble(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace vg

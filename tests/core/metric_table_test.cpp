@@ -1,0 +1,127 @@
+#include "core/metric_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/metric_comparison.h"
+
+namespace vg {
+namespace {
+
+// A minimal table: it lists the metrics it holds, optionally hiding some (like a jump-type
+// filter), with a fixed set of group records.
+class FixtureTable : public MetricTable {
+  public:
+    std::vector<Metric> metrics;
+    std::vector<std::string> hiddenKeys;
+    std::vector<MetricGroup> groups;
+
+    std::vector<MetricGroup> metricGroups() const override { return groups; }
+
+  protected:
+    std::vector<const Metric*> allMetrics() const override {
+        std::vector<const Metric*> listed;
+        for (const Metric& m : metrics) {
+            if (std::ranges::find(hiddenKeys, m.key) == hiddenKeys.end())
+                listed.push_back(&m);
+        }
+        return listed;
+    }
+};
+
+Metric valued(const char* key, std::optional<double> value, int decimals = 1) {
+    Metric m(key);
+    m.rawValue = value;
+    m.decimals = decimals;
+    return m;
+}
+
+TEST(MetricTableToJson, RoundsToDecimalsPlusTwoWithinTwoToSix) {
+    FixtureTable table;
+    table.metrics = {valued("d0", 1.23456, 0),      valued("d1", 1.23456, 1),
+                     valued("d7", 1.2345678912, 7), valued("d5", 1.2345678912, 5),
+                     valued("neg", -1.23456, -3),   valued("tie", 0.125, 0)};
+    const auto json = table.toJson();
+    EXPECT_EQ(json["d0"].get<double>(), 1.23);
+    EXPECT_EQ(json["d1"].get<double>(), 1.235);
+    EXPECT_EQ(json["d7"].get<double>(), 1.234568);
+    EXPECT_EQ(json["d5"].get<double>(), 1.234568);
+    EXPECT_EQ(json["neg"].get<double>(), -1.23);
+    EXPECT_EQ(json["tie"].get<double>(), 0.13);
+}
+
+TEST(MetricTableToJson, LeavesOutWhatCannotBeStored) {
+    FixtureTable table;
+    Metric calculated = valued("calculated", 5);
+    calculated.isCalculatedMetric = true;
+    table.metrics = {valued("nan", std::nan("")),
+                     valued("inf", std::numeric_limits<double>::infinity()),
+                     valued("ninf", -std::numeric_limits<double>::infinity()),
+                     valued("absent", std::nullopt),
+                     valued("", 3),
+                     calculated,
+                     valued("zero", 0),
+                     valued("hidden", 4)};
+    table.hiddenKeys = {"hidden"};
+    EXPECT_EQ(table.toJson().dump(), R"({"zero":0.0})");
+}
+
+TEST(MetricTableToJson, LaterDuplicateReplacesValueInTheEarlierPosition) {
+    FixtureTable table;
+    table.metrics = {valued("a", 1), valued("b", 2), valued("a", 3)};
+    EXPECT_EQ(table.toJson().dump(), R"({"a":3.0,"b":2.0})");
+}
+
+TEST(MetricTable, GetMetricSearchesOnlyListedMetrics) {
+    FixtureTable table;
+    table.metrics = {valued("a", 1), valued("b", 2), valued("a", 3)};
+    table.hiddenKeys = {"b"};
+    ASSERT_NE(table.getMetric("a"), nullptr);
+    EXPECT_EQ(table.getMetric("a")->rawValue, 1);
+    EXPECT_EQ(table.getMetric("b"), nullptr);
+    EXPECT_EQ(table.getMetric("A"), nullptr);
+
+    // The table hands out its own objects: a value stored through them is kept.
+    table.getMetric("a")->rawValue = 9;
+    EXPECT_EQ(table.metrics[0].rawValue, 9);
+    table.getAllMetrics().back()->rawValue = 7;
+    EXPECT_EQ(table.metrics[2].rawValue, 7);
+}
+
+TEST(MetricTable, GroupsHoldTheirListedMetricsSortedByName) {
+    FixtureTable table;
+    auto named = [](const char* key, const char* name, std::optional<std::string> group) {
+        Metric m(key);
+        m.name = name;
+        m.groupKey = std::move(group);
+        return m;
+    };
+    table.metrics = {named("z", "beta", "force"), named("y", "Zeta", "force"),
+                     named("x", "alpha", "force"), named("w", "Solo", std::nullopt),
+                     named("v", "hidden", "time")};
+    table.hiddenKeys = {"v"};
+    table.groups = {{"time", "Time", "Durations", {}}, {"force", "Force", "Forces", {}}};
+
+    const auto groups = table.getMetricGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].key, "force");
+    std::vector<std::string> keys;
+    for (const auto& m : groups[0].metrics)
+        keys.push_back(m.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"y", "x", "z"}));  // "Zeta" < "alpha" < "beta"
+    EXPECT_EQ(groups[0].toString(),
+              "MetricGroup{name: Force, description: Forces, metrics: [y, x, z]}");
+    // Asking again gives the same groups, not accumulated lists.
+    EXPECT_EQ(table.getMetricGroups()[0].metrics.size(), 3u);
+}
+
+TEST(MetricComparison, PercentageDifference) {
+    EXPECT_EQ((MetricComparison{"m", "", "", 200, 150}.percentageDiff()), -25);
+    EXPECT_EQ((MetricComparison{"m", "", "", 0, 150}.percentageDiff()), 0);
+    EXPECT_EQ((MetricComparison{"m", "", "", 50, 75}.percentageDiff()), 50);
+}
+
+}  // namespace
+}  // namespace vg

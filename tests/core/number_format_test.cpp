@@ -1,0 +1,145 @@
+#include "core/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "core/errors.h"
+
+namespace vg {
+namespace {
+
+struct FixedCase {
+    double value;
+    int decimals;
+    const char* expected;
+};
+
+TEST(FormatFixed, RoundsHalfAwayFromZeroOnTheExactBinaryValue) {
+    const FixedCase cases[] = {{0.125, 2, "0.13"},
+                               {-0.125, 2, "-0.13"},
+                               {2.5, 0, "3"},
+                               {-2.5, 0, "-3"},
+                               {0.5, 0, "1"},
+                               {1.5, 0, "2"},
+                               {99.5, 0, "100"},
+                               {-99.5, 0, "-100"},
+                               {9.875, 2, "9.88"},
+                               {0.375, 2, "0.38"},
+                               {1.005, 2, "1.00"},
+                               {9.995, 2, "9.99"},
+                               {1.23456, 2, "1.23"},
+                               {1.23456, 3, "1.235"},
+                               {0.0, 2, "0.00"},
+                               {123.0, 0, "123"},
+                               {1e20, 1, "100000000000000000000.0"},
+                               {5e-324, 3, "0.000"},
+                               {0.15, 1, "0.1"},
+                               {0.35, 1, "0.3"},
+                               {1.0 / 3, 6, "0.333333"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatFixed(c.value, c.decimals), c.expected)
+            << "value " << c.value << " decimals " << c.decimals;
+    }
+}
+
+TEST(FormatFixed, WritesNonFiniteAndHugeValuesAsSpecialTexts) {
+    EXPECT_EQ(formatFixed(std::nan(""), 2), "NaN");
+    EXPECT_EQ(formatFixed(std::numeric_limits<double>::infinity(), 1), "Infinity");
+    EXPECT_EQ(formatFixed(-std::numeric_limits<double>::infinity(), 1), "-Infinity");
+    EXPECT_EQ(formatFixed(1e21, 2), "1e+21");
+    EXPECT_EQ(formatFixed(-1.5e22, 0), "-1.5e+22");
+    EXPECT_THROW(formatFixed(1.0, -1), ArgumentError);
+    EXPECT_THROW(formatFixed(1.0, 21), ArgumentError);
+}
+
+// Reference: the exact decimal expansion from glibc's printf, rounded half up by hand.
+std::string referenceFixed(double value, int decimals) {
+    char buffer[1200];
+    std::snprintf(buffer, sizeof buffer, "%.1100f", value);
+    std::string exact = buffer;
+    const bool negative = exact[0] == '-';
+    std::string digits = negative ? exact.substr(1) : exact;
+    const auto point = digits.find('.');
+    const char next = digits[point + 1 + decimals];
+    std::string kept = digits.substr(0, point + 1 + decimals);
+    if (decimals == 0)
+        kept.pop_back();
+    if (next >= '5') {
+        int i = static_cast<int>(kept.size()) - 1;
+        for (; i >= 0; --i) {
+            if (kept[i] == '.')
+                continue;
+            if (kept[i] != '9') {
+                ++kept[i];
+                break;
+            }
+            kept[i] = '0';
+        }
+        if (i < 0)
+            kept.insert(0, "1");
+    }
+    return negative ? "-" + kept : kept;
+}
+
+TEST(FormatFixed, AgreesWithTheExactExpansionOnManyTiesAndNearTies) {
+    std::mt19937_64 random(20261214);
+    std::uniform_int_distribution<long long> numerator(-2'000'000, 2'000'000);
+    std::uniform_int_distribution<int> shift(0, 12);
+    std::uniform_int_distribution<int> places(0, 8);
+    for (int i = 0; i < 5000; ++i) {
+        // Dyadic values k / 2^n hit exact ties often; the nudged ones sit one ulp beside them.
+        double value = std::ldexp(static_cast<double>(numerator(random)), -shift(random));
+        if (i % 3 == 1)
+            value = std::nextafter(value, 1e300);
+        if (i % 3 == 2)
+            value = std::nextafter(value, -1e300);
+        const int decimals = places(random);
+        ASSERT_EQ(formatFixed(value, decimals), referenceFixed(value, decimals))
+            << "value " << value << " decimals " << decimals;
+    }
+}
+
+TEST(FormatShortest, WritesRecordTextForms) {
+    const std::pair<double, const char*> cases[] = {{1.0, "1.0"},
+                                                    {0.1, "0.1"},
+                                                    {-2.5, "-2.5"},
+                                                    {100.0, "100.0"},
+                                                    {0.0, "0.0"},
+                                                    {-0.0, "-0.0"},
+                                                    {1e-7, "1e-7"},
+                                                    {1.5e-7, "1.5e-7"},
+                                                    {1e-6, "0.000001"},
+                                                    {1e21, "1e+21"},
+                                                    {1.5e22, "1.5e+22"},
+                                                    {0.352, "0.352"},
+                                                    {1e20, "100000000000000000000.0"},
+                                                    {std::nan(""), "NaN"}};
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(formatShortest(value), expected);
+}
+
+TEST(RoundToDecimals, ReadsTheRoundedTextBack) {
+    EXPECT_EQ(roundToDecimals(1.23456, 2), 1.23);
+    EXPECT_EQ(roundToDecimals(0.125, 2), 0.13);
+    EXPECT_EQ(roundToDecimals(-0.125, 2), -0.13);
+    EXPECT_EQ(roundToDecimals(2e21, 2), 2e21);
+    EXPECT_TRUE(std::isnan(roundToDecimals(std::nan(""), 2)));
+}
+
+TEST(ParseDouble, AcceptsWholeNumbersOnly) {
+    EXPECT_EQ(parseDouble(" 12.5 "), 12.5);
+    EXPECT_EQ(parseDouble("+3"), 3.0);
+    EXPECT_EQ(parseDouble("-1e3\r"), -1000.0);
+    EXPECT_FALSE(parseDouble(""));
+    EXPECT_FALSE(parseDouble("12a"));
+    EXPECT_FALSE(parseDouble("+-3"));
+    EXPECT_FALSE(parseDouble("1,5"));
+}
+
+}  // namespace
+}  // namespace vg
