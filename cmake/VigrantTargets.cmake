@@ -30,12 +30,14 @@ function(vg_add_gtest name)
 endfunction()
 
 # vg_add_subdirectories(): adds every subsystem folder that has a CMakeLists.txt,
-# in layer order, so that subsystems can land independently.
+# in layer order, so that subsystems can land independently. VG_SKIP_SUBSYSTEMS (a list)
+# leaves folders out of a developer build while they are being written.
+set(VG_SKIP_SUBSYSTEMS "" CACHE STRING "Subsystem folders to leave out of this build")
 set(VG_SUBSYSTEMS core analysis l10n platform device account export widgets shell results live
     manufacturing calibration app host)
 macro(vg_add_subdirectories)
   foreach(dir ${VG_SUBSYSTEMS} ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt AND NOT dir IN_LIST VG_SKIP_SUBSYSTEMS)
       add_subdirectory(${dir})
     endif()
   endforeach()
