@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+// Physically consistent synthetic force–time recordings of vertical jumps, for tests,
+// benchmarks and the example-recording generator. Forces are piecewise linear with every
+// corner on a sample time, so trapezoidal integration of the noise-free curve is exact and
+// the ground truth (take-off velocity, jump height, event times) can be worked out by hand.
+namespace vg::synthetic {
+
+constexpr double kGravity = 9.80665;
+
+enum class JumpKind { countermovement, squat, drop };
+
+struct JumpShape {
+    JumpKind kind = JumpKind::countermovement;
+    double flightTime = 0.5;         // s; sets the take-off velocity g·t/2
+    double unweightingDepth = 0.5;   // fraction of body weight lost at the lowest force (cmj)
+    double unweightingFall = 0.20;   // s from body weight down to the lowest force (cmj)
+    double unweightingRise = 0.15;   // s from the lowest force back to body weight (cmj)
+    double brakingRise = 0.15;       // s from body weight up to the peak force
+    double propulsionFall = 0.20;    // s from the peak force down to zero at take-off
+    double squatHold = 1.0;          // s of still squat before a squat jump's push (at weight)
+    double boxTime = 1.0;            // s off the plate on the box before a drop jump
+    double dropHeight = 0.30;        // m fallen from the box onto the plate (drop jump)
+    double landingRise = 0.04;       // s from touch-down to the landing peak
+    double landingPeakFactor = 4.0;  // landing peak in body weights
+    double landingFall = 0.16;       // s from the landing peak back to body weight
+    double leftShare = 0.5;          // share of every force on plate 1 (left)
+};
+
+// What the generator put into a jump, on the recording's clock.
+struct JumpTruth {
+    JumpKind kind;
+    double movementStart = 0;  // first sample that leaves body weight (or box contact, dj)
+    double takeoffTime = 0;    // the force reaches 0
+    double landingTime = 0;    // the force leaves 0 again
+    double flightTime = 0;
+    double takeoffVelocity = 0;   // m/s, g · flightTime / 2
+    double jumpHeight = 0;        // m, v² / 2g
+    double peakForce = 0;         // N, the propulsive peak (total)
+    double landingPeakForce = 0;  // N
+    double lowestForce = 0;       // N, the deepest unweighting (cmj), else body weight
+};
+
+struct SyntheticRecording {
+    double sampleRate = 1000;
+    double bodyMassKg = 0;
+    double bodyWeight = 0;  // N
+    std::vector<double> time;
+    std::vector<double> fp1;
+    std::vector<double> fp2;  // empty for one plate
+    std::vector<double> total;
+    std::vector<JumpTruth> jumps;
+
+    std::size_t size() const { return time.size(); }
+    // "time,fp1,fp2,total" (or "time,fp1,total") with one line per sample.
+    std::string toCsv() const;
+};
+
+// Builds a recording sample by sample: quiet standing and jumps, then noise.
+class RecordingBuilder {
+  public:
+    RecordingBuilder(double bodyMassKg, double sampleRate, int plates = 2);
+
+    RecordingBuilder& stand(double seconds);
+    RecordingBuilder& jump(const JumpShape& shape);
+    // Gaussian sensor noise (standard deviation in newtons per plate), fixed seed.
+    RecordingBuilder& noise(double standardDeviation, std::uint64_t seed = 1);
+
+    SyntheticRecording build() const;
+
+  private:
+    // A straight segment from the current force to `to` over `seconds` (rounded to samples).
+    void ramp(double to, double seconds);
+    void hold(double force, double seconds);
+    double now() const;
+
+    double sampleRate_;
+    double bodyMassKg_;
+    int plates_;
+    double noiseSd_ = 0;
+    std::uint64_t seed_ = 1;
+    std::vector<double> force_;  // total force per sample, noise-free
+    std::vector<double> share_;  // plate-1 share per sample
+    double currentShare_ = 0.5;
+    std::vector<JumpTruth> jumps_;
+};
+
+// One countermovement jump with 1 s of standing before and after, on two plates, no noise.
+SyntheticRecording singleJump(const JumpShape& shape = {}, double bodyMassKg = 75,
+                              double sampleRate = 1000, int plates = 2, double noiseSd = 0);
+
+}  // namespace vg::synthetic
