@@ -236,8 +236,16 @@ def load(root, folder):
     except UnicodeDecodeError as e:
         problem(folder, "-", "not UTF-8: %s" % e)
         return None
+    def no_duplicates(pairs):
+        seen = set()
+        for k, _ in pairs:
+            if k in seen:
+                problem(folder, k, "member written twice in one object")
+            seen.add(k)
+        return dict(pairs)
+
     try:
-        doc = json.loads(text)
+        doc = json.loads(text, object_pairs_hook=no_duplicates)
     except json.JSONDecodeError as e:
         problem(folder, "-", "not valid JSON: %s" % e)
         return None
