@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <string>
@@ -74,56 +75,85 @@ class CsvRows {
   public:
     explicit CsvRows(std::string_view text) : text_(text) {}
 
-    // Reads the next row into `fields`; false at the end of the text. A line feed that ends
-    // the text does not start another row.
-    bool next(std::vector<std::string>& fields) {
+    // Reads the next row into `fields`, which stay valid until the next call; false at the
+    // end of the text. A line feed that ends the text does not start another row.
+    bool next(std::vector<std::string_view>& fields) {
         if (pos_ >= text_.size())
             return false;
         firstLine_ = line_;
         fields.clear();
-        while (true) {
+        unquoted_.clear();
+        char end = ',';
+        while (end == ',') {
             fields.emplace_back();
-            const char end = readField(fields.back());
-            if (end != ',')
-                return true;
+            end = readField(fields.back());
         }
+        return true;
     }
 
     // Line of the text (counting from 1) on which the last row read starts.
     std::size_t firstLine() const { return firstLine_; }
 
   private:
-    // Appends one field to `field` and returns what ended it: ',', '\n' or 0 at the end.
-    char readField(std::string& field) {
-        bool quoted = pos_ < text_.size() && text_[pos_] == '"';
-        if (quoted)
+    // Reads one field and returns what ended it: ',', '\n' or 0 at the end of the text.
+    char readField(std::string_view& field) {
+        if (pos_ < text_.size() && text_[pos_] == '"')
+            return readQuotedField(field);
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n')
             ++pos_;
+        field = text_.substr(start, pos_ - start);
+        return endField();
+    }
+
+    char readQuotedField(std::string_view& field) {
+        std::string& content = unquoted_.emplace_back();
+        ++pos_;
+        bool quoted = true;
         while (pos_ < text_.size()) {
-            const char c = text_[pos_++];
-            if (c == '\n')
-                ++line_;
-            if (quoted) {
-                if (c != '"') {
-                    field += c;
-                } else if (pos_ < text_.size() && text_[pos_] == '"') {
-                    field += '"';
-                    ++pos_;
-                } else {
-                    quoted = false;
-                }
-            } else if (c == ',' || c == '\n') {
-                return c;
+            if (!quoted) {
+                if (text_[pos_] == ',' || text_[pos_] == '\n')
+                    break;
+                content += text_[pos_++];
+                continue;
+            }
+            // Up to the next quote; a doubled quote is one quote of the text.
+            const std::size_t quote = std::min(text_.find('"', pos_), text_.size());
+            const std::string_view part = text_.substr(pos_, quote - pos_);
+            line_ += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
+            content += part;
+            pos_ = quote;
+            if (pos_ == text_.size())
+                break;
+            ++pos_;
+            if (pos_ < text_.size() && text_[pos_] == '"') {
+                content += '"';
+                ++pos_;
             } else {
-                field += c;
+                quoted = false;
             }
         }
-        return 0;
+        field = content;
+        return endField();
+    }
+
+    // Moves past the separator at the current position and returns it (0 at the end).
+    char endField() {
+        if (pos_ == text_.size())
+            return 0;
+        const char separator = text_[pos_++];
+        if (separator == '\n')
+            ++line_;
+        return separator;
     }
 
     std::string_view text_;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
     std::size_t firstLine_ = 1;
+    // The text of the current row's quoted fields, without their quotes; a deque, so that the
+    // fields' views stay put as more are added.
+    std::deque<std::string> unquoted_;
 };
 
 std::string_view trimmed(std::string_view text) {
@@ -204,7 +234,7 @@ std::string shownInMessage(std::string_view field) {
     return "\"" + shown + "\"";
 }
 
-double readField(const std::string& field, std::size_t column, std::size_t line) {
+double readField(std::string_view field, std::size_t column, std::size_t line) {
     const std::optional<double> value = parseNumber(field);
     if (!value) {
         throw FormatError("Field " + std::to_string(column) + " on line " + std::to_string(line) +
@@ -213,7 +243,7 @@ double readField(const std::string& field, std::size_t column, std::size_t line)
     return *value;
 }
 
-bool isBlankRow(const std::vector<std::string>& fields) {
+bool isBlankRow(const std::vector<std::string_view>& fields) {
     return fields.size() == 1 && trimmed(fields.front()).empty();
 }
 
@@ -233,7 +263,7 @@ DataFrame CSVHelper::loadDataFromUint8List(std::string_view bytes, double sample
         throw FormatError("The .csv file is not valid UTF-8 text");
 
     CsvRows rows(bytes);
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     rows.next(fields);  // the header row
 
     std::vector<double> fp1;
