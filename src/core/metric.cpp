@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 
+#include "core/json_fields.h"
 #include "core/number_format.h"
 #include "core/shared_enums.h"
 
@@ -76,6 +78,22 @@ void overrideIfGiven(T& field, const std::optional<T>& value) {
 }
 
 }  // namespace
+
+Metric Metric::fromJson(std::string key, const nlohmann::ordered_json& entry) {
+    const std::string where = "metric \"" + key + "\"";
+    requireObject(entry, where);
+    Metric metric(std::move(key));
+    metric.name = requireString(entry, "name", where);
+    metric.explanation = requireString(entry, "explanation", where);
+    metric.rawUnit = requireString(entry, "unit", where);
+    metric.decimals = requireInteger(entry, "decimals", where);
+    metric.groupKey = optionalString(entry, "group", where);
+    metric.laterality = lateralityFromJsonString(optionalString(entry, "laterality", where));
+    metric.validJumpTypes = optionalStringList(entry, "valid_jump_types", where);
+    metric.hasNetMetric = optionalBool(entry, "has_net_metric", where, false);
+    metric.hasRelativeMetric = optionalBool(entry, "has_relative_metric", where, false);
+    return metric;
+}
 
 Metric Metric::copy(const Metric& source) {
     return copy(source, MetricOverrides{});
@@ -166,8 +184,10 @@ std::string Metric::unitForUnits(ForceUnit forceUnit, DistanceUnit distanceUnit)
 
 std::int64_t Metric::decimalRepresentationForUnits(ForceUnit forceUnit,
                                                    DistanceUnit distanceUnit) const {
-    const std::int64_t shown =
-        decimals + decimalAdjustment(unitClassOf(rawUnit), forceUnit, distanceUnit);
+    // Decimals come from definition documents; bounding them first keeps the sum from
+    // overflowing without changing any result of the final clamp.
+    const std::int64_t shown = std::clamp<std::int64_t>(decimals, -10, 10) +
+                               decimalAdjustment(unitClassOf(rawUnit), forceUnit, distanceUnit);
     return std::clamp<std::int64_t>(shown, 0, 3);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ struct MetricOverrides;
 class Metric {
   public:
     explicit Metric(std::string key) : key(std::move(key)) {}
+
+    // The definition of `key` from one entry of a metric-definition document: "name",
+    // "explanation", "unit" and "decimals" (an integer) are required; "group", "laterality",
+    // "valid_jump_types", "has_net_metric" and "has_relative_metric" are optional (null counts
+    // as missing); other members are ignored. A missing required member or a member of the
+    // wrong JSON type (decimals written as 1.0 included) throws TypeError.
+    static Metric fromJson(std::string key, const nlohmann::ordered_json& entry);
 
     std::string key;
     std::optional<double> rawValue;

@@ -18,7 +18,9 @@ std::vector<Metric*> MetricTable::getAllMetrics() {
 }
 
 int MetricTable::storedDecimals(std::int64_t decimals) {
-    return static_cast<int>(std::clamp<std::int64_t>(decimals + 2, 2, 6));
+    // decimals + 2 within 2 to 6, clamped before adding so that any decimals read from a
+    // document (up to the 64-bit limit) give a result without overflow.
+    return static_cast<int>(std::clamp<std::int64_t>(decimals, 0, 4) + 2);
 }
 
 nlohmann::ordered_json MetricTable::toJson() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,12 @@ struct PlotAnnotation {
     std::optional<double> time;
 
     PlotAnnotation copy() const { return *this; }
+
+    // The definition of `key` from one annotation entry of a definition document: "name",
+    // "explanation" and "group" (strings, empty when missing), "phase" and "linked_metric"
+    // (string or null) and "redundant_with_phase_bands" (boolean, false when missing). The
+    // time stays absent. A member of the wrong JSON type throws TypeError.
+    static PlotAnnotation fromJson(std::string key, const nlohmann::ordered_json& entry);
 };
 
 }  // namespace vg

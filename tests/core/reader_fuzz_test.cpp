@@ -1,0 +1,301 @@
+// Random bytes and random damage to valid files: the raw-force CSV reader, the plot-data
+// reader and the metric-definition readers either read the input or fail with their own
+// errors. Run under the sanitizers, this also shows that no reader reads out of bounds; the
+// readers are linear, so a hang would show as a test time-out. The seed is fixed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sstream>
+
+#include "core/errors.h"
+#include "core/metric_definitions.h"
+#include "core/raw_data.h"
+
+namespace vg {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::uint32_t kSeed = 20240611;
+
+std::string fixtureText(const std::string& name) {
+    std::ifstream file(std::string(VG_CORE_FIXTURE_DIR) + "/metric_definitions/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string printable(const std::string& input) {
+    std::string text;
+    for (unsigned char c : input.substr(0, 200)) {
+        if (c >= 0x20 && c < 0x7f) {
+            text.push_back(static_cast<char>(c));
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            text.append(escaped);
+        }
+    }
+    return text;
+}
+
+// Counts the inputs read and refused, so that a run shows it reached both paths.
+struct Outcomes {
+    int read = 0;
+    int refused = 0;
+
+    // Runs one read; the reader's own errors are fine, anything else fails the test.
+    void expectClean(const std::function<void()>& reader, const std::string& input) {
+        try {
+            reader();
+            ++read;
+        } catch (const TypeError&) {
+            ++refused;
+        } catch (const FormatError&) {
+            ++refused;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "unexpected " << typeid(error).name() << ": " << error.what()
+                          << "\ninput: " << printable(input);
+        }
+    }
+
+    void expectBothPaths(int cases) const {
+        EXPECT_GT(read, cases / 20) << "read " << read << ", refused " << refused;
+        EXPECT_GT(refused, cases / 20) << "read " << read << ", refused " << refused;
+    }
+};
+
+class Damage {
+  public:
+    explicit Damage(std::uint32_t seed) : random_(seed) {}
+
+    std::size_t below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+    }
+
+    char byte(std::string_view alphabet) {
+        if (below(4) == 0)
+            return static_cast<char>(below(256));
+        return alphabet[below(alphabet.size())];
+    }
+
+    std::string randomText(std::string_view alphabet, std::size_t maxLength) {
+        std::string text(below(maxLength + 1), '\0');
+        for (char& c : text)
+            c = byte(alphabet);
+        return text;
+    }
+
+    std::string truncated(const std::string& text) {
+        return text.substr(0, below(text.size() + 1));
+    }
+
+    // A few byte replacements, insertions and deletions.
+    std::string mutated(std::string text, std::string_view alphabet) {
+        const std::size_t edits = 1 + below(8);
+        for (std::size_t i = 0; i < edits; ++i) {
+            const std::size_t at = below(text.size() + 1);
+            switch (below(3)) {
+                case 0:
+                    if (at < text.size())
+                        text[at] = byte(alphabet);
+                    break;
+                case 1:
+                    text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte(alphabet));
+                    break;
+                default:
+                    if (at < text.size())
+                        text.erase(at, 1 + below(4));
+                    break;
+            }
+        }
+        return text;
+    }
+
+    Json randomValue() {
+        static const std::vector<Json> values = {
+            nullptr,
+            true,
+            false,
+            0,
+            -1,
+            3,
+            1.0,
+            2.5,
+            1e300,
+            std::numeric_limits<std::uint64_t>::max(),
+            "",
+            "left",
+            "RIGHT",
+            "force",
+            Json::array(),
+            Json::array({"cmj"}),
+            Json::array({1}),
+            Json::object(),
+            Json{{"name", "x"}},
+            Json{{"0", 1}},
+        };
+        return values[below(values.size())];
+    }
+
+    // Replaces a random node of the tree, or removes a random member of an object.
+    void damageTree(Json& root) {
+        std::vector<Json*> nodes;
+        collect(root, nodes);
+        Json* node = nodes[below(nodes.size())];
+        if (node->is_object() && !node->empty() && below(3) == 0) {
+            auto it = node->begin();
+            std::advance(it, static_cast<std::ptrdiff_t>(below(node->size())));
+            node->erase(it);
+            return;
+        }
+        *node = randomValue();
+    }
+
+  private:
+    static void collect(Json& node, std::vector<Json*>& nodes) {
+        nodes.push_back(&node);
+        if (node.is_structured()) {
+            for (Json& child : node)
+                collect(child, nodes);
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+constexpr std::string_view kCsvAlphabet = "0123456789.,-+eE\"\r\n NaInfity";
+constexpr std::string_view kJsonAlphabet = "{}[]:,\"0123456789.-e truefalsnl\\\n";
+
+void checkInvariants(const RawData& data, const std::string& input) {
+    const std::size_t n = data.fp1().size();
+    EXPECT_GE(data.time().size(), n) << printable(input);
+    EXPECT_GE(data.totalForce().size(), n) << printable(input);
+    if (data.fp2()) {
+        EXPECT_GE(data.fp2()->size(), n) << printable(input);
+    }
+}
+
+TEST(ReaderFuzz, RawForceCsvReaderNeverCrashes) {
+    std::vector<double> fp1;
+    std::vector<double> fp2;
+    for (int i = 0; i < 120; ++i) {
+        fp1.push_back(std::sin(i) * 900 + (i == 7 ? std::nan("") : 0));
+        fp2.push_back(i == 11 ? std::numeric_limits<double>::infinity() : i * 3.25e19);
+    }
+    std::vector<double> total(fp1.size(), 0);
+    const std::vector<std::string> validFiles = {
+        RawData(fp1, fp2, total, 960).toCsvBytes(),
+        RawData(fp1, std::nullopt, total, 960).toCsvBytes(),
+    };
+
+    Damage damage(kSeed);
+    Outcomes outcomes;
+    constexpr int kCases = 4000;
+    for (int i = 0; i < kCases; ++i) {
+        const std::string& valid = validFiles[damage.below(validFiles.size())];
+        std::string input;
+        switch (i % 3) {
+            case 0:
+                input = damage.truncated(valid);
+                break;
+            case 1:
+                input = damage.mutated(valid, kCsvAlphabet);
+                break;
+            default:
+                input = damage.randomText(kCsvAlphabet, 300);
+                break;
+        }
+        const double rate = i % 5 == 0 ? 0.0 : 960.0;
+        outcomes.expectClean(
+            [&] {
+                const RawData data = RawData::fromCsv(input, rate);
+                checkInvariants(data, input);
+                // What was read can be written and read again.
+                EXPECT_EQ(RawData::fromCsv(data.toCsvBytes(), rate).fp1().size(),
+                          data.fp1().size());
+            },
+            input);
+    }
+    outcomes.expectBothPaths(kCases);
+}
+
+TEST(ReaderFuzz, PlotDataReaderNeverCrashes) {
+    const Json valid = Json::parse(R"({"fp1": [1, 2, 3, 4], "fp2": [5, 6, 7, 8],
+        "total_force": [6, 8, 10, 12], "time": [2.0, 2.001, 2.002, 2.003]})");
+    const Json columns = Json::parse(R"({"fp1": {"0": 1, "1": 2}, "fp2": {"0": 3, "1": 4},
+        "total_force": {"0": 4, "1": 6}, "time": {"0": 0.5, "1": 0.6}})");
+    Damage damage(kSeed + 1);
+    Outcomes outcomes;
+    constexpr int kCases = 2000;
+    for (int i = 0; i < kCases; ++i) {
+        Json map = i % 2 == 0 ? valid : columns;
+        const std::size_t damages = 1 + damage.below(3);
+        for (std::size_t d = 0; d < damages; ++d)
+            damage.damageTree(map);
+        const std::string input = map.dump();
+        outcomes.expectClean([&] { checkInvariants(RawData::fromJson(map, 1000), input); }, input);
+    }
+    outcomes.expectBothPaths(kCases);
+}
+
+TEST(ReaderFuzz, DefinitionReadersNeverCrash) {
+    const std::vector<std::string> validTexts = {
+        fixtureText("structured.json"),
+        fixtureText("isometric_translated.json"),
+        fixtureText("isometric_plain.json"),
+        fixtureText("jump_plot_annotations.json"),
+        fixtureText("golf_swing_annotations.json"),
+    };
+    for (const std::string& text : validTexts)
+        ASSERT_FALSE(text.empty());
+
+    Damage damage(kSeed + 2);
+    Outcomes trees;
+    Outcomes texts;
+    constexpr int kCases = 6000;
+    for (int i = 0; i < kCases; ++i) {
+        const MetricDefinitionKind kind =
+            kMetricDefinitionLoadOrder[damage.below(kMetricDefinitionLoadOrder.size())];
+        const std::string& valid = validTexts[damage.below(validTexts.size())];
+        if (i % 2 == 0) {
+            // Damaged trees: valid JSON with members of the wrong type or missing.
+            Json document = Json::parse(valid);
+            const std::size_t damages = 1 + damage.below(3);
+            for (std::size_t d = 0; d < damages; ++d)
+                damage.damageTree(document);
+            const std::string input = document.dump();
+            trees.expectClean([&] { MetricDefinitions::load(kind, document); }, input);
+            continue;
+        }
+        std::string input;
+        switch (i % 6) {
+            case 1:
+                input = damage.truncated(valid);
+                break;
+            case 3:
+                input = damage.mutated(valid, kJsonAlphabet);
+                break;
+            default:
+                input = damage.randomText(kJsonAlphabet, 200);
+                break;
+        }
+        texts.expectClean([&] { MetricDefinitions::loadText(kind, input); }, input);
+    }
+    trees.expectBothPaths(kCases / 2);
+    // Damaged text is rarely still JSON; only the refusals are certain to be many.
+    EXPECT_GT(texts.refused, kCases / 4);
+    // Whatever was loaded along the way can be applied.
+    for (MetricDefinitionKind kind : kMetricDefinitionLoadOrder) {
+        Metric field("rsi");
+        MetricDefinitions::applyMetrics(
+            kind, [&field](std::string_view key) { return key == field.key ? &field : nullptr; });
+    }
+}
+
+}  // namespace
+}  // namespace vg
