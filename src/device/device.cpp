@@ -1,0 +1,34 @@
+#include "device/device.h"
+
+#include "core/errors.h"
+
+namespace vg {
+
+const SampleRate& Device::lastSentSampleRate() const {
+    if (!lastSentSampleRate_)
+        throw StateError("No sample rate has been sent to the device " + serialNumber + " yet");
+    return *lastSentSampleRate_;
+}
+
+int Device::channels() const {
+    switch (deviceType) {
+        case DeviceType::plate:
+            if (!metaData)
+                return 0;
+            return metaData->anotherConnected ? 2 : 1;
+        case DeviceType::groin:
+        case DeviceType::nordic:
+            return 2;
+        case DeviceType::cable:
+        case DeviceType::bleHub:
+        case DeviceType::notOurDevice:
+            return 1;
+    }
+    return 1;
+}
+
+ADCType Device::adcType() const {
+    return metaData ? metaData->adcType : adcTypeFromSerialNumber(serialNumber);
+}
+
+}  // namespace vg

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/force_sample.h"
+#include "device/device.h"
+#include "device/device_clock.h"
+#include "device/sample_buffer.h"
+
+namespace vg {
+
+// Whether the force on the device is steady, and its mean total force in newtons.
+struct ForceStability {
+    bool stable = false;
+    double meanNewtons = 0.0;
+};
+
+// The single live store between the device link and everything that consumes forces. Every
+// sample of the connected device enters through add(), which applies the tare offsets, keeps
+// the newest 10 and 100 samples and, while a recording runs, time-stamps and logs the sample,
+// keeps a thinned 10-second plot buffer, watches the second plate of a dual plate and ends
+// the recording at 300 s. When logging stops it builds a thinned copy for the result graphs.
+//
+// One instance lives for the whole process (the service registry owns it). It owns its
+// sample lists and hands them out read-only; views and analyses observe it and never own it.
+//
+// Notification: changed() is emitted synchronously, by add() only when the device differs
+// from the previous call's or the plot buffer gained a point (at most about 33 times per
+// second of samples), and by the operations that say so. The streams containerWasResetStream,
+// loggingChangedStream and last10SamplesUpdated are delivered later from the event loop, in
+// the order they were raised, never from inside the call that raised them; so are
+// rightPlateDisconnected and addFailed.
+//
+// add() never throws: a failure inside it (a logged sample that cannot be timed because its
+// device has no sample rate, a listener that throws) is logged and reported through
+// addFailed.
+class ForceDataContainer : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr double recordingLimitSec = 300.0;
+    // Total force above which a load counts as applied (10 kg).
+    static constexpr double loadThresholdNewtons = 98.1;
+    static constexpr int cha2UnchangedLimit = 1000;
+    static constexpr std::size_t loadCellCount = 8;
+    // The snackbar shown when the second plate stops sending (red, bottom, 7 s).
+    static constexpr const char* rightPlateDisconnectedTitle = "Right plate disconnected";
+    static constexpr const char* rightPlateDisconnectedMessage =
+        "Re-insert USB cable in PC when switching between single/dual plate modes.";
+
+    explicit ForceDataContainer(DeviceClock& clock = DeviceClock::system(),
+                                QObject* parent = nullptr);
+    ~ForceDataContainer() override;
+
+    // Stores one sample of `device`, with forces in newtons as the device produced them.
+    // `device` is the same object for every sample of a connection.
+    void add(const ForceSample& sample, const std::shared_ptr<const Device>& device) noexcept;
+
+    // Starts a recording of `device`: reset, then logging on. Throws ArgumentError without a
+    // device and StateError when no sample rate was sent to it (its samples could not be
+    // timed); nothing changes then.
+    void startLogging(std::shared_ptr<const Device> device);
+    // Ends the recording (also when none runs) and builds downsampledLoggedSamples.
+    void stopLogging();
+    // Empties the recent samples and the recording.
+    void reset();
+    // Discards the recording; the logging flag and the offsets stay.
+    void clearLoggedData();
+
+    // Takes the mean raw values of the last 10 samples as the tare offsets.
+    void tare();
+    // Sets all tare offsets to 0.
+    void tareResetAtZero();
+    // After 100 ms (so that fresh samples arrive), whether the last 10 samples hold more than
+    // 0.1 kg on either channel.
+    QCoro::Task<bool> tareNeeded();
+    // The check of tareNeeded() without the wait.
+    bool tareNeededNow() const;
+    // Over the last 100 samples once 50 exist, else the last 10.
+    ForceStability isForceStable() const;
+    // The rate of the logged time stamps, snapped to a common rate when within 5 %; none with
+    // fewer than 10 logged samples or no positive time step.
+    std::optional<double> getEstimatedSampleRate() const;
+    // 2 when the first logged sample has a channel-2 force, else 1.
+    int channelsInLoggedData() const;
+    // The first logged sample carries at least four load-cell values.
+    bool hasLoggedCopData() const;
+
+    const std::shared_ptr<const Device>& loggedDevice() const { return loggedDevice_; }
+    const std::shared_ptr<const Device>& lastSampleDevice() const { return lastSampleDevice_; }
+    const std::vector<ForceSample>& loggedSamples() const { return loggedSamples_; }
+    std::span<const ForceSample> last10Samples() const { return last10Samples_.samples(); }
+    std::span<const ForceSample> last100Samples() const { return last100Samples_.samples(); }
+    std::span<const ForceSample> plotSamples() const { return plotSamples_.samples(); }
+    const std::vector<ForceSample>& downsampledLoggedSamples() const {
+        return downsampledLoggedSamples_;
+    }
+
+    double offsetCha1() const { return offsetCha1_; }
+    double offsetCha2() const { return offsetCha2_; }
+    const std::array<double, loadCellCount>& loadCellOffsets() const { return loadCellOffsets_; }
+    const std::optional<QDateTime>& loggingStartTime() const { return loggingStartTime_; }
+    int cha2UnchangedCount() const { return cha2UnchangedCount_; }
+    bool isLogging() const { return isLogging_; }
+    bool hasAnySample() const { return hasAnySample_; }
+    bool loadApplied() const { return loadApplied_; }
+    bool plotHasLoad() const { return plotHasLoad_; }
+    bool savedToCloud() const { return savedToCloud_; }
+    void setSavedToCloud(bool saved);
+
+  signals:
+    void changed();
+    void containerWasResetStream();
+    void loggingChangedStream(bool isLogging);
+    void last10SamplesUpdated();
+    // The second plate of a dual plate stopped sending and the recording was stopped; the
+    // owner shows rightPlateDisconnectedTitle / rightPlateDisconnectedMessage.
+    void rightPlateDisconnected();
+    void addFailed(const QString& message);
+
+  private:
+    enum class Event : std::uint8_t {
+        containerWasReset,
+        loggingStarted,
+        loggingStopped,
+        last10SamplesUpdated,
+        rightPlateDisconnected,
+        addFailed,
+    };
+    struct PendingEvent {
+        Event event;
+        std::uint64_t repeat = 1;
+        QString message;
+    };
+
+    void addSample(ForceSample sample, const std::shared_ptr<const Device>& device);
+    ForceSample applyOffsets(const ForceSample& sample, const Device& device) const;
+    void logSample(const ForceSample& stored, const std::shared_ptr<const Device>& device);
+    double nextTimeStamp(const Device& device);
+    void checkCha2StillConnected(const std::optional<ForceValue>& cha2, const Device& device);
+    void rezeroRecentSamples(double deltaCha1, double deltaCha2,
+                             const std::array<double, loadCellCount>& deltaCells);
+    void setOffsets(double cha1, double cha2, const std::array<double, loadCellCount>& cells);
+    void tareChannels();
+    void tareLoadCells(std::array<double, loadCellCount>& cells) const;
+    void reportFailure(const std::string& message);
+
+    void queue(Event event, QString message = {});
+    void deliverPendingEvents();
+
+    DeviceClock& clock_;
+
+    std::shared_ptr<const Device> loggedDevice_;
+    std::shared_ptr<const Device> lastSampleDevice_;
+    std::vector<ForceSample> loggedSamples_;
+    SampleBuffer last10Samples_{10};
+    SampleBuffer last100Samples_{100};
+    SampleBuffer plotSamples_;
+    std::vector<ForceSample> downsampledLoggedSamples_;
+
+    double offsetCha1_ = 0.0;
+    double offsetCha2_ = 0.0;
+    std::array<double, loadCellCount> loadCellOffsets_{};
+    std::optional<QDateTime> loggingStartTime_;
+    int cha2UnchangedCount_ = 0;
+    bool isLogging_ = false;
+    bool hasAnySample_ = false;
+    bool savedToCloud_ = false;
+    bool loadApplied_ = false;
+    bool plotHasLoad_ = false;
+
+    std::string lastFailure_;
+    std::vector<PendingEvent> pendingEvents_;
+    bool deliveryPosted_ = false;
+};
+
+}  // namespace vg
