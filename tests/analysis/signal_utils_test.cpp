@@ -37,6 +37,21 @@ TEST(OvDownsampler, NanTakesTheWholeBucket) {
     EXPECT_EQ(result[4], 5);
 }
 
+TEST(RawDataDownsampling, DownsamplesEverySeriesAndKeepsAMissingPlateMissing) {
+    const auto fp1 = rising(1001);
+    const RawData twoPlates(fp1, fp1, fp1, 1000);
+    const RawData down = RawDataDownsampling::downsample(twoPlates);
+    EXPECT_EQ(down.sampleRate(), 0);
+    EXPECT_EQ(down.fp1().size(), 668u);
+    ASSERT_TRUE(down.fp2());
+    EXPECT_EQ(down.fp2()->size(), 668u);
+    EXPECT_EQ(down.time()[0], 0.002);  // the first bucket's last time, then its first
+    EXPECT_EQ(down.time()[1], 0.0);
+
+    const RawData onePlate(fp1, std::nullopt, fp1, 1000);
+    EXPECT_FALSE(RawDataDownsampling::downsample(onePlate).fp2());
+}
+
 TEST(RSquared, IdenticalCurvesFitPerfectly) {
     const std::vector<double> t{0, 0.1, 0.2, 0.3, 0.4};
     const std::vector<double> y{0, 10, 40, 90, 160};

@@ -42,4 +42,13 @@ std::vector<double> OvDownsampler::downsample(std::span<const double> values) {
     return result;
 }
 
+RawData RawDataDownsampling::downsample(const RawData& source) {
+    std::optional<std::vector<double>> fp2;
+    if (source.fp2())
+        fp2 = OvDownsampler::downsample(*source.fp2());
+    return RawData::withTime(0, OvDownsampler::downsample(source.time()),
+                             OvDownsampler::downsample(source.fp1()), std::move(fp2),
+                             OvDownsampler::downsample(source.totalForce()));
+}
+
 }  // namespace vg
