@@ -35,8 +35,8 @@ struct ForceStability {
 // sample lists and hands them out read-only; views and analyses observe it and never own it.
 //
 // Notification: changed() is emitted synchronously, by add() only when the device differs
-// from the previous call's or the plot buffer gained a point (at most about 33 times per
-// second of samples), and by the operations that say so. The streams containerWasResetStream,
+// from the previous call's, the plot buffer gained a point (at most about 33 times per second
+// of samples) or the recording ended, and by the operations that say so. The streams containerWasResetStream,
 // loggingChangedStream and last10SamplesUpdated are delivered later from the event loop, in
 // the order they were raised, never from inside the call that raised them; so are
 // rightPlateDisconnected and addFailed.
