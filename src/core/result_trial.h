@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/date.h"
 #include "core/raw_data.h"
 
 namespace vg {
@@ -16,7 +17,7 @@ namespace vg {
 // their own toJson.
 class ResultTrial {
   public:
-    using Date = std::chrono::system_clock::time_point;
+    using Date = vg::Date;
 
     virtual ~ResultTrial() = default;
 
