@@ -5,13 +5,20 @@
 #include <limits>
 
 #include "analysis/isometric/sample_count.h"
+#include "analysis/isometric/series_math.h"
 #include "core/errors.h"
 
 namespace vg {
 namespace {
 
 using Series = IsometricTrialAnalyser::Series;
+using isometric_detail::absolute;
+using isometric_detail::at;
+using isometric_detail::indexOfMax;
+using isometric_detail::indexOfMin;
+using isometric_detail::isForceNegative;
 using isometric_detail::roundToSampleCount;
+using isometric_detail::ssize;
 
 constexpr double kMinimumSampleRate = 480.0;
 
@@ -28,48 +35,8 @@ constexpr std::int64_t kNoiseWindowStart = 350;
 constexpr std::int64_t kNoiseWindowEnd = 200;
 constexpr std::int64_t kSteadinessSamples = 1000;
 
-std::int64_t ssize(Series values) {
-    return static_cast<std::int64_t>(values.size());
-}
-
-double at(Series values, std::int64_t index) {
-    return values[static_cast<std::size_t>(index)];
-}
-
 Series range(Series values, std::int64_t from, std::int64_t to) {
     return values.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-}
-
-// First index of the largest value; a value that is not a number never counts as larger.
-std::int64_t indexOfMax(Series values) {
-    std::int64_t best = 0;
-    for (std::int64_t i = 1; i < ssize(values); ++i) {
-        if (at(values, i) > at(values, best))
-            best = i;
-    }
-    return best;
-}
-
-std::int64_t indexOfMin(Series values) {
-    std::int64_t best = 0;
-    for (std::int64_t i = 1; i < ssize(values); ++i) {
-        if (at(values, i) < at(values, best))
-            best = i;
-    }
-    return best;
-}
-
-std::vector<double> absolute(Series values) {
-    std::vector<double> result;
-    result.reserve(values.size());
-    for (double v : values)
-        result.push_back(std::abs(v));
-    return result;
-}
-
-// A push (or squeeze) records negative forces: its smallest sample outweighs its largest.
-bool isForceNegative(Series slice) {
-    return std::abs(at(slice, indexOfMin(slice))) > std::abs(at(slice, indexOfMax(slice)));
 }
 
 // Larger of two values, not a number when either is.
@@ -97,27 +64,33 @@ std::optional<std::int64_t> firstFullWindow(Series values, std::int64_t length, 
     return std::nullopt;
 }
 
-std::optional<double> splitShare(double own, double other, double total) {
-    if (!(own + other > 0))
-        return std::nullopt;
-    return own * (total / (own + other));
+// First sample from the onset to the peak at or above 80 % of the force's rise between them;
+// none when the peak comes before the onset.
+std::optional<std::int64_t> eightyPercentOfRise(Series force, std::int64_t onset,
+                                                std::int64_t iPeak) {
+    const double level = at(force, onset) + 0.8 * (at(force, iPeak) - at(force, onset));
+    for (std::int64_t i = onset; i <= iPeak; ++i) {
+        if (at(force, i) >= level)
+            return i;
+    }
+    return std::nullopt;
 }
 
-// Left and right shares of `total`, divided in the proportion of the two channels' magnitudes.
-IsometricSideSplit splitSides(double channel1, double channel2, double total) {
-    const double a = std::abs(channel1);
-    const double b = std::abs(channel2);
-    const double magnitude = std::abs(total);
-    return {splitShare(a, b, magnitude), splitShare(b, a, magnitude), std::nullopt};
+// Root-mean-square distance below the span's maximum (not from its mean): how far the force
+// sags from its best. The span is never empty.
+double rmsBelowMaximum(Series span) {
+    const double top = at(span, indexOfMax(span));
+    double sum = 0.0;
+    for (double v : span)
+        sum += (v - top) * (v - top);
+    return std::sqrt(sum / static_cast<double>(span.size()));
 }
 
-void addSymmetryIndex(IsometricSideSplit& sides) {
-    if (!sides.left || !sides.right)
-        return;
-    const double sum = *sides.left + *sides.right;
-    if (sum == 0.0)
-        return;
-    sides.symmetryIndex = (*sides.left - *sides.right) / sum * 100.0;
+double rms(Series span) {
+    double sum = 0.0;
+    for (double v : span)
+        sum += v * v;
+    return std::sqrt(sum / static_cast<double>(span.size()));
 }
 
 }  // namespace
@@ -178,15 +151,7 @@ std::optional<IsometricTrialChannelResult> IsometricTrialAnalyser::analyzeSingle
     const double forceOnset = at(force, onset);
     const double forcePeak = at(force, iPeak);
 
-    // Time until the force first covers 80 % of its rise from the onset to the peak.
-    const double riseLevel = forceOnset + 0.8 * (forcePeak - forceOnset);
-    std::int64_t riseEnd = iEndOfRise;
-    for (std::int64_t i = onset; i <= iPeak; ++i) {
-        if (at(force, i) >= riseLevel) {
-            riseEnd = i;
-            break;
-        }
-    }
+    const std::int64_t riseEnd = eightyPercentOfRise(force, onset, iPeak).value_or(iEndOfRise);
 
     IsometricTrialChannelResult result;
     result.forceIsNegative = isForceNegative(slice);
@@ -215,17 +180,8 @@ std::optional<IsometricTrialChannelResult> IsometricTrialAnalyser::analyzeSingle
     const std::int64_t spanTo =
         iEndOfRise < iPeak ? iPeak : std::min(iPeak + kSteadinessSamples, n);
     const Series spanForce = range(force, spanFrom, spanTo);
-    const Series spanRfd = range(rfd, spanFrom, spanTo);
-    const double spanMax = at(spanForce, indexOfMax(spanForce));
-    double forceSquares = 0.0;
-    double rfdSquares = 0.0;
-    for (std::size_t i = 0; i < spanForce.size(); ++i) {
-        forceSquares += (spanForce[i] - spanMax) * (spanForce[i] - spanMax);
-        rfdSquares += spanRfd[i] * spanRfd[i];
-    }
-    const auto spanLength = static_cast<double>(spanForce.size());
-    result.steadinessRsmeForce = std::sqrt(forceSquares / spanLength);
-    result.steadinessRsmeRfd = std::sqrt(rfdSquares / spanLength);
+    result.steadinessRsmeForce = rmsBelowMaximum(spanForce);
+    result.steadinessRsmeRfd = rms(range(rfd, spanFrom, spanTo));
 
     result.rfdFiltered = rfd;
     result.forceFiltered = force;
@@ -396,64 +352,6 @@ double IsometricTrialAnalyser::calculateTimeWindowedRFD(Series force, std::int64
     if (index >= ssize(force) || index < 0)
         return 0.0;
     return (at(force, index) - forceAtOnset) / seconds;
-}
-
-void IsometricTrialAnalyser::calcSymmetryMetrics(Series channel1Data, Series channel2Data,
-                                                 Series force, IsometricTrialChannelResult& result,
-                                                 std::int64_t iPeak, std::int64_t onset,
-                                                 std::int64_t iMaxRfd) const {
-    const std::int64_t length = std::min({ssize(channel1Data), ssize(channel2Data), ssize(force)});
-    const auto split = [&](std::int64_t p) -> IsometricSideSplit {
-        if (p < 0 || p >= length)
-            return {};
-        return splitSides(at(channel1Data, p), at(channel2Data, p), at(force, p));
-    };
-
-    result.peakSides = split(iPeak);
-    result.maxRfdSides = split(iMaxRfd);
-    for (std::size_t k = 0; k < result.timePoints.size(); ++k) {
-        const double seconds = IsometricTrialChannelResult::kTimePoints[k];
-        result.timePoints[k].sides = split(timePointIndex(onset, seconds, channel1Data.size()));
-    }
-
-    addSymmetryIndex(result.peakSides);
-    addSymmetryIndex(result.maxRfdSides);
-    for (IsometricTimePointMetrics& point : result.timePoints)
-        addSymmetryIndex(point.sides);
-}
-
-std::optional<IsometricTrialChannelResult> IsometricTrialAnalyser::analyzeSingleChannelBasic(
-    Series slice, double minFrc, double sampleRate, OptionalSeries channel1Data,
-    OptionalSeries channel2Data) {
-    if (slice.empty())
-        return std::nullopt;
-    const bool splitBySide = prepare(slice, sampleRate, channel1Data, channel2Data);
-
-    IsometricTrialChannelResult result;
-    result.forceIsNegative = isForceNegative(slice);
-    result.forceFiltered = absolute(slice);
-    result.baselineOffsetForce = 0;
-    const Series force = result.forceFiltered;
-
-    std::optional<std::int64_t> onset;
-    for (std::int64_t i = 0; i < ssize(force); ++i) {
-        if (at(force, i) > minFrc) {
-            onset = i;
-            break;
-        }
-    }
-    if (!onset)
-        return result;  // zeros for onset and peak; nothing else measured
-
-    const std::int64_t iPeak = indexOfMax(force);
-    result.forcePeak = at(force, iPeak);
-    result.dtOnsetToPeakForce = static_cast<double>(iPeak - *onset) / sampleRate;
-    result.dtOnset = static_cast<double>(*onset) / sampleRate;
-    result.forceOnset = at(force, *onset);
-    if (splitBySide)
-        result.peakSides =
-            splitSides(at(*channel1Data, iPeak), at(*channel2Data, iPeak), result.forcePeak);
-    return result;
 }
 
 }  // namespace vg

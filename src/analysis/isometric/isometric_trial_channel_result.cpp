@@ -1,5 +1,6 @@
 #include "analysis/isometric/isometric_trial_channel_result.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -16,7 +17,29 @@ std::string timePointKey(std::string_view prefix, std::size_t index, std::string
     return key;
 }
 
+std::optional<double> share(double own, double other, double summed) {
+    if (!(own + other > 0))
+        return std::nullopt;
+    return own * (summed / (own + other));
+}
+
 }  // namespace
+
+IsometricSideSplit IsometricSideSplit::of(double channel1, double channel2, double summed) {
+    const double a = std::abs(channel1);
+    const double b = std::abs(channel2);
+    const double magnitude = std::abs(summed);
+    return {share(a, b, magnitude), share(b, a, magnitude), std::nullopt};
+}
+
+void IsometricSideSplit::addSymmetryIndex() {
+    if (!left || !right)
+        return;
+    const double sum = *left + *right;
+    if (sum == 0.0)
+        return;
+    symmetryIndex = (*left - *right) / sum * 100.0;
+}
 
 nlohmann::ordered_json IsometricTrialChannelResult::toJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();

@@ -14,6 +14,12 @@ struct IsometricSideSplit {
     std::optional<double> left;
     std::optional<double> right;
     std::optional<double> symmetryIndex;
+
+    // Shares of the summed force's magnitude in the proportion of the two channels' magnitudes,
+    // so that left + right is the summed force; none when both channels are 0. No index yet.
+    static IsometricSideSplit of(double channel1, double channel2, double summed);
+    // Sets the symmetry index when both sides are present and their sum is not exactly 0.
+    void addSymmetryIndex();
 };
 
 // Force, rate of force development and impulse a fixed time after the onset.
