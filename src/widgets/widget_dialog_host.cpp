@@ -1,0 +1,187 @@
+#include "widgets/widget_dialog_host.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <exception>
+
+#include "core/debug_log.h"
+#include "widgets/dialog_barrier.h"
+#include "widgets/error_dialog.h"
+#include "widgets/overlay_snackbar.h"
+#include "widgets/success_dialog.h"
+#include "widgets/titled_snackbar_view.h"
+
+namespace vg {
+
+namespace {
+
+void log(const QString& message) {
+    DebugLog::write("DialogHost", message.toStdString());
+}
+
+}  // namespace
+
+WidgetDialogHost::WidgetDialogHost(QWidget* window, Clock& clock, QObject* parent)
+    : QObject(parent), window_(window), clock_(clock) {}
+
+WidgetDialogHost::~WidgetDialogHost() {
+    closing_ = true;
+    // Whoever still waits for a dialog gets its empty result instead of waiting for ever.
+    std::vector<Entry> entries = std::move(stack_);
+    stack_.clear();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        delete it->barrier.data();
+        it->completion.complete({});
+    }
+    delete currentSnackbar_.data();
+}
+
+QCoro::Task<QVariant> WidgetDialogHost::openDialog(DialogRequest request) {
+    Completion<QVariant> completion;
+    open(std::move(request), completion);
+    co_return co_await completion;
+}
+
+QCoro::Task<> WidgetDialogHost::showErrorDialog(QString message) {
+    co_await openDialog(errorDialog(*this, message));
+}
+
+QCoro::Task<> WidgetDialogHost::showSuccessDialog(QString message) {
+    co_await openDialog(successDialog(*this, message));
+}
+
+void WidgetDialogHost::open(DialogRequest request, const Completion<QVariant>& completion) {
+    if (closing_ || !window_) {
+        log(QStringLiteral("No window to show the dialog ") + request.name);
+        completion.complete({});
+        return;
+    }
+    QWidget* content = nullptr;
+    try {
+        content = request.build ? request.build() : nullptr;
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Failed to build the dialog ") + request.name + QStringLiteral(": ") +
+            QString::fromUtf8(e.what()));
+    }
+    if (content == nullptr) {
+        completion.complete({});
+        return;
+    }
+    auto* barrier = new DialogBarrier(window_, content, request.barrierDismissible);
+    connect(barrier, &DialogBarrier::dismissRequested, this, [this, barrier] {
+        for (std::size_t i = 0; i < stack_.size(); ++i) {
+            if (stack_[i].barrier == barrier) {
+                close(i, {});
+                return;
+            }
+        }
+    });
+    stack_.push_back({request.name, barrier, QApplication::focusWidget(), completion});
+    barrier->show();
+    barrier->raise();
+    raiseOverlays();
+    // The first widget of the dialog that takes the keyboard, else the layer itself.
+    barrier->setFocus(Qt::PopupFocusReason);
+    if (QWidget* first = barrier->nextInFocusChain();
+        first != nullptr && barrier->isAncestorOf(first) &&
+        (first->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+        first->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+void WidgetDialogHost::closeTopDialog(QVariant result) {
+    if (!stack_.empty()) {
+        close(stack_.size() - 1, result);
+    }
+}
+
+void WidgetDialogHost::closeDialog(const QString& name) {
+    for (std::size_t i = stack_.size(); i-- > 0;) {
+        if (stack_[i].name == name) {
+            close(i, {});
+            return;
+        }
+    }
+}
+
+void WidgetDialogHost::closeAllDialogs() {
+    while (!stack_.empty()) {
+        close(stack_.size() - 1, {});
+    }
+}
+
+QStringList WidgetDialogHost::openDialogs() const {
+    QStringList names;
+    for (const Entry& entry : stack_) {
+        names << entry.name;
+    }
+    return names;
+}
+
+QWidget* WidgetDialogHost::topDialog() const {
+    return stack_.empty() || !stack_.back().barrier ? nullptr : stack_.back().barrier->content();
+}
+
+TitledSnackbarView* WidgetDialogHost::currentSnackbar() const {
+    return currentSnackbar_;
+}
+
+void WidgetDialogHost::close(std::size_t index, const QVariant& result) {
+    Entry entry = std::move(stack_[index]);
+    stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (entry.barrier) {
+        entry.barrier->hide();
+        entry.barrier->deleteLater();
+    }
+    if (index == stack_.size() && entry.previousFocus) {
+        entry.previousFocus->setFocus(Qt::OtherFocusReason);
+    }
+    // Last, with the host settled: this may resume the code that opened the dialog.
+    entry.completion.complete(result);
+}
+
+void WidgetDialogHost::showOverlayMessage(QString message, SnackbarType type) {
+    if (!window_) {
+        log(QStringLiteral("No window to show the message ") + message);
+        return;
+    }
+    OverlaySnackbar::show(window_, message, type, clock_);
+}
+
+void WidgetDialogHost::showSnackbar(TitledSnackbar snackbar) {
+    waitingSnackbars_.push_back(std::move(snackbar));
+    if (!currentSnackbar_) {
+        showNextSnackbar();
+    }
+}
+
+void WidgetDialogHost::showNextSnackbar() {
+    if (waitingSnackbars_.empty() || !window_) {
+        return;
+    }
+    const TitledSnackbar next = std::move(waitingSnackbars_.front());
+    waitingSnackbars_.pop_front();
+    currentSnackbar_ = new TitledSnackbarView(next, window_);
+    currentSnackbar_->show();
+    currentSnackbar_->raise();
+    clock_.callAfter(next.duration, currentSnackbar_, [this, view = currentSnackbar_] {
+        view->hide();
+        view->deleteLater();
+        currentSnackbar_ = nullptr;
+        showNextSnackbar();
+    });
+}
+
+void WidgetDialogHost::raiseOverlays() {
+    // Messages float above every dialog, in the order they were shown.
+    const QObjectList children = window_->children();  // raise() reorders the live list
+    for (QObject* child : children) {
+        if (auto* message = qobject_cast<OverlaySnackbar*>(child)) {
+            message->raise();
+        } else if (auto* snackbar = qobject_cast<TitledSnackbarView*>(child)) {
+            snackbar->raise();
+        }
+    }
+}
+
+}  // namespace vg

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/completion.h"
+#include "platform/dialog_host.h"
+
+class QWidget;
+
+namespace vg {
+
+class DialogBarrier;
+class TitledSnackbarView;
+
+// The dialog host of the application window: dialogs open inside the window, one above the
+// other on dimming layers (DialogBarrier), and overlay messages and snackbars float above
+// them. Time (how long messages stay) comes from the clock.
+class WidgetDialogHost : public QObject, public DialogHost {
+    Q_OBJECT
+
+  public:
+    explicit WidgetDialogHost(QWidget* window, Clock& clock = Clock::system(),
+                              QObject* parent = nullptr);
+    ~WidgetDialogHost() override;
+
+    QCoro::Task<QVariant> openDialog(DialogRequest request) override;
+    QCoro::Task<> showErrorDialog(QString message) override;
+    QCoro::Task<> showSuccessDialog(QString message) override;
+    void closeTopDialog(QVariant result = {}) override;
+    void closeDialog(const QString& name) override;
+    void closeAllDialogs() override;
+    QStringList openDialogs() const override;
+    void showOverlayMessage(QString message, SnackbarType type) override;
+    void showSnackbar(TitledSnackbar snackbar) override;
+
+    // The dialog shown on top, or none.
+    QWidget* topDialog() const;
+    // The titled snackbar on screen, or none; the others wait their turn.
+    TitledSnackbarView* currentSnackbar() const;
+
+  private:
+    struct Entry {
+        QString name;
+        QPointer<DialogBarrier> barrier;
+        QPointer<QWidget> previousFocus;
+        Completion<QVariant> completion;
+    };
+
+    void open(DialogRequest request, const Completion<QVariant>& completion);
+    void close(std::size_t index, const QVariant& result);
+    void raiseOverlays();
+    void showNextSnackbar();
+
+    QPointer<QWidget> window_;
+    Clock& clock_;
+    std::vector<Entry> stack_;
+    std::deque<TitledSnackbar> waitingSnackbars_;
+    QPointer<TitledSnackbarView> currentSnackbar_;
+    bool closing_ = false;
+};
+
+}  // namespace vg

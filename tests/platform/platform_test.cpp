@@ -1,0 +1,171 @@
+// The awaitable completion, the clocks and the recording dialog host that service tests use.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/completion.h"
+#include "platform/dialog_host.h"
+#include "support/manual_clock.h"
+#include "support/qt_application.h"
+#include "support/recording_dialog_host.h"
+#include "support/task_result.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ManualClock;
+using test::RecordingDialogHost;
+using test::TaskResult;
+
+QCoro::Task<int> awaitCompletion(Completion<int> completion) {
+    co_return co_await completion;
+}
+
+TEST(CompletionTest, ResumesTheWaiterOnceWithTheFirstValue) {
+    Completion<int> completion;
+    TaskResult<int> result(awaitCompletion(completion));
+    EXPECT_FALSE(result.isDone());
+    completion.complete(7);
+    ASSERT_TRUE(result.isDone());
+    EXPECT_EQ(result.value(), 7);
+    completion.complete(8);
+    EXPECT_EQ(result.value(), 7);
+
+    // Completed before anyone waits: the wait returns at once.
+    TaskResult<int> late(awaitCompletion(completion));
+    ASSERT_TRUE(late.isDone());
+    EXPECT_EQ(late.value(), 7);
+}
+
+TEST(ManualClockTest, RunsDueActionsInTimeOrderAtTheirOwnTime) {
+    ManualClock clock;
+    std::vector<std::pair<std::string, long>> ran;
+    const auto record = [&](std::string name) {
+        return [&ran, &clock, name] { ran.emplace_back(name, long(clock.now().count())); };
+    };
+    clock.callAfter(300ms, nullptr, record("c"));
+    clock.callAfter(100ms, nullptr, record("a"));
+    clock.callAfter(100ms, nullptr, [&] {
+        record("b")();
+        clock.callAfter(50ms, nullptr, record("nested"));
+    });
+    clock.advance(99ms);
+    EXPECT_TRUE(ran.empty());
+    clock.advance(201ms);
+    EXPECT_EQ(ran, (std::vector<std::pair<std::string, long>>{
+                       {"a", 100}, {"b", 100}, {"nested", 150}, {"c", 300}}));
+    EXPECT_EQ(clock.now(), 300ms);
+    EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
+TEST(ManualClockTest, DropsActionsOfDestroyedContexts) {
+    ManualClock clock;
+    bool ran = false;
+    {
+        QObject context;
+        clock.callAfter(10ms, &context, [&] { ran = true; });
+    }
+    clock.advance(1s);
+    EXPECT_FALSE(ran);
+}
+
+TEST(SystemClockTest, CallsBackThroughTheEventLoop) {
+    test::qtApplication();
+    Clock& clock = Clock::system();
+    const auto start = clock.now();
+    bool ran = false;
+    QObject context;
+    clock.callAfter(0ms, &context, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(5s);
+    while (!ran && guard.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_GE(clock.now(), start);
+}
+
+TEST(RecordingDialogHostTest, DialogsWaitForTheTestToAnswer) {
+    RecordingDialogHost host;
+    TaskResult<QVariant> first(host.openDialog({"first", {}, true}));
+    TaskResult<QVariant> second(host.openDialog({"second", {}, false}));
+    EXPECT_EQ(host.openDialogs(), (QStringList{"first", "second"}));
+    EXPECT_FALSE(host.dialogs()[1].barrierDismissible);
+
+    host.closeTopDialog(42);
+    ASSERT_TRUE(second.isDone());
+    EXPECT_EQ(second.value(), QVariant(42));
+    EXPECT_FALSE(first.isDone());
+    host.closeAllDialogs();
+    ASSERT_TRUE(first.isDone());
+    EXPECT_FALSE(first.value().isValid());
+}
+
+TEST(RecordingDialogHostTest, ScriptedAnswersCloseAtOnce) {
+    RecordingDialogHost host;
+    host.respondTo("restart_warning", true);
+    TaskResult<QVariant> answer(host.openDialog({"restart_warning", {}, true}));
+    ASSERT_TRUE(answer.isDone());
+    EXPECT_EQ(answer.value(), QVariant(true));
+    EXPECT_TRUE(host.openDialogs().isEmpty());
+}
+
+TEST(RecordingDialogHostTest, ClosesANamedDialogWhereverItStands) {
+    RecordingDialogHost host;
+    TaskResult<QVariant> connect(host.openDialog({"connect_device", {}, true}));
+    TaskResult<QVariant> zero(host.openDialog({"zero_device", {}, true}));
+    host.closeDialog("connect_device");
+    EXPECT_TRUE(connect.isDone());
+    EXPECT_FALSE(zero.isDone());
+    host.closeDialog("connect_device");  // no longer open: nothing happens
+    EXPECT_EQ(host.openDialogs(), QStringList{"zero_device"});
+}
+
+TEST(RecordingDialogHostTest, RecordsMessagesAndSnackbarsInOrder) {
+    RecordingDialogHost host;
+    TaskResult<void> error(host.showErrorDialog("Failed to connect to device x"));
+    EXPECT_TRUE(error.isDone());
+    showSuccessSnackbar(host, "Saved");
+    showInfoSnackbar(host, "Note");
+    showErrorSnackbar(host, "Oops");
+    host.showSnackbar({"Error", "No firmware option selected", snackbar_colors::red,
+                       SnackbarPosition::bottom, 3s, std::nullopt});
+    EXPECT_EQ(host.errorDialogs(), QStringList{"Failed to connect to device x"});
+    EXPECT_EQ(host.overlayMessages(),
+              (std::vector<RecordingDialogHost::OverlayMessage>{{"Saved", SnackbarType::success},
+                                                                {"Note", SnackbarType::info},
+                                                                {"Oops", SnackbarType::error}}));
+    ASSERT_EQ(host.snackbars().size(), 1u);
+    EXPECT_EQ(host.snackbars()[0].message, "No firmware option selected");
+    EXPECT_EQ(host.history(),
+              (QStringList{"error dialog: Failed to connect to device x", "success message: Saved",
+                           "info message: Note", "error message: Oops",
+                           "snackbar: Error / No firmware option selected"}));
+}
+
+TEST(RecordingDialogHostTest, MessageDialogsCanBeKeptOpen) {
+    RecordingDialogHost host;
+    host.setCloseMessageDialogsAtOnce(false);
+    TaskResult<void> success(host.showSuccessDialog("Done"));
+    EXPECT_FALSE(success.isDone());
+    EXPECT_EQ(host.openDialogs(), QStringList{"success_dialog"});
+    host.closeTopDialog();
+    EXPECT_TRUE(success.isDone());
+}
+
+TEST(RecordingDialogHostTest, DestroyingTheHostReleasesWaiters) {
+    auto host = std::make_unique<RecordingDialogHost>();
+    TaskResult<QVariant> pending(host->openDialog({"firmware_update", {}, false}));
+    host.reset();
+    EXPECT_TRUE(pending.isDone());
+}
+
+}  // namespace
+}  // namespace vg

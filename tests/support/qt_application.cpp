@@ -1,0 +1,22 @@
+#include "support/qt_application.h"
+
+#include <QApplication>
+
+// Leak checking: fontconfig keeps its configuration for the life of the process, which
+// LeakSanitizer would report at exit of every test that draws text.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace vg::test {
+
+QApplication& qtApplication() {
+    static int argc = 1;
+    static char name[] = "vigrant-test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's own statics must outlive it, and the process ends right after.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+}  // namespace vg::test

@@ -1,0 +1,108 @@
+#include "support/recording_dialog_host.h"
+
+namespace vg::test {
+
+namespace {
+
+QString typeName(SnackbarType type) {
+    switch (type) {
+        case SnackbarType::success:
+            return QStringLiteral("success");
+        case SnackbarType::error:
+            return QStringLiteral("error");
+        case SnackbarType::info:
+            return QStringLiteral("info");
+    }
+    return {};
+}
+
+}  // namespace
+
+RecordingDialogHost::~RecordingDialogHost() {
+    // Let whoever still waits for a dialog finish rather than stay suspended for ever.
+    closeAllDialogs();
+}
+
+QCoro::Task<QVariant> RecordingDialogHost::openDialog(DialogRequest request) {
+    dialogs_.push_back({request.name, request.barrierDismissible});
+    history_ << QStringLiteral("open ") + request.name;
+    Completion<QVariant> completion;
+    open_.push_back({request.name, completion});
+    if (const auto response = responses_.constFind(request.name); response != responses_.cend()) {
+        close(open_.size() - 1, *response);
+    }
+    co_return co_await completion;
+}
+
+QCoro::Task<> RecordingDialogHost::showErrorDialog(QString message) {
+    errorDialogs_ << message;
+    history_ << QStringLiteral("error dialog: ") + message;
+    if (!closeMessageDialogsAtOnce_) {
+        Completion<QVariant> completion;
+        open_.push_back({QStringLiteral("error_dialog"), completion});
+        co_await completion;
+    }
+}
+
+QCoro::Task<> RecordingDialogHost::showSuccessDialog(QString message) {
+    successDialogs_ << message;
+    history_ << QStringLiteral("success dialog: ") + message;
+    if (!closeMessageDialogsAtOnce_) {
+        Completion<QVariant> completion;
+        open_.push_back({QStringLiteral("success_dialog"), completion});
+        co_await completion;
+    }
+}
+
+void RecordingDialogHost::closeTopDialog(QVariant result) {
+    history_ << QStringLiteral("close top");
+    if (!open_.empty()) {
+        close(open_.size() - 1, result);
+    }
+}
+
+void RecordingDialogHost::closeDialog(const QString& name) {
+    history_ << QStringLiteral("close ") + name;
+    for (std::size_t i = open_.size(); i-- > 0;) {
+        if (open_[i].name == name) {
+            close(i, {});
+            return;
+        }
+    }
+}
+
+void RecordingDialogHost::closeAllDialogs() {
+    history_ << QStringLiteral("close all");
+    std::vector<Open> closing = std::move(open_);
+    open_.clear();
+    for (auto it = closing.rbegin(); it != closing.rend(); ++it) {
+        it->completion.complete({});
+    }
+}
+
+QStringList RecordingDialogHost::openDialogs() const {
+    QStringList names;
+    for (const Open& open : open_) {
+        names << open.name;
+    }
+    return names;
+}
+
+void RecordingDialogHost::showOverlayMessage(QString message, SnackbarType type) {
+    history_ << typeName(type) + QStringLiteral(" message: ") + message;
+    overlayMessages_.push_back({std::move(message), type});
+}
+
+void RecordingDialogHost::showSnackbar(TitledSnackbar snackbar) {
+    history_ << QStringLiteral("snackbar: ") + snackbar.title + QStringLiteral(" / ") +
+                    snackbar.message;
+    snackbars_.push_back(std::move(snackbar));
+}
+
+void RecordingDialogHost::close(std::size_t index, const QVariant& result) {
+    const Completion<QVariant> completion = open_[index].completion;
+    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(index));
+    completion.complete(result);
+}
+
+}  // namespace vg::test

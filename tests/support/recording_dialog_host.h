@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <vector>
+
+#include "platform/completion.h"
+#include "platform/dialog_host.h"
+
+namespace vg::test {
+
+// A dialog host that shows nothing and records what it was asked to show, for tests of the
+// services that report through dialogs and snackbars.
+//
+// Opened dialogs stay open until the test closes them (closeTopDialog(result) answers the
+// topmost one), unless respondTo() scripted an answer for the name, which closes it at once.
+// Error and success dialogs close at once by default, so that code waiting for them goes on;
+// setCloseMessageDialogsAtOnce(false) keeps them open (as "error_dialog" and
+// "success_dialog") for tests of the wait itself.
+class RecordingDialogHost : public DialogHost {
+  public:
+    struct OpenedDialog {
+        QString name;
+        bool barrierDismissible = true;
+    };
+    struct OverlayMessage {
+        QString message;
+        SnackbarType type;
+        friend bool operator==(const OverlayMessage&, const OverlayMessage&) = default;
+    };
+
+    RecordingDialogHost() = default;
+    ~RecordingDialogHost() override;
+
+    QCoro::Task<QVariant> openDialog(DialogRequest request) override;
+    QCoro::Task<> showErrorDialog(QString message) override;
+    QCoro::Task<> showSuccessDialog(QString message) override;
+    void closeTopDialog(QVariant result = {}) override;
+    void closeDialog(const QString& name) override;
+    void closeAllDialogs() override;
+    QStringList openDialogs() const override;
+    void showOverlayMessage(QString message, SnackbarType type) override;
+    void showSnackbar(TitledSnackbar snackbar) override;
+
+    void respondTo(const QString& name, QVariant result) { responses_.insert(name, result); }
+    void setCloseMessageDialogsAtOnce(bool atOnce) { closeMessageDialogsAtOnce_ = atOnce; }
+
+    // What was shown, in order of the calls.
+    const std::vector<OpenedDialog>& dialogs() const { return dialogs_; }
+    const QStringList& errorDialogs() const { return errorDialogs_; }
+    const QStringList& successDialogs() const { return successDialogs_; }
+    const std::vector<OverlayMessage>& overlayMessages() const { return overlayMessages_; }
+    const std::vector<TitledSnackbar>& snackbars() const { return snackbars_; }
+    // Every call as a line ("open firmware_update", "error dialog: text", "close all", ...).
+    const QStringList& history() const { return history_; }
+
+  private:
+    struct Open {
+        QString name;
+        Completion<QVariant> completion;
+    };
+    void close(std::size_t index, const QVariant& result);
+
+    std::vector<Open> open_;
+    QHash<QString, QVariant> responses_;
+    bool closeMessageDialogsAtOnce_ = true;
+    std::vector<OpenedDialog> dialogs_;
+    QStringList errorDialogs_;
+    QStringList successDialogs_;
+    std::vector<OverlayMessage> overlayMessages_;
+    std::vector<TitledSnackbar> snackbars_;
+    QStringList history_;
+};
+
+}  // namespace vg::test

@@ -1,0 +1,206 @@
+#include "widgets/widget_dialog_host.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/debug_log.h"
+#include "support/task_result.h"
+#include "widget_test_fixture.h"
+#include "widgets/dialog_barrier.h"
+#include "widgets/overlay_snackbar.h"
+#include "widgets/titled_snackbar_view.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TaskResult;
+
+// A small dialog with two fields, as the views will build them.
+DialogRequest formDialog(const QString& name, bool dismissible = true) {
+    return {name,
+            [name] {
+                auto* form = new QWidget;
+                form->setObjectName(name);
+                form->setFixedSize(300, 160);
+                auto* layout = new QVBoxLayout(form);
+                layout->addWidget(new QLineEdit);
+                layout->addWidget(new QLineEdit);
+                return form;
+            },
+            dismissible};
+}
+
+class WidgetDialogHostTest : public test::WidgetTest {
+  protected:
+    DialogBarrier* topBarrier() const {
+        QWidget* dialog = host_->topDialog();
+        return dialog ? qobject_cast<DialogBarrier*>(dialog->parentWidget()) : nullptr;
+    }
+};
+
+TEST_F(WidgetDialogHostTest, OpenDialogCompletesWithTheResultItWasClosedWith) {
+    TaskResult<QVariant> first(host_->openDialog(formDialog("first")));
+    TaskResult<QVariant> second(host_->openDialog(formDialog("second")));
+    EXPECT_EQ(host_->openDialogs(), (QStringList{"first", "second"}));
+    EXPECT_EQ(host_->topDialog()->objectName(), "second");
+    // The dialog lies centred over the whole window.
+    DialogBarrier* barrier = topBarrier();
+    ASSERT_NE(barrier, nullptr);
+    EXPECT_EQ(barrier->geometry(), window_->rect());
+    EXPECT_EQ(host_->topDialog()->geometry().center(), barrier->rect().center());
+
+    host_->closeTopDialog(QStringLiteral("chosen"));
+    ASSERT_TRUE(second.isDone());
+    EXPECT_EQ(second.value(), QVariant(QStringLiteral("chosen")));
+    EXPECT_FALSE(first.isDone());
+    EXPECT_EQ(host_->topDialog()->objectName(), "first");
+    host_->closeTopDialog();
+    ASSERT_TRUE(first.isDone());
+    EXPECT_FALSE(first.value().isValid());
+    host_->closeTopDialog();  // none open: nothing happens
+}
+
+TEST_F(WidgetDialogHostTest, AClickBesideADismissibleDialogClosesIt) {
+    TaskResult<QVariant> dialog(host_->openDialog(formDialog("zero_device")));
+    QTest::mouseClick(topBarrier(), Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(dialog.isDone());
+    EXPECT_FALSE(dialog.value().isValid());
+}
+
+TEST_F(WidgetDialogHostTest, AClickOnTheDialogItselfKeepsItOpen) {
+    TaskResult<QVariant> dialog(host_->openDialog(formDialog("zero_device")));
+    QTest::mouseClick(topBarrier(), Qt::LeftButton, {}, host_->topDialog()->geometry().center());
+    EXPECT_FALSE(dialog.isDone());
+    host_->closeAllDialogs();
+}
+
+TEST_F(WidgetDialogHostTest, ANonDismissibleDialogIgnoresClicksBesideItAndEscape) {
+    TaskResult<QVariant> dialog(host_->openDialog(formDialog("firmware_update", false)));
+    QTest::mouseClick(topBarrier(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(topBarrier(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isDone());
+    EXPECT_EQ(host_->openDialogs(), QStringList{"firmware_update"});
+    host_->closeTopDialog();
+    EXPECT_TRUE(dialog.isDone());
+}
+
+TEST_F(WidgetDialogHostTest, EscapeFromInsideADismissibleDialogClosesIt) {
+    TaskResult<QVariant> dialog(host_->openDialog(formDialog("tags")));
+    QWidget* field = host_->topDialog()->findChild<QLineEdit*>();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isDone());
+}
+
+TEST_F(WidgetDialogHostTest, TabStaysInsideTheDialog) {
+    auto* below = new QLineEdit(window_.get());
+    below->show();
+    below->setFocus();
+    TaskResult<QVariant> dialog(host_->openDialog(formDialog("tags")));
+    const QList<QLineEdit*> fields = host_->topDialog()->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(fields.contains(qobject_cast<QLineEdit*>(QApplication::focusWidget())));
+    }
+    host_->closeTopDialog();
+    EXPECT_EQ(QApplication::focusWidget(), below);
+}
+
+TEST_F(WidgetDialogHostTest, ClosesANamedDialogWhereverItStands) {
+    TaskResult<QVariant> connect(host_->openDialog(formDialog("connect_device")));
+    TaskResult<QVariant> zero(host_->openDialog(formDialog("zero_device")));
+    host_->closeDialog("connect_device");
+    EXPECT_TRUE(connect.isDone());
+    EXPECT_FALSE(zero.isDone());
+    EXPECT_EQ(host_->openDialogs(), QStringList{"zero_device"});
+    host_->closeDialog("connect_device");
+    EXPECT_EQ(host_->openDialogs(), QStringList{"zero_device"});
+    host_->closeAllDialogs();
+    EXPECT_TRUE(zero.isDone());
+    EXPECT_EQ(host_->topDialog(), nullptr);
+}
+
+QCoro::Task<QStringList> closeAllThenReport(WidgetDialogHost* host) {
+    co_await host->openDialog(formDialog("outer"));
+    // The code that waited runs on with the host already settled.
+    co_return host->openDialogs();
+}
+
+TEST_F(WidgetDialogHostTest, WaitersResumeAfterTheHostIsSettled) {
+    TaskResult<QStringList> outer(closeAllThenReport(host_.get()));
+    TaskResult<QVariant> inner(host_->openDialog(formDialog("inner")));
+    host_->closeAllDialogs();
+    ASSERT_TRUE(outer.isDone());
+    EXPECT_TRUE(outer.value().isEmpty());
+    EXPECT_TRUE(inner.isDone());
+}
+
+TEST_F(WidgetDialogHostTest, DialogsThatCannotBeBuiltCompleteAtOnce) {
+    DebugLog::Capture log;
+    TaskResult<QVariant> empty(host_->openDialog({"nothing", {}, true}));
+    EXPECT_TRUE(empty.isDone());
+    TaskResult<QVariant> failing(host_->openDialog(
+        {"broken", []() -> QWidget* { throw std::runtime_error("no data"); }, true}));
+    EXPECT_TRUE(failing.isDone());
+    EXPECT_TRUE(log.contains("[DialogHost] Failed to build the dialog broken: no data"));
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
+}
+
+TEST_F(WidgetDialogHostTest, DestroyingTheHostReleasesWaiters) {
+    TaskResult<QVariant> pending(host_->openDialog(formDialog("firmware_update", false)));
+    host_.reset();
+    EXPECT_TRUE(pending.isDone());
+    EXPECT_TRUE(window_->findChildren<DialogBarrier*>().isEmpty());
+}
+
+TEST_F(WidgetDialogHostTest, OverlayMessagesFloatAboveDialogsOpenedLater) {
+    showInfoSnackbar(*host_, "Connected");
+    TaskResult<QVariant> dialog(host_->openDialog(formDialog("tags")));
+    const QObjectList& stacking = window_->children();
+    auto* message = window_->findChild<OverlaySnackbar*>();
+    EXPECT_GT(stacking.indexOf(message), stacking.indexOf(topBarrier()));
+    host_->closeTopDialog();
+}
+
+TEST_F(WidgetDialogHostTest, TitledSnackbarsShowOneAfterAnother) {
+    host_->showSnackbar({"Error", "No firmware option selected", snackbar_colors::red,
+                         SnackbarPosition::bottom, 3s, std::nullopt});
+    host_->showSnackbar({"Error", "Firmware update failed: Unknown error", snackbar_colors::red,
+                         SnackbarPosition::bottom, 5s, 400});
+    TitledSnackbarView* current = host_->currentSnackbar();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->snackbar().message, "No firmware option selected");
+    EXPECT_EQ(current->geometry().bottom() + 1, 600 - TitledSnackbarView::kMargin);
+    EXPECT_EQ(current->width(), 800 - 2 * TitledSnackbarView::kMargin);
+    test::WidgetTest::saveScreenshot(window_->grab(), "titled_snackbar");
+
+    clock_.advance(2999ms);
+    EXPECT_EQ(host_->currentSnackbar(), current);
+    clock_.advance(1ms);
+    current = host_->currentSnackbar();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->snackbar().message, "Firmware update failed: Unknown error");
+    EXPECT_EQ(current->width(), 400);
+    EXPECT_EQ(current->geometry().left(), (800 - 400) / 2);
+    clock_.advance(5s);
+    EXPECT_EQ(host_->currentSnackbar(), nullptr);
+}
+
+TEST_F(WidgetDialogHostTest, TitledSnackbarAtTheTop) {
+    host_->showSnackbar({"Success", "Firmware update completed successfully",
+                         snackbar_colors::green, SnackbarPosition::top, 3s, std::nullopt});
+    TitledSnackbarView* current = host_->currentSnackbar();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->geometry().top(), TitledSnackbarView::kMargin);
+    const QImage picture = current->grab().toImage();
+    EXPECT_TRUE(test::near(picture.pixelColor(current->width() - 5, current->height() / 2),
+                           QColor::fromRgba(snackbar_colors::green)));
+    window_->resize(600, 400);
+    EXPECT_EQ(current->width(), 600 - 2 * TitledSnackbarView::kMargin);
+}
+
+}  // namespace
+}  // namespace vg
