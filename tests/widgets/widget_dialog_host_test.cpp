@@ -51,6 +51,9 @@ TEST_F(WidgetDialogHostTest, OpenDialogCompletesWithTheResultItWasClosedWith) {
     ASSERT_NE(barrier, nullptr);
     EXPECT_EQ(barrier->geometry(), window_->rect());
     EXPECT_EQ(host_->topDialog()->geometry().center(), barrier->rect().center());
+    window_->resize(1024, 700);
+    EXPECT_EQ(barrier->geometry(), window_->rect());
+    EXPECT_EQ(host_->topDialog()->geometry().center(), barrier->rect().center());
 
     host_->closeTopDialog(QStringLiteral("chosen"));
     ASSERT_TRUE(second.isDone());
