@@ -127,6 +127,30 @@ std::int64_t requireInteger(const Json& object, std::string_view member, std::st
     throwWrongType(where, member, "an integer", value);
 }
 
+std::optional<std::int64_t> optionalInteger(const Json& object, std::string_view member,
+                                            std::string_view where) {
+    if (findPresentMember(object, member) == nullptr)
+        return std::nullopt;
+    return requireInteger(object, member, where);
+}
+
+double requireReal(const Json& object, std::string_view member, std::string_view where) {
+    const Json& value = requireMember(object, member, where);
+    if (!value.is_number())
+        throwWrongType(where, member, "a number", value);
+    return value.get<double>();
+}
+
+std::optional<double> optionalReal(const Json& object, std::string_view member,
+                                   std::string_view where) {
+    const Json* value = findPresentMember(object, member);
+    if (value == nullptr)
+        return std::nullopt;
+    if (!value->is_number())
+        throwWrongType(where, member, "a number", *value);
+    return value->get<double>();
+}
+
 bool optionalBool(const Json& object, std::string_view member, std::string_view where,
                   bool fallback) {
     const Json* value = findPresentMember(object, member);

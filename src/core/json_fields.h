@@ -34,6 +34,16 @@ std::optional<std::string> optionalString(const nlohmann::ordered_json& object,
 std::int64_t requireInteger(const nlohmann::ordered_json& object, std::string_view member,
                             std::string_view where);
 
+// An integer member that may be missing or null.
+std::optional<std::int64_t> optionalInteger(const nlohmann::ordered_json& object,
+                                            std::string_view member, std::string_view where);
+
+// A number member (integer or real) as a double.
+double requireReal(const nlohmann::ordered_json& object, std::string_view member,
+                   std::string_view where);
+std::optional<double> optionalReal(const nlohmann::ordered_json& object, std::string_view member,
+                                   std::string_view where);
+
 bool optionalBool(const nlohmann::ordered_json& object, std::string_view member,
                   std::string_view where, bool fallback);
 
