@@ -2,6 +2,11 @@
 
 add_library(vg_options INTERFACE)
 target_compile_options(vg_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports impossible overlaps when strings are concatenated in optimised builds
+# (a known false positive of -Wrestrict); it says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(vg_options INTERFACE -Wno-restrict)
+endif()
 if(VG_SANITIZE)
   target_compile_options(vg_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "core/errors.h"
 
@@ -33,22 +34,19 @@ bool isHalfwayCase(double value, int decimals) {
 }
 
 // Adds one unit in the last place to the magnitude of a decimal text ("-12.99" → "-13.00").
-void incrementMagnitude(std::string& text) {
+std::string incrementMagnitude(std::string text) {
     for (std::size_t i = text.size(); i-- > 0;) {
         char& c = text[i];
-        if (c == '.')
-            continue;
-        if (c == '-') {
-            text.insert(i + 1, "1");
-            return;
-        }
+        if (c == '.' || c == '-') continue;
         if (c != '9') {
             ++c;
-            return;
+            return text;
         }
         c = '0';
     }
-    text.insert(0, "1");
+    // Every digit carried: the magnitude gains a leading 1.
+    const bool negative = !text.empty() && text.front() == '-';
+    return (negative ? std::string("-1") : std::string("1")) + text.substr(negative ? 1 : 0);
 }
 
 std::string toChars(double value, std::chars_format format, std::optional<int> precision) {
@@ -93,8 +91,7 @@ std::string formatFixed(double value, int decimals) {
     text.pop_back();
     if (text.back() == '.')
         text.pop_back();
-    incrementMagnitude(text);
-    return text;
+    return incrementMagnitude(std::move(text));
 }
 
 std::string formatShortest(double value) {
