@@ -45,6 +45,11 @@ RecordingBuilder& RecordingBuilder::noise(double standardDeviation, std::uint64_
     return *this;
 }
 
+RecordingBuilder& RecordingBuilder::zeroDrift(double newtonsPerPlate) {
+    drift_ = newtonsPerPlate;
+    return *this;
+}
+
 RecordingBuilder& RecordingBuilder::jump(const JumpShape& s) {
     const double m = bodyMassKg_;
     const double weight = m * kGravity;
@@ -125,10 +130,10 @@ SyntheticRecording RecordingBuilder::build() const {
     for (std::size_t i = 0; i < n; ++i) {
         r.time[i] = static_cast<double>(i) / sampleRate_;
         const double share = plates_ == 2 ? share_[i] : 1.0;
-        r.fp1[i] = force_[i] * share + noiseSd_ * gauss(random);
+        r.fp1[i] = force_[i] * share + drift_ + noiseSd_ * gauss(random);
         r.total[i] = r.fp1[i];
         if (plates_ == 2) {
-            r.fp2[i] = force_[i] * (1 - share) + noiseSd_ * gauss(random);
+            r.fp2[i] = force_[i] * (1 - share) + drift_ + noiseSd_ * gauss(random);
             r.total[i] += r.fp2[i];
         }
     }

@@ -71,6 +71,10 @@ class RecordingBuilder {
     RecordingBuilder& jump(const JumpShape& shape);
     // Gaussian sensor noise (standard deviation in newtons per plate), fixed seed.
     RecordingBuilder& noise(double standardDeviation, std::uint64_t seed = 1);
+    // A constant offset on every reading of each plate, as a plate shows that was not zeroed:
+    // the flight then reads `plates × newtonsPerPlate` instead of 0. The truth stays the true
+    // force (bodyWeight, peak forces), without the offset.
+    RecordingBuilder& zeroDrift(double newtonsPerPlate);
 
     SyntheticRecording build() const;
 
@@ -84,6 +88,7 @@ class RecordingBuilder {
     double bodyMassKg_;
     int plates_;
     double noiseSd_ = 0;
+    double drift_ = 0;
     std::uint64_t seed_ = 1;
     std::vector<double> force_;  // total force per sample, noise-free
     std::vector<double> share_;  // plate-1 share per sample

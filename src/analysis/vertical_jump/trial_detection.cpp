@@ -1,0 +1,179 @@
+#include "analysis/vertical_jump/trial_detection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <span>
+
+#include "analysis/vertical_jump/jump_math.h"
+#include "analysis/vertical_jump/jump_peak_detector.h"
+
+namespace vg {
+
+namespace {
+
+constexpr double kMinimumLoad = 300;         // N, the plates' peaks together, to be a jump at all
+constexpr double kStartFraction = 0.4;       // of the higher plate's peak forces
+constexpr double kLowestThreshold = 50;      // N
+constexpr double kThresholdStep = 0.9;       // lowering per pass
+constexpr double kFlightForce = 10;          // N, at most this counts as off the plate
+constexpr double kShortestFlight = 0.1;      // s
+constexpr double kLongestFlight = 0.903;     // s
+constexpr double kLongPair = 1.25;           // s between the peaks
+constexpr double kLongPairShare = 0.3;       // of the candidates, that sends the search lower
+constexpr double kPeakDistance = 0.25;       // s between accepted peaks
+constexpr double kBeforeFirstPeak = 3;       // s of the trial before the push-off
+constexpr double kAfterSecondPeak = 1;       // s of the trial after the landing peak
+constexpr double kLandingSearchStart = 0.6;  // of the way from the first peak to the second
+
+// Ascending order in which NaN comes after every number, so that sorting forces with a broken
+// sample is well defined and the broken sample counts among the largest.
+bool ascending(double a, double b) {
+    if (std::isnan(b))
+        return !std::isnan(a);
+    return a < b;
+}
+
+// Mean of the `count` largest values (of all when there are fewer), summed from the smallest
+// of them up; 0 for an empty column. NaN when a value is NaN.
+double meanOfLargest(const FrameColumn& column, std::size_t count) {
+    if (column.empty())
+        return 0;
+    std::vector<double> values = column.toVector();
+    const std::size_t k = std::min(count, values.size());
+    const auto from = values.end() - static_cast<std::ptrdiff_t>(k);
+    std::nth_element(values.begin(), from, values.end(), ascending);
+    std::sort(from, values.end(), ascending);
+    return jump_detail::meanOf(std::span<const double>(&*from, k));
+}
+
+std::optional<double> startingThreshold(const DataFrame& frame) {
+    const double plate1 = meanOfLargest(frame.fp1(), 10);
+    const double plate2 = frame.channelAmount() == 2 ? meanOfLargest(*frame.fp2(), 10) : 0.0;
+    if (!(plate1 + plate2 >= kMinimumLoad))
+        return std::nullopt;
+    return kStartFraction * std::max(plate1, plate2);
+}
+
+struct Candidate {
+    double startTime;
+    double endTime;
+    double timeDiff;
+    std::size_t belowThreshold;
+};
+
+// Consecutive peaks with a flight-long stretch of low force between them.
+std::vector<Candidate> candidatePairs(const DataFrame& frame, const std::vector<std::size_t>& peaks,
+                                      double fs) {
+    const double* force = frame.totalForce().data();
+    const double* time = frame.time().data();
+    std::vector<Candidate> candidates;
+    for (std::size_t p = 0; p + 1 < peaks.size(); ++p) {
+        const std::size_t a = peaks[p];
+        const std::size_t b = peaks[p + 1];
+        std::size_t low = 0;
+        for (std::size_t i = a; i <= b; ++i) {
+            if (force[i] <= kFlightForce)
+                ++low;
+        }
+        const auto count = static_cast<double>(low);
+        if (count >= kShortestFlight * fs && count <= kLongestFlight * fs)
+            candidates.push_back({time[a], time[b], time[b] - time[a], low});
+    }
+    return candidates;
+}
+
+}  // namespace
+
+nlohmann::ordered_json DetectedPeakPair::toJson() const {
+    return {{"start_time", startTime},
+            {"end_time", endTime},
+            {"start_window", startWindow},
+            {"end_window", endWindow},
+            {"used_peak_height", usedPeakHeight}};
+}
+
+PeakPair DetectedPeakPair::toPeakPair() const {
+    return {startTime, endTime, startWindow, endWindow, usedPeakHeight};
+}
+
+std::optional<std::vector<DetectedPeakPair>> detectPeaks(const DataFrame& frame,
+                                                         std::optional<double> minPeakHeight,
+                                                         double fs) {
+    std::optional<double> threshold = minPeakHeight ? minPeakHeight : startingThreshold(frame);
+    if (!threshold)
+        return std::nullopt;
+    const std::int64_t distance = jump_detail::roundToSamples(kPeakDistance * fs);
+
+    // Each pass lowers a finite threshold by 10 %, so the loop ends below 50 N at the latest;
+    // a NaN or infinite threshold finds no peak and ends it at once.
+    while (*threshold >= kLowestThreshold) {
+        const std::vector<std::size_t> peaks =
+            JumpPeakDetector::findPeaks(frame.totalForce().values(), distance, *threshold);
+        if (peaks.empty())
+            return std::nullopt;
+
+        const std::vector<Candidate> candidates = candidatePairs(frame, peaks, fs);
+        const auto isLong = [](const Candidate& c) { return c.timeDiff > kLongPair; };
+        const auto longCount =
+            static_cast<double>(std::count_if(candidates.begin(), candidates.end(), isLong));
+        const auto count = static_cast<double>(candidates.size());
+        if (candidates.empty() || longCount == count || longCount >= kLongPairShare * count) {
+            *threshold *= kThresholdStep;
+            continue;
+        }
+
+        std::vector<DetectedPeakPair> pairs;
+        for (const Candidate& c : candidates) {
+            if (!isLong(c)) {
+                pairs.push_back({c.startTime, c.endTime, c.startTime - kBeforeFirstPeak,
+                                 c.endTime + kAfterSecondPeak, *threshold});
+            }
+        }
+        return pairs;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<Trial>> createTrialList(const DataFrame& frame,
+                                                  std::optional<double> minPeakHeight, double fs) {
+    const std::optional<std::vector<DetectedPeakPair>> pairs =
+        detectPeaks(frame, minPeakHeight, fs);
+    if (!pairs || pairs->empty())
+        return std::nullopt;
+    std::vector<Trial> trials;
+    trials.reserve(pairs->size());
+    for (const DetectedPeakPair& pair : *pairs)
+        trials.push_back(createTrial(frame, pair.toPeakPair()));
+    return trials;
+}
+
+Trial createTrial(const DataFrame& frame, const PeakPair& pair) {
+    DataFrame rows = filterDataForPeak(frame, pair);
+    const double searchStart =
+        pair.startTime + kLandingSearchStart * (pair.endTime - pair.startTime);
+    const double* time = rows.time().data();
+    const double* force = rows.totalForce().data();
+    double landingPeakTime = pair.endTime;
+    double best = 0;  // only positive forces count
+    for (std::size_t i = 0; i < rows.length(); ++i) {
+        if (time[i] >= searchStart && time[i] <= pair.endWindow && force[i] > best) {
+            best = force[i];
+            landingPeakTime = time[i];
+        }
+    }
+    return {std::move(rows), pair.startTime, landingPeakTime, pair.newPeakHeight};
+}
+
+DataFrame filterDataForPeak(const DataFrame& frame, const PeakPair& pair) {
+    const double from = pair.startWindow;
+    const double to = pair.endWindow;
+    DataFrame rows = frame.where(
+        [from, to](std::size_t, double t, double, double, double) { return from <= t && t <= to; });
+    if (frame.channelAmount() == 2)
+        return rows;
+    return DataFrame::fromColumns(rows.time(), rows.totalForce(), rows.fp1(), std::nullopt,
+                                  rows.fs());
+}
+
+}  // namespace vg
