@@ -52,9 +52,14 @@ std::optional<double> finite(const std::optional<double>& value) {
     return value;
 }
 
-// Event times are stored to the millisecond, halves away from zero.
+// Event times are stored to the millisecond, halves away from zero. A time too large to scale
+// (far beyond any recording) is a whole number of milliseconds already and is kept as it is,
+// rather than overflowing to infinity, which JSON cannot hold.
 double toMilliseconds(double seconds) {
-    return std::round(seconds * 1000.0) / 1000.0;
+    const double milliseconds = seconds * 1000.0;
+    if (!std::isfinite(milliseconds))
+        return seconds;
+    return std::round(milliseconds) / 1000.0;
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ class SingleJumpResult : public ResultTrial {
     // absent. `singlePlate`, `sampleRate`, `deviceSerial` and `appVersion` come from the
     // caller, whatever the map says; `date` is used when the map has none. Throws TypeError
     // for malformed input (no annotation map, no metric table, a member of the wrong JSON
-    // type) and ArgumentError for a sample rate that is not a positive number; no partly
-    // read record is returned. The caller's map is left as it is.
+    // type), FormatError for "plot_data" series shorter than its "fp1", and ArgumentError for
+    // a sample rate that is not a positive number; no partly read record is returned. The
+    // caller's map is left as it is.
     static SingleJumpResult fromJson(const nlohmann::ordered_json& map, std::int64_t jumpIndex,
                                      bool singlePlate, std::string deviceSerial,
                                      std::optional<std::string> appVersion, double sampleRate,

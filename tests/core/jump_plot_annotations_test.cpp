@@ -118,6 +118,14 @@ TEST(JumpPlotAnnotations, LeavesOutValuesThatAreNotFinite) {
     EXPECT_THAT(keysOf(annotations.availableAnnotations()), ElementsAre("takeoff_time"));
 }
 
+TEST(JumpPlotAnnotations, KeepsAFiniteTimeTooLargeToScaleToMilliseconds) {
+    JumpPlotAnnotations annotations(0, 0);
+    annotations.setBrakingEndTime(-std::numeric_limits<double>::max());
+    const Json written = annotations.toJson();
+    ASSERT_TRUE(written["braking_end_time"].is_number());
+    EXPECT_EQ(written["braking_end_time"].get<double>(), -std::numeric_limits<double>::max());
+}
+
 TEST(JumpPlotAnnotations, PropulsionPhaseStartsAtTheEventOfTheJumpType) {
     const Json times = {{"braking_end_time", 3.0}, {"jump_threshold_time", 2.5}};
     struct Case {
