@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "device/adc_type.h"
@@ -12,6 +14,11 @@ class StadexMetaData {
   public:
     StadexMetaData(DeviceFirmwareVersion firmwareVersion, bool anotherConnected, ADCType adcType)
         : firmwareVersion(firmwareVersion), anotherConnected(anotherConnected), adcType(adcType) {}
+
+    // The plate's five-byte answer: firmware major, minor and patch, 1 when a second plate is
+    // attached (any other value: none), and the chip (0 = ADS1220, 1 = CS5530). Throws
+    // FormatError "Invalid metadata bytes" for any other length or chip byte.
+    static StadexMetaData fromBytes(std::span<const std::uint8_t> bytes);
 
     DeviceFirmwareVersion firmwareVersion;
     // A second plate is attached: samples carry two channels and eight load cells.

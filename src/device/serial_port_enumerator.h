@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/serial_port.h"
+#include "device/serial_port_info.h"
+
+namespace vg {
+
+// The serial ports of the system: lists them and hands out (closed) ports by name. The device
+// link takes one by reference, so that tests inject ports and port details of their own.
+// listPorts() may run on a background thread; implementations keep it free of shared state.
+class SerialPortEnumerator {
+  public:
+    virtual ~SerialPortEnumerator() = default;
+
+    // Every serial port the system knows right now. Throws SerialPortError when the system
+    // cannot be asked.
+    virtual std::vector<SerialPortInfo> listPorts() const = 0;
+    // A closed port of that name. Throws SerialPortError when the system knows no such port.
+    virtual std::unique_ptr<SerialPort> portByName(const std::string& name) const = 0;
+
+  protected:
+    SerialPortEnumerator() = default;
+    SerialPortEnumerator(const SerialPortEnumerator&) = default;
+    SerialPortEnumerator& operator=(const SerialPortEnumerator&) = default;
+};
+
+}  // namespace vg

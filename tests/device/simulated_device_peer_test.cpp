@@ -1,0 +1,222 @@
+// The simulated device is what the device-link tests believe about the devices, so its lines
+// are checked against the line format the application parses.
+#include "support/simulated_device_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "device/force_conversions.h"
+#include "manual_clock.h"
+#include "support/simulated_serial_port.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+using test::SimulatedDevicePeer;
+
+constexpr DeviceCommand kStart{13, 1, 0};
+
+// The complete lines of the output: the text between two line feeds.
+std::vector<std::string> completeLines(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::string> lines;
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t from = text.find('\n');
+    while (from != std::string::npos) {
+        const std::size_t to = text.find('\n', from + 1);
+        if (to == std::string::npos)
+            break;
+        lines.push_back(text.substr(from + 1, to - from - 1));
+        from = to;
+    }
+    return lines;
+}
+
+std::vector<std::string> tokens(const std::string& line) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t blank = line.find(' '); blank != std::string::npos;
+         blank = line.find(' ', from)) {
+        parts.push_back(line.substr(from, blank - from));
+        from = blank + 1;
+    }
+    parts.push_back(line.substr(from));
+    return parts;
+}
+
+class SimulatedDevicePeerTest : public testing::Test {
+  protected:
+    // Streams for `duration` and returns the complete lines.
+    std::vector<std::string> stream(SimulatedDevicePeer& peer, std::chrono::milliseconds duration) {
+        peer.receive(kStart);
+        clock.advance(duration);
+        return completeLines(peer.take(peer.waiting()));
+    }
+
+    test::ManualClock clock;
+};
+
+TEST_F(SimulatedDevicePeerTest, LinesHaveTheLengthsAndTokensOfEachDevice) {
+    struct Case {
+        SimulatedDevicePeer::Profile profile;
+        std::size_t length;
+        std::size_t tokenCount;
+    };
+    const std::vector<Case> cases = {
+        {SimulatedDevicePeer::cable(), 18, 2},
+        {SimulatedDevicePeer::groin(), 18, 2},
+        {SimulatedDevicePeer::nordic(), 18, 2},
+        {SimulatedDevicePeer::plate(ADCType::CS5530, false), 46, 5},
+        {SimulatedDevicePeer::plate(ADCType::ADS1220, true), 82, 9},
+    };
+    for (const Case& c : cases) {
+        SimulatedDevicePeer peer(clock, c.profile);
+        peer.setLoad(400.0, 300.0);
+        const auto lines = stream(peer, 1s);
+        ASSERT_GT(lines.size(), 10u);
+        for (const std::string& line : lines) {
+            ASSERT_EQ(line.size(), c.length) << line;
+            ASSERT_EQ(line.back(), '\r');
+            const auto parts = tokens(line);
+            ASSERT_EQ(parts.size(), c.tokenCount) << line;
+            for (const std::string& part : parts) {
+                std::size_t used = 0;
+                std::stod(part, &used);
+                EXPECT_GE(used, part.size() - 1) << part;  // all but a closing carriage return
+            }
+        }
+    }
+}
+
+TEST_F(SimulatedDevicePeerTest, StreamsAtTheRateItWasSet) {
+    struct Case {
+        SimulatedDevicePeer::Profile profile;
+        std::uint8_t code;
+        double perSecond;
+    };
+    const std::vector<Case> cases = {
+        {SimulatedDevicePeer::plate(ADCType::CS5530), 10, 960},
+        {SimulatedDevicePeer::plate(ADCType::CS5530), 1, 60},
+        {SimulatedDevicePeer::cable(), 6, 988.4},
+        {SimulatedDevicePeer::cable(), 2, 88.77},
+    };
+    for (const Case& c : cases) {
+        SimulatedDevicePeer peer(clock, c.profile);
+        peer.receive(DeviceCommand{1, c.code, 0});
+        const auto lines = stream(peer, 10s);
+        EXPECT_NEAR(static_cast<double>(peer.linesSent()), c.perSecond * 10, 1.0);
+        EXPECT_EQ(lines.size() + 1, peer.linesSent());
+    }
+}
+
+TEST_F(SimulatedDevicePeerTest, LoadsComeBackAsNewtonsWithALittleNoise) {
+    SimulatedDevicePeer plate(clock, SimulatedDevicePeer::plate(ADCType::CS5530, true));
+    plate.setLoad(800.0, 200.0);
+    std::set<std::string> plateTwoCells;
+    for (const std::string& line : stream(plate, 200ms)) {
+        const auto parts = tokens(line);
+        double first = 0;
+        double second = 0;
+        for (int k = 1; k <= 4; ++k) {
+            first += ForceConversions::rawAdcToNewton(DeviceType::plate, std::stod(parts[k]));
+            second += ForceConversions::rawAdcToNewton(DeviceType::plate, std::stod(parts[k + 4]));
+        }
+        EXPECT_NEAR(first, 800.0, 0.1);
+        EXPECT_NEAR(second, 200.0, 0.1);
+        plateTwoCells.insert(line.substr(45));
+    }
+    EXPECT_GT(plateTwoCells.size(), 1u);  // noise: plate 2 is alive
+
+    // The cable's counts are negative under a pull.
+    SimulatedDevicePeer cable(clock, SimulatedDevicePeer::cable());
+    cable.setLoad(150.0);
+    for (const std::string& line : stream(cable, 100ms))
+        EXPECT_NEAR(
+            -ForceConversions::rawAdcToNewton(DeviceType::cable, std::stod(tokens(line)[1])), 150.0,
+            0.01);
+}
+
+TEST_F(SimulatedDevicePeerTest, AFrozenSecondPlateRepeatsItsCounts) {
+    SimulatedDevicePeer plate(clock, SimulatedDevicePeer::plate(ADCType::CS5530, true));
+    plate.freezeSecondPlate(true);
+    std::set<std::string> plateOne;
+    std::set<std::string> plateTwo;
+    for (const std::string& line : stream(plate, 500ms)) {
+        plateOne.insert(line.substr(9, 36));
+        plateTwo.insert(line.substr(45));
+    }
+    EXPECT_GT(plateOne.size(), 1u);
+    EXPECT_EQ(plateTwo.size(), 1u);
+}
+
+TEST_F(SimulatedDevicePeerTest, SpoiledLines) {
+    struct Case {
+        SimulatedDevicePeer::LineFault fault;
+        std::size_t length;
+        std::size_t tokenCount;
+        bool numeric;
+    };
+    for (const Case& c : {Case{SimulatedDevicePeer::LineFault::doubleBlank, 18, 3, true},
+                          Case{SimulatedDevicePeer::LineFault::notANumber, 18, 2, false},
+                          Case{SimulatedDevicePeer::LineFault::shortLine, 17, 2, true}}) {
+        SimulatedDevicePeer peer(clock, SimulatedDevicePeer::cable());
+        peer.receive(kStart);
+        clock.advance(30ms);
+        peer.spoilNextLine(c.fault);
+        clock.advance(30ms);
+        const auto lines = completeLines(peer.take(peer.waiting()));
+        ASSERT_GE(lines.size(), 3u);
+        std::size_t spoiled = 0;
+        for (const std::string& line : lines) {
+            if (line.size() == 18 && tokens(line).size() == 2 &&
+                line.find('#') == std::string::npos)
+                continue;
+            ++spoiled;
+            EXPECT_EQ(line.size(), c.length) << line;
+            EXPECT_EQ(tokens(line).size(), c.tokenCount) << line;
+            EXPECT_EQ(line.find('#') == std::string::npos, c.numeric) << line;
+        }
+        EXPECT_EQ(spoiled, 1u);
+    }
+}
+
+TEST_F(SimulatedDevicePeerTest, ThePortFailsOnceTheDeviceIsUnplugged) {
+    auto peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+    test::SimulatedSerialPort port("/dev/ttyUSB0", peer);
+    port.open();
+    port.nonblockingWrite(kStart);
+    clock.advance(100ms);
+    peer->unplugAfter(10);  // in the middle of a line
+    EXPECT_EQ(port.inputWaiting(), 10u);
+    EXPECT_EQ(port.nonblockingRead(100).size(), 10u);
+    try {
+        port.inputWaiting();
+        ADD_FAILURE() << "read from an unplugged device";
+    } catch (const SerialPortError& e) {
+        EXPECT_EQ(e.kind(), SerialPortError::Kind::deviceDisconnected);
+        EXPECT_NE(std::string(e.what()).find("device disconnected"), std::string::npos);
+    }
+    EXPECT_THROW(port.nonblockingWrite(kStart), SerialPortError);
+
+    port.close();
+    EXPECT_THROW(port.open(), SerialPortError);
+}
+
+TEST_F(SimulatedDevicePeerTest, SilenceAndGarbage) {
+    SimulatedDevicePeer peer(clock, SimulatedDevicePeer::plate());
+    peer.setSilent(true);
+    peer.receive(kStart);
+    peer.receive(DeviceCommand{10, 0, 0});
+    clock.advance(1s);
+    EXPECT_EQ(peer.waiting(), 0u);
+    EXPECT_EQ(peer.commands().size(), 2u);  // heard, not answered
+
+    peer.setSilent(false);
+    const std::vector<std::uint8_t> garbage = {0xFF, 'x', 0};
+    peer.injectGarbage(garbage);
+    EXPECT_EQ(peer.take(10), garbage);
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,119 @@
+#include "device/usb_device_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+namespace vg {
+namespace {
+
+SerialPortInfo port(std::string name, std::optional<std::string> description = std::nullopt,
+                    std::optional<std::string> usbSerial = std::nullopt,
+                    std::optional<std::string> usbProduct = std::nullopt) {
+    SerialPortInfo info;
+    info.name = std::move(name);
+    info.description = std::move(description);
+    info.usbSerial = std::move(usbSerial);
+    info.usbProduct = std::move(usbProduct);
+    if (info.usbSerial || info.usbProduct) {
+        info.usbVendorId = 0x0403;
+        info.usbProductId = 0x6015;
+    }
+    return info;
+}
+
+std::vector<AvailableUsbDevice> classify(std::vector<SerialPortInfo> ports) {
+    return UsbDeviceParser::extractAllDevices(ports);
+}
+
+TEST(UsbDeviceParserTest, EachOfTheSixTestsMatchesOnItsOwn) {
+    struct Case {
+        const char* why;
+        SerialPortInfo port;
+        DeviceType expected;
+    };
+    const std::vector<Case> cases = {
+        {"description names the family", port("COM3", "Stadex Force Plate"), DeviceType::plate},
+        {"USB product names the family", port("COM4", "USB Serial Port", std::nullopt, "Adlox"),
+         DeviceType::groin},
+        {"USB serial holds the word", port("COM5", std::nullopt, "XNORDIC7"), DeviceType::nordic},
+        {"USB serial starts with the prefix", port("COM6", std::nullopt, "CB-R020125-0001"),
+         DeviceType::cable},
+        {"name holds the word", port("/dev/serial/by-id/usb-GROIN_01"), DeviceType::groin},
+        {"name holds the prefix anywhere", port("/dev/tty.usbserial-NO-5"), DeviceType::nordic},
+        {"serial holds the word, prefix in the middle", port("COM7", std::nullopt, "XPLATE9"),
+         DeviceType::plate},
+        {"prefix in the middle of the name", port("/dev/by-id/x-PL-1"), DeviceType::plate},
+    };
+    for (const Case& c : cases) {
+        const auto devices = classify({c.port});
+        ASSERT_EQ(devices.size(), 1u) << c.why;
+        EXPECT_EQ(devices[0].deviceType(), c.expected) << c.why;
+        EXPECT_EQ(devices[0].portName(), c.port.name) << c.why;
+    }
+}
+
+TEST(UsbDeviceParserTest, PortsThatMatchNothing) {
+    struct Case {
+        const char* why;
+        SerialPortInfo port;
+    };
+    const std::vector<Case> cases = {
+        {"a plain serial port", port("/dev/ttyS0", "ttyS0")},
+        {"prefix only in the middle of the USB serial", port("COM3", "USB Serial", "XPL-123")},
+        {"lower-case serial", port("COM3", "USB Serial", "pl-r010125-01")},
+        {"lower-case family name", port("COM3", "stadex plate", "A1B2")},
+        {"family name in the USB serial", port("COM3", std::nullopt, "Tenvo-1")},
+        {"word in the description", port("COM3", "CABLE adapter")},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(classify({c.port}).empty()) << c.why;
+    EXPECT_TRUE(classify({}).empty());
+}
+
+TEST(UsbDeviceParserTest, EntriesCarryTheFamilyNameAndTheUsbSerial) {
+    const auto devices =
+        classify({port("COM3", "USB Serial Device", "PL-R010125-01", "FT230X Basic UART"),
+                  port("COM9", "Harnex Nordic")});
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0], AvailableUsbDevice("COM3", "Stadex", "PL-R010125-01", DeviceType::plate));
+    // No USB serial: "?".
+    EXPECT_EQ(devices[1], AvailableUsbDevice("COM9", "Harnex", "?", DeviceType::nordic));
+}
+
+TEST(UsbDeviceParserTest, ListedByTypeThenPortOrderAndOncePerMatchingType) {
+    const auto devices = classify({
+        port("COM1", "Tenvo"),
+        port("COM2", "Tenvo", "PL-R010125-02"),  // a plate serial behind a cable description
+        port("COM3", "Adlox"),
+        port("COM4", "Stadex"),
+        port("COM5", "Harnex"),
+        port("COM6", "Modem"),
+    });
+    std::vector<std::pair<std::string, DeviceType>> got;
+    for (const auto& d : devices)
+        got.emplace_back(d.portName(), d.deviceType());
+    const std::vector<std::pair<std::string, DeviceType>> expected = {
+        {"COM2", DeviceType::plate},  {"COM4", DeviceType::plate}, {"COM3", DeviceType::groin},
+        {"COM5", DeviceType::nordic}, {"COM1", DeviceType::cable}, {"COM2", DeviceType::cable}};
+    EXPECT_EQ(got, expected);
+}
+
+TEST(AvailableUsbDeviceTest, EqualityAndHashCoverAllFourFields) {
+    const AvailableUsbDevice a("COM3", "Stadex", "PL-1", DeviceType::plate);
+    EXPECT_EQ(a, AvailableUsbDevice("COM3", "Stadex", "PL-1", DeviceType::plate));
+    EXPECT_NE(a, AvailableUsbDevice("COM4", "Stadex", "PL-1", DeviceType::plate));
+    EXPECT_NE(a, AvailableUsbDevice("COM3", "Tenvo", "PL-1", DeviceType::plate));
+    EXPECT_NE(a, AvailableUsbDevice("COM3", "Stadex", "PL-2", DeviceType::plate));
+    EXPECT_NE(a, AvailableUsbDevice("COM3", "Stadex", "PL-1", DeviceType::cable));
+
+    // A rebuilt list finds the user's choice again.
+    const std::unordered_set<AvailableUsbDevice> choices = {a};
+    EXPECT_TRUE(choices.contains(AvailableUsbDevice("COM3", "Stadex", "PL-1", DeviceType::plate)));
+    EXPECT_EQ(a.toString(),
+              "AvailableUsbDevice(portName: COM3, productName: Stadex, serialNumber: PL-1, "
+              "deviceType: DeviceType.plate)");
+}
+
+}  // namespace
+}  // namespace vg

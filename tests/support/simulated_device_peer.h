@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QDateTime>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/device_type.h"
+#include "device/adc_type.h"
+#include "device/device_clock.h"
+#include "device/device_commands.h"
+#include "device/device_firmware_version.h"
+#include "device/serial_port.h"
+
+namespace vg::test {
+
+// A force device on the far side of a serial line, byte for byte: it takes three-byte
+// commands, answers the metadata, firmware and gain requests, and while logging streams
+// sample lines at the rate it was set to, with a little deterministic noise. It plays a plate
+// (one or two plates, CS5530 or ADS1220), a cable, a groin or a nordic device, and misbehaves
+// on request.
+//
+// Time comes from the clock the code under test uses: output falls due when the clock reaches
+// it, and is produced when the line is next looked at, so tests advance a manual clock and
+// the device keeps pace. Replies are due one millisecond after their command.
+//
+// Sample lines are framed by line feeds and end with a carriage return, one character per
+// byte: cable "TTTTTTTT ±RRRRRRR\r" (device milliseconds, raw count), groin and nordic
+// "±RRRRRRR ±RRRRRRR\r" (two channels), one plate "TTTTTTTTT" then four " ±RRRRRRR" and "\r"
+// (46 characters), two plates the same with eight load cells (82 characters).
+class SimulatedDevicePeer {
+  public:
+    struct Profile {
+        DeviceType type = DeviceType::plate;
+        ADCType adcType = ADCType::CS5530;
+        bool secondPlate = false;
+        // Plates report all three numbers in their metadata; the other devices only the major
+        // number, as their firmware byte.
+        DeviceFirmwareVersion firmware{1, 4, 2};
+        // Per channel: four, or one for a one-channel device.
+        std::vector<int> gains;
+    };
+
+    static Profile plate(ADCType adcType = ADCType::CS5530, bool secondPlate = false);
+    static Profile cable();
+    static Profile groin();
+    static Profile nordic();
+
+    // A command as the device received it, with the device time it arrived at.
+    struct ReceivedCommand {
+        DeviceCommand bytes;
+        std::int64_t atMs;
+    };
+
+    // Ways to spoil the next sample line.
+    enum class LineFault {
+        doubleBlank,  // same length, one token more
+        notANumber,   // same length and tokens, a token that is no number
+        shortLine,    // one character short
+    };
+
+    SimulatedDevicePeer(const DeviceClock& clock, Profile profile);
+
+    // --- the line, as the port on the application's side uses it ---
+
+    // Bytes from the application; every three make a command.
+    void receive(std::span<const std::uint8_t> bytes);
+    // Bytes due by now and not yet taken.
+    std::size_t waiting();
+    std::vector<std::uint8_t> take(std::size_t maxCount);
+    // The device is gone (unplug()): the port fails every operation.
+    bool isUnplugged() const { return unplugAtByte_ && delivered_ >= *unplugAtByte_; }
+    bool refusesOpen() const { return refusesOpen_; }
+    void setLineSettings(const SerialPortConfig& settings) { lineSettings_ = settings; }
+
+    // --- what the device saw ---
+
+    const Profile& profile() const { return profile_; }
+    const std::vector<std::uint8_t>& received() const { return received_; }
+    const std::vector<ReceivedCommand>& commands() const { return commands_; }
+    // The command bytes only, in arrival order.
+    std::vector<DeviceCommand> commandBytes() const;
+    // The line settings the application set, none before it configured the port.
+    const std::optional<SerialPortConfig>& lineSettings() const { return lineSettings_; }
+    bool isLogging() const { return logging_; }
+    // Samples per second of the current rate.
+    double samplesPerSecond() const;
+    const std::vector<int>& gains() const { return profile_.gains; }
+    // Sample lines sent so far.
+    std::size_t linesSent() const { return linesSent_; }
+
+    // --- the load on the device ---
+    // (Every change here and below takes effect from the clock's present time on.)
+
+    // Newtons on plate 1 and plate 2 (spread evenly over their four cells), or on channels 1
+    // and 2 of a groin or nordic device; a cable device pulls with the first.
+    void setLoad(double first, double second = 0.0);
+    // Plate 2 repeats the same counts, as a second plate that was unplugged does.
+    void freezeSecondPlate(bool frozen);
+
+    // --- misbehaviour ---
+
+    // Answers nothing and streams nothing; still records what it receives.
+    void setSilent(bool silent);
+    // Answers a command code with these bytes instead of its own reply; no bytes: no reply.
+    void setReply(std::uint8_t commandCode, std::vector<std::uint8_t> reply);
+    // Keeps streaming after a stop command, as if it never heard it.
+    void setIgnoresStop(bool ignores) { ignoresStop_ = ignores; }
+    // Lines the device still sends after it was told to stop.
+    void setLinesAfterStop(int lines) { linesAfterStop_ = lines; }
+    // Bytes that appear on the line now, between sample lines.
+    void injectGarbage(std::span<const std::uint8_t> bytes);
+    // The next line sent after now.
+    void spoilNextLine(LineFault fault);
+    // Pulled from the computer: nothing more arrives, every port operation fails.
+    void unplug() { unplugAfter(0); }
+    // Pulled after `bytes` more bytes reached the application, mid-line if it falls so.
+    void unplugAfter(std::size_t bytes);
+    // The port cannot be opened (another program holds it).
+    void setRefusesOpen(bool refuses) { refusesOpen_ = refuses; }
+
+  private:
+    std::int64_t nowMs() const;
+    // Produces every reply and line due by now, in time order.
+    void produceDueOutput();
+    void handle(const DeviceCommand& command, std::int64_t atMs);
+    std::vector<std::uint8_t> ownReply(std::uint8_t commandCode) const;
+    bool streaming() const;
+    double periodMs() const { return 1000.0 / samplesPerSecond(); }
+    void emitLine(double atMs);
+    std::string sampleLine(double atMs);
+    int noisyCount(double base, bool frozen);
+
+    struct PendingReply {
+        double dueMs;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    const DeviceClock& clock_;
+    QDateTime start_;
+    Profile profile_;
+    std::uint8_t rateCode_;
+    std::vector<std::uint8_t> received_;
+    std::vector<std::uint8_t> partialCommand_;
+    std::vector<ReceivedCommand> commands_;
+    std::optional<SerialPortConfig> lineSettings_;
+    std::deque<PendingReply> replies_;
+    std::deque<std::uint8_t> output_;
+    std::size_t delivered_ = 0;
+    std::size_t linesSent_ = 0;
+    bool logging_ = false;
+    double nextSampleMs_ = 0.0;
+    int linesAfterStopLeft_ = 0;
+    double load1_ = 0.0;
+    double load2_ = 0.0;
+    bool secondPlateFrozen_ = false;
+    std::minstd_rand noise_{20240517};
+
+    bool silent_ = false;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> replyOverrides_;
+    bool ignoresStop_ = false;
+    int linesAfterStop_ = 0;
+    std::optional<LineFault> nextLineFault_;
+    std::optional<std::size_t> unplugAtByte_;
+    bool refusesOpen_ = false;
+};
+
+}  // namespace vg::test
