@@ -50,30 +50,69 @@ RecordingBuilder& RecordingBuilder::zeroDrift(double newtonsPerPlate) {
     return *this;
 }
 
+double RecordingBuilder::snap(double seconds) const {
+    const double dt = 1.0 / sampleRate_;
+    return static_cast<double>(std::lround(seconds * sampleRate_)) * dt;
+}
+
+RecordingBuilder& RecordingBuilder::shift(double leftShare, double seconds) {
+    const double weight = bodyMassKg_ * kGravity;
+    if (force_.empty())
+        hold(weight, 0);
+    const double from = currentShare_;
+    const long steps = std::lround(seconds * sampleRate_);
+    for (long i = 1; i <= steps; ++i) {
+        force_.push_back(weight);
+        share_.push_back(from +
+                         (leftShare - from) * static_cast<double>(i) / static_cast<double>(steps));
+    }
+    currentShare_ = leftShare;
+    return *this;
+}
+
 RecordingBuilder& RecordingBuilder::jump(const JumpShape& s) {
+    JumpTruth truth = takeOff(s);
+    truth.landingPeakForce = land(s, truth.takeoffVelocity);
+    jumps_.push_back(truth);
+    return *this;
+}
+
+RecordingBuilder& RecordingBuilder::pogo(const JumpShape& first,
+                                         const std::vector<HopShape>& hops) {
+    JumpTruth previous = takeOff(first);
+    for (const HopShape& hop : hops) {
+        JumpTruth next = rebound(hop, previous.takeoffVelocity);
+        previous.landingPeakForce = next.peakForce;
+        jumps_.push_back(previous);
+        previous = next;
+    }
+    previous.landingPeakForce = land(first, previous.takeoffVelocity);
+    jumps_.push_back(previous);
+    return *this;
+}
+
+JumpTruth RecordingBuilder::takeOff(const JumpShape& s) {
     const double m = bodyMassKg_;
     const double weight = m * kGravity;
-    const double dt = 1.0 / sampleRate_;
-    auto samples = [&](double seconds) { return std::lround(seconds * sampleRate_) * dt; };
     if (force_.empty())
         stand(1.0);
     currentShare_ = s.leftShare;
 
     JumpTruth truth{.kind = s.kind};
-    truth.takeoffVelocity = kGravity * samples(s.flightTime) / 2;
-    truth.flightTime = samples(s.flightTime);
+    truth.takeoffVelocity = kGravity * snap(s.flightTime) / 2;
+    truth.flightTime = snap(s.flightTime);
     truth.jumpHeight = truth.takeoffVelocity * truth.takeoffVelocity / (2 * kGravity);
     truth.lowestForce = weight;
 
-    const double rise = samples(s.brakingRise);
-    const double fall = samples(s.propulsionFall);
+    const double rise = snap(s.brakingRise);
+    const double fall = snap(s.propulsionFall);
     // Net impulse before the push: the unweighting dip (cmj) or the arrival velocity (dj).
     double impulseBefore = 0;
     double startForce = weight;
 
     if (s.kind == JumpKind::countermovement) {
-        const double dipFall = samples(s.unweightingFall);
-        const double dipRise = samples(s.unweightingRise);
+        const double dipFall = snap(s.unweightingFall);
+        const double dipRise = snap(s.unweightingRise);
         truth.movementStart = now();
         truth.lowestForce = weight * (1 - s.unweightingDepth);
         ramp(truth.lowestForce, dipFall);
@@ -105,12 +144,47 @@ RecordingBuilder& RecordingBuilder::jump(const JumpShape& s) {
 
     hold(0, truth.flightTime);
     truth.landingTime = now();
+    return truth;
+}
 
-    truth.landingPeakForce = s.landingPeakFactor * weight;
-    ramp(truth.landingPeakForce, samples(s.landingRise));
-    ramp(weight, samples(s.landingFall));
-    jumps_.push_back(truth);
-    return *this;
+JumpTruth RecordingBuilder::rebound(const HopShape& hop, double arrivalVelocity) {
+    const double m = bodyMassKg_;
+    const double weight = m * kGravity;
+    JumpTruth truth{.kind = JumpKind::hop};
+    truth.movementStart = now();
+    truth.flightTime = snap(hop.flightTime);
+    truth.takeoffVelocity = kGravity * truth.flightTime / 2;
+    truth.jumpHeight = truth.takeoffVelocity * truth.takeoffVelocity / (2 * kGravity);
+    truth.lowestForce = weight;
+
+    // From 0 up to P over `rise` and back to 0 over `fall`, the contact turns the arrival
+    // velocity round: ∫(F − W) = P·(rise + fall)/2 − W·(rise + fall) = m·(arrival + v).
+    const double rise = snap(hop.contactTime * hop.peakAt);
+    const double fall = snap(hop.contactTime * (1 - hop.peakAt));
+    const double contact = rise + fall;
+    truth.peakForce =
+        2 * (m * (arrivalVelocity + truth.takeoffVelocity) + weight * contact) / contact;
+    ramp(truth.peakForce, rise);
+    ramp(0, fall);
+    truth.takeoffTime = now();
+
+    hold(0, truth.flightTime);
+    truth.landingTime = now();
+    return truth;
+}
+
+double RecordingBuilder::land(const JumpShape& s, double velocity) {
+    const double weight = bodyMassKg_ * kGravity;
+    const double rise = snap(s.landingRise);
+    const double fall = snap(s.landingFall);
+    // From 0 up to P over `rise`, then down to W over `fall`:
+    // ∫(F − W) = P·(rise + fall)/2 − W·(rise + fall/2), which must equal m·v to stop the fall.
+    const double peak =
+        s.absorbLanding ? 2 * (bodyMassKg_ * velocity + weight * (rise + fall / 2)) / (rise + fall)
+                        : s.landingPeakFactor * weight;
+    ramp(peak, rise);
+    ramp(weight, fall);
+    return peak;
 }
 
 SyntheticRecording RecordingBuilder::build() const {

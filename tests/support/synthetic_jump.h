@@ -14,7 +14,8 @@ namespace vg::synthetic {
 
 constexpr double kGravity = 9.80665;
 
-enum class JumpKind { countermovement, squat, drop };
+// `hop`: a rebound straight out of the previous flight (pogo hops), with no standing between.
+enum class JumpKind { countermovement, squat, drop, hop };
 
 struct JumpShape {
     JumpKind kind = JumpKind::countermovement;
@@ -31,6 +32,16 @@ struct JumpShape {
     double landingPeakFactor = 4.0;  // landing peak in body weights
     double landingFall = 0.16;       // s from the landing peak back to body weight
     double leftShare = 0.5;          // share of every force on plate 1 (left)
+    bool absorbLanding = false;      // landing peak set so that the landing stops the fall
+                                     // exactly (landingPeakFactor is then not used)
+};
+
+// One ground contact of a pogo series: it lands with the velocity of the previous flight and
+// takes off again; the force rises from 0 to its peak and falls back to 0 at take-off.
+struct HopShape {
+    double contactTime = 0.20;  // s on the ground
+    double flightTime = 0.40;   // s in the air after this contact
+    double peakAt = 0.5;        // fraction of the contact at which the force peaks
 };
 
 // What the generator put into a jump, on the recording's clock.
@@ -69,6 +80,13 @@ class RecordingBuilder {
 
     RecordingBuilder& stand(double seconds);
     RecordingBuilder& jump(const JumpShape& shape);
+    // Standing still while the share on plate 1 moves to `leftShare` (0: all weight on the
+    // right plate, as when the left foot is lifted before a single-leg jump).
+    RecordingBuilder& shift(double leftShare, double seconds);
+    // A jump (`first`, usually a countermovement jump) followed straight by one hop per entry
+    // of `hops`, then the landing of `first`. Each hop's truth has kind `hop`; its movement
+    // start is the touch-down that begins its contact.
+    RecordingBuilder& pogo(const JumpShape& first, const std::vector<HopShape>& hops);
     // Gaussian sensor noise (standard deviation in newtons per plate), fixed seed.
     RecordingBuilder& noise(double standardDeviation, std::uint64_t seed = 1);
     // A constant offset on every reading of each plate, as a plate shows that was not zeroed:
@@ -83,6 +101,14 @@ class RecordingBuilder {
     void ramp(double to, double seconds);
     void hold(double force, double seconds);
     double now() const;
+    // `seconds` rounded to whole samples.
+    double snap(double seconds) const;
+    // The movement of a jump up to its landing instant (take-off and flight).
+    JumpTruth takeOff(const JumpShape& shape);
+    // One pogo contact arriving with `arrivalVelocity` (m/s, downwards), and its flight.
+    JumpTruth rebound(const HopShape& hop, double arrivalVelocity);
+    // Touch-down to standing after a flight ending at `velocity`; returns the landing peak.
+    double land(const JumpShape& shape, double velocity);
 
     double sampleRate_;
     double bodyMassKg_;
