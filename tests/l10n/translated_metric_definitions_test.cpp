@@ -26,7 +26,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 4> kLanguages{"de", "es", "fr", "it"};
+constexpr std::array<std::string_view, 5> kLanguages{"de", "es", "fr", "it", "cs"};
 
 Json readDocument(MetricDefinitionKind kind, std::string_view language) {
     const std::string path = std::string(VG_ASSET_DIR) + "/" + documentAssetPath(kind, language);
@@ -218,6 +218,8 @@ TEST(TranslatedTables, IsometricVariantsTakeTheLanguagesPhrases) {
          "(poids corporel soustrait)"},
         {"it", "Netto Forza di picco", "Rel. Forza di picco", "Rel. Netto Forza di picco",
          "Netto Forza", "(peso corporeo sottratto)"},
+        {"cs", "Netto Vrcholová síla", "Rel. Vrcholová síla", "Rel. Netto Vrcholová síla",
+         "Netto Síla", "(tělesná tíha odečtena)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -287,6 +289,16 @@ TEST(TranslatedTables, SpotChecksReadTheLanguagesWords) {
         {"it", K::golfSwingAnnotations, "impact_time", "Impatto"},
         {"it", K::copMetricTable, "area_of_cop_ellipse", "Area dell'ellisse"},
         {"it", K::pogoMetricTable, "contact_time", "Tempo di contatto"},
+        {"cs", K::jumpMetricTable, "jump_height_ft", "Výška výskoku (doba letu)"},
+        {"cs", K::jumpMetricTable, "net_impulse", "Čistý impuls"},
+        {"cs", K::jumpMetricTable, "fp1_peak_force", "Vrcholová síla - Left"},
+        {"cs", K::jumpMetricTable, "avg_rfd_symmetry_index", "Průměrná RFD SI"},
+        {"cs", K::jumpPlotAnnotations, "takeoff_time", "Odraz"},
+        {"cs", K::isometricMetricTable, "dt_onset_to_peak_force", "Čas do vrcholové síly"},
+        {"cs", K::golfMetricTable, "tempo_ratio", "Poměr tempa"},
+        {"cs", K::golfSwingAnnotations, "impact_time", "Zásah míčku"},
+        {"cs", K::copMetricTable, "area_of_cop_ellipse", "Plocha elipsy"},
+        {"cs", K::pogoMetricTable, "contact_time", "Doba kontaktu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::string(c.key));
