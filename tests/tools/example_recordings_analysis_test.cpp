@@ -60,6 +60,10 @@ struct IsometricCase {
     bool advanced;  // plates analyse in the advanced mode, the groin and cable devices in basic
 };
 
+void PrintTo(const IsometricCase& c, std::ostream* out) {
+    *out << c.file;
+}
+
 class IsometricPlayback : public testing::TestWithParam<IsometricCase> {};
 
 // One trial per effort, in order, with the effort's peak force and (for the side-by-side Ash

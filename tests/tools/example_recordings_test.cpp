@@ -22,6 +22,12 @@
 #include "example_recordings.h"
 
 namespace vg::recgen {
+
+// Test names and messages show a recording by its file name.
+void PrintTo(const RecordingEntry& entry, std::ostream* out) {
+    *out << std::filesystem::path(entry.assetKey).filename().string();
+}
+
 namespace {
 
 namespace fs = std::filesystem;
