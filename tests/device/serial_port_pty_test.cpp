@@ -27,8 +27,11 @@ TEST(SerialPortPtyTest, PlateSetUpOverTheSystemSerialLayer) {
     const LibSerialPortEnumerator ports;
     EXPECT_NO_THROW(ports.listPorts());
     const std::shared_ptr<SerialPort> port = ports.portByName(test::PtyDeviceLine::devicePath);
+    EXPECT_THROW(port->inputWaiting(), SerialPortError);  // not open yet
     port->open();
     port->configure(SerialPortConfig::deviceLink());
+    // A bounded read never waits without end, whatever time-out it is given.
+    EXPECT_TRUE(port->blockingRead(1, 0ms).empty());
     EXPECT_EQ(line.outputBaudRate(), 1'000'000u);
     EXPECT_EQ(test::ModemIoctlShim::modemLines() & (TIOCM_RTS | TIOCM_DTR), TIOCM_RTS | TIOCM_DTR);
 
