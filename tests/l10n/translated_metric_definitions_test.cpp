@@ -26,7 +26,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 5> kLanguages{"de", "es", "fr", "it", "cs"};
+constexpr std::array<std::string_view, 6> kLanguages{"de", "es", "fr", "it", "cs", "pl"};
 
 Json readDocument(MetricDefinitionKind kind, std::string_view language) {
     const std::string path = std::string(VG_ASSET_DIR) + "/" + documentAssetPath(kind, language);
@@ -220,6 +220,8 @@ TEST(TranslatedTables, IsometricVariantsTakeTheLanguagesPhrases) {
          "Netto Forza", "(peso corporeo sottratto)"},
         {"cs", "Netto Vrcholová síla", "Rel. Vrcholová síla", "Rel. Netto Vrcholová síla",
          "Netto Síla", "(tělesná tíha odečtena)"},
+        {"pl", "Netto Siła szczytowa", "Wzgl. Siła szczytowa", "Wzgl. Netto Siła szczytowa",
+         "Netto Siła", "(po odjęciu ciężaru ciała)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -299,6 +301,16 @@ TEST(TranslatedTables, SpotChecksReadTheLanguagesWords) {
         {"cs", K::golfSwingAnnotations, "impact_time", "Zásah míčku"},
         {"cs", K::copMetricTable, "area_of_cop_ellipse", "Plocha elipsy"},
         {"cs", K::pogoMetricTable, "contact_time", "Doba kontaktu"},
+        {"pl", K::jumpMetricTable, "jump_height_ft", "Wysokość skoku (czas lotu)"},
+        {"pl", K::jumpMetricTable, "net_impulse", "Impuls netto"},
+        {"pl", K::jumpMetricTable, "fp1_peak_force", "Siła szczytowa - Left"},
+        {"pl", K::jumpMetricTable, "avg_rfd_symmetry_index", "Średnie RFD SI"},
+        {"pl", K::jumpPlotAnnotations, "takeoff_time", "Odbicie"},
+        {"pl", K::isometricMetricTable, "dt_onset_to_peak_force", "Czas do siły szczytowej"},
+        {"pl", K::golfMetricTable, "tempo_ratio", "Współczynnik tempa"},
+        {"pl", K::golfSwingAnnotations, "impact_time", "Uderzenie"},
+        {"pl", K::copMetricTable, "area_of_cop_ellipse", "Pole elipsy"},
+        {"pl", K::pogoMetricTable, "contact_time", "Czas kontaktu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::string(c.key));
