@@ -1,0 +1,54 @@
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "analysis/golf/golf_swing_analyzer.h"
+#include "core/debug_log.h"
+#include "core/force_sample.h"
+#include "support/synthetic_golf.h"
+
+namespace {
+
+constexpr std::size_t kSwings = 8;
+
+// Two minutes on a dual plate with load cells at 120 Hz and eight swings, every third one
+// left-handed: the recording the live golf analysis re-analyses near the end of a session.
+const std::vector<vg::ForceSample>& twoMinutesOfSwings() {
+    static const std::vector<vg::ForceSample> samples = [] {
+        vg::synthetic::GolfRecordingBuilder builder(120, 120 * 120);
+        for (std::size_t i = 0; i < kSwings; ++i) {
+            vg::synthetic::GolfSwingShape swing;
+            swing.impact = 10.0 + 14.0 * static_cast<double>(i);
+            swing.rightHanded = i % 3 != 2;
+            builder.swing(swing);
+        }
+        const vg::synthetic::GolfRecording recording = builder.noise(1.5).build();
+        std::vector<vg::ForceSample> built;
+        built.reserve(recording.size());
+        for (std::size_t k = 0; k < recording.size(); ++k) {
+            built.emplace_back(recording.plate1[k], recording.plate2[k],
+                               vg::LoadCells(std::span<const double>(recording.loadCells[k])),
+                               recording.time[k]);
+        }
+        return built;
+    }();
+    return samples;
+}
+
+void BM_GolfTwoMinutesEightSwings(benchmark::State& state) {
+    const std::vector<vg::ForceSample>& samples = twoMinutesOfSwings();
+    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
+    const vg::GolfSwingAnalyzer analyzer(120);
+    if (analyzer.analyzeSwings(samples).size() != kSwings)
+        state.SkipWithError("the recording does not give eight swings");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(analyzer.analyzeSwings(samples));
+    vg::DebugLog::setSink(quiet);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(samples.size()));
+}
+BENCHMARK(BM_GolfTwoMinutesEightSwings)->Unit(benchmark::kMillisecond);
+
+}  // namespace
