@@ -1,0 +1,245 @@
+#include "analysis/vertical_jump/jump_analyser.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/vertical_jump/jump_analysis_fixtures.h"
+#include "core/errors.h"
+#include "core/raw_data.h"
+
+namespace vg {
+namespace {
+
+using nlohmann::ordered_json;
+using synthetic::JumpKind;
+using synthetic::RecordingBuilder;
+using test::frameOf;
+using testing::ElementsAre;
+
+std::string errorOf(JumpAnalyser& analyser) {
+    try {
+        analyser.runAnalysis();
+    } catch (const StateError& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+// The raw-force CSV that a finished recording is stored as.
+std::string csvOf(const synthetic::SyntheticRecording& r) {
+    std::optional<std::vector<double>> plate2;
+    if (!r.fp2.empty())
+        plate2 = r.fp2;
+    return RawData(r.fp1, plate2, r.total, r.sampleRate).toCsvBytes();
+}
+
+std::vector<std::string> typesOf(const std::vector<ordered_json>& results) {
+    std::vector<std::string> types;
+    for (const ordered_json& result : results)
+        types.push_back(result["jump_type"]);
+    return types;
+}
+
+std::vector<std::int64_t> indicesOf(const std::vector<ordered_json>& results) {
+    std::vector<std::int64_t> indices;
+    for (const ordered_json& result : results)
+        indices.push_back(result["detected_jump_index"]);
+    return indices;
+}
+
+TEST(JumpAnalyser, StartsEmptyAndRefusesToRunWithoutForces) {
+    JumpAnalyser analyser;
+    EXPECT_EQ(analyser.sampleRate(), 960);
+    EXPECT_EQ(analyser.sjThreshold(), 5);
+    EXPECT_TRUE(analyser.zeroCorrection());
+    EXPECT_EQ(analyser.filterType(), FilterType::none);
+    EXPECT_EQ(analyser.plateCount(), 0);
+    EXPECT_FALSE(analyser.singlePlate());
+    EXPECT_FALSE(analyser.results());
+    EXPECT_FALSE(analyser.usedPeakHeight());
+    EXPECT_EQ(analyser.data().length(), 0u);
+    EXPECT_EQ(errorOf(analyser), "No data loaded for analysis");
+
+    analyser.loadData(DataFrame::empty());
+    EXPECT_EQ(errorOf(analyser), "No data loaded for analysis");
+    EXPECT_FALSE(analyser.results());
+}
+
+TEST(JumpAnalyser, PlateCountFollowsTheLoadedFrame) {
+    JumpAnalyser analyser;
+    analyser.loadData(frameOf(RecordingBuilder(70, 1000, 2).stand(1).build()));
+    EXPECT_EQ(analyser.plateCount(), 2);
+    EXPECT_FALSE(analyser.singlePlate());
+    analyser.loadData(frameOf(RecordingBuilder(70, 1000, 1).stand(1).build()));
+    EXPECT_EQ(analyser.plateCount(), 1);
+    EXPECT_TRUE(analyser.singlePlate());
+}
+
+TEST(JumpAnalyser, WithoutJumpsTheResultsAreEmptyAndTheLastRunStays) {
+    const auto jumps = RecordingBuilder(75, 1000, 2)
+                           .stand(3)
+                           .jump({})
+                           .stand(3)
+                           .jump({.flightTime = 0.4})
+                           .stand(2)
+                           .build();
+    const auto standing = RecordingBuilder(75, 1000, 2).stand(10).noise(2).build();
+
+    JumpAnalyser fresh;
+    fresh.loadData(frameOf(standing));
+    fresh.setParameters(true, 1000, 5);
+    fresh.runAnalysis();
+    ASSERT_TRUE(fresh.results());
+    EXPECT_TRUE(fresh.results()->empty());
+    EXPECT_FALSE(fresh.usedPeakHeight());
+    EXPECT_EQ(fresh.jumpCount(), 0u);
+
+    JumpAnalyser analyser;
+    analyser.loadData(frameOf(jumps));
+    analyser.setParameters(true, 1000, 5);
+    analyser.runAnalysis();
+    ASSERT_EQ(analyser.results()->size(), 2u);
+    EXPECT_EQ(analyser.jumpCount(), 2u);
+    EXPECT_EQ(analyser.jumpEvents().size(), 2u);
+    const std::optional<double> used = analyser.usedPeakHeight();
+    ASSERT_TRUE(used);
+    EXPECT_GT(*used, 50);
+
+    analyser.loadData(frameOf(standing));
+    analyser.runAnalysis();
+    EXPECT_TRUE(analyser.results()->empty());
+    EXPECT_EQ(analyser.usedPeakHeight(), used);
+    EXPECT_EQ(analyser.jumpCount(), 2u);
+    EXPECT_EQ(analyser.timings().eventDetectionMs, 0);
+}
+
+// Overrides are keyed by detected-jump index. When a jump in the middle fails, the results
+// close the gap, and each result still says which detected jump it is.
+TEST(JumpAnalyser, OverridesReachTheJumpMeantAfterAFailedJump) {
+    RecordingBuilder builder(75, 1000, 2);
+    builder.stand(3);
+    for (JumpKind kind : {JumpKind::countermovement, JumpKind::countermovement, JumpKind::squat,
+                          JumpKind::countermovement, JumpKind::countermovement}) {
+        builder.jump({.kind = kind}).stand(3);
+    }
+    const auto r = builder.build();
+
+    const auto plain = test::analyse(r);
+    EXPECT_THAT(typesOf(plain), ElementsAre("cmj", "cmj", "sj", "cmj", "cmj"));
+    EXPECT_THAT(indicesOf(plain), ElementsAre(0, 1, 2, 3, 4));
+
+    // A squat jump taken for a countermovement jump has no dip to start from: it fails.
+    JumpAnalyser analyser;
+    analyser.loadData(frameOf(r));
+    analyser.setParameters(true, 1000, 5);
+    analyser.runAnalysis(JumpTypeOverrides{{2, JumpType::cmj}, {3, JumpType::cmrj}});
+    const std::vector<ordered_json>& results = *analyser.results();
+    EXPECT_EQ(analyser.jumpCount(), 5u);
+    EXPECT_THAT(typesOf(results), ElementsAre("cmj", "cmj", "cmrj", "cmj"));
+    EXPECT_THAT(indicesOf(results), ElementsAre(0, 1, 3, 4));
+    EXPECT_FALSE(analyser.analyzeJump(2, JumpType::cmj));
+    EXPECT_FALSE(analyser.analyzeJump(5, std::nullopt));
+    EXPECT_EQ(analyser.analyzeJump(3, JumpType::cmrj), results[2]);
+
+    // The override keyed by the detected index of the result in third place changes it.
+    const ordered_json& third = results[2];
+    analyser.runAnalysis(JumpTypeOverrides{
+        {2, JumpType::cmj}, {third["detected_jump_index"].get<std::int64_t>(), JumpType::sj}});
+    EXPECT_THAT(typesOf(*analyser.results()), ElementsAre("cmj", "cmj", "sj", "cmj"));
+}
+
+// A recording is analysed on its own clock whichever of the CSV and the parameters comes
+// first: a 988.4 Hz recording read at 960 Hz would stretch every duration by 3 %.
+TEST(JumpAnalyser, CsvRecordingIsAnalysedAtItsOwnRate) {
+    const double rate = 988.4;
+    const auto r = RecordingBuilder(75, rate, 2)
+                       .stand(3)
+                       .jump({.flightTime = 0.5})
+                       .stand(3)
+                       .jump({.kind = JumpKind::squat, .flightTime = 0.4})
+                       .stand(2)
+                       .build();
+    const std::string csv = csvOf(r);
+
+    JumpAnalyser parametersFirst;
+    parametersFirst.setParameters(true, rate, 5);
+    parametersFirst.loadDataFromUint8List(csv);
+    parametersFirst.runAnalysis();
+
+    JumpAnalyser csvFirst;
+    csvFirst.loadDataFromUint8List(csv);
+    EXPECT_EQ(csvFirst.data().fs(), 960);
+    csvFirst.setParameters(true, rate, 5);
+    csvFirst.runAnalysis();
+
+    for (const JumpAnalyser* analyser : {&parametersFirst, &csvFirst}) {
+        EXPECT_EQ(analyser->data().fs(), rate);
+        EXPECT_EQ(analyser->data().time()[1], 1 / rate);
+        EXPECT_EQ(analyser->data().fp1()[296], 0);  // 0.3 s blanked: 297 samples
+        EXPECT_NE(analyser->data().fp1()[297], 0);
+        ASSERT_EQ(analyser->results()->size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const ordered_json& m = (*analyser->results())[i]["metric_table"];
+            EXPECT_NEAR(m["flight_time"].get<double>(), r.jumps[i].flightTime, 1e-9);
+            EXPECT_NEAR(m["jump_height_ft"].get<double>(), r.jumps[i].jumpHeight, 1e-9);
+        }
+    }
+    EXPECT_EQ(*csvFirst.results(), *parametersFirst.results());
+
+    // A rate that cannot be read at changes nothing.
+    EXPECT_THROW(csvFirst.setParameters(false, 0, 5), ArgumentError);
+    EXPECT_EQ(csvFirst.sampleRate(), rate);
+    EXPECT_TRUE(csvFirst.zeroCorrection());
+    EXPECT_EQ(csvFirst.data().fs(), rate);
+}
+
+TEST(JumpAnalyser, CsvOnAFreshAnalyserIsReadAt960HzAndBadCsvLoadsNothing) {
+    const auto r = RecordingBuilder(75, 960, 1).stand(2).build();
+    JumpAnalyser analyser;
+    analyser.loadDataFromUint8List(csvOf(r));
+    EXPECT_EQ(analyser.data().fs(), 960);
+    EXPECT_EQ(analyser.data().fp1()[287], 0);  // 288 blanked rows
+    EXPECT_NE(analyser.data().fp1()[288], 0);
+    EXPECT_EQ(analyser.plateCount(), 1);
+
+    EXPECT_THROW(analyser.loadDataFromUint8List(std::string("fp1\n12.5\nabc\n")), FormatError);
+    EXPECT_EQ(analyser.data().length(), r.size());
+    // A frame loaded as it is forgets the CSV: a later rate does not replace it.
+    analyser.loadData(frameOf(RecordingBuilder(75, 1000, 2).stand(1).build()));
+    analyser.setParameters(true, 500, 5);
+    EXPECT_EQ(analyser.data().fs(), 1000);
+    EXPECT_EQ(analyser.plateCount(), 2);
+}
+
+TEST(JumpAnalyser, TimingsDescribeTheRun) {
+    const auto r = RecordingBuilder(75, 1000, 2).stand(3).jump({}).stand(2).build();
+    JumpAnalyser analyser;
+    analyser.loadData(frameOf(r));
+    analyser.setParameters(true, 1000, 5);
+    analyser.runAnalysis();
+    const Timings& timings = analyser.timings();
+    EXPECT_GE(timings.totalAnalysisMs, timings.processJumpsMs);
+    EXPECT_LE(timings.startedAt, std::chrono::system_clock::now());
+
+    Timings shown;
+    shown.weightDetectionMs = 0;
+    shown.filteringMs = 1;
+    shown.trialCreationMs = 23;
+    shown.eventDetectionMs = 4;
+    shown.processJumpsMs = 56;
+    shown.totalAnalysisMs = 84;
+    EXPECT_EQ(shown.toString(),
+              "Timing - Weight detection took: 0 ms\n"
+              "Timing - Filtering took: 1 ms\n"
+              "Timing - Trial creation took: 23 ms\n"
+              "Timing - Event detection took: 4 ms\n"
+              "Timing - Process jumps took: 56 ms\n"
+              "Timing - Total analysis took: 84 ms");
+}
+
+}  // namespace
+}  // namespace vg
