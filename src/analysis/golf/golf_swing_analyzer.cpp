@@ -183,4 +183,19 @@ nlohmann::ordered_json analyzeGolfSwingsToJson(std::span<const ForceSample> samp
     return GolfAnalysisResults{GolfSwingAnalyzer(sampleRate).analyzeSwings(samples)}.toJson();
 }
 
+nlohmann::ordered_json analyzeGolfSwingsToJson(std::span<const double> plate1,
+                                               std::span<const double> plate2, double sampleRate) {
+    if (plate1.size() != plate2.size()) {
+        throw ArgumentError("Golf swing analysis: plate 1 has " + std::to_string(plate1.size()) +
+                            " samples, plate 2 " + std::to_string(plate2.size()));
+    }
+    const GolfSwingAnalyzer analyzer(sampleRate);
+    std::vector<ForceSample> samples;
+    samples.reserve(plate1.size());
+    for (std::size_t i = 0; i < plate1.size(); ++i)
+        samples.emplace_back(plate1[i], plate2[i], std::nullopt,
+                             static_cast<double>(i) / sampleRate);
+    return GolfAnalysisResults{analyzer.analyzeSwings(samples)}.toJson();
+}
+
 }  // namespace vg

@@ -47,4 +47,9 @@ class GolfSwingAnalyzer {
 nlohmann::ordered_json analyzeGolfSwingsToJson(std::span<const ForceSample> samples,
                                                double sampleRate);
 
+// The same for plate forces without time stamps or load cells (a raw-force CSV): sample i is
+// stamped i / sampleRate. Throws ArgumentError when the plates differ in length.
+nlohmann::ordered_json analyzeGolfSwingsToJson(std::span<const double> plate1,
+                                               std::span<const double> plate2, double sampleRate);
+
 }  // namespace vg

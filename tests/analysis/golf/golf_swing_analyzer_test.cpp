@@ -1,5 +1,7 @@
 #include "analysis/golf/golf_swing_analyzer.h"
 
+#include "analysis/golf/golf_swing_algorithm.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,19 @@ GolfSwingShape swingAt(double impact, bool rightHanded = true) {
     GolfSwingShape shape;
     shape.impact = impact;
     shape.rightHanded = rightHanded;
+    return shape;
+}
+
+// A swing whose feet stay on their plates' centres: the weight shift alone makes the torque,
+// with sharp turns at the swing start and the reversal.
+GolfSwingShape centredSwingAt(double impact) {
+    GolfSwingShape shape = swingAt(impact);
+    shape.centredFeet = true;
+    shape.pressShare = 48;
+    shape.startShare = 52;
+    shape.trailShareAtTop = 80;
+    shape.reversalShare = 45;
+    shape.leadShareAtImpact = 75;
     return shape;
 }
 
@@ -150,13 +165,7 @@ TEST(GolfSwingAnalyzer, FindsEverySwingWithItsEventsAndMetrics) {
 }
 
 TEST(GolfSwingAnalyzer, CentredFeetGiveTheSameTorqueWithAndWithoutPositions) {
-    GolfSwingShape shape = swingAt(5.0);
-    shape.centredFeet = true;  // torque from the weight shift alone
-    shape.pressShare = 48;
-    shape.startShare = 52;
-    shape.trailShareAtTop = 80;
-    shape.reversalShare = 45;
-    shape.leadShareAtImpact = 75;
+    const GolfSwingShape shape = centredSwingAt(5.0);
     const GolfRecording recording = GolfRecordingBuilder(kRate, 1200).swing(shape).build();
 
     const auto withCop = analyze(recording, true);
@@ -338,6 +347,83 @@ TEST(GolfSwingAnalyzer, WritesTheStoredFormOfEverySwingInOneCall) {
     ASSERT_EQ(json.size(), 2u);
     EXPECT_EQ(json[1]["plot_start_index"], 1440 - 300);
     EXPECT_EQ(json[1]["metric_table"].size(), 30u);
+}
+
+TEST(GolfSwingAnalyzer, AnalysesPlainPlateForcesStampedAtTheSampleRate) {
+    const GolfSwingShape shape = centredSwingAt(5.0);  // nothing is lost without positions
+    const GolfRecording recording = GolfRecordingBuilder(kRate, 1200).swing(shape).build();
+    const auto json = analyzeGolfSwingsToJson(recording.plate1, recording.plate2, kRate);
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["plot_start_index"], 300);
+    EXPECT_NEAR(json[0]["metric_table"]["total_swing_time"].get<double>(), 1.25, 1e-9);
+    EXPECT_FALSE(json[0]["metric_table"].contains("cop_sway_area"));
+    EXPECT_THROW(analyzeGolfSwingsToJson(recording.plate1, std::vector<double>(3), kRate),
+                 ArgumentError);
+}
+
+std::vector<std::string> keysOf(const nlohmann::ordered_json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items())
+        keys.push_back(key);
+    return keys;
+}
+
+TEST(GolfSwingAlgorithm, WritesTheSwingMapWithItsKeysInOrder) {
+    const GolfRecording recording = GolfRecordingBuilder(kRate, 1200).swing(swingAt(5.0)).build();
+    const auto series = GolfSwingAnalyzer::seriesOf(samplesOf(recording));
+    const auto swings = GolfSwingAlgorithm(kRate).analyzeSwings(series);
+    ASSERT_EQ(swings.size(), 1u);
+    const auto map = swings[0].toJson();
+    EXPECT_EQ(keysOf(map),
+              (std::vector<std::string>{
+                  "start_time", "swing_start_time", "backswing_peak_time", "transition_time",
+                  "impact_time", "swing_end_time", "start_index", "end_index", "swing_start_index",
+                  "is_right_handed", "metrics", "time_data", "total_force_data", "left_plate_data",
+                  "right_plate_data", "weight_distribution_percent", "torque_data",
+                  "horizontal_force_x", "cop_data"}));
+    EXPECT_EQ(map["start_index"], 300);
+    EXPECT_EQ(map["end_index"], 720);
+    EXPECT_EQ(map["swing_start_index"], recording.events[0].swingStart - 300);
+    EXPECT_NEAR(map["start_time"].get<double>(), recording.time[recording.events[0].swingStart],
+                1e-12);
+    EXPECT_EQ(keysOf(map["metrics"]), (std::vector<std::string>{"backswing_weight_trail",
+                                                                "backswing_weight_lead",
+                                                                "impact_weight_trail",
+                                                                "impact_weight_lead",
+                                                                "peak_weight_shift",
+                                                                "backswing_duration",
+                                                                "downswing_duration",
+                                                                "total_swing_time",
+                                                                "transition_duration",
+                                                                "tempo_ratio",
+                                                                "peak_impact_force",
+                                                                "average_swing_force",
+                                                                "force_rate_of_development",
+                                                                "peak_torque",
+                                                                "peak_torque_timing",
+                                                                "peak_torque_rate_of_development",
+                                                                "torque_rtd_100ms",
+                                                                "torque_rtd_200ms",
+                                                                "cop_backswing_x",
+                                                                "cop_backswing_y",
+                                                                "cop_transition_x",
+                                                                "cop_transition_y",
+                                                                "cop_impact_x",
+                                                                "cop_impact_y",
+                                                                "cop_path_length",
+                                                                "cop_sway_area",
+                                                                "cop_peak_velocity",
+                                                                "cop_lateral_sway_range",
+                                                                "cop_anteroposterior_sway_range",
+                                                                "cop_shift_magnitude"}));
+    EXPECT_EQ(keysOf(map["cop_data"]),
+              (std::vector<std::string>{"has_cop_data", "left_cop_x", "left_cop_y", "right_cop_x",
+                                        "right_cop_y", "combined_cop_x", "combined_cop_y"}));
+
+    const auto bare = GolfSwingAlgorithm(kRate).analyzeSwings(
+        GolfSwingAnalyzer::seriesOf(samplesOf(recording, false)));
+    ASSERT_FALSE(bare.empty());
+    EXPECT_EQ(bare[0].toJson()["cop_data"], (nlohmann::ordered_json{{"has_cop_data", false}}));
 }
 
 }  // namespace
