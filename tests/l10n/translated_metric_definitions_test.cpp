@@ -26,7 +26,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 6> kLanguages{"de", "es", "fr", "it", "cs", "pl"};
+constexpr std::array<std::string_view, 7> kLanguages{"de", "es", "fr", "it", "cs", "pl", "fi"};
 
 Json readDocument(MetricDefinitionKind kind, std::string_view language) {
     const std::string path = std::string(VG_ASSET_DIR) + "/" + documentAssetPath(kind, language);
@@ -222,6 +222,8 @@ TEST(TranslatedTables, IsometricVariantsTakeTheLanguagesPhrases) {
          "Netto Síla", "(tělesná tíha odečtena)"},
         {"pl", "Netto Siła szczytowa", "Wzgl. Siła szczytowa", "Wzgl. Netto Siła szczytowa",
          "Netto Siła", "(po odjęciu ciężaru ciała)"},
+        {"fi", "Netto Huippuvoima", "Suht. Huippuvoima", "Suht. Netto Huippuvoima",
+         "Netto Voima", "(kehonpaino vähennetty)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -311,6 +313,16 @@ TEST(TranslatedTables, SpotChecksReadTheLanguagesWords) {
         {"pl", K::golfSwingAnnotations, "impact_time", "Uderzenie"},
         {"pl", K::copMetricTable, "area_of_cop_ellipse", "Pole elipsy"},
         {"pl", K::pogoMetricTable, "contact_time", "Czas kontaktu"},
+        {"fi", K::jumpMetricTable, "jump_height_ft", "Hypyn korkeus (lentoaika)"},
+        {"fi", K::jumpMetricTable, "net_impulse", "Nettoimpulssi"},
+        {"fi", K::jumpMetricTable, "fp1_peak_force", "Huippuvoima - Left"},
+        {"fi", K::jumpMetricTable, "avg_rfd_symmetry_index", "Keskimääräinen RFD SI"},
+        {"fi", K::jumpPlotAnnotations, "takeoff_time", "Irtoaminen"},
+        {"fi", K::isometricMetricTable, "dt_onset_to_peak_force", "Aika huippuvoimaan"},
+        {"fi", K::golfMetricTable, "tempo_ratio", "Temposuhde"},
+        {"fi", K::golfSwingAnnotations, "impact_time", "Osuma"},
+        {"fi", K::copMetricTable, "area_of_cop_ellipse", "Ellipsin pinta-ala"},
+        {"fi", K::pogoMetricTable, "contact_time", "Kontaktiaika"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::string(c.key));
