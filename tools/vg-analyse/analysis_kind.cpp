@@ -1,0 +1,43 @@
+#include "analysis_kind.h"
+
+#include <cmath>
+
+#include "core/number_format.h"
+
+namespace vg::analyse {
+
+std::optional<std::string> Options::text(const std::string& name) const {
+    const auto found = values_.find(name);
+    if (found == values_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+double Options::number(const std::string& name, double fallback) const {
+    const std::optional<std::string> value = text(name);
+    if (!value)
+        return fallback;
+    const std::optional<double> parsed = parseDouble(*value);
+    if (!parsed || !std::isfinite(*parsed))
+        throw UsageError("--" + name + " needs a number, not \"" + *value + "\"");
+    return *parsed;
+}
+
+const std::vector<AnalysisKind>& analysisKinds() {
+    static const std::vector<AnalysisKind> kinds{
+        {"jump",
+         "vertical jumps; a list of result maps, one per jump",
+         {{"sj-threshold", "PERCENT",
+           "dip below body weight (%) above which a jump is a cmj (default 5)"},
+          {"no-zero-correction", "", "keep the forces as read during the flight"}},
+         analyseJumps},
+        {"isometric",
+         "isometric pulls; the trials with the metrics of each channel",
+         {{"mode", "basic|advanced", "the analysis mode (default advanced)"},
+          {"min-force", "N", "force at which a trial starts (default 50)"}},
+         analyseIsometric},
+    };
+    return kinds;
+}
+
+}  // namespace vg::analyse
