@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "core/athlete.h"
+#include "core/athlete_metadata.h"
 #include "core/errors.h"
 #include "core/organisation_records.h"
 
