@@ -26,7 +26,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 7> kLanguages{"de", "es", "fr", "it", "cs", "pl", "fi"};
+constexpr std::array<std::string_view, 8> kLanguages{"de", "es", "fr", "it",
+                                                     "cs", "pl", "fi", "tr"};
 
 Json readDocument(MetricDefinitionKind kind, std::string_view language) {
     const std::string path = std::string(VG_ASSET_DIR) + "/" + documentAssetPath(kind, language);
@@ -222,8 +223,10 @@ TEST(TranslatedTables, IsometricVariantsTakeTheLanguagesPhrases) {
          "Netto Síla", "(tělesná tíha odečtena)"},
         {"pl", "Netto Siła szczytowa", "Wzgl. Siła szczytowa", "Wzgl. Netto Siła szczytowa",
          "Netto Siła", "(po odjęciu ciężaru ciała)"},
-        {"fi", "Netto Huippuvoima", "Suht. Huippuvoima", "Suht. Netto Huippuvoima",
-         "Netto Voima", "(kehonpaino vähennetty)"},
+        {"fi", "Netto Huippuvoima", "Suht. Huippuvoima", "Suht. Netto Huippuvoima", "Netto Voima",
+         "(kehonpaino vähennetty)"},
+        {"tr", "Net Tepe Kuvvet", "Göreli Tepe Kuvvet", "Göreli Net Tepe Kuvvet", "Net Kuvvet",
+         "(vücut ağırlığı çıkarılmış)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -323,6 +326,16 @@ TEST(TranslatedTables, SpotChecksReadTheLanguagesWords) {
         {"fi", K::golfSwingAnnotations, "impact_time", "Osuma"},
         {"fi", K::copMetricTable, "area_of_cop_ellipse", "Ellipsin pinta-ala"},
         {"fi", K::pogoMetricTable, "contact_time", "Kontaktiaika"},
+        {"tr", K::jumpMetricTable, "jump_height_ft", "Sıçrama Yüksekliği (Uçuş Süresi)"},
+        {"tr", K::jumpMetricTable, "net_impulse", "Net İmpuls"},
+        {"tr", K::jumpMetricTable, "fp1_peak_force", "Tepe Kuvvet - Left"},
+        {"tr", K::jumpMetricTable, "avg_rfd_symmetry_index", "Ortalama RFD SI"},
+        {"tr", K::jumpPlotAnnotations, "takeoff_time", "Kalkış"},
+        {"tr", K::isometricMetricTable, "dt_onset_to_peak_force", "Tepe Kuvvete Kadar Süre"},
+        {"tr", K::golfMetricTable, "tempo_ratio", "Tempo Oranı"},
+        {"tr", K::golfSwingAnnotations, "impact_time", "Vuruş"},
+        {"tr", K::copMetricTable, "area_of_cop_ellipse", "Elips Alanı"},
+        {"tr", K::pogoMetricTable, "contact_time", "Temas Süresi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::string(c.key));
