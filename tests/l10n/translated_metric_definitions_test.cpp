@@ -26,8 +26,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 8> kLanguages{"de", "es", "fr", "it",
-                                                     "cs", "pl", "fi", "tr"};
+constexpr std::array<std::string_view, 10> kLanguages{"de", "es", "fr", "it", "cs",
+                                                      "pl", "fi", "tr", "zh", "th"};
 
 Json readDocument(MetricDefinitionKind kind, std::string_view language) {
     const std::string path = std::string(VG_ASSET_DIR) + "/" + documentAssetPath(kind, language);
@@ -227,6 +227,8 @@ TEST(TranslatedTables, IsometricVariantsTakeTheLanguagesPhrases) {
          "(kehonpaino vähennetty)"},
         {"tr", "Net Tepe Kuvvet", "Göreli Tepe Kuvvet", "Göreli Net Tepe Kuvvet", "Net Kuvvet",
          "(vücut ağırlığı çıkarılmış)"},
+        {"zh", "净 峰值力", "相对 峰值力", "相对 净 峰值力", "净 力值", "（已减去体重）"},
+        {"th", "สุทธิ แรงสูงสุด", "สัมพัทธ์ แรงสูงสุด", "สัมพัทธ์ สุทธิ แรงสูงสุด", "สุทธิ แรง", "(หักน้ำหนักตัวแล้ว)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -336,6 +338,26 @@ TEST(TranslatedTables, SpotChecksReadTheLanguagesWords) {
         {"tr", K::golfSwingAnnotations, "impact_time", "Vuruş"},
         {"tr", K::copMetricTable, "area_of_cop_ellipse", "Elips Alanı"},
         {"tr", K::pogoMetricTable, "contact_time", "Temas Süresi"},
+        {"zh", K::jumpMetricTable, "jump_height_ft", "跳跃高度（腾空时间）"},
+        {"zh", K::jumpMetricTable, "net_impulse", "净冲量"},
+        {"zh", K::jumpMetricTable, "fp1_peak_force", "峰值力 - Left"},
+        {"zh", K::jumpMetricTable, "avg_rfd_symmetry_index", "平均发力率 SI"},
+        {"zh", K::jumpPlotAnnotations, "takeoff_time", "起跳"},
+        {"zh", K::isometricMetricTable, "dt_onset_to_peak_force", "达峰值力时间"},
+        {"zh", K::golfMetricTable, "tempo_ratio", "节奏比"},
+        {"zh", K::golfSwingAnnotations, "impact_time", "击球"},
+        {"zh", K::copMetricTable, "area_of_cop_ellipse", "椭圆面积"},
+        {"zh", K::pogoMetricTable, "contact_time", "触地时间"},
+        {"th", K::jumpMetricTable, "jump_height_ft", "ความสูงในการกระโดด (เวลาลอยตัว)"},
+        {"th", K::jumpMetricTable, "net_impulse", "แรงดลสุทธิ"},
+        {"th", K::jumpMetricTable, "fp1_peak_force", "แรงสูงสุด - Left"},
+        {"th", K::jumpMetricTable, "avg_rfd_symmetry_index", "RFD เฉลี่ย SI"},
+        {"th", K::jumpPlotAnnotations, "takeoff_time", "การพ้นพื้น"},
+        {"th", K::isometricMetricTable, "dt_onset_to_peak_force", "เวลาถึงแรงสูงสุด"},
+        {"th", K::golfMetricTable, "tempo_ratio", "อัตราส่วนจังหวะ"},
+        {"th", K::golfSwingAnnotations, "impact_time", "จังหวะปะทะลูก"},
+        {"th", K::copMetricTable, "area_of_cop_ellipse", "พื้นที่วงรี"},
+        {"th", K::pogoMetricTable, "contact_time", "เวลาสัมผัสพื้น"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::string(c.key));
