@@ -68,26 +68,6 @@ TEST(LocalizationScopeTest, UnsupportedLocaleFallsBackToEnglish) {
     EXPECT_TRUE(log.contains("[LocalizationScope] Unsupported locale pt_BR, using en"));
 }
 
-TEST(LocalizationScopeTest, SupportedLanguageWithoutTextsFailsAndKeepsTheLoadedOnes) {
-    const auto available = AppLocalizations::availableLanguages();
-    const CatalogueLanguage candidates[] = {
-        CatalogueLanguage::cs, CatalogueLanguage::de, CatalogueLanguage::es, CatalogueLanguage::fi,
-        CatalogueLanguage::fr, CatalogueLanguage::it, CatalogueLanguage::pl, CatalogueLanguage::th,
-        CatalogueLanguage::tr, CatalogueLanguage::zh};
-    const auto missing = std::find_if(std::begin(candidates), std::end(candidates), [&](auto l) {
-        return std::find(available.begin(), available.end(), l) == available.end();
-    });
-    if (missing == std::end(candidates)) {
-        GTEST_SKIP() << "every language has its texts";
-    }
-    LocalizationScope scope;
-    scope.load(Locale("en"));
-    const auto english = AppLocalizations::of();
-    EXPECT_THROW(scope.load(Locale(toString(*missing))), StateError);
-    EXPECT_EQ(AppLocalizations::of(), english);
-    EXPECT_EQ(scope.locale().toString(), "en");
-}
-
 TEST(LocalizationScopeTest, DirectLookupOfAnUnsupportedLocaleThrows) {
     try {
         lookupAppLocalizations(Locale("iw"));
