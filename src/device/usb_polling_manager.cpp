@@ -45,10 +45,19 @@ void UsbPollingManager::startPolling() {
     stopPolling();
     const std::uint64_t session = ++session_;
     worker_ = workers_();
-    // The worker only posts a message; the tick is handled here, on this object's thread.
+    // The worker only posts a message; the tick is handled here, on this object's thread,
+    // and nothing it raises may reach the event loop.
     worker_->start(pollInterval, [this, session] {
         QMetaObject::invokeMethod(
-            this, [this, session] { handleTick(session); }, Qt::QueuedConnection);
+            this,
+            [this, session] {
+                try {
+                    handleTick(session);
+                } catch (const std::exception& e) {
+                    log(std::string("Poll failed: ") + e.what());
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 
