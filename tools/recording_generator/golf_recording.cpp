@@ -5,10 +5,11 @@
 // rises into the follow-through, with no net impulse over the swing. After a held finish the
 // golfer settles back to an even stance before the next swing.
 //
-// The golf analysis takes the moment of the plates' vertical forces about the line between
-// the two plates, with lever arms measured from x = 250 mm in each plate's frame. The golfer
-// therefore stands with both feet at x = 250 mm, where that moment is zero in an even stance
-// and is the weight shift between the feet.
+// The golfer stands with each foot on the middle of its plate (x = 175 mm in the plate's
+// frame): the feet are then 510 mm apart, centre to centre, a driver's stance. The golf
+// analysis takes the moment of the plates' vertical forces about the midpoint between the
+// plates; with centred feet that moment is zero in an even stance and follows the weight
+// shift between the feet.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -32,7 +33,7 @@ constexpr double kSwingPeriod = 7.5;        // s from one takeaway to the next
 constexpr double kFollowThrough = 0.30;     // s from impact to the finish position
 constexpr double kFinishHold = 1.8;         // s holding the finish
 constexpr double kSettle = 1.5;             // s back to an even stance
-constexpr double kFootX = 250.0;            // mm, both feet
+constexpr double kFootX = 175.0;            // mm, both feet: the plates' centre
 constexpr double kTransitionDip = -0.08;    // body weights, centred just after the top
 constexpr double kImpactHalfWidth = 0.10;   // s
 constexpr double kReboundHalfWidth = 0.15;  // s
@@ -98,9 +99,13 @@ double verticalChange(const Swing& s, const SwingTimes& at, double t) {
            rebound * motion::bump(t, at.impact + 0.22, kReboundHalfWidth);
 }
 
-// The golf analysis's moment of the two plate forces (N·m), for the self-check below.
+// The moment of the two plate forces about the midpoint between the plates (N·m), as the
+// golf analysis takes it, for the self-check below: each foot's lever arm is its x position
+// from its plate's centre, shifted by the 255 mm from that centre to the midpoint.
 double torque(double leftForce, double leftX, double rightForce, double rightX) {
-    return leftForce * (leftX - 250 - 255) / 1000 + rightForce * (rightX - 250 + 255) / 1000;
+    constexpr double toMidpoint = 255;
+    return leftForce * (leftX - PlateGeometry::centreX - toMidpoint) / 1000 +
+           rightForce * (rightX - PlateGeometry::centreX + toMidpoint) / 1000;
 }
 
 // The swings must be found the way the golf analysis looks for them: the largest moment before
