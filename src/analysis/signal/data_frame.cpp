@@ -16,9 +16,10 @@ nlohmann::ordered_json orNull(const std::optional<double>& value) {
 }
 
 nlohmann::ordered_json toJsonList(const FrameColumn& column) {
+    // Built in one allocation: result maps hold tens of thousands of these values.
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (double value : column)
-        list.push_back(value);
+    list.get_ref<nlohmann::ordered_json::array_t&>() =
+        nlohmann::ordered_json::array_t(column.begin(), column.end());
     return list;
 }
 

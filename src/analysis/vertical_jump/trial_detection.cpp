@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <utility>
 
 #include "analysis/vertical_jump/jump_math.h"
 #include "analysis/vertical_jump/jump_peak_detector.h"
@@ -83,6 +84,47 @@ std::vector<Candidate> candidatePairs(const DataFrame& frame, const std::vector<
     return candidates;
 }
 
+// True when every time is at least the one before it (so none is NaN).
+bool timesAscend(const DataFrame& frame) {
+    const double* time = frame.time().data();
+    for (std::size_t i = 1; i < frame.length(); ++i) {
+        if (!(time[i - 1] <= time[i]))
+            return false;
+    }
+    return true;
+}
+
+// The trial's rows as they are cut: plate 2 only when the recording has plate-2 forces.
+DataFrame withoutEmptyPlate2(const DataFrame& frame, DataFrame rows) {
+    if (frame.channelAmount() == 2)
+        return rows;
+    return DataFrame::fromColumns(rows.time(), rows.totalForce(), rows.fp1(), std::nullopt,
+                                  rows.fs());
+}
+
+// filterDataForPeak for a frame whose times ascend.
+DataFrame windowByTime(const DataFrame& frame, const PeakPair& pair) {
+    return withoutEmptyPlate2(frame, frame.rowsBetweenTimes(pair.startWindow, pair.endWindow));
+}
+
+// The trial of one pair from its rows: the landing peak is the largest positive total force
+// from 60 % of the way between the peaks to the end of the window.
+Trial trialOf(DataFrame rows, const PeakPair& pair) {
+    const double searchStart =
+        pair.startTime + kLandingSearchStart * (pair.endTime - pair.startTime);
+    const double* time = rows.time().data();
+    const double* force = rows.totalForce().data();
+    double landingPeakTime = pair.endTime;
+    double best = 0;  // only positive forces count
+    for (std::size_t i = 0; i < rows.length(); ++i) {
+        if (time[i] >= searchStart && time[i] <= pair.endWindow && force[i] > best) {
+            best = force[i];
+            landingPeakTime = time[i];
+        }
+    }
+    return {std::move(rows), pair.startTime, landingPeakTime, pair.newPeakHeight};
+}
+
 }  // namespace
 
 nlohmann::ordered_json DetectedPeakPair::toJson() const {
@@ -141,39 +183,30 @@ std::optional<std::vector<Trial>> createTrialList(const DataFrame& frame,
         detectPeaks(frame, minPeakHeight, fs);
     if (!pairs || pairs->empty())
         return std::nullopt;
+    // A recording's times ascend, so each window is found by bisection instead of a pass
+    // over the whole recording per jump; the rows are the same.
+    const bool ascending = timesAscend(frame);
     std::vector<Trial> trials;
     trials.reserve(pairs->size());
-    for (const DetectedPeakPair& pair : *pairs)
-        trials.push_back(createTrial(frame, pair.toPeakPair()));
+    for (const DetectedPeakPair& pair : *pairs) {
+        const PeakPair peaks = pair.toPeakPair();
+        trials.push_back(trialOf(
+            ascending ? windowByTime(frame, peaks) : filterDataForPeak(frame, peaks), peaks));
+    }
     return trials;
 }
 
 Trial createTrial(const DataFrame& frame, const PeakPair& pair) {
-    DataFrame rows = filterDataForPeak(frame, pair);
-    const double searchStart =
-        pair.startTime + kLandingSearchStart * (pair.endTime - pair.startTime);
-    const double* time = rows.time().data();
-    const double* force = rows.totalForce().data();
-    double landingPeakTime = pair.endTime;
-    double best = 0;  // only positive forces count
-    for (std::size_t i = 0; i < rows.length(); ++i) {
-        if (time[i] >= searchStart && time[i] <= pair.endWindow && force[i] > best) {
-            best = force[i];
-            landingPeakTime = time[i];
-        }
-    }
-    return {std::move(rows), pair.startTime, landingPeakTime, pair.newPeakHeight};
+    return trialOf(filterDataForPeak(frame, pair), pair);
 }
 
 DataFrame filterDataForPeak(const DataFrame& frame, const PeakPair& pair) {
     const double from = pair.startWindow;
     const double to = pair.endWindow;
-    DataFrame rows = frame.where(
-        [from, to](std::size_t, double t, double, double, double) { return from <= t && t <= to; });
-    if (frame.channelAmount() == 2)
-        return rows;
-    return DataFrame::fromColumns(rows.time(), rows.totalForce(), rows.fp1(), std::nullopt,
-                                  rows.fs());
+    return withoutEmptyPlate2(
+        frame, frame.where([from, to](std::size_t, double t, double, double, double) {
+            return from <= t && t <= to;
+        }));
 }
 
 }  // namespace vg

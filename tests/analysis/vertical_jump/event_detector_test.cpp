@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,42 @@ TEST(QuietStanding, StartsAtTheLatestStillHalfSecondBeforeTheRowAheadOfThePeak) 
     for (std::size_t i = 0; i < fine.size(); ++i)
         fine[i] = static_cast<double>(i) / 960;
     EXPECT_EQ(findQuietStanding(force, fine, 960, fine[1100]), fine[1000 - 480]);
+}
+
+// Windows that are far from still are passed over by a running estimate; every decision is
+// still the two-pass variance's, so the answer is that of the plain window-by-window scan,
+// also for noise whose variance hovers around the limit, large forces and broken samples.
+TEST(QuietStanding, SameAnswerAsTheWindowByWindowScan) {
+    const auto plainScan = [](const Values& force, const Values& time, std::size_t window,
+                              std::size_t peakRow) {
+        for (std::size_t i = peakRow - 1; i >= window; --i) {
+            const std::span<const double> stretch(force.data() + i - window, window);
+            if (calculateVariance(stretch) <= 50)
+                return time[i - window];
+        }
+        return time.front();
+    };
+    std::mt19937_64 random(3);
+    std::normal_distribution<double> gauss(0, 1);
+    std::uniform_int_distribution<std::size_t> row(700, 1999);
+    const Values time = seconds(2000);
+    int found = 0;
+    for (int run = 0; run < 60; ++run) {
+        const double level = run % 3 == 0 ? 1e6 : 700;
+        const double deviation = 6.6 + 0.02 * (run % 40);  // variance 44 to 56 N²
+        Values force(time.size());
+        for (double& value : force)
+            value = level + deviation * gauss(random);
+        const std::size_t peakRow = row(random);
+        force[peakRow] = level + 1500;
+        force[row(random) / 2] += 40 * (run % 5);  // a step now and then
+        if (run % 7 == 0)
+            force[row(random)] = kNaN;
+        const double expected = plainScan(force, time, 10, peakRow);
+        EXPECT_EQ(findQuietStanding(force, time, 20, time[peakRow]), expected) << run;
+        found += expected != time.front();
+    }
+    EXPECT_GT(found, 20);  // the cases do reach the limit
 }
 
 TEST(QuietStanding, WeightsAreMeansAndThePopulationDeviationOfTheRows) {

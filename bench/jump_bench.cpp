@@ -1,0 +1,88 @@
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/vertical_jump/jump_analyser.h"
+#include "core/debug_log.h"
+#include "support/synthetic_jump.h"
+
+namespace {
+
+using vg::DataFrame;
+using vg::FrameColumn;
+using vg::synthetic::RecordingBuilder;
+using vg::synthetic::SyntheticRecording;
+
+// The first `count` samples of a recording as a frame whose clock starts at `startTime`.
+DataFrame frameOf(const SyntheticRecording& r, std::size_t count, double startTime = 0) {
+    std::vector<double> time(count);
+    for (std::size_t i = 0; i < count; ++i)
+        time[i] = startTime + static_cast<double>(i) / r.sampleRate;
+    const std::vector<double> plate1(r.fp1.begin(), r.fp1.begin() + count);
+    const std::vector<double> plate2(r.fp2.begin(), r.fp2.begin() + count);
+    return DataFrame(plate1, FrameColumn(plate2), r.sampleRate, FrameColumn(time));
+}
+
+// The longest recording (300 s) of a dual plate at 1000 Hz: thirty countermovement jumps
+// about ten seconds apart, with sensor noise.
+const DataFrame& fullRecording() {
+    static const DataFrame frame = [] {
+        RecordingBuilder builder(78, 1000, 2);
+        builder.stand(5);
+        for (int i = 0; i < 30; ++i) {
+            builder.jump({.flightTime = 0.40 + 0.005 * (i % 10), .leftShare = 0.46 + 0.003 * i})
+                .stand(8.4);
+        }
+        const SyntheticRecording r = builder.noise(2).build();
+        return frameOf(r, r.size());
+    }();
+    return frame;
+}
+
+// One window of the live analysis: the last 6 s of a running recording of a plate sampling
+// at 988.4 Hz (5,930 samples), holding one countermovement jump.
+const DataFrame& liveWindow() {
+    static const DataFrame frame = [] {
+        const SyntheticRecording r =
+            RecordingBuilder(78, 988.4, 2).stand(3.2).jump({}).stand(2).noise(2).build();
+        if (r.size() < 5930)
+            throw std::logic_error("window recording too short");
+        return frameOf(r, 5930, 120.0);
+    }();
+    return frame;
+}
+
+void analyse(benchmark::State& state, const DataFrame& frame, std::size_t jumps) {
+    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
+    for (auto _ : state) {
+        vg::JumpAnalyser analyser;
+        analyser.loadData(frame);
+        analyser.setParameters(true, frame.fs(), 5);
+        analyser.runAnalysis();
+        if (analyser.results()->size() != jumps) {
+            state.SkipWithError(("found " + std::to_string(analyser.results()->size()) +
+                                 " jumps, not " + std::to_string(jumps))
+                                    .c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(analyser.results());
+    }
+    vg::DebugLog::setSink(quiet);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(frame.length()));
+}
+
+void BM_JumpAnalysisFullRecording(benchmark::State& state) {
+    analyse(state, fullRecording(), 30);
+}
+BENCHMARK(BM_JumpAnalysisFullRecording)->Unit(benchmark::kMillisecond);
+
+void BM_JumpAnalysisLiveWindow(benchmark::State& state) {
+    analyse(state, liveWindow(), 1);
+}
+BENCHMARK(BM_JumpAnalysisLiveWindow)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
