@@ -103,6 +103,12 @@ void JumpAnalyser::runAnalysis(const std::optional<JumpTypeOverrides>& jumpTypeO
                                    .count();
 }
 
+std::vector<ordered_json> JumpAnalyser::takeResults() {
+    std::vector<ordered_json> taken = std::move(results_).value_or(std::vector<ordered_json>{});
+    results_.reset();
+    return taken;
+}
+
 const std::vector<ordered_json>& JumpAnalyser::analyzeAllJumps(
     const std::optional<JumpTypeOverrides>& jumpTypeOverrides) {
     std::vector<ordered_json> results;

@@ -81,6 +81,9 @@ class JumpAnalyser {
     std::size_t jumpCount() const { return jumpCount_; }
     // Absent until the first run.
     const std::optional<std::vector<nlohmann::ordered_json>>& results() const { return results_; }
+    // Hands the results of the last run over without copying them (empty before the first
+    // run); results() is absent afterwards.
+    std::vector<nlohmann::ordered_json> takeResults();
     bool singlePlate() const { return singlePlate_; }
     int plateCount() const { return plateCount_; }
     const Timings& timings() const { return timings_; }

@@ -195,6 +195,12 @@ TEST(JumpAnalyser, CsvRecordingIsAnalysedAtItsOwnRate) {
     EXPECT_EQ(csvFirst.sampleRate(), rate);
     EXPECT_TRUE(csvFirst.zeroCorrection());
     EXPECT_EQ(csvFirst.data().fs(), rate);
+
+    // The caller takes the results over.
+    const std::vector<ordered_json> taken = csvFirst.takeResults();
+    EXPECT_EQ(taken, *parametersFirst.results());
+    EXPECT_FALSE(csvFirst.results());
+    EXPECT_TRUE(csvFirst.takeResults().empty());
 }
 
 TEST(JumpAnalyser, CsvOnAFreshAnalyserIsReadAt960HzAndBadCsvLoadsNothing) {

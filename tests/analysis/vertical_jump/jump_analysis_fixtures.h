@@ -23,7 +23,7 @@ inline std::vector<nlohmann::ordered_json> analyse(
     analyser.loadData(frameOf(r));
     analyser.setParameters(true, r.sampleRate, 5);
     analyser.runAnalysis(overrides);
-    return analyser.results().value_or(std::vector<nlohmann::ordered_json>{});
+    return analyser.takeResults();
 }
 
 // Velocity at `to` of a body of weight `weight` at rest at `from`, by the impulse–momentum
