@@ -36,6 +36,23 @@ const std::vector<AnalysisKind>& analysisKinds() {
          {{"mode", "basic|advanced", "the analysis mode (default advanced)"},
           {"min-force", "N", "force at which a trial starts (default 50)"}},
          analyseIsometric},
+        {"pogo",
+         "a countermovement jump followed by pogo hops on two plates; the hops with their "
+         "metrics",
+         {{"body-weight", "N",
+           "the athlete's weight (default: the mean of the first second, which must be quiet "
+           "standing)"}},
+         analysePogoHops},
+        {"balance",
+         "quiet stance on one or both plates; the balance metrics with the ellipses of the "
+         "loaded plates (needs load cells: --layout example)",
+         {},
+         analyseBalanceTrial},
+        {"golf",
+         "golf swings with one foot on each plate; one stored swing per swing (with load "
+         "cells, also the centre-of-pressure metrics)",
+         {},
+         analyseGolfSwings},
     };
     return kinds;
 }

@@ -30,11 +30,17 @@ class Options {
     std::map<std::string, std::string> values_;
 };
 
+// How the CSV lays out its forces: the raw-force CSV a finished recording is stored as (one
+// or two channels), or the layout of the example recordings (an optional time column, then up
+// to eight force columns: two channels, or the four load cells of each plate).
+enum class Layout { raw, example };
+
 // What an analysis receives.
 struct AnalysisInput {
-    std::string csv;  // the bytes of the raw-force CSV
+    std::string csv;  // the bytes of the CSV
     double sampleRate = 0;
     Options options;
+    Layout layout = Layout::raw;
 };
 
 struct OptionSpec {
@@ -62,5 +68,8 @@ const std::vector<AnalysisKind>& analysisKinds();
 // The analyses, one per kind (each in a file of its own).
 nlohmann::ordered_json analyseJumps(const AnalysisInput& input);
 nlohmann::ordered_json analyseIsometric(const AnalysisInput& input);
+nlohmann::ordered_json analysePogoHops(const AnalysisInput& input);
+nlohmann::ordered_json analyseBalanceTrial(const AnalysisInput& input);
+nlohmann::ordered_json analyseGolfSwings(const AnalysisInput& input);
 
 }  // namespace vg::analyse

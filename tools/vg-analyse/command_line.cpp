@@ -31,6 +31,14 @@ struct Argument {
     std::optional<std::string> value;
 };
 
+Layout layoutNamed(const std::string& name) {
+    if (name == "raw")
+        return Layout::raw;
+    if (name == "example")
+        return Layout::example;
+    throw UsageError("--layout is raw or example, not \"" + name + "\"");
+}
+
 Argument split(const std::string& argument) {
     const std::string body = argument.substr(2);
     const std::size_t equals = body.find('=');
@@ -82,6 +90,8 @@ CommandLine parseCommandLine(std::span<const std::string> arguments) {
             valueOf();  // read in the first pass
         } else if (option.name == "rate") {
             rate = valueOf();
+        } else if (option.name == "layout") {
+            line.layout = layoutNamed(valueOf());
         } else if (const OptionSpec* spec = optionOf(*line.kind, option.name)) {
             if (spec->value.empty() && option.value)
                 throw UsageError("--" + option.name + " takes no value");
@@ -104,13 +114,17 @@ CommandLine parseCommandLine(std::span<const std::string> arguments) {
 
 std::string usage() {
     std::string text =
-        "Usage: vg-analyse --analysis <kind> --rate <Hz> [options] <recording.csv | ->\n"
+        "Usage: vg-analyse --analysis <kind> --rate <Hz> [--layout <layout>] [options]\n"
+        "                  <recording.csv | ->\n"
         "\n"
         "Runs an analysis on a raw-force CSV (a header line, then one or two columns of\n"
         "newtons per sample) and prints its result as JSON on standard output.\n"
         "\n"
         "  --analysis <kind>  the analysis to run (below)\n"
         "  --rate <Hz>        the recording's sample rate\n"
+        "  --layout <layout>  raw (default): the raw-force CSV above; example: the layout of\n"
+        "                     the example recordings, an optional time column and then two\n"
+        "                     channels or the four load cells of each plate\n"
         "  --pretty           indent the JSON\n"
         "  --help             this text\n";
     for (const AnalysisKind& kind : analysisKinds()) {

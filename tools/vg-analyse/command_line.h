@@ -15,6 +15,7 @@ struct CommandLine {
     double sampleRate = 0;
     std::string input;  // a file, or "-" for standard input
     bool pretty = false;
+    Layout layout = Layout::raw;
     std::map<std::string, std::string> options;  // the analysis's own options
 };
 

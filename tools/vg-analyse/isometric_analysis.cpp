@@ -4,6 +4,7 @@
 #include "analysis/isometric/isometric_analysis_full.h"
 #include "analysis_kind.h"
 #include "force_columns.h"
+#include "recording.h"
 
 namespace vg::analyse {
 
@@ -11,7 +12,8 @@ nlohmann::ordered_json analyseIsometric(const AnalysisInput& input) {
     const std::string mode = input.options.text("mode").value_or("advanced");
     if (mode != "basic" && mode != "advanced")
         throw UsageError("--mode is basic or advanced, not \"" + mode + "\"");
-    const ForceColumns columns = readForceColumns(input.csv);
+    const ForceColumns columns =
+        input.layout == Layout::example ? readRecording(input).forces : readForceColumns(input.csv);
     std::optional<std::span<const double>> channel2;
     if (columns.channel2)
         channel2 = *columns.channel2;

@@ -1,5 +1,6 @@
-// vg-analyse: runs one of the application's analyses on a raw-force CSV and prints the result
-// as JSON. Usage: vg-analyse --analysis <kind> --rate <Hz> [options] <recording.csv | ->
+// vg-analyse: runs one of the application's analyses on a raw-force CSV (or one in the
+// example-recording layout) and prints the result as JSON.
+// Usage: vg-analyse --analysis <kind> --rate <Hz> [--layout raw|example] [options] <file | ->
 // Exit status: 0 done, 1 the recording could not be read or analysed, 2 a wrong command line.
 #include <exception>
 #include <fstream>
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
             std::cout << usage();
             return 0;
         }
-        const AnalysisInput input{readInput(line.input), line.sampleRate, Options(line.options)};
+        const AnalysisInput input{readInput(line.input), line.sampleRate, Options(line.options),
+                                  line.layout};
         const nlohmann::ordered_json result = line.kind->run(input);
         std::cout << result.dump(line.pretty ? 2 : -1) << '\n';
         return std::cout.good() ? 0 : 1;
