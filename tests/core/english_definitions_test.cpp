@@ -94,8 +94,9 @@ TEST(EnglishDefinitions, JumpTableKeysHaveDefinitionsUnitsSidesAndJumpTypes) {
         for (const std::string& type : metric->validJumpTypes) {
             EXPECT_TRUE(jumpTypes.contains(type)) << key << ": " << type;
         }
-        if (key.starts_with("jump_height"))
+        if (key.starts_with("jump_height")) {
             EXPECT_EQ(metric->rawUnit, "cm") << key;
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/isometric/sample_count.h"
+#include "analysis/signal/sample_count.h"
 #include "analysis/isometric/series_math.h"
 #include "core/errors.h"
 
@@ -17,7 +17,6 @@ using isometric_detail::at;
 using isometric_detail::indexOfMax;
 using isometric_detail::indexOfMin;
 using isometric_detail::isForceNegative;
-using isometric_detail::roundToSampleCount;
 using isometric_detail::ssize;
 
 constexpr double kMinimumSampleRate = 480.0;

@@ -8,7 +8,7 @@
 #include "analysis/isometric/filters.h"
 #include "analysis/isometric/isometric_trial_analyser.h"
 #include "analysis/isometric/isometric_trial_finder.h"
-#include "analysis/isometric/sample_count.h"
+#include "analysis/signal/sample_count.h"
 #include "core/debug_log.h"
 #include "core/errors.h"
 
@@ -20,7 +20,6 @@ using OptionalSeries = std::optional<Series>;
 using Smoother = std::function<std::vector<double>(Series)>;
 using ChannelAnalysis = std::function<std::optional<IsometricTrialChannelResult>(
     IsometricTrialAnalyser&, Series slice, OptionalSeries channel1, OptionalSeries channel2)>;
-using isometric_detail::roundToSampleCount;
 
 constexpr int kSavitzkyGolayWindow = 51;
 constexpr double kMovingAverageHalfWidth = 0.1;  // s

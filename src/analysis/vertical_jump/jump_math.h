@@ -5,24 +5,11 @@
 #include <cstdint>
 #include <span>
 
+#include "analysis/signal/sample_count.h"
 #include "core/errors.h"
 
 // Small numeric helpers shared by the jump detectors and metric stages.
 namespace vg::jump_detail {
-
-// A duration or a fraction of the sample rate as a whole number of samples, rounded half away
-// from zero (std::round does so for negative values too). NaN gives 0, and values far outside
-// any recording saturate, so index arithmetic on the result can never overflow.
-inline std::int64_t roundToSamples(double samples) {
-    constexpr double kLimit = 4503599627370496.0;  // 2^52: exact, and far beyond any recording
-    if (std::isnan(samples))
-        return 0;
-    if (samples > kLimit)
-        return static_cast<std::int64_t>(kLimit);
-    if (samples < -kLimit)
-        return -static_cast<std::int64_t>(kLimit);
-    return static_cast<std::int64_t>(std::round(samples));
-}
 
 // Index of the largest value, the earliest on ties: a later value takes over only when it is
 // strictly greater. Throws StateError "No element" for an empty series.

@@ -252,7 +252,7 @@ ordered_json JumpProcessor::processJump(std::optional<JumpType> override, int pl
 
     const DataFrame plot = plotFrameOf(trial, plateCount);
     const std::int64_t plotStart =
-        plot.length() == 0 ? 0 : jump_detail::roundToSamples(plot.time().data()[0] * samplingRate);
+        plot.length() == 0 ? 0 : roundToSampleCount(plot.time().data()[0] * samplingRate);
     ordered_json result = ordered_json::object();
     result["jump_type"] = jumpType;
     result["sampling_rate"] = samplingRate;

@@ -98,7 +98,7 @@ double findQuietStanding(std::span<const double> totalForce, std::span<const dou
                          double fs, double peakForceTime) {
     if (time.empty())
         throw StateError("No element");
-    const std::int64_t window = jump_detail::roundToSamples(kQuietSeconds * fs);
+    const std::int64_t window = roundToSampleCount(kQuietSeconds * fs);
     const auto peak = std::find(time.begin(), time.end(), peakForceTime);
     if (window < 1 || peak == time.end())
         return time.front();

@@ -145,7 +145,7 @@ std::optional<std::vector<DetectedPeakPair>> detectPeaks(const DataFrame& frame,
     std::optional<double> threshold = minPeakHeight ? minPeakHeight : startingThreshold(frame);
     if (!threshold)
         return std::nullopt;
-    const std::int64_t distance = jump_detail::roundToSamples(kPeakDistance * fs);
+    const std::int64_t distance = roundToSampleCount(kPeakDistance * fs);
 
     // Each pass lowers a finite threshold by 10 %, so the loop ends below 50 N at the latest;
     // a NaN or infinite threshold finds no peak and ends it at once.

@@ -93,11 +93,11 @@ TEST(JumpPeakDetector, FindsLocalPeaksAboveTheThresholdKeepingTheFirstOfTheHighe
 }
 
 TEST(JumpMath, RoundsSampleCountsHalfAwayFromZero) {
-    EXPECT_EQ(jump_detail::roundToSamples(0.5 * 960), 480);
-    EXPECT_EQ(jump_detail::roundToSamples(0.25 * 1001), 250);  // 250.25
-    EXPECT_EQ(jump_detail::roundToSamples(2.5), 3);
-    EXPECT_EQ(jump_detail::roundToSamples(-2.5), -3);
-    EXPECT_EQ(jump_detail::roundToSamples(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(roundToSampleCount(0.5 * 960), 480);
+    EXPECT_EQ(roundToSampleCount(0.25 * 1001), 250);  // 250.25
+    EXPECT_EQ(roundToSampleCount(2.5), 3);
+    EXPECT_EQ(roundToSampleCount(-2.5), -3);
+    EXPECT_EQ(roundToSampleCount(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 TEST(TrialDetection, FindsTheSingleJumpOfASyntheticRecordingAtTheStartingThreshold) {
