@@ -37,7 +37,8 @@ bool isHalfwayCase(double value, int decimals) {
 std::string incrementMagnitude(std::string text) {
     for (std::size_t i = text.size(); i-- > 0;) {
         char& c = text[i];
-        if (c == '.' || c == '-') continue;
+        if (c == '.' || c == '-')
+            continue;
         if (c != '9') {
             ++c;
             return text;

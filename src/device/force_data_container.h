@@ -36,10 +36,10 @@ struct ForceStability {
 //
 // Notification: changed() is emitted synchronously, by add() only when the device differs
 // from the previous call's, the plot buffer gained a point (at most about 33 times per second
-// of samples) or the recording ended, and by the operations that say so. The streams containerWasResetStream,
-// loggingChangedStream and last10SamplesUpdated are delivered later from the event loop, in
-// the order they were raised, never from inside the call that raised them; so are
-// rightPlateDisconnected and addFailed.
+// of samples) or the recording ended, and by the operations that say so. The streams
+// containerWasResetStream, loggingChangedStream and last10SamplesUpdated are delivered later from
+// the event loop, in the order they were raised, never from inside the call that raised them; so
+// are rightPlateDisconnected and addFailed.
 //
 // add() never throws: a failure inside it (a logged sample that cannot be timed because its
 // device has no sample rate, a listener that throws) is logged and reported through

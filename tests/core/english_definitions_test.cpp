@@ -41,11 +41,16 @@ bool isForceLikeUnit(const std::string& unit) {
 // The unit a key's name promises, where the key says it plainly; empty when it does not
 // (torque twins carry N·m units, and "force at …" keys are forces whatever follows).
 std::string expectedUnitFamily(std::string_view key) {
-    if (isSymmetryIndexKey(key) && !isLeftKey(key) && !isRightKey(key)) return "%";
-    if (key.starts_with("time_to_") || key.starts_with("dt_")) return "s";
-    if (key.ends_with("_torque") || key.starts_with("force_at")) return "";
-    if (key.find("impulse") != std::string_view::npos) return "N\u00B7s";
-    if (key.find("rfd") != std::string_view::npos) return "N/s";
+    if (isSymmetryIndexKey(key) && !isLeftKey(key) && !isRightKey(key))
+        return "%";
+    if (key.starts_with("time_to_") || key.starts_with("dt_"))
+        return "s";
+    if (key.ends_with("_torque") || key.starts_with("force_at"))
+        return "";
+    if (key.find("impulse") != std::string_view::npos)
+        return "N\u00B7s";
+    if (key.find("rfd") != std::string_view::npos)
+        return "N/s";
     return "";
 }
 

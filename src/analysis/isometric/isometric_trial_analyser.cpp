@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/signal/sample_count.h"
 #include "analysis/isometric/series_math.h"
+#include "analysis/signal/sample_count.h"
 #include "core/errors.h"
 
 namespace vg {
