@@ -31,7 +31,7 @@ function(vg_add_gtest name)
   target_link_libraries(${name} PRIVATE vg_test_support ${ARG_DEPS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # vg_add_subdirectories(): adds every subsystem folder that has a CMakeLists.txt,

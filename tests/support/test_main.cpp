@@ -2,6 +2,8 @@
 // metric definitions) is reset after each test so that no test sees another's settings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/class_wide_state.h"
 
 namespace {
@@ -13,6 +15,8 @@ class ResetClassWideState : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Widget tests draw offscreen wherever they run, also when started by hand without a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new ResetClassWideState);
     return RUN_ALL_TESTS();
