@@ -43,7 +43,7 @@ struct AnalysisInput {
     Layout layout = Layout::raw;
 };
 
-struct OptionSpec {
+struct OptionDefinition {
     std::string_view name;   // without the leading "--"
     std::string_view value;  // how the value is shown in the help ("N"), empty for a flag
     std::string_view help;
@@ -52,7 +52,7 @@ struct OptionSpec {
 struct AnalysisKind {
     std::string_view name;
     std::string_view summary;
-    std::vector<OptionSpec> options;
+    std::vector<OptionDefinition> options;
     nlohmann::ordered_json (*run)(const AnalysisInput& input);
 };
 

@@ -17,8 +17,8 @@ const AnalysisKind& kindNamed(const std::string& name) {
     throw UsageError("Unknown analysis \"" + name + "\"; see --help");
 }
 
-const OptionSpec* optionOf(const AnalysisKind& kind, std::string_view name) {
-    for (const OptionSpec& option : kind.options) {
+const OptionDefinition* optionOf(const AnalysisKind& kind, std::string_view name) {
+    for (const OptionDefinition& option : kind.options) {
         if (option.name == name)
             return &option;
     }
@@ -92,10 +92,10 @@ CommandLine parseCommandLine(std::span<const std::string> arguments) {
             rate = valueOf();
         } else if (option.name == "layout") {
             line.layout = layoutNamed(valueOf());
-        } else if (const OptionSpec* spec = optionOf(*line.kind, option.name)) {
-            if (spec->value.empty() && option.value)
+        } else if (const OptionDefinition* definition = optionOf(*line.kind, option.name)) {
+            if (definition->value.empty() && option.value)
                 throw UsageError("--" + option.name + " takes no value");
-            line.options[option.name] = spec->value.empty() ? "" : valueOf();
+            line.options[option.name] = definition->value.empty() ? "" : valueOf();
         } else {
             throw UsageError("Unknown option --" + option.name + " for the " +
                              std::string(line.kind->name) + " analysis; see --help");
@@ -129,7 +129,7 @@ std::string usage() {
         "  --help             this text\n";
     for (const AnalysisKind& kind : analysisKinds()) {
         text += "\n--analysis " + std::string(kind.name) + ": " + std::string(kind.summary) + "\n";
-        for (const OptionSpec& option : kind.options) {
+        for (const OptionDefinition& option : kind.options) {
             std::string shown = "--" + std::string(option.name);
             if (!option.value.empty())
                 shown += " <" + std::string(option.value) + ">";
