@@ -85,6 +85,22 @@ void rethrowFirst(const std::exception_ptr& first, const std::exception_ptr& clo
         std::rethrow_exception(closing);
 }
 
+using CommandWriter = void (*)(SerialPort&, const DeviceCommand&);
+
+// Every set-up sequence ends by sending start-logging again, also after a failed step, so the
+// device is left streaming; then the sequence's first failure, if any, is passed on.
+QCoro::Task<> endSetUpSequence(std::shared_ptr<SerialPort> port, DeviceClock& clock,
+                               CommandWriter write, std::exception_ptr failure) {
+    std::exception_ptr closing;
+    co_await clock.sleepFor(200ms);
+    try {
+        write(*port, DeviceCommands::startLogging());
+    } catch (...) {
+        closing = std::current_exception();
+    }
+    rethrowFirst(failure, closing);
+}
+
 }  // namespace
 
 QCoro::Task<> UsbDeviceCommunicator::startDeviceLogging(std::shared_ptr<SerialPort> port) const {
@@ -171,14 +187,7 @@ QCoro::Task<int> UsbDeviceCommunicator::setUpTenvo(std::shared_ptr<SerialPort> p
     } catch (...) {
         failure = std::current_exception();
     }
-    std::exception_ptr closing;
-    co_await clock_.sleepFor(200ms);
-    try {
-        writeBounded(*port, DeviceCommands::startLogging());
-    } catch (...) {
-        closing = std::current_exception();
-    }
-    rethrowFirst(failure, closing);
+    co_await endSetUpSequence(port, clock_, writeBounded, failure);
     co_return firmware;
 }
 
@@ -199,14 +208,7 @@ QCoro::Task<int> UsbDeviceCommunicator::setUpHarnexAdlox(std::shared_ptr<SerialP
     } catch (...) {
         failure = std::current_exception();
     }
-    std::exception_ptr closing;
-    co_await clock_.sleepFor(200ms);
-    try {
-        writeImmediate(*port, DeviceCommands::startLogging());
-    } catch (...) {
-        closing = std::current_exception();
-    }
-    rethrowFirst(failure, closing);
+    co_await endSetUpSequence(port, clock_, writeImmediate, failure);
     co_return firmware;
 }
 
@@ -226,14 +228,7 @@ QCoro::Task<StadexMetaData> UsbDeviceCommunicator::fetchPlateMetaData(
     } catch (...) {
         failure = std::current_exception();
     }
-    std::exception_ptr closing;
-    co_await clock_.sleepFor(200ms);
-    try {
-        writeImmediate(*port, DeviceCommands::startLogging());
-    } catch (...) {
-        closing = std::current_exception();
-    }
-    rethrowFirst(failure, closing);
+    co_await endSetUpSequence(port, clock_, writeImmediate, failure);
     co_return *metaData;
 }
 

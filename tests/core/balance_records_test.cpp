@@ -16,6 +16,7 @@
 #include "core/cop_trial.h"
 #include "core/debug_log.h"
 #include "core/errors.h"
+#include "support/asset_files.h"
 
 namespace vg {
 namespace {
@@ -26,12 +27,7 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 Json englishCopDocument() {
-    std::ifstream file(std::string(VG_ASSET_DIR) +
-                       "/packages/vigrant_cloud_models/assets/cop_metric_table/"
-                       "cop_metric_table_en.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    return Json::parse(text.str());
+    return test::definitionDocument(MetricDefinitionKind::copMetricTable);
 }
 
 std::vector<std::string> keysOf(const Json& json) {

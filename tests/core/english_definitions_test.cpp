@@ -3,11 +3,8 @@
 // side, so a missing or mistyped key fails here rather than on a results screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <set>
 #include <span>
-#include <sstream>
 
 #include "core/cop_metric_table.h"
 #include "core/golf_annotations.h"
@@ -18,20 +15,15 @@
 #include "core/metric_definitions.h"
 #include "core/metric_laterality.h"
 #include "core/pogo_metrics.h"
+#include "support/asset_files.h"
 
 namespace vg {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::optional<MetricDefinitionSet> englishDefinitions(MetricDefinitionKind kind) {
-    const char* sourceDir = std::getenv("VG_SOURCE_DIR");
-    if (sourceDir == nullptr)
-        return std::nullopt;
-    std::ifstream file(std::string(sourceDir) + "/assets/" + documentAssetPath(kind, "en"));
-    std::stringstream text;
-    text << file.rdbuf();
-    return MetricDefinitionSet::read(kind, Json::parse(text.str()));
+MetricDefinitionSet englishDefinitions(MetricDefinitionKind kind) {
+    return MetricDefinitionSet::read(kind, test::definitionDocument(kind));
 }
 
 bool isForceLikeUnit(const std::string& unit) {
@@ -56,11 +48,9 @@ std::string expectedUnitFamily(std::string_view key) {
 
 void checkMetrics(MetricDefinitionKind kind, std::span<const std::string_view> keys) {
     const auto definitions = englishDefinitions(kind);
-    if (!definitions)
-        GTEST_SKIP() << "VG_SOURCE_DIR is not set";
     const std::string document(documentFolder(kind));
     for (const std::string_view key : keys) {
-        const Metric* metric = definitions->metrics.find(key);
+        const Metric* metric = definitions.metrics.find(key);
         ASSERT_NE(metric, nullptr) << document << ": no definition for " << key;
         EXPECT_FALSE(metric->name.empty()) << key;
         EXPECT_FALSE(metric->explanation.empty()) << key;
@@ -94,7 +84,7 @@ TEST(EnglishDefinitions, JumpTableKeysHaveDefinitionsUnitsSidesAndJumpTypes) {
     const auto definitions = englishDefinitions(MetricDefinitionKind::jumpMetricTable);
     const std::set<std::string> jumpTypes{"cmj", "sj", "dj", "cmrj"};
     for (const std::string_view key : kJumpMetricKeys) {
-        const Metric* metric = definitions->metrics.find(key);
+        const Metric* metric = definitions.metrics.find(key);
         EXPECT_FALSE(metric->validJumpTypes.empty()) << key << " is listed for no jump type";
         for (const std::string& type : metric->validJumpTypes) {
             EXPECT_TRUE(jumpTypes.contains(type)) << key << ": " << type;
@@ -109,15 +99,15 @@ TEST(EnglishDefinitions, IsometricTableKeysAndPhrases) {
     checkMetrics(MetricDefinitionKind::isometricMetricTable, kIsometricMetricKeys);
     const auto definitions = englishDefinitions(MetricDefinitionKind::isometricMetricTable);
     for (const auto& [phrase, english] : MetricDefinitionSet::defaultTranslations()) {
-        EXPECT_TRUE(definitions->translations.contains(phrase)) << phrase;
+        EXPECT_TRUE(definitions.translations.contains(phrase)) << phrase;
     }
     for (const std::string_view base : kIsometricDerivedBaseKeys) {
-        const Metric* metric = definitions->metrics.find(base);
+        const Metric* metric = definitions.metrics.find(base);
         EXPECT_TRUE(metric->hasNetMetric && metric->hasRelativeMetric) << base;
         EXPECT_EQ(metric->groupKey, "force") << base;
     }
     std::set<std::string> groups;
-    for (const auto& group : definitions->groups)
+    for (const auto& group : definitions.groups)
         groups.insert(group.key);
     EXPECT_TRUE(groups.contains("force") && groups.contains("rfd"));
 }
@@ -131,11 +121,9 @@ TEST(EnglishDefinitions, PogoBalanceAndGolfTables) {
 
 TEST(EnglishDefinitions, AnnotationsNameTheirEventsAndLinkRealMetrics) {
     const auto jump = englishDefinitions(MetricDefinitionKind::jumpPlotAnnotations);
-    if (!jump)
-        GTEST_SKIP() << "VG_SOURCE_DIR is not set";
     const std::set<std::string_view> jumpKeys(kJumpMetricKeys.begin(), kJumpMetricKeys.end());
     for (const std::string_view key : kJumpPlotAnnotationKeys) {
-        const PlotAnnotation* annotation = jump->annotations.find(key);
+        const PlotAnnotation* annotation = jump.annotations.find(key);
         ASSERT_NE(annotation, nullptr) << "no jump annotation for " << key;
         EXPECT_FALSE(annotation->name.empty()) << key;
         EXPECT_FALSE(annotation->explanation.empty()) << key;
@@ -146,7 +134,7 @@ TEST(EnglishDefinitions, AnnotationsNameTheirEventsAndLinkRealMetrics) {
     }
     const auto golf = englishDefinitions(MetricDefinitionKind::golfSwingAnnotations);
     for (const std::string_view key : kGolfSwingEventKeys) {
-        const bool defined = golf->annotations.contains(key) || golf->metrics.contains(key);
+        const bool defined = golf.annotations.contains(key) || golf.metrics.contains(key);
         EXPECT_TRUE(defined) << "no golf event definition for " << key;
     }
 }

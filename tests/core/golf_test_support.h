@@ -7,19 +7,14 @@
 
 #include "core/metric_definition_kind.h"
 #include "core/metric_definitions.h"
+#include "support/asset_files.h"
 
 // Helpers shared by the golf record tests.
 namespace vg::test {
 
 // Installs the application's English definitions of one kind.
 inline void loadEnglishDefinitions(MetricDefinitionKind kind) {
-    const std::string path = std::string(VG_ASSET_DIR) + "/" + documentAssetPath(kind, "en");
-    std::ifstream file(path);
-    if (!file)
-        throw std::runtime_error("cannot open " + path);
-    std::stringstream text;
-    text << file.rdbuf();
-    MetricDefinitions::loadText(kind, text.str());
+    MetricDefinitions::load(kind, definitionDocument(kind));
 }
 
 inline void loadEnglishGolfDefinitions() {

@@ -10,20 +10,15 @@
 #include "core/metric.h"
 #include "core/metric_definition_kind.h"
 #include "core/metric_definitions.h"
+#include "support/asset_files.h"
 
 // Helpers shared by the isometric record tests.
 namespace vg::test {
 
 // Installs the application's English isometric definitions.
 inline void loadEnglishIsometricDefinitions() {
-    const std::string path = std::string(VG_ASSET_DIR) + "/" +
-                             documentAssetPath(MetricDefinitionKind::isometricMetricTable, "en");
-    std::ifstream file(path);
-    if (!file)
-        throw std::runtime_error("cannot open " + path);
-    std::stringstream text;
-    text << file.rdbuf();
-    MetricDefinitions::loadText(MetricDefinitionKind::isometricMetricTable, text.str());
+    MetricDefinitions::load(MetricDefinitionKind::isometricMetricTable,
+                            definitionDocument(MetricDefinitionKind::isometricMetricTable));
 }
 
 // A definition as a document would give it.

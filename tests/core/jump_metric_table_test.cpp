@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/metric_definitions.h"
 #include "jump_fixtures.h"
+#include "support/asset_files.h"
 
 namespace vg {
 namespace {
@@ -245,16 +246,8 @@ TEST(JumpMetricTable, GroupsListTheTablesMetricsByName) {
 
 // The shipped English document defines every one of the table's keys and nothing else.
 TEST(JumpMetricTable, EnglishDefinitionsCoverEveryKey) {
-    const char* sourceDir = std::getenv("VG_SOURCE_DIR");
-    if (sourceDir == nullptr)
-        GTEST_SKIP() << "VG_SOURCE_DIR is not set";
-    std::ifstream file(std::string(sourceDir) +
-                       "/assets/packages/vigrant_cloud_models/assets/jump_metric_table/"
-                       "jump_metric_table_en.json");
-    ASSERT_TRUE(file);
-    std::stringstream text;
-    text << file.rdbuf();
-    JumpMetricTable::initializeFromJson(Json::parse(text.str()));
+    JumpMetricTable::initializeFromJson(
+        test::definitionDocument(MetricDefinitionKind::jumpMetricTable));
 
     DebugLog::Capture log;
     const JumpMetricTable table(JumpType::cmj, Stance::DUAL);

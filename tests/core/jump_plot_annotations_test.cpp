@@ -11,6 +11,7 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "jump_fixtures.h"
+#include "support/asset_files.h"
 
 namespace vg {
 namespace {
@@ -200,16 +201,8 @@ TEST(JumpPlotAnnotations, CopiesTheDefinitionsLoadedWhenBuilt) {
 
 // The shipped English document defines the 27 events and the nine metrics and nothing else.
 TEST(JumpPlotAnnotations, EnglishDefinitionsCoverEveryField) {
-    const char* sourceDir = std::getenv("VG_SOURCE_DIR");
-    if (sourceDir == nullptr)
-        GTEST_SKIP() << "VG_SOURCE_DIR is not set";
-    std::ifstream file(std::string(sourceDir) +
-                       "/assets/packages/vigrant_cloud_models/assets/jump_plot_annotations/"
-                       "jump_plot_annotations_en.json");
-    ASSERT_TRUE(file);
-    std::stringstream text;
-    text << file.rdbuf();
-    JumpPlotAnnotations::initializeFromJson(Json::parse(text.str()));
+    JumpPlotAnnotations::initializeFromJson(
+        test::definitionDocument(MetricDefinitionKind::jumpPlotAnnotations));
 
     DebugLog::Capture log;
     const JumpPlotAnnotations annotations(0, 0);

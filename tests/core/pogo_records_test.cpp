@@ -16,6 +16,7 @@
 #include "core/pogo_metric_table.h"
 #include "core/pogo_single_jump_metric_table.h"
 #include "core/pogo_single_jump_result.h"
+#include "support/asset_files.h"
 
 namespace vg {
 namespace {
@@ -27,12 +28,7 @@ using ::testing::IsEmpty;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Json englishPogoDocument() {
-    std::ifstream file(std::string(VG_ASSET_DIR) +
-                       "/packages/vigrant_cloud_models/assets/pogo_metric_table/"
-                       "pogo_metric_table_en.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    return Json::parse(text.str());
+    return test::definitionDocument(MetricDefinitionKind::pogoMetricTable);
 }
 
 std::vector<std::string> keysOf(const Json& json) {

@@ -20,6 +20,7 @@
 #include "core/metric_definitions.h"
 #include "core/metric_table_merger.h"
 #include "core/shared_enums.h"
+#include "support/asset_files.h"
 
 namespace vg {
 namespace {
@@ -29,19 +30,9 @@ using Json = nlohmann::ordered_json;
 constexpr std::array<std::string_view, 10> kLanguages{"de", "es", "fr", "it", "cs",
                                                       "pl", "fi", "tr", "zh", "th"};
 
-Json readDocument(MetricDefinitionKind kind, std::string_view language) {
-    const std::string path = std::string(VG_ASSET_DIR) + "/" + documentAssetPath(kind, language);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Json::parse(text.str());
-}
-
 Json mergedDocument(MetricDefinitionKind kind, std::string_view language) {
-    return MetricTableMerger::mergeTranslations(readDocument(kind, "en"),
-                                                readDocument(kind, language));
+    return MetricTableMerger::mergeTranslations(test::definitionDocument(kind, "en"),
+                                                test::definitionDocument(kind, language));
 }
 
 // Loads every kind in the loader's order from the merged documents of `language`.
@@ -99,7 +90,8 @@ class TranslatedDocument
 // English (a document copied from English would fail here).
 TEST_P(TranslatedDocument, NamesEveryKeyOverTheEnglishStructure) {
     const auto [language, kind] = GetParam();
-    const MetricDefinitionSet english = MetricDefinitionSet::read(kind, readDocument(kind, "en"));
+    const MetricDefinitionSet english =
+        MetricDefinitionSet::read(kind, test::definitionDocument(kind, "en"));
     const MetricDefinitionSet merged =
         MetricDefinitionSet::read(kind, mergedDocument(kind, language));
 
@@ -362,7 +354,7 @@ TEST(TranslatedTables, SpotChecksReadTheLanguagesWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::string(c.key));
         const MetricDefinitionSet english =
-            MetricDefinitionSet::read(c.kind, readDocument(c.kind, "en"));
+            MetricDefinitionSet::read(c.kind, test::definitionDocument(c.kind, "en"));
         const MetricDefinitionSet merged =
             MetricDefinitionSet::read(c.kind, mergedDocument(c.kind, c.language));
         std::string name;

@@ -1,7 +1,9 @@
 #include "analysis/golf/golf_swing_analyzer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,29 +44,19 @@ constexpr MetricSource kAlwaysFilled[] = {
 constexpr std::string_view kPeakTorqueKeys[] = {"peak_torque", "peak_torque_timing"};
 constexpr std::string_view kTorqueRateKeys[] = {"peak_torque_rate_of_development",
                                                 "torque_rtd_100ms", "torque_rtd_200ms"};
-constexpr std::string_view kCopKeys[] = {
-    "cop_backswing_x",
-    "cop_backswing_y",
-    "cop_transition_x",
-    "cop_transition_y",
-    "cop_impact_x",
-    "cop_impact_y",
-    "cop_path_length",
-    "cop_sway_area",
-    "cop_peak_velocity",
-    "cop_lateral_sway_range",
-    "cop_anteroposterior_sway_range",
-    "cop_shift_magnitude",
-};
+// The centre-of-pressure metrics: the table's keys from "cop_backswing_x" to its end.
+constexpr std::span<const std::string_view> copKeys() {
+    const auto first = std::ranges::find(kGolfMetricKeys, std::string_view("cop_backswing_x"));
+    return {first, kGolfMetricKeys.end()};
+}
 
 void fill(GolfMetricTable& table, std::string_view tableKey, std::optional<double> value) {
     if (Metric* metric = table.metricByKey(tableKey))
         metric->rawValue = value;
 }
 
-template <std::size_t N>
 void fillGroup(GolfMetricTable& table, const SwingMetricValues& metrics,
-               const std::string_view (&keys)[N]) {
+               std::span<const std::string_view> keys) {
     if (!metrics.contains(keys[0]))
         return;
     for (std::string_view key : keys)
@@ -77,7 +69,7 @@ GolfMetricTable metricTableOf(const SwingMetricValues& metrics) {
         fill(table, source.tableKey, metrics.find(source.swingKey));
     fillGroup(table, metrics, kPeakTorqueKeys);
     fillGroup(table, metrics, kTorqueRateKeys);
-    fillGroup(table, metrics, kCopKeys);
+    fillGroup(table, metrics, copKeys());
     return table;
 }
 

@@ -159,6 +159,20 @@ HalfFigures halfFigures(const std::vector<double>& values, std::size_t from, std
     return {half[peakAt], meanOf(half), peakAt};
 }
 
+// The figures of one propulsive half under its prefix ("p1_", "p2_"), in table order.
+void writeHalf(ordered_json& metrics, const std::string& prefix, double duration,
+               const HalfFigures& force, const HalfFigures& velocity, const HalfFigures& power,
+               double impulse) {
+    metrics[prefix + "duration"] = duration;
+    metrics[prefix + "peak_force"] = force.peak;
+    metrics[prefix + "avg_force"] = force.mean;
+    metrics[prefix + "peak_velocity"] = velocity.peak;
+    metrics[prefix + "avg_velocity"] = velocity.mean;
+    metrics[prefix + "peak_power"] = power.peak;
+    metrics[prefix + "avg_power"] = power.mean;
+    metrics[prefix + "impulse"] = impulse;
+}
+
 double ratio(double numerator, double divisor) {
     return numerator / (divisor > 0 ? divisor : 1.0);
 }
@@ -189,22 +203,9 @@ void splitPropulsion(const DataFrame& frame, const PhaseSamples& phase,
     const double duration2 = tp[n - 1] - midTime;
     const double impulse1 = runningImpulse[k];
 
-    metrics["p1_duration"] = duration1;
-    metrics["p1_peak_force"] = force1.peak;
-    metrics["p1_avg_force"] = force1.mean;
-    metrics["p1_peak_velocity"] = velocity1.peak;
-    metrics["p1_avg_velocity"] = velocity1.mean;
-    metrics["p1_peak_power"] = power1.peak;
-    metrics["p1_avg_power"] = power1.mean;
-    metrics["p1_impulse"] = impulse1;
-    metrics["p2_duration"] = duration2;
-    metrics["p2_peak_force"] = force2.peak;
-    metrics["p2_avg_force"] = force2.mean;
-    metrics["p2_peak_velocity"] = velocity2.peak;
-    metrics["p2_avg_velocity"] = velocity2.mean;
-    metrics["p2_peak_power"] = power2.peak;
-    metrics["p2_avg_power"] = power2.mean;
-    metrics["p2_impulse"] = metrics["propulsive_impulse"].get<double>() - impulse1;
+    const double impulse2 = metrics["propulsive_impulse"].get<double>() - impulse1;
+    writeHalf(metrics, "p1_", duration1, force1, velocity1, power1, impulse1);
+    writeHalf(metrics, "p2_", duration2, force2, velocity2, power2, impulse2);
     metrics["p1_p2_force_ratio"] = ratio(force1.mean, force2.mean);
     metrics["p1_p2_velocity_ratio"] = ratio(velocity1.mean, velocity2.mean);
     metrics["p1_p2_power_ratio"] = ratio(power1.mean, power2.mean);

@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "core/jump_metric_table.h"
 #include "core/jump_plot_annotations.h"
 #include "core/single_jump_result.h"
 #include "jump_analysis_fixtures.h"
+#include "support/asset_files.h"
 
 namespace vg {
 namespace {
@@ -21,26 +19,13 @@ using nlohmann::ordered_json;
 using synthetic::JumpKind;
 using synthetic::RecordingBuilder;
 
-std::optional<ordered_json> englishDocument(const char* folder) {
-    const char* sourceDir = std::getenv("VG_SOURCE_DIR");
-    if (sourceDir == nullptr)
-        return std::nullopt;
-    std::ifstream file(std::string(sourceDir) + "/assets/packages/vigrant_cloud_models/assets/" +
-                       folder + "/" + folder + "_en.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    return ordered_json::parse(text.str());
-}
-
 class ComputedMetrics : public testing::Test {
   protected:
     void SetUp() override {
-        const auto table = englishDocument("jump_metric_table");
-        const auto annotations = englishDocument("jump_plot_annotations");
-        if (!table || !annotations)
-            GTEST_SKIP() << "VG_SOURCE_DIR is not set";
-        JumpMetricTable::initializeFromJson(*table);
-        JumpPlotAnnotations::initializeFromJson(*annotations);
+        JumpMetricTable::initializeFromJson(
+            test::definitionDocument(MetricDefinitionKind::jumpMetricTable));
+        JumpPlotAnnotations::initializeFromJson(
+            test::definitionDocument(MetricDefinitionKind::jumpPlotAnnotations));
     }
 
     // Every finite metric of each result map is in the stored form of its jump record.

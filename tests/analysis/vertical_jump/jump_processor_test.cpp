@@ -19,6 +19,7 @@
 #include "core/jump_plot_annotations.h"
 #include "core/metric_definition_kind.h"
 #include "core/single_jump_result.h"
+#include "support/asset_files.h"
 
 namespace vg {
 namespace {
@@ -394,21 +395,10 @@ TEST(LateralMetrics, RemovedForOnePlateAndForOneLeg) {
 class JumpResultReading : public testing::Test {
   protected:
     void SetUp() override {
-        const char* sourceDir = std::getenv("VG_SOURCE_DIR");
-        if (sourceDir == nullptr)
-            GTEST_SKIP() << "VG_SOURCE_DIR is not set";
         JumpMetricTable::initializeFromJson(
-            document(sourceDir, MetricDefinitionKind::jumpMetricTable));
+            test::definitionDocument(MetricDefinitionKind::jumpMetricTable));
         JumpPlotAnnotations::initializeFromJson(
-            document(sourceDir, MetricDefinitionKind::jumpPlotAnnotations));
-    }
-
-    static ordered_json document(const std::string& sourceDir, MetricDefinitionKind kind) {
-        std::ifstream file(sourceDir + "/assets/" + documentAssetPath(kind, "en"));
-        EXPECT_TRUE(file) << documentAssetPath(kind, "en");
-        std::stringstream text;
-        text << file.rdbuf();
-        return ordered_json::parse(text.str());
+            test::definitionDocument(MetricDefinitionKind::jumpPlotAnnotations));
     }
 };
 
