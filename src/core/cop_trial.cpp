@@ -56,10 +56,7 @@ Json CopTrial::toJson() const {
     json["test_conditions"] = testConditions ? testConditions->toJson() : Json(nullptr);
     json["cop_test_type"] = static_cast<int>(testType);
     json["duration_seconds"] = finiteOrNull(durationSeconds);
-    if (comment && !comment->empty())
-        json["comment"] = *comment;
-    if (!tags.empty())
-        json["tags"] = tags;
+    writeCommentAndTags(json);
     return json;
 }
 

@@ -51,10 +51,7 @@ nlohmann::ordered_json GolfSwingResult::toJson() const {
     json["is_right_handed"] = plotAnnotations.isRightHanded;
     json["imported_from_excel_file"] = importedFromExcelFile;
     json["is_archived"] = isArchived;
-    if (comment && !comment->empty())
-        json["comment"] = *comment;
-    if (!tags.empty())
-        json["tags"] = tags;
+    writeCommentAndTags(json);
     return json;
 }
 

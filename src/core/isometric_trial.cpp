@@ -126,10 +126,7 @@ nlohmann::ordered_json IsometricTrial::toJson() const {
     json["stance"] = vg::toJson(stance);
     json["is_archived"] = isArchived;
     json["imported_from_excel_file"] = importedFromExcelFile;
-    if (comment && !comment->empty())
-        json["comment"] = *comment;
-    if (!tags.empty())
-        json["tags"] = tags;
+    writeCommentAndTags(json);
     return json;
 }
 

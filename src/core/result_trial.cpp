@@ -18,4 +18,11 @@ const std::string& ResultTrial::firebasePath() const {
     return firebasePath_;
 }
 
+void ResultTrial::writeCommentAndTags(nlohmann::ordered_json& json) const {
+    if (comment && !comment->empty())
+        json["comment"] = *comment;
+    if (!tags.empty())
+        json["tags"] = tags;
+}
+
 }  // namespace vg

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class ResultTrial {
     }
 
   protected:
+    // The stored forms carry a comment only when one was written and the tags only when there
+    // are any.
+    void writeCommentAndTags(nlohmann::ordered_json& json) const;
+
     // Stamped with the current time; readers of stored results set `date` afterwards.
     ResultTrial() : ResultTrial(std::chrono::system_clock::now()) {}
     explicit ResultTrial(Date date) : date(date) {}

@@ -59,10 +59,6 @@ ResultTrial::Date dateFromMilliseconds(std::int64_t milliseconds) {
     return ResultTrial::Date(std::chrono::duration_cast<Duration>(Milliseconds(milliseconds)));
 }
 
-std::int64_t toMilliseconds(ResultTrial::Date date) {
-    return std::chrono::floor<Milliseconds>(date.time_since_epoch()).count();
-}
-
 }  // namespace
 
 SingleJumpResult::SingleJumpResult(JumpMetricTable metricTable, JumpPlotAnnotations plotAnnotations,
@@ -133,7 +129,7 @@ nlohmann::ordered_json SingleJumpResult::toJson() const {
     json["plot_annotations"] = plotAnnotations.toJson();
     json["plot_start_index"] = plotStartIndex;
     json["plot_last_index"] = plotLastIndex;
-    json["date"] = toMilliseconds(date);
+    json["date"] = millisecondsSinceEpoch(date);
     json["single_plate"] = singlePlate;
     json["path_to_raw_csv"] = pathToRawCsv ? Json(*pathToRawCsv) : Json(nullptr);
     json["sample_rate"] = sampleRate;
@@ -141,10 +137,7 @@ nlohmann::ordered_json SingleJumpResult::toJson() const {
         plotAnnotations.jumpType() == JumpType::cmj ? Json(withArmswing) : Json(nullptr);
     json["imported_from_excel_file"] = importedFromExcelFile;
     json["is_archived"] = isArchived;
-    if (comment && !comment->empty())
-        json["comment"] = *comment;
-    if (!tags.empty())
-        json["tags"] = tags;
+    writeCommentAndTags(json);
     return json;
 }
 
