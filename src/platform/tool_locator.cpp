@@ -1,0 +1,99 @@
+#include "platform/tool_locator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include "core/debug_log.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kLogComponent = "ToolLocator";
+
+bool isProgram(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+QStringList environmentPath() {
+    const QString path = QProcessEnvironment::systemEnvironment().value("PATH");
+    return path.split(QDir::listSeparator(), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+QString ToolSpec::executableName(const QString& base) {
+#ifdef Q_OS_WIN
+    return base + ".exe";
+#else
+    return base;
+#endif
+}
+
+ToolLocator::ToolLocator(ToolLocatorSettings settings, QString applicationFolder,
+                         std::optional<QStringList> pathEntries)
+    : settings_(std::move(settings)), pathEntries_(pathEntries ? *pathEntries : environmentPath()) {
+    if (applicationFolder.isEmpty() && QCoreApplication::instance() != nullptr)
+        applicationFolder = QCoreApplication::applicationDirPath();
+    const QString configured = settings_.toolsFolder;
+    toolsFolder_ = QDir::isAbsolutePath(configured)
+                       ? QDir::cleanPath(configured)
+                       : QDir::cleanPath(QDir(applicationFolder).absoluteFilePath("tools"));
+    if (!configured.isEmpty() && !QDir::isAbsolutePath(configured))
+        DebugLog::write(kLogComponent, "Ignoring the relative tools folder \"" +
+                                           configured.toStdString() + "\"; using " +
+                                           toolsFolder_.toStdString());
+}
+
+QString ToolLocator::inToolsFolder(const QString& relativePath) const {
+    return QDir::cleanPath(toolsFolder_ + "/" + relativePath);
+}
+
+ToolLocation ToolLocator::locate(const ToolSpec& spec) const {
+    ToolLocation location;
+    if (!spec.toolsSubfolder.isEmpty())
+        location.expectedPath = inToolsFolder(spec.toolsSubfolder + "/" + spec.fileName);
+
+    QStringList candidates;
+    const auto setting = settings_.toolPaths.find(spec.settingKey);
+    if (setting != settings_.toolPaths.end() && !setting->second.isEmpty()) {
+        if (QDir::isAbsolutePath(setting->second))
+            candidates << QDir::cleanPath(setting->second);
+        else
+            DebugLog::write(kLogComponent, "Ignoring the relative path \"" +
+                                               setting->second.toStdString() + "\" of setting " +
+                                               spec.settingKey);
+    }
+    if (!location.expectedPath.isEmpty())
+        candidates << location.expectedPath;
+    for (const QString& folder : spec.installFolders)
+        if (QDir::isAbsolutePath(folder))
+            candidates << QDir::cleanPath(folder + "/" + spec.fileName);
+    if (spec.searchPath)
+        for (const QString& entry : pathEntries_)
+            if (QDir::isAbsolutePath(entry))
+                candidates << QDir::cleanPath(entry + "/" + spec.fileName);
+
+    for (const QString& candidate : candidates) {
+        if (location.searched.contains(candidate))
+            continue;
+        location.searched << candidate;
+        if (isProgram(candidate)) {
+            location.path = candidate;
+            DebugLog::write(kLogComponent, spec.name + ": " + candidate.toStdString());
+            return location;
+        }
+    }
+    location.missingText =
+        spec.name + " not found; looked in: " +
+        (location.searched.isEmpty() ? std::string("nowhere")
+                                     : location.searched.join(", ").toStdString()) +
+        ". Set \"" + spec.settingKey + "\" to its path.";
+    DebugLog::write(kLogComponent, location.missingText);
+    return location;
+}
+
+}  // namespace vg
