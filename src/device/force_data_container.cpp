@@ -64,7 +64,7 @@ bool hasInvertedChannel2(const Device& device) {
 
 }  // namespace
 
-ForceDataContainer::ForceDataContainer(DeviceClock& clock, QObject* parent)
+ForceDataContainer::ForceDataContainer(Clock& clock, QObject* parent)
     : QObject(parent), clock_(clock) {}
 
 ForceDataContainer::~ForceDataContainer() = default;

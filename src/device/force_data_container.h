@@ -14,7 +14,7 @@
 
 #include "core/force_sample.h"
 #include "device/device.h"
-#include "device/device_clock.h"
+#include "platform/clock.h"
 #include "device/sample_buffer.h"
 
 namespace vg {
@@ -58,7 +58,7 @@ class ForceDataContainer : public QObject {
     static constexpr const char* rightPlateDisconnectedMessage =
         "Re-insert USB cable in PC when switching between single/dual plate modes.";
 
-    explicit ForceDataContainer(DeviceClock& clock = DeviceClock::system(),
+    explicit ForceDataContainer(Clock& clock = Clock::system(),
                                 QObject* parent = nullptr);
     ~ForceDataContainer() override;
 
@@ -158,7 +158,7 @@ class ForceDataContainer : public QObject {
     void queue(Event event, QString message = {});
     void deliverPendingEvents();
 
-    DeviceClock& clock_;
+    Clock& clock_;
 
     std::shared_ptr<const Device> loggedDevice_;
     std::shared_ptr<const Device> lastSampleDevice_;

@@ -65,7 +65,7 @@ void writeImmediate(SerialPort& port, const DeviceCommand& command) {
     port.nonblockingWrite(command);
 }
 
-std::int64_t msSince(const QDateTime& start, const DeviceClock& clock) {
+std::int64_t msSince(const QDateTime& start, const Clock& clock) {
     return start.msecsTo(clock.now());
 }
 
@@ -89,7 +89,7 @@ using CommandWriter = void (*)(SerialPort&, const DeviceCommand&);
 
 // Every set-up sequence ends by sending start-logging again, also after a failed step, so the
 // device is left streaming; then the sequence's first failure, if any, is passed on.
-QCoro::Task<> endSetUpSequence(std::shared_ptr<SerialPort> port, DeviceClock& clock,
+QCoro::Task<> endSetUpSequence(std::shared_ptr<SerialPort> port, Clock& clock,
                                CommandWriter write, std::exception_ptr failure) {
     std::exception_ptr closing;
     co_await clock.sleepFor(200ms);
@@ -125,7 +125,7 @@ QCoro::Task<> UsbDeviceCommunicator::setAdcGain(std::shared_ptr<SerialPort> port
 }
 
 QCoro::Task<> UsbDeviceCommunicator::discardWholeSerialBuffer(std::shared_ptr<SerialPort> port,
-                                                              DeviceClock& clock) {
+                                                              Clock& clock) {
     const QDateTime start = clock.now();
     for (std::size_t waiting = port->inputWaiting(); waiting > 0; waiting = port->inputWaiting()) {
         log("discardWholeSerialBuffer bytesAvailable: " + std::to_string(waiting));

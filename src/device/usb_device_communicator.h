@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/device.h"
-#include "device/device_clock.h"
+#include "platform/clock.h"
 #include "device/serial_port.h"
 #include "device/stadex_meta_data.h"
 
@@ -31,7 +31,7 @@ class UsbDeviceCommunicator {
     static constexpr std::chrono::milliseconds metadataTimeout{500};
     static constexpr std::chrono::milliseconds drainTimeout{3'000};
 
-    explicit UsbDeviceCommunicator(DeviceClock& clock = DeviceClock::system()) : clock_(clock) {}
+    explicit UsbDeviceCommunicator(Clock& clock = Clock::system()) : clock_(clock) {}
 
     // Start command, then 200 ms.
     QCoro::Task<> startDeviceLogging(std::shared_ptr<SerialPort> port) const;
@@ -46,7 +46,7 @@ class UsbDeviceCommunicator {
     // Reads and drops input until none has arrived for 16 ms. Fails with TimeoutError
     // "Failed to discard whole serial buffer" when input still arrives after 3 s.
     static QCoro::Task<> discardWholeSerialBuffer(std::shared_ptr<SerialPort> port,
-                                                  DeviceClock& clock = DeviceClock::system());
+                                                  Clock& clock = Clock::system());
     // Completes as soon as any byte is waiting (the bytes stay waiting); fails with
     // "Failed to fetch 1st data packet" after 10.5 s.
     QCoro::Task<> waitFor1stDataPacket(std::shared_ptr<SerialPort> port) const;
@@ -76,7 +76,7 @@ class UsbDeviceCommunicator {
                                                    std::string_view deviceLabel) const;
     QCoro::Task<StadexMetaData> waitForPlateMetaData(std::shared_ptr<SerialPort> port) const;
 
-    DeviceClock& clock_;
+    Clock& clock_;
 };
 
 }  // namespace vg

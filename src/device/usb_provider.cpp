@@ -71,7 +71,7 @@ struct JoinThenDelete {
 }  // namespace
 
 UsbProvider::UsbProvider(ForceDataContainer& container, DialogHost& dialogs,
-                         const SerialPortEnumerator& ports, DeviceClock& clock,
+                         const SerialPortEnumerator& ports, Clock& clock,
                          UsbTickWorkerFactory tickWorkers, QObject* parent)
     : DeviceConnectionInterface(parent),
       container_(container),

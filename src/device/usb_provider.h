@@ -9,7 +9,7 @@
 
 #include "device/available_usb_device.h"
 #include "device/device.h"
-#include "device/device_clock.h"
+#include "platform/clock.h"
 #include "device/device_connection_interface.h"
 #include "device/force_data_container.h"
 #include "device/serial_port.h"
@@ -44,7 +44,7 @@ class UsbProvider final : public DeviceConnectionInterface {
     static constexpr std::chrono::milliseconds pollingSettleTime{500};
 
     UsbProvider(ForceDataContainer& container, DialogHost& dialogs,
-                const SerialPortEnumerator& ports, DeviceClock& clock = DeviceClock::system(),
+                const SerialPortEnumerator& ports, Clock& clock = Clock::system(),
                 UsbTickWorkerFactory tickWorkers = ThreadTickWorker::factory(),
                 QObject* parent = nullptr);
     ~UsbProvider() override;
@@ -113,7 +113,7 @@ class UsbProvider final : public DeviceConnectionInterface {
     ForceDataContainer& container_;
     DialogHost& dialogs_;
     const SerialPortEnumerator& ports_;
-    DeviceClock& clock_;
+    Clock& clock_;
     UsbTickWorkerFactory tickWorkers_;
     UsbDeviceCommunicator deviceCommunicator_;
 

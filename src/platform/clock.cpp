@@ -2,29 +2,55 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <coroutine>
 
 namespace vg {
 
 namespace {
 
-class SystemClock : public Clock {
+class SystemClock final : public Clock {
   public:
     SystemClock() { elapsed_.start(); }
 
-    std::chrono::milliseconds now() const override {
+    std::chrono::milliseconds steadyTime() const override {
         return std::chrono::milliseconds(elapsed_.elapsed());
     }
 
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+
     void callAfter(std::chrono::milliseconds delay, QObject* context,
                    std::function<void()> action) override {
-        QTimer::singleShot(delay, context, std::move(action));
+        if (context != nullptr) {
+            QTimer::singleShot(delay, Qt::PreciseTimer, context, std::move(action));
+        } else {
+            QTimer::singleShot(delay, Qt::PreciseTimer, std::move(action));
+        }
     }
 
   private:
     QElapsedTimer elapsed_;
 };
 
+// Suspends the awaiting coroutine and resumes it from a call the clock schedules.
+struct Wake {
+    Clock& clock;
+    std::chrono::milliseconds delay;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        clock.callAfter(delay, nullptr, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
 }  // namespace
+
+QCoro::Task<> Clock::sleepFor(std::chrono::milliseconds duration) {
+    if (duration <= std::chrono::milliseconds(0)) {
+        co_return;
+    }
+    co_await Wake{*this, duration};
+}
 
 Clock& Clock::system() {
     static SystemClock clock;

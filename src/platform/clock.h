@@ -1,5 +1,8 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <QDateTime>
 #include <chrono>
 #include <functional>
 
@@ -7,21 +10,29 @@ class QObject;
 
 namespace vg {
 
-// The time source of everything that waits: real time in the application, a clock driven
-// by hand in tests (no test sleeps).
+// The one time source of everything that waits or stamps: real time in the application, a
+// clock driven by hand in tests (no test sleeps). Steady time and wall time move together.
 class Clock {
   public:
     virtual ~Clock() = default;
 
     // Time on a steady scale; only differences mean something.
-    virtual std::chrono::milliseconds now() const = 0;
+    virtual std::chrono::milliseconds steadyTime() const = 0;
 
-    // Calls the action once, the delay from now, on the calling thread's event loop; the
-    // call is dropped when the context object is destroyed first.
+    // The current local date and time, for stamps (recordings, file names, labels).
+    virtual QDateTime now() const = 0;
+
+    // Calls the action once, the delay from now, on the calling thread's event loop. With a
+    // context object the call is dropped when that object is destroyed first.
     virtual void callAfter(std::chrono::milliseconds delay, QObject* context,
                            std::function<void()> action) = 0;
 
-    // Real time, with Qt's timers.
+    // Completes after the duration without blocking the event loop; a duration of zero or
+    // less completes at once.
+    QCoro::Task<> sleepFor(std::chrono::milliseconds duration);
+
+    // Real time, with Qt's timers; shared by the whole process (it keeps no state that
+    // changes).
     static Clock& system();
 };
 

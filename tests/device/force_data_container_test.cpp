@@ -8,7 +8,7 @@
 
 #include "core/debug_log.h"
 #include "core/errors.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 
 namespace vg {
 namespace {

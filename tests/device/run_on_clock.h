@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 
 namespace vg::test {
 

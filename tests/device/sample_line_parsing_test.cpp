@@ -11,7 +11,7 @@
 #include "core/errors.h"
 #include "device/decimal_token.h"
 #include "device/force_conversions.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 
 namespace vg {
 namespace {

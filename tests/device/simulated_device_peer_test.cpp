@@ -7,7 +7,7 @@
 #include <set>
 
 #include "device/force_conversions.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "support/simulated_serial_port.h"
 
 namespace vg {

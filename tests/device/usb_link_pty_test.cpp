@@ -9,7 +9,7 @@
 #include "core/debug_log.h"
 #include "device/lib_serial_port.h"
 #include "device/usb_provider.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "manual_tick_worker.h"
 #include "pty_device_line.h"
 #include "run_on_clock.h"

@@ -7,7 +7,7 @@
 
 #include "core/debug_log.h"
 #include "device/device_commands.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "manual_tick_worker.h"
 #include "support/simulated_serial_port.h"
 

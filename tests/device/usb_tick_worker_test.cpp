@@ -8,7 +8,7 @@
 #include <atomic>
 
 #include "device/usb_polling_manager.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "support/simulated_serial_port.h"
 
 namespace vg {

@@ -46,7 +46,7 @@ TEST(ManualClockTest, RunsDueActionsInTimeOrderAtTheirOwnTime) {
     ManualClock clock;
     std::vector<std::pair<std::string, long>> ran;
     const auto record = [&](std::string name) {
-        return [&ran, &clock, name] { ran.emplace_back(name, long(clock.now().count())); };
+        return [&ran, &clock, name] { ran.emplace_back(name, long(clock.steadyTime().count())); };
     };
     clock.callAfter(300ms, nullptr, record("c"));
     clock.callAfter(100ms, nullptr, record("a"));
@@ -59,7 +59,7 @@ TEST(ManualClockTest, RunsDueActionsInTimeOrderAtTheirOwnTime) {
     clock.advance(201ms);
     EXPECT_EQ(ran, (std::vector<std::pair<std::string, long>>{
                        {"a", 100}, {"b", 100}, {"nested", 150}, {"c", 300}}));
-    EXPECT_EQ(clock.now(), 300ms);
+    EXPECT_EQ(clock.steadyTime(), 300ms);
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
@@ -77,7 +77,7 @@ TEST(ManualClockTest, DropsActionsOfDestroyedContexts) {
 TEST(SystemClockTest, CallsBackThroughTheEventLoop) {
     test::qtApplication();
     Clock& clock = Clock::system();
-    const auto start = clock.now();
+    const auto start = clock.steadyTime();
     bool ran = false;
     QObject context;
     clock.callAfter(0ms, &context, [&] { ran = true; });
@@ -89,7 +89,7 @@ TEST(SystemClockTest, CallsBackThroughTheEventLoop) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     EXPECT_TRUE(ran);
-    EXPECT_GE(clock.now(), start);
+    EXPECT_GE(clock.steadyTime(), start);
 }
 
 TEST(RecordingDialogHostTest, DialogsWaitForTheTestToAnswer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QPointer>
 #include <chrono>
 #include <cstdint>
@@ -9,11 +10,16 @@
 
 namespace vg::test {
 
-// A clock that moves only when the test says so. Actions fall due in order of their due
-// time (ties in the order they were scheduled), each seeing now() at its own due time.
+// A clock that moves only when the test says so; steady and wall time move together.
+// Actions (and sleeping coroutines) fall due in order of their due time, ties in the order
+// they were scheduled, each seeing the clock at its own due time.
 class ManualClock : public Clock {
   public:
-    std::chrono::milliseconds now() const override { return now_; }
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2024, 5, 17), QTime(9, 30)))
+        : start_(std::move(start)) {}
+
+    std::chrono::milliseconds steadyTime() const override { return now_; }
+    QDateTime now() const override { return start_.addMSecs(now_.count()); }
     void callAfter(std::chrono::milliseconds delay, QObject* context,
                    std::function<void()> action) override;
 
@@ -21,7 +27,7 @@ class ManualClock : public Clock {
     // that the actions themselves schedule within the step.
     void advance(std::chrono::milliseconds step);
 
-    // Actions waiting, those of destroyed contexts included.
+    // Actions waiting (sleepers included), those of destroyed contexts included.
     std::size_t pendingCount() const { return pending_.size(); }
 
   private:
@@ -33,6 +39,7 @@ class ManualClock : public Clock {
         std::function<void()> action;
     };
 
+    QDateTime start_;
     std::chrono::milliseconds now_{0};
     std::uint64_t nextOrder_ = 0;
     std::vector<Pending> pending_;

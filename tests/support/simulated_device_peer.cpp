@@ -69,7 +69,7 @@ SimulatedDevicePeer::Profile SimulatedDevicePeer::nordic() {
     return {DeviceType::nordic, ADCType::CS5530, false, {4, 0, 0}, {32768, 32768, 32768, 32768}};
 }
 
-SimulatedDevicePeer::SimulatedDevicePeer(const DeviceClock& clock, Profile profile)
+SimulatedDevicePeer::SimulatedDevicePeer(const Clock& clock, Profile profile)
     : clock_(clock),
       start_(clock.now()),
       profile_(std::move(profile)),

@@ -13,7 +13,7 @@
 
 #include "core/device_type.h"
 #include "device/adc_type.h"
-#include "device/device_clock.h"
+#include "platform/clock.h"
 #include "device/device_commands.h"
 #include "device/device_firmware_version.h"
 #include "device/serial_port.h"
@@ -65,7 +65,7 @@ class SimulatedDevicePeer {
         shortLine,    // one character short
     };
 
-    SimulatedDevicePeer(const DeviceClock& clock, Profile profile);
+    SimulatedDevicePeer(const Clock& clock, Profile profile);
 
     // --- the line, as the port on the application's side uses it ---
 
@@ -142,7 +142,7 @@ class SimulatedDevicePeer {
         std::vector<std::uint8_t> bytes;
     };
 
-    const DeviceClock& clock_;
+    const Clock& clock_;
     QDateTime start_;
     Profile profile_;
     std::uint8_t rateCode_;
