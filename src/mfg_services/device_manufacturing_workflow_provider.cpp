@@ -1,0 +1,198 @@
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "mfg_services/calibration_service.h"
+#include "platform/failure.h"
+
+namespace vg {
+
+namespace {
+
+constexpr int kLastStepIndex = int(allManufacturingSteps.size()) - 1;
+
+}  // namespace
+
+DeviceManufacturingWorkflowProvider::DeviceManufacturingWorkflowProvider(
+    CalibrationService& calibration, QObject* parent)
+    : QObject(parent), calibration_(calibration) {}
+
+void DeviceManufacturingWorkflowProvider::markCompleted(ManufacturingStep step, bool completed) {
+    completedSteps_[step] = completed;
+}
+
+void DeviceManufacturingWorkflowProvider::visit(ManufacturingStep step) {
+    if (!isStepVisited(step))
+        visitedSteps_.push_back(step);
+}
+
+void DeviceManufacturingWorkflowProvider::setDeviceType(DeviceType type) {
+    deviceType_ = type;
+    if (type != DeviceType::plate)
+        selectedColor_.reset();
+    markCompleted(ManufacturingStep::deviceSelection, true);
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setSerialNumber(const std::string& serial) {
+    serialNumber_ = serial;
+    markCompleted(ManufacturingStep::serialNumber, true);
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setComPort(const std::optional<std::string>& port) {
+    comPort_ = port;
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setSelectedColor(
+    const std::optional<std::string>& color) {
+    selectedColor_ = color;
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setFirmwareUploaded(bool uploaded) {
+    firmwareUploaded_ = uploaded;
+    if (uploaded)
+        markCompleted(ManufacturingStep::firmwareUpload, true);
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setCalibrationCompleted(bool completed) {
+    calibrationCompleted_ = completed;
+    if (completed)
+        markCompleted(ManufacturingStep::calibration, true);
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setLabelPrinted(bool printed) {
+    labelPrinted_ = printed;
+    if (printed)
+        markCompleted(ManufacturingStep::labelPrinting, true);
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(bool passed) {
+    firmwareIntegrationTestPassed_ = passed;
+    markCompleted(ManufacturingStep::firmwareIntegrationTest, passed);
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setError(const std::optional<std::string>& message) {
+    errorMessage_ = message;
+    emit changed();
+}
+
+int DeviceManufacturingWorkflowProvider::currentStepIndex() const {
+    return int(currentStep_);
+}
+
+bool DeviceManufacturingWorkflowProvider::isStepVisited(ManufacturingStep step) const {
+    return std::find(visitedSteps_.begin(), visitedSteps_.end(), step) != visitedSteps_.end();
+}
+
+bool DeviceManufacturingWorkflowProvider::isStepCompleted(ManufacturingStep step) const {
+    const auto mark = completedSteps_.find(step);
+    return mark != completedSteps_.end() && mark->second;
+}
+
+bool DeviceManufacturingWorkflowProvider::canProceedToNext() const {
+    switch (currentStep_) {
+        case ManufacturingStep::deviceSelection:
+            return deviceType_.has_value();
+        case ManufacturingStep::serialNumber:
+            return serialNumber_.has_value() && !serialNumber_->empty();
+        case ManufacturingStep::firmwareIntegrationTest:
+            if (deviceType_ == DeviceType::plate || deviceType_ == DeviceType::groin ||
+                deviceType_ == DeviceType::nordic)
+                return firmwareIntegrationTestPassed_;
+            return true;
+        case ManufacturingStep::bootloader:
+        case ManufacturingStep::firmwareUpload:
+        case ManufacturingStep::calibration:
+        case ManufacturingStep::labelPrinting:
+        case ManufacturingStep::summary:
+            return true;
+    }
+    return true;
+}
+
+void DeviceManufacturingWorkflowProvider::moveTo(ManufacturingStep step, bool markVisited) {
+    currentStep_ = step;
+    if (markVisited)
+        visit(step);
+    errorMessage_.reset();
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::nextStep() {
+    if (!canProceedToNext() || currentStepIndex() >= kLastStepIndex)
+        return;
+    moveTo(allManufacturingSteps[std::size_t(currentStepIndex() + 1)], true);
+}
+
+void DeviceManufacturingWorkflowProvider::previousStep() {
+    if (currentStepIndex() == 0)
+        return;
+    moveTo(allManufacturingSteps[std::size_t(currentStepIndex() - 1)], false);
+}
+
+void DeviceManufacturingWorkflowProvider::goToStep(ManufacturingStep step) {
+    moveTo(step, true);
+}
+
+void DeviceManufacturingWorkflowProvider::reset() {
+    currentStep_ = ManufacturingStep::deviceSelection;
+    deviceType_.reset();
+    serialNumber_.reset();
+    comPort_.reset();
+    selectedColor_.reset();
+    firmwareUploaded_ = false;
+    calibrationCompleted_ = false;
+    labelPrinted_ = false;
+    firmwareIntegrationTestPassed_ = false;
+    errorMessage_.reset();
+    completedSteps_.clear();
+    visitedSteps_ = {ManufacturingStep::deviceSelection};
+    emit changed();
+}
+
+QCoro::Task<bool> DeviceManufacturingWorkflowProvider::checkCalibrationInFirebase() {
+    if (!serialNumber_ || !deviceType_) {
+        setError("Serial number and device type must be set");
+        co_return false;
+    }
+    if (*deviceType_ == DeviceType::bleHub) {
+        setCalibrationCompleted(true);
+        co_return true;
+    }
+
+    QPointer<DeviceManufacturingWorkflowProvider> self(this);
+    std::string error;
+    try {
+        const nlohmann::ordered_json reply =
+            co_await calibration_.getDeviceCalibration(*deviceType_, *serialNumber_);
+        if (!self)
+            co_return false;
+        const auto calibrated = reply.find("calibrated");
+        if (calibrated != reply.end() && calibrated->is_boolean() && calibrated->get<bool>()) {
+            setCalibrationCompleted(true);
+            co_return true;
+        }
+        error = "Device not calibrated";
+        if (const auto message = reply.find("message");
+            message != reply.end() && !message->is_null()) {
+            if (!message->is_string())
+                throw Failure("The reply's message is not a text: " + message->dump());
+            error = message->get<std::string>();
+        }
+    } catch (...) {
+        error = "Failed to check calibration: " + currentFailureText();
+    }
+    if (self)
+        setError(error);
+    co_return false;
+}
+
+}  // namespace vg

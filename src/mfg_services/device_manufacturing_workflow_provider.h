@@ -1,0 +1,108 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/device_type.h"
+#include "mfg_services/manufacturing_step.h"
+
+namespace vg {
+
+class CalibrationService;
+
+// The state of one run of the eight-step manufacturing workflow: the step shown, what the
+// operator chose and achieved, the navigation bar's error text, the visited steps and the
+// sidebar's completion marks. The workflow dialog creates one when it opens and destroys it
+// when it closes; nothing of a run is stored. Every operation that changes state emits
+// changed() once (setters also when the value is unchanged); a blocked navigation emits
+// nothing.
+class DeviceManufacturingWorkflowProvider : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit DeviceManufacturingWorkflowProvider(CalibrationService& calibration,
+                                                 QObject* parent = nullptr);
+
+    ManufacturingStep currentStep() const { return currentStep_; }
+    const std::optional<DeviceType>& deviceType() const { return deviceType_; }
+    const std::optional<std::string>& serialNumber() const { return serialNumber_; }
+    const std::optional<std::string>& comPort() const { return comPort_; }
+    const std::optional<std::string>& selectedColor() const { return selectedColor_; }
+    bool firmwareUploaded() const { return firmwareUploaded_; }
+    bool calibrationCompleted() const { return calibrationCompleted_; }
+    bool labelPrinted() const { return labelPrinted_; }
+    bool firmwareIntegrationTestPassed() const { return firmwareIntegrationTestPassed_; }
+    const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+    // Completion marks; a missing entry means not completed.
+    const std::map<ManufacturingStep, bool>& completedSteps() const { return completedSteps_; }
+    // Steps shown at least once, in the order they were first shown.
+    const std::vector<ManufacturingStep>& visitedSteps() const { return visitedSteps_; }
+
+    // Stores the type; clears the colour unless it is a plate; marks deviceSelection.
+    void setDeviceType(DeviceType type);
+    // Stores the serial (an empty one too) and marks serialNumber.
+    void setSerialNumber(const std::string& serial);
+    void setComPort(const std::optional<std::string>& port);
+    void setSelectedColor(const std::optional<std::string>& color);
+    // The flags keep the last value; true also marks the step, which stays marked.
+    void setFirmwareUploaded(bool uploaded);
+    void setCalibrationCompleted(bool completed);
+    void setLabelPrinted(bool printed);
+    // The integration test's mark follows the last result.
+    void setFirmwareIntegrationTestPassed(bool passed);
+    // Absent clears the navigation bar's error.
+    void setError(const std::optional<std::string>& message);
+
+    int currentStepIndex() const;
+    bool isStepVisited(ManufacturingStep step) const;
+    bool isStepCompleted(ManufacturingStep step) const;
+    // Whether Next may leave the current step: a device type on deviceSelection, a non-empty
+    // serial on serialNumber, a passed integration test for plate, groin and nordic devices;
+    // every other step always.
+    bool canProceedToNext() const;
+
+    // Forward when the gate allows and a next step exists; clears the error.
+    void nextStep();
+    // Back when not on the first step; clears the error; marks nothing visited.
+    void previousStep();
+    // To any step without a gate; marks it visited; clears the error.
+    void goToStep(ManufacturingStep step);
+    // Every field back to its default, deviceSelection the only visited step.
+    void reset();
+
+    // Asks the cloud whether the device was calibrated before the calibration step is left
+    // (the wireless module needs no calibration and sends nothing). True marks calibration
+    // completed; false sets the error ("Serial number and device type must be set", the
+    // reply's "message", "Device not calibrated" or "Failed to check calibration: …"). Never
+    // fails; a reply that arrives after the provider was destroyed changes nothing.
+    QCoro::Task<bool> checkCalibrationInFirebase();
+
+  signals:
+    void changed();
+
+  private:
+    void markCompleted(ManufacturingStep step, bool completed);
+    void visit(ManufacturingStep step);
+    void moveTo(ManufacturingStep step, bool markVisited);
+
+    CalibrationService& calibration_;
+    ManufacturingStep currentStep_ = ManufacturingStep::deviceSelection;
+    std::optional<DeviceType> deviceType_;
+    std::optional<std::string> serialNumber_;
+    std::optional<std::string> comPort_;
+    std::optional<std::string> selectedColor_;
+    bool firmwareUploaded_ = false;
+    bool calibrationCompleted_ = false;
+    bool labelPrinted_ = false;
+    bool firmwareIntegrationTestPassed_ = false;
+    std::optional<std::string> errorMessage_;
+    std::map<ManufacturingStep, bool> completedSteps_;
+    std::vector<ManufacturingStep> visitedSteps_{ManufacturingStep::deviceSelection};
+};
+
+}  // namespace vg

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/device_type.h"
+#include "device/serial_number_for_cloud.h"
+#include "platform/clock.h"
+
+namespace vg {
+
+class CloudFunctionCaller;
+
+// The manufacturing tools' client of the cloud's serial-number registry: lists the serials
+// recorded for a device type, records a programmed one with who programmed it and where, and
+// proposes the next free one. Every failure is logged and reaches the caller unchanged;
+// nothing is retried and a failed call changes nothing here.
+class SerialNumberService {
+  public:
+    explicit SerialNumberService(CloudFunctionCaller& cloud, Clock& clock = Clock::system())
+        : cloud_(cloud), clock_(clock) {}
+
+    // The signed-in user's e-mail, set by the screens that record serials (absent: nobody).
+    std::optional<std::string> userEmail;
+
+    // "get_serial_numbers" with {"device_type", "limit"}: the records in the reply's order.
+    QCoro::Task<std::vector<SerialNumberForCloud>> getRecentSerialNumbers(DeviceType deviceType,
+                                                                          int limit);
+
+    // "record_serial_number" with "serial_number", "device_type", "user_email", "pc_name"
+    // and then the extra entries (which replace any of the first four of the same key).
+    // Fails with the reply's "error", or "Failed to record serial number", unless the reply's
+    // "success" is the JSON value true.
+    QCoro::Task<> recordSerialNumber(
+        std::string serialNumber, DeviceType deviceType,
+        nlohmann::ordered_json extra = nlohmann::ordered_json::object());
+
+    // The next free serial number of the current local month among the last 1000 records of
+    // the device type (see SerialNumberGenerator for the forms).
+    QCoro::Task<std::string> getNextSerialNumber(
+        DeviceType deviceType, std::optional<std::string> customRevision = std::nullopt);
+
+    static std::string getPCName();
+    // The registry's key: "adlox", "harnex", "tenvo", "stadex", "vgwireless". Throws Failure
+    // "Unsupported device type for serial numbers: DeviceType.notOurDevice".
+    static std::string deviceTypeToString(DeviceType deviceType);
+
+    // The record payload in its key order.
+    nlohmann::ordered_json recordPayload(const std::string& serialNumber, DeviceType deviceType,
+                                         const nlohmann::ordered_json& extra) const;
+
+  private:
+    // The reply's "serial_numbers" array.
+    QCoro::Task<nlohmann::ordered_json> fetchRows(DeviceType deviceType, int limit);
+
+    CloudFunctionCaller& cloud_;
+    Clock& clock_;
+};
+
+}  // namespace vg

@@ -1,0 +1,200 @@
+// The manufacturing workflow's state: the gate of each step, navigation, completion marks,
+// notifications and the calibration check before the calibration step is left.
+#include <gtest/gtest.h>
+
+#include "core/debug_log.h"
+#include "mfg_services/calibration_service.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "mfg_services/finish.h"
+#include "mfg_services/in_memory_cloud_functions.h"
+#include "support/manual_clock.h"
+#include "support/task_result.h"
+
+namespace vg {
+namespace {
+
+using S = ManufacturingStep;
+using test::finish;
+
+class WorkflowProviderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QObject::connect(&provider_, &DeviceManufacturingWorkflowProvider::changed,
+                         [this] { ++notifications_; });
+    }
+
+    test::InMemoryCloudFunctions cloud_;
+    test::ManualClock clock_;
+    CalibrationService calibration_{cloud_, clock_};
+    DeviceManufacturingWorkflowProvider provider_{calibration_};
+    int notifications_ = 0;
+};
+
+TEST_F(WorkflowProviderTest, StartsOnDeviceSelectionWithNothingChosen) {
+    EXPECT_EQ(provider_.currentStep(), S::deviceSelection);
+    EXPECT_EQ(provider_.currentStepIndex(), 0);
+    EXPECT_EQ(provider_.visitedSteps(), std::vector<S>{S::deviceSelection});
+    EXPECT_TRUE(provider_.completedSteps().empty());
+    EXPECT_FALSE(provider_.deviceType().has_value());
+    EXPECT_EQ(toString(S::firmwareIntegrationTest), "ManufacturingStep.firmwareIntegrationTest");
+}
+
+TEST_F(WorkflowProviderTest, GateOfEveryStep) {
+    struct Case {
+        S step;
+        std::optional<DeviceType> type;
+        std::optional<std::string> serial;
+        bool testPassed;
+        bool canProceed;
+    };
+    const Case cases[] = {
+        {S::deviceSelection, std::nullopt, std::nullopt, false, false},
+        {S::deviceSelection, DeviceType::notOurDevice, std::nullopt, false, true},
+        {S::serialNumber, DeviceType::plate, std::nullopt, false, false},
+        {S::serialNumber, DeviceType::plate, "", false, false},
+        {S::serialNumber, DeviceType::plate, "PL-R070125-0001", false, true},
+        {S::firmwareIntegrationTest, DeviceType::plate, std::nullopt, false, false},
+        {S::firmwareIntegrationTest, DeviceType::groin, std::nullopt, false, false},
+        {S::firmwareIntegrationTest, DeviceType::nordic, std::nullopt, false, false},
+        {S::firmwareIntegrationTest, DeviceType::nordic, std::nullopt, true, true},
+        {S::firmwareIntegrationTest, DeviceType::cable, std::nullopt, false, true},
+        {S::firmwareIntegrationTest, DeviceType::bleHub, std::nullopt, false, true},
+        {S::firmwareIntegrationTest, std::nullopt, std::nullopt, false, true},
+        {S::bootloader, std::nullopt, std::nullopt, false, true},
+        {S::firmwareUpload, std::nullopt, std::nullopt, false, true},
+        {S::calibration, std::nullopt, std::nullopt, false, true},
+        {S::labelPrinting, std::nullopt, std::nullopt, false, true},
+        {S::summary, std::nullopt, std::nullopt, false, true},
+    };
+    for (const Case& c : cases) {
+        provider_.reset();
+        if (c.type)
+            provider_.setDeviceType(*c.type);
+        if (c.serial)
+            provider_.setSerialNumber(*c.serial);
+        provider_.setFirmwareIntegrationTestPassed(c.testPassed);
+        provider_.goToStep(c.step);
+        EXPECT_EQ(provider_.canProceedToNext(), c.canProceed)
+            << toString(c.step) << " " << (c.type ? toString(*c.type) : "no type");
+    }
+}
+
+TEST_F(WorkflowProviderTest, NavigationFollowsTheStepOrder) {
+    provider_.setError("old error");
+    notifications_ = 0;
+    provider_.nextStep();  // blocked: no device type
+    EXPECT_EQ(provider_.currentStep(), S::deviceSelection);
+    EXPECT_EQ(provider_.errorMessage(), "old error");
+    EXPECT_EQ(notifications_, 0);
+
+    provider_.setDeviceType(DeviceType::cable);
+    provider_.nextStep();
+    EXPECT_EQ(provider_.currentStep(), S::bootloader);
+    EXPECT_FALSE(provider_.errorMessage().has_value());
+    EXPECT_EQ(notifications_, 2);
+
+    // Straight to the end, then back into a step that was never shown.
+    provider_.goToStep(S::summary);
+    provider_.nextStep();
+    EXPECT_EQ(provider_.currentStep(), S::summary);
+    provider_.previousStep();
+    EXPECT_EQ(provider_.currentStep(), S::firmwareIntegrationTest);
+    EXPECT_FALSE(provider_.isStepVisited(S::firmwareIntegrationTest));
+    EXPECT_EQ(provider_.visitedSteps(),
+              (std::vector<S>{S::deviceSelection, S::bootloader, S::summary}));
+    EXPECT_EQ(notifications_, 4);
+
+    provider_.goToStep(S::deviceSelection);
+    notifications_ = 0;
+    provider_.previousStep();
+    EXPECT_EQ(notifications_, 0);
+
+    provider_.reset();
+    EXPECT_EQ(notifications_, 1);
+    EXPECT_EQ(provider_.visitedSteps(), std::vector<S>{S::deviceSelection});
+    EXPECT_FALSE(provider_.deviceType().has_value());
+}
+
+TEST_F(WorkflowProviderTest, FlagsAndCompletionMarks) {
+    provider_.setSelectedColor("Grey");
+    provider_.setDeviceType(DeviceType::plate);
+    EXPECT_EQ(provider_.selectedColor(), "Grey");
+    provider_.setDeviceType(DeviceType::groin);
+    EXPECT_FALSE(provider_.selectedColor().has_value());
+    EXPECT_TRUE(provider_.isStepCompleted(S::deviceSelection));
+
+    provider_.setSerialNumber("");
+    EXPECT_TRUE(provider_.isStepCompleted(S::serialNumber));
+
+    provider_.setFirmwareUploaded(true);
+    provider_.setFirmwareUploaded(false);
+    EXPECT_FALSE(provider_.firmwareUploaded());
+    EXPECT_TRUE(provider_.isStepCompleted(S::firmwareUpload));
+    provider_.setLabelPrinted(false);
+    EXPECT_FALSE(provider_.isStepCompleted(S::labelPrinting));
+
+    provider_.setFirmwareIntegrationTestPassed(true);
+    EXPECT_TRUE(provider_.isStepCompleted(S::firmwareIntegrationTest));
+    provider_.setFirmwareIntegrationTestPassed(false);
+    EXPECT_FALSE(provider_.isStepCompleted(S::firmwareIntegrationTest));
+
+    notifications_ = 0;
+    provider_.setComPort("COM3");
+    provider_.setComPort("COM3");  // unchanged values notify too
+    EXPECT_EQ(notifications_, 2);
+}
+
+TEST_F(WorkflowProviderTest, CalibrationCheckOutcomes) {
+    EXPECT_EQ(finish(provider_.checkCalibrationInFirebase()).value, false);
+    EXPECT_EQ(provider_.errorMessage(), "Serial number and device type must be set");
+
+    // The wireless module needs no calibration: nothing is sent.
+    provider_.setDeviceType(DeviceType::bleHub);
+    provider_.setSerialNumber("");
+    EXPECT_EQ(finish(provider_.checkCalibrationInFirebase()).value, true);
+    EXPECT_TRUE(provider_.calibrationCompleted());
+    EXPECT_TRUE(cloud_.calls().empty());
+
+    provider_.reset();
+    provider_.setDeviceType(DeviceType::plate);
+    provider_.setSerialNumber("PL-R070125-0001");
+    const std::pair<nlohmann::ordered_json, std::string> replies[] = {
+        {{{"calibrated", false}, {"message", "No calibration on record"}},
+         "No calibration on record"},
+        {{{"calibrated", "true"}}, "Device not calibrated"},
+        {nlohmann::ordered_json::object(), "Device not calibrated"},
+        {{{"calibrated", false}, {"message", 7}},
+         "Failed to check calibration: Exception: The reply's message is not a text: 7"},
+    };
+    for (const auto& [reply, error] : replies) {
+        cloud_.replyNextCall(reply);
+        EXPECT_EQ(finish(provider_.checkCalibrationInFirebase()).value, false);
+        EXPECT_EQ(provider_.errorMessage(), error);
+    }
+    cloud_.failNextCall("Request failed");
+    EXPECT_EQ(finish(provider_.checkCalibrationInFirebase()).value, false);
+    EXPECT_EQ(provider_.errorMessage(), "Failed to check calibration: Exception: Request failed");
+    EXPECT_FALSE(provider_.calibrationCompleted());
+
+    cloud_.replyNextCall({{"calibrated", true}});
+    EXPECT_EQ(finish(provider_.checkCalibrationInFirebase()).value, true);
+    EXPECT_TRUE(provider_.isStepCompleted(S::calibration));
+    EXPECT_EQ(cloud_.calls().back().data.dump(),
+              R"({"serial_number":"PL-R070125-0001","device_type":"stadex"})");
+}
+
+TEST_F(WorkflowProviderTest, AReplyAfterTheDialogClosedChangesNothing) {
+    auto provider = std::make_unique<DeviceManufacturingWorkflowProvider>(calibration_);
+    provider->setDeviceType(DeviceType::groin);
+    provider->setSerialNumber("GR-R040125-0001");
+    cloud_.hold();
+    test::TaskResult<bool> check(provider->checkCalibrationInFirebase());
+    EXPECT_FALSE(check.isDone());
+    provider.reset();
+    cloud_.release();
+    ASSERT_TRUE(check.isDone());
+    EXPECT_FALSE(check.value());
+}
+
+}  // namespace
+}  // namespace vg
