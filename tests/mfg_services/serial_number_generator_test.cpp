@@ -95,15 +95,13 @@ TEST(SerialNumberChecksTest, BridgeAndEsp32ChecksAcceptTheirForms) {
         {"", DeviceType::plate, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CP2102ProgrammerSMT::validateSerialNumber(c.serial, c.type), c.cp210x)
-            << c.serial;
-        EXPECT_EQ(FTDIProgrammer::validateSerialNumber(c.serial, c.type), c.ftdi) << c.serial;
+        EXPECT_EQ(CP2102ProgrammerSMT::acceptsSerialNumber(c.serial, c.type), c.cp210x) << c.serial;
+        EXPECT_EQ(FTDIProgrammer::acceptsSerialNumber(c.serial, c.type), c.ftdi) << c.serial;
     }
-    EXPECT_FALSE(
-        CP2102ProgrammerSMT::validateSerialNumber(std::string(64, 'A'), DeviceType::plate));
+    EXPECT_FALSE(CP2102ProgrammerSMT::acceptsSerialNumber(std::string(64, 'A'), DeviceType::plate));
 
     DebugLog::Capture log;
-    EXPECT_FALSE(FTDIProgrammer::validateSerialNumber("GR-R040125-00010", DeviceType::groin));
+    EXPECT_FALSE(FTDIProgrammer::acceptsSerialNumber("GR-R040125-00010", DeviceType::groin));
     EXPECT_TRUE(log.contains("FTDI Debug: Serial length validation failed (max 15 chars)"));
 
     const std::pair<std::string, bool> esp32[] = {

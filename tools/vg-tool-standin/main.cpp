@@ -56,10 +56,15 @@ std::string fromHex(const std::string& hex) {
     return bytes;
 }
 
+// A single value where a list is expected counts as a list of one.
+nlohmann::json asList(const nlohmann::json& value) {
+    return value.is_array() ? value : nlohmann::json::array({value});
+}
+
 bool matches(const nlohmann::json& entry, const std::vector<std::string>& args) {
     if (!entry.contains("whenArgs"))
         return true;
-    for (const auto& wanted : entry["whenArgs"]) {
+    for (const auto& wanted : asList(entry["whenArgs"])) {
         const std::string text = wanted.get<std::string>();
         bool found = false;
         for (const std::string& arg : args)
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
     for (const auto& entry : script.value("entries", nlohmann::json::array())) {
         if (!matches(entry, args))
             continue;
-        for (const auto& step : entry.value("output", nlohmann::json::array()))
+        for (const auto& step : asList(entry.value("output", nlohmann::json::array())))
             play(step);
         if (entry.value("hang", false))
             for (;;)
