@@ -32,8 +32,9 @@ class Cp210xProgrammerTest : public test::ToolsFixture {
     std::string program(const std::string& serial, DeviceType type = DeviceType::plate) {
         RunningTask<bool> run(programmer_->programDevice(0, {serial, "Stadex", type}));
         EXPECT_TRUE(run.waitUntilDone());
-        if (!run.failed())
+        if (!run.failed()) {
             EXPECT_TRUE(run.value());
+        }
         return run.errorText();
     }
 
