@@ -1,0 +1,207 @@
+#include "mfg_services/esp32_flash_python.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+#include "core/debug_log.h"
+#include "mfg_services/esp32_nvs_output.h"
+#include "platform/failure.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kComponent = "ESP32FlashPython";
+
+void log(const std::string& message) {
+    DebugLog::write(kComponent, message);
+}
+
+void report(const ESP32FlashPython::StatusCallback& onStatus, const std::string& status) {
+    if (!onStatus)
+        return;
+    try {
+        onStatus(status);
+    } catch (...) {
+        log("Status callback failed: " + currentFailureText());
+    }
+}
+
+// Cuts arriving output into lines; a line split across pieces is handled once it is whole.
+class LineSplitter {
+  public:
+    QStringList feed(const QString& piece) {
+        pending_ += piece;
+        QStringList lines = pending_.split('\n');
+        pending_ = lines.takeLast();
+        return lines;
+    }
+    QStringList rest() {
+        return pending_.isEmpty() ? QStringList{} : QStringList{std::exchange(pending_, {})};
+    }
+
+  private:
+    QString pending_;
+};
+
+// Logs each non-blank line and reports the status its table gives.
+void handleLines(const QStringList& lines, const char* stream,
+                 std::optional<std::string> (*statusOf)(const QString&),
+                 const ESP32FlashPython::StatusCallback& onStatus) {
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        log(std::string(stream) + ": " + line.toStdString());
+        if (const auto status = statusOf(line))
+            report(onStatus, *status);
+    }
+}
+
+}  // namespace
+
+QString ESP32FlashPython::python() const {
+    const ToolLocation location = tools_.locator.locate(ManufacturingTools::python());
+    if (!location.found())
+        throw Failure(location.missingText);
+    return *location.path;
+}
+
+QCoro::Task<bool> ESP32FlashPython::generateAndFlashNvs(std::string serialNumber, std::string port,
+                                                        StatusCallback onStatus) {
+    log("Generating and flashing NVS partition");
+    log("Serial number: " + serialNumber);
+    log("Port: " + port);
+    report(onStatus, "Preparing Python script...");
+
+    const QString script = flashScript();
+    if (!QFileInfo(script).isFile()) {
+        log("ERROR: Python script not found: " + script.toStdString());
+        throw Failure("Python script not found: " + script.toStdString());
+    }
+    // An image left by an earlier run must not pass for this one.
+    const QString image = imagePath();
+    if (QFileInfo::exists(image) && !QFile::remove(image))
+        throw Failure("Cannot remove the previous NVS image: " + image.toStdString());
+
+    const QString interpreter = python();
+    const QStringList arguments{script, QString::fromStdString(serialNumber),
+                                QString::fromStdString(port)};
+    log("Command: " + interpreter.toStdString() + " " + arguments.join(' ').toStdString());
+    log("Working directory: " + toolsPath_.toStdString());
+    report(onStatus, "Starting Python script...");
+
+    auto outLines = std::make_shared<LineSplitter>();
+    auto errLines = std::make_shared<LineSplitter>();
+    ProcessRequest request;
+    request.program = interpreter;
+    request.arguments = arguments;
+    request.workingDirectory = toolsPath_;
+    request.timeout = timeout;
+    request.onStandardOutput = [outLines, onStatus](const QString& piece) {
+        handleLines(outLines->feed(piece), "STDOUT", &ESP32NvsOutput::forOutputLine, onStatus);
+    };
+    request.onStandardError = [errLines, onStatus](const QString& piece) {
+        handleLines(errLines->feed(piece), "STDERR", &ESP32NvsOutput::forErrorLine, onStatus);
+    };
+    const ProcessResult result = co_await tools_.runner.run(std::move(request));
+    handleLines(outLines->rest(), "STDOUT", &ESP32NvsOutput::forOutputLine, onStatus);
+    handleLines(errLines->rest(), "STDERR", &ESP32NvsOutput::forErrorLine, onStatus);
+
+    if (result.timedOut) {
+        log("ERROR: Process timeout - killing");
+        throw Failure("Python script timed out after 3 minutes");
+    }
+    log("Exit code: " + std::to_string(result.exitCode));
+    log("Output length: " + std::to_string(result.standardOutput.size()) +
+        ", error length: " + std::to_string(result.standardError.size()));
+    if (result.exitCode != 0) {
+        const QString examined =
+            result.standardError.isEmpty() ? result.standardOutput : result.standardError;
+        log("ERROR: Script failed");
+        log("Error output: " + examined.toStdString());
+        report(onStatus, "ERROR: Script failed");
+        throw Failure(ESP32NvsOutput::failureMessage(examined, port));
+    }
+    if (!result.standardOutput.contains("SUCCESS!")) {
+        log("WARNING: SUCCESS message not found in output");
+        log("This might indicate partial completion");
+        report(onStatus, "WARNING: Completion unclear - verify device");
+    }
+    log("✓ NVS generation and flashing completed");
+    report(onStatus, "Verifying NVS partition...");
+
+    const NvsVerification verification = co_await verifyGeneratedNvs(onStatus);
+    if (!verification.verified) {
+        log("✗ NVS verification failed");
+        throw Failure("NVS verification failed: the verify script did not confirm the entries");
+    }
+    const auto readBack = verification.entries.find("serial_string");
+    if (readBack == verification.entries.end() || readBack->second != serialNumber) {
+        const std::string found =
+            readBack == verification.entries.end() ? "missing" : readBack->second;
+        log("✗ NVS holds serial_string " + found + ", expected " + serialNumber);
+        report(onStatus, "✗ NVS verification failed");
+        throw Failure("NVS verification failed: serial_string is " + found + ", expected " +
+                      serialNumber);
+    }
+    log("✓ NVS verification passed");
+    log("Serial: " + readBack->second);
+    report(onStatus, "✓ NVS verified successfully!");
+    co_return true;
+}
+
+QCoro::Task<NvsVerification> ESP32FlashPython::verifyGeneratedNvs(StatusCallback onStatus) {
+    return verifyNvs(imagePath(), std::move(onStatus));
+}
+
+QCoro::Task<NvsVerification> ESP32FlashPython::verifyNvs(QString imagePath,
+                                                         StatusCallback onStatus) {
+    log("Verifying NVS binary: " + imagePath.toStdString());
+    report(onStatus, "Verifying NVS partition...");
+    const QString script = verifyScript();
+    if (!QFileInfo(script).isFile())
+        throw Failure("Verify script not found: " + script.toStdString());
+    if (!QFileInfo(imagePath).isFile())
+        throw Failure("NVS binary not found: " + imagePath.toStdString());
+
+    const QString interpreter = python();
+    log("Command: " + interpreter.toStdString() + " " + script.toStdString() + " " +
+        imagePath.toStdString());
+    ProcessRequest request;
+    request.program = interpreter;
+    request.arguments = QStringList{script, imagePath};
+    request.workingDirectory = toolsPath_;
+    request.timeout = timeout;
+    const ProcessResult result = co_await tools_.runner.run(std::move(request));
+    if (result.timedOut)
+        throw Failure("Verify script timed out after 3 minutes");
+
+    log("Verify exit code: " + std::to_string(result.exitCode));
+    log("Verify stdout:\n" + result.standardOutput.toStdString());
+    if (!result.standardError.isEmpty())
+        log("Verify stderr:\n" + result.standardError.toStdString());
+
+    NvsVerification verification;
+    verification.exitCode = result.exitCode;
+    verification.output = result.standardOutput;
+    verification.error = result.standardError;
+    verification.verified = ESP32NvsOutput::verified(result.exitCode, result.standardOutput);
+    verification.entries = ESP32NvsOutput::entries(result.standardOutput);
+
+    if (verification.verified) {
+        report(onStatus, "✓ NVS verification passed");
+        log("✓ Verification PASSED");
+        log("Found entries:");
+        for (const auto& [key, value] : verification.entries)
+            log("  " + key + " = " + value);
+    } else {
+        report(onStatus, "✗ NVS verification failed");
+        log("✗ Verification FAILED");
+        if (!verification.error.isEmpty())
+            throw Failure("NVS verification failed: " + verification.error.toStdString());
+    }
+    co_return verification;
+}
+
+}  // namespace vg
