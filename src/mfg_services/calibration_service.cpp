@@ -3,6 +3,7 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "mfg_services/cloud_function_caller.h"
+#include "mfg_services/cloud_product_key.h"
 #include "mfg_services/computer_name.h"
 #include "platform/failure.h"
 
@@ -48,20 +49,7 @@ QCoro::Task<> CalibrationService::recordChannelCalibration(int channel, DeviceTy
 }
 
 std::string CalibrationService::deviceTypeKey(DeviceType type) {
-    switch (type) {
-        case DeviceType::groin:
-            return "adlox";
-        case DeviceType::nordic:
-            return "harnex";
-        case DeviceType::cable:
-            return "tenvo";
-        case DeviceType::plate:
-            return "stadex";
-        case DeviceType::bleHub:
-        case DeviceType::notOurDevice:
-            break;
-    }
-    return "unknown";
+    return cloudProductKey(type).value_or("unknown");
 }
 
 std::string CalibrationService::getPCName() {

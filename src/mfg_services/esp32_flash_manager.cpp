@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "core/debug_log.h"
+#include "mfg_services/caller_callback.h"
 #include "mfg_services/esp32_flash_output.h"
 #include "platform/failure.h"
 #include "platform/process_runner.h"
@@ -19,25 +20,12 @@ void log(const std::string& message) {
     DebugLog::write(kComponent, message);
 }
 
-// Hands a status to the caller; a failing callback must not turn a flash into a failure.
 void report(const std::function<void(const std::string&)>& onStatus, const std::string& status) {
-    if (!onStatus)
-        return;
-    try {
-        onStatus(status);
-    } catch (...) {
-        log("Status callback failed: " + currentFailureText());
-    }
+    callCallback(onStatus, kComponent, status);
 }
 
 void progress(const std::function<void(double)>& onProgress, double percent) {
-    if (!onProgress)
-        return;
-    try {
-        onProgress(percent);
-    } catch (...) {
-        log("Progress callback failed: " + currentFailureText());
-    }
+    callCallback(onProgress, kComponent, percent);
 }
 
 struct OptionalImage {

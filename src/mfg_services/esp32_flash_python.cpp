@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/debug_log.h"
+#include "mfg_services/caller_callback.h"
 #include "mfg_services/esp32_nvs_output.h"
 #include "platform/failure.h"
 
@@ -19,13 +20,7 @@ void log(const std::string& message) {
 }
 
 void report(const ESP32FlashPython::StatusCallback& onStatus, const std::string& status) {
-    if (!onStatus)
-        return;
-    try {
-        onStatus(status);
-    } catch (...) {
-        log("Status callback failed: " + currentFailureText());
-    }
+    callCallback(onStatus, kComponent, status);
 }
 
 // Cuts arriving output into lines; a line split across pieces is handled once it is whole.

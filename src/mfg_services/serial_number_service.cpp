@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "mfg_services/cloud_function_caller.h"
+#include "mfg_services/cloud_product_key.h"
 #include "mfg_services/computer_name.h"
 #include "mfg_services/serial_number_generator.h"
 #include "platform/failure.h"
@@ -104,20 +105,10 @@ std::string SerialNumberService::getPCName() {
 }
 
 std::string SerialNumberService::deviceTypeToString(DeviceType deviceType) {
-    switch (deviceType) {
-        case DeviceType::groin:
-            return "adlox";
-        case DeviceType::nordic:
-            return "harnex";
-        case DeviceType::cable:
-            return "tenvo";
-        case DeviceType::plate:
-            return "stadex";
-        case DeviceType::bleHub:
-            return "vgwireless";
-        case DeviceType::notOurDevice:
-            break;
-    }
+    if (deviceType == DeviceType::bleHub)
+        return "vgwireless";
+    if (const auto key = cloudProductKey(deviceType))
+        return *key;
     throw Failure("Unsupported device type for serial numbers: " + toString(deviceType));
 }
 

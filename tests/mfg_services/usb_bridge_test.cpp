@@ -161,6 +161,13 @@ TEST_F(PortListBridgeTest, FactoryPrefersTheCp210xAndInitialisesItsProgrammer) {
     EXPECT_NE(dynamic_cast<const CP2102ProgrammerSMT*>(made.value().get()), nullptr);
 }
 
+#ifndef Q_OS_WIN
+TEST_F(PortListBridgeTest, WithoutWindowsToolsThePortListIsUsed) {
+    const auto scanner = UsbBridgeScanner::forThisSystem(tools(), ports_);
+    EXPECT_NE(dynamic_cast<PortListBridgeScanner*>(scanner.get()), nullptr);
+}
+#endif
+
 class WindowsBridgeTest : public test::ToolsFixture {};
 
 TEST_F(WindowsBridgeTest, ListingAsksPowerShellThenWmi) {
