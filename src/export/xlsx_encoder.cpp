@@ -11,6 +11,11 @@
 namespace vg {
 namespace {
 
+// The size of a worksheet; the library's column type is narrower than an int, so a place
+// beyond it is refused here rather than wrapped onto another cell.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
 [[noreturn]] void failEncoding() {
     throw ExportError("Failed to encode excel file");
 }
@@ -73,12 +78,12 @@ void fill(lxw_workbook* workbook, const Sheet& sheet) {
     FormatCache formats(workbook);
     for (const auto& [place, cell] : sheet.cells()) {
         const auto [row, column] = place;
-        if (row < 0 || column < 0)
+        if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
             failEncoding();
         writeCell(worksheet, row, column, cell, formats);
     }
     for (const auto& [column, width] : sheet.columnWidths()) {
-        if (column < 0)
+        if (column < 0 || column >= kMaxColumns)
             failEncoding();
         const auto c = static_cast<lxw_col_t>(column);
         check(worksheet_set_column(worksheet, c, c, width, nullptr));

@@ -111,6 +111,11 @@ TEST(XlsxEncoder, FailsWithItsMessageWhenTheLibraryRefusesACell) {
         EXPECT_STREQ(error.what(), "Exception: Failed to encode excel file");
         EXPECT_EQ(error.message(), "Failed to encode excel file");
     }
+
+    // A column beyond the sheet's last one is refused, not wrapped onto another cell.
+    Workbook wide;
+    wide.sheet().setNumber({65536 + 3, 0}, 1.0);
+    EXPECT_THROW(XlsxEncoder::encode(wide), ExportError);
 }
 
 }  // namespace

@@ -75,6 +75,16 @@ TEST_F(SheetWritersTest, JumpsWithEveryJumpArchivedLeaveTheMetadataAndTheUnitHea
     EXPECT_EQ(text(workbook.sheet(), "G1"), "Unit");
     EXPECT_EQ(text(workbook.sheet(), "A14"), "Symmetry");
     EXPECT_EQ(workbook.sheet().columnWidths(), (std::map<int, double>{{6, 10}}));
+
+    // With the first and the last archived, the middle jump (a DJ) is "Jump 1" in H and I.
+    auto& jumps = recording_.jumpAnalysis->jumps;
+    jumps[1]->isArchived = false;
+    const Workbook middle = ExcelSaverJumps::create(
+        recording_, ForceUnit::newton, DistanceUnit::meters, AsymmetryFormula::signedSymmetryIndex);
+    EXPECT_EQ(text(middle.sheet(), "H1"), "Jump 1");
+    EXPECT_EQ(text(middle.sheet(), "I9"), "dj");
+    EXPECT_EQ(number(middle.sheet(), "I3"), 900);
+    EXPECT_EQ(lastColumn(middle.sheet()), 8);  // I
 }
 
 TEST_F(SheetWritersTest, JumpSymmetryIndexesKeepTheSignedFormAndTakeTheLimbForm) {
