@@ -15,6 +15,45 @@ std::optional<double> storedValue(const CopMetricTable& table, std::string_view 
     return metric ? metric->rawValue : std::nullopt;
 }
 
+// Which stances a metric row of a trial block is written for.
+enum class CopRowGroup { left, right, total, symmetry };
+
+bool writtenFor(CopRowGroup group, Stance stance) {
+    switch (group) {
+        case CopRowGroup::left:
+            return stance != Stance::RIGHT;
+        case CopRowGroup::right:
+            return stance != Stance::LEFT;
+        case CopRowGroup::total:
+        case CopRowGroup::symmetry:
+            break;
+    }
+    return stance == Stance::DUAL;
+}
+
+struct CopSheetRow {
+    CopRowGroup group;
+    const char* label;  // of a symmetry row: the measure, which the formula's name follows
+    std::string_view key;
+    bool wholeNumber;  // "0"; the others "0.0"
+};
+
+// The metric rows of a trial block, in sheet order.
+constexpr CopSheetRow kMetricRows[]{
+    {CopRowGroup::left, "Left Mean Velocity (mm/s)", "left_mean_velocity", false},
+    {CopRowGroup::left, "Left Total Excursion (mm)", "left_total_excursion", false},
+    {CopRowGroup::left, "Left Area of CoP Ellipse (mm²)", "left_area_of_cop_ellipse", true},
+    {CopRowGroup::right, "Right Mean Velocity (mm/s)", "right_mean_velocity", false},
+    {CopRowGroup::right, "Right Total Excursion (mm)", "right_total_excursion", false},
+    {CopRowGroup::right, "Right Area of CoP Ellipse (mm²)", "right_area_of_cop_ellipse", true},
+    {CopRowGroup::total, "Mean Velocity (mm/s)", "mean_velocity", false},
+    {CopRowGroup::total, "Total Excursion (mm)", "total_excursion", false},
+    {CopRowGroup::total, "Area of CoP Ellipse (mm²)", "area_of_cop_ellipse", true},
+    {CopRowGroup::symmetry, "Mean Velocity", "mean_velocity_symmetry_index", false},
+    {CopRowGroup::symmetry, "Total Excursion", "total_excursion_symmetry_index", false},
+    {CopRowGroup::symmetry, "Area of CoP Ellipse", "area_of_cop_ellipse_symmetry_index", false},
+};
+
 // "Mean Velocity SI (%)" with the signed formula, "Mean Velocity LSI (%)" with the limb
 // symmetry index, "Mean Velocity AI (%)" with the asymmetry index.
 std::string symmetryLabel(const std::string& name, AsymmetryFormula formula) {
@@ -36,7 +75,6 @@ void ExcelSaverCoP::saveCoPResults(AsymmetryFormula asymmetryFormula, const Reco
                                    Sheet& sheet) {
     if (!recording.copAnalysis)
         return;
-    const CellStyle& decimals0 = ExcelSaver::decimals0Style();
     const CellStyle& decimals1 = ExcelSaver::decimals1Style();
     int k = 0;
     for (const CopTrial& trial : recording.copAnalysis->copTrials) {
@@ -46,9 +84,6 @@ void ExcelSaverCoP::saveCoPResults(AsymmetryFormula asymmetryFormula, const Reco
         const CopMetricTable& table = trial.metricTable;
         const Stance stance = table.stance();
         const auto value = [&](std::string_view key) { return storedValue(table, key); };
-        const auto symmetry = [&](std::string_view key) {
-            return convertSymmetryIndex(value(key), asymmetryFormula);
-        };
 
         sheet.setText({label, 1}, "Trial " + std::to_string(k + 1), ExcelSaver::boldStyle());
         sheet.setText({label, 2}, "Foot stance", ExcelSaver::regularStyle());
@@ -62,35 +97,17 @@ void ExcelSaverCoP::saveCoPResults(AsymmetryFormula asymmetryFormula, const Reco
             row = 6;
         }
 
-        if (stance == Stance::LEFT || stance == Stance::DUAL) {
-            writeMetric(label, "Left Mean Velocity (mm/s)", row++, sheet, decimals1,
-                        value("left_mean_velocity"));
-            writeMetric(label, "Left Total Excursion (mm)", row++, sheet, decimals1,
-                        value("left_total_excursion"));
-            writeMetric(label, "Left Area of CoP Ellipse (mm²)", row++, sheet, decimals0,
-                        value("left_area_of_cop_ellipse"));
-        }
-        if (stance == Stance::RIGHT || stance == Stance::DUAL) {
-            writeMetric(label, "Right Mean Velocity (mm/s)", row++, sheet, decimals1,
-                        value("right_mean_velocity"));
-            writeMetric(label, "Right Total Excursion (mm)", row++, sheet, decimals1,
-                        value("right_total_excursion"));
-            writeMetric(label, "Right Area of CoP Ellipse (mm²)", row++, sheet, decimals0,
-                        value("right_area_of_cop_ellipse"));
-        }
-        if (stance == Stance::DUAL) {
-            writeMetric(label, "Mean Velocity (mm/s)", row++, sheet, decimals1,
-                        value("mean_velocity"));
-            writeMetric(label, "Total Excursion (mm)", row++, sheet, decimals1,
-                        value("total_excursion"));
-            writeMetric(label, "Area of CoP Ellipse (mm²)", row++, sheet, decimals0,
-                        value("area_of_cop_ellipse"));
-            writeMetric(label, symmetryLabel("Mean Velocity", asymmetryFormula), row++, sheet,
-                        decimals1, symmetry("mean_velocity_symmetry_index"));
-            writeMetric(label, symmetryLabel("Total Excursion", asymmetryFormula), row++, sheet,
-                        decimals1, symmetry("total_excursion_symmetry_index"));
-            writeMetric(label, symmetryLabel("Area of CoP Ellipse", asymmetryFormula), row++, sheet,
-                        decimals1, symmetry("area_of_cop_ellipse_symmetry_index"));
+        for (const CopSheetRow& metricRow : kMetricRows) {
+            if (!writtenFor(metricRow.group, stance))
+                continue;
+            std::optional<double> shown = value(metricRow.key);
+            std::string text = metricRow.label;
+            if (metricRow.group == CopRowGroup::symmetry) {
+                shown = convertSymmetryIndex(shown, asymmetryFormula);
+                text = symmetryLabel(text, asymmetryFormula);
+            }
+            writeMetric(label, text, row++, sheet,
+                        metricRow.wholeNumber ? ExcelSaver::decimals0Style() : decimals1, shown);
         }
         sheet.setColumnWidth(label, 30);
         sheet.setColumnWidth(label + 1, 12);
