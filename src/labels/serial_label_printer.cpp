@@ -79,15 +79,18 @@ QCoro::Task<> SerialLabelPrinter::showPrintPreview(SerialLabelRequest request) {
 }
 
 QCoro::Task<bool> SerialLabelPrinter::printLabelFromSpecs(SpecsLabelRequest request) {
-    co_return co_await printLabel(request.toLabelRequest());
+    SerialLabelRequest plain = request.toLabelRequest();
+    co_return co_await printLabel(std::move(plain));
 }
 
 QCoro::Task<bool> SerialLabelPrinter::saveToFileFromSpecs(SpecsLabelRequest request) {
-    co_return co_await saveToFile(request.toLabelRequest());
+    SerialLabelRequest plain = request.toLabelRequest();
+    co_return co_await saveToFile(std::move(plain));
 }
 
 QCoro::Task<> SerialLabelPrinter::showPrintPreviewFromSpecs(SpecsLabelRequest request) {
-    co_await showPrintPreview(request.toLabelRequest());
+    SerialLabelRequest plain = request.toLabelRequest();
+    co_await showPrintPreview(std::move(plain));
 }
 
 }  // namespace vg
