@@ -6,10 +6,7 @@
 #include "platform/pdf_preview.h"
 
 class QBuffer;
-class QLabel;
 class QPdfDocument;
-class QPdfView;
-class QToolButton;
 
 namespace vg {
 
