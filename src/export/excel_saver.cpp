@@ -113,8 +113,11 @@ QCoro::Task<QString> ExcelSaver::saveToFile(std::optional<Workbook> workbook, st
 
 QCoro::Task<std::optional<QString>> ExcelSaver::pickSaveLocation(
     QString suggestedName, std::optional<QString> startingFolder) {
-    co_return co_await chooser_.chooseSaveFile(kDialogTitle, std::move(startingFolder),
-                                               std::move(suggestedName));
+    SaveFileRequest request;
+    request.title = kDialogTitle;
+    request.startFolder = startingFolder.value_or(QString());
+    request.suggestedName = std::move(suggestedName);
+    co_return co_await chooser_.chooseSaveFile(std::move(request));
 }
 
 QString ExcelSaver::suggestedFileName(const std::string& name, Date date) {

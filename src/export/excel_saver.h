@@ -14,7 +14,7 @@
 #include "core/recording.h"
 #include "core/shared_enums.h"
 #include "export/cell_style.h"
-#include "export/save_file_chooser.h"
+#include "platform/save_file_chooser.h"
 #include "export/workbook.h"
 
 namespace vg {

@@ -6,7 +6,7 @@ namespace vg {
 
 QCoro::Task<> DialogPdfPreview::showPdfPreview(PdfPreviewRequest request) {
     const QString name = QStringLiteral("pdf_preview");
-    DialogHost& host = host_;
+    ViewDialogHost& host = host_;
     // Built before the co_await: GCC 12 destroys a lambda-holding temporary of an awaited
     // expression twice.
     DialogRequest dialog{name,
@@ -15,7 +15,7 @@ QCoro::Task<> DialogPdfPreview::showPdfPreview(PdfPreviewRequest request) {
                                                        [&host, name] { host.closeDialog(name); });
                          },
                          true};
-    co_await host.openDialog(std::move(dialog));
+    co_await host.openWidgetDialog(std::move(dialog));
 }
 
 }  // namespace vg

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialog_host.h"
+#include "widgets/view_dialog_host.h"
 #include "platform/pdf_preview.h"
 
 namespace vg {
@@ -9,12 +9,12 @@ namespace vg {
 // closes it.
 class DialogPdfPreview : public PdfPreview {
   public:
-    explicit DialogPdfPreview(DialogHost& host) : host_(host) {}
+    explicit DialogPdfPreview(ViewDialogHost& host) : host_(host) {}
 
     QCoro::Task<> showPdfPreview(PdfPreviewRequest request) override;
 
   private:
-    DialogHost& host_;
+    ViewDialogHost& host_;
 };
 
 }  // namespace vg

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "export/save_file_chooser.h"
+#include "platform/save_file_chooser.h"
 #include "platform/completion.h"
 
 namespace vg::test {
@@ -29,11 +29,11 @@ class FakeSaveFileChooser : public SaveFileChooser {
 
     const std::vector<Request>& requests() const { return requests_; }
 
-    QCoro::Task<std::optional<QString>> chooseSaveFile(QString title,
-                                                       std::optional<QString> startingFolder,
-                                                       QString suggestedName) override {
-        requests_.push_back(
-            {std::move(title), std::move(startingFolder), std::move(suggestedName)});
+    QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) override {
+        std::optional<QString> folder;
+        if (!request.startFolder.isEmpty())
+            folder = request.startFolder;
+        requests_.push_back({request.title, std::move(folder), request.suggestedName});
         if (!holdBack_)
             co_return answer_;
         co_return co_await pending_;
