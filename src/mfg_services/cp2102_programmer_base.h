@@ -10,7 +10,8 @@
 namespace vg {
 
 // A programmer that writes a device's serial number into its USB bridge chip. Made and
-// initialised by UsbProgrammerFactory; used by one screen at a time and then dropped.
+// initialised by UsbProgrammerFactory; used by one screen at a time and then dropped. The
+// screen keeps it (and the factory's tools and scanner) alive while an operation runs.
 class CP2102ProgrammerBase {
   public:
     virtual ~CP2102ProgrammerBase() = default;
