@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/gravity.h"
 #include "core/metric_definitions.h"
 #include "core/number_format.h"
 
@@ -37,11 +38,11 @@ double PogoMetrics::valueOrZero(PogoMetricKey metric) const {
 }
 
 double PogoMetrics::powerRelativeToBodyweight() const {
-    // Body weight is in newtons; 9.81 turns it into kilograms of body mass.
+    // Body weight is in newtons; the pogo analysis's g turns it into kilograms of body mass.
     const double bodyweight = valueOrZero(PogoMetricKey::bodyweight);
     if (bodyweight == 0.0)
         return 0.0;
-    return valueOrZero(PogoMetricKey::power) / (bodyweight / 9.81);
+    return valueOrZero(PogoMetricKey::power) / (bodyweight / gravity::kPogo);
 }
 
 nlohmann::ordered_json PogoMetrics::sanitizeValue(std::optional<double> value) {

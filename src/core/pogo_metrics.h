@@ -59,8 +59,8 @@ class PogoMetrics {
     // The raw value, 0 when it has none.
     double valueOrZero(PogoMetricKey metric) const;
 
-    // Power per kilogram of body mass (W/kg): power / (body weight / 9.81), 0 when the body
-    // weight is 0; absent values count as 0. Not the stored "power_per_bodyweight", which is
+    // Power per kilogram of body mass (W/kg): power / (body weight / gravity::kPogo), 0 when the
+    // body weight is 0; absent values count as 0. Not the stored "power_per_bodyweight", which is
     // power per newton.
     double powerRelativeToBodyweight() const;
 

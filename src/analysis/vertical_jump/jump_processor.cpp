@@ -12,6 +12,7 @@
 #include "analysis/vertical_jump/jump_metrics_processor.h"
 #include "analysis/vertical_jump/sided_metrics.h"
 #include "core/errors.h"
+#include "core/gravity.h"
 
 namespace vg {
 
@@ -19,7 +20,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr double kGravity = 9.80665;        // m/s²
 constexpr double kWeighingSeconds = 0.5;    // s at the start of a trial that weigh the athlete
 constexpr double kNobodyOnPlate = 10;       // N
 constexpr double kStartMargin = 20;         // N from body weight that starts a movement
@@ -223,7 +223,7 @@ ordered_json JumpProcessor::processJump(std::optional<JumpType> override, int pl
     const double bodyWeight = weights.meanTotalForce;
     const JumpStart jumpStart =
         detectJumpStart(trial, type.jumpType, bodyWeight, jump.peakForceTime, minimumForceTime);
-    const double bodyMass = bodyWeight / kGravity;
+    const double bodyMass = bodyWeight / gravity::kJump;
     const DataFrame integrated =
         integrateJumpData(trial, jumpStart.jumpStartTime, bodyMass, jump.takeoffTime, bodyWeight,
                           weights.meanFp1, weights.meanFp2, samplingRate);
