@@ -8,13 +8,13 @@
 
 namespace vg {
 
-PogoMetrics::PogoMetrics(MetricDefinitionKind kind) {
+PogoMetrics::PogoMetrics(const MetricDefinitionSet* definitions) {
     metrics_.reserve(kPogoMetricKeys.size());
     for (std::string_view metricKey : kPogoMetricKeys)
         metrics_.emplace_back(std::string(metricKey));
     // Both pogo tables read the one pogo document, which may describe more than these
     // eleven; the extra entries are not an error, so nothing is logged for them.
-    MetricDefinitions::applyMetrics(kind, [this](std::string_view k) { return find(k); });
+    MetricDefinitions::applyMetrics(definitions, [this](std::string_view k) { return find(k); });
 }
 
 Metric* PogoMetrics::find(std::string_view metricKey) {
