@@ -348,7 +348,9 @@ JumpPhaseBoundaries JumpMetricsProcessor::identifyJumpPhases(const DataFrame& fr
 
     std::ptrdiff_t unweightEnd = -1;
     if (frame.velocity()) {
-        // The fastest downward movement before the force starts to rise.
+        // The fastest downward movement up to the lowest force: on a normal jump the instant of
+        // lowest force itself, since the descent keeps speeding up until the force is back at
+        // body weight.
         const std::span<const double> velocity = velocityOf(frame);
         std::optional<std::size_t> lowest;
         for (std::size_t i = 0; i < n; ++i) {
