@@ -18,21 +18,18 @@ bool isOverall(std::string_view key) {
 
 }  // namespace
 
-CopMetricTable::CopMetricTable(Stance stance) : stance_(stance) {
+CopMetricTable::CopMetricTable(Stance stance)
+    : MetricTable(MetricDefinitionKind::copMetricTable), stance_(stance) {
     metrics_.reserve(kCopMetricKeys.size());
     for (std::string_view key : kCopMetricKeys)
         metrics_.emplace_back(std::string(key));
     MetricDefinitions::applyMetrics(
-        MetricDefinitionKind::copMetricTable,
-        [this](std::string_view key) { return metricByKey(key); }, "CopMetricTable.fromJson: ");
+        definitions().get(), [this](std::string_view key) { return metricByKey(key); },
+        "CopMetricTable.fromJson: ");
 }
 
 void CopMetricTable::initializeFromJson(const nlohmann::ordered_json& document) {
     MetricDefinitions::load(MetricDefinitionKind::copMetricTable, document);
-}
-
-std::vector<MetricGroup> CopMetricTable::metricGroups() const {
-    return MetricDefinitions::groups(MetricDefinitionKind::copMetricTable);
 }
 
 nlohmann::ordered_json CopMetricTable::toJson() const {

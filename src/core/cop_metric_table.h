@@ -30,8 +30,8 @@ inline constexpr std::array<std::string_view, 12> kCopMetricKeys{
 
 // The metrics of one balance trial. A DUAL table lists all twelve; a one-plate table (LEFT
 // or RIGHT) lists only the three overall metrics. Texts, units and decimals are copied from
-// the balance definitions loaded when the table is built. UI thread only (the definitions
-// are class-wide).
+// the balance definitions loaded when the table is built. May be built on any thread (see
+// MetricTable).
 class CopMetricTable : public MetricTable {
   public:
     // All twelve metrics without values; a loaded definition whose key is not one of them is
@@ -45,8 +45,6 @@ class CopMetricTable : public MetricTable {
 
     // The metric-table form of the listed metrics plus "leg_stance".
     nlohmann::ordered_json toJson() const override;
-
-    std::vector<MetricGroup> metricGroups() const override;
 
     // All twelve in table order, whatever the stance.
     std::vector<Metric*> allMetricsAsList();

@@ -2,6 +2,7 @@
 
 #include "core/enum_texts.h"
 #include "core/errors.h"
+#include "core/gravity.h"
 #include "core/number_format.h"
 
 namespace vg {
@@ -60,11 +61,11 @@ double displayFactor(ForceUnit unit) {
         case ForceUnit::newton:
             return 1.0;
         case ForceUnit::kilogram:
-            return 0.1019716213;
+            return gravity::kKilogramDisplayFactor;
         case ForceUnit::lbs:
             return 0.2248089431;
         case ForceUnit::grams:
-            return 101.97162;
+            return gravity::kGramDisplayFactor;
     }
     return 1.0;
 }
@@ -74,11 +75,11 @@ double sampleFactor(ForceUnit unit) {
         case ForceUnit::newton:
             return 1.0;
         case ForceUnit::kilogram:
-            return 1.0 / 9.81;
+            return 1.0 / gravity::kKilogramSample;
         case ForceUnit::lbs:
             return 1.0 / 4.448;
         case ForceUnit::grams:
-            return 1.0 / 0.00981;
+            return 1.0 / gravity::kGramSample;
     }
     return 1.0;
 }

@@ -19,7 +19,8 @@ std::string name(ForceUnit unit);      // member name: "newton", "kilogram", …
 ForceUnit forceUnitFromString(std::string_view text);
 
 double displayFactor(ForceUnit unit);  // per newton, the literal factors of the displays
-double sampleFactor(ForceUnit unit);   // per newton: 1/9.81, 1/4.448, 1/0.00981
+double sampleFactor(
+    ForceUnit unit);  // per newton: 1/g, 1/4.448, 1/(g/1000), g = 9.81 (core/gravity.h)
 
 // The smallest force range of a live plot axis: the weight of 10 kg in the unit.
 double minLivePlotRange(ForceUnit unit);

@@ -18,7 +18,7 @@ inline constexpr std::array<std::string_view, 5> kGolfSwingEventKeys{
 // from the window's first sample (the time axis of the swing's raw data, which starts at 0),
 // absent when the event was not found. Names and explanations are copied from the golf
 // annotation definitions loaded when the record is built; without them the event metrics
-// keep empty keys. UI thread only (the definitions are class-wide).
+// keep empty keys. May be built on any thread: it copies one snapshot of the definitions.
 class GolfAnnotations {
   public:
     GolfAnnotations(bool isRightHanded, double plotStartTimeInWholeRecording,

@@ -19,21 +19,17 @@ std::string workbookLabel(std::string_view key) {
 
 }  // namespace
 
-GolfMetricTable::GolfMetricTable() {
+GolfMetricTable::GolfMetricTable() : MetricTable(MetricDefinitionKind::golfMetricTable) {
     metrics_.reserve(kGolfMetricKeys.size());
     for (std::string_view key : kGolfMetricKeys)
         metrics_.emplace_back(std::string(key));
     // Definitions of other keys are of no use to a swing and are passed over silently.
-    MetricDefinitions::applyMetrics(MetricDefinitionKind::golfMetricTable,
+    MetricDefinitions::applyMetrics(definitions().get(),
                                     [this](std::string_view key) { return metricByKey(key); });
 }
 
 void GolfMetricTable::initializeFromJson(const nlohmann::ordered_json& document) {
     MetricDefinitions::load(MetricDefinitionKind::golfMetricTable, document);
-}
-
-std::vector<MetricGroup> GolfMetricTable::metricGroups() const {
-    return MetricDefinitions::groups(MetricDefinitionKind::golfMetricTable);
 }
 
 nlohmann::ordered_json GolfMetricTable::toJsonForFirebase() const {

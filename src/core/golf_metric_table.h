@@ -50,15 +50,13 @@ inline constexpr std::array<std::string_view, 30> kGolfMetricKeys{
 
 // The metrics of one golf swing. Texts, units, groups and decimals are copied from the golf
 // definitions loaded when the table is built; without loaded definitions each metric carries
-// only its key. UI thread only (the definitions are class-wide).
+// only its key. May be built on any thread (see MetricTable).
 class GolfMetricTable : public MetricTable {
   public:
     GolfMetricTable();
 
     // The kind's reader, run by the definition loader with the merged golf document.
     static void initializeFromJson(const nlohmann::ordered_json& document);
-
-    std::vector<MetricGroup> metricGroups() const override;
 
     // The stored form: key → value of every metric with a finite value, in table order,
     // unrounded (golf values are stored as computed).

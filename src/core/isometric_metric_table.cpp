@@ -56,12 +56,19 @@ const Json* presentMember(const Json& object, std::string_view member) {
 
 }  // namespace
 
-// The texts that name and explain the variants, read from the loaded phrases once per use.
+// The texts that name and explain the variants, read from the table's definitions once per
+// use.
 struct IsometricMetricTable::Phrases {
-    std::string netPrefix = MetricDefinitions::isometricPhrase("net_prefix");
-    std::string relativePrefix = MetricDefinitions::isometricPhrase("relative_prefix");
-    std::string subtracted = MetricDefinitions::isometricPhrase("bodyweight_subtracted");
-    std::string relativeNote = MetricDefinitions::isometricPhrase("relative_suffix");
+    explicit Phrases(const MetricDefinitionSet* definitions)
+        : netPrefix(MetricDefinitions::isometricPhrase(definitions, "net_prefix")),
+          relativePrefix(MetricDefinitions::isometricPhrase(definitions, "relative_prefix")),
+          subtracted(MetricDefinitions::isometricPhrase(definitions, "bodyweight_subtracted")),
+          relativeNote(MetricDefinitions::isometricPhrase(definitions, "relative_suffix")) {}
+
+    std::string netPrefix;
+    std::string relativePrefix;
+    std::string subtracted;
+    std::string relativeNote;
 };
 
 std::string_view keySuffix(IsometricDerivedKind kind) {
@@ -77,7 +84,8 @@ std::string_view keySuffix(IsometricDerivedKind kind) {
 }
 
 IsometricMetricTable::IsometricMetricTable(Stance stance, bool isSingleChannel)
-    : stance_(stance),
+    : MetricTable(MetricDefinitionKind::isometricMetricTable),
+      stance_(stance),
       isSingleChannel_(isSingleChannel),
       listedDerived_(kDerivedCount, Metric("")) {
     metrics_.reserve(kIsometricMetricKeys.size());
@@ -92,7 +100,7 @@ IsometricMetricTable IsometricMetricTable::empty(Stance stance) {
 
 void IsometricMetricTable::applyMetricsJsonData() {
     MetricDefinitions::applyMetrics(
-        MetricDefinitionKind::isometricMetricTable,
+        definitions().get(),
         [this](std::string_view key) -> Metric* {
             const auto index = indexOf(key);
             return index ? &metrics_[*index] : nullptr;
@@ -140,10 +148,6 @@ const Metric& IsometricMetricTable::metric(std::string_view key) const {
     return metrics_[*index];
 }
 
-std::vector<MetricGroup> IsometricMetricTable::metricGroups() const {
-    return MetricDefinitions::groups(MetricDefinitionKind::isometricMetricTable);
-}
-
 nlohmann::ordered_json IsometricMetricTable::toJson() const {
     Json json = MetricTable::toJson();
     json["baseline_offset_force"] = roundToDecimals(baselineOffsetForce, 4);
@@ -180,7 +184,7 @@ std::vector<const Metric*> IsometricMetricTable::allMetrics() const {
     const bool sidesApply = stance_ == Stance::DUAL && !isSingleChannel_;
     const bool variantsApply = positiveBodyWeight().has_value();
     const std::optional<Phrases> phrases =
-        variantsApply ? std::optional<Phrases>(Phrases{}) : std::nullopt;
+        variantsApply ? std::optional<Phrases>(Phrases(definitions().get())) : std::nullopt;
 
     std::vector<const Metric*> listed;
     listed.reserve(fullListing().size());
@@ -210,7 +214,7 @@ Metric IsometricMetricTable::derivedMetric(std::string_view baseKey,
         throw ArgumentError("The isometric metric \"" + std::string(baseKey) +
                             "\" has no net or relative variants");
     }
-    return buildDerived(metric(baseKey), kind, Phrases{});
+    return buildDerived(metric(baseKey), kind, Phrases(definitions().get()));
 }
 
 Metric IsometricMetricTable::buildDerived(const Metric& base, IsometricDerivedKind kind,

@@ -137,8 +137,8 @@ std::string_view keySuffix(IsometricDerivedKind kind);
 // The metrics of one isometric trial on one channel: channel 1 (stance LEFT), channel 2
 // (RIGHT) or the total of both (DUAL). Holds the 73 stored metrics, whose texts, units and
 // sides are copied from the isometric definitions loaded when the table is built, and
-// derives net and relative forces from the body weight in "system_weight" on demand.
-// UI thread only.
+// derives net and relative forces from the body weight in "system_weight" on demand, named
+// with the phrases of the same definitions. May be built on any thread (see MetricTable).
 class IsometricMetricTable : public MetricTable {
   public:
     // One place of the full listing: a stored metric, or a variant of the stored base `key`.
@@ -184,8 +184,6 @@ class IsometricMetricTable : public MetricTable {
     void setSystemWeight(std::optional<double> newtons) {
         metric("system_weight").rawValue = newtons;
     }
-
-    std::vector<MetricGroup> metricGroups() const override;
 
     // The stored metrics that are listed and have a finite value (derived ones never), then
     // "baseline_offset_force" (4 places) and "force_is_negative".

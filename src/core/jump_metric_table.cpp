@@ -26,7 +26,7 @@ bool isSidedOrSymmetry(const Metric& metric) {
 }  // namespace
 
 JumpMetricTable::JumpMetricTable(JumpType jumpType, Stance stance)
-    : stance(stance), jumpType(jumpType) {
+    : MetricTable(kKind), stance(stance), jumpType(jumpType) {
     metrics_.reserve(kJumpMetricCount);
     for (const std::string_view key : kJumpMetricKeys)
         metrics_.emplace_back(std::string(key));
@@ -39,7 +39,8 @@ void JumpMetricTable::initializeFromJson(const nlohmann::ordered_json& document)
 
 void JumpMetricTable::applyJsonData() {
     MetricDefinitions::applyMetrics(
-        kKind, [this](std::string_view key) { return metricByKey(key); }, "MetricTable.fromJson: ");
+        definitions().get(), [this](std::string_view key) { return metricByKey(key); },
+        "MetricTable.fromJson: ");
 }
 
 JumpMetricTable JumpMetricTable::fromJson(const nlohmann::ordered_json& map, Stance stance,
@@ -66,10 +67,6 @@ nlohmann::ordered_json JumpMetricTable::toJson() const {
             roundToDecimals(*value / kCentimetresPerMetre, kStoredJumpHeightDecimals);
     }
     return json;
-}
-
-std::vector<MetricGroup> JumpMetricTable::metricGroups() const {
-    return MetricDefinitions::groups(kKind);
 }
 
 Metric* JumpMetricTable::metricByKey(std::string_view key) {

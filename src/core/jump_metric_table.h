@@ -284,8 +284,9 @@ class JumpMetricKey {
 
 // Every metric of one analysed vertical jump, with the jump type and stance it was analysed
 // with. Names, units, decimals, groups, sides and the jump types a metric applies to are
-// copied from the loaded jump definitions when the table is constructed; a table built
-// before the first load keeps bare metrics (and then lists none of them).
+// copied from the jump definitions loaded when the table is constructed, which it keeps (see
+// MetricTable); a table built before the first load keeps bare metrics (and then lists none
+// of them).
 //
 // Values are held as the analysis and the stored form give them, except the two jump heights
 // "jump_height_ft" and "jump_height_ni": centimetres here, metres in maps and stored forms.
@@ -307,8 +308,6 @@ class JumpMetricTable : public MetricTable {
     // The stored form: the listed metrics as MetricTable writes them, and the two jump heights
     // in metres (5 places) whenever their value is finite, also where the list leaves them out.
     nlohmann::ordered_json toJson() const override;
-
-    std::vector<MetricGroup> metricGroups() const override;
 
     // The metric with exactly this key among all 219, whatever the jump type and stance, or
     // nullptr.

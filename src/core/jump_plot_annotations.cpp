@@ -76,11 +76,13 @@ void JumpPlotAnnotations::initializeFromJson(const nlohmann::ordered_json& docum
 }
 
 void JumpPlotAnnotations::applyJsonData() {
+    // Both maps from one snapshot, so that a language change in between cannot mix them.
+    const auto definitions = MetricDefinitions::loaded(kKind);
     MetricDefinitions::applyMetrics(
-        kKind, [this](std::string_view key) { return metricField(key); },
+        definitions.get(), [this](std::string_view key) { return metricField(key); },
         "JumpPlotAnnotations.fromJson: metric ");
     MetricDefinitions::applyAnnotations(
-        kKind, [this](std::string_view key) { return annotation(key); },
+        definitions.get(), [this](std::string_view key) { return annotation(key); },
         "JumpPlotAnnotations.fromJson: annotation ");
 }
 

@@ -1,6 +1,7 @@
 #include "core/metric.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -16,10 +17,21 @@ struct DisplayUnits {
     DistanceUnit distance = DistanceUnit::meters;
 };
 
-// The one owner of the process-wide display units (UI thread only).
-DisplayUnits& displayUnits() {
-    static DisplayUnits units;
+// The one owner of the process-wide display units. The pair is replaced as a whole, so a
+// reader never sees the force unit of one choice with the distance unit of another.
+std::atomic<DisplayUnits>& displayUnits() {
+    static std::atomic<DisplayUnits> units{DisplayUnits{}};
     return units;
+}
+
+template <typename Change>
+void changeDisplayUnits(Change change) {
+    DisplayUnits units = displayUnits().load();
+    DisplayUnits changed;
+    do {
+        changed = units;
+        change(changed);
+    } while (!displayUnits().compare_exchange_weak(units, changed));
 }
 
 enum class UnitClass { forceLike, metres, centimetres, other };
@@ -118,35 +130,39 @@ Metric Metric::copy(const Metric& source, const MetricOverrides& overrides) {
 }
 
 ForceUnit Metric::forceUnit() {
-    return displayUnits().force;
+    return displayUnits().load().force;
 }
 void Metric::setForceUnit(ForceUnit unit) {
-    displayUnits().force = unit;
+    changeDisplayUnits([unit](DisplayUnits& units) { units.force = unit; });
 }
 DistanceUnit Metric::distanceUnit() {
-    return displayUnits().distance;
+    return displayUnits().load().distance;
 }
 void Metric::setDistanceUnit(DistanceUnit unit) {
-    displayUnits().distance = unit;
+    changeDisplayUnits([unit](DisplayUnits& units) { units.distance = unit; });
 }
 void Metric::resetDisplayUnits() {
-    displayUnits() = DisplayUnits{};
+    displayUnits().store(DisplayUnits{});
 }
 
 std::optional<double> Metric::convertedValue() const {
-    return convertedValueForUnits(forceUnit(), distanceUnit());
+    const DisplayUnits units = displayUnits().load();
+    return convertedValueForUnits(units.force, units.distance);
 }
 
 std::string Metric::unit() const {
-    return unitForUnits(forceUnit(), distanceUnit());
+    const DisplayUnits units = displayUnits().load();
+    return unitForUnits(units.force, units.distance);
 }
 
 std::int64_t Metric::decimalRepresentation() const {
-    return decimalRepresentationForUnits(forceUnit(), distanceUnit());
+    const DisplayUnits units = displayUnits().load();
+    return decimalRepresentationForUnits(units.force, units.distance);
 }
 
 std::string Metric::valueToString() const {
-    return valueToStringForUnits(forceUnit(), distanceUnit());
+    const DisplayUnits units = displayUnits().load();
+    return valueToStringForUnits(units.force, units.distance);
 }
 
 std::optional<double> Metric::convertedValueForForceUnit(ForceUnit unit) const {

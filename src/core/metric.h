@@ -51,14 +51,19 @@ class Metric {
     static Metric copy(const Metric& source, const MetricOverrides& overrides);
     static Metric copy(const Metric& source);
 
-    // Process-wide display units. Set by the user settings; read at every display call.
+    // Process-wide display units, set from the user settings on the UI thread and read at
+    // every display call below. Both are one value replaced atomically, so any thread may read
+    // them and each display call sees one consistent pair. They are for showing values only:
+    // analyses, stored forms and exports work in SI units (or in units their caller gives)
+    // and must never read them, so an analysis on a worker gives the same result whatever
+    // the user shows.
     static ForceUnit forceUnit();
     static void setForceUnit(ForceUnit unit);
     static DistanceUnit distanceUnit();
     static void setDistanceUnit(DistanceUnit unit);
     static void resetDisplayUnits();  // newton and meters, as at start-up
 
-    // Display in the process-wide units.
+    // Display in the process-wide units (one atomic read of both per call).
     std::optional<double> convertedValue() const;
     std::string unit() const;
     std::int64_t decimalRepresentation() const;

@@ -1,6 +1,7 @@
 #include "core/metric_definitions.h"
 
 #include <array>
+#include <mutex>
 #include <utility>
 
 #include "core/debug_log.h"
@@ -9,20 +10,50 @@
 namespace vg {
 namespace {
 
-using LoadedSets =
-    std::array<std::shared_ptr<const MetricDefinitionSet>, kMetricDefinitionKindCount>;
+using Snapshot = std::shared_ptr<const MetricDefinitionSet>;
 
-// The one owner of the loaded definitions, one slot per kind (UI thread only).
+// The one owner of the loaded definitions, one snapshot per kind. A snapshot is never
+// changed, only replaced by a whole new one; the lock guards just the exchange of the
+// pointers (sets are read and built outside it), so a reader on any thread gets the old or
+// the new snapshot and holds it as long as it likes.
+class LoadedSets {
+  public:
+    Snapshot get(MetricDefinitionKind kind) {
+        const std::size_t index = indexOf(kind);
+        const std::lock_guard lock(mutex_);
+        return sets_[index];
+    }
+
+    void set(MetricDefinitionKind kind, Snapshot snapshot) {
+        const std::size_t index = indexOf(kind);
+        {
+            const std::lock_guard lock(mutex_);
+            sets_[index].swap(snapshot);
+        }
+        // The replaced set, when this was its last holder, is freed here, outside the lock.
+    }
+
+    void clear() {
+        std::array<Snapshot, kMetricDefinitionKindCount> replaced;
+        const std::lock_guard lock(mutex_);
+        sets_.swap(replaced);
+    }
+
+  private:
+    static std::size_t indexOf(MetricDefinitionKind kind) {
+        const auto index = static_cast<std::size_t>(kind);
+        if (index >= kMetricDefinitionKindCount)
+            throw ArgumentError("Unknown metric definition kind");
+        return index;
+    }
+
+    std::mutex mutex_;
+    std::array<Snapshot, kMetricDefinitionKindCount> sets_;
+};
+
 LoadedSets& loadedSets() {
     static LoadedSets sets;
     return sets;
-}
-
-std::shared_ptr<const MetricDefinitionSet>& slot(MetricDefinitionKind kind) {
-    const auto index = static_cast<std::size_t>(kind);
-    if (index >= kMetricDefinitionKindCount)
-        throw ArgumentError("Unknown metric definition kind");
-    return loadedSets()[index];
 }
 
 void logUnknownKey(const std::optional<std::string_view>& prefix, std::string_view key) {
@@ -52,15 +83,15 @@ void MetricDefinitions::loadText(MetricDefinitionKind kind, std::string_view doc
 }
 
 void MetricDefinitions::replace(MetricDefinitionKind kind, MetricDefinitionSet definitions) {
-    slot(kind) = std::make_shared<const MetricDefinitionSet>(std::move(definitions));
+    loadedSets().set(kind, std::make_shared<const MetricDefinitionSet>(std::move(definitions)));
 }
 
 void MetricDefinitions::reset() {
-    loadedSets() = LoadedSets{};
+    loadedSets().clear();
 }
 
 std::shared_ptr<const MetricDefinitionSet> MetricDefinitions::loaded(MetricDefinitionKind kind) {
-    return slot(kind);
+    return loadedSets().get(kind);
 }
 
 std::vector<MetricGroup> MetricDefinitions::groups(MetricDefinitionKind kind) {
@@ -69,13 +100,22 @@ std::vector<MetricGroup> MetricDefinitions::groups(MetricDefinitionKind kind) {
 }
 
 std::string MetricDefinitions::isometricPhrase(std::string_view key) {
-    const auto set = loaded(MetricDefinitionKind::isometricMetricTable);
-    return set ? set->phrase(key) : MetricDefinitionSet::defaultPhrase(key);
+    return isometricPhrase(loaded(MetricDefinitionKind::isometricMetricTable).get(), key);
+}
+
+std::string MetricDefinitions::isometricPhrase(const MetricDefinitionSet* definitions,
+                                               std::string_view key) {
+    return definitions ? definitions->phrase(key) : MetricDefinitionSet::defaultPhrase(key);
 }
 
 void MetricDefinitions::applyMetrics(MetricDefinitionKind kind, const MetricFieldLookup& fieldFor,
                                      std::optional<std::string_view> unknownKeyLog) {
-    const auto set = loaded(kind);
+    applyMetrics(loaded(kind).get(), fieldFor, unknownKeyLog);
+}
+
+void MetricDefinitions::applyMetrics(const MetricDefinitionSet* set,
+                                     const MetricFieldLookup& fieldFor,
+                                     std::optional<std::string_view> unknownKeyLog) {
     if (!set)
         return;
     for (const auto& [key, definition] : set->metrics) {
@@ -90,10 +130,9 @@ void MetricDefinitions::applyMetrics(MetricDefinitionKind kind, const MetricFiel
     }
 }
 
-void MetricDefinitions::applyAnnotations(MetricDefinitionKind kind,
+void MetricDefinitions::applyAnnotations(const MetricDefinitionSet* set,
                                          const AnnotationFieldLookup& fieldFor,
                                          std::optional<std::string_view> unknownKeyLog) {
-    const auto set = loaded(kind);
     if (!set)
         return;
     for (const auto& [key, definition] : set->annotations) {

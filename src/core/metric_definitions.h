@@ -15,9 +15,13 @@ namespace vg {
 
 // The class-wide metric definitions of every table kind: the one owner of what the
 // definition documents of the chosen language say (names, explanations, units, decimals,
-// groups, sides, flags, isometric phrases). The definition loader replaces a kind as a whole
-// on every language change; tables and annotation records copy what they need when they are
-// constructed, so a record keeps the language it was built in. UI thread only.
+// groups, sides, flags, isometric phrases). Each kind's definitions are an immutable
+// snapshot; the definition loader replaces a kind's snapshot as a whole on every language
+// change, in one atomic exchange. Safe on any thread: a reader gets either the old or the new
+// snapshot, never a mix, and the snapshot stays valid while it is held. Tables keep the
+// snapshot current at their construction (see MetricTable), so a table built on a worker
+// while the UI thread loads another language is wholly in one language, and every record
+// keeps the language it was built in.
 //
 // How a table kind uses it (JumpMetricTable shown; the other kinds alike):
 //
@@ -25,18 +29,16 @@ namespace vg {
 //   void JumpMetricTable::initializeFromJson(const nlohmann::ordered_json& document) {
 //       MetricDefinitions::load(MetricDefinitionKind::jumpMetricTable, document);
 //   }
-//   // In the constructor, after every field holds its bare metric:
+//   // The constructor takes the snapshot (MetricTable(kind)) and, after every field holds
+//   // its bare metric, copies the snapshot's definitions into the fields:
 //   MetricDefinitions::applyMetrics(
-//       MetricDefinitionKind::jumpMetricTable,
+//       definitions().get(),
 //       [this](std::string_view key) { return metricByKey(key); },  // nullptr: no field
 //       "MetricTable.fromJson: ");  // std::nullopt for kinds that log nothing
-//   // The groups getter:
-//   std::vector<MetricGroup> metricGroups() const override {
-//       return MetricDefinitions::groups(MetricDefinitionKind::jumpMetricTable);
-//   }
+//   // MetricTable::metricGroups() gives the snapshot's groups.
 //
-// The isometric table reads its phrases at use time with isometricPhrase("net_prefix"); the
-// jump plot annotations apply both maps (applyAnnotations, then applyMetrics) with the
+// The isometric table reads its phrases from its snapshot at use time; the jump plot
+// annotations apply both maps of one snapshot (applyAnnotations, then applyMetrics) with the
 // prefixes "JumpPlotAnnotations.fromJson: annotation " and "… metric ".
 class MetricDefinitions {
   public:
@@ -68,16 +70,24 @@ class MetricDefinitions {
     // The loaded isometric phrase of `key`, or its built-in English phrase when none is
     // loaded or the loaded table lacks it.
     static std::string isometricPhrase(std::string_view key);
+    // The same from a snapshot (nullptr: nothing loaded).
+    static std::string isometricPhrase(const MetricDefinitionSet* definitions,
+                                       std::string_view key);
 
-    // Gives a newly built record its definitions: for each metric definition of the kind,
-    // in document order, the field `fieldFor(key)` (nullptr when the record has none) is
-    // replaced by a copy of the definition carrying that key. A key without a field is
-    // skipped, with the debug line `unknownKeyLog` + key + " not found in fields" when a
-    // prefix is given. Does nothing before the first load, so fields stay bare.
+    // Gives a newly built record its definitions: for each metric definition of the
+    // snapshot, in document order, the field `fieldFor(key)` (nullptr when the record has
+    // none) is replaced by a copy of the definition carrying that key. A key without a field
+    // is skipped, with the debug line `unknownKeyLog` + key + " not found in fields" when a
+    // prefix is given. Does nothing for no snapshot (nothing loaded), so fields stay bare.
+    static void applyMetrics(const MetricDefinitionSet* definitions,
+                             const MetricFieldLookup& fieldFor,
+                             std::optional<std::string_view> unknownKeyLog = std::nullopt);
+    // The same with the kind's current snapshot, for records that keep no snapshot.
     static void applyMetrics(MetricDefinitionKind kind, const MetricFieldLookup& fieldFor,
                              std::optional<std::string_view> unknownKeyLog = std::nullopt);
     // The same for the annotation definitions (jump plot annotations).
-    static void applyAnnotations(MetricDefinitionKind kind, const AnnotationFieldLookup& fieldFor,
+    static void applyAnnotations(const MetricDefinitionSet* definitions,
+                                 const AnnotationFieldLookup& fieldFor,
                                  std::optional<std::string_view> unknownKeyLog = std::nullopt);
 };
 

@@ -4,10 +4,18 @@
 #include <cmath>
 #include <utility>
 
+#include "core/metric_definitions.h"
 #include "core/number_format.h"
 #include "core/text.h"
 
 namespace vg {
+
+MetricTable::MetricTable(MetricDefinitionKind kind)
+    : definitions_(MetricDefinitions::loaded(kind)) {}
+
+std::vector<MetricGroup> MetricTable::metricGroups() const {
+    return definitions_ ? definitions_->groups : std::vector<MetricGroup>{};
+}
 
 std::vector<Metric*> MetricTable::getAllMetrics() {
     // The table owns the metrics; the const listing only spares each table a second override.

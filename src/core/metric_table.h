@@ -1,16 +1,25 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
 #include "core/metric.h"
+#include "core/metric_definition_kind.h"
 #include "core/metric_group.h"
 
 namespace vg {
 
+struct MetricDefinitionSet;
+
 // Base of every per-analysis metric table. A table owns one Metric per key and lists the
 // ones that apply to its situation (jump type, stance, channels) in its fixed order.
+//
+// A table keeps the definitions of its kind that were loaded when it was constructed (an
+// immutable snapshot) and takes every text from them, also the groups and phrases it gives
+// later: tables may be built on any thread, and a language loaded meanwhile changes only
+// the tables built after it.
 class MetricTable {
   public:
     virtual ~MetricTable() = default;
@@ -19,8 +28,12 @@ class MetricTable {
     std::vector<Metric*> getAllMetrics();
     std::vector<const Metric*> getAllMetrics() const { return allMetrics(); }
 
-    // The group records loaded for the table's kind, in document order (metrics empty).
-    virtual std::vector<MetricGroup> metricGroups() const { return {}; }
+    // The groups of the table's definitions, in document order (metrics empty); none when no
+    // definitions were loaded when the table was built.
+    virtual std::vector<MetricGroup> metricGroups() const;
+
+    // The definitions this table was built with; nullptr when none were loaded then.
+    const std::shared_ptr<const MetricDefinitionSet>& definitions() const { return definitions_; }
 
     // Stored form: each listed, non-calculated metric with a finite value, rounded to its
     // decimals + 2 places (kept within 2 to 6), in list order; a later duplicate key replaces
@@ -39,11 +52,17 @@ class MetricTable {
     static int storedDecimals(std::int64_t decimals);
 
   protected:
+    // A table without definitions (tables of tests).
     MetricTable() = default;
+    // A table with the kind's definitions current now.
+    explicit MetricTable(MetricDefinitionKind kind);
     MetricTable(const MetricTable&) = default;
     MetricTable& operator=(const MetricTable&) = default;
 
     virtual std::vector<const Metric*> allMetrics() const = 0;
+
+  private:
+    std::shared_ptr<const MetricDefinitionSet> definitions_;
 };
 
 }  // namespace vg

@@ -27,14 +27,11 @@ constexpr std::array<std::pair<std::string_view, PogoMetricKey>, 10> kStoredAver
 
 }  // namespace
 
-PogoMetricTable::PogoMetricTable() : metrics_(MetricDefinitionKind::pogoMetricTable) {}
+PogoMetricTable::PogoMetricTable()
+    : MetricTable(MetricDefinitionKind::pogoMetricTable), metrics_(definitions().get()) {}
 
 void PogoMetricTable::initializeFromJson(const Json& document) {
     MetricDefinitions::load(MetricDefinitionKind::pogoMetricTable, document);
-}
-
-std::vector<MetricGroup> PogoMetricTable::metricGroups() const {
-    return MetricDefinitions::groups(MetricDefinitionKind::pogoMetricTable);
 }
 
 Json PogoMetricTable::toJson() const {

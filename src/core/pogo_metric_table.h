@@ -11,8 +11,8 @@ namespace vg {
 
 // The averages of a pogo test: per metric the mean over the best hops, with the numbers
 // (numberInSequence) of the hops that went into the ranked averages. Texts, units and
-// decimals are copied from the pogo definitions loaded when the table is built. UI thread
-// only (the definitions are class-wide).
+// decimals are copied from the pogo definitions loaded when the table is built. May be built
+// on any thread (see MetricTable).
 class PogoMetricTable : public MetricTable {
   public:
     // All eleven metrics without values and empty used-hop lists.
@@ -26,8 +26,6 @@ class PogoMetricTable : public MetricTable {
     // without the prefix), then the five used-hop lists. "power_per_bodyweight" is not
     // written.
     nlohmann::ordered_json toJson() const override;
-
-    std::vector<MetricGroup> metricGroups() const override;
 
     void setAvgJumpHeightValue(double value) { set(PogoMetricKey::jumpHeight, value); }
     void setAvgRsiValue(double value) { set(PogoMetricKey::rsi, value); }

@@ -2,18 +2,19 @@
 
 #include <cmath>
 
+#include "core/gravity.h"
 #include "core/metric_definitions.h"
 #include "core/number_format.h"
 
 namespace vg {
 
-PogoMetrics::PogoMetrics(MetricDefinitionKind kind) {
+PogoMetrics::PogoMetrics(const MetricDefinitionSet* definitions) {
     metrics_.reserve(kPogoMetricKeys.size());
     for (std::string_view metricKey : kPogoMetricKeys)
         metrics_.emplace_back(std::string(metricKey));
     // Both pogo tables read the one pogo document, which may describe more than these
     // eleven; the extra entries are not an error, so nothing is logged for them.
-    MetricDefinitions::applyMetrics(kind, [this](std::string_view k) { return find(k); });
+    MetricDefinitions::applyMetrics(definitions, [this](std::string_view k) { return find(k); });
 }
 
 Metric* PogoMetrics::find(std::string_view metricKey) {
@@ -37,11 +38,11 @@ double PogoMetrics::valueOrZero(PogoMetricKey metric) const {
 }
 
 double PogoMetrics::powerRelativeToBodyweight() const {
-    // Body weight is in newtons; 9.81 turns it into kilograms of body mass.
+    // Body weight is in newtons; the pogo analysis's g turns it into kilograms of body mass.
     const double bodyweight = valueOrZero(PogoMetricKey::bodyweight);
     if (bodyweight == 0.0)
         return 0.0;
-    return valueOrZero(PogoMetricKey::power) / (bodyweight / 9.81);
+    return valueOrZero(PogoMetricKey::power) / (bodyweight / gravity::kPogo);
 }
 
 nlohmann::ordered_json PogoMetrics::sanitizeValue(std::optional<double> value) {

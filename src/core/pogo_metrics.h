@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/metric.h"
-#include "core/metric_definition_kind.h"
+#include "core/metric_definition_set.h"
 
 namespace vg {
 
@@ -45,7 +45,8 @@ constexpr std::string_view key(PogoMetricKey metric) {
 // definitions loaded for the table's kind when built (values never come from definitions).
 class PogoMetrics {
   public:
-    explicit PogoMetrics(MetricDefinitionKind kind);
+    // `definitions`: the snapshot of the owning table (nullptr: bare metrics).
+    explicit PogoMetrics(const MetricDefinitionSet* definitions);
 
     Metric& operator[](PogoMetricKey metric) { return metrics_[index(metric)]; }
     const Metric& operator[](PogoMetricKey metric) const { return metrics_[index(metric)]; }
@@ -59,8 +60,8 @@ class PogoMetrics {
     // The raw value, 0 when it has none.
     double valueOrZero(PogoMetricKey metric) const;
 
-    // Power per kilogram of body mass (W/kg): power / (body weight / 9.81), 0 when the body
-    // weight is 0; absent values count as 0. Not the stored "power_per_bodyweight", which is
+    // Power per kilogram of body mass (W/kg): power / (body weight / gravity::kPogo), 0 when the
+    // body weight is 0; absent values count as 0. Not the stored "power_per_bodyweight", which is
     // power per newton.
     double powerRelativeToBodyweight() const;
 

@@ -36,14 +36,10 @@ constexpr std::array<PogoMetricKey, 10> kStoredMetrics{
 }  // namespace
 
 PogoSingleJumpMetricTable::PogoSingleJumpMetricTable()
-    : metrics_(MetricDefinitionKind::pogoSingleJumpMetricTable) {}
+    : MetricTable(MetricDefinitionKind::pogoSingleJumpMetricTable), metrics_(definitions().get()) {}
 
 void PogoSingleJumpMetricTable::initializeFromJson(const Json& document) {
     MetricDefinitions::load(MetricDefinitionKind::pogoSingleJumpMetricTable, document);
-}
-
-std::vector<MetricGroup> PogoSingleJumpMetricTable::metricGroups() const {
-    return MetricDefinitions::groups(MetricDefinitionKind::pogoSingleJumpMetricTable);
 }
 
 PogoSingleJumpMetricTable PogoSingleJumpMetricTable::fromJson(const Json& hop) {

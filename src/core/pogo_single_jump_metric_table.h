@@ -12,7 +12,7 @@ namespace vg {
 // The metrics of one pogo hop: height, reactive strength indices, power, body weight,
 // contact and flight time, the plates' shares of the contact force and the peak force.
 // Texts, units and decimals are copied from the pogo definitions loaded when the table is
-// built. UI thread only (the definitions are class-wide).
+// built. May be built on any thread (see MetricTable).
 class PogoSingleJumpMetricTable : public MetricTable {
   public:
     // All eleven metrics without values.
@@ -32,8 +32,6 @@ class PogoSingleJumpMetricTable : public MetricTable {
     // Ten values (all but "power_per_bodyweight"), each rounded to four places, null when
     // absent or not finite.
     nlohmann::ordered_json toJson() const override;
-
-    std::vector<MetricGroup> metricGroups() const override;
 
     Metric& metric(PogoMetricKey key) { return metrics_[key]; }
     const Metric& metric(PogoMetricKey key) const { return metrics_[key]; }

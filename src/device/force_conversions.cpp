@@ -1,6 +1,7 @@
 #include "device/force_conversions.h"
 
 #include "core/errors.h"
+#include "core/gravity.h"
 
 namespace vg {
 namespace {
@@ -8,7 +9,6 @@ namespace {
 constexpr double kAdcResolution = 8388608.0;  // 2^23, the positive range of 24 bits
 constexpr double kGain = 128.0;
 constexpr double kGramsPerKilogram = 1000.0;
-constexpr double kStandardGravity = 9.80665;
 
 struct LoadCellConstants {
     double sensitivity;       // volts of load-cell output per gram of load
@@ -42,11 +42,11 @@ double countsPerGram(DeviceType type) {
 }  // namespace
 
 double ForceConversions::rawAdcToNewton(DeviceType type, double raw) {
-    return ((raw / countsPerGram(type)) / kGramsPerKilogram) * kStandardGravity;
+    return ((raw / countsPerGram(type)) / kGramsPerKilogram) * gravity::kDeviceConversion;
 }
 
 double ForceConversions::newtonToRawAdc(DeviceType type, double newtons) {
-    return ((newtons / kStandardGravity) * kGramsPerKilogram) * countsPerGram(type);
+    return ((newtons / gravity::kDeviceConversion) * kGramsPerKilogram) * countsPerGram(type);
 }
 
 }  // namespace vg

@@ -456,7 +456,7 @@ TEST(MetricDefinitions, AnnotationsAreAppliedLikeMetrics) {
 
     DebugLog::Capture log;
     MetricDefinitions::applyAnnotations(
-        MetricDefinitionKind::jumpPlotAnnotations,
+        MetricDefinitions::loaded(MetricDefinitionKind::jumpPlotAnnotations).get(),
         [&events](std::string_view key) -> PlotAnnotation* {
             for (PlotAnnotation& event : events) {
                 if (event.key == key)

@@ -3,6 +3,7 @@
 #include "core/distance_unit.h"
 #include "core/errors.h"
 #include "core/force_unit.h"
+#include "core/gravity.h"
 
 namespace vg {
 namespace {
@@ -60,6 +61,21 @@ TEST(ForceValue, UsesSampleFactors) {
     EXPECT_EQ(force.fromUnit(ForceUnit::newton), 981.0);
     EXPECT_DOUBLE_EQ(ForceValue(4.448).fromUnit(ForceUnit::lbs), 1.0);
     EXPECT_DOUBLE_EQ(ForceValue(0.00981).fromUnit(ForceUnit::grams), 1.0);
+}
+
+// Stored and exported figures depend on the exact values of g each computation uses; the
+// derived constants must be bit for bit the decimal values written where they are used.
+TEST(Gravity, EachUseKeepsItsExactValue) {
+    EXPECT_EQ(gravity::kJump, 9.80665);
+    EXPECT_EQ(gravity::kJumpHalf, 4.903325);
+    EXPECT_EQ(gravity::kJumpTwice, 19.6133);
+    EXPECT_EQ(gravity::kDeviceConversion, 9.80665);
+    EXPECT_EQ(gravity::kPogo, 9.81);
+    EXPECT_EQ(gravity::kGolf, 9.81);
+    EXPECT_EQ(sampleFactor(ForceUnit::kilogram), 0.1019367991845056);
+    EXPECT_EQ(sampleFactor(ForceUnit::grams), 101.93679918450562);
+    EXPECT_EQ(displayFactor(ForceUnit::kilogram), 0.1019716213);
+    EXPECT_EQ(displayFactor(ForceUnit::grams), 101.97162);
 }
 
 TEST(DistanceUnit, TextsParsingAndFactors) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -150,6 +151,12 @@ TEST_F(VgAnalyse, WrongCommandLinesAreRefused) {
         {{"--analysis", "jump", "--rate", "1000", "--no-zero-correction=1", csv}, "takes no value"},
         {{"--analysis", "isometric", "--rate", "1000", "--mode", "expert", csv},
          "basic or advanced"},
+        {{"--analysis", "jump", "--rate", "1000", "--table", "--metrics-only", csv},
+         "one of --table and --metrics-only"},
+        {{"--analysis", "jump", "--rate", "1000", "--table", "--force-unit", "stone", csv},
+         "--force-unit is N, kg, lbs or g"},
+        {{"--analysis", "jump", "--rate", "1000", "--distance-unit=ft", csv},
+         "--distance-unit is m, cm or in"},
     };
     for (const Case& c : cases) {
         const ToolRun result = run(c.arguments);
@@ -166,6 +173,8 @@ TEST_F(VgAnalyse, WrongCommandLinesAreRefused) {
     EXPECT_THAT(help.out, HasSubstr("--analysis balance"));
     EXPECT_THAT(help.out, HasSubstr("--analysis golf"));
     EXPECT_THAT(help.out, HasSubstr("--layout"));
+    EXPECT_THAT(help.out, HasSubstr("--table"));
+    EXPECT_THAT(help.out, HasSubstr("--metrics-only"));
 }
 
 TEST_F(VgAnalyse, IsometricPullsOfOneOrTwoChannels) {
@@ -368,6 +377,186 @@ TEST_F(VgAnalyse, JumpsOfAnExampleRecording) {
         run({"--analysis", "jump", "--rate", "960", "--layout", "columns", asset.string()});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_THAT(unknown.err, HasSubstr("raw or example"));
+}
+
+fs::path exampleRecording(const std::string& name) {
+    return fs::path(VG_ASSET_DIR_PATH) / "old_datasets/stadex" / name;
+}
+
+json sidecarOf(const fs::path& csv) {
+    fs::path truth = csv;
+    truth.replace_extension(".truth.json");
+    return json::parse(contentsOf(truth));
+}
+
+// The lines "<name>\t<value>\t<unit>" of --table whose name is `name`, as value and unit.
+std::vector<std::pair<double, std::string>> tableValues(const std::string& table,
+                                                        const std::string& name) {
+    std::vector<std::pair<double, std::string>> values;
+    std::istringstream lines(table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto first = line.find('\t');
+        const auto second = line.find('\t', first + 1);
+        if (first == std::string::npos || second == std::string::npos ||
+            line.substr(0, first) != name)
+            continue;
+        values.emplace_back(std::stod(line.substr(first + 1, second - first - 1)),
+                            line.substr(second + 1));
+    }
+    return values;
+}
+
+// The example recordings of three countermovement jumps, on two plates and on one: --table
+// prints each jump's height from its flight in centimetres, within 1 cm of what the recording
+// holds.
+TEST_F(VgAnalyse, TablePrintsTheJumpHeightsOfThreeCountermovementJumps) {
+    for (const char* name : {"3_CMJS_testera.csv", "testerb_singleplate_3_CMJ.csv"}) {
+        SCOPED_TRACE(name);
+        const fs::path csv = exampleRecording(name);
+        const ToolRun result = run({"--analysis", "jump", "--layout", "example", "--rate", "960",
+                                    "--table", csv.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_THAT(result.out, StartsWith("# Jump 1 of 3 (detected_jump_index 0): cmj"));
+        const auto heights = tableValues(result.out, "Jump Height (Flight Time)");
+        const json truth = sidecarOf(csv)["jumps"];
+        ASSERT_EQ(heights.size(), truth.size());
+        for (std::size_t i = 0; i < heights.size(); ++i) {
+            EXPECT_EQ(heights[i].second, "cm");
+            EXPECT_NEAR(heights[i].first, truth[i]["jump_height"].get<double>() * 100, 1.0);
+        }
+    }
+
+    // Other display units: forces in newtons, heights in metres.
+    const ToolRun newtons = run({"--analysis", "jump", "--layout", "example", "--rate", "960",
+                                 "--table", "--force-unit", "N", "--distance-unit", "m",
+                                 exampleRecording("3_CMJS_testera.csv").string()});
+    ASSERT_EQ(newtons.status, 0) << newtons.err;
+    const auto peaks = tableValues(newtons.out, "Peak Force");
+    ASSERT_EQ(peaks.size(), 3u);
+    EXPECT_EQ(peaks[0].second, "N");
+    EXPECT_NEAR(peaks[0].first, 2394, 25);
+    EXPECT_EQ(tableValues(newtons.out, "Jump Height (Flight Time)")[0].second, "m");
+}
+
+// A raw-force CSV holds one or two plates. The example recordings hold eight load cells; read
+// as plates they gave a body mass of 19.5 kg. Such a file is refused, naming the layout that
+// reads it.
+TEST_F(VgAnalyse, RawLayoutRefusesMoreThanTwoColumns) {
+    const std::string csv = exampleRecording("3_CMJS_testera.csv").string();
+    for (const std::vector<std::string>& analysis : {std::vector<std::string>{"--analysis", "jump"},
+                                                     {"--analysis", "isometric"},
+                                                     {"--analysis", "pogo", "--body-weight", "800"},
+                                                     {"--analysis", "golf"}}) {
+        std::vector<std::string> arguments = analysis;
+        arguments.insert(arguments.end(), {"--rate", "960", csv});
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.status, 1) << analysis[1];
+        EXPECT_EQ(result.out, "") << analysis[1];
+        EXPECT_THAT(result.err, HasSubstr("8 fields")) << analysis[1];
+        EXPECT_THAT(result.err, HasSubstr("--layout example")) << analysis[1];
+    }
+}
+
+// Whether a list of numbers (a sample series) is anywhere in the value.
+bool holdsNumberList(const json& value) {
+    if (value.is_array() && !value.empty() && value.front().is_number())
+        return true;
+    if (value.is_array() || value.is_object()) {
+        for (const auto& member : value) {
+            if (holdsNumberList(member))
+                return true;
+        }
+    }
+    return false;
+}
+
+// --metrics-only: the metric tables of the full result, without a single sample series.
+TEST_F(VgAnalyse, MetricsOnlyLeavesTheSampleSeriesOut) {
+    const std::string jumps = write("jumps.csv", csvOf(threeJumps())).string();
+    const ToolRun full = run({"--analysis", "jump", "--rate", "1000", jumps});
+    const ToolRun tables = run({"--analysis", "jump", "--rate", "1000", "--metrics-only", jumps});
+    ASSERT_EQ(tables.status, 0) << tables.err;
+    const json all = json::parse(full.out);
+    const json only = json::parse(tables.out);
+    EXPECT_TRUE(holdsNumberList(all));
+    EXPECT_FALSE(holdsNumberList(only));
+    ASSERT_EQ(only.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(only[i]["metric_table"], all[i]["metric_table"]);
+        EXPECT_EQ(only[i]["jump_type"], all[i]["jump_type"]);
+        EXPECT_EQ(only[i]["detected_jump_index"], i);
+    }
+
+    const std::string pogo = write("pogo.csv", csvOf(pogoHops())).string();
+    const ToolRun hops = run(
+        {"--analysis", "pogo", "--rate", "1000", "--body-weight", "785", "--metrics-only", pogo});
+    ASSERT_EQ(hops.status, 0) << hops.err;
+    const json hopTables = json::parse(hops.out);
+    EXPECT_FALSE(hopTables.contains("trimmed_raw_data"));
+    EXPECT_FALSE(holdsNumberList(hopTables["individual_jumps"]));
+    EXPECT_EQ(hopTables["individual_jumps"].size(), pogoHops().jumps.size() - 1);
+    // The averages with the hops they were taken over, as the application stores them.
+    EXPECT_TRUE(hopTables["averages"].contains("avg_jump_height"));
+
+    const ToolRun pulls =
+        run({"--analysis", "isometric", "--layout", "example", "--rate", "960", "--metrics-only",
+             exampleRecording("testerb_ash_plate_left_right.csv").string()});
+    ASSERT_EQ(pulls.status, 0) << pulls.err;
+    const json trials = json::parse(pulls.out);
+    EXPECT_FALSE(holdsNumberList(trials));
+    EXPECT_GT(trials["trials"][0]["total_metrics"]["force_peak"].get<double>(), 0);
+}
+
+// The analyses' timing lines reach standard error only with --verbose; the metric definitions
+// come from the asset folder, which --assets can name.
+TEST_F(VgAnalyse, TimingsOnlyWhenVerboseAndDefinitionsFromTheAssets) {
+    const std::string golf =
+        (fs::path(VG_ASSET_DIR_PATH) / "old_datasets/stadex/golf/8_golf_swings_testerb.csv")
+            .string();
+    const ToolRun quiet = run({"--analysis", "golf", "--layout", "example", "--rate", "120", golf});
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    const ToolRun verbose =
+        run({"--analysis", "golf", "--layout", "example", "--rate", "120", "--verbose", golf});
+    ASSERT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_THAT(verbose.err, HasSubstr("took"));
+
+    // The stored form rounds as the application stores it: total excursion to 2 places.
+    const ToolRun balance = run({"--analysis", "balance", "--layout", "example", "--rate", "120",
+                                 exampleRecording("cop/cop_testerb_dual.csv").string()});
+    ASSERT_EQ(balance.status, 0) << balance.err;
+    const double excursion = json::parse(balance.out)["metric_table"]["total_excursion"];
+    EXPECT_EQ(excursion, std::round(excursion * 100) / 100);
+
+    const ToolRun elsewhere = run({"--analysis", "golf", "--layout", "example", "--rate", "120",
+                                   "--assets", (dir_ / "nowhere").string(), golf});
+    EXPECT_EQ(elsewhere.status, 1);
+    EXPECT_THAT(elsewhere.err, HasSubstr("--assets"));
+}
+
+// A jump that cannot be weighed (the recording starts 0.15 s after the 0.3 s the CSV reader
+// blanks, too close to the dip) is left out, and standard error says why; the other jump of
+// the recording keeps its result.
+TEST_F(VgAnalyse, SaysWhyAJumpWasLeftOut) {
+    const auto r = RecordingBuilder(75, 600, 1)
+                       .stand(0.45)
+                       .jump({})
+                       .stand(3)
+                       .jump({.flightTime = 0.4})
+                       .stand(1)
+                       .noise(1.5)
+                       .build();
+    const ToolRun result =
+        run({"--analysis", "jump", "--rate", "600", write("early.csv", csvOf(r)).string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const json jumps = json::parse(result.out);
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(jumps[0]["detected_jump_index"], 1);
+    EXPECT_THAT(result.err, StartsWith("vg-analyse: the jump with take-off at "));
+    EXPECT_THAT(result.err, HasSubstr("(detected_jump_index 0) was left out: the plate was "
+                                      "unloaded during the 0.5 s that weigh the athlete"));
 }
 
 }  // namespace

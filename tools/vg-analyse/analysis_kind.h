@@ -31,8 +31,9 @@ class Options {
 };
 
 // How the CSV lays out its forces: the raw-force CSV a finished recording is stored as (one
-// or two channels), or the layout of the example recordings (an optional time column, then up
-// to eight force columns: two channels, or the four load cells of each plate).
+// or two channels; a file with more columns is refused), or the layout of the example recordings
+// (an optional time column, then up to eight force columns: two channels, or the four load cells of
+// each plate).
 enum class Layout { raw, example };
 
 // What an analysis receives.
@@ -41,6 +42,30 @@ struct AnalysisInput {
     double sampleRate = 0;
     Options options;
     Layout layout = Layout::raw;
+};
+
+// One line of a metric table as --table prints it: the metric's name, and its value and unit
+// in the display units.
+struct TableLine {
+    std::string name;
+    std::string value;
+    std::string unit;
+};
+
+// One table of a result (a jump, a trial, a hop, …) under a title.
+struct TableSection {
+    std::string title;
+    std::vector<TableLine> lines;
+};
+
+// What an analysis gives: its whole result as the analysis writes it (SI units, with the sample
+// series the graphs draw), the metric tables alone (--metrics-only), the metric tables as the
+// results views show them (--table), and notes for standard error (why a jump was left out).
+struct AnalysisOutput {
+    nlohmann::ordered_json result;
+    nlohmann::ordered_json metricsOnly;
+    std::vector<TableSection> tables;
+    std::vector<std::string> notes;
 };
 
 struct OptionDefinition {
@@ -53,7 +78,7 @@ struct AnalysisKind {
     std::string_view name;
     std::string_view summary;
     std::vector<OptionDefinition> options;
-    nlohmann::ordered_json (*run)(const AnalysisInput& input);
+    AnalysisOutput (*run)(const AnalysisInput& input);
 };
 
 // A command line that cannot be run: wrong or missing options. Exit status 2.
@@ -65,11 +90,12 @@ class UsageError : public std::runtime_error {
 // Every analysis the tool offers, by name.
 const std::vector<AnalysisKind>& analysisKinds();
 
-// The analyses, one per kind (each in a file of its own).
-nlohmann::ordered_json analyseJumps(const AnalysisInput& input);
-nlohmann::ordered_json analyseIsometric(const AnalysisInput& input);
-nlohmann::ordered_json analysePogoHops(const AnalysisInput& input);
-nlohmann::ordered_json analyseBalanceTrial(const AnalysisInput& input);
-nlohmann::ordered_json analyseGolfSwings(const AnalysisInput& input);
+// The analyses, one per kind (each in a file of its own). Their metric tables take the loaded
+// metric definitions and the display units of Metric (see definitions.h).
+AnalysisOutput analyseJumps(const AnalysisInput& input);
+AnalysisOutput analyseIsometric(const AnalysisInput& input);
+AnalysisOutput analysePogoHops(const AnalysisInput& input);
+AnalysisOutput analyseBalanceTrial(const AnalysisInput& input);
+AnalysisOutput analyseGolfSwings(const AnalysisInput& input);
 
 }  // namespace vg::analyse

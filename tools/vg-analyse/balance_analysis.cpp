@@ -4,12 +4,14 @@
 #include <string>
 
 #include "analysis/balance/balance_analysis.h"
+#include "analysis/balance/cop_analyser.h"
 #include "analysis_kind.h"
+#include "metric_lines.h"
 #include "recording.h"
 
 namespace vg::analyse {
 
-nlohmann::ordered_json analyseBalanceTrial(const AnalysisInput& input) {
+AnalysisOutput analyseBalanceTrial(const AnalysisInput& input) {
     // The centre of pressure comes from the load cells, which only the example layout holds.
     if (input.layout != Layout::example) {
         throw UsageError(
@@ -17,10 +19,15 @@ nlohmann::ordered_json analyseBalanceTrial(const AnalysisInput& input) {
             "example-recording layout with --layout example");
     }
     const Recording recording = readRecording(input, ExampleRecording::Mode::centreOfPressure);
-    nlohmann::ordered_json result = analyseBalance(recording.samples, input.sampleRate);
-    if (result.contains("error"))
-        throw std::runtime_error(result["error"].get<std::string>());
-    return result;
+    AnalysisOutput output;
+    output.result = analyseBalance(recording.samples, input.sampleRate);
+    if (output.result.contains("error"))
+        throw std::runtime_error(output.result["error"].get<std::string>());
+    output.metricsOnly = {{"metric_table", output.result["metric_table"]}};
+    // The table itself, with its values unrounded, as the results view shows it.
+    const CopMetricTable table = CopAnalyser::analyzeCopData(recording.samples, input.sampleRate);
+    output.tables.push_back(tableSection("Balance: " + toJson(table.stance()), table));
+    return output;
 }
 
 }  // namespace vg::analyse

@@ -39,6 +39,29 @@ Layout layoutNamed(const std::string& name) {
     throw UsageError("--layout is raw or example, not \"" + name + "\"");
 }
 
+ForceUnit forceUnitNamed(const std::string& name) {
+    for (ForceUnit unit :
+         {ForceUnit::newton, ForceUnit::kilogram, ForceUnit::lbs, ForceUnit::grams}) {
+        if (name == toString(unit) || name == toJson(unit))
+            return unit;
+    }
+    throw UsageError("--force-unit is N, kg, lbs or g, not \"" + name + "\"");
+}
+
+DistanceUnit distanceUnitNamed(const std::string& name) {
+    for (DistanceUnit unit : {DistanceUnit::meters, DistanceUnit::cm, DistanceUnit::inches}) {
+        if (name == toString(unit))
+            return unit;
+    }
+    throw UsageError("--distance-unit is m, cm or in, not \"" + name + "\"");
+}
+
+void setOutput(CommandLine& line, Output output) {
+    if (line.output != Output::full && line.output != output)
+        throw UsageError("Choose one of --table and --metrics-only");
+    line.output = output;
+}
+
 Argument split(const std::string& argument) {
     const std::string body = argument.substr(2);
     const std::size_t equals = body.find('=');
@@ -84,8 +107,21 @@ CommandLine parseCommandLine(std::span<const std::string> arguments) {
                 throw UsageError("--" + option.name + " needs a value");
             return arguments[++i];
         };
-        if (option.name == "pretty" && !option.value) {
+        const bool flag = !option.value;
+        if (option.name == "pretty" && flag) {
             line.pretty = true;
+        } else if (option.name == "metrics-only" && flag) {
+            setOutput(line, Output::metricsOnly);
+        } else if (option.name == "table" && flag) {
+            setOutput(line, Output::table);
+        } else if (option.name == "verbose" && flag) {
+            line.verbose = true;
+        } else if (option.name == "assets") {
+            line.assetFolder = valueOf();
+        } else if (option.name == "force-unit") {
+            line.forceUnit = forceUnitNamed(valueOf());
+        } else if (option.name == "distance-unit") {
+            line.distanceUnit = distanceUnitNamed(valueOf());
         } else if (option.name == "analysis") {
             valueOf();  // read in the first pass
         } else if (option.name == "rate") {
@@ -118,15 +154,29 @@ std::string usage() {
         "                  <recording.csv | ->\n"
         "\n"
         "Runs an analysis on a raw-force CSV (a header line, then one or two columns of\n"
-        "newtons per sample) and prints its result as JSON on standard output.\n"
+        "newtons per sample) and prints its result as JSON on standard output, in SI units\n"
+        "(newtons, metres, seconds) unless --table is given.\n"
         "\n"
-        "  --analysis <kind>  the analysis to run (below)\n"
-        "  --rate <Hz>        the recording's sample rate\n"
-        "  --layout <layout>  raw (default): the raw-force CSV above; example: the layout of\n"
-        "                     the example recordings, an optional time column and then two\n"
-        "                     channels or the four load cells of each plate\n"
-        "  --pretty           indent the JSON\n"
-        "  --help             this text\n";
+        "  --analysis <kind>      the analysis to run (below)\n"
+        "  --rate <Hz>            the recording's sample rate\n"
+        "  --layout <layout>      raw (default): the raw-force CSV above, one or two force\n"
+        "                         columns; example: the layout of the example recordings, an\n"
+        "                         optional time column and then two channels or the four load\n"
+        "                         cells of each plate\n"
+        "  --metrics-only         print only the metric tables, without the sample series\n"
+        "  --table                print one line per metric: name, value and unit, separated\n"
+        "                         by tabs, in the display units below, as the results views\n"
+        "                         show them\n"
+        "  --force-unit <unit>    display unit of forces for --table: N, kg (default), lbs, g\n"
+        "  --distance-unit <unit> display unit of heights for --table: m, cm (default), in\n"
+        "  --pretty               indent the JSON\n"
+        "  --verbose              the analyses' debug lines (timings) on standard error\n"
+        "  --assets <folder>      the asset folder with the metric definitions (default: the\n"
+        "                         source tree's)\n"
+        "  --help                 this text\n"
+        "\n"
+        "Standard error says why a jump was left out. Exit status: 0 done, 1 the recording\n"
+        "could not be read or analysed, 2 a wrong command line.\n";
     for (const AnalysisKind& kind : analysisKinds()) {
         text += "\n--analysis " + std::string(kind.name) + ": " + std::string(kind.summary) + "\n";
         for (const OptionDefinition& option : kind.options) {

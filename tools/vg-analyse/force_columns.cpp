@@ -1,5 +1,6 @@
 #include "force_columns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -30,12 +31,18 @@ double numberAt(std::string_view field, std::size_t lineNumber) {
     return *value;
 }
 
-}  // namespace
+std::string tooWide(std::size_t lineNumber, std::size_t width) {
+    return "Line " + std::to_string(lineNumber) + " of the CSV has " + std::to_string(width) +
+           " fields, but the raw layout takes one or two columns of newtons (plate 1, plate 2). "
+           "For an example recording (a time column, the load cells of each plate) give "
+           "--layout example";
+}
 
-ForceColumns readForceColumns(std::string_view csv) {
-    ForceColumns columns;
+// Calls `sample` with the line number and the fields of every sample line: the header and
+// blank lines are skipped, CR LF line ends read like LF.
+template <typename Sample>
+void forEachSampleLine(std::string_view csv, Sample sample) {
     std::size_t lineNumber = 0;
-    std::size_t width = 0;
     for (std::size_t start = 0; start < csv.size();) {
         const std::size_t end = std::min(csv.find('\n', start), csv.size());
         std::string_view line = csv.substr(start, end - start);
@@ -45,26 +52,43 @@ ForceColumns readForceColumns(std::string_view csv) {
             line.remove_suffix(1);
         if (lineNumber == 1 || line.find_first_not_of(" \t") == std::string_view::npos)
             continue;  // the header, or a blank line
-        const std::vector<std::string_view> fields = fieldsOf(line);
-        if (width == 0) {
-            width = fields.size();
-            if (width > 2) {
-                throw FormatError("Line " + std::to_string(lineNumber) + " of the CSV has " +
-                                  std::to_string(width) +
-                                  " fields; expected one or two channels of newtons");
-            }
-            if (width == 2)
-                columns.channel2.emplace();
-        }
-        if (fields.size() != width) {
-            throw FormatError("Line " + std::to_string(lineNumber) + " of the CSV has " +
-                              std::to_string(fields.size()) + " fields, the first sample " +
-                              std::to_string(width));
-        }
-        columns.channel1.push_back(numberAt(fields[0], lineNumber));
-        if (columns.channel2)
-            columns.channel2->push_back(numberAt(fields[1], lineNumber));
+        if (!sample(lineNumber, fieldsOf(line)))
+            return;
     }
+}
+
+}  // namespace
+
+void requireRawWidth(std::string_view csv) {
+    forEachSampleLine(csv, [](std::size_t lineNumber, const std::vector<std::string_view>& fields) {
+        if (fields.size() > 2)
+            throw FormatError(tooWide(lineNumber, fields.size()));
+        return false;  // the first sample line decides
+    });
+}
+
+ForceColumns readForceColumns(std::string_view csv) {
+    ForceColumns columns;
+    std::size_t width = 0;
+    forEachSampleLine(
+        csv, [&](std::size_t lineNumber, const std::vector<std::string_view>& fields) {
+            if (width == 0) {
+                width = fields.size();
+                if (width > 2)
+                    throw FormatError(tooWide(lineNumber, width));
+                if (width == 2)
+                    columns.channel2.emplace();
+            }
+            if (fields.size() != width) {
+                throw FormatError("Line " + std::to_string(lineNumber) + " of the CSV has " +
+                                  std::to_string(fields.size()) + " fields, the first sample " +
+                                  std::to_string(width));
+            }
+            columns.channel1.push_back(numberAt(fields[0], lineNumber));
+            if (columns.channel2)
+                columns.channel2->push_back(numberAt(fields[1], lineNumber));
+            return true;
+        });
     if (columns.channel1.empty())
         throw FormatError("The CSV holds no samples");
     return columns;

@@ -1,7 +1,6 @@
 // vg-analyse --analysis pogo: the two plates through the pogo analysis, with the athlete's
 // body weight given or taken from the quiet standing at the start.
 #include <cmath>
-#include <iostream>
 #include <numeric>
 #include <span>
 #include <stdexcept>
@@ -11,6 +10,8 @@
 #include "analysis/vertical_jump/quiet_standing.h"
 #include "analysis_kind.h"
 #include "core/number_format.h"
+#include "core/pogo_analysis_results.h"
+#include "metric_lines.h"
 #include "recording.h"
 
 namespace vg::analyse {
@@ -46,9 +47,26 @@ double bodyWeightOfFirstSecond(const ForceColumns& forces, double sampleRate) {
     return mean;
 }
 
+// The hops' tables and their averages as the results views show them.
+std::vector<TableSection> tablesOf(const PogoAnalysisResults& record) {
+    std::vector<TableSection> tables;
+    if (record.avgMetrics) {
+        tables.push_back(tableSection("Averages over the best " + std::to_string(record.avgCount) +
+                                          " of " + std::to_string(record.jumps.size()) + " hops",
+                                      *record.avgMetrics));
+    }
+    for (const PogoSingleJumpResult& hop : record.jumps) {
+        const bool excluded = record.excludedJumpIndices.contains(hop.numberInSequence);
+        tables.push_back(tableSection("Hop " + std::to_string(hop.numberInSequence) +
+                                          (excluded ? " (left out of the averages)" : ""),
+                                      hop.metricTable));
+    }
+    return tables;
+}
+
 }  // namespace
 
-nlohmann::ordered_json analysePogoHops(const AnalysisInput& input) {
+AnalysisOutput analysePogoHops(const AnalysisInput& input) {
     const Recording recording = readRecording(input);
     double bodyWeight = 0;
     if (input.options.text("body-weight")) {
@@ -57,14 +75,25 @@ nlohmann::ordered_json analysePogoHops(const AnalysisInput& input) {
             throw UsageError("--body-weight needs a positive number of newtons");
     } else {
         bodyWeight = bodyWeightOfFirstSecond(recording.forces, input.sampleRate);
-        std::cerr << "vg-analyse: body weight " << formatFixed(bodyWeight, 1)
-                  << " N, the mean of the first second (give --body-weight to set it)\n";
     }
-    nlohmann::ordered_json result = analysePogoJumps(plateFrame(recording.forces, input.sampleRate),
-                                                     bodyWeight, input.sampleRate);
-    if (result.contains("error"))
-        throw std::runtime_error(result["error"].get<std::string>());
-    return result;
+    AnalysisOutput output;
+    if (!input.options.text("body-weight")) {
+        output.notes.push_back("body weight " + formatFixed(bodyWeight, 1) +
+                               " N, the mean of the first second (give --body-weight to set it)");
+    }
+    output.result = analysePogoJumps(plateFrame(recording.forces, input.sampleRate), bodyWeight,
+                                     input.sampleRate);
+    if (output.result.contains("error"))
+        throw std::runtime_error(output.result["error"].get<std::string>());
+    // The record the application keeps: the hops' tables, and the averages over the best hops.
+    const PogoAnalysisResults record = PogoAnalysisResults::fromAlgorithmJson(
+        output.result, !recording.forces.channel2.has_value(), input.sampleRate);
+    output.tables = tablesOf(record);
+    output.metricsOnly = output.result;
+    output.metricsOnly.erase("trimmed_raw_data");
+    if (record.avgMetrics)
+        output.metricsOnly["averages"] = record.avgMetrics->toJson();
+    return output;
 }
 
 }  // namespace vg::analyse

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "core/gravity.h"
+
 namespace vg {
 namespace {
 
 constexpr double kLeastLoad = 50.0;  // N: below it a position or a mass means nothing
-constexpr double kGravity = 9.81;    // m/s²
 constexpr double kMillimetresToMetres = 0.001;
 
 // The central difference of a series over two sample steps, for indexes first … size − 1 − first.
@@ -45,7 +46,7 @@ std::vector<double> HorizontalForceCalculator::calculateHorizontalForceX(
     const std::vector<double> smoothed = smoothSignal(acceleration);
     for (std::size_t i = 0; i < n; ++i) {
         if (totalForce[i] > kLeastLoad)
-            force[i] = totalForce[i] / kGravity * smoothed[i] * kMillimetresToMetres;
+            force[i] = totalForce[i] / gravity::kGolf * smoothed[i] * kMillimetresToMetres;
     }
     return force;
 }

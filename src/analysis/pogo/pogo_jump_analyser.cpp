@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/gravity.h"
 
 namespace vg {
 namespace {
@@ -22,7 +23,6 @@ constexpr double kMinFlightSeconds = 0.1;
 constexpr double kMinContactSeconds = 0.05;
 constexpr double kTrimBeforeSeconds = 1.3;
 constexpr double kTrimAfterSeconds = 1;
-constexpr double kGravity = 9.81;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -225,7 +225,7 @@ InternalPogoJumpMetrics calculateJumpMetrics(const PogoTrimmedForces& forces,
 
     const double flightTime = static_cast<double>(landingIndex - takeoffIndex) / sampleRate;
     hop.flightTime = flightTime;
-    hop.jumpHeight = kGravity * flightTime * flightTime / 8;
+    hop.jumpHeight = gravity::kPogo * flightTime * flightTime / 8;
     hop.power = bodyWeight * hop.jumpHeight / (flightTime / 2);
     const bool contactKnown = std::isfinite(contactTime);
     hop.rsi = contactKnown ? flightTime / contactTime : kNaN;

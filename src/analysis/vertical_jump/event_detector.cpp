@@ -66,8 +66,10 @@ std::optional<JumpResult> EventDetector::processTrialForJumpResult(bool zeroCorr
     if (trialData.length() == 0)
         return std::nullopt;  // only with times that are not numbers
     const double minimumForceTime = findMinimumForceTime(trialData, peakTime);
-    QuietStandingWeights weights = determineQuietStandingWeights(
-        onlyStillData(trialData, trialData.time().data()[0] + kWeighingSeconds));
+    const double weighingEnd = trialData.time().data()[0] + kWeighingSeconds;
+    QuietStandingWeights weights =
+        determineQuietStandingWeights(onlyStillData(trialData, weighingEnd));
+    const bool unloaded = holdsUnloadedSample(trialData, weighingEnd, flight->threshold);
 
     if (zeroCorrection) {
         trialData = trialData.applyZeroCorrection(flight->zeroOffset, weights.meanFp1,
@@ -86,7 +88,19 @@ std::optional<JumpResult> EventDetector::processTrialForJumpResult(bool zeroCorr
                       flight->threshold,
                       flight->zeroOffset,
                       minimumForceTime,
-                      std::move(stance)};
+                      std::move(stance),
+                      unloaded};
+}
+
+bool EventDetector::holdsUnloadedSample(const DataFrame& frame, double endTime,
+                                        double flightThreshold) {
+    const double* time = frame.time().data();
+    const double* total = frame.totalForce().data();
+    for (std::size_t i = 0; i < frame.length() && time[i] <= endTime; ++i) {
+        if (total[i] <= flightThreshold)
+            return true;
+    }
+    return false;
 }
 
 EventDetector::TakeoffLanding EventDetector::identifyTakeoffLanding(const DataFrame& frame,

@@ -82,6 +82,10 @@ class EventDetector {
     static double findMinimumForceTime(const DataFrame& frame, double peakForceTime);
     // The rows before the last row whose time is at most `endTime` (that row excluded).
     static DataFrame onlyStillData(const DataFrame& frame, double endTime);
+    // Whether a row up to `endTime` (inclusive: every row either weighing reads) has a total
+    // force at or below the flight threshold, where take-off and landing count a sample as
+    // flight: the plate was unloaded then.
+    static bool holdsUnloadedSample(const DataFrame& frame, double endTime, double flightThreshold);
 };
 
 }  // namespace vg

@@ -8,6 +8,7 @@
 #include "analysis/vertical_jump/event_detector.h"
 #include "analysis/vertical_jump/jump_processor.h"
 #include "analysis/vertical_jump/trial_detection.h"
+#include "core/debug_log.h"
 #include "core/errors.h"
 
 namespace vg {
@@ -85,6 +86,7 @@ void JumpAnalyser::runAnalysis(const std::optional<JumpTypeOverrides>& jumpTypeO
     std::optional<std::vector<Trial>> trials = createTrialList(working, minPeakHeight, sampleRate_);
     if (!trials) {
         results_.emplace();
+        droppedJumps_.clear();
         return;
     }
     usedPeakHeight_ = trials->back().usedPeakHeight;
@@ -112,17 +114,22 @@ std::vector<ordered_json> JumpAnalyser::takeResults() {
 const std::vector<ordered_json>& JumpAnalyser::analyzeAllJumps(
     const std::optional<JumpTypeOverrides>& jumpTypeOverrides) {
     std::vector<ordered_json> results;
-    for (std::size_t i = 0; i < jumpCount_; ++i) {
+    std::vector<DroppedJump> dropped;
+    for (std::size_t i = 0; i < jumpEvents_.size(); ++i) {
         std::optional<JumpType> override;
         if (jumpTypeOverrides) {
             const auto found = jumpTypeOverrides->find(static_cast<std::int64_t>(i));
             if (found != jumpTypeOverrides->end())
                 override = found->second;
         }
-        if (std::optional<ordered_json> result = analyzeJump(i, override))
+        std::string failure;
+        if (std::optional<ordered_json> result = processJumpAt(i, override, failure))
             results.push_back(std::move(*result));
+        else
+            dropped.push_back({i, jumpEvents_[i].takeoffTime, std::move(failure)});
     }
     results_ = std::move(results);
+    droppedJumps_ = std::move(dropped);
     return *results_;
 }
 
@@ -130,6 +137,13 @@ std::optional<ordered_json> JumpAnalyser::analyzeJump(std::size_t index,
                                                       std::optional<JumpType> override) const {
     if (index >= jumpEvents_.size())
         return std::nullopt;
+    std::string failure;
+    return processJumpAt(index, override, failure);
+}
+
+std::optional<ordered_json> JumpAnalyser::processJumpAt(std::size_t index,
+                                                        std::optional<JumpType> override,
+                                                        std::string& failure) const {
     try {
         ordered_json result = JumpProcessor::processJump(
             override, plateCount_, singlePlate_, jumpEvents_[index], sampleRate_, sjThreshold_);
@@ -137,8 +151,10 @@ std::optional<ordered_json> JumpAnalyser::analyzeJump(std::size_t index,
         // overrides are keyed by the index, so every result carries it.
         result["detected_jump_index"] = static_cast<std::int64_t>(index);
         return result;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A jump that cannot be measured is left out; the others keep their results.
+        failure = error.what();
+        DebugLog::write("JumpAnalyser", "jump " + std::to_string(index) + " left out: " + failure);
         return std::nullopt;
     }
 }

@@ -21,6 +21,13 @@ namespace vg {
 // The pre-filter applied to a recording before its trials are searched.
 enum class FilterType { none };
 
+// A detected jump that gave no result, and why.
+struct DroppedJump {
+    std::size_t index;   // the detected-jump index
+    double takeoffTime;  // s, on the recording's clock
+    std::string reason;  // the error of its processing
+};
+
 // Jump types chosen by the user, by detected-jump index (the "detected_jump_index" of a
 // result map, counting every detected jump from 0, also those that gave no result).
 using JumpTypeOverrides = std::map<std::int64_t, JumpType>;
@@ -54,19 +61,21 @@ class JumpAnalyser {
     // jump, the type of jump i taken from jumpTypeOverrides[i] when present. Throws
     // StateError "No data loaded for analysis" for a frame without forces; exceptions of the
     // event detection reach the caller, while a jump whose processing fails is only left out
-    // of the results. With no trial the results are empty and the jumps, their count and the
-    // used peak height keep the values of the previous run.
+    // of the results (see analyzeJump). With no trial the results are empty and the jumps, their
+    // count and the used peak height keep the values of the previous run.
     void runAnalysis(const std::optional<JumpTypeOverrides>& jumpTypeOverrides = std::nullopt,
                      std::optional<double> minPeakHeight = std::nullopt);
 
     // The result maps of the detected jumps in detection order, without those that failed;
-    // stored as the results. Each map carries "detected_jump_index", the jump's index among
-    // the detected jumps, by which overrides are looked up.
+    // stored as the results, the failed ones as droppedJumps(). Each map carries
+    // "detected_jump_index", the jump's index among the detected jumps, by which overrides are
+    // looked up.
     const std::vector<nlohmann::ordered_json>& analyzeAllJumps(
         const std::optional<JumpTypeOverrides>& jumpTypeOverrides);
 
     // The result map of detected jump `index`, or absent when that jump cannot be processed
-    // or there is no such jump.
+    // or there is no such jump. A jump whose processing fails is left out alone, with the
+    // debug line "[JumpAnalyser] jump <index> left out: <error>".
     std::optional<nlohmann::ordered_json> analyzeJump(std::size_t index,
                                                       std::optional<JumpType> override) const;
 
@@ -84,12 +93,18 @@ class JumpAnalyser {
     // Hands the results of the last run over without copying them (empty before the first
     // run); results() is absent afterwards.
     std::vector<nlohmann::ordered_json> takeResults();
+    // The detected jumps of the last run that gave no result, in index order.
+    const std::vector<DroppedJump>& droppedJumps() const { return droppedJumps_; }
     bool singlePlate() const { return singlePlate_; }
     int plateCount() const { return plateCount_; }
     const Timings& timings() const { return timings_; }
 
   private:
     void setFrame(DataFrame frame);
+    // The result of detected jump `index`, or absent with `failure` set to why.
+    std::optional<nlohmann::ordered_json> processJumpAt(std::size_t index,
+                                                        std::optional<JumpType> override,
+                                                        std::string& failure) const;
 
     DataFrame data_ = DataFrame::empty();
     FilterType filterType_ = FilterType::none;
@@ -100,6 +115,7 @@ class JumpAnalyser {
     std::vector<JumpResult> jumpEvents_;
     std::size_t jumpCount_ = 0;
     std::optional<std::vector<nlohmann::ordered_json>> results_;
+    std::vector<DroppedJump> droppedJumps_;
     bool singlePlate_ = false;
     int plateCount_ = 0;
     Timings timings_;

@@ -12,6 +12,7 @@
 #include "analysis/vertical_jump/sided_metrics.h"
 #include "core/debug_log.h"
 #include "core/errors.h"
+#include "core/gravity.h"
 
 namespace vg {
 
@@ -26,7 +27,6 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr double kContactForce = 50;         // N: above this the athlete is on the plate
-constexpr double kHalfGravity = 4.903325;    // m/s², g / 2
 constexpr double kShortestDuration = 0.001;  // s, in place of a window without duration
 
 // Rows with from ≤ t ≤ to (no derived columns).
@@ -128,7 +128,7 @@ void JumpMetricsProcessor::processDropJump(ordered_json& annotations, const Data
     const double dropLandingTime = integratedFrame.time().data()[*contact];
 
     const double flightTime = landingTime - takeoffTime;
-    const double jumpHeight = kHalfGravity * (flightTime / 2) * (flightTime / 2);
+    const double jumpHeight = gravity::kJumpHalf * (flightTime / 2) * (flightTime / 2);
     const double contactTime = takeoffTime - dropLandingTime;
 
     metrics["jump_height_ft"] = jumpHeight;

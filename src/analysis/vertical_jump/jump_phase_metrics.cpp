@@ -19,6 +19,7 @@
 #include "analysis/vertical_jump/landing_metrics_processor.h"
 #include "analysis/vertical_jump/sided_metrics.h"
 #include "core/errors.h"
+#include "core/gravity.h"
 
 namespace vg {
 
@@ -32,10 +33,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr double kGravity = 9.80665;       // m/s²
-constexpr double kHalfGravity = 4.903325;  // m/s², g / 2
-constexpr double kTwiceGravity = 19.6133;  // m/s², 2 g
-constexpr double kSquatPushMargin = 20;    // N above body weight where a squat push starts
+constexpr double kSquatPushMargin = 20;  // N above body weight where a squat push starts
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // The first `rows` entries of a derived column, which must hold at least that many.
@@ -279,9 +277,9 @@ void JumpMetricsProcessor::processNonDropJump(const DataFrame& frame, ordered_js
 
     const double netImpulse = std::abs(lastOf(frame.impulse()));
     const double flightTime = landingTime - takeoffTime;
-    const double heightByFlight = kHalfGravity * (flightTime / 2) * (flightTime / 2);
+    const double heightByFlight = gravity::kJumpHalf * (flightTime / 2) * (flightTime / 2);
     const double takeoffVelocity = velocity[n - 1];
-    const double heightByImpulse = takeoffVelocity * takeoffVelocity / kTwiceGravity;
+    const double heightByImpulse = takeoffVelocity * takeoffVelocity / gravity::kJumpTwice;
 
     const std::size_t peakForceAt = firstIndexOfMax(force);
     const std::size_t peakVelocityAt = firstIndexOfMax(velocity);
@@ -323,7 +321,7 @@ void JumpMetricsProcessor::processNonDropJump(const DataFrame& frame, ordered_js
     metrics["peak_velocity"] = velocity[peakVelocityAt];
     metrics["peak_power"] = power[peakPowerAt];
     metrics["relative_peak_power"] = power[peakPowerAt] / bodyMass;
-    metrics["relative_peak_force"] = peakForce / (bodyMass * kGravity);
+    metrics["relative_peak_force"] = peakForce / (bodyMass * gravity::kJump);
     metrics["force_peak_power"] = force[peakPowerAt];
     metrics["velocity_peak_power"] = velocity[peakPowerAt];
     metrics["time_to_peak_power"] = t[peakPowerAt] - t[0];
@@ -350,7 +348,9 @@ JumpPhaseBoundaries JumpMetricsProcessor::identifyJumpPhases(const DataFrame& fr
 
     std::ptrdiff_t unweightEnd = -1;
     if (frame.velocity()) {
-        // The fastest downward movement before the force starts to rise.
+        // The fastest downward movement up to the lowest force: on a normal jump the instant of
+        // lowest force itself, since the descent keeps speeding up until the force is back at
+        // body weight.
         const std::span<const double> velocity = velocityOf(frame);
         std::optional<std::size_t> lowest;
         for (std::size_t i = 0; i < n; ++i) {

@@ -12,6 +12,7 @@
 #include "analysis/vertical_jump/jump_metrics_processor.h"
 #include "analysis/vertical_jump/sided_metrics.h"
 #include "core/errors.h"
+#include "core/gravity.h"
 
 namespace vg {
 
@@ -19,13 +20,16 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr double kGravity = 9.80665;        // m/s²
 constexpr double kWeighingSeconds = 0.5;    // s at the start of a trial that weigh the athlete
 constexpr double kNobodyOnPlate = 10;       // N
 constexpr double kStartMargin = 20;         // N from body weight that starts a movement
 constexpr double kDropLead = 0.5;           // s before a drop-jump contact where integration starts
 constexpr double kEarliestDropStart = 0.1;  // s
 constexpr double kLightestMass = 1;         // kg, at or below this nothing is integrated
+constexpr const char* kUnloadedWeighing =
+    "the plate was unloaded during the 0.5 s that weigh the athlete (the recording starts too "
+    "close to the jump, without a quiet stance before it), so the body weight cannot be "
+    "measured";
 
 // First time of a row for which the predicate holds.
 template <class Predicate>
@@ -211,6 +215,11 @@ ordered_json JumpProcessor::processJump(std::optional<JumpType> override, int pl
     const QuietStandingWeights& weights = jump.quietStandingWeights;
 
     const JumpWeights start = calculateWeights(trial);
+    // Someone stood on the plate (not a drop jump, which is weighed over the empty plate on
+    // purpose), yet the plate was unloaded during the weighing: the mean would take zeros for
+    // part of the body weight, and every velocity, height and power after it would be wrong.
+    if (start.bodyWeight >= kNobodyOnPlate && jump.plateUnloadedWhileWeighing)
+        throw StateError(kUnloadedWeighing);
     const double minimumForceTime = jump.minimumForceTime;
     const std::optional<std::size_t> minimumRow = trial.indexWhere(
         [&](std::size_t, double t, double, double, double) { return t == minimumForceTime; });
@@ -223,7 +232,7 @@ ordered_json JumpProcessor::processJump(std::optional<JumpType> override, int pl
     const double bodyWeight = weights.meanTotalForce;
     const JumpStart jumpStart =
         detectJumpStart(trial, type.jumpType, bodyWeight, jump.peakForceTime, minimumForceTime);
-    const double bodyMass = bodyWeight / kGravity;
+    const double bodyMass = bodyWeight / gravity::kJump;
     const DataFrame integrated =
         integrateJumpData(trial, jumpStart.jumpStartTime, bodyMass, jump.takeoffTime, bodyWeight,
                           weights.meanFp1, weights.meanFp2, samplingRate);

@@ -40,7 +40,10 @@ class JumpProcessor {
     // "plot_annotations", "metric_table", "plot_data", "subplot_data"} of `jump`. The
     // override, when given, decides the type unless nobody stood on the plate at the start
     // (then it is a drop jump). Throws when the jump cannot be measured (no start found, no
-    // velocity, phases not found, …); the jump then has no result.
+    // velocity, phases not found, …); the jump then has no result. That includes a jump
+    // whose first 0.5 s weigh at least 10 N (someone stood on the plate: not a drop jump) while
+    // the plate was unloaded for part of them (JumpResult::plateUnloadedWhileWeighing): its
+    // body weight would be taken partly from an empty plate.
     static nlohmann::ordered_json processJump(std::optional<JumpType> override, int plateCount,
                                               bool singlePlate, const JumpResult& jump,
                                               double samplingRate, double sjThreshold);

@@ -26,9 +26,14 @@ struct JumpResult {
     double flightZeroOffset = 0;      // N, the mean force in the middle half of the flight
     double minimumForceTime = 0;      // s, the lowest total force up to the push-off peak
     std::string legStance;            // "dual_leg", "left_leg", "right_leg" or "unknown"
+    // A sample of the first 0.5 s of trialData, which weigh the athlete, lay at or below the
+    // flight threshold: the plate was unloaded for part of the weighing (a recording that
+    // starts too close to the jump, or a jump onto the plate).
+    bool plateUnloadedWhileWeighing = false;
 
     // {"takeoffTime", "landingTime", "peakForceTime", "landingPeakForceTime",
-    //  "flightThreshold", "flightZeroOffset", "minimumForceTime", "legStance"}.
+    //  "flightThreshold", "flightZeroOffset", "minimumForceTime", "legStance"}
+    // (plateUnloadedWhileWeighing is not written).
     nlohmann::ordered_json toJson() const;
 };
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/vertical_jump/jump_frames.h"
@@ -346,6 +348,30 @@ TEST(EventDetector, StillDataIsTheRowsBeforeTheLastOneWithinTheTime) {
     EXPECT_EQ(EventDetector::onlyStillData(frame, 0.5).length(), 0u);
     EXPECT_EQ(EventDetector::filterTrialData(frame, 1.25).time().toVector(),
               (Values{1.3, 1.4, 1.5, 1.6}));
+}
+
+// Both weighings read the rows up to the first time + 0.5 s, that row included.
+TEST(EventDetector, UnloadedSampleIsAForceBelowTheFlightThresholdWithinTheTime) {
+    const DataFrame frame = framed({1.0, 1.1, 1.2, 1.3}, {700, 0, 700, 0});
+    EXPECT_TRUE(EventDetector::holdsUnloadedSample(frame, 1.1, 12));
+    EXPECT_FALSE(EventDetector::holdsUnloadedSample(frame, 1.05, 12));
+    EXPECT_TRUE(EventDetector::holdsUnloadedSample(frame, 1.1, 0));  // as flight counts it
+    EXPECT_FALSE(EventDetector::holdsUnloadedSample(frame, 1.3, -1));
+    EXPECT_FALSE(EventDetector::holdsUnloadedSample(DataFrame::empty(), 1, 12));
+}
+
+// The CSV reader blanks the first 0.3 s; a countermovement 0.15 s after that is weighed on
+// the blanked rows, and the detected jump says so. With a second of standing it does not.
+TEST(EventDetector, SaysWhenTheWeighingHoldsAnUnloadedPlate) {
+    for (const auto& [lead, unloaded] : {std::pair{0.45, true}, std::pair{1.45, false}}) {
+        SCOPED_TRACE(lead);
+        auto r = synthetic::RecordingBuilder(75, 600, 1).stand(lead).jump({}).stand(1).build();
+        std::fill(r.fp1.begin(), r.fp1.begin() + rowAt(r, 0.3), 0.0);
+        const std::vector<JumpResult> jumps =
+            EventDetector::detectEvents(true, true, {trialOf(r, 0)}, r.sampleRate);
+        ASSERT_EQ(jumps.size(), 1u);
+        EXPECT_EQ(jumps[0].plateUnloadedWhileWeighing, unloaded);
+    }
 }
 
 TEST(EventDetector, MinimumForceTimeIsTheFirstOfEqualMinimaUpToThePeak) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/vertical_jump/jump_analysis_fixtures.h"
+#include "core/debug_log.h"
 #include "core/errors.h"
 #include "core/raw_data.h"
 #include "support/raw_force_csv.h"
@@ -213,6 +214,68 @@ TEST(JumpAnalyser, CsvOnAFreshAnalyserIsReadAt960HzAndBadCsvLoadsNothing) {
     analyser.setParameters(true, 500, 5);
     EXPECT_EQ(analyser.data().fs(), 1000);
     EXPECT_EQ(analyser.plateCount(), 2);
+}
+
+// A recording stored as CSV loses its first 0.3 s to the reader. A countermovement starting
+// 0.15 s after that is weighed partly on the blanked rows: it used to give about 30 kg and a
+// take-off at 16 m/s. Such a jump now fails alone with its reason; the jump after it, with a
+// quiet stance before it, keeps its result; and the same first jump with a second of standing
+// in front is measured correctly.
+TEST(JumpAnalyser, AJumpWeighedOnAnUnloadedPlateIsLeftOutAloneWithItsReason) {
+    const auto r = RecordingBuilder(75, 600, 1)
+                       .stand(0.45)
+                       .jump({})
+                       .stand(3)
+                       .jump({.flightTime = 0.4})
+                       .stand(1)
+                       .noise(1.5)
+                       .build();
+    JumpAnalyser analyser;
+    analyser.setParameters(true, r.sampleRate, 5);
+    analyser.loadDataFromUint8List(csvOf(r));
+    DebugLog::Capture log;
+    analyser.runAnalysis();
+
+    ASSERT_EQ(analyser.jumpCount(), 2u);
+    const std::vector<ordered_json>& results = *analyser.results();
+    EXPECT_THAT(indicesOf(results), ElementsAre(1));
+    EXPECT_NEAR(results[0]["metric_table"]["body_mass"].get<double>(), 75, 0.5);
+    ASSERT_EQ(analyser.droppedJumps().size(), 1u);
+    const DroppedJump& dropped = analyser.droppedJumps()[0];
+    EXPECT_EQ(dropped.index, 0u);
+    EXPECT_NEAR(dropped.takeoffTime, r.jumps[0].takeoffTime, 0.01);
+    EXPECT_THAT(dropped.reason, testing::HasSubstr("unloaded during the 0.5 s that weigh"));
+    EXPECT_THAT(log.lines(), ElementsAre("[JumpAnalyser] jump 0 left out: " + dropped.reason));
+
+    for (double lead : {0.6, 0.8, 1.45}) {
+        SCOPED_TRACE(lead);
+        const auto alone =
+            RecordingBuilder(75, 600, 1).stand(lead).jump({}).stand(0.15).noise(1.5).build();
+        JumpAnalyser single;
+        single.setParameters(true, alone.sampleRate, 5);
+        single.loadDataFromUint8List(csvOf(alone));
+        single.runAnalysis();
+        if (lead < 0.8) {  // less than 0.5 s of standing after the blanked 0.3 s
+            EXPECT_TRUE(single.results()->empty());
+            EXPECT_EQ(single.droppedJumps().size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(single.results()->size(), 1u);
+        EXPECT_TRUE(single.droppedJumps().empty());
+        const ordered_json& m = (*single.results())[0]["metric_table"];
+        EXPECT_NEAR(m["body_mass"].get<double>(), 75, 0.5);
+        EXPECT_NEAR(m["takeoff_velocity"].get<double>(), alone.jumps[0].takeoffVelocity, 0.05);
+        EXPECT_NEAR(m["jump_height_ni"].get<double>(), alone.jumps[0].jumpHeight, 0.01);
+    }
+}
+
+// A drop jump is weighed over the empty plate on purpose (its first 0.5 s weigh less than
+// 10 N): it keeps its result although the plate is unloaded then.
+TEST(JumpAnalyser, ADropJumpIsStillWeighedOverTheEmptyPlate) {
+    const auto r =
+        RecordingBuilder(75, 1000, 2).stand(2).jump({.kind = JumpKind::drop}).stand(2).build();
+    const std::vector<ordered_json> results = test::analyse(r);
+    EXPECT_THAT(typesOf(results), ElementsAre("dj"));
 }
 
 TEST(JumpAnalyser, TimingsDescribeTheRun) {

@@ -101,7 +101,7 @@ TEST(JumpProcessing, CountermovementJumpGivesTheClosedFormFigures) {
     EXPECT_EQ(a["single_plate_used"], 0);
     EXPECT_EQ(a["leg_stance"], "dual_leg");
 
-    // The phases: unweighting to the fastest downward movement, braking to the lowest point.
+    // The phases: unweighting to the lowest force, braking to the lowest point.
     EXPECT_GT(number(m, "unweight_duration"), 0);
     EXPECT_GT(number(m, "braking_duration"), 0);
     EXPECT_GT(number(m, "displacement_depth"), 0);
