@@ -20,6 +20,7 @@
 #include "core/errors.h"
 #include "core/number_format.h"
 #include "core/raw_data.h"
+#include "support/files.h"
 #include "support/program_run.h"
 #include "support/raw_force_csv.h"
 #include "synthetic/synthetic_jump.h"
@@ -386,7 +387,7 @@ fs::path exampleRecording(const std::string& name) {
 json sidecarOf(const fs::path& csv) {
     fs::path truth = csv;
     truth.replace_extension(".truth.json");
-    return json::parse(contentsOf(truth));
+    return json::parse(test::readFile(truth));
 }
 
 // The lines "<name>\t<value>\t<unit>" of --table whose name is `name`, as value and unit.
