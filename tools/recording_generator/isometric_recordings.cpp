@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/gravity.h"
+
 #include "motion.h"
 #include "recipes.h"
 #include "sensor.h"
@@ -192,7 +194,7 @@ GeneratedRecording ashTestOnOnePlate(const RecordingEntry& entry, std::uint64_t 
 GeneratedRecording midThighPulls(const RecordingEntry& entry, std::uint64_t seed) {
     // Standing on both plates holding a fixed bar; the playback measures nothing and takes
     // 90.3 kg × 9.81 as the body weight, so that is what the plates carry at rest.
-    const Athlete athlete = Athlete::withWeight("testerb", 90.3 * 9.81);
+    const Athlete athlete = Athlete::withWeight("testerb", 90.3 * gravity::kKilogramSample);
     Noise noise(seed);
     IsometricPlan plan{.seconds = 35.0, .channels = 2, .baseline = athlete.weightN};
     plan.baselineSway = Sway::withRandomPhases(noise, {{0.002, 0.3}, {0.001, 0.9}});

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/gravity.h"
+
 // Physically consistent synthetic force–time recordings of vertical jumps, for tests,
 // benchmarks and the example-recording generator. Forces are piecewise linear with every
 // corner on a sample time, so trapezoidal integration of the noise-free curve is exact and
 // the ground truth (take-off velocity, jump height, event times) can be worked out by hand.
 namespace vg::synthetic {
 
-constexpr double kGravity = 9.80665;
+constexpr double kGravity = gravity::kJump;
 
 // `hop`: a rebound straight out of the previous flight (pogo hops), with no standing between.
 enum class JumpKind { countermovement, squat, drop, hop };
