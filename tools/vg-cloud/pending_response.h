@@ -1,5 +1,8 @@
 #pragma once
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <QHttpServerResponder>
 #include <QPointer>
 #include <QTcpSocket>
@@ -30,6 +33,7 @@ class PendingResponse {
         }
         responder_.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
         responder_.writeBody(reply.body);
+        acknowledgeNextRequestAtOnce();
     }
 
     // Drops the connection without an answer, once the server has finished with the request.
@@ -44,6 +48,16 @@ class PendingResponse {
     }
 
   private:
+    // A client that writes a request's body after its headers without TCP_NODELAY (as
+    // QNetworkAccessManager does) holds the body's last piece until the server acknowledges
+    // the first; Linux delays that acknowledgement by 40 ms on a connection that has just
+    // answered. With the answer sent, the connection is told to acknowledge at once again.
+    void acknowledgeNextRequestAtOnce() {
+        socket_->flush();
+        const int on = 1;
+        setsockopt(int(socket_->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    }
+
     QHttpServerResponder responder_;
     QPointer<QTcpSocket> socket_;
     bool answered_ = false;
