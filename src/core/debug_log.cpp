@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/secret_register.h"
+
 namespace vg {
 namespace {
 
@@ -17,7 +19,9 @@ DebugLog::Sink& currentSink() {
 
 }  // namespace
 
-void DebugLog::write(std::string_view line) {
+void DebugLog::write(std::string_view text) {
+    // No secret the process holds ever reaches a log line.
+    const std::string line = SecretRegister::scrub(text);
     std::lock_guard lock(sinkMutex());
     if (currentSink()) {
         currentSink()(line);

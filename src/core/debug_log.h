@@ -10,7 +10,8 @@ namespace vg {
 
 // The one debug-log output of the system: plain lines, most with a bracketed component
 // prefix ("[TagsProvider] loaded 3 tags"). Lines go to standard error unless a sink is set;
-// tests capture them with DebugLog::Capture. Safe to call from worker threads.
+// tests capture them with DebugLog::Capture. Safe to call from worker threads. Every line is
+// scrubbed of the secrets in the SecretRegister before it reaches the sink.
 class DebugLog {
   public:
     using Sink = std::function<void(std::string_view line)>;

@@ -1,0 +1,83 @@
+#include "account/safe_shared_preferences.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "core/debug_log.h"
+
+namespace vg {
+
+namespace {
+
+void log(const std::string& message) {
+    DebugLog::write("SafeSharedPreferences", message);
+}
+
+}  // namespace
+
+SafeSharedPreferences::SafeSharedPreferences(QString folder, Clock& clock, Opener open)
+    : folder_(std::move(folder)), open_(std::move(open)) {
+    if (!open_) {
+        open_ = [&clock](const QString& filePath) {
+            return PreferencesStore::open(filePath, clock);
+        };
+    }
+}
+
+SafeSharedPreferences::~SafeSharedPreferences() = default;
+
+QString SafeSharedPreferences::filePath() const {
+    return QDir(folder_).filePath(QLatin1String(PreferencesStore::fileName));
+}
+
+PreferencesStore& SafeSharedPreferences::getInstance() {
+    if (store_)
+        return *store_;
+    try {
+        store_ = open_(filePath());
+        return *store_;
+    } catch (const PreferencesFormatError& e) {
+        if (recoveryAttempted_) {
+            log(std::string("Preferences are corrupted again; not retrying: ") + e.what());
+            throw;
+        }
+        // Set before trying, so that a second failure in this run is never retried.
+        recoveryAttempted_ = true;
+        try {
+            clearCorruptedPreferences();
+            store_ = open_(filePath());
+            return *store_;
+        } catch (const std::exception& again) {
+            log(std::string("Failed to clear corrupted preferences: ") + again.what());
+            throw;
+        }
+    } catch (const std::exception& e) {
+        log(std::string("Unexpected error during getInstance: ") + e.what());
+        throw;
+    }
+}
+
+void SafeSharedPreferences::clearCorruptedPreferences() {
+    const QString path = filePath();
+    const std::string shown = QDir::toNativeSeparators(path).toStdString();
+    if (!QFile::exists(path)) {
+        log("Preferences file not found at expected location");
+        return;
+    }
+    log("Deleting corrupted file: " + shown);
+    QFile file(path);
+    if (!file.remove()) {
+        const std::string error =
+            "cannot delete " + shown + ": " + file.errorString().toStdString();
+        log("Error clearing corrupted preferences: " + error);
+        throw PreferencesReadError(error);
+    }
+    log("Corrupted file deleted successfully");
+}
+
+void SafeSharedPreferences::flush() {
+    if (store_)
+        store_->flush();
+}
+
+}  // namespace vg

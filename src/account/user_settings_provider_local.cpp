@@ -1,0 +1,255 @@
+#include "account/user_settings_provider_local.h"
+
+#include <array>
+
+#include "core/debug_log.h"
+#include "core/metric.h"
+
+namespace vg {
+
+namespace {
+
+constexpr std::array kAsymmetryFormulas{AsymmetryFormula::signedSymmetryIndex,
+                                        AsymmetryFormula::limbSymmetryIndex,
+                                        AsymmetryFormula::asymmetryIndex};
+constexpr std::array kTimestampFormats{RawDataTimestampFormat::none, RawDataTimestampFormat::utc,
+                                       RawDataTimestampFormat::milliseconds};
+// The order in which the legacy isometric mode is spread over the device kinds.
+constexpr std::array kDeviceTypes{DeviceType::groin, DeviceType::nordic, DeviceType::cable,
+                                  DeviceType::plate, DeviceType::bleHub, DeviceType::notOurDevice};
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> byName(const std::array<Enum, N>& members, const QString& text) {
+    for (Enum member : members) {
+        if (QString::fromStdString(name(member)) == text)
+            return member;
+    }
+    return std::nullopt;
+}
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+UserSettingsProviderLocal::UserSettingsProviderLocal(SafeSharedPreferences& preferences,
+                                                     QObject* parent)
+    : UserSettingsProvider(parent), preferences_(preferences) {
+    // The load runs from the event loop, like every read of the store's owner; callers await
+    // ensureInitialized() before they rely on the values.
+    QMetaObject::invokeMethod(this, &UserSettingsProviderLocal::load, Qt::QueuedConnection);
+}
+
+QCoro::Task<> UserSettingsProviderLocal::ensureInitialized() {
+    if (isInitialized_)
+        co_return;
+    Completion<bool> loaded;
+    waiters_.push_back(loaded);
+    co_await loaded;
+}
+
+// ---- initial load ---------------------------------------------------------------------------
+
+void UserSettingsProviderLocal::load() {
+    if (isInitialized_)
+        return;
+    try {
+        readAll(preferences_.getInstance());
+    } catch (const std::exception& e) {
+        takeFailurePath(e);
+    }
+    isInitialized_ = true;
+    emit changed();
+    for (const Completion<bool>& waiter : std::exchange(waiters_, {}))
+        waiter.complete(true);
+}
+
+void UserSettingsProviderLocal::readAll(PreferencesStore& store) {
+    hideBodyWeight_ = store.getBool(hideBodyWeightKey).value_or(false);
+    // (The graph picker preferences are read here once they exist.)
+    selectedUnit_ = forceUnitFromString(
+        store.getString(forceUnitKey).value_or(QStringLiteral("Kg")).toStdString());
+    selectedJumpHeightUnit_ = distanceUnitFromString(
+        store.getString(jumpHeightUnitKey).value_or(QStringLiteral("cm")).toStdString());
+    Metric::setDistanceUnit(selectedJumpHeightUnit_);
+    Metric::setForceUnit(selectedUnit_);
+    if (const auto formula = store.getString(asymmetryFormulaKey)) {
+        asymmetryFormula_ =
+            byName(kAsymmetryFormulas, *formula).value_or(AsymmetryFormula::signedSymmetryIndex);
+    }
+    if (const auto format = store.getString(timestampFormatKey)) {
+        timestampFormat_ = byName(kTimestampFormats, *format).value_or(RawDataTimestampFormat::utc);
+    }
+    lastUsedExcelSaveLocation_ = store.getString(excelSaveLocationKey);
+    lastUsedCsvSaveLocation_ = store.getString(csvSaveLocationKey);
+    readDeviceSettings(store);
+    if (store.contains(legacyIsometricModeKey) && deviceSettings_.empty()) {
+        const IsometricMode mode =
+            store.getString(legacyIsometricModeKey) == QLatin1String("advanced")
+                ? IsometricMode::advanced
+                : IsometricMode::basic;
+        // Kept in memory only: the entries reach the store with the next write of the
+        // device settings.
+        for (DeviceType type : kDeviceTypes) {
+            storeDeviceSettings(
+                type, IsometricAnalysisSettings::forDevice(type).copyWith({.isometricMode = mode}));
+        }
+    }
+}
+
+void UserSettingsProviderLocal::readDeviceSettings(PreferencesStore& store) {
+    const auto text = store.getString(deviceSettingsKey);
+    if (!text)
+        return;
+    try {
+        const auto json = nlohmann::ordered_json::parse(text->toStdString());
+        if (!json.is_object())
+            throw TypeError("the device settings are no JSON object");
+        for (const auto& [member, value] : json.items()) {
+            if (value.is_object())
+                storeDeviceSettings(deviceTypeFromString(member),
+                                    IsometricAnalysisSettings::fromJson(value));
+        }
+    } catch (const std::exception& e) {
+        // The entries read before the error stay.
+        DebugLog::write(std::string("Error loading device-specific settings: ") + e.what());
+    }
+}
+
+void UserSettingsProviderLocal::takeFailurePath(const std::exception& error) {
+    DebugLog::write(std::string("Error loading shared preferences: ") + error.what());
+    hideBodyWeight_ = false;
+    selectedUnit_ = ForceUnit::kilogram;
+    selectedJumpHeightUnit_ = DistanceUnit::cm;
+    asymmetryFormula_ = AsymmetryFormula::signedSymmetryIndex;
+    timestampFormat_ = RawDataTimestampFormat::none;
+    Metric::setForceUnit(selectedUnit_);
+    Metric::setDistanceUnit(selectedJumpHeightUnit_);
+    // Only this provider's keys go, so the bad value cannot fail the next start; everything
+    // else in the store (favourites, the session, other settings) stays.
+    try {
+        PreferencesStore& store = preferences_.getInstance();
+        for (const char* key : {hideBodyWeightKey, forceUnitKey, jumpHeightUnitKey,
+                                asymmetryFormulaKey, timestampFormatKey, excelSaveLocationKey,
+                                csvSaveLocationKey, deviceSettingsKey, legacyIsometricModeKey}) {
+            store.remove(QLatin1String(key));
+        }
+        DebugLog::write("Cleared corrupted shared preferences");
+    } catch (const std::exception& e) {
+        DebugLog::write(std::string("Failed to clear preferences: ") + e.what());
+    }
+}
+
+// ---- setters --------------------------------------------------------------------------------
+
+void UserSettingsProviderLocal::write(const std::function<void(PreferencesStore&)>& change) {
+    try {
+        change(preferences_.getInstance());
+    } catch (const std::exception& e) {
+        DebugLog::write(std::string("Failed to write a setting: ") + e.what());
+    }
+}
+
+void UserSettingsProviderLocal::updateSelectedUnit(ForceUnit unit) {
+    selectedUnit_ = unit;
+    Metric::setForceUnit(unit);
+    emit changed();
+    write([unit](PreferencesStore& store) { store.setString(forceUnitKey, q(toString(unit))); });
+}
+
+void UserSettingsProviderLocal::updateSelectedJumpHeightUnit(DistanceUnit unit) {
+    selectedJumpHeightUnit_ = unit;
+    Metric::setDistanceUnit(unit);
+    emit changed();
+    write(
+        [unit](PreferencesStore& store) { store.setString(jumpHeightUnitKey, q(toString(unit))); });
+}
+
+void UserSettingsProviderLocal::updateAsymmetryFormula(AsymmetryFormula formula) {
+    asymmetryFormula_ = formula;
+    emit changed();
+    write([formula](PreferencesStore& store) {
+        store.setString(asymmetryFormulaKey, q(name(formula)));
+    });
+}
+
+void UserSettingsProviderLocal::updateTimestampFormat(RawDataTimestampFormat format) {
+    timestampFormat_ = format;
+    emit changed();
+    write([format](PreferencesStore& store) {
+        store.setString(timestampFormatKey, q(name(format)));
+    });
+}
+
+void UserSettingsProviderLocal::setHideBodyWeight(bool hide) {
+    hideBodyWeight_ = hide;
+    emit changed();
+    write([hide](PreferencesStore& store) { store.setBool(hideBodyWeightKey, hide); });
+}
+
+void UserSettingsProviderLocal::updateLastUsedExcelSaveLocation(const QString& folder) {
+    lastUsedExcelSaveLocation_ = folder;
+    write([folder](PreferencesStore& store) { store.setString(excelSaveLocationKey, folder); });
+}
+
+void UserSettingsProviderLocal::updateLastUsedCsvSaveLocation(const QString& folder) {
+    lastUsedCsvSaveLocation_ = folder;
+    write([folder](PreferencesStore& store) { store.setString(csvSaveLocationKey, folder); });
+}
+
+// ---- isometric settings per device kind ------------------------------------------------------
+
+void UserSettingsProviderLocal::storeDeviceSettings(DeviceType type,
+                                                    const IsometricAnalysisSettings& settings) {
+    for (auto& [storedType, stored] : deviceSettings_) {
+        if (storedType == type) {
+            stored = settings;
+            return;
+        }
+    }
+    deviceSettings_.emplace_back(type, settings);
+}
+
+void UserSettingsProviderLocal::writeDeviceSettings() {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const auto& [type, settings] : deviceSettings_)
+        json[toJson(type)] = settings.toJson();
+    const QString text = q(json.dump());
+    write([text](PreferencesStore& store) { store.setString(deviceSettingsKey, text); });
+}
+
+IsometricAnalysisSettings UserSettingsProviderLocal::getIsometricSettingsForDevice(
+    DeviceType type) {
+    std::optional<IsometricAnalysisSettings> settings;
+    for (const auto& [storedType, stored] : deviceSettings_) {
+        if (storedType == type)
+            settings = stored;
+    }
+    if (settings && settings->deviceType != type) {
+        // Stored under the wrong kind (or without one): repaired for good.
+        settings = settings->copyWith({.deviceType = type});
+        storeDeviceSettings(type, *settings);
+        writeDeviceSettings();
+    }
+    if (!settings)
+        settings = IsometricAnalysisSettings::forDevice(type);
+    if (type == DeviceType::plate && settings->isometricMode != IsometricMode::advanced)
+        return settings->copyWith({.isometricMode = IsometricMode::advanced});
+    return *settings;
+}
+
+void UserSettingsProviderLocal::setIsometricSettingsForDevice(
+    DeviceType type, const IsometricSettingsUpdate& update) {
+    const IsometricAnalysisSettings current = getIsometricSettingsForDevice(type);
+    storeDeviceSettings(type,
+                        current.copyWith({.isometricMode = update.isometricMode,
+                                          .minFrcThres = update.minFrcThres,
+                                          .bwPercentageThreshold = update.bwPercentageThreshold,
+                                          .findBw = update.findBw}));
+    writeDeviceSettings();
+    QMetaObject::invokeMethod(this, &UserSettingsProvider::settingsChanged, Qt::QueuedConnection);
+    emit changed();
+}
+
+}  // namespace vg

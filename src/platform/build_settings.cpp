@@ -1,0 +1,103 @@
+#include "platform/build_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/build_settings_values.h"
+
+namespace vg {
+
+namespace {
+
+[[noreturn]] void fail(const QString& path, const QString& reason) {
+    throw std::runtime_error(QStringLiteral("Settings file %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), reason)
+                                 .toStdString());
+}
+
+// A folder of the settings file: relative folders are read from the file's own folder.
+QString folderOf(const QString& settingsPath, const QString& folder) {
+    if (folder.isEmpty() || QDir::isAbsolutePath(folder))
+        return folder;
+    return QDir::cleanPath(QFileInfo(settingsPath).absoluteDir().filePath(folder));
+}
+
+}  // namespace
+
+BuildSettings BuildSettings::compiledIn() {
+    namespace v = build_settings_values;
+    BuildSettings settings;
+    settings.identityUrl = QString::fromUtf8(v::identityUrl);
+    settings.tokenUrl = QString::fromUtf8(v::tokenUrl);
+    settings.databaseUrl = QString::fromUtf8(v::databaseUrl);
+    settings.functionsBaseUrl = QString::fromUtf8(v::functionsBaseUrl);
+    settings.storageUrl = QString::fromUtf8(v::storageUrl);
+    settings.cloudUrl = QString::fromUtf8(v::cloudUrl);
+    settings.webApiKey = QString::fromUtf8(v::webApiKey);
+    settings.crashDsn = QString::fromUtf8(v::crashDsn);
+    settings.downloadPage = QString::fromUtf8(v::downloadPage);
+    settings.supportEmail = QString::fromUtf8(v::supportEmail);
+    settings.version = QString::fromUtf8(v::version);
+    settings.build = QString::fromUtf8(v::build);
+    return settings;
+}
+
+BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, file.errorString());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(path, QStringLiteral("invalid JSON at offset %1: %2")
+                       .arg(error.offset)
+                       .arg(error.errorString()));
+    if (!document.isObject())
+        fail(path, QStringLiteral("the settings must be one JSON object"));
+
+    const std::pair<const char*, QString BuildSettings::*> members[] = {
+        {"identityUrl", &BuildSettings::identityUrl},
+        {"tokenUrl", &BuildSettings::tokenUrl},
+        {"databaseUrl", &BuildSettings::databaseUrl},
+        {"functionsUrl", &BuildSettings::functionsBaseUrl},
+        {"storageUrl", &BuildSettings::storageUrl},
+        {"cloudUrl", &BuildSettings::cloudUrl},
+        {"webApiKey", &BuildSettings::webApiKey},
+        {"crashDsn", &BuildSettings::crashDsn},
+        {"downloadPage", &BuildSettings::downloadPage},
+        {"supportEmail", &BuildSettings::supportEmail},
+        {"version", &BuildSettings::version},
+        {"build", &BuildSettings::build},
+        {"credentialStore", &BuildSettings::credentialStore},
+        {"assetsFolder", &BuildSettings::assetsFolder},
+        {"preferencesFolder", &BuildSettings::preferencesFolder},
+    };
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto member = std::ranges::find_if(
+            members, [&](const auto& entry) { return it.key() == QLatin1String(entry.first); });
+        if (member == std::end(members))
+            fail(path, QStringLiteral("unknown setting \"%1\"").arg(it.key()));
+        if (!it.value().isString())
+            fail(path, QStringLiteral("\"%1\" must be a text").arg(it.key()));
+        base.*(member->second) = it.value().toString();
+        if (member->second == &BuildSettings::assetsFolder ||
+            member->second == &BuildSettings::preferencesFolder)
+            base.*(member->second) = folderOf(path, base.*(member->second));
+    }
+    if (base.credentialStore != QLatin1String("system") &&
+        base.credentialStore != QLatin1String("memory"))
+        fail(path, QStringLiteral("\"credentialStore\" must be \"system\" or \"memory\""));
+    return base;
+}
+
+QString BuildSettings::versionWithBuild() const {
+    return build.isEmpty() ? version : version + QLatin1Char('+') + build;
+}
+
+}  // namespace vg

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+namespace vg {
+
+// The settings of the build: where the cloud is, the keys the build ships with, the version.
+// Their values come from the CMake cache when the build is configured (VG_DATABASE_URL, …;
+// empty unless given, version 2.8.0 and build 77 by default) and may be overridden for one run
+// by a JSON settings file (`vigrant --settings FILE`), which also chooses where the
+// application keeps its credentials, finds its assets and stores its preferences. No key or
+// secret is ever written into the source.
+struct BuildSettings {
+    // Cloud base URLs, without a trailing slash unless noted.
+    QString identityUrl;       // sign-in endpoint base ("…/identity/v1")
+    QString tokenUrl;          // token refresh endpoint base ("…/token/v1")
+    QString databaseUrl;       // realtime database base, ending with "/"
+    QString functionsBaseUrl;  // cloud functions base
+    QString storageUrl;        // storage objects base
+    QString cloudUrl;          // the web portal, ending with "/"
+    QString webApiKey;         // the cloud project's web API key
+    QString crashDsn;          // crash-report DSN; empty turns reporting off
+    QString downloadPage;      // where a newer version is downloaded
+    QString supportEmail;
+    QString version;
+    QString build;
+
+    // Where the session's tokens are kept: the system keychain ("system") or memory only
+    // ("memory", for headless runs).
+    QString credentialStore = QStringLiteral("system");
+    // The assets folder; empty: data/ beside the executable, else the source tree's assets/.
+    QString assetsFolder;
+    // The folder of the preferences file; empty: the application-data folder.
+    QString preferencesFolder;
+
+    // The values the build was configured with.
+    static BuildSettings compiledIn();
+
+    // `base` overridden by the members of the JSON object in the file. Every member is a
+    // text; relative folders are taken relative to the file's folder. Throws
+    // std::runtime_error naming the file for an unreadable file, invalid JSON, an unknown
+    // member, a member that is no text, or a credential store other than "system" and
+    // "memory".
+    static BuildSettings readFile(const QString& path, BuildSettings base);
+
+    // "2.8.0+77"
+    QString versionWithBuild() const;
+
+    friend bool operator==(const BuildSettings&, const BuildSettings&) = default;
+};
+
+}  // namespace vg

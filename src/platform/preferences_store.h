@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "core/errors.h"
+#include "platform/clock.h"
+
+namespace vg {
+
+// The backing file of the preferences is not well-formed: not JSON, or not one JSON object.
+class PreferencesFormatError : public FormatError {
+  public:
+    using FormatError::FormatError;
+};
+
+// The backing file exists but cannot be read.
+class PreferencesReadError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The key–value preferences of the user: typed values (boolean, integer, text, list of texts)
+// under text keys, kept in one JSON object file.
+//
+// Reads and changes act on memory at once, so every reader sees the newest value. The file is
+// written later, once for a burst of changes (a coalesced save, `saveDelay` after the first
+// unsaved change, on the clock), atomically through QSaveFile; flush() writes at once and is
+// called when the application quits, so that a change made just before quitting is kept.
+class PreferencesStore : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr const char* fileName = "shared_preferences.json";
+    static constexpr std::chrono::milliseconds saveDelay{500};
+
+    // Reads the file at `filePath`; a missing file is an empty store. Throws
+    // PreferencesFormatError for a file that is not one JSON object and PreferencesReadError
+    // for a file that cannot be read.
+    static std::unique_ptr<PreferencesStore> open(const QString& filePath,
+                                                  Clock& clock = Clock::system());
+    ~PreferencesStore() override;
+
+    const QString& filePath() const { return filePath_; }
+
+    bool contains(const QString& key) const { return values_.contains(key); }
+    QStringList keys() const { return values_.keys(); }
+
+    // The value under `key`, none when absent. Each throws TypeError when the key holds a
+    // value of another type (a number under a text key, a text under a list key, …).
+    std::optional<bool> getBool(const QString& key) const;
+    std::optional<qint64> getInt(const QString& key) const;
+    std::optional<QString> getString(const QString& key) const;
+    std::optional<QStringList> getStringList(const QString& key) const;
+
+    void setBool(const QString& key, bool value);
+    void setInt(const QString& key, qint64 value);
+    void setString(const QString& key, const QString& value);
+    void setStringList(const QString& key, const QStringList& value);
+    void remove(const QString& key);
+
+    // Writes pending changes now. Returns false (and logs) when the file cannot be written;
+    // the changes stay pending for the next save.
+    bool flush();
+    bool hasUnsavedChanges() const { return dirty_; }
+
+  signals:
+    // The file was written.
+    void saved();
+
+  private:
+    PreferencesStore(QString filePath, QJsonObject values, Clock& clock);
+    void set(const QString& key, const QJsonValue& value);
+    void scheduleSave();
+
+    QString filePath_;
+    QJsonObject values_;
+    Clock& clock_;
+    bool dirty_ = false;
+    bool saveScheduled_ = false;
+};
+
+}  // namespace vg

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+
+namespace vg {
+
+class AssetLocator;
+
+// The one look of the application, whatever the system's light or dark setting: a dark
+// palette (accent #56CEF0, pages and surfaces #252F39, app bars and dialogs #354150, text
+// #F5F5F5), every text in Montserrat, scrollbars that stay visible, and the system's text scale
+// limited to 1.6.
+class AppTheme {
+  public:
+    static constexpr QRgb accent = 0xFF56CEF0;
+    static constexpr QRgb surface = 0xFF252F39;
+    static constexpr QRgb bar = 0xFF354150;
+    static constexpr QRgb text = 0xFFF5F5F5;
+    static constexpr double maxTextScale = 1.6;
+    // The body text size at a text scale of 1, in logical pixels.
+    static constexpr int baseFontPixels = 14;
+    static constexpr const char* fontFamily = "Montserrat";
+
+    // The system's text scale as shown: at most 1.6, no lower limit.
+    static double clampTextScale(double systemScale);
+
+    // Registers the Montserrat faces found in the assets' fonts/ folder; returns how many.
+    static int loadFonts(const AssetLocator& assets);
+
+    static QPalette palette();
+
+    // Applies style, palette and font (Montserrat at the clamped text scale) to the
+    // application. Load the fonts first.
+    static void apply(QApplication& application, double systemTextScale);
+};
+
+}  // namespace vg

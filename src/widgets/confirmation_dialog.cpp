@@ -1,0 +1,61 @@
+#include "widgets/confirmation_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "l10n/app_localizations.h"
+
+namespace vg {
+
+namespace {
+
+QString text(std::string (AppLocalizations::*message)() const) {
+    return QString::fromStdString((*AppLocalizations::of().*message)());
+}
+
+}  // namespace
+
+ConfirmationDialog::ConfirmationDialog(DialogHost& host, const Texts& texts, QWidget* parent)
+    : DialogColumn(parent) {
+    if (!texts.title.isEmpty()) {
+        title_ = addTitle(QStringLiteral("confirmation_title"));
+        title_->setText(texts.title);
+    }
+    message_ = addMessage(QStringLiteral("confirmation_message"), texts.messageAlignment);
+    message_->setText(texts.message);
+    confirm_ = addWideButton(texts.confirmObjectName);
+    confirm_->setText(texts.confirm);
+    cancel_ = addLink(QStringLiteral("cancelButton"));
+    cancel_->setText(text(&AppLocalizations::cancelButton));
+    connect(confirm_, &QPushButton::clicked, this, [&host] { host.closeTopDialog(true); });
+    connect(cancel_, &QPushButton::clicked, this, [&host] { host.closeTopDialog(); });
+}
+
+ConfirmationDialog* restartRecordingWarning(DialogHost& host) {
+    auto* dialog = new ConfirmationDialog(
+        host, {text(&AppLocalizations::warningTitle), text(&AppLocalizations::unsavedDataWarning),
+               text(&AppLocalizations::restartRecordingButton),
+               QStringLiteral("restartRecordingButton")});
+    dialog->setObjectName(QStringLiteral("restart_recording_warning"));
+    return dialog;
+}
+
+ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host) {
+    auto* dialog = new ConfirmationDialog(
+        host,
+        {text(&AppLocalizations::warningTitle), text(&AppLocalizations::unsavedDataShutdownWarning),
+         text(&AppLocalizations::shutdownButton), QStringLiteral("shutdownButton")});
+    dialog->setObjectName(QStringLiteral("shutdown_unsaved_data_warning"));
+    return dialog;
+}
+
+ConfirmationDialog* clearRawDataConfirmationDialog(DialogHost& host) {
+    auto* dialog =
+        new ConfirmationDialog(host, {QString(), text(&AppLocalizations::clearRawDataConfirmation),
+                                      text(&AppLocalizations::clearButton),
+                                      QStringLiteral("clearButton"), Qt::AlignHCenter});
+    dialog->setObjectName(QStringLiteral("clear_raw_data_confirmation"));
+    return dialog;
+}
+
+}  // namespace vg

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/dialog_host.h"
+#include "platform/recording_dialog_names.h"
+#include "widgets/dialog_column.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vg {
+
+// A yes/no question: an optional bold title, the message, the confirming button across the
+// full width (result true) and the underlined cancel link `cancelButton` (no result, like a
+// click outside).
+class ConfirmationDialog : public DialogColumn {
+    Q_OBJECT
+
+  public:
+    struct Texts {
+        QString title;  // empty: no title
+        QString message;
+        QString confirm;
+        QString confirmObjectName;
+        Qt::Alignment messageAlignment = Qt::AlignLeft;
+    };
+
+    ConfirmationDialog(DialogHost& host, const Texts& texts, QWidget* parent = nullptr);
+
+    QLabel* title() const { return title_; }
+    QLabel* message() const { return message_; }
+    QPushButton* confirmButton() const { return confirm_; }
+    QPushButton* cancelLink() const { return cancel_; }
+
+  private:
+    QLabel* title_ = nullptr;
+    QLabel* message_;
+    QPushButton* confirm_;
+    QPushButton* cancel_;
+};
+
+// "Warning" — "You still have unsaved data. Start over anyway?" — "Restart recording".
+ConfirmationDialog* restartRecordingWarning(DialogHost& host);
+// "Warning" — "You still have unsaved data. Shutdown anyway?" — "Shutdown".
+ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host);
+// "Are you sure you want to clear the raw data?" (centred) — "Clear".
+ConfirmationDialog* clearRawDataConfirmationDialog(DialogHost& host);
+
+}  // namespace vg

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "device/connected_device_source.h"
+#include "device/force_data_container.h"
+#include "platform/file_launcher.h"
+#include "platform/recording_dialog_names.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+
+// Registers the five dialogs of the recording flow with the window's dialog host, under the
+// names of recording_dialogs, so that the services (the device link, the close guard, the
+// savers) open them by name. Every one closes on a click outside. The references must outlive
+// the host's dialogs; `devices` may be null (no device known).
+void registerRecordingDialogs(ViewDialogHost& host, ForceDataContainer& container,
+                              const ConnectedDeviceSource* devices, FileLauncher& launcher);
+
+}  // namespace vg

@@ -1,0 +1,81 @@
+#include "platform/build_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace vg {
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QByteArray& text) {
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+}
+
+TEST(BuildSettings, TheBuildCarriesVersionAndBuildAndNoKeys) {
+    const BuildSettings settings = BuildSettings::compiledIn();
+    EXPECT_EQ(settings.version, "2.8.0");
+    EXPECT_EQ(settings.build, "77");
+    EXPECT_EQ(settings.versionWithBuild(), "2.8.0+77");
+    EXPECT_EQ(settings.credentialStore, "system");
+}
+
+TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
+    QTemporaryDir dir;
+    BuildSettings base;
+    base.version = "2.8.0";
+    base.build = "77";
+    base.supportEmail = "help@example.org";
+    const QString path = writeFile(dir, R"({
+        "databaseUrl": "http://127.0.0.1:4000/db/",
+        "webApiKey": "dummy-key",
+        "crashDsn": "http://k@127.0.0.1:4000/7",
+        "credentialStore": "memory",
+        "assetsFolder": "assets-copy",
+        "preferencesFolder": "/var/tmp/prefs"
+    })");
+    const BuildSettings settings = BuildSettings::readFile(path, base);
+    EXPECT_EQ(settings.databaseUrl, "http://127.0.0.1:4000/db/");
+    EXPECT_EQ(settings.webApiKey, "dummy-key");
+    EXPECT_EQ(settings.crashDsn, "http://k@127.0.0.1:4000/7");
+    EXPECT_EQ(settings.credentialStore, "memory");
+    // A relative folder is read from the settings file's folder.
+    EXPECT_EQ(settings.assetsFolder, QDir(dir.path()).filePath("assets-copy"));
+    EXPECT_EQ(settings.preferencesFolder, "/var/tmp/prefs");
+    EXPECT_EQ(settings.supportEmail, "help@example.org");
+    EXPECT_EQ(settings.versionWithBuild(), "2.8.0+77");
+}
+
+TEST(BuildSettings, BadFilesAreRefusedNamingTheFileAndTheFault) {
+    struct Case {
+        QByteArray text;
+        std::string fault;
+    };
+    const std::vector<Case> cases = {
+        {"{\"databaseUrl\": ", "invalid JSON"},
+        {"[1, 2]", "one JSON object"},
+        {"{\"databaseURL\": \"x\"}", "unknown setting \"databaseURL\""},
+        {"{\"build\": 78}", "\"build\" must be a text"},
+        {"{\"credentialStore\": \"plaintext\"}", "\"system\" or \"memory\""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, c.text);
+        try {
+            BuildSettings::readFile(path, BuildSettings::compiledIn());
+            ADD_FAILURE() << "accepted " << c.text.toStdString();
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("settings.json"), std::string::npos);
+        }
+    }
+    EXPECT_THROW(BuildSettings::readFile("/no/such/settings.json", {}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace vg

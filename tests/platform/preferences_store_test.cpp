@@ -1,0 +1,111 @@
+#include "platform/preferences_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "support/manual_clock.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PreferencesStoreTest : public testing::Test {
+  protected:
+    QString path() const { return dir_.filePath("prefs/shared_preferences.json"); }
+
+    void writeFile(const QByteArray& text) {
+        QDir().mkpath(dir_.filePath("prefs"));
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QJsonObject fileContent() const {
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    QTemporaryDir dir_;
+    test::ManualClock clock_;
+};
+
+TEST_F(PreferencesStoreTest, TypedValuesRoundTripThroughTheFile) {
+    {
+        auto store = PreferencesStore::open(path(), clock_);
+        EXPECT_TRUE(store->keys().isEmpty());
+        store->setBool("hideBodyWeight", true);
+        store->setInt("count", -42);
+        store->setString("_selectedForceUnit", "lbs");
+        store->setStringList("grid", {"a", "b"});
+        EXPECT_TRUE(store->flush());
+    }
+    auto store = PreferencesStore::open(path(), clock_);
+    EXPECT_EQ(store->getBool("hideBodyWeight"), true);
+    EXPECT_EQ(store->getInt("count"), -42);
+    EXPECT_EQ(store->getString("_selectedForceUnit"), "lbs");
+    EXPECT_EQ(store->getStringList("grid"), (QStringList{"a", "b"}));
+    EXPECT_EQ(store->getString("absent"), std::nullopt);
+}
+
+TEST_F(PreferencesStoreTest, AValueOfAnotherTypeIsATypeError) {
+    writeFile(R"({"b": true, "n": 1.5, "s": "x", "l": ["a", 2], "i": 3})");
+    auto store = PreferencesStore::open(path(), clock_);
+    EXPECT_THROW(store->getString("b"), TypeError);
+    EXPECT_THROW(store->getInt("n"), TypeError);
+    EXPECT_THROW(store->getBool("s"), TypeError);
+    EXPECT_THROW(store->getStringList("l"), TypeError);
+    EXPECT_THROW(store->getString("i"), TypeError);
+    EXPECT_EQ(store->getInt("i"), 3);
+}
+
+TEST_F(PreferencesStoreTest, FilesThatDoNotParseAreFormatErrors) {
+    for (const QByteArray& text : {QByteArray("{\"a\": tru"), QByteArray("[1]"),
+                                   QByteArray("\x00\x01garbage", 9), QByteArray("")}) {
+        writeFile(text);
+        EXPECT_THROW(PreferencesStore::open(path(), clock_), PreferencesFormatError)
+            << text.toStdString();
+    }
+}
+
+TEST_F(PreferencesStoreTest, ChangesReachTheFileOnceAfterTheSaveDelayOrAtFlush) {
+    auto store = PreferencesStore::open(path(), clock_);
+    int saves = 0;
+    QObject::connect(store.get(), &PreferencesStore::saved, [&] { ++saves; });
+    store->setString("a", "1");
+    clock_.advance(100ms);
+    store->setString("b", "2");
+    store->remove("a");
+    EXPECT_TRUE(fileContent().isEmpty());
+    EXPECT_EQ(store->getString("b"), "2");  // memory is current at once
+    clock_.advance(PreferencesStore::saveDelay);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(fileContent(), (QJsonObject{{"b", "2"}}));
+
+    // A change followed at once by a flush (the application quitting) is in the file.
+    store->setBool("hideBodyWeight", true);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(fileContent().value("hideBodyWeight"), true);
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    clock_.advance(PreferencesStore::saveDelay);
+    EXPECT_EQ(saves, 2);
+}
+
+TEST_F(PreferencesStoreTest, UnknownEntriesOfTheFileAreKept) {
+    writeFile(R"({"nested": {"x": [1, null]}, "a": "1"})");
+    auto store = PreferencesStore::open(path(), clock_);
+    store->setString("a", "2");
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(fileContent().value("nested").toObject().value("x").toArray().size(), 2);
+}
+
+}  // namespace
+}  // namespace vg
