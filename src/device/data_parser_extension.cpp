@@ -97,48 +97,23 @@ double seconds(std::string_view deviceMilliseconds) {
     return static_cast<double>(readDecimalInteger(deviceMilliseconds)) / 1000.0;
 }
 
-}  // namespace
-
-SampleLineParse DataParserExtension::parseUsbData1And2Channel(
-    ForceDataContainer& container, std::vector<std::uint8_t>& buffer,
-    const std::shared_ptr<const Device>& device) {
-    const bool singleChannel = device->deviceType == DeviceType::cable;
-    return cutLines(buffer, twoTokenLineLength, 2, [&](Tokens tokens) {
-        if (singleChannel)
-            placeSingleChannelDataInContainer(container, tokens, device);
-        else
-            placeDualChannelDataInContainer(container, tokens, device);
-    });
-}
-
-SampleLineParse DataParserExtension::parseUsbStadexData(
-    ForceDataContainer& container, std::vector<std::uint8_t>& buffer,
-    const std::shared_ptr<const Device>& device) {
-    const bool twoPlates = device->metaData && device->metaData->anotherConnected;
-    return cutLines(buffer, twoPlates ? twoPlateLineLength : onePlateLineLength, twoPlates ? 9 : 5,
-                    [&](Tokens tokens) { addDualChannelPlateData(container, tokens, device); });
-}
-
-void DataParserExtension::placeSingleChannelDataInContainer(
-    ForceDataContainer& container, Tokens tokens, const std::shared_ptr<const Device>& device) {
+ForceSample singleChannelSample(DataParserExtension::Tokens tokens, const Device& device) {
     requireCount(tokens, 2);
     const double time = seconds(tokens[0]);
-    double force = newtons(device->deviceType, tokens[1]);
-    if (device->deviceType == DeviceType::cable)
+    double force = newtons(device.deviceType, tokens[1]);
+    if (device.deviceType == DeviceType::cable)
         force = -force;
-    container.add(ForceSample(force, std::nullopt, std::nullopt, time), device);
+    return ForceSample(force, std::nullopt, std::nullopt, time);
 }
 
-void DataParserExtension::placeDualChannelDataInContainer(
-    ForceDataContainer& container, Tokens tokens, const std::shared_ptr<const Device>& device) {
+ForceSample dualChannelSample(DataParserExtension::Tokens tokens, const Device& device) {
     requireCount(tokens, 2);
-    const double channel1 = newtons(device->deviceType, tokens[0]);
-    const double channel2 = newtons(device->deviceType, tokens[1]);
-    container.add(ForceSample(channel1, channel2), device);
+    const double channel1 = newtons(device.deviceType, tokens[0]);
+    const double channel2 = newtons(device.deviceType, tokens[1]);
+    return ForceSample(channel1, channel2);
 }
 
-void DataParserExtension::addDualChannelPlateData(ForceDataContainer& container, Tokens tokens,
-                                                  const std::shared_ptr<const Device>& device) {
+ForceSample plateSample(DataParserExtension::Tokens tokens) {
     if (tokens.size() != 5 && tokens.size() != 9)
         throw FormatError(unexpectedCount(tokens.size(), 5));
     const double time = seconds(tokens[0]);
@@ -150,9 +125,50 @@ void DataParserExtension::addDualChannelPlateData(ForceDataContainer& container,
     std::optional<double> channel2;
     if (cellCount == 8)
         channel2 = ((cells[4] + cells[5]) + cells[6]) + cells[7];
-    container.add(ForceSample(channel1, channel2,
-                              LoadCells(std::span<const double>(cells.data(), cellCount)), time),
-                  device);
+    return ForceSample(channel1, channel2,
+                       LoadCells(std::span<const double>(cells.data(), cellCount)), time);
+}
+
+}  // namespace
+
+SampleLineParse DataParserExtension::parseUsbData1And2Channel(
+    ForceDataContainer& container, std::vector<std::uint8_t>& buffer,
+    const std::shared_ptr<const Device>& device) {
+    const bool singleChannel = device->deviceType == DeviceType::cable;
+    std::vector<ForceSample> samples;
+    const SampleLineParse parse = cutLines(buffer, twoTokenLineLength, 2, [&](Tokens tokens) {
+        samples.push_back(singleChannel ? singleChannelSample(tokens, *device)
+                                        : dualChannelSample(tokens, *device));
+    });
+    container.addBatch(samples, device);
+    return parse;
+}
+
+SampleLineParse DataParserExtension::parseUsbStadexData(
+    ForceDataContainer& container, std::vector<std::uint8_t>& buffer,
+    const std::shared_ptr<const Device>& device) {
+    const bool twoPlates = device->metaData && device->metaData->anotherConnected;
+    std::vector<ForceSample> samples;
+    const SampleLineParse parse =
+        cutLines(buffer, twoPlates ? twoPlateLineLength : onePlateLineLength, twoPlates ? 9 : 5,
+                 [&](Tokens tokens) { samples.push_back(plateSample(tokens)); });
+    container.addBatch(samples, device);
+    return parse;
+}
+
+void DataParserExtension::placeSingleChannelDataInContainer(
+    ForceDataContainer& container, Tokens tokens, const std::shared_ptr<const Device>& device) {
+    container.add(singleChannelSample(tokens, *device), device);
+}
+
+void DataParserExtension::placeDualChannelDataInContainer(
+    ForceDataContainer& container, Tokens tokens, const std::shared_ptr<const Device>& device) {
+    container.add(dualChannelSample(tokens, *device), device);
+}
+
+void DataParserExtension::addDualChannelPlateData(ForceDataContainer& container, Tokens tokens,
+                                                  const std::shared_ptr<const Device>& device) {
+    container.add(plateSample(tokens), device);
 }
 
 }  // namespace vg

@@ -15,7 +15,7 @@ namespace vg {
 
 // What one parse of the carry-over buffer did.
 struct SampleLineParse {
-    // Samples handed to the container.
+    // Samples handed to the container, all in one delivery.
     std::size_t samples = 0;
     // One text per dropped line: a wrong token count or a token that is no number.
     std::vector<std::string> errors;
@@ -34,10 +34,11 @@ struct SampleLineParse {
 // wrong or one of whose tokens is no decimal number is dropped and reported; the lines after
 // it are parsed as usual, so one corrupted line loses only its own sample.
 //
-// The parse operations consume the complete lines of `buffer` in place; an incomplete last
-// line stays, opened by its line feed, for the bytes of the next read. A buffer that holds
-// more than maxCarryOver bytes after the parse can hold no line of any device and is emptied,
-// so a stream without line feeds cannot grow it without bound.
+// The parse operations hand the samples of one buffer to the container together, as one
+// delivery (ForceDataContainer::addBatch). They consume the complete lines of `buffer` in
+// place; an incomplete last line stays, opened by its line feed, for the bytes of the next
+// read. A buffer that holds more than maxCarryOver bytes after the parse can hold no line of
+// any device and is emptied, so a stream without line feeds cannot grow it without bound.
 class DataParserExtension {
   public:
     static constexpr std::size_t twoTokenLineLength = 18;

@@ -73,22 +73,44 @@ ForceDataContainer::~ForceDataContainer() = default;
 
 void ForceDataContainer::add(const ForceSample& sample,
                              const std::shared_ptr<const Device>& device) noexcept {
+    addBatch(std::span<const ForceSample>(&sample, 1), device);
+}
+
+void ForceDataContainer::addBatch(std::span<const ForceSample> samples,
+                                  const std::shared_ptr<const Device>& device) noexcept {
+    bool stored = false;
+    bool notify = false;
+    for (const ForceSample& sample : samples) {
+        try {
+            notify = addSample(sample, device) || notify;
+            stored = true;
+        } catch (const std::exception& e) {
+            reportFailure(std::string("Failed to add a sample: ") + e.what());
+        } catch (...) {
+            reportFailure("Failed to add a sample: unknown error");
+        }
+    }
+    if (stored)
+        queue(Event::last10SamplesUpdated);
+    if (!notify)
+        return;
     try {
-        addSample(sample, device);
+        emit changed();
     } catch (const std::exception& e) {
-        reportFailure(std::string("Failed to add a sample: ") + e.what());
+        reportFailure(std::string("A listener failed: ") + e.what());
     } catch (...) {
-        reportFailure("Failed to add a sample: unknown error");
+        reportFailure("A listener failed");
     }
 }
 
-void ForceDataContainer::addSample(ForceSample sample,
+bool ForceDataContainer::addSample(const ForceSample& sample,
                                    const std::shared_ptr<const Device>& device) {
     if (!device)
         throw ArgumentError("a sample needs the device that sent it");
+    bool notify = false;
     if (device != lastSampleDevice_) {
         lastSampleDevice_ = device;
-        emit changed();
+        notify = true;
     }
 
     ForceSample stored = applyOffsets(sample, *device);
@@ -104,7 +126,7 @@ void ForceDataContainer::addSample(ForceSample sample,
 
     if (logging) {
         if (timeable) {
-            logSample(stored, device);
+            notify = logSample(stored, device) || notify;
         } else {
             loggedDevice_ = device;
             reportFailure("No sample rate was sent to " + device->serialNumber +
@@ -112,7 +134,7 @@ void ForceDataContainer::addSample(ForceSample sample,
             stopLogging();
         }
     }
-    queue(Event::last10SamplesUpdated);
+    return notify;
 }
 
 ForceSample ForceDataContainer::applyOffsets(const ForceSample& sample,
@@ -142,7 +164,7 @@ double ForceDataContainer::nextTimeStamp(const Device& device) {
     return previous + 1.0 / device.lastSentSampleRate().actualFs();
 }
 
-void ForceDataContainer::logSample(const ForceSample& stored,
+bool ForceDataContainer::logSample(const ForceSample& stored,
                                    const std::shared_ptr<const Device>& device) {
     if (loggedDevice_ != device)
         loggedDevice_ = device;
@@ -160,8 +182,7 @@ void ForceDataContainer::logSample(const ForceSample& stored,
     // The watchdog may have ended the recording already; one stop is enough.
     if (isLogging_ && stored.sampleTimeSec.value_or(0.0) > recordingLimitSec)
         stopLogging();
-    if (plotChanged)
-        emit changed();
+    return plotChanged;
 }
 
 // A dual plate whose second plate is unplugged either stops sending channel 2 or keeps
@@ -359,10 +380,13 @@ ForceStability ForceDataContainer::isForceStable() const {
     } else {
         stable = variance <= 2.0;
     }
-    DebugLog::write(kLogComponent, "Force stability: variance " + formatFixed(variance, 3) +
-                                       ", mean " + formatFixed(mean, 1) + " N, " +
-                                       (stable ? "stable" : "unstable") + ", " +
-                                       std::to_string(window.size()) + " samples");
+    if (loggedStability_ != stable) {
+        loggedStability_ = stable;
+        DebugLog::write(kLogComponent, "Force stability: variance " + formatFixed(variance, 3) +
+                                           ", mean " + formatFixed(mean, 1) + " N, " +
+                                           (stable ? "stable" : "unstable") + ", " +
+                                           std::to_string(window.size()) + " samples");
+    }
     return {stable, mean};
 }
 

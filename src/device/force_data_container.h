@@ -26,24 +26,28 @@ struct ForceStability {
 };
 
 // The single live store between the device link and everything that consumes forces. Every
-// sample of the connected device enters through add(), which applies the tare offsets, keeps
-// the newest 10 and 100 samples and, while a recording runs, time-stamps and logs the sample,
-// keeps a thinned 10-second plot buffer, watches the second plate of a dual plate and ends
-// the recording at 300 s. When logging stops it builds a thinned copy for the result graphs.
+// sample of the connected device enters through add() or addBatch(), which apply the tare
+// offsets, keep the newest 10 and 100 samples and, while a recording runs, time-stamp and log
+// the sample, keep a thinned 10-second plot buffer, watch the second plate of a dual plate and
+// end the recording at 300 s. When logging stops it builds a thinned copy for the result graphs.
 //
 // One instance lives for the whole process (the service registry owns it). It owns its
 // sample lists and hands them out read-only; views and analyses observe it and never own it.
 //
-// Notification: changed() is emitted synchronously, by add() only when the device differs
-// from the previous call's, the plot buffer gained a point (at most about 33 times per second
-// of samples) or the recording ended, and by the operations that say so. The streams
-// containerWasResetStream, loggingChangedStream and last10SamplesUpdated are delivered later from
-// the event loop, in the order they were raised, never from inside the call that raised them; so
-// are rightPlateDisconnected and addFailed.
+// Notification is per delivery, not per sample: the samples that arrive together (one USB
+// poll, one Bluetooth notification, one playback pass) go in with one addBatch(), and every
+// listener reads only the newest samples, so one event per delivery tells it all there is.
+// changed() is emitted synchronously, once at the end of a delivery in which the device
+// differs from the previous one's or the plot buffer gained a point (at most about 33 times
+// per second of samples), when the recording ends, and by the operations that say so.
+// last10SamplesUpdated is raised once per delivery that stored a sample (add() is a delivery
+// of one). The streams containerWasResetStream, loggingChangedStream and last10SamplesUpdated
+// are delivered later from the event loop, in the order they were raised, never from inside
+// the call that raised them; so are rightPlateDisconnected and addFailed.
 //
-// add() never throws: a failure inside it (a logged sample that cannot be timed because its
-// device has no sample rate, a listener that throws) is logged and reported through
-// addFailed.
+// add() and addBatch() never throw: a failure inside them (a logged sample that cannot be
+// timed because its device has no sample rate, a listener that throws) is logged and reported
+// through addFailed; the other samples of the delivery are still stored.
 class ForceDataContainer : public QObject {
     Q_OBJECT
 
@@ -65,6 +69,10 @@ class ForceDataContainer : public QObject {
     // Stores one sample of `device`, with forces in newtons as the device produced them.
     // `device` is the same object for every sample of a connection.
     void add(const ForceSample& sample, const std::shared_ptr<const Device>& device) noexcept;
+    // Stores the samples of one delivery, oldest first, as add() would one by one, and
+    // notifies once for all of them.
+    void addBatch(std::span<const ForceSample> samples,
+                  const std::shared_ptr<const Device>& device) noexcept;
 
     // Starts a recording of `device`: reset, then logging on. Throws ArgumentError without a
     // device and StateError when no sample rate was sent to it (its samples could not be
@@ -86,7 +94,8 @@ class ForceDataContainer : public QObject {
     QCoro::Task<bool> tareNeeded();
     // The check of tareNeeded() without the wait.
     bool tareNeededNow() const;
-    // Over the last 100 samples once 50 exist, else the last 10.
+    // Over the last 100 samples once 50 exist, else the last 10. Logs its answer when it
+    // differs from the previous one.
     ForceStability isForceStable() const;
     // The rate of the logged time stamps, snapped to a common rate when within 5 %; none with
     // fewer than 10 logged samples or no positive time step.
@@ -143,9 +152,10 @@ class ForceDataContainer : public QObject {
         QString message;
     };
 
-    void addSample(ForceSample sample, const std::shared_ptr<const Device>& device);
+    // Each returns whether listeners of changed() should hear of the sample.
+    bool addSample(const ForceSample& sample, const std::shared_ptr<const Device>& device);
     ForceSample applyOffsets(const ForceSample& sample, const Device& device) const;
-    void logSample(const ForceSample& stored, const std::shared_ptr<const Device>& device);
+    bool logSample(const ForceSample& stored, const std::shared_ptr<const Device>& device);
     double nextTimeStamp(const Device& device);
     void checkCha2StillConnected(const std::optional<ForceValue>& cha2, const Device& device);
     void rezeroRecentSamples(double deltaCha1, double deltaCha2,
@@ -180,6 +190,8 @@ class ForceDataContainer : public QObject {
     bool plotHasLoad_ = false;
 
     std::string lastFailure_;
+    // The last answer of isForceStable() that was logged; it is asked many times a second.
+    mutable std::optional<bool> loggedStability_;
     std::vector<PendingEvent> pendingEvents_;
     bool deliveryPosted_ = false;
 };

@@ -4,39 +4,51 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
+#include <QVariantMap>
+#include <optional>
 
 #include "platform/snackbar.h"
 
-class QWidget;
-
 namespace vg {
 
-// A modal dialog to open: its content is built by the view layer that knows it.
-struct DialogRequest {
-    // Names the dialog for closeDialog(), logs and tests ("firmware_update", "zero_device").
-    QString name;
-    // Creates the dialog's content when the dialog opens; the host takes ownership.
-    std::function<QWidget*()> build;
-    // Whether a click outside the dialog (or Escape) closes it, with no result.
-    bool barrierDismissible = true;
+// What a save-file dialog asks: where the user chooses the file a service writes.
+struct SaveFileRequest {
+    // The dialog's caption ("Save Excel file").
+    QString title;
+    // The folder it opens in; empty leaves the choice to the system.
+    QString startFolder;
+    // The file name it offers ("force_data_export.csv").
+    QString suggestedName;
+    // The filter: the file extensions offered, without the dot ("csv", "pdf"); empty offers
+    // every file. The chosen path comes back as the user gave it: no extension is added.
+    QStringList extensions;
+
+    friend bool operator==(const SaveFileRequest&, const SaveFileRequest&) = default;
 };
 
-// The navigation and dialog facility of the window: how code outside the views opens modal
-// dialogs and waits for them, closes them, and shows overlay messages and snackbars. The
-// application's implementation draws them over its main window (WidgetDialogHost); tests use
-// a double that records what was shown (RecordingDialogHost).
+// The dialogs and messages of the window as the services (device link, cloud, export, …) reach
+// them: no widget type appears here. A dialog is opened by the name its view registered, with
+// plain arguments, and awaited; messages carry texts the caller took from the catalogues.
+//
+// The application's implementation draws everything over its main window (WidgetDialogHost,
+// where the views register the builders of their named dialogs); tests use a double that
+// records what was asked (RecordingDialogHost).
 class DialogHost {
   public:
     virtual ~DialogHost() = default;
 
-    // Opens the dialog above all others and completes with its result when it closes: the
-    // value given to closeTopDialog(), or an invalid QVariant when it was closed otherwise.
-    virtual QCoro::Task<QVariant> openDialog(DialogRequest request) = 0;
+    // Opens the dialog registered under `name` above all others, its content built from
+    // `arguments`, and completes with its result when it closes: the value given to
+    // closeTopDialog(), or an invalid QVariant when it was closed otherwise. A name no view
+    // registered completes at once with an invalid QVariant (and a log line).
+    virtual QCoro::Task<QVariant> openDialog(QString name, QVariantMap arguments = {}) = 0;
     // The shared error dialog ("Error: " and the message) and success dialog, each closed by
-    // its OK button; complete when closed.
+    // its OK button; complete when closed. They open as "error_dialog" and "success_dialog".
     virtual QCoro::Task<> showErrorDialog(QString message) = 0;
     virtual QCoro::Task<> showSuccessDialog(QString message) = 0;
+    // The system's save-file dialog; completes with the chosen path, or none when the user
+    // cancelled. It is no named dialog: it never appears in openDialogs().
+    virtual QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) = 0;
 
     // Closes the topmost dialog with the result; nothing happens when no dialog is open.
     virtual void closeTopDialog(QVariant result = {}) = 0;

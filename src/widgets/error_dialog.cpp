@@ -28,9 +28,11 @@ QString ErrorDialog::text() const {
     return label_->text();
 }
 
-DialogRequest errorDialog(DialogHost& host, const QString& message) {
-    return {QStringLiteral("error_dialog"),
-            [&host, message] { return new ErrorDialog(host, message); }, true};
+DialogRegistration errorDialogRegistration(DialogHost& host) {
+    return {[&host](const QVariantMap& arguments) {
+                return new ErrorDialog(host, arguments.value(QStringLiteral("message")).toString());
+            },
+            true};
 }
 
 }  // namespace vg

@@ -2,6 +2,7 @@
 
 #include "platform/dialog_host.h"
 #include "widgets/alert_dialog_frame.h"
+#include "widgets/view_dialog_host.h"
 
 class QLabel;
 
@@ -13,6 +14,8 @@ class ErrorDialog : public AlertDialogFrame {
     Q_OBJECT
 
   public:
+    static constexpr const char* dialogName = "error_dialog";
+
     ErrorDialog(DialogHost& host, const QString& message, QWidget* parent = nullptr);
 
     QString text() const;
@@ -21,7 +24,7 @@ class ErrorDialog : public AlertDialogFrame {
     QLabel* label_;
 };
 
-// The request that opens an ErrorDialog through the host.
-DialogRequest errorDialog(DialogHost& host, const QString& message);
+// How the host builds the dialog it opens as "error_dialog" with the argument "message".
+DialogRegistration errorDialogRegistration(DialogHost& host);
 
 }  // namespace vg

@@ -26,9 +26,12 @@ QString SuccessDialog::text() const {
     return label_->text();
 }
 
-DialogRequest successDialog(DialogHost& host, const QString& message) {
-    return {QStringLiteral("success_dialog"),
-            [&host, message] { return new SuccessDialog(host, message); }, true};
+DialogRegistration successDialogRegistration(DialogHost& host) {
+    return {[&host](const QVariantMap& arguments) {
+                return new SuccessDialog(host,
+                                         arguments.value(QStringLiteral("message")).toString());
+            },
+            true};
 }
 
 }  // namespace vg

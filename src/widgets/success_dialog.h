@@ -2,6 +2,7 @@
 
 #include "platform/dialog_host.h"
 #include "widgets/alert_dialog_frame.h"
+#include "widgets/view_dialog_host.h"
 
 class QLabel;
 
@@ -13,6 +14,8 @@ class SuccessDialog : public AlertDialogFrame {
     Q_OBJECT
 
   public:
+    static constexpr const char* dialogName = "success_dialog";
+
     SuccessDialog(DialogHost& host, const QString& message, QWidget* parent = nullptr);
 
     QString text() const;
@@ -21,7 +24,7 @@ class SuccessDialog : public AlertDialogFrame {
     QLabel* label_;
 };
 
-// The request that opens a SuccessDialog through the host.
-DialogRequest successDialog(DialogHost& host, const QString& message);
+// How the host builds the dialog it opens as "success_dialog" with the argument "message".
+DialogRegistration successDialogRegistration(DialogHost& host);
 
 }  // namespace vg

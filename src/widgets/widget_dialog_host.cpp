@@ -1,6 +1,8 @@
 #include "widgets/widget_dialog_host.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QWidget>
 #include <exception>
 
@@ -19,10 +21,29 @@ void log(const QString& message) {
     DebugLog::write("DialogHost", message.toStdString());
 }
 
+QVariantMap messageArguments(const QString& message) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("message"), message);
+    return arguments;
+}
+
+// The file-type filter of a save-file dialog: "*.csv" for {"csv"}.
+QString nameFilter(const QStringList& extensions) {
+    QStringList patterns;
+    for (const QString& extension : extensions) {
+        patterns << QStringLiteral("*.") + extension;
+    }
+    return patterns.join(QLatin1Char(' '));
+}
+
 }  // namespace
 
 WidgetDialogHost::WidgetDialogHost(QWidget* window, Clock& clock, QObject* parent)
-    : QObject(parent), window_(window), clock_(clock) {}
+    : QObject(parent), window_(window), clock_(clock) {
+    registerDialog(QString::fromLatin1(ErrorDialog::dialogName), errorDialogRegistration(*this));
+    registerDialog(QString::fromLatin1(SuccessDialog::dialogName),
+                   successDialogRegistration(*this));
+}
 
 WidgetDialogHost::~WidgetDialogHost() {
     closing_ = true;
@@ -36,18 +57,75 @@ WidgetDialogHost::~WidgetDialogHost() {
     delete currentSnackbar_.data();
 }
 
-QCoro::Task<QVariant> WidgetDialogHost::openDialog(DialogRequest request) {
+void WidgetDialogHost::registerDialog(const QString& name, DialogRegistration registration) {
+    registry_.insert(name, std::move(registration));
+}
+
+bool WidgetDialogHost::isRegistered(const QString& name) const {
+    return registry_.contains(name);
+}
+
+QCoro::Task<QVariant> WidgetDialogHost::openDialog(QString name, QVariantMap arguments) {
+    const auto found = registry_.constFind(name);
+    if (found == registry_.cend()) {
+        log(QStringLiteral("No dialog registered as ") + name);
+        co_return QVariant();
+    }
+    DialogRequest request{name,
+                          [build = found->build, arguments]() -> QWidget* {
+                              return build ? build(arguments) : nullptr;
+                          },
+                          found->barrierDismissible};
+    co_return co_await openWidgetDialog(std::move(request));
+}
+
+QCoro::Task<QVariant> WidgetDialogHost::openWidgetDialog(DialogRequest request) {
     Completion<QVariant> completion;
     open(std::move(request), completion);
     co_return co_await completion;
 }
 
 QCoro::Task<> WidgetDialogHost::showErrorDialog(QString message) {
-    co_await openDialog(errorDialog(*this, message));
+    co_await openDialog(QString::fromLatin1(ErrorDialog::dialogName), messageArguments(message));
 }
 
 QCoro::Task<> WidgetDialogHost::showSuccessDialog(QString message) {
-    co_await openDialog(successDialog(*this, message));
+    co_await openDialog(QString::fromLatin1(SuccessDialog::dialogName), messageArguments(message));
+}
+
+QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseSaveFile(SaveFileRequest request) {
+    if (closing_ || !window_) {
+        log(QStringLiteral("No window to show the save dialog ") + request.title);
+        co_return std::nullopt;
+    }
+    auto* dialog = new QFileDialog(window_, request.title);
+    dialog->setObjectName(QStringLiteral("save_file_dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!request.startFolder.isEmpty()) {
+        dialog->setDirectory(request.startFolder);
+    }
+    if (!request.extensions.isEmpty()) {
+        dialog->setNameFilter(nameFilter(request.extensions));
+    }
+    if (!request.suggestedName.isEmpty()) {
+        dialog->selectFile(request.suggestedName);
+    }
+    // Both connections live as long as the dialog, whatever happens to this host, and its end
+    // (closed, or destroyed with the window) always answers the waiter.
+    Completion<std::optional<QString>> chosen;
+    connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen](int result) {
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty() && !files.front().isEmpty()) {
+            chosen.complete(QDir::toNativeSeparators(files.front()));
+        } else {
+            chosen.complete(std::nullopt);
+        }
+    });
+    connect(dialog, &QObject::destroyed, [chosen] { chosen.complete(std::nullopt); });
+    dialog->open();
+    co_return co_await chosen;
 }
 
 void WidgetDialogHost::open(DialogRequest request, const Completion<QVariant>& completion) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <deque>
@@ -7,7 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/completion.h"
-#include "platform/dialog_host.h"
+#include "widgets/view_dialog_host.h"
 
 class QWidget;
 
@@ -18,8 +19,11 @@ class TitledSnackbarView;
 
 // The dialog host of the application window: dialogs open inside the window, one above the
 // other on dimming layers (DialogBarrier), and overlay messages and snackbars float above
-// them. Time (how long messages stay) comes from the clock.
-class WidgetDialogHost : public QObject, public DialogHost {
+// them. Time (how long messages stay) comes from the clock. The shared error and success
+// dialogs are registered from the start; the views register their own named dialogs. The
+// save-file dialog is the toolkit's file dialog, opened window-modal without a nested event
+// loop.
+class WidgetDialogHost : public QObject, public ViewDialogHost {
     Q_OBJECT
 
   public:
@@ -27,15 +31,19 @@ class WidgetDialogHost : public QObject, public DialogHost {
                               QObject* parent = nullptr);
     ~WidgetDialogHost() override;
 
-    QCoro::Task<QVariant> openDialog(DialogRequest request) override;
+    QCoro::Task<QVariant> openDialog(QString name, QVariantMap arguments = {}) override;
     QCoro::Task<> showErrorDialog(QString message) override;
     QCoro::Task<> showSuccessDialog(QString message) override;
+    QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) override;
     void closeTopDialog(QVariant result = {}) override;
     void closeDialog(const QString& name) override;
     void closeAllDialogs() override;
     QStringList openDialogs() const override;
     void showOverlayMessage(QString message, SnackbarType type) override;
     void showSnackbar(TitledSnackbar snackbar) override;
+    void registerDialog(const QString& name, DialogRegistration registration) override;
+    bool isRegistered(const QString& name) const override;
+    QCoro::Task<QVariant> openWidgetDialog(DialogRequest request) override;
 
     // The dialog shown on top, or none.
     QWidget* topDialog() const;
@@ -57,6 +65,7 @@ class WidgetDialogHost : public QObject, public DialogHost {
 
     QPointer<QWidget> window_;
     Clock& clock_;
+    QHash<QString, DialogRegistration> registry_;
     std::vector<Entry> stack_;
     std::deque<TitledSnackbar> waitingSnackbars_;
     QPointer<TitledSnackbarView> currentSnackbar_;

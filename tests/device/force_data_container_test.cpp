@@ -141,6 +141,55 @@ TEST_F(ForceDataContainerTest, ListenersHearOfThePlotAtMostEvery30MsOfSamples) {
     EXPECT_EQ(perSample.count(), 989);
 }
 
+// Every listener reads only the newest samples: the samples of one delivery (a USB poll, a
+// Bluetooth notification, a playback pass) raise one event and at most one change, however
+// many there are.
+TEST_F(ForceDataContainerTest, ADeliveryOfSamplesNotifiesOnce) {
+    const auto device = cableDevice(k988Hz);
+    container.startLogging(device);
+    deliverQueued();
+    QSignalSpy changed(&container, &ForceDataContainer::changed);
+    QSignalSpy updated(&container, &ForceDataContainer::last10SamplesUpdated);
+
+    std::vector<ForceSample> delivery;
+    for (int i = 0; i < 100; ++i)
+        delivery.emplace_back(700 + i % 5);
+    for (int pass = 0; pass < 10; ++pass)  // about one second at 988.4 Hz
+        container.addBatch(delivery, device);
+
+    // The same store as one sample at a time: a plot point per 30 samples.
+    EXPECT_EQ(container.loggedSamples().size(), 1000u);
+    EXPECT_EQ(container.plotSamples().size(), 34u);
+    EXPECT_EQ(container.last10Samples().size(), 10u);
+    EXPECT_EQ(changed.count(), 10);  // each delivery gained plot points
+    EXPECT_EQ(updated.count(), 0);
+    deliverQueued();
+    EXPECT_EQ(updated.count(), 10);
+
+    // A new device object and plot points in one delivery: still one change.
+    changed.clear();
+    container.addBatch(delivery, cableDevice(k988Hz));
+    EXPECT_EQ(changed.count(), 1);
+    // An empty delivery says nothing; neither does one whose every sample failed.
+    updated.clear();
+    container.addBatch({}, device);
+    container.addBatch(delivery, nullptr);
+    deliverQueued();
+    EXPECT_EQ(updated.count(), 1);
+}
+
+TEST_F(ForceDataContainerTest, ASampleThatFailsLeavesTheRestOfItsDelivery) {
+    const auto unrated = cableDevice(std::nullopt);
+    container.startLogging(cableDevice());
+    QSignalSpy failed(&container, &ForceDataContainer::addFailed);
+    const std::vector<ForceSample> delivery(5, ForceSample(3));
+    container.addBatch(delivery, unrated);
+    EXPECT_FALSE(container.isLogging());
+    EXPECT_EQ(container.last10Samples().size(), 5u);
+    deliverQueued();
+    EXPECT_EQ(failed.count(), 1);
+}
+
 TEST_F(ForceDataContainerTest, ANewDeviceObjectNotifiesOnce) {
     const auto first = cableDevice();
     QSignalSpy changed(&container, &ForceDataContainer::changed);
@@ -321,6 +370,28 @@ TEST_F(ForceDataContainerTest, ForceStability) {
     EXPECT_TRUE(container.isForceStable().stable);
     container.add(ForceSample(500), device);  // the 50th sample brings the noise back in
     EXPECT_FALSE(container.isForceStable().stable);
+}
+
+TEST_F(ForceDataContainerTest, ForceStabilityIsLoggedWhenItsAnswerChanges) {
+    const auto device = cableDevice();
+    DebugLog::Capture log;
+    const auto stabilityLines = [&log] {
+        int count = 0;
+        for (const std::string& line : log.lines())
+            count += line.find("Force stability") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    EXPECT_FALSE(container.isForceStable().stable);  // nothing to judge: no line
+    EXPECT_EQ(stabilityLines(), 0);
+    feed(steadyForce(20, 700, 0), device);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(container.isForceStable().stable);
+    EXPECT_EQ(stabilityLines(), 1);
+    feed(steadyForce(10, 700, 100), device);
+    EXPECT_FALSE(container.isForceStable().stable);
+    EXPECT_FALSE(container.isForceStable().stable);
+    EXPECT_EQ(stabilityLines(), 2);
+    EXPECT_TRUE(log.contains("unstable"));
 }
 
 TEST_F(ForceDataContainerTest, EstimatedSampleRate) {

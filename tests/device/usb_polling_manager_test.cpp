@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <cerrno>
 
 #include "core/debug_log.h"
@@ -123,6 +124,17 @@ TEST_F(UsbPollingManagerTest, EachTickReadsWhatWaitsAndParsesIt) {
     manager->stopPolling();
     EXPECT_EQ(ticks.running(), 0u);
     EXPECT_TRUE(manager->buffer().empty());
+}
+
+TEST_F(UsbPollingManagerTest, TheSamplesOfATickNotifyOnce) {
+    makeManager(streamingPlate());
+    QSignalSpy updated(&container, &ForceDataContainer::last10SamplesUpdated);
+    manager->startPolling();
+    poll(10);
+    QCoreApplication::sendPostedEvents();
+    // About ten samples a tick, one event a tick.
+    EXPECT_NEAR(static_cast<double>(samples()), 95.0, 1.0);
+    EXPECT_EQ(updated.count(), 10);
 }
 
 TEST_F(UsbPollingManagerTest, StopDropsTicksStillQueuedAndResumeStartsAfresh) {

@@ -94,9 +94,12 @@ TEST(SystemClockTest, CallsBackThroughTheEventLoop) {
 
 TEST(RecordingDialogHostTest, DialogsWaitForTheTestToAnswer) {
     RecordingDialogHost host;
-    TaskResult<QVariant> first(host.openDialog({"first", {}, true}));
-    TaskResult<QVariant> second(host.openDialog({"second", {}, false}));
+    host.registerDialog("second", {{}, false});
+    TaskResult<QVariant> first(host.openDialog("first", {{"serial", "PL-1"}}));
+    TaskResult<QVariant> second(host.openDialog("second"));
     EXPECT_EQ(host.openDialogs(), (QStringList{"first", "second"}));
+    EXPECT_TRUE(host.dialogs()[0].barrierDismissible);
+    EXPECT_EQ(host.dialogs()[0].arguments.value("serial"), "PL-1");
     EXPECT_FALSE(host.dialogs()[1].barrierDismissible);
 
     host.closeTopDialog(42);
@@ -111,7 +114,7 @@ TEST(RecordingDialogHostTest, DialogsWaitForTheTestToAnswer) {
 TEST(RecordingDialogHostTest, ScriptedAnswersCloseAtOnce) {
     RecordingDialogHost host;
     host.respondTo("restart_warning", true);
-    TaskResult<QVariant> answer(host.openDialog({"restart_warning", {}, true}));
+    TaskResult<QVariant> answer(host.openDialog("restart_warning"));
     ASSERT_TRUE(answer.isDone());
     EXPECT_EQ(answer.value(), QVariant(true));
     EXPECT_TRUE(host.openDialogs().isEmpty());
@@ -119,8 +122,8 @@ TEST(RecordingDialogHostTest, ScriptedAnswersCloseAtOnce) {
 
 TEST(RecordingDialogHostTest, ClosesANamedDialogWhereverItStands) {
     RecordingDialogHost host;
-    TaskResult<QVariant> connect(host.openDialog({"connect_device", {}, true}));
-    TaskResult<QVariant> zero(host.openDialog({"zero_device", {}, true}));
+    TaskResult<QVariant> connect(host.openDialog("connect_device"));
+    TaskResult<QVariant> zero(host.openDialog("zero_device"));
     host.closeDialog("connect_device");
     EXPECT_TRUE(connect.isDone());
     EXPECT_FALSE(zero.isDone());
@@ -150,6 +153,38 @@ TEST(RecordingDialogHostTest, RecordsMessagesAndSnackbarsInOrder) {
                            "snackbar: Error / No firmware option selected"}));
 }
 
+TEST(RecordingDialogHostTest, ViewsRegisterAndServicesOpenByName) {
+    RecordingDialogHost host;
+    ViewDialogHost& views = host;
+    DialogHost& services = host;
+    views.registerDialog("zero_device", {[](const QVariantMap&) { return nullptr; }, true});
+    views.registerDialog("zero_device", {{}, true});  // replaced, listed once
+    EXPECT_TRUE(views.isRegistered("zero_device"));
+    EXPECT_FALSE(views.isRegistered("firmware_update"));
+    EXPECT_EQ(host.registeredDialogs(), QStringList{"zero_device"});
+
+    TaskResult<QVariant> zero(services.openDialog("zero_device", {{"plate", true}}));
+    TaskResult<QVariant> chart(views.openWidgetDialog({"chart", {}, true}));
+    EXPECT_EQ(host.openDialogs(), (QStringList{"zero_device", "chart"}));
+    services.closeAllDialogs();
+    EXPECT_TRUE(zero.isDone());
+    EXPECT_TRUE(chart.isDone());
+}
+
+TEST(RecordingDialogHostTest, SaveFileDialogsAnswerWithTheScriptedPath) {
+    RecordingDialogHost host;
+    const SaveFileRequest request{"Save CSV file", "/data", "force_data_export.csv", {"csv"}};
+    TaskResult<std::optional<QString>> cancelled(host.chooseSaveFile(request));
+    ASSERT_TRUE(cancelled.isDone());
+    EXPECT_FALSE(cancelled.value());
+    host.respondToSaveFile("/data/jumps.csv");
+    TaskResult<std::optional<QString>> chosen(host.chooseSaveFile(request));
+    ASSERT_TRUE(chosen.isDone());
+    EXPECT_EQ(chosen.value(), "/data/jumps.csv");
+    EXPECT_EQ(host.saveFileRequests(), (std::vector<SaveFileRequest>{request, request}));
+    EXPECT_TRUE(host.openDialogs().isEmpty());
+}
+
 TEST(RecordingDialogHostTest, MessageDialogsCanBeKeptOpen) {
     RecordingDialogHost host;
     host.setCloseMessageDialogsAtOnce(false);
@@ -162,7 +197,7 @@ TEST(RecordingDialogHostTest, MessageDialogsCanBeKeptOpen) {
 
 TEST(RecordingDialogHostTest, DestroyingTheHostReleasesWaiters) {
     auto host = std::make_unique<RecordingDialogHost>();
-    TaskResult<QVariant> pending(host->openDialog({"firmware_update", {}, false}));
+    TaskResult<QVariant> pending(host->openWidgetDialog({"firmware_update", {}, false}));
     host.reset();
     EXPECT_TRUE(pending.isDone());
 }

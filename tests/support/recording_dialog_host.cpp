@@ -23,15 +23,44 @@ RecordingDialogHost::~RecordingDialogHost() {
     closeAllDialogs();
 }
 
-QCoro::Task<QVariant> RecordingDialogHost::openDialog(DialogRequest request) {
-    dialogs_.push_back({request.name, request.barrierDismissible});
-    history_ << QStringLiteral("open ") + request.name;
+QCoro::Task<QVariant> RecordingDialogHost::openDialog(QString name, QVariantMap arguments) {
+    const auto registration = registry_.constFind(name);
+    const bool dismissible = registration == registry_.cend() || registration->barrierDismissible;
+    return record({std::move(name), std::move(arguments), dismissible});
+}
+
+QCoro::Task<QVariant> RecordingDialogHost::openWidgetDialog(DialogRequest request) {
+    return record({std::move(request.name), {}, request.barrierDismissible});
+}
+
+QCoro::Task<QVariant> RecordingDialogHost::record(OpenedDialog dialog) {
+    history_ << QStringLiteral("open ") + dialog.name;
+    const QString name = dialog.name;
+    dialogs_.push_back(std::move(dialog));
     Completion<QVariant> completion;
-    open_.push_back({request.name, completion});
-    if (const auto response = responses_.constFind(request.name); response != responses_.cend()) {
+    open_.push_back({name, completion});
+    if (const auto response = responses_.constFind(name); response != responses_.cend()) {
         close(open_.size() - 1, *response);
     }
     co_return co_await completion;
+}
+
+void RecordingDialogHost::registerDialog(const QString& name, DialogRegistration registration) {
+    history_ << QStringLiteral("register ") + name;
+    if (!registry_.contains(name)) {
+        registeredNames_ << name;
+    }
+    registry_.insert(name, std::move(registration));
+}
+
+bool RecordingDialogHost::isRegistered(const QString& name) const {
+    return registry_.contains(name);
+}
+
+QCoro::Task<std::optional<QString>> RecordingDialogHost::chooseSaveFile(SaveFileRequest request) {
+    history_ << QStringLiteral("save file: ") + request.suggestedName;
+    saveFileRequests_.push_back(std::move(request));
+    co_return saveFileResponse_;
 }
 
 QCoro::Task<> RecordingDialogHost::showErrorDialog(QString message) {

@@ -1,7 +1,10 @@
 #include "widgets/widget_dialog_host.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -42,8 +45,8 @@ class WidgetDialogHostTest : public test::WidgetTest {
 };
 
 TEST_F(WidgetDialogHostTest, OpenDialogCompletesWithTheResultItWasClosedWith) {
-    TaskResult<QVariant> first(host_->openDialog(formDialog("first")));
-    TaskResult<QVariant> second(host_->openDialog(formDialog("second")));
+    TaskResult<QVariant> first(host_->openWidgetDialog(formDialog("first")));
+    TaskResult<QVariant> second(host_->openWidgetDialog(formDialog("second")));
     EXPECT_EQ(host_->openDialogs(), (QStringList{"first", "second"}));
     EXPECT_EQ(host_->topDialog()->objectName(), "second");
     // The dialog lies centred over the whole window.
@@ -66,22 +69,46 @@ TEST_F(WidgetDialogHostTest, OpenDialogCompletesWithTheResultItWasClosedWith) {
     host_->closeTopDialog();  // none open: nothing happens
 }
 
+// What a service sees: a name and plain arguments; the view registered how to build it.
+TEST_F(WidgetDialogHostTest, ServicesOpenTheDialogsViewsRegisteredByName) {
+    host_->registerDialog("zero_device", {[](const QVariantMap& arguments) {
+                                              auto* content =
+                                                  new QLabel(arguments.value("title").toString());
+                                              content->setObjectName("zero_device");
+                                              return content;
+                                          },
+                                          false});
+    EXPECT_TRUE(host_->isRegistered("zero_device"));
+    EXPECT_TRUE(host_->isRegistered("error_dialog"));  // the shared ones come with the host
+    DialogHost& services = *host_;
+    TaskResult<QVariant> zero(services.openDialog("zero_device", {{"title", "Step off"}}));
+    auto* label = qobject_cast<QLabel*>(host_->topDialog());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Step off");
+    // Registered as not dismissible: a click beside it does nothing.
+    QTest::mouseClick(topBarrier(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(zero.isDone());
+    services.closeTopDialog(true);
+    ASSERT_TRUE(zero.isDone());
+    EXPECT_EQ(zero.value(), QVariant(true));
+}
+
 TEST_F(WidgetDialogHostTest, AClickBesideADismissibleDialogClosesIt) {
-    TaskResult<QVariant> dialog(host_->openDialog(formDialog("zero_device")));
+    TaskResult<QVariant> dialog(host_->openWidgetDialog(formDialog("zero_device")));
     QTest::mouseClick(topBarrier(), Qt::LeftButton, {}, QPoint(100, 100));
     ASSERT_TRUE(dialog.isDone());
     EXPECT_FALSE(dialog.value().isValid());
 }
 
 TEST_F(WidgetDialogHostTest, AClickOnTheDialogItselfKeepsItOpen) {
-    TaskResult<QVariant> dialog(host_->openDialog(formDialog("zero_device")));
+    TaskResult<QVariant> dialog(host_->openWidgetDialog(formDialog("zero_device")));
     QTest::mouseClick(topBarrier(), Qt::LeftButton, {}, host_->topDialog()->geometry().center());
     EXPECT_FALSE(dialog.isDone());
     host_->closeAllDialogs();
 }
 
 TEST_F(WidgetDialogHostTest, ANonDismissibleDialogIgnoresClicksBesideItAndEscape) {
-    TaskResult<QVariant> dialog(host_->openDialog(formDialog("firmware_update", false)));
+    TaskResult<QVariant> dialog(host_->openWidgetDialog(formDialog("firmware_update", false)));
     QTest::mouseClick(topBarrier(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClick(topBarrier(), Qt::Key_Escape);
     EXPECT_FALSE(dialog.isDone());
@@ -91,7 +118,7 @@ TEST_F(WidgetDialogHostTest, ANonDismissibleDialogIgnoresClicksBesideItAndEscape
 }
 
 TEST_F(WidgetDialogHostTest, EscapeFromInsideADismissibleDialogClosesIt) {
-    TaskResult<QVariant> dialog(host_->openDialog(formDialog("tags")));
+    TaskResult<QVariant> dialog(host_->openWidgetDialog(formDialog("tags")));
     QWidget* field = host_->topDialog()->findChild<QLineEdit*>();
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isDone());
@@ -101,7 +128,7 @@ TEST_F(WidgetDialogHostTest, TabStaysInsideTheDialog) {
     auto* below = new QLineEdit(window_.get());
     below->show();
     below->setFocus();
-    TaskResult<QVariant> dialog(host_->openDialog(formDialog("tags")));
+    TaskResult<QVariant> dialog(host_->openWidgetDialog(formDialog("tags")));
     const QList<QLineEdit*> fields = host_->topDialog()->findChildren<QLineEdit*>();
     ASSERT_EQ(fields.size(), 2);
     for (int i = 0; i < 4; ++i) {
@@ -113,8 +140,8 @@ TEST_F(WidgetDialogHostTest, TabStaysInsideTheDialog) {
 }
 
 TEST_F(WidgetDialogHostTest, ClosesANamedDialogWhereverItStands) {
-    TaskResult<QVariant> connect(host_->openDialog(formDialog("connect_device")));
-    TaskResult<QVariant> zero(host_->openDialog(formDialog("zero_device")));
+    TaskResult<QVariant> connect(host_->openWidgetDialog(formDialog("connect_device")));
+    TaskResult<QVariant> zero(host_->openWidgetDialog(formDialog("zero_device")));
     host_->closeDialog("connect_device");
     EXPECT_TRUE(connect.isDone());
     EXPECT_FALSE(zero.isDone());
@@ -127,14 +154,14 @@ TEST_F(WidgetDialogHostTest, ClosesANamedDialogWhereverItStands) {
 }
 
 QCoro::Task<QStringList> closeAllThenReport(WidgetDialogHost* host) {
-    co_await host->openDialog(formDialog("outer"));
+    co_await host->openWidgetDialog(formDialog("outer"));
     // The code that waited runs on with the host already settled.
     co_return host->openDialogs();
 }
 
 TEST_F(WidgetDialogHostTest, WaitersResumeAfterTheHostIsSettled) {
     TaskResult<QStringList> outer(closeAllThenReport(host_.get()));
-    TaskResult<QVariant> inner(host_->openDialog(formDialog("inner")));
+    TaskResult<QVariant> inner(host_->openWidgetDialog(formDialog("inner")));
     host_->closeAllDialogs();
     ASSERT_TRUE(outer.isDone());
     EXPECT_TRUE(outer.value().isEmpty());
@@ -143,17 +170,21 @@ TEST_F(WidgetDialogHostTest, WaitersResumeAfterTheHostIsSettled) {
 
 TEST_F(WidgetDialogHostTest, DialogsThatCannotBeBuiltCompleteAtOnce) {
     DebugLog::Capture log;
-    TaskResult<QVariant> empty(host_->openDialog({"nothing", {}, true}));
+    TaskResult<QVariant> empty(host_->openWidgetDialog({"nothing", {}, true}));
     EXPECT_TRUE(empty.isDone());
-    TaskResult<QVariant> failing(host_->openDialog(
+    TaskResult<QVariant> failing(host_->openWidgetDialog(
         {"broken", []() -> QWidget* { throw std::runtime_error("no data"); }, true}));
     EXPECT_TRUE(failing.isDone());
     EXPECT_TRUE(log.contains("[DialogHost] Failed to build the dialog broken: no data"));
+    TaskResult<QVariant> unknown(host_->openDialog("firmware_update"));
+    EXPECT_TRUE(unknown.isDone());
+    EXPECT_FALSE(unknown.value().isValid());
+    EXPECT_TRUE(log.contains("[DialogHost] No dialog registered as firmware_update"));
     EXPECT_TRUE(host_->openDialogs().isEmpty());
 }
 
 TEST_F(WidgetDialogHostTest, DestroyingTheHostReleasesWaiters) {
-    TaskResult<QVariant> pending(host_->openDialog(formDialog("firmware_update", false)));
+    TaskResult<QVariant> pending(host_->openWidgetDialog(formDialog("firmware_update", false)));
     host_.reset();
     EXPECT_TRUE(pending.isDone());
     EXPECT_TRUE(window_->findChildren<DialogBarrier*>().isEmpty());
@@ -161,7 +192,7 @@ TEST_F(WidgetDialogHostTest, DestroyingTheHostReleasesWaiters) {
 
 TEST_F(WidgetDialogHostTest, OverlayMessagesFloatAboveDialogsOpenedLater) {
     showInfoSnackbar(*host_, "Connected");
-    TaskResult<QVariant> dialog(host_->openDialog(formDialog("tags")));
+    TaskResult<QVariant> dialog(host_->openWidgetDialog(formDialog("tags")));
     const QObjectList& stacking = window_->children();
     auto* message = window_->findChild<OverlaySnackbar*>();
     EXPECT_GT(stacking.indexOf(message), stacking.indexOf(topBarrier()));
@@ -203,6 +234,50 @@ TEST_F(WidgetDialogHostTest, TitledSnackbarAtTheTop) {
                            QColor::fromRgba(snackbar_colors::green)));
     window_->resize(600, 400);
     EXPECT_EQ(current->width(), 600 - 2 * TitledSnackbarView::kMargin);
+}
+
+class SaveFileDialogTest : public WidgetDialogHostTest {
+  protected:
+    QFileDialog* fileDialog() const { return window_->findChild<QFileDialog*>("save_file_dialog"); }
+
+    QTemporaryDir folder_;
+    SaveFileRequest request_{"Save CSV file", folder_.path(), "force_data_export.csv", {"csv"}};
+};
+
+TEST_F(SaveFileDialogTest, OffersTheSuggestedNameInTheStartFolderAndGivesTheChosenPath) {
+    TaskResult<std::optional<QString>> chosen(host_->chooseSaveFile(request_));
+    QFileDialog* dialog = fileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Save CSV file");
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"*.csv"});
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_TRUE(dialog->selectedFiles().front().endsWith("/force_data_export.csv"));
+    // A window-modal dialog: no named dialog of the host, and the test goes on while it is open.
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
+    EXPECT_FALSE(chosen.isDone());
+
+    dialog->selectFile(folder_.filePath("jumps"));
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+    ASSERT_TRUE(chosen.isDone());
+    ASSERT_TRUE(chosen.value());
+    // As the user gave it: no extension added.
+    EXPECT_EQ(QDir::fromNativeSeparators(*chosen.value()), folder_.filePath("jumps"));
+}
+
+TEST_F(SaveFileDialogTest, ACancelledOrVanishedDialogGivesNone) {
+    TaskResult<std::optional<QString>> cancelled(host_->chooseSaveFile(request_));
+    ASSERT_NE(fileDialog(), nullptr);
+    static_cast<QDialog*>(fileDialog())->reject();
+    ASSERT_TRUE(cancelled.isDone());
+    EXPECT_FALSE(cancelled.value());
+
+    TaskResult<std::optional<QString>> vanished(host_->chooseSaveFile(request_));
+    host_.reset();
+    window_.reset();  // takes the open file dialog with it
+    ASSERT_TRUE(vanished.isDone());
+    EXPECT_FALSE(vanished.value());
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+#include "platform/dialog_host.h"
+
+class QWidget;
+
+namespace vg {
+
+// Builds the content of a named dialog from the arguments it was opened with; the host takes
+// ownership. It may throw or return null: the dialog then does not open.
+using DialogBuilder = std::function<QWidget*(const QVariantMap& arguments)>;
+
+// How a named dialog is built and closed.
+struct DialogRegistration {
+    DialogBuilder build;
+    // Whether a click outside the dialog (or Escape) closes it, with no result.
+    bool barrierDismissible = true;
+};
+
+// A dialog whose content a view builds on the spot, without registering it.
+struct DialogRequest {
+    // Names the dialog for closeDialog(), logs and tests ("chart_fullscreen").
+    QString name;
+    // Creates the dialog's content when the dialog opens; the host takes ownership.
+    std::function<QWidget*()> build;
+    bool barrierDismissible = true;
+};
+
+// The dialog host as the views see it: the services' side, plus the registration of the named
+// dialogs that services open (each view registers the dialogs it builds, once, at start-up)
+// and the opening of a dialog built in place. The window's WidgetDialogHost implements it; the
+// tests' RecordingDialogHost too.
+class ViewDialogHost : public DialogHost {
+  public:
+    // Registers the builder of the dialog `name`, replacing an earlier one.
+    virtual void registerDialog(const QString& name, DialogRegistration registration) = 0;
+    // Whether a dialog of that name is registered.
+    virtual bool isRegistered(const QString& name) const = 0;
+    // Opens a dialog built in place; completes like openDialog().
+    virtual QCoro::Task<QVariant> openWidgetDialog(DialogRequest request) = 0;
+};
+
+}  // namespace vg
