@@ -256,6 +256,7 @@ QCoro::Task<BleBytes> SimulatedBlePeripheral::readCharacteristic(
     SimulatedBleCharacteristic* characteristic) {
     requireLink();
     const QString uuid = characteristic->uuid();
+    ++reads_[uuid];
     const bool hangs = hangingReads_.count(uuid) > 0;
     if (!co_await settle(responseDelay_, hangs))
         throw DeviceError("Peripheral disconnected");
@@ -282,6 +283,7 @@ QCoro::Task<> SimulatedBlePeripheral::switchNotifications(
     SimulatedBleCharacteristic* characteristic, bool enabled) {
     requireLink();
     const QString uuid = characteristic->uuid();
+    switches_.push_back({uuid, enabled, clock_.steadyTime()});
     bool fails = false;
     if (auto failing = failingSwitches_.find(uuid);
         failing != failingSwitches_.end() && failing->second > 0) {
@@ -357,6 +359,19 @@ void SimulatedBlePeripheral::replyLater(const QString& characteristicUuid, BleBy
         if (const auto target = characteristic(characteristicUuid))
             target->notify(value);
     });
+}
+
+int SimulatedBlePeripheral::readCount(const QString& characteristicUuid) const {
+    int count = 0;
+    for (const auto& [uuid, reads] : reads_) {
+        if (BleUuid::matches(uuid, characteristicUuid))
+            count += reads;
+    }
+    return count;
+}
+
+void SimulatedBlePeripheral::notify(const QString& characteristicUuid, BleBytes value) {
+    replyLater(characteristicUuid, std::move(value), std::chrono::milliseconds(0));
 }
 
 void SimulatedBlePeripheral::setCharging(bool charging) {

@@ -82,6 +82,13 @@ class SimulatedBlePeripheral final : public BlePeripheral {
         std::chrono::milliseconds at;
     };
 
+    // A switch of a characteristic's notifications as the peripheral received it.
+    struct NotificationSwitch {
+        QString characteristic;
+        bool enabled;
+        std::chrono::milliseconds at;
+    };
+
     SimulatedBlePeripheral(Clock& clock, Profile profile, QObject* parent = nullptr);
     ~SimulatedBlePeripheral() override;
 
@@ -110,6 +117,10 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     const std::vector<Write>& writes() const { return writes_; }
     // The writes to one characteristic.
     std::vector<Write> writesTo(const QString& characteristicUuid) const;
+    // Every switch of notifications, failed ones included, in order.
+    const std::vector<NotificationSwitch>& notificationSwitches() const { return switches_; }
+    // How often the characteristic was read.
+    int readCount(const QString& characteristicUuid) const;
     // The three-byte device commands, in order.
     std::vector<BleBytes> commands() const;
     int connectCount() const { return connectCount_; }
@@ -131,6 +142,9 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     void setBatteryValue(BleBytes value) { batteryValue_ = std::move(value); }
     // Plugs the charger in or out; notifies [1] or [0] on the charging characteristic.
     void setCharging(bool charging);
+    void setRssi(int rssi) { profile_.rssi = rssi; }
+    // The peripheral notifies this value on the characteristic (when notifications are on).
+    void notify(const QString& characteristicUuid, BleBytes value);
     // Changes the serial of the device behind the hub (empty: the device was unplugged).
     void setBehindSerial(std::string serial) { profile_.behindSerial = std::move(serial); }
 
@@ -181,6 +195,8 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     BleConnectionState state_ = BleConnectionState::disconnected;
     std::vector<std::shared_ptr<SimulatedBleCharacteristic>> characteristics_;
     std::vector<Write> writes_;
+    std::vector<NotificationSwitch> switches_;
+    std::map<QString, int> reads_;
     int connectCount_ = 0;
 
     std::map<std::uint64_t, Completion<bool>> gates_;
