@@ -80,7 +80,8 @@ QCoro::Task<> BleScanner::startScan() {
     emit changed();
     std::exception_ptr failure;
     try {
-        if (!co_await checkSupported()) {
+        const bool supported = co_await checkSupported();
+        if (!supported) {
             scanError_ = notSupportedText;
             TitledSnackbar snackbar;
             snackbar.title = QStringLiteral("Error");
@@ -133,7 +134,8 @@ QCoro::Task<> BleScanner::listSystemDevices() {
     std::exception_ptr failure;
     try {
         std::vector<std::shared_ptr<BlePeripheral>> known;
-        for (auto& peripheral : co_await central_.systemDevices()) {
+        std::vector<std::shared_ptr<BlePeripheral>> listed = co_await central_.systemDevices();
+        for (auto& peripheral : listed) {
             log("systemDevice.advName: " + peripheral->advertisedName().toStdString());
             log("systemDevice.platformName: " + peripheral->platformName().toStdString());
             if (isOurSystemDevice(*peripheral))

@@ -105,13 +105,15 @@ QCoro::Task<std::vector<BleService>> QtBlePeripheral::discoverServices() {
     controller_->discoverServices();
     co_await await(step);
     std::vector<BleService> services;
-    for (const QBluetoothUuid& uuid : controller_ ? controller_->services()
-                                                  : QList<QBluetoothUuid>{}) {
+    const QList<QBluetoothUuid> uuids = controller_ ? controller_->services() : QList<QBluetoothUuid>{};
+    for (const QBluetoothUuid& uuid : uuids) {
         if (!controller_)
             break;
         QLowEnergyService* service = controller_->createServiceObject(uuid);
-        if (service != nullptr)
-            services.push_back(co_await discoverDetails(service));
+        if (service == nullptr)
+            continue;
+        BleService discovered = co_await discoverDetails(service);
+        services.push_back(std::move(discovered));
     }
     co_return services;
 }

@@ -192,7 +192,8 @@ bool SimulatedBlePeripheral::isRemoved(const SimulatedBleCharacteristic& charact
 
 QCoro::Task<std::vector<BleService>> SimulatedBlePeripheral::discoverServices() {
     requireLink();
-    if (!co_await settle(responseDelay_))
+    const bool linkUp = co_await settle(responseDelay_);
+    if (!linkUp)
         throw DeviceError("Peripheral disconnected during service discovery");
     std::vector<BleService> services;
     for (const auto& characteristic : characteristics_) {
@@ -212,13 +213,12 @@ QCoro::Task<std::vector<BleService>> SimulatedBlePeripheral::discoverServices() 
 QCoro::Task<std::optional<int>> SimulatedBlePeripheral::readRssi(
     std::chrono::milliseconds timeout) {
     requireLink();
-    if (!rssiAnswers_) {
-        if (!co_await settle(timeout))
-            throw DeviceError("Peripheral disconnected");
-        throw TimeoutError("Timed out reading RSSI");
-    }
-    if (!co_await settle(responseDelay_))
+    const bool answers = rssiAnswers_;
+    const bool linkUp = co_await settle(answers ? responseDelay_ : timeout);
+    if (!linkUp)
         throw DeviceError("Peripheral disconnected");
+    if (!answers)
+        throw TimeoutError("Timed out reading RSSI");
     co_return profile_.rssi;
 }
 
@@ -258,7 +258,8 @@ QCoro::Task<BleBytes> SimulatedBlePeripheral::readCharacteristic(
     const QString uuid = characteristic->uuid();
     ++reads_[uuid];
     const bool hangs = hangingReads_.count(uuid) > 0;
-    if (!co_await settle(responseDelay_, hangs))
+    const bool linkUp = co_await settle(responseDelay_, hangs);
+    if (!linkUp)
         throw DeviceError("Peripheral disconnected");
     if (const auto failure = failingReads_.find(uuid); failure != failingReads_.end())
         throw DeviceError(failure->second);
@@ -275,7 +276,10 @@ QCoro::Task<> SimulatedBlePeripheral::writeCharacteristic(
         handleCommand(value);
     else if (BleUuid::matches(uuid, ble_gatt::hubChannelCommand))
         handleHubCommand(value);
-    if (mode == BleWriteMode::withResponse && !co_await settle(responseDelay_))
+    if (mode == BleWriteMode::withoutResponse)
+        co_return;
+    const bool linkUp = co_await settle(responseDelay_);
+    if (!linkUp)
         throw DeviceError("Peripheral disconnected");
 }
 
@@ -290,7 +294,8 @@ QCoro::Task<> SimulatedBlePeripheral::switchNotifications(
         --failing->second;
         fails = true;
     }
-    if (!co_await settle(responseDelay_))
+    const bool linkUp = co_await settle(responseDelay_);
+    if (!linkUp)
         throw DeviceError("Peripheral disconnected");
     if (fails)
         throw DeviceError("Writing the notification descriptor failed (GATT error 0x85)");
