@@ -411,7 +411,9 @@ QCoro::Task<> BleConnectionProvider::sendSamplerateToDevice(SampleRate rate) {
 }
 
 QCoro::Task<> BleConnectionProvider::startDeviceLogging(bool start) {
-    co_await sendCmd(start ? DeviceCommands::startLogging() : DeviceCommands::stopLogging());
+    const DeviceCommand command = start ? DeviceCommands::startLogging()
+                                        : DeviceCommands::stopLogging();
+    co_await sendCmd(command);
 }
 
 QCoro::Task<> BleConnectionProvider::powerOnLoadCells() {

@@ -26,6 +26,10 @@ void log(const std::string& message) {
 }
 
 
+std::exception_ptr serialTimedOut() {
+    return std::make_exception_ptr(TimeoutError("Reading the wireless serial number timed out"));
+}
+
 std::string modeText(bool individual) {
     return individual ? "Individual (8-channel)" : "Combined (2-channel)";
 }
@@ -143,11 +147,9 @@ QCoro::Task<> BleConnectionProvider::readBridgeSerialNumber() {
     readingBridgeSerial_ = true;
     std::exception_ptr failure;
     try {
-        const BleBytes value =
-            co_await withTimeLimit(clock_, characteristic->read(), bridgeSerialTimeout, [] {
-                return std::make_exception_ptr(
-                    TimeoutError("Reading the wireless serial number timed out"));
-            });
+        QCoro::Task<BleBytes> read = characteristic->read();
+        const BleBytes value = co_await withTimeLimit(clock_, std::move(read), bridgeSerialTimeout,
+                                                      serialTimedOut);
         if (!value.empty()) {
             device->bridgeSerialNumber = charCodes(value);
             log("Read Wireless Serial Number: " + *device->bridgeSerialNumber);
@@ -160,24 +162,31 @@ QCoro::Task<> BleConnectionProvider::readBridgeSerialNumber() {
         const std::string text = failureText(failure);
         log("Wireless serial read failed (likely partition table bug): " + text);
         const std::shared_ptr<BlePeripheral> peripheral = peripheral_;
-        const std::string advertisedName =
-            peripheral ? peripheral->advertisedName().toStdString() : "unknown";
-        reports_.report(
-            {"BridgeSerialReadFailedException",
-             std::string("BridgeSerialReadFailedException(") + bridgeFirmwareErrorCode + "): " + text,
-             {{"context",
-               "VG Wireless serial number (0x2A24) read failed - likely firmware partition table "
-               "bug"},
-              {"bridge_adv_name", advertisedName},
-              {"bridge_remote_id",
-               peripheral ? peripheral->remoteId().toStdString() : "unknown"}}});
+        std::string advertisedName;
+        std::string remoteId = "unknown";
+        if (peripheral) {
+            advertisedName = peripheral->advertisedName().toStdString();
+            remoteId = peripheral->remoteId().toStdString();
+        }
+        CrashReportSink::Report report;
+        report.type = "BridgeSerialReadFailedException";
+        report.message =
+            std::string("BridgeSerialReadFailedException(") + bridgeFirmwareErrorCode + "): " + text;
+        report.context = {
+            {"context",
+             "VG Wireless serial number (0x2A24) read failed - likely firmware partition table "
+             "bug"},
+            {"bridge_adv_name", peripheral ? advertisedName : std::string("unknown")},
+            {"bridge_remote_id", remoteId}};
+        reports_.report(std::move(report));
         bridgeSerialReadFailed_ = true;
+        const QString message = QString::fromStdString(
+            std::string("VG Wireless firmware error (") + bridgeFirmwareErrorCode +
+            "). This unit likely needs to be returned for replacement. Please contact Orvane "
+            "support and reference this code along with the Wireless name: " +
+            advertisedName + ".");
         try {
-            co_await dialogs_.showErrorDialog(QString::fromStdString(
-                std::string("VG Wireless firmware error (") + bridgeFirmwareErrorCode +
-                "). This unit likely needs to be returned for replacement. Please contact Orvane "
-                "support and reference this code along with the Wireless name: " +
-                (peripheral ? advertisedName : std::string()) + "."));
+            co_await dialogs_.showErrorDialog(message);
         } catch (const std::exception& e) {
             log(std::string("Error showing the wireless firmware error: ") + e.what());
         }

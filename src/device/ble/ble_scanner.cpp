@@ -23,6 +23,10 @@ void log(const std::string& message) {
     DebugLog::write(kLogComponent, message);
 }
 
+std::exception_ptr supportTimedOut() {
+    return std::make_exception_ptr(TimeoutError("Bluetooth support check timed out"));
+}
+
 bool isOurName(const QString& advertisedName) {
     return advertisedName == QLatin1String(ble_gatt::hubAdvertisedName) ||
            advertisedName == QLatin1String(ble_gatt::cableAdvertisedName);
@@ -107,9 +111,10 @@ QCoro::Task<> BleScanner::startScan() {
 
 QCoro::Task<bool> BleScanner::checkSupported() {
     try {
-        co_return co_await withTimeLimit(clock_, central_.isSupported(), supportCheckLimit, [] {
-            return std::make_exception_ptr(TimeoutError("Bluetooth support check timed out"));
-        });
+        QCoro::Task<bool> check = central_.isSupported();
+        const bool supported =
+            co_await withTimeLimit(clock_, std::move(check), supportCheckLimit, supportTimedOut);
+        co_return supported;
     } catch (const std::exception& e) {
         log(std::string("Bluetooth support check failed: ") + e.what());
     }

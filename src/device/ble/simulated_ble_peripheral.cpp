@@ -214,7 +214,8 @@ QCoro::Task<std::optional<int>> SimulatedBlePeripheral::readRssi(
     std::chrono::milliseconds timeout) {
     requireLink();
     const bool answers = rssiAnswers_;
-    const bool linkUp = co_await settle(answers ? responseDelay_ : timeout);
+    const std::chrono::milliseconds answerTime = answers ? responseDelay_ : timeout;
+    const bool linkUp = co_await settle(answerTime);
     if (!linkUp)
         throw DeviceError("Peripheral disconnected");
     if (!answers)
