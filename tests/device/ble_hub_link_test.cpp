@@ -130,13 +130,15 @@ TEST(BleHubLink, MetadataThatComesLateOrNeverFailsTheConnect) {
 }
 
 TEST(BleHubLink, AReplyAfterTheTimeOutIsIgnored) {
-    // The reply comes 1.5 s after the request, while the hub is still connected to another
-    // attempt; it must neither crash nor change the device.
+    // The reply comes 1.2 s after the request, while the failed request still closes with its
+    // stop commands: it is received and ends the request's listening, nothing more; the next
+    // connect's request gets its own reply.
     BleRig rig(Peripheral::hub(BehindHub::dualPlate));
     rig.peripheral->setMetadataDelay(1'200ms);
     DebugLog::Capture log;
     ASSERT_FALSE(rig.connect().failed());
     EXPECT_EQ(rig.dialogs.errorDialogs(), QStringList{"Failed to read Stadex metadata"});
+    EXPECT_TRUE(log.contains("Received command response: [1, 4, 2, 1, 1]"));
     rig.peripheral->setMetadataDelay(20ms);
     ASSERT_FALSE(rig.connect().failed());
     EXPECT_TRUE(rig.provider.isConnected());
