@@ -79,8 +79,8 @@ using CommandWriter = void (*)(SerialPort&, const DeviceCommand&);
 
 // Every set-up sequence ends by sending start-logging again, also after a failed step, so the
 // device is left streaming; then the sequence's first failure, if any, is passed on.
-QCoro::Task<> endSetUpSequence(std::shared_ptr<SerialPort> port, Clock& clock,
-                               CommandWriter write, std::exception_ptr failure) {
+QCoro::Task<> endSetUpSequence(std::shared_ptr<SerialPort> port, Clock& clock, CommandWriter write,
+                               std::exception_ptr failure) {
     std::exception_ptr closing;
     co_await clock.sleepFor(200ms);
     try {

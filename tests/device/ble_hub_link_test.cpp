@@ -54,7 +54,8 @@ TEST(BleHubLink, ConnectsToTheDualPlateBehindIt) {
     const auto outcome = rig.connect();
     ASSERT_TRUE(outcome.finished);
     ASSERT_FALSE(outcome.failed());
-    ASSERT_TRUE(rig.dialogs.errorDialogs().isEmpty()) << rig.dialogs.errorDialogs().join("; ").toStdString();
+    ASSERT_TRUE(rig.dialogs.errorDialogs().isEmpty())
+        << rig.dialogs.errorDialogs().join("; ").toStdString();
     EXPECT_TRUE(rig.provider.isConnected());
     EXPECT_EQ(rig.connectionEvents, std::vector<bool>{true});
     EXPECT_EQ(rig.connectDialogCloses, 1);
@@ -69,8 +70,8 @@ TEST(BleHubLink, ConnectsToTheDualPlateBehindIt) {
     // Only the first three characters of "2.4.1" count.
     EXPECT_EQ(device->firmwareVersion, DeviceFirmwareVersion(2, 4, 0));
     ASSERT_TRUE(device->metaData);
-    EXPECT_EQ(*device->metaData, StadexMetaData(DeviceFirmwareVersion(1, 4, 2), true,
-                                                ADCType::CS5530));
+    EXPECT_EQ(*device->metaData,
+              StadexMetaData(DeviceFirmwareVersion(1, 4, 2), true, ADCType::CS5530));
     EXPECT_EQ(device->bridgeSerialNumber, "BR-2404-0007");
     // A plate's default rate is only recorded, never sent.
     ASSERT_TRUE(device->hasLastSentSampleRate());
@@ -167,8 +168,9 @@ TEST(BleHubLink, UnreadableOwnSerialIsReportedOnceAndSilencesTheLostLink) {
     ASSERT_EQ(rig.reports.reports.size(), 1u);
     const auto& report = rig.reports.reports[0];
     EXPECT_EQ(report.type, "BridgeSerialReadFailedException");
-    EXPECT_EQ(report.message, "BridgeSerialReadFailedException(BRIDGE-FW-001): Reading the "
-                              "wireless serial number timed out");
+    EXPECT_EQ(report.message,
+              "BridgeSerialReadFailedException(BRIDGE-FW-001): Reading the "
+              "wireless serial number timed out");
     EXPECT_EQ(report.context.size(), 3u);
     EXPECT_EQ(test::RecordingCrashReports::contextOf(report, "context"),
               "VG Wireless serial number (0x2A24) read failed - likely firmware partition table "
@@ -293,8 +295,8 @@ TEST(BleHubLink, HubCommandRepliesOnlyLog) {
     BleRig rig(Peripheral::hub(BehindHub::dualPlate));
     DebugLog::Capture log;
     ASSERT_FALSE(rig.connect().failed());
-    for (const BleBytes& reply : {BleBytes{2, 1, 0xFF}, BleBytes{2, 0, 3}, BleBytes{7, 1, 2},
-                                  BleBytes{2}}) {
+    for (const BleBytes& reply :
+         {BleBytes{2, 1, 0xFF}, BleBytes{2, 0, 3}, BleBytes{7, 1, 2}, BleBytes{2}}) {
         rig.peripheral->notify(kChannelCommand, reply);
     }
     rig.clock.advance(1ms);

@@ -37,7 +37,8 @@ class BleRig {
     }
 
     // Connects the peripheral and runs the clock until connect() has ended.
-    TaskOutcome<std::monostate> connect(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    TaskOutcome<std::monostate> connect(
+        std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         return runOnClock(clock, provider.connect(peripheral), {}, limit);
     }
 
@@ -61,12 +62,8 @@ class BleRig {
     RecordingDialogHost dialogs;
     RecordingCrashReports reports;
     int connectDialogCloses = 0;
-    BleConnectionProvider provider{central,
-                                   container,
-                                   dialogs,
-                                   reports,
-                                   clock,
-                                   [this] { ++connectDialogCloses; }};
+    BleConnectionProvider provider{central, container, dialogs,
+                                   reports, clock,     [this] { ++connectDialogCloses; }};
     // isConnected() at every connectionChanged().
     std::vector<bool> connectionEvents;
 };

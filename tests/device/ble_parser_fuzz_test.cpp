@@ -78,8 +78,8 @@ Bytes randomPacket(test::FuzzMutator& random, std::uint8_t kind) {
                 values.push_back(static_cast<float>(random.below(100)) / 7.0f);
                 break;
             default:
-                values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(
-                    random.below(65536) << 16 | random.below(65536))));
+                values.push_back(std::bit_cast<float>(
+                    static_cast<std::uint32_t>(random.below(65536) << 16 | random.below(65536))));
                 break;
         }
     }

@@ -133,8 +133,7 @@ TEST_F(BleScannerTest, KindAndSerialOfTheDeviceBehindTheHub) {
              {"PLATE0042", std::nullopt},
              {"PL-ABCDEF", std::nullopt},
          }) {
-        EXPECT_EQ(BleScanner::getConnectedDeviceSerialFromScanResult(withSerial(c.bytes)),
-                  c.serial)
+        EXPECT_EQ(BleScanner::getConnectedDeviceSerialFromScanResult(withSerial(c.bytes)), c.serial)
             << c.bytes;
     }
     EXPECT_EQ(BleScanner::getConnectedDeviceSerialFromScanResult(resultWith({})), std::nullopt);

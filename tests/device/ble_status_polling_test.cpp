@@ -135,8 +135,8 @@ TEST(BleStatusPolling, HubChargingStateFromReadsAndNotifications) {
         BleBytes value;
         bool expected;
     };
-    for (const Step& step : {Step{{1}, true}, Step{{2}, false}, Step{{1}, true}, Step{{}, true},
-                             Step{{0}, false}}) {
+    for (const Step& step :
+         {Step{{1}, true}, Step{{2}, false}, Step{{1}, true}, Step{{}, true}, Step{{0}, false}}) {
         rig.peripheral->notify(charging, step.value);
         rig.clock.advance(1ms);
         EXPECT_EQ(rig.provider.isCharging(), step.expected) << int(step.value.size());

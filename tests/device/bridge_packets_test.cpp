@@ -93,17 +93,18 @@ TEST(BridgePackets, ChecksumOneOffDropsOnlyThatPacket) {
         joined({bad, test::referencePacket(0, std::array<float, 1>{9.0f})}), false);
     ASSERT_EQ(parse.samples.size(), 1u);
     EXPECT_DOUBLE_EQ(parse.samples[0].forceChan1().newtons(), 9.0);
-    EXPECT_TRUE(logged(parse, "checksum error: [13, 0, 0, 0, 0, 160, 64] crc: 238 calc: 237 "
-                              "arrayLen: 16"));
+    EXPECT_TRUE(logged(parse,
+                       "checksum error: [13, 0, 0, 0, 0, 160, 64] crc: 238 calc: 237 "
+                       "arrayLen: 16"));
 }
 
 TEST(BridgePackets, ChecksumIsTheSumModulo256) {
     // 13 + 255 + 32 = 300, which the checksum byte carries as 44.
     const BridgeDataParse parse = parseBridgePackets(Bytes{13, 0, 0, 255, 32, 0, 0, 44}, false);
     ASSERT_EQ(parse.samples.size(), 1u);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(
-                  parse.samples[0].forceChan1().newtons())),
-              0x20FFu);
+    EXPECT_EQ(
+        std::bit_cast<std::uint32_t>(static_cast<float>(parse.samples[0].forceChan1().newtons())),
+        0x20FFu);
 }
 
 TEST(BridgePackets, ShortNotificationsGiveNothing) {

@@ -41,8 +41,8 @@ TEST(BleUuid, SixteenBitUuidsByTheirShortForm) {
     EXPECT_TRUE(BleUuid::matches("{00002A26-0000-1000-8000-00805F9B34FB}", "2a26"));
     EXPECT_FALSE(BleUuid::matches("2a26", "2a24"));
     EXPECT_EQ(QtBleMapping::uuidText(QBluetoothUuid(quint16(0x2a1a))), "2a1a");
-    EXPECT_EQ(QtBleMapping::uuidText(QBluetoothUuid(QStringLiteral(
-                  "{70684184-2B59-9DB3-314C-8D1A31287B92}"))),
+    EXPECT_EQ(QtBleMapping::uuidText(
+                  QBluetoothUuid(QStringLiteral("{70684184-2B59-9DB3-314C-8D1A31287B92}"))),
               "70684184-2b59-9db3-314c-8d1a31287b92");
 }
 

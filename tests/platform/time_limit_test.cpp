@@ -44,14 +44,13 @@ TEST(TimeLimit, TheFirstToEndDecides) {
         std::string outcome;
         std::chrono::milliseconds decidedAt;
     };
-    for (const Case& c : {Case{0ms, false, "value 7", 0ms}, Case{999ms, false, "value 7", 999ms},
-                          Case{400ms, true, "refused", 400ms},
-                          Case{1001ms, false, "timed out", 1000ms},
-                          Case{5000ms, true, "timed out", 1000ms}}) {
+    for (const Case& c :
+         {Case{0ms, false, "value 7", 0ms}, Case{999ms, false, "value 7", 999ms},
+          Case{400ms, true, "refused", 400ms}, Case{1001ms, false, "timed out", 1000ms},
+          Case{5000ms, true, "timed out", 1000ms}}) {
         test::ManualClock clock;
-        test::TaskResult<std::string> result(
-            race(clock, c.taskFails ? failAfter(clock, c.taskTime)
-                                    : answerAfter(clock, c.taskTime, 7)));
+        test::TaskResult<std::string> result(race(
+            clock, c.taskFails ? failAfter(clock, c.taskTime) : answerAfter(clock, c.taskTime, 7)));
         std::chrono::milliseconds elapsed{0};
         while (!result.isDone() && elapsed < 10s) {
             clock.advance(1ms);

@@ -28,7 +28,6 @@ void log(const std::string& message) {
     DebugLog::write(kLogComponent, message);
 }
 
-
 }  // namespace
 
 BleConnectionProvider::BleConnectionProvider(BleCentral& central, ForceDataContainer& container,
@@ -70,10 +69,9 @@ QCoro::Task<> BleConnectionProvider::connect(std::shared_ptr<BlePeripheral> peri
     co_await cleanUpNotifications();
 
     QObject::disconnect(stateSubscription_);
-    stateSubscription_ = QObject::connect(peripheral.get(), &BlePeripheral::connectionStateChanged,
-                                          this, [this](BleConnectionState state) {
-                                              onConnectionState(state);
-                                          });
+    stateSubscription_ =
+        QObject::connect(peripheral.get(), &BlePeripheral::connectionStateChanged, this,
+                         [this](BleConnectionState state) { onConnectionState(state); });
 
     std::exception_ptr failure;
     try {
@@ -171,30 +169,34 @@ QCoro::Task<> BleConnectionProvider::failConnect(std::exception_ptr failure) {
 
 QCoro::Task<> BleConnectionProvider::connectAndUpdateStream(
     std::shared_ptr<BlePeripheral> peripheral) {
-    const QString id = peripheral->remoteId();
-    emit peripheralConnecting(id, true);
-    std::exception_ptr failure;
-    try {
-        co_await peripheral->connectToDevice();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    emit peripheralConnecting(id, false);
-    if (failure)
-        std::rethrow_exception(failure);
+    co_await announcedLinkCall(std::move(peripheral), true);
 }
 
 QCoro::Task<> BleConnectionProvider::disconnectAndUpdateStream(
     std::shared_ptr<BlePeripheral> peripheral) {
+    co_await announcedLinkCall(std::move(peripheral), false);
+}
+
+QCoro::Task<> BleConnectionProvider::announcedLinkCall(std::shared_ptr<BlePeripheral> peripheral,
+                                                       bool connecting) {
     const QString id = peripheral->remoteId();
-    emit peripheralDisconnecting(id, true);
+    const auto announce = [this, &id, connecting](bool running) {
+        if (connecting)
+            emit peripheralConnecting(id, running);
+        else
+            emit peripheralDisconnecting(id, running);
+    };
+    announce(true);
     std::exception_ptr failure;
     try {
-        co_await peripheral->disconnectFromDevice();
+        if (connecting)
+            co_await peripheral->connectToDevice();
+        else
+            co_await peripheral->disconnectFromDevice();
     } catch (...) {
         failure = std::current_exception();
     }
-    emit peripheralDisconnecting(id, false);
+    announce(false);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -244,8 +246,8 @@ QCoro::Task<> BleConnectionProvider::discoverCableServices(
 
     subscribe(dataCharacteristic_, &BleConnectionProvider::handleDataResponse);
     if (!dataCharacteristic_->isNotifying()) {
-        co_await enableNotifications(dataCharacteristic_,
-                                     {"cable data notifications", kCableNotificationRetryWait, 0ms});
+        co_await enableNotifications(
+            dataCharacteristic_, {"cable data notifications", kCableNotificationRetryWait, 0ms});
     }
 }
 
@@ -380,8 +382,8 @@ void BleConnectionProvider::sendDefaultSampleRate(const std::shared_ptr<Device>&
                 SampleRate(BaseRate::ADS1220_1000HZ_CS5530_960HZ, device->adcType()));
             break;
         case DeviceType::cable:
-            startDetached(sendRateQuietly(
-                SampleRate(BaseRate::ADS1220_20HZ_CS5530_30HZ, device->adcType())));
+            startDetached(
+                sendRateQuietly(SampleRate(BaseRate::ADS1220_20HZ_CS5530_30HZ, device->adcType())));
             break;
         case DeviceType::groin:
         case DeviceType::nordic:
@@ -411,8 +413,8 @@ QCoro::Task<> BleConnectionProvider::sendSamplerateToDevice(SampleRate rate) {
 }
 
 QCoro::Task<> BleConnectionProvider::startDeviceLogging(bool start) {
-    const DeviceCommand command = start ? DeviceCommands::startLogging()
-                                        : DeviceCommands::stopLogging();
+    const DeviceCommand command =
+        start ? DeviceCommands::startLogging() : DeviceCommands::stopLogging();
     co_await sendCmd(command);
 }
 
@@ -425,8 +427,7 @@ QCoro::Task<> BleConnectionProvider::powerOffLoadCells() {
 }
 
 QCoro::Task<> BleConnectionProvider::sendCmd(DeviceCommand command) {
-    log("Sending command: " + byteListText(command) + " length: " +
-        std::to_string(command.size()));
+    log("Sending command: " + byteListText(command) + " length: " + std::to_string(command.size()));
     const Characteristic characteristic = cmdCharacteristic_;
     if (!characteristic)
         co_return;
@@ -436,9 +437,9 @@ QCoro::Task<> BleConnectionProvider::sendCmd(DeviceCommand command) {
 
 void BleConnectionProvider::subscribe(const Characteristic& characteristic,
                                       void (BleConnectionProvider::*handler)(const BleBytes&)) {
-    subscriptions_.push_back(QObject::connect(
-        characteristic.get(), &BleCharacteristic::valueReceived, this,
-        [this, handler](const BleBytes& value) { (this->*handler)(value); }));
+    subscriptions_.push_back(
+        QObject::connect(characteristic.get(), &BleCharacteristic::valueReceived, this,
+                         [this, handler](const BleBytes& value) { (this->*handler)(value); }));
 }
 
 void BleConnectionProvider::dropSubscriptions() {
@@ -525,7 +526,8 @@ void BleConnectionProvider::onConnectionState(BleConnectionState state) {
         cancelRssiTimer();
         emit changed();
         const std::chrono::milliseconds now = clock_.steadyTime();
-        if (!lastConnectionLostNotice_ || now - *lastConnectionLostNotice_ > lostLinkNoticeInterval) {
+        if (!lastConnectionLostNotice_ ||
+            now - *lastConnectionLostNotice_ > lostLinkNoticeInterval) {
             lastConnectionLostNotice_ = now;
             // A hub whose own serial cannot be read drops its link on purpose; its error
             // dialog says what to do.

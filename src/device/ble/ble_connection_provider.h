@@ -142,6 +142,8 @@ class BleConnectionProvider final : public DeviceConnectionInterface {
     QCoro::Task<> failConnect(std::exception_ptr failure);
     QCoro::Task<> connectAndUpdateStream(std::shared_ptr<BlePeripheral> peripheral);
     QCoro::Task<> disconnectAndUpdateStream(std::shared_ptr<BlePeripheral> peripheral);
+    // The platform's connect (or disconnect), announced before and after.
+    QCoro::Task<> announcedLinkCall(std::shared_ptr<BlePeripheral> peripheral, bool connecting);
     QCoro::Task<> connectToDataCharacteristics(std::shared_ptr<BlePeripheral> peripheral,
                                                std::shared_ptr<Device> device);
     QCoro::Task<> discoverCableServices(const std::vector<BleService>& services);
@@ -158,8 +160,8 @@ class BleConnectionProvider final : public DeviceConnectionInterface {
     void handleEsp32CmdResponse(const BleBytes& value);
 
     // notifications and commands
-    void subscribe(const Characteristic& characteristic, void (BleConnectionProvider::*handler)(
-                                                             const BleBytes&));
+    void subscribe(const Characteristic& characteristic,
+                   void (BleConnectionProvider::*handler)(const BleBytes&));
     void dropSubscriptions();
     void handleDataResponse(const BleBytes& value);
     void handleCmdResponse(const BleBytes& value);
@@ -178,6 +180,10 @@ class BleConnectionProvider final : public DeviceConnectionInterface {
     QCoro::Task<> pollTick();
     QCoro::Task<> checkDeviceBehindHub();
     QCoro::Task<> readBatteryLevel();
+    // Byte 0 of a status characteristic while the link is up; none without the characteristic,
+    // for an empty value or a failed read (logged as "Error reading <what>: ").
+    QCoro::Task<std::optional<std::uint8_t>> readStatusByte(Characteristic characteristic,
+                                                            std::string what);
     QCoro::Task<> readChargingStatus();
 
     BleCentral& central_;

@@ -25,7 +25,6 @@ void log(const std::string& message) {
     DebugLog::write(kLogComponent, message);
 }
 
-
 std::exception_ptr serialTimedOut() {
     return std::make_exception_ptr(TimeoutError("Reading the wireless serial number timed out"));
 }
@@ -59,8 +58,8 @@ QCoro::Task<> BleConnectionProvider::discoverBridgeServices(
     cmdCharacteristic_ =
         required(findCharacteristic(hub, hubCommand), "No cmd characteristic found");
     hubCmdCharacteristic_ = findCharacteristic(hub, hubChannelCommand);
-    serialCharacteristic_ = required(findCharacteristic(hub, hubDeviceSerial),
-                                     "No serial number characteristic found");
+    serialCharacteristic_ =
+        required(findCharacteristic(hub, hubDeviceSerial), "No serial number characteristic found");
     deviceInfoCharacteristic_ = required(findCharacteristic(information, serialNumberString),
                                          "No device info characteristic found");
     batteryCharacteristic_ =
@@ -148,8 +147,8 @@ QCoro::Task<> BleConnectionProvider::readBridgeSerialNumber() {
     std::exception_ptr failure;
     try {
         QCoro::Task<BleBytes> read = characteristic->read();
-        const BleBytes value = co_await withTimeLimit(clock_, std::move(read), bridgeSerialTimeout,
-                                                      serialTimedOut);
+        const BleBytes value =
+            co_await withTimeLimit(clock_, std::move(read), bridgeSerialTimeout, serialTimedOut);
         if (!value.empty()) {
             device->bridgeSerialNumber = charCodes(value);
             log("Read Wireless Serial Number: " + *device->bridgeSerialNumber);
@@ -170,8 +169,8 @@ QCoro::Task<> BleConnectionProvider::readBridgeSerialNumber() {
         }
         CrashReportSink::Report report;
         report.type = "BridgeSerialReadFailedException";
-        report.message =
-            std::string("BridgeSerialReadFailedException(") + bridgeFirmwareErrorCode + "): " + text;
+        report.message = std::string("BridgeSerialReadFailedException(") + bridgeFirmwareErrorCode +
+                         "): " + text;
         report.context = {
             {"context",
              "VG Wireless serial number (0x2A24) read failed - likely firmware partition table "
@@ -217,7 +216,8 @@ void BleConnectionProvider::handleEsp32CmdResponse(const BleBytes& value) {
         return;
     }
     if (value[0] != kChannelModeCommand) {
-        log("Unknown ESP32 command response: " + hexList(BleBytes(value.begin(), value.begin() + 3)));
+        log("Unknown ESP32 command response: " +
+            hexList(BleBytes(value.begin(), value.begin() + 3)));
         return;
     }
     const std::string mode = modeText(value[1] == 1);

@@ -72,38 +72,39 @@ QCoro::Task<> BleConnectionProvider::checkDeviceBehindHub() {
     startDetached(dialogs_.showErrorDialog(QString::fromStdString(text)));
 }
 
-QCoro::Task<> BleConnectionProvider::readBatteryLevel() {
-    const Characteristic characteristic = batteryCharacteristic_;
+QCoro::Task<std::optional<std::uint8_t>> BleConnectionProvider::readStatusByte(
+    Characteristic characteristic, std::string what) {
     if (connectionState_ != BleConnectionState::connected || !dataCharacteristic_ ||
         !characteristic)
-        co_return;
+        co_return std::nullopt;
     try {
         const BleBytes value = co_await characteristic->read();
-        if (!value.empty()) {
-            batteryLevel_ = value[0];
-            log("Read Battery Level: " + std::to_string(value[0]));
-            emit changed();
-        }
+        if (!value.empty())
+            co_return value[0];
     } catch (const std::exception& e) {
-        log(std::string("Error reading battery level: ") + e.what());
+        log("Error reading " + what + ": " + e.what());
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> BleConnectionProvider::readBatteryLevel() {
+    const std::optional<std::uint8_t> level =
+        co_await readStatusByte(batteryCharacteristic_, "battery level");
+    if (!level)
+        co_return;
+    batteryLevel_ = *level;
+    log("Read Battery Level: " + std::to_string(*level));
+    emit changed();
 }
 
 QCoro::Task<> BleConnectionProvider::readChargingStatus() {
-    const Characteristic characteristic = chargingCharacteristic_;
-    if (connectionState_ != BleConnectionState::connected || !dataCharacteristic_ ||
-        !characteristic)
+    const std::optional<std::uint8_t> state =
+        co_await readStatusByte(chargingCharacteristic_, "charging status");
+    if (!state)
         co_return;
-    try {
-        const BleBytes value = co_await characteristic->read();
-        if (!value.empty()) {
-            isCharging_ = value[0] == 1;
-            log(std::string("Charging Status: ") + chargingText(*isCharging_));
-            emit changed();
-        }
-    } catch (const std::exception& e) {
-        log(std::string("Error reading charging status: ") + e.what());
-    }
+    isCharging_ = *state == 1;
+    log(std::string("Charging Status: ") + chargingText(*isCharging_));
+    emit changed();
 }
 
 void BleConnectionProvider::handleChargingStatus(const BleBytes& value) {

@@ -40,8 +40,7 @@ const BleService* findService(const std::vector<BleService>& services, const cha
     return nullptr;
 }
 
-std::shared_ptr<BleCharacteristic> findCharacteristic(const BleService* service,
-                                                      const char* uuid) {
+std::shared_ptr<BleCharacteristic> findCharacteristic(const BleService* service, const char* uuid) {
     if (service == nullptr)
         return nullptr;
     for (const auto& characteristic : service->characteristics) {

@@ -27,8 +27,7 @@ inline void startDetached(QCoro::Task<> task) {
 const BleService* findService(const std::vector<BleService>& services, const char* uuid);
 // The service's characteristic with this UUID; none without the service or the
 // characteristic.
-std::shared_ptr<BleCharacteristic> findCharacteristic(const BleService* service,
-                                                      const char* uuid);
+std::shared_ptr<BleCharacteristic> findCharacteristic(const BleService* service, const char* uuid);
 // The service's first characteristic; none without the service or characteristics.
 std::shared_ptr<BleCharacteristic> firstCharacteristic(const BleService* service);
 

@@ -1,29 +1,43 @@
 #include "device/ble/ble_types.h"
 
+#include "core/enum_texts.h"
+
 namespace vg {
+namespace {
+
+constexpr auto kAdapterStates = enumTexts<BleAdapterState>({
+    {BleAdapterState::unknown, "unknown"},
+    {BleAdapterState::on, "on"},
+    {BleAdapterState::off, "off"},
+    {BleAdapterState::unauthorized, "unauthorized"},
+    {BleAdapterState::unavailable, "unavailable"},
+});
+static_assert(kAdapterStates.coversEnumerators());
+
+constexpr auto kConnectionStates = enumTexts<BleConnectionState>({
+    {BleConnectionState::disconnected, "disconnected"},
+    {BleConnectionState::connected, "connected"},
+});
+static_assert(kConnectionStates.coversEnumerators());
+
+constexpr auto kWriteModes = enumTexts<BleWriteMode>({
+    {BleWriteMode::withResponse, "withResponse"},
+    {BleWriteMode::withoutResponse, "withoutResponse"},
+});
+static_assert(kWriteModes.coversEnumerators());
+
+}  // namespace
 
 std::string name(BleAdapterState state) {
-    switch (state) {
-        case BleAdapterState::unknown:
-            return "unknown";
-        case BleAdapterState::on:
-            return "on";
-        case BleAdapterState::off:
-            return "off";
-        case BleAdapterState::unauthorized:
-            return "unauthorized";
-        case BleAdapterState::unavailable:
-            return "unavailable";
-    }
-    return "unknown";
+    return kAdapterStates.string(state);
 }
 
 std::string name(BleConnectionState state) {
-    return state == BleConnectionState::connected ? "connected" : "disconnected";
+    return kConnectionStates.string(state);
 }
 
 std::string name(BleWriteMode mode) {
-    return mode == BleWriteMode::withResponse ? "withResponse" : "withoutResponse";
+    return kWriteModes.string(mode);
 }
 
 }  // namespace vg

@@ -19,8 +19,8 @@ enum class BleConnectionState { disconnected, connected };
 // response completes once the value is handed to the system.
 enum class BleWriteMode { withResponse, withoutResponse };
 
-std::string name(BleAdapterState state);      // "unknown", "on", …
-std::string name(BleConnectionState state);   // "disconnected", "connected"
-std::string name(BleWriteMode mode);          // "withResponse", "withoutResponse"
+std::string name(BleAdapterState state);     // "unknown", "on", …
+std::string name(BleConnectionState state);  // "disconnected", "connected"
+std::string name(BleWriteMode mode);         // "withResponse", "withoutResponse"
 
 }  // namespace vg

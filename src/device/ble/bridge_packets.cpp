@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 
+#include "core/enum_texts.h"
 #include "device/byte_text.h"
 
 namespace vg {
@@ -13,6 +14,14 @@ constexpr std::size_t kMinimumParseLength = 8;
 constexpr std::size_t kHeaderLength = 3;
 constexpr std::size_t kMaxValues = 8;
 
+constexpr auto kPackageTypes = enumTexts<PackageType>({
+    {PackageType::PACKAGE_1_CHA, "PACKAGE_1_CHA"},
+    {PackageType::PACKAGE_2_CHA, "PACKAGE_2_CHA"},
+    {PackageType::PACKAGE_4_CHA, "PACKAGE_4_CHA"},
+    {PackageType::PACKAGE_8_CHA, "PACKAGE_8_CHA"},
+});
+static_assert(kPackageTypes.coversEnumerators());
+
 std::optional<PackageType> packageTypeOf(std::uint8_t kind) {
     if (kind > static_cast<std::uint8_t>(PackageType::PACKAGE_8_CHA))
         return std::nullopt;
@@ -20,10 +29,9 @@ std::optional<PackageType> packageTypeOf(std::uint8_t kind) {
 }
 
 float readFloatLE(const std::uint8_t* bytes) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) |
-                               (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                               (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                               (static_cast<std::uint32_t>(bytes[3]) << 24);
+    const std::uint32_t bits =
+        static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+        (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
     return std::bit_cast<float>(bits);
 }
 
@@ -117,8 +125,8 @@ class NotificationParse {
         const std::size_t count = forceValueCount(type);
         for (std::size_t i = 0; i < count; ++i)
             values[i] = readFloatLE(packet.data() + kHeaderLength + 4 * i);
-        if (auto sample = bridgeSample(type, std::span<const float>(values.data(), count),
-                                       isBridge_)) {
+        if (auto sample =
+                bridgeSample(type, std::span<const float>(values.data(), count), isBridge_)) {
             result_.samples.push_back(*sample);
         } else {
             result_.log.push_back("Unsupported package type: " + name(type));
@@ -134,31 +142,11 @@ class NotificationParse {
 }  // namespace
 
 std::string name(PackageType type) {
-    switch (type) {
-        case PackageType::PACKAGE_1_CHA:
-            return "PACKAGE_1_CHA";
-        case PackageType::PACKAGE_2_CHA:
-            return "PACKAGE_2_CHA";
-        case PackageType::PACKAGE_4_CHA:
-            return "PACKAGE_4_CHA";
-        case PackageType::PACKAGE_8_CHA:
-            return "PACKAGE_8_CHA";
-    }
-    return "PACKAGE_1_CHA";
+    return kPackageTypes.string(type);
 }
 
 std::size_t forceValueCount(PackageType type) {
-    switch (type) {
-        case PackageType::PACKAGE_1_CHA:
-            return 1;
-        case PackageType::PACKAGE_2_CHA:
-            return 2;
-        case PackageType::PACKAGE_4_CHA:
-            return 4;
-        case PackageType::PACKAGE_8_CHA:
-            return 8;
-    }
-    return 1;
+    return std::size_t{1} << static_cast<unsigned>(type);
 }
 
 std::size_t packetSize(PackageType type) {

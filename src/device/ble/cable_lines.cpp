@@ -20,8 +20,8 @@ std::vector<std::array<std::string, 2>> cutCableLines(std::span<const std::uint8
             const std::size_t blank = line.find(kBlank);
             if (blank != std::string_view::npos &&
                 line.find(kBlank, blank + 1) == std::string_view::npos) {
-                lines.push_back({std::string(line.substr(0, blank)),
-                                 std::string(line.substr(blank + 1))});
+                lines.push_back(
+                    {std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))});
             }
         }
         begin = lineFeed + 1;

@@ -77,8 +77,7 @@ QCoro::Task<> QtBleGattService::write(QLowEnergyCharacteristic characteristic, Q
     co_await outcomeOf(done);
 }
 
-QCoro::Task<> QtBleGattService::writeDescriptor(QLowEnergyDescriptor descriptor,
-                                                QByteArray value) {
+QCoro::Task<> QtBleGattService::writeDescriptor(QLowEnergyDescriptor descriptor, QByteArray value) {
     if (!service_)
         throw DeviceError("The service is gone");
     const Completion<Outcome> done = enqueue(Kind::descriptorWrite, {}, descriptor);

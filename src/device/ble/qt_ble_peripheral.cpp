@@ -38,10 +38,9 @@ QCoro::Task<> QtBlePeripheral::connectToDevice() {
         controller_->deleteLater();
     QLowEnergyController* controller = QLowEnergyController::createCentral(info_, this);
     controller_ = controller;
-    QObject::connect(controller, &QLowEnergyController::stateChanged, this,
-                     [this](QLowEnergyController::ControllerState state) {
-                         onControllerState(state);
-                     });
+    QObject::connect(
+        controller, &QLowEnergyController::stateChanged, this,
+        [this](QLowEnergyController::ControllerState state) { onControllerState(state); });
     QObject::connect(controller, &QLowEnergyController::connected, this, [this] {
         if (connecting_)
             connecting_->complete(std::nullopt);
@@ -105,7 +104,8 @@ QCoro::Task<std::vector<BleService>> QtBlePeripheral::discoverServices() {
     controller_->discoverServices();
     co_await await(step);
     std::vector<BleService> services;
-    const QList<QBluetoothUuid> uuids = controller_ ? controller_->services() : QList<QBluetoothUuid>{};
+    const QList<QBluetoothUuid> uuids =
+        controller_ ? controller_->services() : QList<QBluetoothUuid>{};
     for (const QBluetoothUuid& uuid : uuids) {
         if (!controller_)
             break;

@@ -23,7 +23,7 @@ constexpr auto kHubNotificationInterval = 10ms;
 constexpr std::size_t kMaxNotificationBytes = 244;
 constexpr int kCableNoiseCounts = 3;
 constexpr double kHubNoiseNewtons = 0.25;
-constexpr std::uint8_t kCableDefaultRateCode = 0;  // 20 Hz on its ADS1220
+constexpr std::uint8_t kCableDefaultRateCode = 0;   // 20 Hz on its ADS1220
 constexpr std::uint8_t kPlateDefaultRateCode = 10;  // 960 Hz on a CS5530
 constexpr std::uint8_t kChannelModeSuccess = 0xFF;
 constexpr int kMaxCount = 9'999'999;
@@ -334,11 +334,11 @@ void SimulatedBlePeripheral::handleCommand(const BleBytes& command) {
                            *metadataDelay_);
             } else if (profile_.behind == BehindHub::dualPlate) {
                 const DeviceFirmwareVersion& v = profile_.plateFirmware;
-                replyLater(ble_gatt::hubCommand,
-                           {static_cast<std::uint8_t>(v.major()),
-                            static_cast<std::uint8_t>(v.minor()),
-                            static_cast<std::uint8_t>(v.patch()), 1, 1},
-                           *metadataDelay_);
+                replyLater(
+                    ble_gatt::hubCommand,
+                    {static_cast<std::uint8_t>(v.major()), static_cast<std::uint8_t>(v.minor()),
+                     static_cast<std::uint8_t>(v.patch()), 1, 1},
+                    *metadataDelay_);
             } else if (profile_.behind == BehindHub::groin) {
                 replyLater(ble_gatt::hubCommand,
                            {static_cast<std::uint8_t>(profile_.plateFirmware.major())},
@@ -443,8 +443,7 @@ void SimulatedBlePeripheral::setLoad(double first, double second) {
 }
 
 float SimulatedBlePeripheral::noisy(double newtons) {
-    const double noise =
-        (static_cast<double>(noise_() % 1001) / 500.0 - 1.0) * kHubNoiseNewtons;
+    const double noise = (static_cast<double>(noise_() % 1001) / 500.0 - 1.0) * kHubNoiseNewtons;
     return static_cast<float>(newtons + noise);
 }
 
@@ -491,8 +490,9 @@ void SimulatedBlePeripheral::streamTick(std::uint64_t generation) {
 void SimulatedBlePeripheral::sendCableLine(double atMs) {
     const int noise = static_cast<int>(noise_() % (2 * kCableNoiseCounts + 1)) - kCableNoiseCounts;
     // The cable's load cell is mounted so that a pull gives negative counts.
-    const int count = static_cast<int>(
-        std::lround(-ForceConversions::newtonToRawAdc(DeviceType::cable, load1_))) + noise;
+    const int count = static_cast<int>(std::lround(
+                          -ForceConversions::newtonToRawAdc(DeviceType::cable, load1_))) +
+                      noise;
     const std::string line = cableLine(static_cast<std::int64_t>(atMs), count);
     if (const auto data = characteristic(cableDataCharacteristic)) {
         ++dataNotificationsSent_;
