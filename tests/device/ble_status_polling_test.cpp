@@ -91,6 +91,10 @@ TEST(BleLostLink, ConnectingAgainSwitchesTheOldNotificationsOffFirst) {
     for (const auto& s : rig.peripheral->notificationSwitches())
         switches.push_back(s.enabled);
     EXPECT_EQ(switches, (std::vector<bool>{true, false, true}));
+    // Each notification reaches the container once.
+    const std::size_t before = rig.container.last100Samples().size();
+    rig.clock.advance(1s);
+    EXPECT_EQ(rig.container.last100Samples().size() - before, 20u);
 }
 
 TEST(BleStatusPolling, CableGetsSignalAndBatteryEveryTenSecondsAndNoDeviceCheck) {

@@ -204,6 +204,9 @@ QCoro::Task<> BleConnectionProvider::announcedLinkCall(std::shared_ptr<BlePeriph
 QCoro::Task<> BleConnectionProvider::connectToDataCharacteristics(
     std::shared_ptr<BlePeripheral> peripheral, std::shared_ptr<Device> device) {
     isDiscovering_ = true;
+    // Subscriptions of an earlier link to the same characteristics would deliver every value
+    // twice.
+    dropSubscriptions();
     emit changed();
     std::exception_ptr failure;
     try {
