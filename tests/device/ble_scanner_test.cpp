@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 
 #include "core/debug_log.h"
+#include "device/ble/ble_central_factory.h"
+#include "device/ble/ble_connection_provider.h"
 #include "device/ble/simulated_ble_central.h"
 #include "device/device_errors.h"
 #include "run_on_clock.h"
@@ -243,6 +245,49 @@ TEST_F(BleScannerTest, ResultStreamErrorsAndStopFailuresAreNotPassedOn) {
     central.setStopScanFailure(std::nullopt);
     ASSERT_FALSE(startScan().failed());
     EXPECT_FALSE(scanner.scanError());
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// The simulated central the application selects by its setting: the Bluetooth tab finds a
+// cable device and a hub relaying a plate, and both connect.
+TEST(SimulatedBleCentralForTheApplication, OffersACableAndAHubThatConnect) {
+    DebugLog::Capture log;
+    test::ManualClock clock;
+    const std::unique_ptr<BleCentral> central = makeBleCentral(BleCentralKind::simulated, clock);
+    test::RecordingDialogHost dialogs;
+    BleScanner scanner(*central, dialogs, CrashReportSink::none(), clock);
+    ASSERT_FALSE(test::runOnClock(clock, scanner.startScan()).failed());
+    clock.advance(1s);
+    ASSERT_EQ(scanner.scanResults().size(), 2u);
+    const BleScanResult& cable = scanner.scanResults()[0];
+    const BleScanResult& hub = scanner.scanResults()[1];
+    EXPECT_EQ(cable.advertisedName, "Tenvo");
+    EXPECT_EQ(hub.advertisedName, "VG BLE");
+    EXPECT_EQ(BleScanner::getDeviceTypeFromScanResult(hub), DeviceType::plate);
+    EXPECT_EQ(BleScanner::getConnectedDeviceSerialFromScanResult(hub), "PL-240042");
+    EXPECT_EQ(BleScanner::getDeviceTypeFromScanResult(cable), std::nullopt);
+
+    ForceDataContainer container(clock);
+    {
+        BleConnectionProvider provider(*central, container, dialogs, CrashReportSink::none(),
+                                       clock);
+        for (const BleScanResult* result : {&cable, &hub}) {
+            ASSERT_FALSE(test::runOnClock(clock, provider.connect(result->peripheral)).failed());
+            EXPECT_TRUE(provider.isConnected()) << result->advertisedName.toStdString();
+            EXPECT_TRUE(dialogs.errorDialogs().isEmpty());
+            { QCoro::Task<> ending = provider.disconnect(); }
+            clock.advance(1s);
+        }
+        // Connecting stopped the scan.
+        EXPECT_FALSE(scanner.isScanning());
+    }
+    clock.advance(60s);
+    QCoreApplication::sendPostedEvents();
 }
 
 }  // namespace
