@@ -23,13 +23,18 @@ function(vg_add_library name)
   target_link_libraries(${name} PUBLIC vg_options ${ARG_DEPS})
 endfunction()
 
-# vg_add_gtest(<name> SOURCES ... [DEPS ...])
-# One GoogleTest executable; every test case becomes a ctest test.
+# vg_add_gtest(<name> SOURCES ... [DEPS ...] [LABELS ...])
+# One GoogleTest executable; every test case becomes a ctest test, with the labels given
+# ("fuzz" marks the tests whose length a variable scales, for runs of their own).
 function(vg_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vg_test_support ${ARG_DEPS})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(ARG_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
 
 # vg_add_subdirectories(): adds every subsystem folder that has a CMakeLists.txt,

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "core/debug_log.h"
 #include "core/errors.h"
+#include "device/ble/cable_lines.h"
 #include "device/decimal_token.h"
 #include "device/force_conversions.h"
 
@@ -153,6 +155,36 @@ SampleLineParse DataParserExtension::parseUsbStadexData(
         cutLines(buffer, twoPlates ? twoPlateLineLength : onePlateLineLength, twoPlates ? 9 : 5,
                  [&](Tokens tokens) { samples.push_back(plateSample(tokens)); });
     container.addBatch(samples, device);
+    return parse;
+}
+
+SampleLineParse DataParserExtension::parseBleData1And2Channel(
+    ForceDataContainer& container, std::span<const std::uint8_t> notification,
+    const std::shared_ptr<const Device>& device) {
+    const bool singleChannel = device->deviceType == DeviceType::cable;
+    SampleLineParse parse;
+    std::vector<ForceSample> samples;
+    for (const auto& parts : cutCableLines(notification)) {
+        const std::array<std::string_view, 2> tokens{parts[0], parts[1]};
+        try {
+            samples.push_back(singleChannel ? singleChannelSample(tokens, *device)
+                                            : dualChannelSample(tokens, *device));
+        } catch (const FormatError& e) {
+            parse.errors.emplace_back(e.what());
+        }
+    }
+    parse.samples = samples.size();
+    container.addBatch(samples, device);
+    return parse;
+}
+
+BridgeDataParse DataParserExtension::parseBridgeData(ForceDataContainer& container,
+                                                     std::span<const std::uint8_t> notification,
+                                                     const std::shared_ptr<const Device>& device) {
+    BridgeDataParse parse = parseBridgePackets(notification, device->isBridge);
+    for (const std::string& line : parse.log)
+        DebugLog::write("DataParserExtension", line);
+    container.addBatch(parse.samples, device);
     return parse;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/ble/bridge_packets.h"
 #include "device/device.h"
 #include "device/force_data_container.h"
 
@@ -56,6 +57,20 @@ class DataParserExtension {
     static SampleLineParse parseUsbStadexData(ForceDataContainer& container,
                                               std::vector<std::uint8_t>& buffer,
                                               const std::shared_ptr<const Device>& device);
+
+    // The sample lines of one Bluetooth notification of a cable device (cutCableLines): cable
+    // lines as placeSingleChannelDataInContainer, any other device's as
+    // placeDualChannelDataInContainer, handed over as one delivery. A line whose part is no
+    // number is dropped and reported; the other lines of the notification still count.
+    static SampleLineParse parseBleData1And2Channel(ForceDataContainer& container,
+                                                    std::span<const std::uint8_t> notification,
+                                                    const std::shared_ptr<const Device>& device);
+    // The packets of one notification of the wireless hub (parseBridgePackets, placed by the
+    // device's hub mark), handed over as one delivery; the parse's log lines go to the debug
+    // log. An unknown packet kind ends the parse: the result's failure says so.
+    static BridgeDataParse parseBridgeData(ForceDataContainer& container,
+                                           std::span<const std::uint8_t> notification,
+                                           const std::shared_ptr<const Device>& device);
 
     // One sample from the two tokens of a cable line: channel 1 = the count in newtons with
     // its sign changed (the cable's load cell reads a pull as negative), time = device ms /

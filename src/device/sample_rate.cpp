@@ -7,20 +7,21 @@ struct RateInfo {
     const char* label;
     double actualFs;
     std::uint8_t code;
+    ADCType chip;
 };
 
 // Indexed by AdcSampleRate.
 constexpr std::array<RateInfo, 10> kRates = {{
-    {"20 Hz", 20.0, 0},
-    {"50 Hz", 88.77, 2},
-    {"150 Hz", 173.09, 3},
-    {"30 Hz", 30.0, 3},
-    {"60 Hz", 60.0, 1},
-    {"120 Hz", 120.0, 0},
-    {"240 Hz", 240.0, 12},
-    {"480 Hz", 480.0, 11},
-    {"960 Hz", 960.0, 10},
-    {"1000 Hz", 988.4, 6},
+    {"20 Hz", 20.0, 0, ADCType::ADS1220},
+    {"50 Hz", 88.77, 2, ADCType::ADS1220},
+    {"150 Hz", 173.09, 3, ADCType::ADS1220},
+    {"30 Hz", 30.0, 3, ADCType::CS5530},
+    {"60 Hz", 60.0, 1, ADCType::CS5530},
+    {"120 Hz", 120.0, 0, ADCType::CS5530},
+    {"240 Hz", 240.0, 12, ADCType::CS5530},
+    {"480 Hz", 480.0, 11, ADCType::CS5530},
+    {"960 Hz", 960.0, 10, ADCType::CS5530},
+    {"1000 Hz", 988.4, 6, ADCType::ADS1220},
 }};
 
 const RateInfo& info(AdcSampleRate rate) {
@@ -61,6 +62,14 @@ double actualFs(AdcSampleRate rate) {
 
 std::uint8_t sampleRateCmd(AdcSampleRate rate) {
     return info(rate).code;
+}
+
+std::optional<AdcSampleRate> adcSampleRateFromCmd(ADCType chip, std::uint8_t code) {
+    for (std::size_t i = 0; i < kRates.size(); ++i) {
+        if (kRates[i].chip == chip && kRates[i].code == code)
+            return static_cast<AdcSampleRate>(i);
+    }
+    return std::nullopt;
 }
 
 AdcSampleRate SampleRate::getCorrespondingRate() const {

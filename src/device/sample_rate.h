@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "device/adc_type.h"
@@ -41,6 +42,9 @@ std::string label(AdcSampleRate rate);           // "150 Hz"
 std::string toString(AdcSampleRate rate);        // the label
 double actualFs(AdcSampleRate rate);             // true samples per second
 std::uint8_t sampleRateCmd(AdcSampleRate rate);  // the device's rate code
+// The rate a chip runs at for a rate code, as the devices read their rate command; none for
+// a code the chip does not know.
+std::optional<AdcSampleRate> adcSampleRateFromCmd(ADCType chip, std::uint8_t code);
 
 // A sample-rate request: a rate step plus the chip of the device it is meant for.
 class SampleRate {

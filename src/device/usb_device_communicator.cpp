@@ -7,6 +7,7 @@
 
 #include "core/debug_log.h"
 #include "core/text.h"
+#include "device/byte_text.h"
 #include "device/device_commands.h"
 #include "device/device_errors.h"
 #include "device/sample_rate.h"
@@ -31,12 +32,8 @@ void log(const std::string& message) {
     DebugLog::write(kLogComponent, message);
 }
 
-// "[5, 13, 10]"
 std::string listForm(std::span<const std::uint8_t> bytes) {
-    std::vector<std::string> parts;
-    for (std::uint8_t b : bytes)
-        parts.push_back(std::to_string(b));
-    return "[" + join(parts, ", ") + "]";
+    return byteListText(bytes);
 }
 
 std::string listForm(const std::vector<int>& values) {
@@ -46,15 +43,8 @@ std::string listForm(const std::vector<int>& values) {
     return "[" + join(parts, ", ") + "]";
 }
 
-// "0c 00 00"
 std::string hexForm(std::span<const std::uint8_t> bytes) {
-    std::vector<std::string> parts;
-    for (std::uint8_t b : bytes) {
-        char text[3];
-        std::snprintf(text, sizeof text, "%02x", b);
-        parts.emplace_back(text);
-    }
-    return join(parts, " ");
+    return byteHexText(bytes);
 }
 
 void writeBounded(SerialPort& port, const DeviceCommand& command) {
@@ -89,8 +79,8 @@ using CommandWriter = void (*)(SerialPort&, const DeviceCommand&);
 
 // Every set-up sequence ends by sending start-logging again, also after a failed step, so the
 // device is left streaming; then the sequence's first failure, if any, is passed on.
-QCoro::Task<> endSetUpSequence(std::shared_ptr<SerialPort> port, Clock& clock,
-                               CommandWriter write, std::exception_ptr failure) {
+QCoro::Task<> endSetUpSequence(std::shared_ptr<SerialPort> port, Clock& clock, CommandWriter write,
+                               std::exception_ptr failure) {
     std::exception_ptr closing;
     co_await clock.sleepFor(200ms);
     try {

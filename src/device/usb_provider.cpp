@@ -10,6 +10,7 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "core/text.h"
+#include "device/byte_text.h"
 #include "device/device_errors.h"
 #include "device/device_from_usb_device.h"
 #include "device/serial_number.h"
@@ -49,14 +50,6 @@ std::string textForm(const std::exception_ptr& error) {
     } catch (...) {
         return "unknown error";
     }
-}
-
-// "[1, 10, 0]"
-std::string listForm(std::span<const std::uint8_t> bytes) {
-    std::vector<std::string> parts;
-    for (std::uint8_t b : bytes)
-        parts.push_back(std::to_string(b));
-    return "[" + join(parts, ", ") + "]";
 }
 
 // A thread that is waited for before it is deleted, also when the scan awaiting it is
@@ -240,7 +233,7 @@ QCoro::Task<> UsbProvider::sendSamplerateToDevice(SampleRate rate) {
 }
 
 void UsbProvider::sendCmd(std::span<const std::uint8_t> bytes) {
-    log("Sending command: " + listForm(bytes));
+    log("Sending command: " + byteListText(bytes));
     if (!port_ || !isPortValid())
         throw DeviceError("USB port is not available or has become unresponsive");
     try {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QBluetoothDeviceInfo>
+#include <QLowEnergyController>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/ble/ble_peripheral.h"
+#include "device/ble/qt_ble_gatt_service.h"
+#include "platform/completion.h"
+
+namespace vg {
+
+// A peripheral reached through QtBluetooth's QLowEnergyController, created for each connect.
+// Qt 6.4 cannot read the signal strength of a connected peripheral: readRssi() answers with the
+// strength of its last advertisement, or none.
+class QtBlePeripheral final : public BlePeripheral {
+    Q_OBJECT
+
+  public:
+    explicit QtBlePeripheral(QBluetoothDeviceInfo info, QObject* parent = nullptr);
+    ~QtBlePeripheral() override;
+
+    // A newer advertisement of the peripheral (name, strength, manufacturer data).
+    void update(const QBluetoothDeviceInfo& info) { info_ = info; }
+    const QBluetoothDeviceInfo& info() const { return info_; }
+
+    QString remoteId() const override;
+    QString platformName() const override { return info_.name(); }
+    // Qt does not tell the advertised name from the system's one.
+    QString advertisedName() const override { return info_.name(); }
+    BleConnectionState connectionState() const override { return state_; }
+    QCoro::Task<> connectToDevice() override;
+    QCoro::Task<> disconnectFromDevice() override;
+    QCoro::Task<std::vector<BleService>> discoverServices() override;
+    QCoro::Task<std::optional<int>> readRssi(std::chrono::milliseconds timeout) override;
+
+  private:
+    // Completes with none on success, else with the failure's text.
+    using Step = Completion<std::optional<std::string>>;
+
+    void onControllerState(QLowEnergyController::ControllerState state);
+    void endLink();
+    QCoro::Task<> await(Step step);
+    QCoro::Task<BleService> discoverDetails(QLowEnergyService* service);
+
+    QBluetoothDeviceInfo info_;
+    QPointer<QLowEnergyController> controller_;
+    BleConnectionState state_ = BleConnectionState::disconnected;
+    std::vector<QPointer<QtBleGattService>> services_;
+    std::optional<Step> connecting_;
+    std::optional<Step> disconnecting_;
+    std::optional<Step> discovering_;
+};
+
+}  // namespace vg
