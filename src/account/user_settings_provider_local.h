@@ -24,6 +24,9 @@ class UserSettingsProviderLocal : public UserSettingsProvider {
     static constexpr const char* csvSaveLocationKey = "lastUsedCsvSaveLocation";
     static constexpr const char* deviceSettingsKey = "deviceSpecificPeakSettings";
     static constexpr const char* legacyIsometricModeKey = "isometricMode";
+    static constexpr const char* pickerPreferencesKey = "pickerPreferences";
+    // Older versions kept one flag for every jump type; read only, never written.
+    static constexpr const char* legacyShowPhasesKey = "showPhases";
 
     explicit UserSettingsProviderLocal(SafeSharedPreferences& preferences,
                                        QObject* parent = nullptr);
@@ -56,10 +59,18 @@ class UserSettingsProviderLocal : public UserSettingsProvider {
     void setIsometricSettingsForDevice(DeviceType type,
                                        const IsometricSettingsUpdate& update) override;
 
+    const PickerPreferences& pickerPreferences() const override { return pickerPreferences_; }
+    void setShowPhases(JumpType type, bool show) override;
+    void setShowAnnotations(JumpType type, bool show) override;
+    void setEnabledPhases(JumpType type, PickerKeySet phases) override;
+    void setEnabledAnnotations(JumpType type, PickerKeySet annotations) override;
+
   private:
     void load();
     void readAll(PreferencesStore& store);
     void readDeviceSettings(PreferencesStore& store);
+    static PickerPreferences loadPickerPreferences(PreferencesStore& store);
+    void changePickerPreferences(JumpType type, const JumpTypePickerPreferences::Changes& changes);
     void takeFailurePath(const std::exception& error);
     void storeDeviceSettings(DeviceType type, const IsometricAnalysisSettings& settings);
     void writeDeviceSettings();
@@ -76,6 +87,7 @@ class UserSettingsProviderLocal : public UserSettingsProvider {
     std::optional<QString> lastUsedExcelSaveLocation_;
     std::optional<QString> lastUsedCsvSaveLocation_;
     DeviceSettingsMap deviceSettings_;
+    PickerPreferences pickerPreferences_;
     bool isInitialized_ = false;
     std::vector<Completion<bool>> waiters_;
 };
