@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMetaType>
+#include <QVariant>
+
 // The names under which the views register the dialogs of the recording flow, for the
 // services that open them through the dialog host (DialogHost::openDialog). The three warnings
 // answer true for their confirming button and nothing otherwise.
@@ -16,5 +19,11 @@ inline constexpr const char* clearRawDataConfirmation = "clear_raw_data_confirma
 // After a file was saved; argument "filePath" (text, may be empty). No result.
 inline constexpr const char* saveSuccess = "save_success";
 inline constexpr const char* filePathArgument = "filePath";
+
+// Whether a confirmation's result is its confirming button: callers test for true, so a
+// dismissal (no result) counts as no.
+inline bool isConfirmed(const QVariant& result) {
+    return result.typeId() == QMetaType::Bool && result.toBool();
+}
 
 }  // namespace vg::recording_dialogs
