@@ -1,7 +1,6 @@
 #include "account/favorite_metrics_provider_local.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "core/debug_log.h"
 
@@ -27,17 +26,13 @@ FavoriteMetricsProviderLocal::FavoriteMetricsProviderLocal(SafeSharedPreferences
 }
 
 QCoro::Task<> FavoriteMetricsProviderLocal::ensureInitialized() {
-    if (isInitialized_)
-        co_return;
-    Completion<bool> loaded;
-    waiters_.push_back(loaded);
-    co_await loaded;
+    return initialLoad_.wait();
 }
 
 // ---- initial load ---------------------------------------------------------------------------
 
 void FavoriteMetricsProviderLocal::load() {
-    if (isInitialized_)
+    if (initialLoad_.isFinished())
         return;
     jumpMetrics_.clear();
     isometricMetrics_ = SelectedIsometricMetrics();
@@ -49,9 +44,7 @@ void FavoriteMetricsProviderLocal::load() {
         isometricMetrics_ = SelectedIsometricMetrics();
     }
     // Nobody observes the provider before start-up has awaited this load: no notification.
-    isInitialized_ = true;
-    for (const Completion<bool>& waiter : std::exchange(waiters_, {}))
-        waiter.complete(true);
+    initialLoad_.finish();
 }
 
 void FavoriteMetricsProviderLocal::readAll(PreferencesStore& store) {

@@ -4,7 +4,7 @@
 
 #include "account/favorite_metrics_provider.h"
 #include "account/safe_shared_preferences.h"
-#include "platform/completion.h"
+#include "platform/initial_load.h"
 
 namespace vg {
 
@@ -22,7 +22,7 @@ class FavoriteMetricsProviderLocal : public FavoriteMetricsProvider {
                                           QObject* parent = nullptr);
 
     QCoro::Task<> ensureInitialized() override;
-    bool isInitialized() const override { return isInitialized_; }
+    bool isInitialized() const override { return initialLoad_.isFinished(); }
 
     const SelectedJumpMetrics& selectedJumpMetrics() const override { return jumpMetrics_; }
     const SelectedIsometricMetrics& selectedIsometricMetrics() const override {
@@ -47,8 +47,7 @@ class FavoriteMetricsProviderLocal : public FavoriteMetricsProvider {
     SafeSharedPreferences& preferences_;
     SelectedJumpMetrics jumpMetrics_;
     SelectedIsometricMetrics isometricMetrics_;
-    bool isInitialized_ = false;
-    std::vector<Completion<bool>> waiters_;
+    InitialLoad initialLoad_;
 };
 
 }  // namespace vg

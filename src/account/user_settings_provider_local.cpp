@@ -42,27 +42,20 @@ UserSettingsProviderLocal::UserSettingsProviderLocal(SafeSharedPreferences& pref
 }
 
 QCoro::Task<> UserSettingsProviderLocal::ensureInitialized() {
-    if (isInitialized_)
-        co_return;
-    Completion<bool> loaded;
-    waiters_.push_back(loaded);
-    co_await loaded;
+    return initialLoad_.wait();
 }
 
 // ---- initial load ---------------------------------------------------------------------------
 
 void UserSettingsProviderLocal::load() {
-    if (isInitialized_)
+    if (initialLoad_.isFinished())
         return;
     try {
         readAll(preferences_.getInstance());
     } catch (const std::exception& e) {
         takeFailurePath(e);
     }
-    isInitialized_ = true;
-    emit changed();
-    for (const Completion<bool>& waiter : std::exchange(waiters_, {}))
-        waiter.complete(true);
+    initialLoad_.finish([this] { emit changed(); });
 }
 
 void UserSettingsProviderLocal::readAll(PreferencesStore& store) {

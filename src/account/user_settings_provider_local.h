@@ -2,7 +2,7 @@
 
 #include "account/safe_shared_preferences.h"
 #include "account/user_settings_provider.h"
-#include "platform/completion.h"
+#include "platform/initial_load.h"
 
 namespace vg {
 
@@ -32,7 +32,7 @@ class UserSettingsProviderLocal : public UserSettingsProvider {
                                        QObject* parent = nullptr);
 
     QCoro::Task<> ensureInitialized() override;
-    bool isInitialized() const override { return isInitialized_; }
+    bool isInitialized() const override { return initialLoad_.isFinished(); }
 
     ForceUnit selectedUnit() const override { return selectedUnit_; }
     DistanceUnit selectedJumpHeightUnit() const override { return selectedJumpHeightUnit_; }
@@ -88,8 +88,7 @@ class UserSettingsProviderLocal : public UserSettingsProvider {
     std::optional<QString> lastUsedCsvSaveLocation_;
     DeviceSettingsMap deviceSettings_;
     PickerPreferences pickerPreferences_;
-    bool isInitialized_ = false;
-    std::vector<Completion<bool>> waiters_;
+    InitialLoad initialLoad_;
 };
 
 }  // namespace vg
