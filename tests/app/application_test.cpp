@@ -120,6 +120,34 @@ TEST_F(ApplicationTest, TheSavedLanguageIsRestoredBeforeTheRootViewWithItsTables
     EXPECT_EQ(LocalizationScope::current().locale().toString(), "fi");
 }
 
+TEST_F(ApplicationTest, LanguageTourGermanTraditionalChineseEnglish) {
+    startApp(options());
+    LocaleProvider& locales = app_->root()->providers().locale;
+    struct Step {
+        Locale locale;
+        const char* settingsText;
+        const char* jumpHeightName;
+        const char* screenshot;
+    };
+    const std::vector<Step> steps = {
+        {Locale("de"), "Einstellungen", "Sprunghöhe (Kraftstoß)", "app_language_de"},
+        {Locale("zh", {}, "TW"), "設定", "跳跃高度（冲量）", "app_language_zh_TW"},
+        {Locale("en"), "Settings", "Jump Height (Impulse)", "app_language_en"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.screenshot);
+        test::TaskResult<void> switched(locales.setLocale(step.locale));
+        ASSERT_TRUE(switched.isDone());
+        EXPECT_EQ(locales.locale(), step.locale);
+        EXPECT_EQ(LocalizationScope::current().locale(), step.locale);
+        EXPECT_EQ(AppLocalizations::of()->settings(), step.settingsText);
+        EXPECT_EQ(JumpMetricTable(JumpType::cmj, Stance::DUAL).metricByKey("jump_height_ni")->name,
+                  step.jumpHeightName);
+        QCoreApplication::processEvents();
+        saveScreenshot(app_->window().grab(), step.screenshot);
+    }
+}
+
 TEST_F(ApplicationTest, AStoredLanguageOfAnotherTypeStartsInEnglish) {
     writePreferences(preferences_.path(), {{"selected_locale", 7}});
     startApp(options());
