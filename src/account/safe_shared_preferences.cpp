@@ -57,6 +57,12 @@ PreferencesStore& SafeSharedPreferences::getInstance() {
     }
 }
 
+PreferencesStore& SafeSharedPreferences::getInstanceWithoutRepair() {
+    if (!store_)
+        store_ = open_(filePath());
+    return *store_;
+}
+
 void SafeSharedPreferences::clearCorruptedPreferences() {
     const QString path = filePath();
     const std::string shown = QDir::toNativeSeparators(path).toStdString();

@@ -25,6 +25,10 @@ class SafeSharedPreferences {
 
     // The store. Throws the store's error when it cannot be opened (after the one repair).
     PreferencesStore& getInstance();
+    // The store without the repair: a backing file that is not well-formed throws its
+    // PreferencesFormatError and stays where it is. For readers that must never delete the
+    // file themselves.
+    PreferencesStore& getInstanceWithoutRepair();
     // Deletes the backing file, if there is one.
     void clearCorruptedPreferences();
     // Writes the store's pending changes now (when it is open); for quitting.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/picker_preferences.h"
 #include "core/analysis_settings.h"
 #include "core/device_type.h"
 #include "core/distance_unit.h"
@@ -60,6 +61,26 @@ class UserSettingsProvider : public QObject {
     virtual IsometricAnalysisSettings getIsometricSettingsForDevice(DeviceType type) = 0;
     virtual void setIsometricSettingsForDevice(DeviceType type,
                                                const IsometricSettingsUpdate& update) = 0;
+
+    // The graph picker choices; each jump type reads and writes its own entry, and CMRJ the
+    // entry of CMJ. A getter's set is absent while the user has never picked.
+    virtual const PickerPreferences& pickerPreferences() const = 0;
+    bool getShowPhases(JumpType type) const {
+        return pickerPreferences().forType(type).showPhases();
+    }
+    bool getShowAnnotations(JumpType type) const {
+        return pickerPreferences().forType(type).showAnnotations();
+    }
+    std::optional<PickerKeySet> getEnabledPhases(JumpType type) const {
+        return pickerPreferences().forType(type).enabledPhases();
+    }
+    std::optional<PickerKeySet> getEnabledAnnotations(JumpType type) const {
+        return pickerPreferences().forType(type).enabledAnnotations();
+    }
+    virtual void setShowPhases(JumpType type, bool show) = 0;
+    virtual void setShowAnnotations(JumpType type, bool show) = 0;
+    virtual void setEnabledPhases(JumpType type, PickerKeySet phases) = 0;
+    virtual void setEnabledAnnotations(JumpType type, PickerKeySet annotations) = 0;
 
   signals:
     // Any setting changed (listeners of the provider).

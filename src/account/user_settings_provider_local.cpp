@@ -42,32 +42,25 @@ UserSettingsProviderLocal::UserSettingsProviderLocal(SafeSharedPreferences& pref
 }
 
 QCoro::Task<> UserSettingsProviderLocal::ensureInitialized() {
-    if (isInitialized_)
-        co_return;
-    Completion<bool> loaded;
-    waiters_.push_back(loaded);
-    co_await loaded;
+    return initialLoad_.wait();
 }
 
 // ---- initial load ---------------------------------------------------------------------------
 
 void UserSettingsProviderLocal::load() {
-    if (isInitialized_)
+    if (initialLoad_.isFinished())
         return;
     try {
         readAll(preferences_.getInstance());
     } catch (const std::exception& e) {
         takeFailurePath(e);
     }
-    isInitialized_ = true;
-    emit changed();
-    for (const Completion<bool>& waiter : std::exchange(waiters_, {}))
-        waiter.complete(true);
+    initialLoad_.finish([this] { emit changed(); });
 }
 
 void UserSettingsProviderLocal::readAll(PreferencesStore& store) {
     hideBodyWeight_ = store.getBool(hideBodyWeightKey).value_or(false);
-    // (The graph picker preferences are read here once they exist.)
+    pickerPreferences_ = loadPickerPreferences(store);
     selectedUnit_ = forceUnitFromString(
         store.getString(forceUnitKey).value_or(QStringLiteral("Kg")).toStdString());
     selectedJumpHeightUnit_ = distanceUnitFromString(
@@ -98,6 +91,20 @@ void UserSettingsProviderLocal::readAll(PreferencesStore& store) {
     }
 }
 
+PickerPreferences UserSettingsProviderLocal::loadPickerPreferences(PreferencesStore& store) {
+    if (const auto text = store.getString(pickerPreferencesKey))
+        return PickerPreferences::fromJsonString(text->toStdString());
+    if (const auto showPhases = store.getBool(legacyShowPhasesKey)) {
+        // The one old flag becomes an entry per jump type (cmrj shares cmj's); the new key is
+        // written with the next change.
+        PickerPreferences preferences;
+        for (JumpType type : {JumpType::cmj, JumpType::sj, JumpType::dj, JumpType::cmrj})
+            preferences = preferences.withType(type, JumpTypePickerPreferences(*showPhases, true));
+        return preferences;
+    }
+    return {};
+}
+
 void UserSettingsProviderLocal::readDeviceSettings(PreferencesStore& store) {
     const auto text = store.getString(deviceSettingsKey);
     if (!text)
@@ -120,6 +127,7 @@ void UserSettingsProviderLocal::readDeviceSettings(PreferencesStore& store) {
 void UserSettingsProviderLocal::takeFailurePath(const std::exception& error) {
     DebugLog::write(std::string("Error loading shared preferences: ") + error.what());
     hideBodyWeight_ = false;
+    pickerPreferences_ = {};
     selectedUnit_ = ForceUnit::kilogram;
     selectedJumpHeightUnit_ = DistanceUnit::cm;
     asymmetryFormula_ = AsymmetryFormula::signedSymmetryIndex;
@@ -130,9 +138,10 @@ void UserSettingsProviderLocal::takeFailurePath(const std::exception& error) {
     // else in the store (favourites, the session, other settings) stays.
     try {
         PreferencesStore& store = preferences_.getInstance();
-        for (const char* key : {hideBodyWeightKey, forceUnitKey, jumpHeightUnitKey,
-                                asymmetryFormulaKey, timestampFormatKey, excelSaveLocationKey,
-                                csvSaveLocationKey, deviceSettingsKey, legacyIsometricModeKey}) {
+        for (const char* key :
+             {hideBodyWeightKey, pickerPreferencesKey, legacyShowPhasesKey, forceUnitKey,
+              jumpHeightUnitKey, asymmetryFormulaKey, timestampFormatKey, excelSaveLocationKey,
+              csvSaveLocationKey, deviceSettingsKey, legacyIsometricModeKey}) {
             store.remove(QLatin1String(key));
         }
         DebugLog::write("Cleared corrupted shared preferences");
@@ -250,6 +259,33 @@ void UserSettingsProviderLocal::setIsometricSettingsForDevice(
     writeDeviceSettings();
     QMetaObject::invokeMethod(this, &UserSettingsProvider::settingsChanged, Qt::QueuedConnection);
     emit changed();
+}
+
+// ---- graph picker choices ---------------------------------------------------------------------
+
+void UserSettingsProviderLocal::changePickerPreferences(
+    JumpType type, const JumpTypePickerPreferences::Changes& changes) {
+    pickerPreferences_ =
+        pickerPreferences_.withType(type, pickerPreferences_.forType(type).copyWith(changes));
+    emit changed();
+    const QString text = q(pickerPreferences_.toJsonString());
+    write([text](PreferencesStore& store) { store.setString(pickerPreferencesKey, text); });
+}
+
+void UserSettingsProviderLocal::setShowPhases(JumpType type, bool show) {
+    changePickerPreferences(type, {.showPhases = show});
+}
+
+void UserSettingsProviderLocal::setShowAnnotations(JumpType type, bool show) {
+    changePickerPreferences(type, {.showAnnotations = show});
+}
+
+void UserSettingsProviderLocal::setEnabledPhases(JumpType type, PickerKeySet phases) {
+    changePickerPreferences(type, {.enabledPhases = std::move(phases)});
+}
+
+void UserSettingsProviderLocal::setEnabledAnnotations(JumpType type, PickerKeySet annotations) {
+    changePickerPreferences(type, {.enabledAnnotations = std::move(annotations)});
 }
 
 }  // namespace vg

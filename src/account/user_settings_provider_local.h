@@ -2,7 +2,7 @@
 
 #include "account/safe_shared_preferences.h"
 #include "account/user_settings_provider.h"
-#include "platform/completion.h"
+#include "platform/initial_load.h"
 
 namespace vg {
 
@@ -24,12 +24,15 @@ class UserSettingsProviderLocal : public UserSettingsProvider {
     static constexpr const char* csvSaveLocationKey = "lastUsedCsvSaveLocation";
     static constexpr const char* deviceSettingsKey = "deviceSpecificPeakSettings";
     static constexpr const char* legacyIsometricModeKey = "isometricMode";
+    static constexpr const char* pickerPreferencesKey = "pickerPreferences";
+    // Older versions kept one flag for every jump type; read only, never written.
+    static constexpr const char* legacyShowPhasesKey = "showPhases";
 
     explicit UserSettingsProviderLocal(SafeSharedPreferences& preferences,
                                        QObject* parent = nullptr);
 
     QCoro::Task<> ensureInitialized() override;
-    bool isInitialized() const override { return isInitialized_; }
+    bool isInitialized() const override { return initialLoad_.isFinished(); }
 
     ForceUnit selectedUnit() const override { return selectedUnit_; }
     DistanceUnit selectedJumpHeightUnit() const override { return selectedJumpHeightUnit_; }
@@ -56,10 +59,18 @@ class UserSettingsProviderLocal : public UserSettingsProvider {
     void setIsometricSettingsForDevice(DeviceType type,
                                        const IsometricSettingsUpdate& update) override;
 
+    const PickerPreferences& pickerPreferences() const override { return pickerPreferences_; }
+    void setShowPhases(JumpType type, bool show) override;
+    void setShowAnnotations(JumpType type, bool show) override;
+    void setEnabledPhases(JumpType type, PickerKeySet phases) override;
+    void setEnabledAnnotations(JumpType type, PickerKeySet annotations) override;
+
   private:
     void load();
     void readAll(PreferencesStore& store);
     void readDeviceSettings(PreferencesStore& store);
+    static PickerPreferences loadPickerPreferences(PreferencesStore& store);
+    void changePickerPreferences(JumpType type, const JumpTypePickerPreferences::Changes& changes);
     void takeFailurePath(const std::exception& error);
     void storeDeviceSettings(DeviceType type, const IsometricAnalysisSettings& settings);
     void writeDeviceSettings();
@@ -76,8 +87,8 @@ class UserSettingsProviderLocal : public UserSettingsProvider {
     std::optional<QString> lastUsedExcelSaveLocation_;
     std::optional<QString> lastUsedCsvSaveLocation_;
     DeviceSettingsMap deviceSettings_;
-    bool isInitialized_ = false;
-    std::vector<Completion<bool>> waiters_;
+    PickerPreferences pickerPreferences_;
+    InitialLoad initialLoad_;
 };
 
 }  // namespace vg

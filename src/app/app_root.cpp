@@ -2,6 +2,8 @@
 
 #include <QStackedWidget>
 
+#include "account/favorite_metrics_provider.h"
+#include "account/locale_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/home_page.h"
 #include "app/main_window.h"
@@ -12,9 +14,12 @@
 namespace vg {
 
 AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
-                 FileLauncher& launcher, const QString& versionText, QObject* parent)
+                 FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
+                 const QString& versionText, QObject* parent)
     : QObject(parent),
-      providers_{registry.get<ForceDataContainer>(), registry.get<UserSettingsProvider>()} {
+      providers_{registry.get<ForceDataContainer>(), registry.get<UserSettingsProvider>(),
+                 registry.get<FavoriteMetricsProvider>(), registry.get<LocaleProvider>(),
+                 jumpInstructions} {
     // The live pogo and centre-of-pressure providers are first looked up (and so created)
     // here once they exist; so are the providers the root creates itself.
 

@@ -4,8 +4,11 @@
 
 namespace vg {
 
+class FavoriteMetricsProvider;
 class FileLauncher;
 class ForceDataContainer;
+class JumpInstructionsLoader;
+class LocaleProvider;
 class MainWindow;
 class ServiceRegistry;
 class UserSettingsProvider;
@@ -23,10 +26,14 @@ class AppRoot : public QObject {
     struct Providers {
         ForceDataContainer& forceDataContainer;
         UserSettingsProvider& userSettings;
+        FavoriteMetricsProvider& favoriteMetrics;
+        LocaleProvider& locale;
+        JumpInstructionsLoader& jumpInstructions;
     };
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
-            FileLauncher& launcher, const QString& versionText, QObject* parent = nullptr);
+            FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
+            const QString& versionText, QObject* parent = nullptr);
 
     const Providers& providers() const { return providers_; }
 

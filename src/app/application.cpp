@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "account/favorite_metrics_provider_local.h"
+#include "account/jump_instructions_loader.h"
+#include "account/locale_provider.h"
 #include "account/safe_shared_preferences.h"
 #include "account/user_settings_provider_local.h"
 #include "app/app_root.h"
@@ -57,6 +60,7 @@ Application::Application(AppOptions options, QObject* parent)
     window_ = std::make_unique<MainWindow>();
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
     registry_ = std::make_unique<ServiceRegistry>();
+    jumpInstructions_ = std::make_unique<JumpInstructionsLoader>(assets_);
 
     // A change made just before quitting still reaches the file.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -105,7 +109,7 @@ QCoro::Task<> Application::initializeApp() {
         co_await setupServiceLocator();
         // 6.
         step(QString::fromLatin1(stepLocale));
-        setLocale();
+        co_await setLocale();
         // 7.
         step(QString::fromLatin1(stepCrashReporting));
         runWithCrashReporting();
@@ -139,19 +143,57 @@ QCoro::Task<> Application::setupServiceLocator() {
                                                      std::move(userSettings));
     step(QStringLiteral("register UserSettingsProvider"));
 
-    slot(QStringLiteral("FavoriteMetricsProvider"));
+    auto favoriteMetrics = std::make_unique<FavoriteMetricsProviderLocal>(*preferences_);
+    co_await favoriteMetrics->ensureInitialized();
+    registry.registerSingleton<FavoriteMetricsProvider>(QStringLiteral("FavoriteMetricsProvider"),
+                                                        std::move(favoriteMetrics));
+    step(QStringLiteral("register FavoriteMetricsProvider"));
+
     slot(QStringLiteral("ChoiceProvider"));
     slot(QStringLiteral("LivePogoJumpAnalysisProvider"));
     slot(QStringLiteral("CopProvider"));
-    slot(QStringLiteral("LocaleProvider"));
+    // Created by its first lookup, the restoring of the saved language below. Tables that
+    // cannot be loaded are reported to the crash client; a language change needs nothing more
+    // here, as the catalogues follow the announcement (setLocale).
+    registry.registerLazySingleton<LocaleProvider>(QStringLiteral("LocaleProvider"), [this] {
+        return std::make_unique<LocaleProvider>(*preferences_, assets_,
+                                                LocaleProvider::reportingTo(*crashReporter_));
+    });
+    step(QStringLiteral("register LocaleProvider"));
     slot(QStringLiteral("UsbFirmwareUploader"));
     slot(QStringLiteral("FirmwareUpdateProvider"));
     slot(QStringLiteral("LiveIsometricAnalysisProvider"));
 }
 
-void Application::setLocale() {
-    // Until the saved UI language is restored here, the texts are English.
+QCoro::Task<> Application::setLocale() {
+    LocaleProvider& locales = registry_->get<LocaleProvider>();
+    // The catalogues follow every announced locale, so the screens retranslate.
+    connect(&locales, &LocaleProvider::changed, this, [this, &locales] {
+        try {
+            localization_->load(locales.locale());
+        } catch (const std::exception& e) {
+            log(QStringLiteral("Cannot load the texts of %1: %2")
+                    .arg(QString::fromStdString(locales.locale().toString()),
+                         QString::fromUtf8(e.what())));
+        }
+    });
     localization_->load(Locale("en"));
+    bool restored = false;
+    try {
+        co_await locales.loadSavedLocale();
+        restored = true;
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Cannot restore the saved language: ") + QString::fromUtf8(e.what()));
+    }
+    if (restored)
+        co_return;
+    // A stored language the store cannot give (a value of another type) must not keep the
+    // application from starting, now or at any later start: English replaces it.
+    try {
+        co_await locales.setLocale(Locale("en"));
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Cannot store the language: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void Application::runWithCrashReporting() {
@@ -162,7 +204,7 @@ void Application::runWithCrashReporting() {
     // events the application captures leaves the machine.
     crashReporter_->start(options);
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
-                                      options_.settings.versionWithBuild());
+                                      *jumpInstructions_, options_.settings.versionWithBuild());
 }
 
 }  // namespace vg

@@ -16,6 +16,7 @@ class AppRoot;
 class CrashReporter;
 class DesktopFileLauncher;
 class FileLauncher;
+class JumpInstructionsLoader;
 class LocalizationScope;
 class MainWindow;
 class SafeSharedPreferences;
@@ -83,7 +84,7 @@ class Application : public QObject {
 
   private:
     QCoro::Task<> setupServiceLocator();
-    void setLocale();
+    QCoro::Task<> setLocale();
     void runWithCrashReporting();
     void step(const QString& name);
     void slot(const QString& name);
@@ -100,6 +101,8 @@ class Application : public QObject {
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WidgetDialogHost> dialogHost_;
     std::unique_ptr<ServiceRegistry> registry_;
+    // The jump instruction articles, read once per language for the whole run.
+    std::unique_ptr<JumpInstructionsLoader> jumpInstructions_;
     std::unique_ptr<AppRoot> root_;
     std::optional<QCoro::Task<>> startup_;
     QStringList steps_;

@@ -16,6 +16,9 @@ class AssetLocator {
     static constexpr const char* installedFolderName = "data";
 
     explicit AssetLocator(QString root);
+    virtual ~AssetLocator() = default;
+    AssetLocator(const AssetLocator&) = default;
+    AssetLocator& operator=(const AssetLocator&) = default;
 
     // The root of this run: `chosenFolder` when the settings name one (it must exist), else
     // data/ beside the executable, else the source tree's assets/ (a developer build). Throws
@@ -27,7 +30,8 @@ class AssetLocator {
     // The path of the asset. Throws ArgumentError for an empty, absolute or climbing key.
     QString path(QStringView key) const;
     // The asset's bytes. Throws std::runtime_error naming the key when it cannot be read.
-    QByteArray read(QStringView key) const;
+    // Virtual so that tests can watch which assets a reader reads.
+    virtual QByteArray read(QStringView key) const;
 
   private:
     QString root_;

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QTest>
 
+#include "account/favorite_metrics_provider.h"
+#include "account/locale_provider.h"
 #include "account/safe_shared_preferences.h"
 #include "account/user_settings_provider.h"
 #include "app/app_root.h"
@@ -15,8 +17,11 @@
 #include "app/service_registry.h"
 #include "app/window_start_size.h"
 #include "app_test_fixture.h"
+#include "core/jump_metric_table.h"
 #include "device/force_data_container.h"
+#include "l10n/localization_scope.h"
 #include "platform/web_api_key.h"
+#include "support/task_result.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/dialog_barrier.h"
 #include "widgets/widget_dialog_host.h"
@@ -63,14 +68,14 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "register ForceDataContainer, slot DeviceConnectionProvider, "
               "slot AuthProviderInterface, slot AfterConnectionDialogManager, "
               "slot OrganisationProvider, slot TagsProvider, register UserSettingsProvider, "
-              "slot FavoriteMetricsProvider, slot ChoiceProvider, "
-              "slot LivePogoJumpAnalysisProvider, slot CopProvider, slot LocaleProvider, "
+              "register FavoriteMetricsProvider, slot ChoiceProvider, "
+              "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
               "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
               "slot LiveIsometricAnalysisProvider");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
     EXPECT_LT(steps.indexOf("slot LiveIsometricAnalysisProvider"), steps.indexOf("setLocale"));
     EXPECT_EQ(app_->registry().registrationOrder().join(", "),
-              "ForceDataContainer, UserSettingsProvider");
+              "ForceDataContainer, UserSettingsProvider, FavoriteMetricsProvider, LocaleProvider");
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "home_page");
     saveScreenshot(app_->window().grab(), "app_window_started");
@@ -86,6 +91,75 @@ TEST_F(ApplicationTest, NoLookupEverSeesAnUnloadedUserSettingsProvider) {
     });
     EXPECT_GT(lookupsBeforeRegistration, 0);
     EXPECT_TRUE(app_->registry().get<UserSettingsProvider>().isInitialized());
+}
+
+void writePreferences(const QString& folder, const QJsonObject& values) {
+    QFile file(QDir(folder).filePath(PreferencesStore::fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(values).toJson());
+}
+
+TEST_F(ApplicationTest, TheSavedLanguageIsRestoredBeforeTheRootViewWithItsTablesAndTexts) {
+    writePreferences(preferences_.path(), {{"selected_locale", "de"},
+                                           {"selectedIsometricMetricsKey",
+                                            R"({"selectedIsometricMetrics":["rfd_max"]})"}});
+    startApp(options());
+    const AppRoot::Providers& providers = app_->root()->providers();
+    EXPECT_EQ(providers.locale.locale().toString(), "de");
+    EXPECT_EQ(LocalizationScope::current().locale().toString(), "de");
+    EXPECT_EQ(CloudModelsLocalizations::of()->jumpHeight(), "Sprunghöhe");
+    EXPECT_EQ(JumpMetricTable(JumpType::cmj, Stance::DUAL).metricByKey("jump_height_ni")->name,
+              "Sprunghöhe (Kraftstoß)");
+    EXPECT_TRUE(providers.favoriteMetrics.isInitialized());
+    EXPECT_EQ(providers.favoriteMetrics.selectedIsometricMetrics().selectedIsometricMetrics,
+              (MetricKeyList{"rfd_max"}));
+
+    // A later switch brings the catalogues along.
+    test::TaskResult<void> switched(providers.locale.setLocale(Locale("fi")));
+    ASSERT_TRUE(switched.isDone());
+    EXPECT_EQ(LocalizationScope::current().locale().toString(), "fi");
+}
+
+TEST_F(ApplicationTest, LanguageTourGermanTraditionalChineseEnglish) {
+    startApp(options());
+    LocaleProvider& locales = app_->root()->providers().locale;
+    struct Step {
+        Locale locale;
+        const char* settingsText;
+        const char* jumpHeightName;
+        const char* screenshot;
+    };
+    const std::vector<Step> steps = {
+        {Locale("de"), "Einstellungen", "Sprunghöhe (Kraftstoß)", "app_language_de"},
+        {Locale("zh", {}, "TW"), "設定", "跳跃高度（冲量）", "app_language_zh_TW"},
+        {Locale("en"), "Settings", "Jump Height (Impulse)", "app_language_en"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.screenshot);
+        test::TaskResult<void> switched(locales.setLocale(step.locale));
+        ASSERT_TRUE(switched.isDone());
+        EXPECT_EQ(locales.locale(), step.locale);
+        EXPECT_EQ(LocalizationScope::current().locale(), step.locale);
+        EXPECT_EQ(AppLocalizations::of()->settings(), step.settingsText);
+        EXPECT_EQ(JumpMetricTable(JumpType::cmj, Stance::DUAL).metricByKey("jump_height_ni")->name,
+                  step.jumpHeightName);
+        QCoreApplication::processEvents();
+        saveScreenshot(app_->window().grab(), step.screenshot);
+    }
+}
+
+TEST_F(ApplicationTest, AStoredLanguageOfAnotherTypeStartsInEnglish) {
+    writePreferences(preferences_.path(), {{"selected_locale", 7}});
+    startApp(options());
+    EXPECT_EQ(app_->root()->providers().locale.locale().toString(), "en");
+    EXPECT_EQ(LocalizationScope::current().locale().toString(), "en");
+    EXPECT_EQ(JumpMetricTable(JumpType::cmj, Stance::DUAL).metricByKey("jump_height_ni")->name,
+              "Jump Height (Impulse)");
+    // Replaced, so that the next start reads a language again.
+    app_->preferences().flush();
+    QFile file(app_->preferences().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("selected_locale"), "en");
 }
 
 TEST_F(ApplicationTest, TheWindowOpensAt1200By800CentredWhateverStateTheHostLeftItIn) {

@@ -81,9 +81,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     vg::tour::Tour tour(output);
+    std::vector<vg::tour::TourStep> steps = vg::tour::startUpSteps();
+    for (vg::tour::TourStep& step : vg::tour::languageSteps())
+        steps.push_back(std::move(step));
     const int result = tour.run<vg::tour::TourContext>(
-        context, vg::tour::startUpSteps(),
-        [](vg::tour::TourContext& c) -> QWidget* { return &c.app->window(); });
+        context, steps, [](vg::tour::TourContext& c) -> QWidget* { return &c.app->window(); });
     // The window goes without asking again: the tour is over.
     context.app.reset();
     return result;

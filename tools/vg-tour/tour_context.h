@@ -26,5 +26,7 @@ using TourStep = Step<TourContext>;
 
 // The window at its start size, the registry, and the close guard with recorded data.
 std::vector<TourStep> startUpSteps();
+// The interface switched to German, Traditional Chinese and back to English.
+std::vector<TourStep> languageSteps();
 
 }  // namespace vg::tour
