@@ -19,31 +19,13 @@ class PendingResponse {
         return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
     }
 
-    void send(const Reply& reply) {
-        if (answered_ || !isConnected()) {
-            return;
-        }
-        answered_ = true;
-        responder_.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-        for (const auto& [name, value] : reply.headers) {
-            responder_.writeHeader(name, value);
-        }
-        responder_.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-        responder_.writeBody(reply.body);
-    }
-
+    void send(const Reply& reply);
     // Drops the connection without an answer, once the server has finished with the request.
-    void close() {
-        if (answered_ || !isConnected()) {
-            return;
-        }
-        answered_ = true;
-        QTcpSocket* socket = socket_;
-        QMetaObject::invokeMethod(
-            socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
-    }
+    void close();
 
   private:
+    void acknowledgeNextRequestAtOnce();
+
     QHttpServerResponder responder_;
     QPointer<QTcpSocket> socket_;
     bool answered_ = false;

@@ -14,6 +14,32 @@ namespace {
 const QStringList kSerialDeviceTypes{"adlox", "harnex", "tenvo", "stadex", "vgwireless"};
 const QStringList kCalibrationDeviceTypes{"adlox", "harnex", "tenvo", "stadex", "unknown"};
 
+// The device a call names: its serial number and its kind's key.
+struct Device {
+    QString serialNumber;
+    QString type;
+};
+
+Device deviceOf(const FunctionArguments& arguments, const QStringList& types) {
+    return {arguments.key(QStringLiteral("serial_number")),
+            arguments.oneOf(QStringLiteral("device_type"), types)};
+}
+
+// "All 4 channels of X are calibrated", or which ones are not.
+QString calibrationMessage(const Device& device, int channels, const QStringList& missing,
+                           bool anyRecord) {
+    if (missing.isEmpty()) {
+        return QStringLiteral("All %1 channels of %2 are calibrated")
+            .arg(channels)
+            .arg(device.serialNumber);
+    }
+    if (!anyRecord) {
+        return QStringLiteral("No calibration recorded for ") + device.serialNumber;
+    }
+    return QStringLiteral("Channels of %1 without a calibration: %2")
+        .arg(device.serialNumber, missing.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 int RegistryFunctions::channelCount(const QString& deviceType) {
@@ -59,26 +85,24 @@ QByteArray RegistryFunctions::getSerialNumbers(const FunctionCall& call) {
 QByteArray RegistryFunctions::recordSerialNumber(const FunctionCall& call) {
     requireAdmin(call);
     const FunctionArguments arguments(call.data);
-    const QString serialNumber = arguments.key(QStringLiteral("serial_number"));
-    const QString deviceType = arguments.oneOf(QStringLiteral("device_type"), kSerialDeviceTypes);
+    const Device device = deviceOf(arguments, kSerialDeviceTypes);
     arguments.optionalText(QStringLiteral("pc_name"));
-    if (registry_.hasSerialNumber(serialNumber)) {
+    if (registry_.hasSerialNumber(device.serialNumber)) {
         return jsonText(QJsonObject{
             {"success", false},
-            {"error", QStringLiteral("Serial number %1 is already recorded").arg(serialNumber)}});
+            {"error",
+             QStringLiteral("Serial number %1 is already recorded").arg(device.serialNumber)}});
     }
-    registry_.addSerialNumber(serialNumber, deviceType, receivedRow(call, true));
+    registry_.addSerialNumber(device.serialNumber, device.type, receivedRow(call, true));
     return jsonText(QJsonObject{{"success", true}});
 }
 
 QByteArray RegistryFunctions::getDeviceCalibration(const FunctionCall& call) {
     requireAdmin(call);
-    const FunctionArguments arguments(call.data);
-    const QString serialNumber = arguments.key(QStringLiteral("serial_number"));
-    const QString deviceType =
-        arguments.oneOf(QStringLiteral("device_type"), kCalibrationDeviceTypes);
-    const std::map<int, double> latest = registry_.latestReferenceWeights(serialNumber, deviceType);
-    const int channels = channelCount(deviceType);
+    const Device device = deviceOf(FunctionArguments(call.data), kCalibrationDeviceTypes);
+    const std::map<int, double> latest =
+        registry_.latestReferenceWeights(device.serialNumber, device.type);
+    const int channels = channelCount(device.type);
     QStringList missing;
     for (int channel = 0; channel < channels; ++channel) {
         const auto found = latest.find(channel);
@@ -86,25 +110,15 @@ QByteArray RegistryFunctions::getDeviceCalibration(const FunctionCall& call) {
             missing.append(QString::number(channel + 1));
         }
     }
-    QString message;
-    if (missing.isEmpty()) {
-        message =
-            QStringLiteral("All %1 channels of %2 are calibrated").arg(channels).arg(serialNumber);
-    } else if (latest.empty()) {
-        message = QStringLiteral("No calibration recorded for ") + serialNumber;
-    } else {
-        message = QStringLiteral("Channels of %1 without a calibration: %2")
-                      .arg(serialNumber, missing.join(QStringLiteral(", ")));
-    }
-    return jsonText(QJsonObject{{"calibrated", missing.isEmpty()}, {"message", message}});
+    return jsonText(
+        QJsonObject{{"calibrated", missing.isEmpty()},
+                    {"message", calibrationMessage(device, channels, missing, !latest.empty())}});
 }
 
 QByteArray RegistryFunctions::recordChannelCalibration(const FunctionCall& call) {
     requireAdmin(call);
     const FunctionArguments arguments(call.data);
-    const QString serialNumber = arguments.key(QStringLiteral("serial_number"));
-    const QString deviceType =
-        arguments.oneOf(QStringLiteral("device_type"), kCalibrationDeviceTypes);
+    const Device device = deviceOf(arguments, kCalibrationDeviceTypes);
     const int channel = int(arguments.integer(QStringLiteral("channel"), 0, 3));
     arguments.number(QStringLiteral("gain"));
     arguments.number(QStringLiteral("tare_offset"));
@@ -112,7 +126,7 @@ QByteArray RegistryFunctions::recordChannelCalibration(const FunctionCall& call)
     arguments.text(QStringLiteral("timestamp"));
     arguments.optionalText(QStringLiteral("pc_name"));
     arguments.optionalText(QStringLiteral("method"));
-    registry_.addCalibration(serialNumber, deviceType, channel, referenceWeight,
+    registry_.addCalibration(device.serialNumber, device.type, channel, referenceWeight,
                              receivedRow(call, false));
     return jsonText(QJsonObject{{"success", true}});
 }

@@ -1,6 +1,7 @@
 #include "vg-cloud/server.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QJsonObject>
 
@@ -93,7 +94,11 @@ Server::Server(Clock& clock, ServerOptions options, QObject* parent)
 Server::~Server() = default;
 
 void Server::openData() {
-    if (!QDir().mkpath(options_.dataDir)) {
+    // A new folder is the owner's alone: it holds the signing key and the password hashes.
+    if (!QDir(options_.dataDir).exists() &&
+        (!QDir().mkpath(options_.dataDir) ||
+         !QFile::setPermissions(options_.dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner))) {
         throw CloudError("cannot make the data folder " + options_.dataDir.toStdString());
     }
     store_ = std::make_unique<CloudStore>(options_.dataDir);

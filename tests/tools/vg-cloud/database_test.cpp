@@ -1,6 +1,8 @@
 // The realtime database's reads, its one write and its rules, over HTTP.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -38,6 +40,10 @@ struct DatabaseCase {
     int status;
     const char* refusal;  // "X-VG-Refusal" of a 401
 };
+
+void PrintTo(const DatabaseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const DatabaseCase kCases[] = {
     {"OwnUserRecord", Token::owner, "GET", "users/u-owner.json", "", 200, ""},

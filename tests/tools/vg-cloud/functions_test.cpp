@@ -1,6 +1,8 @@
 // The cloud functions: their results, their refusals and what they store.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -38,6 +40,10 @@ struct FunctionCase {
     int status;
     const char* error;
 };
+
+void PrintTo(const FunctionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const QJsonObject kValidTeam{{"name", "Throwers"}, {"creation_date", 1715000000000.0}};
 

@@ -1,6 +1,8 @@
 // Sign-in and token refresh against vg-cloud, over HTTP.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QJsonObject>
 
 #include "cloud_fixture.h"
@@ -24,6 +26,10 @@ struct SignInCase {
     const char* key;  // nullptr: the seed's key
     const char* message;
 };
+
+void PrintTo(const SignInCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const SignInCase kSignInCases[] = {
     {"WrongPassword", "basic.json", signInBody("owner@alpha.example", "nope"), nullptr,
@@ -106,6 +112,10 @@ struct RefreshCase {
     int status;
     const char* message;  // for errors
 };
+
+void PrintTo(const RefreshCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const RefreshCase kRefreshCases[] = {
     {"Json", RefreshSetup::none, false, "refresh_token", true, true, 200, ""},

@@ -1,6 +1,8 @@
 // Storage object reads and the crash-report sink.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -22,6 +24,10 @@ struct StorageCase {
     QString object;
     int status;
 };
+
+void PrintTo(const StorageCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const StorageCase kStorageCases[] = {
     {"MemberReads", "coach", kAlphaObject, 200},
@@ -77,6 +83,10 @@ struct CrashCase {
     QByteArray body;
     int status;
 };
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const CrashCase kCrashCases[] = {
     {"SeedKey", true, "test-crash-key", R"({"message":"boom","level":"error"})", 200},

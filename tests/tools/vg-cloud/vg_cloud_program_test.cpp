@@ -67,6 +67,10 @@ TEST_F(VgCloudProgram, ListensOnAFreePortAnswersAndEndsCleanlyOnSigterm) {
     EXPECT_EQ(signIn.status, 200);
 
     EXPECT_EQ(stop(), 0);
+    // The folder it made, with the signing key and the password hashes, is the owner's alone.
+    EXPECT_EQ(QFile::permissions(dir_.filePath("data")),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     QFile log(dir_.filePath("data/request-log.jsonl"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray lines = log.readAll();
