@@ -9,23 +9,9 @@ namespace vg {
 
 namespace {
 
-constexpr std::array kAsymmetryFormulas{AsymmetryFormula::signedSymmetryIndex,
-                                        AsymmetryFormula::limbSymmetryIndex,
-                                        AsymmetryFormula::asymmetryIndex};
-constexpr std::array kTimestampFormats{RawDataTimestampFormat::none, RawDataTimestampFormat::utc,
-                                       RawDataTimestampFormat::milliseconds};
 // The order in which the legacy isometric mode is spread over the device kinds.
 constexpr std::array kDeviceTypes{DeviceType::groin, DeviceType::nordic, DeviceType::cable,
                                   DeviceType::plate, DeviceType::bleHub, DeviceType::notOurDevice};
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> byName(const std::array<Enum, N>& members, const QString& text) {
-    for (Enum member : members) {
-        if (QString::fromStdString(name(member)) == text)
-            return member;
-    }
-    return std::nullopt;
-}
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
@@ -68,11 +54,12 @@ void UserSettingsProviderLocal::readAll(PreferencesStore& store) {
     Metric::setDistanceUnit(selectedJumpHeightUnit_);
     Metric::setForceUnit(selectedUnit_);
     if (const auto formula = store.getString(asymmetryFormulaKey)) {
-        asymmetryFormula_ =
-            byName(kAsymmetryFormulas, *formula).value_or(AsymmetryFormula::signedSymmetryIndex);
+        asymmetryFormula_ = asymmetryFormulaFromName(formula->toStdString())
+                                .value_or(AsymmetryFormula::signedSymmetryIndex);
     }
     if (const auto format = store.getString(timestampFormatKey)) {
-        timestampFormat_ = byName(kTimestampFormats, *format).value_or(RawDataTimestampFormat::utc);
+        timestampFormat_ = rawDataTimestampFormatFromName(format->toStdString())
+                               .value_or(RawDataTimestampFormat::utc);
     }
     lastUsedExcelSaveLocation_ = store.getString(excelSaveLocationKey);
     lastUsedCsvSaveLocation_ = store.getString(csvSaveLocationKey);

@@ -117,7 +117,9 @@ QCoro::Task<> Application::initializeApp() {
         const QString message = QStringLiteral("Start-up failed: ") + QString::fromUtf8(e.what());
         log(message);
         emit startupFailed(message);
-        QCoreApplication::exit(1);
+        // From the event loop: a step may fail before the loop runs, when exit() is ignored.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         co_return;
     }
     started_ = true;

@@ -155,6 +155,10 @@ std::string toString(AsymmetryFormula formula) {
     return "AsymmetryFormula." + name(formula);
 }
 
+std::optional<AsymmetryFormula> asymmetryFormulaFromName(std::string_view text) {
+    return kAsymmetryFormulaNames.find(text);
+}
+
 std::string toString(OperatingSystemOrvModel os) {
     return kOperatingSystemTexts.string(os);
 }
@@ -165,6 +169,10 @@ std::string toJson(OperatingSystemOrvModel os) {
 
 std::string name(RawDataTimestampFormat format) {
     return kTimestampFormatNames.string(format);
+}
+
+std::optional<RawDataTimestampFormat> rawDataTimestampFormatFromName(std::string_view text) {
+    return kTimestampFormatNames.find(text);
 }
 
 }  // namespace vg

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ std::string name(IsometricMode mode);      // "basic", "advanced"
 enum class AsymmetryFormula { signedSymmetryIndex, limbSymmetryIndex, asymmetryIndex };
 std::string name(AsymmetryFormula formula);
 std::string toString(AsymmetryFormula formula);  // "AsymmetryFormula.signedSymmetryIndex"
+// The member of that exact name, none for any other text.
+std::optional<AsymmetryFormula> asymmetryFormulaFromName(std::string_view text);
 
 enum class OperatingSystemOrvModel { linux, macos, windows, unknown };
 std::string toString(OperatingSystemOrvModel os);  // "linux", "macos", "windows", "unknown"
@@ -48,5 +51,7 @@ std::string toJson(OperatingSystemOrvModel os);
 
 enum class RawDataTimestampFormat { none, utc, milliseconds };
 std::string name(RawDataTimestampFormat format);
+// The member of that exact name, none for any other text.
+std::optional<RawDataTimestampFormat> rawDataTimestampFormatFromName(std::string_view text);
 
 }  // namespace vg

@@ -61,5 +61,13 @@ TEST(SharedEnums, TextForms) {
     EXPECT_EQ(name(RawDataTimestampFormat::milliseconds), "milliseconds");
 }
 
+TEST(SharedEnums, StoredNamesReadBackExactlyOrNotAtAll) {
+    EXPECT_EQ(asymmetryFormulaFromName("limbSymmetryIndex"), AsymmetryFormula::limbSymmetryIndex);
+    EXPECT_EQ(asymmetryFormulaFromName("LimbSymmetryIndex"), std::nullopt);
+    EXPECT_EQ(rawDataTimestampFormatFromName("utc"), RawDataTimestampFormat::utc);
+    EXPECT_EQ(rawDataTimestampFormatFromName("none"), RawDataTimestampFormat::none);
+    EXPECT_EQ(rawDataTimestampFormatFromName("iso"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vg
