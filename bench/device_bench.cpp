@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "device/force_data_container.h"
@@ -83,6 +84,34 @@ void BM_AddWhileLoggingWithTicks(benchmark::State& state) {
     addWhileLogging(state, 10);
 }
 BENCHMARK(BM_AddWhileLoggingWithTicks);
+
+// The same samples in deliveries of ten through addBatch(), as the USB poll hands them over
+// (one 10-ms tick at 1 kHz), each delivery's stream delivered before the next.
+void BM_AddBatchesWhileLoggingWithTicks(benchmark::State& state) {
+    application();
+    const auto device = dualPlate();
+    vg::ForceDataContainer container;
+    container.startLogging(device);
+    constexpr std::size_t kDelivery = 10;
+    std::vector<vg::ForceSample> delivery;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        delivery.clear();
+        for (std::size_t k = 0; k < kDelivery; ++k)
+            delivery.push_back(plateSample(i++));
+        state.ResumeTiming();
+        container.addBatch(delivery, device);
+        QCoreApplication::sendPostedEvents();
+        if (!container.isLogging()) {
+            state.PauseTiming();
+            container.startLogging(device);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kDelivery));
+}
+BENCHMARK(BM_AddBatchesWhileLoggingWithTicks);
 
 // The memory a full 300-s dual-plate recording with eight load cells holds.
 void BM_FullRecordingMemory(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #include "analysis/golf/golf_swing_analyzer.h"
 #include "core/debug_log.h"
 #include "core/force_sample.h"
-#include "support/synthetic_golf.h"
+#include "synthetic/synthetic_golf.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "analysis/isometric/isometric_analysis_full.h"
 #include "core/debug_log.h"
-#include "support/synthetic_pull.h"
+#include "synthetic/synthetic_pull.h"
 
 namespace {
 

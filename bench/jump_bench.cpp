@@ -8,7 +8,7 @@
 
 #include "analysis/vertical_jump/jump_analyser.h"
 #include "core/debug_log.h"
-#include "support/synthetic_jump.h"
+#include "synthetic/synthetic_jump.h"
 
 namespace {
 

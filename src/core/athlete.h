@@ -1,11 +1,11 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/athlete_metadata.h"
+#include "core/ordered_text_map.h"
 #include "core/recording.h"
 
 namespace vg {
@@ -13,7 +13,7 @@ namespace vg {
 // The optional named values of a Athlete.
 struct AthleteOptions {
     std::optional<AthleteInfo> athleteInfo{};
-    std::optional<std::map<std::string, std::string>> athleteAttributesExcel{};
+    std::optional<OrderedTextMap> athleteAttributesExcel{};
 };
 
 // An athlete of the info sheet: the cloud record with the workbook's further attributes and
@@ -23,7 +23,7 @@ struct Athlete : AthleteMetadata {
             std::string teamId, AthleteOptions options = {});
 
     // Further attributes by column title, as read from an info-sheet workbook.
-    std::optional<std::map<std::string, std::string>> athleteAttributesExcel;
+    std::optional<OrderedTextMap> athleteAttributesExcel;
     std::vector<Recording> sessions;
 
     std::string toString() const;

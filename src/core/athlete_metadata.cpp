@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 
+#include "core/enum_texts.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
 #include "core/number_format.h"
@@ -12,6 +13,21 @@ namespace vg {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr auto kGenderDisplayTexts = enumTexts<Gender>({
+    {Gender::male, "Male"},
+    {Gender::female, "Female"},
+    {Gender::other, "Other"},
+});
+static_assert(kGenderDisplayTexts.coversEnumerators());
+
+// The stored form.
+constexpr auto kGenderNames = enumTexts<Gender>({
+    {Gender::male, "male"},
+    {Gender::female, "female"},
+    {Gender::other, "other"},
+});
+static_assert(kGenderNames.coversEnumerators());
 
 // Any JSON value as the text a record keeps for it ("42" for the number 42).
 std::string anyToText(const Json& value) {
@@ -100,36 +116,16 @@ std::string dateText(const std::optional<Date>& date) {
 }  // namespace
 
 std::string toString(Gender gender) {
-    switch (gender) {
-        case Gender::male:
-            return "Male";
-        case Gender::female:
-            return "Female";
-        case Gender::other:
-            return "Other";
-    }
-    return "Male";
+    return kGenderDisplayTexts.string(gender);
 }
 
 std::string name(Gender gender) {
-    switch (gender) {
-        case Gender::male:
-            return "male";
-        case Gender::female:
-            return "female";
-        case Gender::other:
-            return "other";
-    }
-    return "male";
+    return kGenderNames.string(gender);
 }
 
 Gender genderFromString(const Json& value) {
     const std::string text = value.is_null() ? "" : anyToText(value);
-    if (text == "female")
-        return Gender::female;
-    if (text == "other")
-        return Gender::other;
-    return Gender::male;
+    return kGenderNames.find(text).value_or(Gender::male);
 }
 
 LimbLengthMeasurement LimbLengthMeasurement::fromJson(std::string limbLengthId, const Json& json) {

@@ -4,21 +4,10 @@
 #include <optional>
 
 #include "core/number_format.h"
+#include "core/text.h"
 
 namespace vg {
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool isDecimalSyntax(std::string_view text) {
     for (char c : text) {

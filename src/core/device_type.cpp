@@ -3,44 +3,50 @@
 #include <array>
 #include <utility>
 
+#include "core/enum_texts.h"
 #include "core/text.h"
 
 namespace vg {
+namespace {
+
+constexpr auto kStoredTexts = enumTexts<DeviceType>({
+    {DeviceType::groin, "GROIN_DEVICE"},
+    {DeviceType::nordic, "NORDIC_DEVICE"},
+    {DeviceType::cable, "CABLE_DEVICE"},
+    {DeviceType::plate, "PLATE_DEVICE"},
+    {DeviceType::bleHub, "BLE_HUB_DEVICE"},
+    {DeviceType::notOurDevice, "NOT_OUT_DEVICE"},
+});
+static_assert(kStoredTexts.coversEnumerators());
+
+constexpr auto kNames = enumTexts<DeviceType>({
+    {DeviceType::groin, "groin"},
+    {DeviceType::nordic, "nordic"},
+    {DeviceType::cable, "cable"},
+    {DeviceType::plate, "plate"},
+    {DeviceType::bleHub, "bleHub"},
+    {DeviceType::notOurDevice, "notOurDevice"},
+});
+static_assert(kNames.coversEnumerators());
+
+constexpr auto kDisplayNames = enumTexts<DeviceType>({
+    {DeviceType::groin, "Adlox"},
+    {DeviceType::nordic, "Harnex"},
+    {DeviceType::cable, "Tenvo"},
+    {DeviceType::plate, "Stadex"},
+    {DeviceType::bleHub, "Wireless Module"},
+    {DeviceType::notOurDevice, "Not our device"},
+});
+static_assert(kDisplayNames.coversEnumerators());
+
+}  // namespace
 
 std::string toJson(DeviceType type) {
-    switch (type) {
-        case DeviceType::groin:
-            return "GROIN_DEVICE";
-        case DeviceType::nordic:
-            return "NORDIC_DEVICE";
-        case DeviceType::cable:
-            return "CABLE_DEVICE";
-        case DeviceType::plate:
-            return "PLATE_DEVICE";
-        case DeviceType::bleHub:
-            return "BLE_HUB_DEVICE";
-        case DeviceType::notOurDevice:
-            return "NOT_OUT_DEVICE";
-    }
-    return "NOT_OUT_DEVICE";
+    return kStoredTexts.string(type);
 }
 
 std::string name(DeviceType type) {
-    switch (type) {
-        case DeviceType::groin:
-            return "groin";
-        case DeviceType::nordic:
-            return "nordic";
-        case DeviceType::cable:
-            return "cable";
-        case DeviceType::plate:
-            return "plate";
-        case DeviceType::bleHub:
-            return "bleHub";
-        case DeviceType::notOurDevice:
-            return "notOurDevice";
-    }
-    return "notOurDevice";
+    return kNames.string(type);
 }
 
 std::string toString(DeviceType type) {
@@ -48,21 +54,7 @@ std::string toString(DeviceType type) {
 }
 
 std::string displayName(DeviceType type) {
-    switch (type) {
-        case DeviceType::groin:
-            return "Adlox";
-        case DeviceType::nordic:
-            return "Harnex";
-        case DeviceType::cable:
-            return "Tenvo";
-        case DeviceType::plate:
-            return "Stadex";
-        case DeviceType::bleHub:
-            return "Wireless Module";
-        case DeviceType::notOurDevice:
-            return "Not our device";
-    }
-    return "Not our device";
+    return kDisplayNames.string(type);
 }
 
 DeviceType deviceTypeFromString(std::string_view text) {

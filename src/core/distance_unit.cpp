@@ -1,20 +1,30 @@
 #include "core/distance_unit.h"
 
+#include "core/enum_texts.h"
 #include "core/errors.h"
 #include "core/text.h"
 
 namespace vg {
+namespace {
+
+constexpr auto kShortTexts = enumTexts<DistanceUnit>({
+    {DistanceUnit::meters, "m"},
+    {DistanceUnit::cm, "cm"},
+    {DistanceUnit::inches, "in"},
+});
+static_assert(kShortTexts.coversEnumerators());
+
+constexpr auto kNames = enumTexts<DistanceUnit>({
+    {DistanceUnit::meters, "meters"},
+    {DistanceUnit::cm, "cm"},
+    {DistanceUnit::inches, "inches"},
+});
+static_assert(kNames.coversEnumerators());
+
+}  // namespace
 
 std::string toString(DistanceUnit unit) {
-    switch (unit) {
-        case DistanceUnit::meters:
-            return "m";
-        case DistanceUnit::cm:
-            return "cm";
-        case DistanceUnit::inches:
-            return "in";
-    }
-    return "m";
+    return kShortTexts.string(unit);
 }
 
 std::string toJson(DistanceUnit unit) {
@@ -22,25 +32,16 @@ std::string toJson(DistanceUnit unit) {
 }
 
 std::string name(DistanceUnit unit) {
-    switch (unit) {
-        case DistanceUnit::meters:
-            return "meters";
-        case DistanceUnit::cm:
-            return "cm";
-        case DistanceUnit::inches:
-            return "inches";
-    }
-    return "meters";
+    return kNames.string(unit);
 }
 
 DistanceUnit distanceUnitFromString(std::string_view text) {
-    const std::string lower = toLowerAscii(text);
-    if (lower == "m" || lower == "meters")
-        return DistanceUnit::meters;
-    if (lower == "cm" || lower == "centimeters")
+    if (const auto unit = kShortTexts.findIgnoringCase(text))
+        return *unit;
+    if (const auto unit = kNames.findIgnoringCase(text))
+        return *unit;
+    if (equalsIgnoringAsciiCase(text, "centimeters"))
         return DistanceUnit::cm;
-    if (lower == "in" || lower == "inches")
-        return DistanceUnit::inches;
     throw ArgumentError("Invalid shortString: " + std::string(text));
 }
 

@@ -18,18 +18,6 @@ constexpr std::size_t kCellsPerPlate = 4;
 // Longest piece of a bad field quoted in an error message.
 constexpr std::size_t kQuotedFieldLength = 40;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string_view firstField(std::string_view line) {
     return line.substr(0, line.find(','));
 }
@@ -88,7 +76,7 @@ ExampleRecording ExampleRecording::parse(std::string_view text) {
     std::vector<std::uint8_t> widths;  // force fields per row, for the alignment check
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
-        if (trimmed(line).empty())
+        if (isBlank(line))
             continue;
         std::size_t field = 0;
         std::size_t width = 0;

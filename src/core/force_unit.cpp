@@ -1,61 +1,57 @@
 #include "core/force_unit.h"
 
+#include "core/enum_texts.h"
 #include "core/errors.h"
 #include "core/number_format.h"
 
 namespace vg {
+namespace {
+
+constexpr auto kShortTexts = enumTexts<ForceUnit>({
+    {ForceUnit::newton, "N"},
+    {ForceUnit::kilogram, "Kg"},
+    {ForceUnit::lbs, "lbs"},
+    {ForceUnit::grams, "g"},
+});
+static_assert(kShortTexts.coversEnumerators());
+
+constexpr auto kStoredTexts = enumTexts<ForceUnit>({
+    {ForceUnit::newton, "n"},
+    {ForceUnit::kilogram, "kg"},
+    {ForceUnit::lbs, "lbs"},
+    {ForceUnit::grams, "g"},
+});
+static_assert(kStoredTexts.coversEnumerators());
+
+constexpr auto kNames = enumTexts<ForceUnit>({
+    {ForceUnit::newton, "newton"},
+    {ForceUnit::kilogram, "kilogram"},
+    {ForceUnit::lbs, "lbs"},
+    {ForceUnit::grams, "grams"},
+});
+static_assert(kNames.coversEnumerators());
+
+}  // namespace
 
 std::string toString(ForceUnit unit) {
-    switch (unit) {
-        case ForceUnit::newton:
-            return "N";
-        case ForceUnit::kilogram:
-            return "Kg";
-        case ForceUnit::lbs:
-            return "lbs";
-        case ForceUnit::grams:
-            return "g";
-    }
-    return "N";
+    return kShortTexts.string(unit);
 }
 
 std::string toJson(ForceUnit unit) {
-    switch (unit) {
-        case ForceUnit::newton:
-            return "n";
-        case ForceUnit::kilogram:
-            return "kg";
-        case ForceUnit::lbs:
-            return "lbs";
-        case ForceUnit::grams:
-            return "g";
-    }
-    return "n";
+    return kStoredTexts.string(unit);
 }
 
 std::string name(ForceUnit unit) {
-    switch (unit) {
-        case ForceUnit::newton:
-            return "newton";
-        case ForceUnit::kilogram:
-            return "kilogram";
-        case ForceUnit::lbs:
-            return "lbs";
-        case ForceUnit::grams:
-            return "grams";
-    }
-    return "newton";
+    return kNames.string(unit);
 }
 
 ForceUnit forceUnitFromString(std::string_view text) {
-    if (text == "N" || text == "newton")
-        return ForceUnit::newton;
-    if (text == "Kg" || text == "kilogram")
-        return ForceUnit::kilogram;
-    if (text == "Lbs" || text == "lbs")
+    if (const auto unit = kShortTexts.find(text))
+        return *unit;
+    if (const auto unit = kNames.find(text))
+        return *unit;
+    if (text == "Lbs")
         return ForceUnit::lbs;
-    if (text == "g" || text == "grams")
-        return ForceUnit::grams;
     throw ArgumentError("Invalid shortString: " + std::string(text));
 }
 

@@ -1,22 +1,26 @@
 #include "core/laterality.h"
 
-#include "core/text.h"
+#include "core/enum_texts.h"
 
 namespace vg {
+namespace {
+
+constexpr auto kNames = enumTexts<Laterality>({
+    {Laterality::left, "left"},
+    {Laterality::right, "right"},
+});
+static_assert(kNames.coversEnumerators());
+
+}  // namespace
 
 std::string name(Laterality laterality) {
-    return laterality == Laterality::left ? "left" : "right";
+    return kNames.string(laterality);
 }
 
 std::optional<Laterality> lateralityFromJsonString(const std::optional<std::string>& text) {
     if (!text)
         return std::nullopt;
-    const std::string lower = toLowerAscii(*text);
-    if (lower == "left")
-        return Laterality::left;
-    if (lower == "right")
-        return Laterality::right;
-    return std::nullopt;
+    return kNames.findIgnoringCase(*text);
 }
 
 }  // namespace vg

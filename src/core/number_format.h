@@ -19,7 +19,8 @@ std::string formatShortest(double value);
 // `value` rounded to `decimals` places as formatFixed writes it, read back as a double.
 double roundToDecimals(double value, int decimals);
 
-// Parses a whole text as a double (leading/trailing blanks allowed); absent when it is not one.
+// Parses a whole text as a double (blanks, as isBlank() reads them, allowed at either end);
+// absent when it is not one.
 std::optional<double> parseDouble(std::string_view text);
 
 }  // namespace vg

@@ -1,13 +1,20 @@
 #include "core/organisation_records.h"
 
+#include "core/enum_texts.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
-#include "core/text.h"
 
 namespace vg {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr auto kRoleNames = enumTexts<UserOrgRole>({
+    {UserOrgRole::owner, "owner"},
+    {UserOrgRole::coach, "coach"},
+    {UserOrgRole::athlete, "athlete"},
+});
+static_assert(kRoleNames.coversEnumerators());
 
 // A text member that must be a text when present; null counts as absent.
 std::string textOrEmpty(const Json& json, std::string_view member, std::string_view where) {
@@ -101,24 +108,11 @@ Json TrialTag::toJson() const {
 }
 
 std::string toString(UserOrgRole role) {
-    switch (role) {
-        case UserOrgRole::owner:
-            return "owner";
-        case UserOrgRole::coach:
-            return "coach";
-        case UserOrgRole::athlete:
-            return "athlete";
-    }
-    return "coach";
+    return kRoleNames.string(role);
 }
 
 UserOrgRole userOrgRoleFromString(std::string_view text) {
-    const std::string lower = toLowerAscii(text);
-    if (lower == "owner")
-        return UserOrgRole::owner;
-    if (lower == "athlete")
-        return UserOrgRole::athlete;
-    return UserOrgRole::coach;
+    return kRoleNames.findIgnoringCase(text).value_or(UserOrgRole::coach);
 }
 
 std::string UserOrgMembership::toString() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "core/device_type.h"
 #include "core/golf_analysis_results.h"
 #include "core/isometric_analysis_results.h"
+#include "core/ordered_text_map.h"
 #include "core/pogo_analysis_results.h"
 #include "core/shared_enums.h"
 #include "core/single_jump_result.h"
@@ -24,8 +24,8 @@ struct RecordingOptions {
     std::optional<std::string> name{};
     std::optional<std::string> exerciseName{};
     std::optional<std::int64_t> channelAmount{};
-    std::optional<std::map<std::string, std::string>> customInfoFieldsExcel{};
-    std::optional<std::map<std::string, std::string>> athleteAttributesExcel{};
+    std::optional<OrderedTextMap> customInfoFieldsExcel{};
+    std::optional<OrderedTextMap> athleteAttributesExcel{};
 };
 
 // One measurement as it is saved: the athlete, organisation, device and application facts and
@@ -56,8 +56,8 @@ class Recording {
     std::optional<std::int64_t> channelAmount;
     DeviceType deviceType;
     std::string deviceSerialNumber;
-    std::optional<std::map<std::string, std::string>> customInfoFieldsExcel;
-    std::optional<std::map<std::string, std::string>> athleteAttributesExcel;
+    std::optional<OrderedTextMap> customInfoFieldsExcel;
+    std::optional<OrderedTextMap> athleteAttributesExcel;
     bool importedFromExcelFile = false;
 
     std::shared_ptr<JumpAnalysisResults> jumpAnalysis;

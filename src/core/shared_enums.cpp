@@ -2,26 +2,89 @@
 
 #include <cmath>
 
-#include "core/text.h"
+#include "core/enum_texts.h"
 
 namespace vg {
+namespace {
+
+constexpr auto kAnalysisTypeNames = enumTexts<AnalysisType>({
+    {AnalysisType::jump, "jump"},
+    {AnalysisType::pogo, "pogo"},
+    {AnalysisType::isometric, "isometric"},
+    {AnalysisType::centerOfPressure, "centerOfPressure"},
+    {AnalysisType::movement, "movement"},
+    {AnalysisType::golf, "golf"},
+});
+static_assert(kAnalysisTypeNames.coversEnumerators());
+
+constexpr auto kJumpTypeTexts = enumTexts<JumpType>({
+    {JumpType::cmj, "cmj"},
+    {JumpType::sj, "sj"},
+    {JumpType::dj, "dj"},
+    {JumpType::cmrj, "cmrj"},
+});
+static_assert(kJumpTypeTexts.coversEnumerators());
+
+constexpr auto kStanceStoredTexts = enumTexts<Stance>({
+    {Stance::DUAL, "dual_leg"},
+    {Stance::LEFT, "left_leg"},
+    {Stance::RIGHT, "right_leg"},
+});
+static_assert(kStanceStoredTexts.coversEnumerators());
+
+constexpr auto kStanceDisplayTexts = enumTexts<Stance>({
+    {Stance::DUAL, "Dual"},
+    {Stance::LEFT, "Left"},
+    {Stance::RIGHT, "Right"},
+});
+static_assert(kStanceDisplayTexts.coversEnumerators());
+
+constexpr auto kLiveJumpFeedbackKeys = enumTexts<LiveJumpFeedback>({
+    {LiveJumpFeedback::off, ""},
+    {LiveJumpFeedback::belowWeightThreshold, "belowWeightThreshold"},
+    {LiveJumpFeedback::unstable, "standStill"},
+    {LiveJumpFeedback::readyForJump, "readyForJump"},
+});
+static_assert(kLiveJumpFeedbackKeys.coversEnumerators());
+
+constexpr auto kIsometricModeDisplayTexts = enumTexts<IsometricMode>({
+    {IsometricMode::basic, "Basic"},
+    {IsometricMode::advanced, "Advanced"},
+});
+static_assert(kIsometricModeDisplayTexts.coversEnumerators());
+
+constexpr auto kIsometricModeNames = enumTexts<IsometricMode>({
+    {IsometricMode::basic, "basic"},
+    {IsometricMode::advanced, "advanced"},
+});
+static_assert(kIsometricModeNames.coversEnumerators());
+
+constexpr auto kAsymmetryFormulaNames = enumTexts<AsymmetryFormula>({
+    {AsymmetryFormula::signedSymmetryIndex, "signedSymmetryIndex"},
+    {AsymmetryFormula::limbSymmetryIndex, "limbSymmetryIndex"},
+    {AsymmetryFormula::asymmetryIndex, "asymmetryIndex"},
+});
+static_assert(kAsymmetryFormulaNames.coversEnumerators());
+
+constexpr auto kOperatingSystemTexts = enumTexts<OperatingSystemOrvModel>({
+    {OperatingSystemOrvModel::linux, "linux"},
+    {OperatingSystemOrvModel::macos, "macos"},
+    {OperatingSystemOrvModel::windows, "windows"},
+    {OperatingSystemOrvModel::unknown, "unknown"},
+});
+static_assert(kOperatingSystemTexts.coversEnumerators());
+
+constexpr auto kTimestampFormatNames = enumTexts<RawDataTimestampFormat>({
+    {RawDataTimestampFormat::none, "none"},
+    {RawDataTimestampFormat::utc, "utc"},
+    {RawDataTimestampFormat::milliseconds, "milliseconds"},
+});
+static_assert(kTimestampFormatNames.coversEnumerators());
+
+}  // namespace
 
 std::string name(AnalysisType type) {
-    switch (type) {
-        case AnalysisType::jump:
-            return "jump";
-        case AnalysisType::pogo:
-            return "pogo";
-        case AnalysisType::isometric:
-            return "isometric";
-        case AnalysisType::centerOfPressure:
-            return "centerOfPressure";
-        case AnalysisType::movement:
-            return "movement";
-        case AnalysisType::golf:
-            return "golf";
-    }
-    return "jump";
+    return kAnalysisTypeNames.string(type);
 }
 
 std::string toString(AnalysisType type) {
@@ -29,17 +92,7 @@ std::string toString(AnalysisType type) {
 }
 
 std::string toJson(JumpType type) {
-    switch (type) {
-        case JumpType::cmj:
-            return "cmj";
-        case JumpType::sj:
-            return "sj";
-        case JumpType::dj:
-            return "dj";
-        case JumpType::cmrj:
-            return "cmrj";
-    }
-    return "cmj";
+    return kJumpTypeTexts.string(type);
 }
 
 std::string toString(JumpType type) {
@@ -47,47 +100,22 @@ std::string toString(JumpType type) {
 }
 
 JumpType jumpTypeFromJson(std::string_view text) {
-    const std::string lower = toLowerAscii(text);
-    if (lower == "sj")
-        return JumpType::sj;
-    if (lower == "dj")
-        return JumpType::dj;
-    if (lower == "cmrj")
-        return JumpType::cmrj;
-    return JumpType::cmj;
+    return kJumpTypeTexts.findIgnoringCase(text).value_or(JumpType::cmj);
 }
 
 std::string toJson(Stance stance) {
-    switch (stance) {
-        case Stance::DUAL:
-            return "dual_leg";
-        case Stance::LEFT:
-            return "left_leg";
-        case Stance::RIGHT:
-            return "right_leg";
-    }
-    return "dual_leg";
+    return kStanceStoredTexts.string(stance);
 }
 
 std::string toString(Stance stance) {
-    switch (stance) {
-        case Stance::DUAL:
-            return "Dual";
-        case Stance::LEFT:
-            return "Left";
-        case Stance::RIGHT:
-            return "Right";
-    }
-    return "Dual";
+    return kStanceDisplayTexts.string(stance);
 }
 
+// "left_leg" or "left" (the display text), in any case.
 Stance stanceFromText(std::string_view text) {
-    const std::string lower = toLowerAscii(text);
-    if (lower == "left_leg" || lower == "left")
-        return Stance::LEFT;
-    if (lower == "right_leg" || lower == "right")
-        return Stance::RIGHT;
-    return Stance::DUAL;
+    if (const auto stored = kStanceStoredTexts.findIgnoringCase(text))
+        return *stored;
+    return kStanceDisplayTexts.findIgnoringCase(text).value_or(Stance::DUAL);
 }
 
 Stance stanceFromJson(const nlohmann::json& value) {
@@ -104,17 +132,7 @@ Stance stanceFromJson(const nlohmann::json& value) {
 }
 
 std::string toJson(LiveJumpFeedback feedback) {
-    switch (feedback) {
-        case LiveJumpFeedback::off:
-            return "";
-        case LiveJumpFeedback::belowWeightThreshold:
-            return "belowWeightThreshold";
-        case LiveJumpFeedback::unstable:
-            return "standStill";
-        case LiveJumpFeedback::readyForJump:
-            return "readyForJump";
-    }
-    return "";
+    return kLiveJumpFeedbackKeys.string(feedback);
 }
 
 std::string toString(LiveJumpFeedback feedback) {
@@ -122,23 +140,15 @@ std::string toString(LiveJumpFeedback feedback) {
 }
 
 std::string toString(IsometricMode mode) {
-    return mode == IsometricMode::advanced ? "Advanced" : "Basic";
+    return kIsometricModeDisplayTexts.string(mode);
 }
 
 std::string name(IsometricMode mode) {
-    return mode == IsometricMode::advanced ? "advanced" : "basic";
+    return kIsometricModeNames.string(mode);
 }
 
 std::string name(AsymmetryFormula formula) {
-    switch (formula) {
-        case AsymmetryFormula::signedSymmetryIndex:
-            return "signedSymmetryIndex";
-        case AsymmetryFormula::limbSymmetryIndex:
-            return "limbSymmetryIndex";
-        case AsymmetryFormula::asymmetryIndex:
-            return "asymmetryIndex";
-    }
-    return "signedSymmetryIndex";
+    return kAsymmetryFormulaNames.string(formula);
 }
 
 std::string toString(AsymmetryFormula formula) {
@@ -146,17 +156,7 @@ std::string toString(AsymmetryFormula formula) {
 }
 
 std::string toString(OperatingSystemOrvModel os) {
-    switch (os) {
-        case OperatingSystemOrvModel::linux:
-            return "linux";
-        case OperatingSystemOrvModel::macos:
-            return "macos";
-        case OperatingSystemOrvModel::windows:
-            return "windows";
-        case OperatingSystemOrvModel::unknown:
-            return "unknown";
-    }
-    return "unknown";
+    return kOperatingSystemTexts.string(os);
 }
 
 std::string toJson(OperatingSystemOrvModel os) {
@@ -164,15 +164,7 @@ std::string toJson(OperatingSystemOrvModel os) {
 }
 
 std::string name(RawDataTimestampFormat format) {
-    switch (format) {
-        case RawDataTimestampFormat::none:
-            return "none";
-        case RawDataTimestampFormat::utc:
-            return "utc";
-        case RawDataTimestampFormat::milliseconds:
-            return "milliseconds";
-    }
-    return "none";
+    return kTimestampFormatNames.string(format);
 }
 
 }  // namespace vg

@@ -3,16 +3,10 @@
 #include <charconv>
 #include <optional>
 
+#include "core/text.h"
+
 namespace vg {
 namespace {
-
-std::string_view trim(std::string_view text) {
-    constexpr std::string_view blanks = " \t\n\r\f\v";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 bool isUpper(char c) {
     return c >= 'A' && c <= 'Z';
@@ -86,15 +80,15 @@ std::optional<int> boardFormRevision(std::string_view text) {
 }  // namespace
 
 SerialNumber SerialNumber::parse(std::string_view text) {
-    const std::string_view trimmed = trim(text);
+    const std::string_view bare = trimmed(text);
     int revision = 0;
-    if (trimmed.find('-') != std::string_view::npos) {
-        if (auto r = dateCodeFormRevision(trimmed))
+    if (bare.find('-') != std::string_view::npos) {
+        if (auto r = dateCodeFormRevision(bare))
             revision = *r;
-        else if (auto r2 = boardFormRevision(trimmed))
+        else if (auto r2 = boardFormRevision(bare))
             revision = *r2;
     }
-    return SerialNumber(std::string(trimmed), revision);
+    return SerialNumber(std::string(bare), revision);
 }
 
 }  // namespace vg

@@ -7,24 +7,10 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "platform/save_file_chooser.h"
 #include "platform/snackbar.h"
 
 namespace vg {
-
-// What a save-file dialog asks: where the user chooses the file a service writes.
-struct SaveFileRequest {
-    // The dialog's caption ("Save Excel file").
-    QString title;
-    // The folder it opens in; empty leaves the choice to the system.
-    QString startFolder;
-    // The file name it offers ("force_data_export.csv").
-    QString suggestedName;
-    // The filter: the file extensions offered, without the dot ("csv", "pdf"); empty offers
-    // every file. The chosen path comes back as the user gave it: no extension is added.
-    QStringList extensions;
-
-    friend bool operator==(const SaveFileRequest&, const SaveFileRequest&) = default;
-};
 
 // The dialogs and messages of the window as the services (device link, cloud, export, …) reach
 // them: no widget type appears here. A dialog is opened by the name its view registered, with
@@ -33,7 +19,7 @@ struct SaveFileRequest {
 // The application's implementation draws everything over its main window (WidgetDialogHost,
 // where the views register the builders of their named dialogs); tests use a double that
 // records what was asked (RecordingDialogHost).
-class DialogHost {
+class DialogHost : public SaveFileChooser {
   public:
     virtual ~DialogHost() = default;
 
@@ -48,7 +34,7 @@ class DialogHost {
     virtual QCoro::Task<> showSuccessDialog(QString message) = 0;
     // The system's save-file dialog; completes with the chosen path, or none when the user
     // cancelled. It is no named dialog: it never appears in openDialogs().
-    virtual QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) = 0;
+    QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) override = 0;
 
     // Closes the topmost dialog with the result; nothing happens when no dialog is open.
     virtual void closeTopDialog(QVariant result = {}) = 0;

@@ -17,10 +17,12 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "support/asset_files.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
 
+using test::keysOf;
 using Json = nlohmann::ordered_json;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -28,13 +30,6 @@ using ::testing::IsEmpty;
 
 Json englishCopDocument() {
     return test::definitionDocument(MetricDefinitionKind::copMetricTable);
-}
-
-std::vector<std::string> keysOf(const Json& json) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : json.items())
-        keys.push_back(key);
-    return keys;
 }
 
 std::vector<std::string> listedKeys(const CopMetricTable& table) {

@@ -14,19 +14,14 @@
 #include "core/golf_swing_result.h"
 #include "core/metric_definition_set.h"
 #include "golf_test_support.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
 
+using test::keysOf;
 using Json = nlohmann::ordered_json;
 using test::loadEnglishGolfDefinitions;
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object.items())
-        keys.push_back(key);
-    return keys;
-}
 
 // A small window of three samples at 120 Hz.
 std::shared_ptr<const RawData> smallWindow(double sampleRate = 120) {

@@ -9,7 +9,7 @@
 #include "core/debug_log.h"
 #include "core/isometric_trial.h"
 #include "isometric_test_support.h"
-#include "support/synthetic_pull.h"
+#include "synthetic/synthetic_pull.h"
 
 namespace vg {
 namespace {

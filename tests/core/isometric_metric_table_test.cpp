@@ -11,28 +11,19 @@
 #include "core/errors.h"
 #include "core/metric_definition_set.h"
 #include "isometric_test_support.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
 
+using test::keysOf;
 using Json = nlohmann::ordered_json;
 using test::isometricDefinition;
 using test::loadEnglishIsometricDefinitions;
 using testing::HasSubstr;
 
-std::vector<std::string> keysOf(const std::vector<const Metric*>& metrics) {
-    std::vector<std::string> keys;
-    for (const Metric* metric : metrics)
-        keys.push_back(metric->key);
-    return keys;
-}
-
 std::vector<std::string> listedKeys(const IsometricMetricTable& table) {
     return keysOf(table.getAllMetrics());
-}
-
-bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.ends_with(suffix);
 }
 
 std::size_t countIf(const std::vector<std::string>& keys, auto predicate) {
@@ -40,7 +31,7 @@ std::size_t countIf(const std::vector<std::string>& keys, auto predicate) {
 }
 
 bool isVariant(const std::string& key) {
-    return endsWith(key, "_net") || endsWith(key, "_relative");
+    return key.ends_with("_net") || key.ends_with("_relative");
 }
 
 // A table whose every metric holds a value, as a two-channel analysis (plus torque) fills it.
@@ -54,10 +45,10 @@ IsometricMetricTable filledTable(Stance stance, bool isSingleChannel) {
 
 TEST(IsometricMetricTable, KeySetMatchesTheDerivedBasesAndTheEnglishDocument) {
     EXPECT_EQ(countIf({kIsometricMetricKeys.begin(), kIsometricMetricKeys.end()},
-                      [](const std::string& k) { return endsWith(k, "_torque"); }),
+                      [](const std::string& k) { return k.ends_with("_torque"); }),
               23u);
     EXPECT_EQ(countIf({kIsometricMetricKeys.begin(), kIsometricMetricKeys.end()},
-                      [](const std::string& k) { return endsWith(k, "_symmetry_index"); }),
+                      [](const std::string& k) { return k.ends_with("_symmetry_index"); }),
               7u);
     for (std::string_view base : kIsometricDerivedBaseKeys)
         EXPECT_TRUE(IsometricMetricTable::hasKey(base)) << base;
@@ -207,7 +198,7 @@ TEST(IsometricMetricTableToJson, StoresSidesOnlyForTheTotalOfTwoChannels) {
     const auto twoChannels = stored(filledTable(Stance::DUAL, false));
     // 49 analysis keys, system_weight, and the two extra members; no torque, no variants.
     EXPECT_EQ(twoChannels.size(), 52u);
-    EXPECT_EQ(countIf(twoChannels, [](const std::string& k) { return endsWith(k, "_torque"); }),
+    EXPECT_EQ(countIf(twoChannels, [](const std::string& k) { return k.ends_with("_torque"); }),
               0u);
     EXPECT_EQ(countIf(twoChannels, isVariant), 0u);
     EXPECT_THAT(twoChannels, testing::Contains("force_peak_left"));
@@ -279,7 +270,7 @@ TEST(IsometricMetricTableListing, FiltersBySidesChannelsAndBodyWeight) {
         table.setSystemWeight(c.systemWeight);
         const auto keys = listedKeys(table);
         EXPECT_EQ(keys.size(), c.expected) << c.name;
-        EXPECT_EQ(countIf(keys, [](const std::string& k) { return endsWith(k, "_torque"); }), 0u)
+        EXPECT_EQ(countIf(keys, [](const std::string& k) { return k.ends_with("_torque"); }), 0u)
             << c.name;
         if (!c.systemWeight || *c.systemWeight <= 0) {
             EXPECT_EQ(countIf(keys, isVariant), 0u) << c.name;

@@ -15,21 +15,16 @@
 #include "core/metric_definitions.h"
 #include "jump_fixtures.h"
 #include "support/asset_files.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
 
+using test::keysOf;
 using Json = nlohmann::ordered_json;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
-
-std::vector<std::string> keysOf(const std::vector<const Metric*>& metrics) {
-    std::vector<std::string> keys;
-    for (const Metric* metric : metrics)
-        keys.push_back(metric->key);
-    return keys;
-}
 
 std::vector<std::string> listedKeys(const JumpMetricTable& table) {
     return keysOf(table.getAllMetrics());

@@ -12,23 +12,18 @@
 #include "core/errors.h"
 #include "jump_fixtures.h"
 #include "support/asset_files.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
 
+using test::keysOf;
 using Json = nlohmann::ordered_json;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-std::vector<std::string> keysOf(const std::vector<const PlotAnnotation*>& annotations) {
-    std::vector<std::string> keys;
-    for (const PlotAnnotation* annotation : annotations)
-        keys.push_back(annotation->key);
-    return keys;
-}
 
 TEST(JumpPlotAnnotations, ANewRecordHoldsTheEventsAndMetricsInOrder) {
     const JumpPlotAnnotations annotations(1.5, 4.0);

@@ -3,11 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "core/debug_log.h"
 #include "core/errors.h"
+#include "support/files.h"
 
 namespace vg {
 namespace {
@@ -17,11 +15,10 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 std::string fixtureText(const std::string& name) {
-    std::ifstream file(std::string(VG_CORE_FIXTURE_DIR) + "/metric_definitions/" + name);
-    EXPECT_TRUE(file) << "missing fixture " << name;
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    const std::string text =
+        test::readFile(std::filesystem::path(VG_CORE_FIXTURE_DIR) / "metric_definitions" / name);
+    EXPECT_FALSE(text.empty()) << "missing fixture " << name;
+    return text;
 }
 
 Json fixture(const std::string& name) {

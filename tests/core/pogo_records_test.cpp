@@ -17,10 +17,12 @@
 #include "core/pogo_single_jump_metric_table.h"
 #include "core/pogo_single_jump_result.h"
 #include "support/asset_files.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
 
+using test::keysOf;
 using Json = nlohmann::ordered_json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -29,13 +31,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Json englishPogoDocument() {
     return test::definitionDocument(MetricDefinitionKind::pogoMetricTable);
-}
-
-std::vector<std::string> keysOf(const Json& json) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : json.items())
-        keys.push_back(key);
-    return keys;
 }
 
 // A hop map as the pogo analysis writes it.

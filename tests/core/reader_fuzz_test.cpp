@@ -5,167 +5,50 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <functional>
 #include <limits>
-#include <random>
-#include <sstream>
 
 #include "core/errors.h"
 #include "core/metric_definitions.h"
 #include "core/raw_data.h"
+#include "support/files.h"
+#include "support/fuzz_mutator.h"
 
 namespace vg {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using test::FuzzMutator;
+using test::FuzzOutcomes;
+using test::printable;
 
 constexpr std::uint32_t kSeed = 20240611;
 
 std::string fixtureText(const std::string& name) {
-    std::ifstream file(std::string(VG_CORE_FIXTURE_DIR) + "/metric_definitions/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return test::readFile(std::filesystem::path(VG_CORE_FIXTURE_DIR) / "metric_definitions" / name);
 }
 
-std::string printable(const std::string& input) {
-    std::string text;
-    for (unsigned char c : input.substr(0, 200)) {
-        if (c >= 0x20 && c < 0x7f) {
-            text.push_back(static_cast<char>(c));
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            text.append(escaped);
-        }
-    }
-    return text;
-}
-
-// Counts the inputs read and refused, so that a run shows it reached both paths.
-struct Outcomes {
-    int read = 0;
-    int refused = 0;
-
-    // Runs one read; the reader's own errors are fine, anything else fails the test.
-    void expectClean(const std::function<void()>& reader, const std::string& input) {
-        try {
-            reader();
-            ++read;
-        } catch (const TypeError&) {
-            ++refused;
-        } catch (const FormatError&) {
-            ++refused;
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << "unexpected " << typeid(error).name() << ": " << error.what()
-                          << "\ninput: " << printable(input);
-        }
-    }
-
-    void expectBothPaths(int cases) const {
-        EXPECT_GT(read, cases / 20) << "read " << read << ", refused " << refused;
-        EXPECT_GT(refused, cases / 20) << "read " << read << ", refused " << refused;
-    }
-};
-
-class Damage {
-  public:
-    explicit Damage(std::uint32_t seed) : random_(seed) {}
-
-    std::size_t below(std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
-    }
-
-    char byte(std::string_view alphabet) {
-        if (below(4) == 0)
-            return static_cast<char>(below(256));
-        return alphabet[below(alphabet.size())];
-    }
-
-    std::string randomText(std::string_view alphabet, std::size_t maxLength) {
-        std::string text(below(maxLength + 1), '\0');
-        for (char& c : text)
-            c = byte(alphabet);
-        return text;
-    }
-
-    std::string truncated(const std::string& text) {
-        return text.substr(0, below(text.size() + 1));
-    }
-
-    // A few byte replacements, insertions and deletions.
-    std::string mutated(std::string text, std::string_view alphabet) {
-        const std::size_t edits = 1 + below(8);
-        for (std::size_t i = 0; i < edits; ++i) {
-            const std::size_t at = below(text.size() + 1);
-            switch (below(3)) {
-                case 0:
-                    if (at < text.size())
-                        text[at] = byte(alphabet);
-                    break;
-                case 1:
-                    text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte(alphabet));
-                    break;
-                default:
-                    if (at < text.size())
-                        text.erase(at, 1 + below(4));
-                    break;
-            }
-        }
-        return text;
-    }
-
-    Json randomValue() {
-        static const std::vector<Json> values = {
-            nullptr,
-            true,
-            false,
-            0,
-            -1,
-            3,
-            1.0,
-            2.5,
-            1e300,
-            std::numeric_limits<std::uint64_t>::max(),
-            "",
-            "left",
-            "RIGHT",
-            "force",
-            Json::array(),
-            Json::array({"cmj"}),
-            Json::array({1}),
-            Json::object(),
-            Json{{"name", "x"}},
-            Json{{"0", 1}},
-        };
-        return values[below(values.size())];
-    }
-
-    // Replaces a random node of the tree, or removes a random member of an object.
-    void damageTree(Json& root) {
-        std::vector<Json*> nodes;
-        collect(root, nodes);
-        Json* node = nodes[below(nodes.size())];
-        if (node->is_object() && !node->empty() && below(3) == 0) {
-            auto it = node->begin();
-            std::advance(it, static_cast<std::ptrdiff_t>(below(node->size())));
-            node->erase(it);
-            return;
-        }
-        *node = randomValue();
-    }
-
-  private:
-    static void collect(Json& node, std::vector<Json*>& nodes) {
-        nodes.push_back(&node);
-        if (node.is_structured()) {
-            for (Json& child : node)
-                collect(child, nodes);
-        }
-    }
-
-    std::mt19937 random_;
+// Replacement nodes for damaged trees.
+const std::vector<Json> kTreeValues = {
+    nullptr,
+    true,
+    false,
+    0,
+    -1,
+    3,
+    1.0,
+    2.5,
+    1e300,
+    std::numeric_limits<std::uint64_t>::max(),
+    "",
+    "left",
+    "RIGHT",
+    "force",
+    Json::array(),
+    Json::array({"cmj"}),
+    Json::array({1}),
+    Json::object(),
+    Json{{"name", "x"}},
+    Json{{"0", 1}},
 };
 
 constexpr std::string_view kCsvAlphabet = "0123456789.,-+eE\"\r\n NaInfity";
@@ -193,8 +76,8 @@ TEST(ReaderFuzz, RawForceCsvReaderNeverCrashes) {
         RawData(fp1, std::nullopt, total, 960).toCsvBytes(),
     };
 
-    Damage damage(kSeed);
-    Outcomes outcomes;
+    FuzzMutator damage(kSeed);
+    FuzzOutcomes outcomes;
     constexpr int kCases = 4000;
     for (int i = 0; i < kCases; ++i) {
         const std::string& valid = validFiles[damage.below(validFiles.size())];
@@ -229,14 +112,14 @@ TEST(ReaderFuzz, PlotDataReaderNeverCrashes) {
         "total_force": [6, 8, 10, 12], "time": [2.0, 2.001, 2.002, 2.003]})");
     const Json columns = Json::parse(R"({"fp1": {"0": 1, "1": 2}, "fp2": {"0": 3, "1": 4},
         "total_force": {"0": 4, "1": 6}, "time": {"0": 0.5, "1": 0.6}})");
-    Damage damage(kSeed + 1);
-    Outcomes outcomes;
+    FuzzMutator damage(kSeed + 1);
+    FuzzOutcomes outcomes;
     constexpr int kCases = 2000;
     for (int i = 0; i < kCases; ++i) {
         Json map = i % 2 == 0 ? valid : columns;
         const std::size_t damages = 1 + damage.below(3);
         for (std::size_t d = 0; d < damages; ++d)
-            damage.damageTree(map);
+            damage.damageTree(map, kTreeValues);
         const std::string input = map.dump();
         outcomes.expectClean([&] { checkInvariants(RawData::fromJson(map, 1000), input); }, input);
     }
@@ -254,9 +137,9 @@ TEST(ReaderFuzz, DefinitionReadersNeverCrash) {
     for (const std::string& text : validTexts)
         ASSERT_FALSE(text.empty());
 
-    Damage damage(kSeed + 2);
-    Outcomes trees;
-    Outcomes texts;
+    FuzzMutator damage(kSeed + 2);
+    FuzzOutcomes trees;
+    FuzzOutcomes texts;
     constexpr int kCases = 6000;
     for (int i = 0; i < kCases; ++i) {
         const MetricDefinitionKind kind =
@@ -267,7 +150,7 @@ TEST(ReaderFuzz, DefinitionReadersNeverCrash) {
             Json document = Json::parse(valid);
             const std::size_t damages = 1 + damage.below(3);
             for (std::size_t d = 0; d < damages; ++d)
-                damage.damageTree(document);
+                damage.damageTree(document, kTreeValues);
             const std::string input = document.dump();
             trees.expectClean([&] { MetricDefinitions::load(kind, document); }, input);
             continue;

@@ -91,14 +91,38 @@ TEST(Recording, IsometricTrialsAreTheResultsOwnList) {
 #pragma GCC diagnostic pop
 
 TEST(Athlete, KeepsSessionsAndComparesAsItsCloudRecord) {
-    Athlete athlete(
-        "a1", "Ann", "org", "team-1",
-        {.athleteAttributesExcel = std::map<std::string, std::string>{{"Sport", "Rugby"}}});
+    Athlete athlete("a1", "Ann", "org", "team-1",
+                    {.athleteAttributesExcel = OrderedTextMap{{"Sport", "Rugby"}}});
     athlete.sessions.push_back(plateRecording());
     EXPECT_EQ(athlete.toString(), "name: Ann  id: a1  teamId: team-1  sessions.length: 1");
     const AthleteMetadata metadata{"a1", std::nullopt, "", "Ann", std::nullopt};
     EXPECT_EQ(static_cast<const AthleteMetadata&>(athlete), metadata);
     EXPECT_EQ(athlete.hash(), metadata.hash());
+}
+
+// The info sheet's attributes and custom fields keep the order they were added in, which is
+// the order the workbooks list them; a repeated key takes the new value in its old place.
+TEST(OrderedTextMap, KeepsTheOrderOfAdditionAndReplacesInPlace) {
+    OrderedTextMap map{
+        {"Sport", "Rugby"}, {"Position", "Wing"}, {"Age", "24"}, {"Sport", "Hockey"}};
+    map.insert_or_assign("Club", "North");
+    map["Position"] = "Prop";
+    map["Height"];  // added at the end, empty
+
+    std::vector<OrderedTextMap::Entry> entries(map.begin(), map.end());
+    EXPECT_EQ(entries, (std::vector<OrderedTextMap::Entry>{{"Sport", "Hockey"},
+                                                           {"Position", "Prop"},
+                                                           {"Age", "24"},
+                                                           {"Club", "North"},
+                                                           {"Height", ""}}));
+    ASSERT_NE(map.find("Age"), nullptr);
+    EXPECT_EQ(*map.find("Age"), "24");
+    EXPECT_EQ(map.find("age"), nullptr);  // keys are exact
+
+    EXPECT_TRUE(map.erase("Position"));
+    EXPECT_FALSE(map.erase("Position"));
+    EXPECT_EQ(map.begin()[1].first, "Age");
+    EXPECT_NE(map, (OrderedTextMap{{"Age", "24"}, {"Sport", "Hockey"}}));  // order counts
 }
 
 }  // namespace

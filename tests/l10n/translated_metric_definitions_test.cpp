@@ -21,10 +21,12 @@
 #include "core/metric_table_merger.h"
 #include "core/shared_enums.h"
 #include "support/asset_files.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
 
+using test::keysOf;
 using Json = nlohmann::ordered_json;
 
 constexpr std::array<std::string_view, 10> kLanguages{"de", "es", "fr", "it", "cs",
@@ -41,29 +43,10 @@ void loadLanguage(std::string_view language) {
         MetricDefinitions::load(kind, mergedDocument(kind, language));
 }
 
-template <typename Definition>
-std::vector<std::string> keysOf(const DefinitionMap<Definition>& map) {
-    std::vector<std::string> keys;
-    for (const auto& [key, definition] : map)
-        keys.push_back(key);
-    return keys;
-}
-
-std::vector<std::string> keysOf(const std::vector<MetricGroup>& groups) {
-    std::vector<std::string> keys;
-    for (const MetricGroup& group : groups)
-        keys.push_back(group.key);
-    return keys;
-}
-
-bool endsWith(std::string_view text, std::string_view ending) {
-    return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
-}
-
 // The name a results row gets for a metric shown on its own in its side or SI column.
 std::string rowNameOf(const Metric& metric) {
     ConsolidatedMetric row;
-    if (endsWith(metric.key, "_symmetry_index") && !metric.laterality)
+    if (metric.key.ends_with("_symmetry_index") && !metric.laterality)
         row.symmetryIndex = &metric;
     else if (metric.laterality == Laterality::left)
         row.left = &metric;
@@ -230,7 +213,7 @@ TEST(TranslatedTables, IsometricVariantsTakeTheLanguagesPhrases) {
         EXPECT_EQ(table.fPeakNet().name, c.net);
         EXPECT_EQ(table.fPeakRelative().name, c.relative);
         EXPECT_EQ(table.fPeakRelativeNet().name, c.relativeNet);
-        EXPECT_TRUE(endsWith(table.fPeakNet().explanation, c.netNoteEnding))
+        EXPECT_TRUE(table.fPeakNet().explanation.ends_with(c.netNoteEnding))
             << table.fPeakNet().explanation;
         std::optional<std::string> netGroup;
         for (const MetricGroup& group : table.metricGroups())

@@ -3,9 +3,11 @@
 #include <QApplication>
 
 // Leak checking: fontconfig keeps its configuration for the life of the process, which
-// LeakSanitizer would report at exit of every test that draws text.
+// LeakSanitizer would report at exit of every test that draws text. QtPdf 6.4 never frees
+// the render thread of a QPdfView nor pdfium's loading state of a document that fails to
+// load.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libQt6Pdf.so\n";
 }
 
 namespace vg::test {

@@ -6,10 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,19 +22,14 @@
 #include "analysis/vertical_jump/jump_analyser.h"
 #include "core/example_recording.h"
 #include "example_recordings.h"
+#include "support/files.h"
 
 namespace vg::recgen {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::readFile;
 
 struct Played {
     RecordingEntry entry;

@@ -9,10 +9,8 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,8 @@
 
 #include "core/example_recording.h"
 #include "example_recordings.h"
+#include "support/files.h"
+#include "support/program_run.h"
 
 namespace vg::recgen {
 
@@ -32,16 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using test::readFile;
 
 const fs::path kAssets = VG_ASSET_DIR_PATH;
 constexpr double kGravity = 9.80665;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One stored recording: its forces per plate (or channel) and its sidecar.
 struct Stored {
@@ -133,6 +127,26 @@ TEST(ExampleRecordings, RegenerateByteForByte) {
             << asset << " differs from the generator's output: run vg-recording-generator";
     }
     fs::remove_all(out);
+}
+
+// The program writes only where it is told: without exactly one output folder it refuses.
+TEST(ExampleRecordings, TheGeneratorNeedsItsOutputFolder) {
+    const fs::path scratch =
+        fs::path(testing::TempDir()) / ("vg-generator-cli-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {""}, {"one", "two"}}) {
+        const test::ProgramRun run =
+            test::runProgram(VG_RECORDING_GENERATOR_PATH, arguments, scratch);
+        EXPECT_EQ(run.status, 2) << arguments.size();
+        EXPECT_NE(run.err.find("Usage: vg-recording-generator <asset-folder>"), std::string::npos);
+        EXPECT_TRUE(run.out.empty());
+    }
+    const test::ProgramRun help =
+        test::runProgram(VG_RECORDING_GENERATOR_PATH, {"--help"}, scratch);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("<asset-folder>"), std::string::npos);
+    fs::remove_all(scratch);
 }
 
 TEST(ExampleRecordings, AreSixteenSmallFiles) {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "support/synthetic_jump.h"
+#include "synthetic/synthetic_jump.h"
 
 namespace vg::synthetic {
 namespace {

@@ -1,7 +1,4 @@
 // The command-line analyser, run as a program on generated recordings.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -22,14 +19,15 @@
 #include "core/errors.h"
 #include "core/number_format.h"
 #include "core/raw_data.h"
-#include "support/synthetic_jump.h"
-#include "support/synthetic_pull.h"
-
-extern char** environ;
+#include "support/program_run.h"
+#include "support/raw_force_csv.h"
+#include "synthetic/synthetic_jump.h"
+#include "synthetic/synthetic_pull.h"
 
 namespace vg {
 namespace {
 
+using test::csvOf;
 namespace fs = std::filesystem;
 using nlohmann::json;
 using synthetic::JumpKind;
@@ -37,18 +35,7 @@ using synthetic::RecordingBuilder;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string contentsOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using ToolRun = test::ProgramRun;
 
 // A folder of its own per test, removed afterwards.
 class VgAnalyse : public testing::Test {
@@ -70,50 +57,11 @@ class VgAnalyse : public testing::Test {
     // Runs the tool with the arguments, standard input from `stdinFile` when given.
     ToolRun run(const std::vector<std::string>& arguments,
                 const std::optional<fs::path>& stdinFile = std::nullopt) const {
-        const fs::path out = dir_ / "stdout";
-        const fs::path err = dir_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        if (stdinFile)
-            posix_spawn_file_actions_addopen(&actions, 0, stdinFile->c_str(), O_RDONLY, 0);
-        std::vector<std::string> words{VG_ANALYSE_PATH};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-
-        ToolRun result;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, VG_ANALYSE_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << VG_ANALYSE_PATH;
-            return result;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = contentsOf(out);
-        result.err = contentsOf(err);
-        return result;
+        return test::runProgram(VG_ANALYSE_PATH, arguments, dir_, stdinFile);
     }
 
     fs::path dir_;
 };
-
-// The raw-force CSV a finished recording is stored as.
-std::string csvOf(const synthetic::SyntheticRecording& r) {
-    std::optional<std::vector<double>> plate2;
-    if (!r.fp2.empty())
-        plate2 = r.fp2;
-    return RawData(r.fp1, plate2, r.total, r.sampleRate).toCsvBytes();
-}
 
 synthetic::SyntheticRecording threeJumps() {
     return RecordingBuilder(72, 1000, 2)

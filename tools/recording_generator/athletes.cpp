@@ -1,5 +1,5 @@
 #include "recipes.h"
-#include "support/synthetic_jump.h"
+#include "synthetic/synthetic_jump.h"
 
 namespace vg::recgen {
 

@@ -11,7 +11,7 @@
 #include "motion.h"
 #include "recipes.h"
 #include "sensor.h"
-#include "support/synthetic_pull.h"
+#include "synthetic/synthetic_pull.h"
 
 namespace vg::recgen {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "recipes.h"
 #include "sensor.h"
-#include "support/synthetic_jump.h"
+#include "synthetic/synthetic_jump.h"
 
 namespace vg::recgen {
 namespace {

@@ -8,7 +8,7 @@
 #include "motion.h"
 #include "recipes.h"
 #include "sensor.h"
-#include "support/synthetic_jump.h"
+#include "synthetic/synthetic_jump.h"
 
 namespace vg::recgen {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "core/errors.h"
 #include "core/number_format.h"
+#include "core/text.h"
 
 namespace vg {
 
@@ -156,14 +157,6 @@ class CsvRows {
     std::deque<std::string> unquoted_;
 };
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 // True when a decimal text that does not fit a double is too large rather than too small:
 // the power of ten of its leading significant digit, with the exponent, is above 0.
 bool exceedsRange(std::string_view decimal) {
@@ -244,7 +237,7 @@ double readField(std::string_view field, std::size_t column, std::size_t line) {
 }
 
 bool isBlankRow(const std::vector<std::string_view>& fields) {
-    return fields.size() == 1 && trimmed(fields.front()).empty();
+    return fields.size() == 1 && isBlank(fields.front());
 }
 
 }  // namespace

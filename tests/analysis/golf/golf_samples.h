@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/force_sample.h"
-#include "support/synthetic_golf.h"
+#include "synthetic/synthetic_golf.h"
 
 namespace vg::test {
 

@@ -11,7 +11,8 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "golf_samples.h"
-#include "support/synthetic_golf.h"
+#include "support/keys.h"
+#include "synthetic/synthetic_golf.h"
 
 namespace vg {
 namespace {
@@ -20,6 +21,7 @@ using synthetic::GolfRecording;
 using synthetic::GolfRecordingBuilder;
 using synthetic::GolfSwingEvents;
 using synthetic::GolfSwingShape;
+using test::keysOf;
 using test::samplesOf;
 
 constexpr double kRate = 120;
@@ -359,13 +361,6 @@ TEST(GolfSwingAnalyzer, AnalysesPlainPlateForcesStampedAtTheSampleRate) {
     EXPECT_FALSE(json[0]["metric_table"].contains("cop_sway_area"));
     EXPECT_THROW(analyzeGolfSwingsToJson(recording.plate1, std::vector<double>(3), kRate),
                  ArgumentError);
-}
-
-std::vector<std::string> keysOf(const nlohmann::ordered_json& object) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object.items())
-        keys.push_back(key);
-    return keys;
 }
 
 TEST(GolfSwingAlgorithm, WritesTheSwingMapWithItsKeysInOrder) {

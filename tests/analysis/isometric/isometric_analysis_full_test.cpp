@@ -9,11 +9,13 @@
 #include "analysis/isometric/isometric_trial_flow.h"
 #include "core/debug_log.h"
 #include "core/errors.h"
-#include "support/synthetic_pull.h"
+#include "support/keys.h"
+#include "synthetic/synthetic_pull.h"
 
 namespace vg {
 namespace {
 
+using test::keysOf;
 using Json = nlohmann::ordered_json;
 using synthetic::PullRecording;
 using synthetic::PullRecordingBuilder;
@@ -29,13 +31,6 @@ Json analyse(const PullRecording& recording, bool advanced, double minFrc = kMin
         channel2 = recording.channel2;
     return IsometricAnalysisFull::analyse(recording.channel1, channel2, advanced, minFrc,
                                           recording.sampleRate);
-}
-
-std::vector<std::string> keysOf(const Json& json) {
-    std::vector<std::string> keys;
-    for (const auto& item : json.items())
-        keys.push_back(item.key());
-    return keys;
 }
 
 // What the isometric trial reader relies on: the trial's numbers, a stance text, and channel

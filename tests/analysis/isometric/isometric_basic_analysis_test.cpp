@@ -7,9 +7,12 @@
 #include "analysis/isometric/isometric_trial_analyser.h"
 #include "analysis/isometric/isometric_trial_channel_result.h"
 #include "core/errors.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
+
+using test::keysOf;
 
 constexpr double kRate = 1000;
 
@@ -72,13 +75,6 @@ const std::vector<std::string> kBasicValues = {
     "dt_onset",          "dt_onset_to_peak_force", "force_onset",
     "force_peak",        "force_peak_left",        "force_peak_right",
     "force_is_negative", "baseline_offset_force",  "data"};
-
-std::vector<std::string> keysOf(const nlohmann::ordered_json& json) {
-    std::vector<std::string> keys;
-    for (const auto& item : json.items())
-        keys.push_back(item.key());
-    return keys;
-}
 
 std::vector<double> pull() {
     // Rest at 2 N, up to a 600 N peak at sample 200, back down.

@@ -10,10 +10,12 @@
 
 #include "core/errors.h"
 #include "core/pogo_analysis_results.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
 
+using test::keysOf;
 using Json = nlohmann::ordered_json;
 using ::testing::ElementsAre;
 
@@ -90,13 +92,6 @@ PogoRecording afterCountermovement(double fs, double bodyWeight = 800, double sh
     PogoRecording recording(fs, bodyWeight, share);
     recording.flight(401);
     return recording;
-}
-
-std::vector<std::string> keysOf(const Json& json) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : json.items())
-        keys.push_back(key);
-    return keys;
 }
 
 std::string errorOf(const Json& result) {

@@ -13,7 +13,7 @@
 #include "analysis/vertical_jump/quiet_standing.h"
 #include "analysis/vertical_jump/trial_detection.h"
 #include "core/errors.h"
-#include "support/synthetic_jump.h"
+#include "synthetic/synthetic_jump.h"
 
 namespace vg {
 namespace {

@@ -10,6 +10,7 @@
 #include "analysis/vertical_jump/jump_analysis_fixtures.h"
 #include "core/errors.h"
 #include "core/raw_data.h"
+#include "support/raw_force_csv.h"
 
 namespace vg {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using nlohmann::ordered_json;
 using synthetic::JumpKind;
 using synthetic::RecordingBuilder;
+using test::csvOf;
 using test::frameOf;
 using testing::ElementsAre;
 
@@ -27,14 +29,6 @@ std::string errorOf(JumpAnalyser& analyser) {
         return error.what();
     }
     return "no failure";
-}
-
-// The raw-force CSV that a finished recording is stored as.
-std::string csvOf(const synthetic::SyntheticRecording& r) {
-    std::optional<std::vector<double>> plate2;
-    if (!r.fp2.empty())
-        plate2 = r.fp2;
-    return RawData(r.fp1, plate2, r.total, r.sampleRate).toCsvBytes();
 }
 
 std::vector<std::string> typesOf(const std::vector<ordered_json>& results) {

@@ -10,7 +10,8 @@
 
 #include "analysis/vertical_jump/jump_analyser.h"
 #include "analysis/vertical_jump/jump_frames.h"
-#include "support/synthetic_jump.h"
+#include "support/keys.h"
+#include "synthetic/synthetic_jump.h"
 
 // Running the whole jump analysis on synthetic recordings.
 namespace vg::test {
@@ -35,13 +36,6 @@ inline double integratedVelocity(const synthetic::SyntheticRecording& r, double 
     for (std::size_t i = rowAt(r, from) + 1; i <= rowAt(r, to); ++i)
         impulse += ((r.total[i - 1] - weight) + (r.total[i] - weight)) / 2 * dt;
     return impulse / (weight / synthetic::kGravity);
-}
-
-inline std::vector<std::string> keysOf(const nlohmann::ordered_json& map) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : map.items())
-        keys.push_back(key);
-    return keys;
 }
 
 }  // namespace vg::test

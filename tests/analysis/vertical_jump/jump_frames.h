@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/signal/data_frame.h"
-#include "support/synthetic_jump.h"
+#include "synthetic/synthetic_jump.h"
 
 // Frames for the jump analysis tests.
 namespace vg::test {

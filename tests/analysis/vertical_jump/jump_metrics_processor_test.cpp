@@ -10,7 +10,8 @@
 #include "analysis/vertical_jump/jump_frames.h"
 #include "core/debug_log.h"
 #include "core/errors.h"
-#include "support/synthetic_jump.h"
+#include "support/keys.h"
+#include "synthetic/synthetic_jump.h"
 
 namespace vg {
 namespace {
@@ -18,17 +19,11 @@ namespace {
 using nlohmann::ordered_json;
 using test::framed;
 using test::frameOf;
+using test::keysOf;
 using test::rowAt;
 using test::Values;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::vector<std::string> keysOf(const ordered_json& map) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : map.items())
-        keys.push_back(key);
-    return keys;
-}
 
 // The 24 left/right keys of a phase, in their order.
 std::vector<std::string> phaseKeys(const std::string& phase) {

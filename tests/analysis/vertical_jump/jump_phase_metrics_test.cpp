@@ -11,22 +11,17 @@
 #include "analysis/vertical_jump/jump_frames.h"
 #include "analysis/vertical_jump/jump_metrics_processor.h"
 #include "core/errors.h"
+#include "support/keys.h"
 
 namespace vg {
 namespace {
 
 using nlohmann::ordered_json;
 using test::framed;
+using test::keysOf;
 using test::Values;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
-
-std::vector<std::string> keysOf(const ordered_json& map) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : map.items())
-        keys.push_back(key);
-    return keys;
-}
 
 // An integrated frame: forces (plate 1 alone, or split with plate 2), velocity and power
 // F × v, and the net impulse when given.

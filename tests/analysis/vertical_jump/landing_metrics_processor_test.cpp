@@ -8,7 +8,8 @@
 
 #include "analysis/vertical_jump/jump_frames.h"
 #include "core/debug_log.h"
-#include "support/synthetic_jump.h"
+#include "support/keys.h"
+#include "synthetic/synthetic_jump.h"
 
 namespace vg {
 namespace {
@@ -16,16 +17,10 @@ namespace {
 using nlohmann::ordered_json;
 using test::framed;
 using test::frameOf;
+using test::keysOf;
 using test::Values;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::vector<std::string> keysOf(const ordered_json& map) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : map.items())
-        keys.push_back(key);
-    return keys;
-}
 
 double number(const ordered_json& map, const char* key) {
     EXPECT_TRUE(map.contains(key)) << key;

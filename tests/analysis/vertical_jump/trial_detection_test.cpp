@@ -11,7 +11,7 @@
 #include "analysis/vertical_jump/jump_frames.h"
 #include "analysis/vertical_jump/jump_math.h"
 #include "analysis/vertical_jump/jump_peak_detector.h"
-#include "support/synthetic_jump.h"
+#include "synthetic/synthetic_jump.h"
 
 namespace vg {
 namespace {

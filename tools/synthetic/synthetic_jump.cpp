@@ -1,4 +1,4 @@
-#include "support/synthetic_jump.h"
+#include "synthetic/synthetic_jump.h"
 
 #include <cmath>
 #include <sstream>

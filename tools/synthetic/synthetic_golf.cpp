@@ -1,4 +1,4 @@
-#include "support/synthetic_golf.h"
+#include "synthetic/synthetic_golf.h"
 
 #include <cmath>
 #include <numbers>

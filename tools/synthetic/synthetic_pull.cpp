@@ -1,4 +1,4 @@
-#include "support/synthetic_pull.h"
+#include "synthetic/synthetic_pull.h"
 
 #include <algorithm>
 #include <cmath>

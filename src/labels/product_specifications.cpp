@@ -1,0 +1,192 @@
+#include "labels/product_specifications.h"
+
+#include <QRegularExpression>
+
+#include "core/debug_log.h"
+
+namespace vg {
+
+namespace {
+
+void log(const QString& line) {
+    DebugLog::write(line.toStdString());
+}
+
+bool containsAll(const QString& text, std::initializer_list<QLatin1StringView> words) {
+    for (const auto& word : words) {
+        if (!text.contains(word)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The part between the first "(" followed by something other than ")" and the next ")".
+std::optional<QString> parenthesisedColor(const QString& upper) {
+    static const QRegularExpression pattern(QStringLiteral("\\(([^)]+)\\)"));
+    const auto match = pattern.match(upper);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).trimmed();
+}
+
+ProductSpecifications plateRow(bool grey) {
+    if (grey) {
+        log(QStringLiteral("  Returning stadexGrey"));
+        return ProductSpecifications::stadexGrey;
+    }
+    log(QStringLiteral("  Returning stadexBlue (default)"));
+    return ProductSpecifications::stadexBlue;
+}
+
+}  // namespace
+
+const ProductSpecifications ProductSpecifications::stadexBlue{
+    "STADEX", "Stadex", "PL", "BLU", "Blue", "60×40×20 cm", 21.3, true, false};
+const ProductSpecifications ProductSpecifications::stadexGrey{
+    "STADEX", "Stadex", "PL", "GRY", "Grey", "60×40×20 cm", 21.3, true, false};
+const ProductSpecifications ProductSpecifications::adlox{
+    "ADLOX", "Adlox", "GR", std::nullopt, std::nullopt, "60×40×20 cm", 5.8, false, false};
+const ProductSpecifications ProductSpecifications::harnex{
+    "HARNEX", "Harnex", "NO", std::nullopt, std::nullopt, "60×40×20 cm", 5.8, false, false};
+const ProductSpecifications ProductSpecifications::tenvo{
+    "TENVO", "Tenvo", "CB", std::nullopt, std::nullopt, "30×30×15 cm", 2.6, false, false};
+const ProductSpecifications ProductSpecifications::stadexFlightCase{
+    "STADEX_FLIGHT_CASE", "Case-Stadex", "ACC", std::nullopt, std::nullopt,
+    "70×50×30 cm",        8.0,           false, true};
+const ProductSpecifications ProductSpecifications::stadexFlightCasePro{"STADEX_FLIGHT_CASE_PRO",
+                                                                       "Pro-Case-Stadex",
+                                                                       "ACC",
+                                                                       std::nullopt,
+                                                                       std::nullopt,
+                                                                       "70×53×30 cm",
+                                                                       10.9,
+                                                                       false,
+                                                                       true};
+const ProductSpecifications ProductSpecifications::stadexConnectorCable{"STADEX_CONNECTOR_CABLE",
+                                                                        "Stadex-Connector-cable",
+                                                                        "ACC",
+                                                                        std::nullopt,
+                                                                        std::nullopt,
+                                                                        "11×9×6 cm",
+                                                                        0.3,
+                                                                        false,
+                                                                        true};
+const ProductSpecifications ProductSpecifications::usbBCable{"USB_B_CABLE", "USB-B-to-USB-C-cable",
+                                                             "ACC",         std::nullopt,
+                                                             std::nullopt,  "11×9×6 cm",
+                                                             0.3,           false,
+                                                             true};
+const ProductSpecifications ProductSpecifications::cushionFrame{"CUSHION_FRAME",
+                                                                "Cushion-Frame",
+                                                                "ACC",
+                                                                std::nullopt,
+                                                                std::nullopt,
+                                                                "92×22×22 cm",
+                                                                2.5,
+                                                                false,
+                                                                true};
+const ProductSpecifications ProductSpecifications::cushionFramePro{"CUSHION_FRAME_PRO",
+                                                                   "Cushion-Frame-Pro",
+                                                                   "ACC",
+                                                                   std::nullopt,
+                                                                   std::nullopt,
+                                                                   "120×30×30 cm",
+                                                                   8.0,
+                                                                   false,
+                                                                   true};
+const ProductSpecifications ProductSpecifications::wirelessModule{"WIRELESS_MODULE",
+                                                                  "Vigrant-Wireless",
+                                                                  "WM",
+                                                                  std::nullopt,
+                                                                  std::nullopt,
+                                                                  "11×9×6 cm",
+                                                                  0.4,
+                                                                  false,
+                                                                  true};
+
+std::optional<ProductSpecifications> ProductSpecifications::getSpecs(
+    const QString& deviceType, const std::optional<QString>& color) {
+    const QString upper = deviceType.toUpper();
+    std::optional<QString> upperColor;
+    if (color) {
+        upperColor = color->toUpper();
+    }
+    log(QStringLiteral("ProductSpecifications.getSpecs called with:"));
+    log(QStringLiteral("  deviceType: ") + deviceType + QStringLiteral(" (upper: ") + upper + u')');
+    log(QStringLiteral("  color: ") + color.value_or(QStringLiteral("null")) +
+        QStringLiteral(" (upper: ") + upperColor.value_or(QStringLiteral("null")) + u')');
+
+    if (!upperColor && upper.contains(u'(') && upper.contains(u')')) {
+        upperColor = parenthesisedColor(upper);
+        if (upperColor) {
+            log(QStringLiteral("  Extracted color from deviceType: ") + *upperColor);
+        }
+    }
+
+    if (upper.contains(QLatin1StringView("STADEX"))) {
+        if (!upperColor) {
+            return plateRow(false);
+        }
+        // "GR" alone decides: it already covers "GREY" and "GRAY" (and, as it happens, green).
+        const bool grey = upperColor->contains(QLatin1StringView("GR"));
+        log(QStringLiteral("  Checking if color matches Grey: ") +
+            (grey ? QStringLiteral("true") : QStringLiteral("false")));
+        return plateRow(grey);
+    }
+    if (upper.contains(QLatin1StringView("ADLOX"))) {
+        return adlox;
+    }
+    if (upper.contains(QLatin1StringView("HARNEX"))) {
+        return harnex;
+    }
+    if (upper.contains(QLatin1StringView("TENVO"))) {
+        return tenvo;
+    }
+    if (containsAll(upper, {QLatin1StringView("FLIGHT"), QLatin1StringView("CASE")})) {
+        return upper.contains(QLatin1StringView("PRO")) ? stadexFlightCasePro : stadexFlightCase;
+    }
+    if (containsAll(upper, {QLatin1StringView("CONNECTOR"), QLatin1StringView("CABLE")})) {
+        return stadexConnectorCable;
+    }
+    if (containsAll(upper, {QLatin1StringView("USB"), QLatin1StringView("CABLE")})) {
+        return usbBCable;
+    }
+    if (containsAll(upper, {QLatin1StringView("CUSHION"), QLatin1StringView("FRAME")})) {
+        return upper.contains(QLatin1StringView("PRO")) ? cushionFramePro : cushionFrame;
+    }
+    if (upper.contains(QLatin1StringView("WIRELESS"))) {
+        return wirelessModule;
+    }
+    return std::nullopt;
+}
+
+QList<ProductSpecifications> ProductSpecifications::allSpecs() {
+    return {stadexBlue,
+            stadexGrey,
+            adlox,
+            harnex,
+            tenvo,
+            stadexFlightCase,
+            stadexFlightCasePro,
+            stadexConnectorCable,
+            usbBCable,
+            cushionFrame,
+            cushionFramePro,
+            wirelessModule};
+}
+
+QString ProductSpecifications::displayName() const {
+    return colorName ? productName + QStringLiteral(" (") + *colorName + u')' : productName;
+}
+
+QString ProductSpecifications::generateSKU() const {
+    return colorName ? productName + u'-' + *colorName : productName;
+}
+
+QString ProductSpecifications::formattedWeight() const {
+    return QString::number(packageWeightKg, 'f', 1);
+}
+
+}  // namespace vg
