@@ -69,12 +69,12 @@ QCoro::Task<> OldDatasetService::showPickOldDatasetDialog(std::shared_ptr<const 
     // A cancelled picker answers nothing (or false, which is no row index).
     if (!isRow || picked.typeId() == QMetaType::Bool || row >= datasets().size() || !device)
         co_return;
-    startPlayback(static_cast<std::size_t>(row), device);
+    startPlayback(datasets()[static_cast<std::size_t>(row)], device);
 }
 
-void OldDatasetService::startPlayback(std::size_t row, std::shared_ptr<const Device> device) {
+void OldDatasetService::startPlayback(OldDataset dataset, std::shared_ptr<const Device> device) {
     // Runs on by itself; playSafely keeps every failure inside.
-    [[maybe_unused]] auto running = playSafely(datasets().at(row), std::move(device));
+    [[maybe_unused]] auto running = playSafely(std::move(dataset), std::move(device));
 }
 
 QCoro::Task<> OldDatasetService::playSafely(OldDataset dataset,

@@ -75,10 +75,10 @@ class OldDatasetService {
     // starts its playback without being waited for.
     QCoro::Task<> showPickOldDatasetDialog(std::shared_ptr<const Device> device);
 
-    // Starts the playback of the row without waiting. A failure (a missing asset, a field
-    // that is not a number, a ragged file) is logged and shown as an error message with its
-    // text; nothing escapes.
-    void startPlayback(std::size_t row, std::shared_ptr<const Device> device);
+    // Starts the playback of the recording without waiting. A failure (a missing asset, a
+    // field that is not a number, a ragged file) is logged and shown as an error message with
+    // its text; nothing escapes.
+    void startPlayback(OldDataset dataset, std::shared_ptr<const Device> device);
 
     // Plays the recording into the container for the simulated device and completes when the
     // samples are logged, logging has stopped and a centre-of-pressure trial has been handed
