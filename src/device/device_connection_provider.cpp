@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/completion.h"
 #include "platform/recording_dialog_names.h"
+#include "platform/run_detached.h"
 #include "platform/time_limit.h"
 
 namespace vg {
@@ -128,16 +129,7 @@ ConnectionType DeviceConnectionProvider::connectionType() const {
 }
 
 void DeviceConnectionProvider::runDetached(QCoro::Task<> task, std::string what) {
-    // The wrapper owns the task and keeps every failure inside; it runs on by itself.
-    [[maybe_unused]] auto running = [](QCoro::Task<> work, std::string name) -> QCoro::Task<> {
-        try {
-            co_await std::move(work);
-        } catch (const std::exception& e) {
-            log(name + " failed: " + e.what());
-        } catch (...) {
-            log(name + " failed");
-        }
-    }(std::move(task), std::move(what));
+    vg::runDetached(std::move(task), kLogComponent, std::move(what));
 }
 
 // --- connecting ---

@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "device/device_connection_provider.h"
+#include "platform/run_detached.h"
 
 namespace vg {
 
@@ -17,18 +18,8 @@ void log(const std::string& message) {
     DebugLog::write(kLogComponent, message);
 }
 
-// Starts the task and lets it run on by itself; a failure is only logged, since the one who
-// started it does not wait for it.
 void runDetached(QCoro::Task<> task, std::string what) {
-    [[maybe_unused]] auto running = [](QCoro::Task<> work, std::string name) -> QCoro::Task<> {
-        try {
-            co_await std::move(work);
-        } catch (const std::exception& e) {
-            log(name + " failed: " + e.what());
-        } catch (...) {
-            log(name + " failed");
-        }
-    }(std::move(task), std::move(what));
+    vg::runDetached(std::move(task), kLogComponent, std::move(what));
 }
 
 template <typename T>
