@@ -28,11 +28,6 @@ QString nameOf(const char* dialog) {
     return QString::fromLatin1(dialog);
 }
 
-// A dialog's answer counts as yes only when it is the bool true.
-bool isTrue(const QVariant& result) {
-    return result.typeId() == QMetaType::Bool && result.toBool();
-}
-
 std::unique_ptr<BluetoothLink> orNoBluetooth(std::unique_ptr<BluetoothLink> link) {
     return link ? std::move(link) : std::make_unique<NoBluetoothLink>();
 }
@@ -215,7 +210,7 @@ QCoro::Task<bool> DeviceConnectionProvider::confirmRestart() {
         co_return true;
     const QVariant answer =
         co_await dialogs_.openDialog(nameOf(recording_dialogs::restartRecordingWarning));
-    co_return isTrue(answer);
+    co_return recording_dialogs::isConfirmed(answer);
 }
 
 QCoro::Task<> DeviceConnectionProvider::startLogging() {
@@ -292,7 +287,7 @@ QCoro::Task<> DeviceConnectionProvider::handleBodyweightMeasurement(const Device
     }
     if (dialog == nullptr)
         co_return;
-    if (!isTrue(co_await dialogs_.openDialog(nameOf(dialog))))
+    if (!recording_dialogs::isConfirmed(co_await dialogs_.openDialog(nameOf(dialog))))
         throw DeviceError(bodyweightCancelledText);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMetaType>
+#include <QVariant>
+
 // The names under which the views register the dialogs of the recording flow, for the
 // services that open them through the dialog host (DialogHost::openDialog). The three warnings
 // answer true for their confirming button and nothing otherwise.
@@ -32,5 +35,11 @@ inline constexpr const char* rightPlateActiveKey = "rightPlateActive";
 // picked row, or nothing when cancelled.
 inline constexpr const char* pickOldDataset = "pick_old_dataset";
 inline constexpr const char* datasetsArgument = "datasets";
+
+// Whether a confirmation's result is its confirming button: callers test for true, so a
+// dismissal (no result) counts as no.
+inline bool isConfirmed(const QVariant& result) {
+    return result.typeId() == QMetaType::Bool && result.toBool();
+}
 
 }  // namespace vg::recording_dialogs

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "platform/dialog_host.h"
+#include "platform/recording_dialog_names.h"
 #include "widgets/dialog_column.h"
 
 class QLabel;
@@ -39,12 +40,6 @@ class ConfirmationDialog : public DialogColumn {
     QPushButton* confirm_;
     QPushButton* cancel_;
 };
-
-// Whether a confirmation dialog's result is its confirming button: callers test for true, so
-// a dismissal (no result) counts as no.
-inline bool isConfirmed(const QVariant& result) {
-    return result.typeId() == QMetaType::Bool && result.toBool();
-}
 
 // "Warning" — "You still have unsaved data. Start over anyway?" — "Restart recording".
 ConfirmationDialog* restartRecordingWarning(DialogHost& host);

@@ -177,7 +177,7 @@ TEST_F(RecordingDialogsTest, WarningsAnswerTrueOnlyForTheirConfirmingButton) {
         saveScreenshot(window_->grab(), c.name);
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         ASSERT_TRUE(confirmed.isDone());
-        EXPECT_TRUE(isConfirmed(confirmed.value()));
+        EXPECT_TRUE(names::isConfirmed(confirmed.value()));
 
         TaskResult<QVariant> cancelled(host_->openDialog(c.name));
         QTest::mouseClick(top<ConfirmationDialog>()->cancelLink(), Qt::LeftButton);
@@ -187,7 +187,7 @@ TEST_F(RecordingDialogsTest, WarningsAnswerTrueOnlyForTheirConfirmingButton) {
         TaskResult<QVariant> dismissed(host_->openDialog(c.name));
         clickOutside();
         ASSERT_TRUE(dismissed.isDone());
-        EXPECT_FALSE(isConfirmed(dismissed.value()));
+        EXPECT_FALSE(names::isConfirmed(dismissed.value()));
     }
 }
 

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "platform/asset_locator.h"
+#include "platform/build_settings.h"
+#include "platform/clock.h"
+
+namespace vg {
+
+class AppRoot;
+class CrashReporter;
+class DesktopFileLauncher;
+class FileLauncher;
+class LocalizationScope;
+class MainWindow;
+class SafeSharedPreferences;
+class ServiceRegistry;
+class WidgetDialogHost;
+
+// How the application is started: the settings of this run and what the host knows.
+struct AppOptions {
+    BuildSettings settings = BuildSettings::compiledIn();
+    // Where the executable lies (its data/ folder holds the assets of an installation).
+    QString executableFolder;
+    Clock* clock = nullptr;  // none: real time
+    // The system's text scale (1 = normal); shown at most at 1.6.
+    double systemTextScale = 1.0;
+    // Opens saved files; none: the desktop's handler.
+    FileLauncher* fileLauncher = nullptr;
+};
+
+// The application: its platform services, the service registry, the main window and the
+// start-up sequence that fills them in a fixed order (initializeApp). Constructing it finds
+// the assets, applies the theme and makes the (hidden) main window; start() runs the
+// sequence from the event loop.
+class Application : public QObject {
+    Q_OBJECT
+
+  public:
+    // The start-up steps as startupSteps() records them, in their order.
+    static constexpr const char* stepBinding = "PointerEventFilterBinding";
+    static constexpr const char* stepCloseHandler = "WindowCloseLogic::init";
+    static constexpr const char* stepWindowStartSize = "setWindowStartSize";
+    static constexpr const char* stepWebApiKey = "webApiKey";
+    static constexpr const char* stepServiceLocator = "setupServiceLocator";
+    static constexpr const char* stepLocale = "setLocale";
+    static constexpr const char* stepCrashReporting = "runWithCrashReporting";
+    // Recorded when the window has been shown (whenever that is).
+    static constexpr const char* stepWindowShown = "window shown";
+
+    // Throws std::runtime_error when there is no assets folder: no window can be made.
+    explicit Application(AppOptions options, QObject* parent = nullptr);
+    ~Application() override;
+
+    // Starts initializeApp; it runs on from the event loop and ends with started() (or
+    // startupFailed(), after which the event loop is told to exit with 1).
+    void start();
+    QCoro::Task<> initializeApp();
+    bool isStarted() const { return started_; }
+
+    // Every step of the start-up as it ran, services and slots included.
+    const QStringList& startupSteps() const { return steps_; }
+
+    const BuildSettings& settings() const { return options_.settings; }
+    const AssetLocator& assets() const { return assets_; }
+    Clock& clock() const { return *clock_; }
+    MainWindow& window() const { return *window_; }
+    WidgetDialogHost& dialogHost() const { return *dialogHost_; }
+    ServiceRegistry& registry() const { return *registry_; }
+    CrashReporter& crashReporter() const { return *crashReporter_; }
+    SafeSharedPreferences& preferences() const { return *preferences_; }
+    AppRoot* root() const { return root_.get(); }
+    double textScale() const { return textScale_; }
+
+  signals:
+    void started();
+    void startupFailed(const QString& message);
+
+  private:
+    QCoro::Task<> setupServiceLocator();
+    void setLocale();
+    void runWithCrashReporting();
+    void step(const QString& name);
+    void slot(const QString& name);
+
+    AppOptions options_;
+    Clock* clock_;
+    AssetLocator assets_;
+    double textScale_;
+    std::unique_ptr<DesktopFileLauncher> desktopLauncher_;
+    FileLauncher* launcher_;
+    std::unique_ptr<LocalizationScope> localization_;
+    std::unique_ptr<CrashReporter> crashReporter_;
+    std::unique_ptr<SafeSharedPreferences> preferences_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<WidgetDialogHost> dialogHost_;
+    std::unique_ptr<ServiceRegistry> registry_;
+    std::unique_ptr<AppRoot> root_;
+    std::optional<QCoro::Task<>> startup_;
+    QStringList steps_;
+    bool started_ = false;
+};
+
+}  // namespace vg

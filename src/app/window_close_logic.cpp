@@ -1,0 +1,28 @@
+#include "app/window_close_logic.h"
+
+#include "app/main_window.h"
+#include "device/force_data_container.h"
+#include "platform/dialog_host.h"
+#include "platform/recording_dialog_names.h"
+
+namespace vg {
+
+void WindowCloseLogic::init(MainWindow& window, std::function<ForceDataContainer*()> container,
+                            DialogHost& host) {
+    window.setCloseHandler(
+        [container = std::move(container), &host] { return canShutDown(container(), host); });
+}
+
+QCoro::Task<bool> WindowCloseLogic::canShutDown(ForceDataContainer* container, DialogHost& host) {
+    if (container == nullptr)
+        co_return true;
+    if (container->isLogging())
+        container->stopLogging();
+    if (!container->hasAnySample())
+        co_return true;
+    const QVariant answer = co_await host.openDialog(
+        QString::fromLatin1(recording_dialogs::shutdownUnsavedDataWarning));
+    co_return recording_dialogs::isConfirmed(answer);
+}
+
+}  // namespace vg

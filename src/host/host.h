@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+class QApplication;
+
+namespace vg {
+
+// The application's entry as the host calls it: the arguments come without the program's name.
+using AppEntry = std::function<int(QApplication&, const QStringList&)>;
+
+// Runs the entry with the application's arguments and returns its exit code. A start-up that
+// cannot make the window (the entry throws) prints one line on standard error and gives 1.
+int runHost(QApplication& application, const AppEntry& entry);
+
+}  // namespace vg

@@ -1,0 +1,232 @@
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTest>
+
+#include "account/safe_shared_preferences.h"
+#include "account/user_settings_provider.h"
+#include "app/app_root.h"
+#include "app/main_window.h"
+#include "app/service_registry.h"
+#include "app/window_start_size.h"
+#include "app_test_fixture.h"
+#include "device/force_data_container.h"
+#include "platform/web_api_key.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/dialog_barrier.h"
+#include "widgets/widget_dialog_host.h"
+
+namespace vg {
+namespace {
+
+QStringList only(const QStringList& steps, const QStringList& wanted) {
+    QStringList kept;
+    for (const QString& step : steps) {
+        if (wanted.contains(step))
+            kept << step;
+    }
+    return kept;
+}
+
+class ApplicationTest : public test::AppTest {};
+
+TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
+    AppOptions options = this->options();
+    options.settings.webApiKey = QStringLiteral("dummy-web-api-key");
+    startApp(std::move(options));
+    const QStringList& steps = app_->startupSteps();
+    EXPECT_EQ(only(steps, {Application::stepBinding, Application::stepCloseHandler,
+                           Application::stepWindowStartSize, Application::stepWebApiKey,
+                           Application::stepServiceLocator, Application::stepLocale,
+                           Application::stepCrashReporting})
+                  .join(", "),
+              "PointerEventFilterBinding, WindowCloseLogic::init, setWindowStartSize, "
+              "webApiKey, setupServiceLocator, setLocale, runWithCrashReporting");
+    // The window was shown from the event loop, after the steps that followed its request had
+    // run on.
+    ASSERT_TRUE(steps.contains(Application::stepWindowShown));
+    EXPECT_GT(steps.indexOf(Application::stepWindowShown), steps.indexOf("webApiKey"));
+    EXPECT_EQ(WebApiKey::value(), "dummy-web-api-key");
+
+    // The registry's table in its order: the two built entries and the named slots.
+    QStringList services;
+    for (const QString& step : steps) {
+        if (step.startsWith("register ") || step.startsWith("slot "))
+            services << step;
+    }
+    EXPECT_EQ(services.join(", "),
+              "register ForceDataContainer, slot DeviceConnectionProvider, "
+              "slot AuthProviderInterface, slot AfterConnectionDialogManager, "
+              "slot OrganisationProvider, slot TagsProvider, register UserSettingsProvider, "
+              "slot FavoriteMetricsProvider, slot ChoiceProvider, "
+              "slot LivePogoJumpAnalysisProvider, slot CopProvider, slot LocaleProvider, "
+              "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
+              "slot LiveIsometricAnalysisProvider");
+    EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
+    EXPECT_LT(steps.indexOf("slot LiveIsometricAnalysisProvider"), steps.indexOf("setLocale"));
+    EXPECT_EQ(app_->registry().registrationOrder().join(", "),
+              "ForceDataContainer, UserSettingsProvider");
+    ASSERT_NE(app_->root(), nullptr);
+    EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "home_page");
+    saveScreenshot(app_->window().grab(), "app_window_started");
+}
+
+TEST_F(ApplicationTest, NoLookupEverSeesAnUnloadedUserSettingsProvider) {
+    int lookupsBeforeRegistration = 0;
+    startApp(options(), [&](Application& app) {
+        if (auto* settings = app.registry().find<UserSettingsProvider>())
+            EXPECT_TRUE(settings->isInitialized());
+        else
+            ++lookupsBeforeRegistration;
+    });
+    EXPECT_GT(lookupsBeforeRegistration, 0);
+    EXPECT_TRUE(app_->registry().get<UserSettingsProvider>().isInitialized());
+}
+
+TEST_F(ApplicationTest, TheWindowOpensAt1200By800CentredWhateverStateTheHostLeftItIn) {
+    struct Case {
+        const char* name;
+        Qt::WindowStates state;
+        bool shownBefore;
+    };
+    const Case cases[] = {
+        {"maximised", Qt::WindowMaximized, true},
+        {"full screen", Qt::WindowFullScreen, true},
+        {"minimised", Qt::WindowMinimized, true},
+        {"hidden and small", Qt::WindowNoState, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startApp(options(), {}, [&](Application& app) {
+            app.window().resize(300, 200);
+            app.window().setWindowState(c.state);
+            if (c.shownBefore)
+                app.window().show();
+        });
+        MainWindow& window = app_->window();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.windowState() &
+                      (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized),
+                  Qt::WindowNoState);
+        EXPECT_EQ(window.size(), QSize(1200, 800));
+        const QRect screen = window.screen()->availableGeometry();
+        // The window stands in the middle of the screen, give or take its frame's border.
+        const QPoint offCentre = window.frameGeometry().center() - screen.center();
+        EXPECT_LE(std::abs(offCentre.x()), 2) << offCentre.x();
+        EXPECT_LE(std::abs(offCentre.y()), 2) << offCentre.y();
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        app_.reset();
+    }
+}
+
+TEST_F(ApplicationTest, TheSystemTextScaleIsShownAtMost1point6) {
+    for (const auto& [system, shown] : {std::pair{2.0, 1.6}, std::pair{0.8, 0.8}}) {
+        AppOptions options = this->options();
+        options.systemTextScale = system;
+        startApp(std::move(options));
+        EXPECT_DOUBLE_EQ(app_->textScale(), shown);
+        EXPECT_EQ(QApplication::font().pixelSize(), qRound(14 * shown));
+        app_.reset();
+    }
+}
+
+// ---- the close guard ------------------------------------------------------------------------
+
+class CloseGuardTest : public test::AppTest {
+  protected:
+    CloseGuardTest() { startApp(options()); }
+
+    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
+
+    // A recording of a few samples, still running.
+    void record() {
+        auto device = std::make_shared<Device>();
+        device->deviceType = DeviceType::cable;
+        device->serialNumber = "CABLE-TEST-0001";
+        device->setLastSentSampleRate(
+            SampleRate{BaseRate::ADS1220_1000HZ_CS5530_960HZ, ADCType::ADS1220});
+        container().startLogging(device);
+        for (double newtons : {10.0, 200.0, 400.0})
+            container().add(ForceSample(newtons), device);
+        QCoreApplication::processEvents();
+    }
+
+    ConfirmationDialog* warning() {
+        return qobject_cast<ConfirmationDialog*>(app_->dialogHost().topDialog());
+    }
+
+    void requestClose() {
+        app_->window().close();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(CloseGuardTest, WithoutRecordedDataTheWindowClosesAtOnce) {
+    requestClose();
+    EXPECT_FALSE(app_->window().isVisible());
+    EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+}
+
+TEST_F(CloseGuardTest, ARecordingIsStoppedThenTheQuestionAsksOnceAndCancelKeepsEverything) {
+    record();
+    requestClose();
+    EXPECT_FALSE(container().isLogging());
+    ASSERT_NE(warning(), nullptr);
+    EXPECT_EQ(warning()->objectName(), "shutdown_unsaved_data_warning");
+    saveScreenshot(app_->window().grab(), "close_guard_warning");
+    // A second request while the question is open asks nothing more.
+    requestClose();
+    EXPECT_EQ(app_->dialogHost().openDialogs(), QStringList{"shutdown_unsaved_data_warning"});
+
+    QTest::mouseClick(warning()->cancelLink(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app_->window().isVisible());
+    EXPECT_TRUE(container().hasAnySample());
+    EXPECT_EQ(container().loggedSamples().size(), 3u);
+    EXPECT_FALSE(app_->window().isDecidingClose());
+}
+
+TEST_F(CloseGuardTest, AClickOutsideTheQuestionKeepsTheWindow) {
+    record();
+    requestClose();
+    ASSERT_NE(warning(), nullptr);
+    QTest::mouseClick(warning()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+    EXPECT_TRUE(app_->window().isVisible());
+    EXPECT_TRUE(container().hasAnySample());
+}
+
+TEST_F(CloseGuardTest, SavedDataStillAsksAndShutdownClosesWithTheLastChangeInTheFile) {
+    record();
+    container().stopLogging();
+    container().setSavedToCloud(true);
+    app_->registry().get<UserSettingsProvider>().setHideBodyWeight(true);
+    requestClose();
+    ASSERT_NE(warning(), nullptr);
+    QTest::mouseClick(warning()->confirmButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app_->window().isVisible());
+    // Written when the guard let the window close, not a save delay later.
+    QFile file(app_->preferences().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("hideBodyWeight"), true);
+}
+
+TEST_F(CloseGuardTest, AChangeRightBeforeQuittingIsInTheFile) {
+    app_->registry().get<UserSettingsProvider>().updateSelectedUnit(ForceUnit::newton);
+    // Quit the event loop right away: what happens when the application is told to quit.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QCoreApplication::exec();
+    QFile file(app_->preferences().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("_selectedForceUnit"), "N");
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace vg {
+namespace {
+
+struct Outcome {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Outcome run(const QString& program, const QStringList& arguments) {
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(Host, TheEntryGetsTheArgumentsWithoutTheProgramName) {
+    struct Case {
+        QStringList arguments;
+        QString printed;
+    };
+    const Case cases[] = {
+        {{"a", "b"}, "[a]\n[b]\n"},
+        {{}, ""},
+        {{"with blank", "", "ü"}, "[with blank]\n[]\n[ü]\n"},
+        // Qt's own options are Qt's.
+        {{"-platform", "offscreen", "a"}, "[a]\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = run(VG_HOST_PROBE, c.arguments);
+        EXPECT_EQ(result.out, c.printed) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.exitCode, c.printed.count('\n'));
+    }
+}
+
+TEST(Host, AStartUpThatCannotMakeTheWindowEndsWithOneLineAndOne) {
+    const Outcome probe = run(VG_HOST_PROBE, {"fail"});
+    EXPECT_EQ(probe.exitCode, 1);
+    EXPECT_EQ(probe.err, "vigrant: No assets folder at /x second line\n");
+
+    QTemporaryDir folder;
+    QFile settings(QDir(folder.path()).filePath("settings.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"assetsFolder": "/no/such/assets", "credentialStore": "memory"})");
+    settings.close();
+    const Outcome vigrant = run(VG_VIGRANT, {"--settings", settings.fileName()});
+    EXPECT_EQ(vigrant.exitCode, 1);
+    EXPECT_EQ(vigrant.err, "vigrant: No assets folder at /no/such/assets\n");
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,77 @@
+#include "support/cloud_server.h"
+
+#include <QDir>
+
+#include "support/qt_application.h"
+
+namespace vg::test {
+
+CloudServer::CloudServer(Clock& clock, const QString& seedFile) {
+    qtApplication();
+    cloud::ServerOptions options;
+    options.dataDir = dataDir_.path();
+    options.seedFile = seedFile;
+    options.keepRequestLog = true;
+    server_ = std::make_unique<cloud::Server>(clock, options);
+}
+
+CloudServer::~CloudServer() = default;
+
+QString CloudServer::seed(const QString& fileName) {
+    return QDir(QStringLiteral(VG_TEST_CLOUD_SEEDS)).filePath(fileName);
+}
+
+QString CloudServer::defaultSeed() {
+    return seed(QStringLiteral("basic.json"));
+}
+
+QUrl CloudServer::baseUrl() const {
+    return server_->baseUrl();
+}
+
+QString CloudServer::identityUrl() const {
+    return baseUrl().toString() + "/identity/v1/";
+}
+
+QString CloudServer::tokenUrl() const {
+    return baseUrl().toString() + "/token/v1/";
+}
+
+QString CloudServer::databaseUrl() const {
+    return baseUrl().toString() + "/db/";
+}
+
+QString CloudServer::functionsUrl() const {
+    return baseUrl().toString() + "/functions/";
+}
+
+QString CloudServer::storageUrl() const {
+    return baseUrl().toString() + "/storage/o/";
+}
+
+QString CloudServer::apiKey() const {
+    return server_->apiKeys().value(0);
+}
+
+QString CloudServer::crashDsn(const QString& project) const {
+    const QString key = server_->crashKeys().value(0, QStringLiteral("no-crash-key"));
+    return QStringLiteral("http://%1@127.0.0.1:%2/%3").arg(key).arg(server_->port()).arg(project);
+}
+
+QJsonArray CloudServer::crashEvents() const {
+    return server_->crashEvents();
+}
+
+QJsonArray CloudServer::requestLog() const {
+    return server_->requestLog();
+}
+
+void CloudServer::addFault(const QJsonObject& rule) {
+    server_->addFaults(rule);
+}
+
+void CloudServer::clearFaults() {
+    server_->clearFaults();
+}
+
+}  // namespace vg::test

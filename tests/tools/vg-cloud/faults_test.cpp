@@ -1,0 +1,155 @@
+// Fault rules: chosen requests fail as a broken network or server would.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include "cloud_fixture.h"
+#include "support/qt_application.h"
+#include "vg-cloud/cloud_error.h"
+#include "vg-cloud/json_text.h"
+
+namespace vg::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Faults : public CloudTest {
+  protected:
+    QString versionUrl() { return dbUrl("vigrant_versions/vigrant_2.json"); }
+
+    // Waits until the server has taken in `count` requests in all.
+    void waitForRequests(qsizetype count) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server().requestLog().size() >= count; }, 10'000));
+    }
+};
+
+TEST_F(Faults, RespondWithTheRulesStatusAndBodyForAsManyTimesAsGiven) {
+    server().addFault({{"method", "GET"},
+                       {"path", "^/db/vigrant_versions/"},
+                       {"times", 2},
+                       {"status", 500},
+                       {"body", QJsonObject{{"error", "boom"}}}});
+    for (int i = 0; i < 2; ++i) {
+        const HttpResult reply = http().get(versionUrl());
+        EXPECT_EQ(reply.status, 500);
+        EXPECT_EQ(reply.json(), QJsonObject({{"error", "boom"}}));
+    }
+    EXPECT_EQ(http().get(versionUrl()).status, 200);
+}
+
+TEST_F(Faults, MatchOnlyTheirMethodAndPath) {
+    server().addFault({{"method", "POST"}, {"path", "^/db/"}, {"status", 503}});
+    server().addFault({{"path", "^/functions/"}, {"status", 502}, {"body", "Bad gateway"}});
+    EXPECT_EQ(http().get(versionUrl()).status, 200);
+    const HttpResult function = http().post(server().functionsUrl() + "create_team", "{}");
+    EXPECT_EQ(function.status, 502);
+    EXPECT_EQ(function.body, "Bad gateway");
+    server().clearFaults();
+    EXPECT_EQ(http().post(server().functionsUrl() + "create_team", "{}").status, 401);
+}
+
+TEST_F(Faults, DelayOnTheServersClock) {
+    server().addFault({{"path", "vigrant_2"}, {"action", "pass"}, {"delay_ms", 15000}});
+    QNetworkReply* reply = http().start("GET", versionUrl(), {});
+    waitForRequests(1);
+    clock().advance(14999ms);
+    QCoreApplication::processEvents();
+    // Another request on another connection is answered meanwhile.
+    EXPECT_EQ(http().get(dbUrl("organisations/org-a/name.json")).status, 401);
+    EXPECT_FALSE(reply->isFinished());
+    clock().advance(1ms);
+    const HttpResult delayed = CloudHttp::finish(reply);
+    EXPECT_EQ(delayed.status, 200);
+    EXPECT_EQ(delayed.json()["windows_required_version"], "2.0.0");
+}
+
+TEST_F(Faults, DelayedStatus) {
+    server().addFault({{"path", "vigrant_2"}, {"delay_ms", 2000}, {"status", 504}});
+    QNetworkReply* reply = http().start("GET", versionUrl(), {});
+    waitForRequests(1);
+    clock().advance(2s);
+    EXPECT_EQ(CloudHttp::finish(reply).status, 504);
+}
+
+TEST_F(Faults, HangLeavesTheRequestUnanswered) {
+    server().addFault({{"path", "vigrant_2"}, {"action", "hang"}, {"times", 1}});
+    QNetworkReply* hung = http().start("GET", versionUrl(), {});
+    waitForRequests(1);
+    clock().advance(std::chrono::hours(1));
+    EXPECT_EQ(http().get(versionUrl()).status, 200);
+    EXPECT_FALSE(hung->isFinished());
+    hung->abort();
+    EXPECT_EQ(CloudHttp::finish(hung).error, QNetworkReply::OperationCanceledError);
+}
+
+TEST_F(Faults, CloseDropsTheConnection) {
+    // The network stack retries an idempotent request once on a dropped connection.
+    server().addFault({{"path", "vigrant_2"}, {"action", "close"}});
+    const HttpResult reply = http().get(versionUrl());
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_EQ(reply.error, QNetworkReply::RemoteHostClosedError);
+}
+
+TEST_F(Faults, HtmlAnswersAPageInsteadOfJson) {
+    server().addFault({{"path", "^/functions/"}, {"action", "html"}});
+    const HttpResult reply = http().post(server().functionsUrl() + "get_serial_numbers", "{}");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.header("Content-Type").startsWith("text/html"));
+    EXPECT_TRUE(reply.body.startsWith("<!DOCTYPE html>"));
+}
+
+TEST_F(Faults, TruncateCutsTheJsonBody) {
+    server().addFault({{"path", "vigrant_2"}, {"action", "truncate"}});
+    const HttpResult reply = http().get(versionUrl());
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_FALSE(reply.body.isEmpty());
+    EXPECT_TRUE(reply.json().isUndefined()) << reply.body.toStdString();
+    EXPECT_TRUE(
+        QByteArray(R"({"windows_recommended_version":"2.8.0","windows_required_version":"2.0.0"})")
+            .startsWith(reply.body));
+}
+
+TEST_F(Faults, BadRulesAreRefusedWhole) {
+    const QJsonObject bad[] = {
+        {{"action", "explode"}}, {{"path", "("}},    {{"status", 299}},
+        {{"times", 0}},          {{"delay_ms", -1}}, {{"pathh", "^/db/"}},
+    };
+    for (const QJsonObject& rule : bad) {
+        EXPECT_THROW(server().addFault(rule), cloud::CloudError)
+            << cloud::jsonText(rule).toStdString();
+    }
+    EXPECT_THROW(server().server().addFaults(QJsonArray{QJsonObject{{"status", 500}}, bad[0]}),
+                 cloud::CloudError);
+    EXPECT_EQ(http().get(versionUrl()).status, 200);
+}
+
+TEST(FaultControl, TakesRulesOverHttpOnlyWhenEnabled) {
+    qtApplication();
+    ManualClock clock;
+    QTemporaryDir dir;
+    cloud::ServerOptions options;
+    options.dataDir = dir.path();
+    options.seedFile = CloudServer::defaultSeed();
+    options.control = true;
+    cloud::Server server(clock, options);
+    CloudHttp http;
+    const QString base = server.baseUrl().toString();
+    const HttpResult added =
+        http.post(base + "/_control/faults", R"([{"path":"vigrant_2","status":500,"times":1}])");
+    EXPECT_EQ(added.status, 200) << added.body.toStdString();
+    EXPECT_EQ(http.get(base + "/db/vigrant_versions/vigrant_2.json").status, 500);
+    EXPECT_EQ(http.post(base + "/_control/faults", R"({"action":"explode"})").status, 400);
+    http.post(base + "/_control/faults", R"({"path":"vigrant_2","status":500})");
+    EXPECT_EQ(http.send("DELETE", base + "/_control/faults", {}).status, 200);
+    EXPECT_EQ(http.get(base + "/db/vigrant_versions/vigrant_2.json").status, 200);
+
+    CloudServer closed(clock);
+    EXPECT_EQ(
+        http.post(closed.baseUrl().toString() + "/_control/faults", R"({"status":500})").status,
+        404);
+}
+
+}  // namespace
+}  // namespace vg::test

@@ -1,0 +1,516 @@
+// The cloud functions: their results, their refusals and what they store.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "cloud_fixture.h"
+#include "vg-cloud/json_text.h"
+#include "vg-cloud/recording_table.h"
+#include "vg-cloud/registry_table.h"
+#include "vg-cloud/server.h"
+
+namespace vg::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kJumpFile =
+    "organisations/org-a/athletes/a-1/single_jumps_raw_data/2024_05_17-09_30_00_0.csv";
+
+QJsonObject saveData(const QString& athlete, const QJsonArray& files) {
+    return {{"organisationId", "org-a"},
+            {"athleteId", athlete},
+            {"recording", QJsonObject{{"athlete_id", athlete}, {"device_type", "PLATE_DEVICE"}}},
+            {"rawDataFiles", files}};
+}
+
+QJsonObject file(const QString& path, const QString& base64) {
+    return {{"storagePath", path}, {"data", base64}};
+}
+
+// A call and its expected answer: the status and the start of the "error" text.
+struct FunctionCase {
+    const char* name;
+    const char* user;  // "": no token
+    const char* function;
+    QJsonObject data;
+    int status;
+    const char* error;
+};
+
+const QJsonObject kValidTeam{{"name", "Throwers"}, {"creation_date", 1715000000000.0}};
+
+const FunctionCase kRefusals[] = {
+    // save_recording
+    {"SaveWithoutToken", "", "save_recording", saveData("a-1", {}), 401,
+     "unauthenticated: no-token"},
+    {"SaveByOutsider", "other", "save_recording", saveData("a-1", {}), 403,
+     "permission-denied: not a member"},
+    {"SaveForUnknownAthlete", "coach", "save_recording", saveData("a-9", {}), 400,
+     "invalid-argument: unknown athleteId"},
+    {"SaveByAthleteForAnother", "athlete", "save_recording", saveData("a-2", {}), 403,
+     "permission-denied: an athlete saves only its own"},
+    {"SaveForeignStoragePath", "coach", "save_recording",
+     saveData("a-1", {file("organisations/org-b/athletes/b-1/single_jumps_raw_data/"
+                           "2024_05_17-09_30_00_0.csv",
+                           "YQ==")}),
+     403, "permission-denied: storagePath"},
+    {"SaveOtherAthletesPath", "coach", "save_recording",
+     saveData("a-1", {file("organisations/org-a/athletes/a-2/single_jumps_raw_data/"
+                           "2024_05_17-09_30_00_0.csv",
+                           "YQ==")}),
+     403, "permission-denied: storagePath"},
+    {"SaveUnknownFolder", "coach", "save_recording",
+     saveData("a-1",
+              {file("organisations/org-a/athletes/a-1/golf/2024_05_17-09_30_00_0.csv", "YQ==")}),
+     400, "invalid-argument: storagePath"},
+    {"SaveTraversal", "coach", "save_recording",
+     saveData("a-1", {file("organisations/org-a/athletes/a-1/../../../org-b/athletes/b-1/"
+                           "single_jumps_raw_data/2024_05_17-09_30_00_0.csv",
+                           "YQ==")}),
+     400, "invalid-argument: storagePath"},
+    {"SavePogoNameInJumpFolder", "coach", "save_recording",
+     saveData("a-1", {file("organisations/org-a/athletes/a-1/single_jumps_raw_data/"
+                           "2024_05_17-09_30_00_pogo.csv",
+                           "YQ==")}),
+     400, "invalid-argument: storagePath"},
+    {"SaveSamePathTwice", "coach", "save_recording",
+     saveData("a-1", {file(kJumpFile, "YQ=="), file(kJumpFile, "Yg==")}), 400,
+     "invalid-argument: storagePath"},
+    {"SaveBase64WithoutPadding", "coach", "save_recording",
+     saveData("a-1", {file(kJumpFile, "YQ")}), 400, "invalid-argument: data"},
+    {"SaveBase64WithSpace", "coach", "save_recording", saveData("a-1", {file(kJumpFile, "YW Jj")}),
+     400, "invalid-argument: data"},
+    {"SaveBase64UrlAlphabet", "coach", "save_recording", saveData("a-1", {file(kJumpFile, "-_-_")}),
+     400, "invalid-argument: data"},
+    {"SaveBase64ExtraPadding", "coach", "save_recording",
+     saveData("a-1", {file(kJumpFile, "YWJj====")}), 400, "invalid-argument: data"},
+    {"SaveWithoutRecording", "coach", "save_recording",
+     QJsonObject{{"organisationId", "org-a"}, {"athleteId", "a-1"}, {"rawDataFiles", QJsonArray()}},
+     400, "invalid-argument: recording is missing"},
+    {"SaveOrganisationNotAKey", "coach", "save_recording",
+     QJsonObject{{"organisationId", "org/a"},
+                 {"athleteId", "a-1"},
+                 {"recording", QJsonObject()},
+                 {"rawDataFiles", QJsonArray()}},
+     400, "invalid-argument: organisationId"},
+    {"SaveFilesNotAList", "coach", "save_recording",
+     QJsonObject{{"organisationId", "org-a"},
+                 {"athleteId", "a-1"},
+                 {"recording", QJsonObject()},
+                 {"rawDataFiles", "none"}},
+     400, "invalid-argument: rawDataFiles"},
+    // create_athlete, create_team, create_exercise
+    {"AthleteByAthlete",
+     "athlete",
+     "create_athlete",
+     {{"organisationId", "org-a"}, {"athlete", QJsonObject{{"name", "New"}, {"team_id", "t-1"}}}},
+     403,
+     "permission-denied: athletes cannot create"},
+    {"AthleteByOutsider",
+     "other",
+     "create_athlete",
+     {{"organisationId", "org-a"}, {"athlete", QJsonObject{{"name", "New"}, {"team_id", "t-1"}}}},
+     403,
+     "permission-denied: not a member"},
+    {"AthleteUnknownTeam",
+     "coach",
+     "create_athlete",
+     {{"organisationId", "org-a"}, {"athlete", QJsonObject{{"name", "New"}, {"team_id", "t-b"}}}},
+     400,
+     "invalid-argument: unknown team_id"},
+    {"AthleteBlankName",
+     "coach",
+     "create_athlete",
+     {{"organisationId", "org-a"}, {"athlete", QJsonObject{{"name", "  "}, {"team_id", "t-1"}}}},
+     400,
+     "invalid-argument: athlete.name is blank"},
+    {"AthleteNameNotText",
+     "coach",
+     "create_athlete",
+     {{"organisationId", "org-a"}, {"athlete", QJsonObject{{"name", 7}, {"team_id", "t-1"}}}},
+     400,
+     "invalid-argument: athlete.name must be text"},
+    {"AthleteInfoNotObject",
+     "coach",
+     "create_athlete",
+     {{"organisationId", "org-a"},
+      {"athlete", QJsonObject{{"name", "New"}, {"team_id", "t-1"}, {"player_info", "tall"}}}},
+     400,
+     "invalid-argument: athlete.player_info"},
+    {"TeamBlankName",
+     "owner",
+     "create_team",
+     {{"organisationId", "org-a"}, {"team", QJsonObject{{"name", ""}}}},
+     400,
+     "invalid-argument: team.name is blank"},
+    {"TeamDateNotWhole",
+     "owner",
+     "create_team",
+     {{"organisationId", "org-a"}, {"team", QJsonObject{{"name", "T"}, {"creation_date", 1.5}}}},
+     400,
+     "invalid-argument: team.creation_date"},
+    {"TeamByAthlete",
+     "athlete",
+     "create_team",
+     {{"organisationId", "org-a"}, {"team", kValidTeam}},
+     403,
+     "permission-denied"},
+    {"ExerciseUnknownKind",
+     "coach",
+     "create_exercise",
+     {{"organisationId", "org-a"},
+      {"deviceType", "NOT_OUT_DEVICE"},
+      {"exercise", QJsonObject{{"name", "Squat"}}}},
+     400,
+     "invalid-argument: deviceType"},
+    {"ExerciseLimbLengthNotKey",
+     "coach",
+     "create_exercise",
+     {{"organisationId", "org-a"},
+      {"deviceType", "PLATE_DEVICE"},
+      {"exercise", QJsonObject{{"name", "Squat"}, {"limb_length_id", "a.b"}}}},
+     400,
+     "invalid-argument: exercise.limb_length_id"},
+    // the registry functions, administrators only
+    {"SerialsByNonAdmin",
+     "owner",
+     "get_serial_numbers",
+     {{"device_type", "stadex"}, {"limit", 3}},
+     403,
+     "permission-denied: administrators only"},
+    {"RecordSerialByNonAdmin",
+     "coach",
+     "record_serial_number",
+     {{"serial_number", "PL-R070524-0009"}, {"device_type", "stadex"}},
+     403,
+     "permission-denied: administrators only"},
+    {"CalibrationByNonAdmin",
+     "owner",
+     "get_device_calibration",
+     {{"serial_number", "PL-R070524-0001"}, {"device_type", "stadex"}},
+     403,
+     "permission-denied: administrators only"},
+    {"RecordCalibrationByNonAdmin",
+     "athlete",
+     "record_channel_calibration",
+     {{"serial_number", "PL-R070524-0001"},
+      {"device_type", "stadex"},
+      {"channel", 0},
+      {"gain", 32768.0},
+      {"tare_offset", 0.0},
+      {"reference_weight", 0.0},
+      {"timestamp", "2024-05-17T07:30:00.000Z"}},
+     403,
+     "permission-denied: administrators only"},
+    {"SerialsLimitZero",
+     "admin",
+     "get_serial_numbers",
+     {{"device_type", "stadex"}, {"limit", 0}},
+     400,
+     "invalid-argument: limit"},
+    {"SerialsLimitOver1000",
+     "admin",
+     "get_serial_numbers",
+     {{"device_type", "stadex"}, {"limit", 1001}},
+     400,
+     "invalid-argument: limit"},
+    {"SerialsLimitText",
+     "admin",
+     "get_serial_numbers",
+     {{"device_type", "stadex"}, {"limit", "3"}},
+     400,
+     "invalid-argument: limit"},
+    {"SerialsUnknownDevice",
+     "admin",
+     "get_serial_numbers",
+     {{"device_type", "unknown"}, {"limit", 3}},
+     400,
+     "invalid-argument: device_type"},
+    {"RecordSerialNotAKey",
+     "admin",
+     "record_serial_number",
+     {{"serial_number", "PL/R07"}, {"device_type", "stadex"}},
+     400,
+     "invalid-argument: serial_number"},
+    {"CalibrationChannelFour",
+     "admin",
+     "record_channel_calibration",
+     {{"serial_number", "PL-R070524-0001"},
+      {"device_type", "stadex"},
+      {"channel", 4},
+      {"gain", 32768.0},
+      {"tare_offset", 0.0},
+      {"reference_weight", 0.0},
+      {"timestamp", "2024-05-17T07:30:00.000Z"}},
+     400,
+     "invalid-argument: channel"},
+    {"CalibrationChannelNegative",
+     "admin",
+     "record_channel_calibration",
+     {{"serial_number", "PL-R070524-0001"},
+      {"device_type", "stadex"},
+      {"channel", -1},
+      {"gain", 32768.0},
+      {"tare_offset", 0.0},
+      {"reference_weight", 0.0},
+      {"timestamp", "2024-05-17T07:30:00.000Z"}},
+     400,
+     "invalid-argument: channel"},
+    {"CalibrationGainText",
+     "admin",
+     "record_channel_calibration",
+     {{"serial_number", "PL-R070524-0001"},
+      {"device_type", "stadex"},
+      {"channel", 1},
+      {"gain", "32768"},
+      {"tare_offset", 0.0},
+      {"reference_weight", 0.0},
+      {"timestamp", "2024-05-17T07:30:00.000Z"}},
+     400,
+     "invalid-argument: gain"},
+};
+
+class FunctionRefusal : public CloudTest, public testing::WithParamInterface<FunctionCase> {};
+
+TEST_P(FunctionRefusal, AnswersTheRefusalAndStoresNothing) {
+    const FunctionCase& c = GetParam();
+    const QByteArray token = *c.user ? signIn(c.user).idToken : QByteArray();
+    const QList<QByteArray> calibrationsBefore = server().server().registry().calibrationRows();
+    const HttpResult reply = callFunction(c.function, c.data, token);
+    EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
+    EXPECT_TRUE(reply.json()["error"].toString().startsWith(c.error)) << reply.body.toStdString();
+    EXPECT_EQ(server().server().recordings().recordingCount(), 0);
+    EXPECT_EQ(server().server().registry().calibrationRows(), calibrationsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FunctionRefusal, testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using Functions = CloudTest;
+
+TEST_F(Functions, RefuseMalformedCallsAndUnknownNames) {
+    const QByteArray coach = signIn("coach").idToken;
+    const Headers bearer{{"Authorization", "Bearer " + coach}};
+    const QString url = server().functionsUrl();
+    struct Case {
+        QByteArray verb;
+        QString function;
+        QByteArray body;
+        Headers headers;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"POST", "create_team", R"({"data": {"organisationId": )", bearer, 400,
+         "invalid-argument: the body is not a JSON object"},
+        {"POST", "create_team", R"(["data"])", bearer, 400, "invalid-argument"},
+        {"POST", "create_team", R"({"organisationId": "org-a"})", bearer, 400,
+         "invalid-argument: the body has no data"},
+        {"POST",
+         "create_team",
+         R"({"data": {}})",
+         {{"Authorization", "Basic abc"}},
+         401,
+         "unauthenticated"},
+        {"POST",
+         "create_team",
+         R"({"data": {}})",
+         {{"Authorization", "Bearer " + unsignedToken(coach)}},
+         401,
+         "unauthenticated: bad-algorithm"},
+        {"POST", "delete_everything", R"({"data": {}})", bearer, 404, "not-found"},
+        {"GET", "create_team", {}, bearer, 405, "method-not-allowed"},
+    };
+    for (const Case& c : cases) {
+        const HttpResult reply = http().send(c.verb, url + c.function, c.body, c.headers);
+        EXPECT_EQ(reply.status, c.status) << c.body.toStdString();
+        EXPECT_TRUE(reply.json()["error"].toString().startsWith(c.error))
+            << reply.body.toStdString();
+    }
+}
+
+TEST_F(Functions, RefuseBodiesOver64MiB) {
+    const QByteArray coach = signIn("coach").idToken;
+    // Written in one piece: the network stack's own upload is slow in sanitized builds.
+    const auto post = [&](qsizetype size) {
+        return CloudHttp::rawStatus(
+            server().baseUrl().port(),
+            "POST /functions/save_recording HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            "Authorization: Bearer " +
+                coach + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                QByteArray::number(size) + "\r\n\r\n" + QByteArray(size, ' '));
+    };
+    EXPECT_EQ(post(cloud::Server::kMaxBodyBytes + 1), 413);
+    EXPECT_EQ(post(cloud::Server::kMaxBodyBytes), 400);  // not JSON, but not too large
+}
+
+TEST_F(Functions, SaveRecordingStoresTheRecordingAndItsFiles) {
+    const QByteArray athlete = signIn("athlete").idToken;
+    const QString pogo =
+        "organisations/org-a/athletes/a-1/pogo_jumps_raw_data/2024_05_17-09_30_00_pogo.csv";
+    const QString iso =
+        "organisations/org-a/athletes/a-1/isometric_trials_raw_data/2024_05_17-09_31_00_1.csv";
+    const HttpResult reply = callFunction(
+        "save_recording",
+        saveData("a-1", {file(kJumpFile, QByteArray("fp1,fp2\r\n1.0000,2.00").toBase64()),
+                         file(pogo, QByteArray("fp1\r\n3.00").toBase64()),
+                         file(iso, QByteArray("").toBase64())}),
+        athlete);
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    const QJsonObject result = reply.json()["result"].toObject();
+    EXPECT_EQ(result["success"], true);
+    const QString id = result["recordingId"].toString();
+    ASSERT_FALSE(id.isEmpty());
+    const auto recording = server().server().recordings().recording(id);
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->uid, "u-athlete");
+    EXPECT_EQ(cloud::parseJsonObject(recording->recording).value()["athlete_id"], "a-1");
+    EXPECT_EQ(server().server().recordings().object(kJumpFile)->content, "fp1,fp2\r\n1.0000,2.00");
+    EXPECT_EQ(server().server().recordings().object(pogo)->content, "fp1\r\n3.00");
+    EXPECT_EQ(server().server().recordings().object(iso)->content, "");
+    // Read back through storage, by a member.
+    const HttpResult stored =
+        http().get(server().storageUrl() + QString(kJumpFile).replace("/", "%2F"),
+                   {{"Authorization", "Bearer " + signIn("coach").idToken}});
+    EXPECT_EQ(stored.body, "fp1,fp2\r\n1.0000,2.00");
+}
+
+TEST_F(Functions, SaveRecordingRetriedAfterALostReplyReplacesTheFiles) {
+    const QByteArray coach = signIn("coach").idToken;
+    ASSERT_EQ(callFunction("save_recording", saveData("a-1", {file(kJumpFile, "Zmlyc3Q=")}), coach)
+                  .status,
+              200);
+    const HttpResult retry =
+        callFunction("save_recording", saveData("a-1", {file(kJumpFile, "c2Vjb25k")}), coach);
+    EXPECT_EQ(retry.status, 200);
+    EXPECT_EQ(server().server().recordings().object(kJumpFile)->content, "second");
+}
+
+TEST_F(Functions, CreateCallsAddRecordsThatTheListsThenRead) {
+    const QByteArray coach = signIn("coach").idToken;
+    const HttpResult team =
+        callFunction("create_team", {{"organisationId", "org-a"}, {"team", kValidTeam}}, coach);
+    ASSERT_EQ(team.status, 200) << team.body.toStdString();
+    const QString teamId = team.json()["result"]["id"].toString();
+    EXPECT_EQ(team.json()["result"]["success"], true);
+
+    const HttpResult athlete =
+        callFunction("create_athlete",
+                     {{"organisationId", "org-a"},
+                      {"firebaseToken", QString::fromLatin1(coach)},
+                      {"athlete", QJsonObject{{"name", " Dana Thrower "},
+                                              {"team_id", teamId},
+                                              {"player_info", QJsonObject{{"gender", "female"}}}}}},
+                     coach);
+    ASSERT_EQ(athlete.status, 200) << athlete.body.toStdString();
+    const QString athleteId = athlete.json()["result"]["id"].toString();
+
+    const HttpResult exercise =
+        callFunction("create_exercise",
+                     {{"organisationId", "org-a"},
+                      {"deviceType", "CABLE_DEVICE"},
+                      {"exercise", QJsonObject{{"name", "Row"}, {"limb_length_id", "arm"}}}},
+                     coach);
+    ASSERT_EQ(exercise.status, 200) << exercise.body.toStdString();
+    const QString exerciseId = exercise.json()["result"]["id"].toString();
+
+    EXPECT_EQ(http().get(dbUrl("organisations/org-a/teams/" + teamId + ".json", coach)).json(),
+              kValidTeam);
+    EXPECT_EQ(http()
+                  .get(dbUrl("organisations/org-a/athlete_metadata/" + athleteId + ".json", coach))
+                  .json(),
+              (QJsonObject{{"name", "Dana Thrower"},
+                           {"team_id", teamId},
+                           {"player_info", QJsonObject{{"gender", "female"}}}}));
+    EXPECT_EQ(
+        http()
+            .get(dbUrl("organisations/org-a/exercises/CABLE_DEVICE/" + exerciseId + ".json", coach))
+            .json(),
+        (QJsonObject{{"name", "Row"}, {"limb_length_id", "arm"}}));
+}
+
+TEST_F(Functions, SerialNumbersComeNewestFirstAndAreRecordedOnce) {
+    const QByteArray admin = signIn("admin").idToken;
+    const auto serials = [&](int limit) {
+        QStringList numbers;
+        const HttpResult reply = callFunction("get_serial_numbers",
+                                              {{"device_type", "stadex"}, {"limit", limit}}, admin);
+        for (const QJsonValue& row : reply.json()["result"]["serial_numbers"].toArray()) {
+            numbers.append(row["serial_number"].toString());
+        }
+        return numbers;
+    };
+    EXPECT_EQ(serials(2), (QStringList{"PL-R070524-0003", "PL-R070524-0002"}));
+
+    clock().advance(30min);
+    const QByteArray recorded =
+        cloud::jsonText(QJsonObject{{"data", QJsonObject{{"serial_number", "PL-R070524-0004"},
+                                                         {"device_type", "stadex"},
+                                                         {"user_email", "someone@else.example"},
+                                                         {"pc_name", "BENCH-2"},
+                                                         {"color_variant", "Grey"}}}});
+    // Sent as written, in the client's member order.
+    const QByteArray ordered =
+        R"({"data":{"serial_number":"PL-R070524-0004","device_type":"stadex",)"
+        R"("user_email":"someone@else.example","pc_name":"BENCH-2","color_variant":"Grey"}})";
+    const Headers bearer{{"Authorization", "Bearer " + admin}};
+    const HttpResult first =
+        http().post(server().functionsUrl() + "record_serial_number", ordered, bearer);
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    EXPECT_EQ(first.json()["result"], QJsonObject({{"success", true}}));
+    EXPECT_EQ(serials(1000).first(), "PL-R070524-0004");
+    // The row as received, with the e-mail of the token and the server's time.
+    const QByteArray row = http()
+                               .post(server().functionsUrl() + "get_serial_numbers",
+                                     R"({"data":{"device_type":"stadex","limit":1}})", bearer)
+                               .body;
+    EXPECT_EQ(
+        row,
+        R"({"result":{"serial_numbers":[{"serial_number":"PL-R070524-0004","device_type":"stadex",)"
+        R"("user_email":"admin@alpha.example","pc_name":"BENCH-2","color_variant":"Grey",)"
+        R"("timestamp":"2024-05-17T)" +
+            clock().now().toUTC().toString("HH:mm").toLatin1() + R"(:00.000Z"}]}})");
+
+    const HttpResult again =
+        http().post(server().functionsUrl() + "record_serial_number", recorded, bearer);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.json()["result"]["success"], false);
+    EXPECT_TRUE(again.json()["result"]["error"].toString().contains("already recorded"));
+}
+
+TEST_F(Functions, ADeviceIsCalibratedWhenEveryChannelsLatestRecordHasAWeight) {
+    const QByteArray admin = signIn("admin").idToken;
+    const auto calibrated = [&](const char* serial, const char* type) {
+        const HttpResult reply = callFunction(
+            "get_device_calibration", {{"serial_number", serial}, {"device_type", type}}, admin);
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        EXPECT_TRUE(reply.json()["result"]["message"].isString());
+        return reply.json()["result"]["calibrated"].toBool();
+    };
+    EXPECT_TRUE(calibrated("PL-R070524-0001", "stadex"));
+    EXPECT_FALSE(calibrated("PL-R070524-0002", "stadex"));  // the latest record is a reset
+    EXPECT_FALSE(calibrated("GR-R040524-0001", "adlox"));   // one of two channels
+    EXPECT_FALSE(calibrated("PL-R070524-0001", "harnex"));  // another kind, no records
+    EXPECT_FALSE(calibrated("CABLE-R6B1-0524-0001", "tenvo"));
+
+    // One channel makes a cable device calibrated; a record keeps its key order and reals.
+    const QByteArray record =
+        R"({"data":{"serial_number":"CABLE-R6B1-0524-0001","device_type":"tenvo","channel":0,)"
+        R"("gain":32768.0,"tare_offset":-12.5,"reference_weight":5000.0,)"
+        R"("timestamp":"2024-05-17T07:30:00.000Z","user_email":"unknown","pc_name":"Unknown-PC",)"
+        R"("method":"reference_plate"}})";
+    const HttpResult reply = http().post(server().functionsUrl() + "record_channel_calibration",
+                                         record, {{"Authorization", "Bearer " + admin}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    EXPECT_TRUE(calibrated("CABLE-R6B1-0524-0001", "tenvo"));
+    EXPECT_EQ(server().server().registry().calibrationRows().last(),
+              R"({"serial_number":"CABLE-R6B1-0524-0001","device_type":"tenvo","channel":0,)"
+              R"("gain":32768.0,"tare_offset":-12.5,"reference_weight":5000.0,)"
+              R"("timestamp":"2024-05-17T07:30:00.000Z","user_email":"admin@alpha.example",)"
+              R"("pc_name":"Unknown-PC","method":"reference_plate"})");
+}
+
+}  // namespace
+}  // namespace vg::test

@@ -1,0 +1,179 @@
+// The server's parts on their own: request paths and keys, the database tree, password
+// hashes, the signing key and seeds.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "support/cloud_server.h"
+#include "support/manual_clock.h"
+#include "support/qt_application.h"
+#include "vg-cloud/cloud_error.h"
+#include "vg-cloud/cloud_store.h"
+#include "vg-cloud/data_tree.h"
+#include "vg-cloud/password_hasher.h"
+#include "vg-cloud/request_path.h"
+#include "vg-cloud/seed_importer.h"
+#include "vg-cloud/token_signer.h"
+
+namespace vg::cloud {
+namespace {
+
+TEST(RequestPath, SplitsTheEncodedPathAndDecodesEachSegmentOnce) {
+    EXPECT_EQ(RequestPath::split("/storage/o/organisations%2Fo%2Fa%20b.csv"),
+              (QStringList{"storage", "o", "organisations/o/a b.csv"}));
+    EXPECT_EQ(RequestPath::split("/db/%25252F.json"), (QStringList{"db", "%252F.json"}));
+    EXPECT_EQ(RequestPath::split("/db/%C3%A9t%C3%A9.json"), (QStringList{"db", "été.json"}));
+    for (const char* bad :
+         {"", "db/a", "/db//a", "/db/a/", "//db", "/db/%2", "/db/%G0", "/db/%FF", "/db/%C3"}) {
+        EXPECT_FALSE(RequestPath::split(bad)) << bad;
+    }
+}
+
+TEST(RequestPath, KeysAreShortAndFreeOfForbiddenCharacters) {
+    for (const QString& key :
+         {QString("u-1"), QString("été"), QString("a b"), QString("x").repeated(128),
+          QString("é").repeated(64), QString("accounts:signIn")}) {
+        EXPECT_TRUE(RequestPath::isKey(key)) << key.toStdString();
+    }
+    for (const QString& key :
+         {QString(), QString("x").repeated(129), QString("é").repeated(65), QString("a/b"),
+          QString("a.b"), QString("a#b"), QString("a$b"), QString("a[b"), QString("a]b"),
+          QString("a\nb"), QString(QChar(0x7f)), QString(QChar(0x85))}) {
+        EXPECT_FALSE(RequestPath::isKey(key)) << key.toStdString();
+    }
+}
+
+class Tree : public testing::Test {
+  protected:
+    QTemporaryDir dir_;
+    CloudStore store_{dir_.path()};
+    DataTree tree_{store_};
+};
+
+TEST_F(Tree, ReadsNodesAsTheyWereWrittenAndNothingOfTheirNeighbours) {
+    tree_.write({"o"}, QJsonObject{{"a", QJsonObject{{"x", 1}, {"y", QJsonArray{"p", "q"}}}},
+                                   {"ab", "neighbour"},
+                                   {"empty", QJsonObject()}});
+    EXPECT_EQ(tree_.read({"o", "a"}), (QJsonObject{{"x", 1}, {"y", QJsonArray{"p", "q"}}}));
+    EXPECT_EQ(tree_.read({"o", "a", "y"}), (QJsonArray{"p", "q"}));
+    EXPECT_EQ(tree_.read({"o", "ab"}), "neighbour");
+    EXPECT_TRUE(tree_.read({"o", "empty"}).isNull());
+    EXPECT_TRUE(tree_.read({"o", "a", "x", "deeper"}).isNull());
+}
+
+TEST_F(Tree, WritesReplaceSubtreesAndLeavesAboveThem) {
+    tree_.write({"o"}, QJsonObject{{"a", QJsonObject{{"x", 1}, {"y", 2}}}, {"b", true}});
+    tree_.write({"o", "a"}, QJsonObject{{"z", 3}});
+    EXPECT_EQ(tree_.read({"o"}), (QJsonObject{{"a", QJsonObject{{"z", 3}}}, {"b", true}}));
+    tree_.write({"o", "b", "inner"}, "now an object");
+    EXPECT_EQ(tree_.read({"o", "b"}), (QJsonObject{{"inner", "now an object"}}));
+    tree_.write({"o", "a"}, QJsonValue());
+    EXPECT_EQ(tree_.read({"o"}), (QJsonObject{{"b", QJsonObject{{"inner", "now an object"}}}}));
+}
+
+TEST(PasswordHasher, VerifiesOnlyTheRightPasswordAndOnlyItsOwnForm) {
+    const QString hash = PasswordHasher::hash("s3cret é", 50);
+    EXPECT_TRUE(hash.startsWith("pbkdf2-sha256$50$"));
+    EXPECT_NE(hash, PasswordHasher::hash("s3cret é", 50));  // salted
+    EXPECT_TRUE(PasswordHasher::verify("s3cret é", hash));
+    EXPECT_FALSE(PasswordHasher::verify("s3cret e", hash));
+    EXPECT_FALSE(PasswordHasher::verify("s3cret é", "s3cret é"));
+    EXPECT_FALSE(PasswordHasher::verify("x", "pbkdf2-sha256$0$AA==$AA=="));
+}
+
+TEST(SigningKey, IsMadeOnceWithOwnerOnlyRightsAndRenewedOnRequest) {
+    QTemporaryDir dir;
+    const QByteArray key = TokenSigner::loadOrCreateKey(dir.path(), false);
+    EXPECT_EQ(key.size(), 32);
+    const QString path = QDir(dir.path()).filePath("signing.key");
+    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(TokenSigner::loadOrCreateKey(dir.path(), false), key);
+    EXPECT_NE(TokenSigner::loadOrCreateKey(dir.path(), true), key);
+
+    QFile short_(path);
+    ASSERT_TRUE(short_.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    short_.write("short");
+    short_.close();
+    EXPECT_THROW(TokenSigner::loadOrCreateKey(dir.path(), false), CloudError);
+}
+
+TEST(TokenSigner, ChecksEveryClaim) {
+    const TokenSigner signer(QByteArray(32, 'a'), "vg-cloud", "project");
+    const QByteArray token = signer.sign({"u-1", "u@x.example", 1000, 4600});
+    const TokenCheck good = signer.verify(token, 1000);
+    ASSERT_TRUE(good.claims);
+    EXPECT_EQ(good.claims->uid, "u-1");
+    EXPECT_EQ(good.claims->email, "u@x.example");
+    EXPECT_EQ(signer.verify(token, 4600).refusal, "token-expired");
+    EXPECT_EQ(signer.verify(token, 999).refusal, "token-not-yet-valid");
+    EXPECT_EQ(TokenSigner(QByteArray(32, 'a'), "vg-cloud", "other").verify(token, 2000).refusal,
+              "wrong-audience");
+    EXPECT_EQ(TokenSigner(QByteArray(32, 'a'), "elsewhere", "project").verify(token, 2000).refusal,
+              "wrong-issuer");
+    for (const QByteArray& bad : {QByteArray(), QByteArray("a.b"), QByteArray("a.b.c.d"),
+                                  QByteArray("!!.??.x"), token + "="}) {
+        EXPECT_EQ(signer.verify(bad, 2000).refusal, "malformed-token") << bad.toStdString();
+    }
+}
+
+TEST(Seed, RefusesWhatTheServerCouldNotServe) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        const char* seed;
+    } cases[] = {
+        {"NotJson", "{"},
+        {"BadDatabaseKey", R"({"database": {"users": {"u.1": {"name": "x"}}}})"},
+        {"AccountWithoutPassword", R"({"accounts": [{"uid": "u", "email": "u@x.example"}]})"},
+        {"AccountTwice",
+         R"({"accounts": [{"uid": "u", "email": "u@x.example", "password": "p"},
+                          {"uid": "v", "email": "U@x.example", "password": "p"}]})"},
+        {"ObjectOutsideOrganisations", R"({"objects": [{"name": "etc/passwd", "text": "x"}]})"},
+        {"SerialTwice",
+         R"({"registry": {"serial_numbers": [{"serial_number": "A", "device_type": "tenvo"},
+                                             {"serial_number": "A", "device_type": "tenvo"}]}})"},
+        {"CalibrationWithoutChannel",
+         R"({"registry": {"calibrations": [{"serial_number": "A", "device_type": "tenvo",
+                                            "reference_weight": 1.0}]}})"},
+    };
+    CloudStore store(dir.path());
+    for (const auto& c : cases) {
+        const QString file = QDir(dir.path()).filePath(QString(c.name) + ".json");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.seed);
+        out.close();
+        EXPECT_THROW(SeedImporter::import(file, store), CloudError) << c.name;
+        EXPECT_FALSE(store.isSeeded()) << c.name;
+    }
+    EXPECT_THROW(SeedImporter::import(QDir(dir.path()).filePath("missing.json"), store),
+                 CloudError);
+}
+
+TEST(Seed, IsImportedIntoANewFolderOnlyOrOnReset) {
+    vg::test::qtApplication();
+    vg::test::ManualClock clock;
+    QTemporaryDir dir;
+    ServerOptions options;
+    options.dataDir = dir.path();
+    options.seedFile = vg::test::CloudServer::defaultSeed();
+    {
+        Server first(clock, options);
+        first.tree().write({"users", "u-owner", "name"}, "Renamed");
+    }
+    {
+        Server again(clock, options);
+        EXPECT_EQ(again.tree().read({"users", "u-owner", "name"}), "Renamed");
+    }
+    options.reset = true;
+    Server reset(clock, options);
+    EXPECT_EQ(reset.tree().read({"users", "u-owner", "name"}), "Olga Owner");
+}
+
+}  // namespace
+}  // namespace vg::cloud

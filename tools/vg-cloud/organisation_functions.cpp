@@ -1,0 +1,187 @@
+#include "vg-cloud/organisation_functions.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "vg-cloud/cloud_store.h"
+#include "vg-cloud/data_tree.h"
+#include "vg-cloud/json_text.h"
+#include "vg-cloud/organisation_rights.h"
+#include "vg-cloud/random_id.h"
+#include "vg-cloud/recording_table.h"
+
+namespace vg::cloud {
+
+namespace {
+
+// A raw-data file of a saved trial: its folder and a name of that folder's pattern, below the
+// recording's athlete.
+bool isRawDataFile(const QString& relativePath) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(?:(?:single_jumps_raw_data|isometric_trials_raw_data)/\d{4}_\d{2}_\d{2}-\d{2}_\d{2}_\d{2}_\d+\.csv)"
+        R"(|pogo_jumps_raw_data/\d{4}_\d{2}_\d{2}-\d{2}_\d{2}_\d{2}_pogo\.csv)$)"));
+    return pattern.match(relativePath).hasMatch();
+}
+
+// Standard base64 with padding, nothing else (no white space, no URL alphabet).
+std::optional<QByteArray> strictBase64(const QString& text) {
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || (*decoded).toBase64() != text.toLatin1()) {
+        return std::nullopt;
+    }
+    return *decoded;
+}
+
+QByteArray success(const char* idName, const QString& id) {
+    return jsonText(QJsonObject{{"success", true}, {QLatin1StringView(idName), id}});
+}
+
+const QStringList kExerciseKinds{"GROIN_DEVICE", "NORDIC_DEVICE", "CABLE_DEVICE", "PLATE_DEVICE",
+                                 "BLE_HUB_DEVICE"};
+
+}  // namespace
+
+void OrganisationFunctions::requireMember(const FunctionCall& call,
+                                          const QString& organisation) const {
+    if (!rights_.membership(organisation, call.caller.uid)) {
+        refusePermission(QStringLiteral("not a member of organisation ") + organisation);
+    }
+}
+
+void OrganisationFunctions::requireManager(const FunctionCall& call,
+                                           const QString& organisation) const {
+    const std::optional<Membership> membership = rights_.membership(organisation, call.caller.uid);
+    if (!membership) {
+        refusePermission(QStringLiteral("not a member of organisation ") + organisation);
+    }
+    if (membership->role == MemberRole::athlete) {
+        refusePermission(QStringLiteral("athletes cannot create records"));
+    }
+}
+
+QByteArray OrganisationFunctions::saveRecording(const FunctionCall& call) {
+    const FunctionArguments arguments(call.data);
+    const QString organisation = arguments.key(QStringLiteral("organisationId"));
+    const QString athlete = arguments.key(QStringLiteral("athleteId"));
+    const QJsonObject recording = arguments.object(QStringLiteral("recording"));
+    const QJsonArray files = arguments.array(QStringLiteral("rawDataFiles"));
+
+    requireMember(call, organisation);
+    if (!rights_.hasAthlete(organisation, athlete)) {
+        refuseArgument(QStringLiteral("unknown athleteId ") + athlete);
+    }
+    const Membership membership = *rights_.membership(organisation, call.caller.uid);
+    if (membership.role == MemberRole::athlete && membership.linkedAthleteId != athlete) {
+        refusePermission(QStringLiteral("an athlete saves only its own recordings"));
+    }
+
+    const QString folder =
+        QStringLiteral("organisations/%1/athletes/%2/").arg(organisation, athlete);
+    QList<QPair<QString, QByteArray>> objects;
+    QSet<QString> names;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!files[i].isObject()) {
+            refuseArgument(QStringLiteral("rawDataFiles[%1] must be an object").arg(i));
+        }
+        const FunctionArguments file(files[i].toObject(),
+                                     QStringLiteral("rawDataFiles[%1].").arg(i));
+        const QString path = file.text(QStringLiteral("storagePath"));
+        if (!path.startsWith(folder)) {
+            refusePermission(QStringLiteral("storagePath %1 is outside %2").arg(path, folder));
+        }
+        if (!isRawDataFile(path.mid(folder.size()))) {
+            refuseArgument(QStringLiteral("storagePath %1 is not a raw-data file name").arg(path));
+        }
+        if (names.contains(path)) {
+            refuseArgument(QStringLiteral("storagePath %1 is given twice").arg(path));
+        }
+        const std::optional<QByteArray> content = strictBase64(file.text(QStringLiteral("data")));
+        if (!content) {
+            refuseArgument(QStringLiteral("data of %1 is not base64").arg(path));
+        }
+        names.insert(path);
+        objects.append({path, *content});
+    }
+
+    const QString id = randomId();
+    const qint64 now = clock_.now().toMSecsSinceEpoch();
+    CloudStore::Transaction transaction(store_);
+    recordings_.putRecording(id, {organisation, athlete, call.caller.uid, jsonText(recording)},
+                             now);
+    for (const auto& [name, content] : objects) {
+        // A retry after a lost reply replaces the files of the first attempt.
+        recordings_.putObject(name, {organisation, content, "text/csv"}, now);
+    }
+    transaction.commit();
+    return success("recordingId", id);
+}
+
+QByteArray OrganisationFunctions::createAthlete(const FunctionCall& call) {
+    const FunctionArguments arguments(call.data);
+    const QString organisation = arguments.key(QStringLiteral("organisationId"));
+    const FunctionArguments athlete(arguments.object(QStringLiteral("athlete")),
+                                    QStringLiteral("athlete."));
+    const QString name = athlete.name(QStringLiteral("name"));
+    const QString team = athlete.key(QStringLiteral("team_id"));
+    const QJsonValue info = call.data[QStringLiteral("athlete")][QStringLiteral("player_info")];
+    if (!info.isUndefined() && !info.isNull() && !info.isObject()) {
+        refuseArgument(QStringLiteral("athlete.player_info must be an object or null"));
+    }
+
+    requireManager(call, organisation);
+    if (!rights_.hasTeam(organisation, team)) {
+        refuseArgument(QStringLiteral("unknown team_id ") + team);
+    }
+    QJsonObject record{{"name", name}, {"team_id", team}};
+    if (info.isObject()) {
+        record.insert(QStringLiteral("player_info"), info);
+    }
+    const QString id = randomId();
+    tree_.write(
+        {QStringLiteral("organisations"), organisation, QStringLiteral("athlete_metadata"), id},
+        record);
+    return success("id", id);
+}
+
+QByteArray OrganisationFunctions::createTeam(const FunctionCall& call) {
+    const FunctionArguments arguments(call.data);
+    const QString organisation = arguments.key(QStringLiteral("organisationId"));
+    const FunctionArguments team(arguments.object(QStringLiteral("team")), QStringLiteral("team."));
+    const QString name = team.name(QStringLiteral("name"));
+    const qint64 created = team.optionalInteger(QStringLiteral("creation_date"))
+                               .value_or(clock_.now().toMSecsSinceEpoch());
+
+    requireManager(call, organisation);
+    const QString id = randomId();
+    tree_.write({QStringLiteral("organisations"), organisation, QStringLiteral("teams"), id},
+                QJsonObject{{"name", name}, {"creation_date", double(created)}});
+    return success("id", id);
+}
+
+QByteArray OrganisationFunctions::createExercise(const FunctionCall& call) {
+    const FunctionArguments arguments(call.data);
+    const QString organisation = arguments.key(QStringLiteral("organisationId"));
+    const QString kind = arguments.oneOf(QStringLiteral("deviceType"), kExerciseKinds);
+    const FunctionArguments exercise(arguments.object(QStringLiteral("exercise")),
+                                     QStringLiteral("exercise."));
+    const QString name = exercise.name(QStringLiteral("name"));
+    const std::optional<QString> limbLength =
+        exercise.optionalKey(QStringLiteral("limb_length_id"));
+
+    requireManager(call, organisation);
+    QJsonObject record{{"name", name}};
+    if (limbLength) {
+        record.insert(QStringLiteral("limb_length_id"), *limbLength);
+    }
+    const QString id = randomId();
+    tree_.write(
+        {QStringLiteral("organisations"), organisation, QStringLiteral("exercises"), kind, id},
+        record);
+    return success("id", id);
+}
+
+}  // namespace vg::cloud

@@ -1,0 +1,54 @@
+#include "vg-cloud/recording_table.h"
+
+#include "vg-cloud/cloud_store.h"
+#include "vg-cloud/sql_query.h"
+
+namespace vg::cloud {
+
+void RecordingTable::putRecording(const QString& id, const StoredRecording& recording,
+                                  qint64 savedAt) {
+    SqlQuery(store_.database(),
+             QStringLiteral("INSERT OR REPLACE INTO recordings (id, organisation, athlete, uid, "
+                            "recording, saved_at) VALUES (?, ?, ?, ?, ?, ?)"),
+             {id, recording.organisation, recording.athlete, recording.uid,
+              QString::fromUtf8(recording.recording), savedAt});
+}
+
+std::optional<StoredRecording> RecordingTable::recording(const QString& id) const {
+    SqlQuery query(store_.database(),
+                   QStringLiteral("SELECT organisation, athlete, uid, recording FROM recordings "
+                                  "WHERE id = ?"),
+                   {id});
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    return StoredRecording{query.value(0).toString(), query.value(1).toString(),
+                           query.value(2).toString(), query.value(3).toString().toUtf8()};
+}
+
+int RecordingTable::recordingCount() const {
+    SqlQuery query(store_.database(), QStringLiteral("SELECT COUNT(*) FROM recordings"));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void RecordingTable::putObject(const QString& name, const StoredObject& object, qint64 updatedAt) {
+    SqlQuery(store_.database(),
+             QStringLiteral("INSERT OR REPLACE INTO objects (name, organisation, content, "
+                            "content_type, updated_at) VALUES (?, ?, ?, ?, ?)"),
+             {name, object.organisation, object.content, QString::fromUtf8(object.contentType),
+              updatedAt});
+}
+
+std::optional<StoredObject> RecordingTable::object(const QString& name) const {
+    SqlQuery query(store_.database(),
+                   QStringLiteral("SELECT organisation, content, content_type FROM objects "
+                                  "WHERE name = ?"),
+                   {name});
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    return StoredObject{query.value(0).toString(), query.value(1).toByteArray(),
+                        query.value(2).toString().toUtf8()};
+}
+
+}  // namespace vg::cloud

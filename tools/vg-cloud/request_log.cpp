@@ -1,0 +1,110 @@
+#include "vg-cloud/request_log.h"
+
+#include <QJsonArray>
+
+#include "vg-cloud/cloud_error.h"
+#include "vg-cloud/json_text.h"
+
+namespace vg::cloud {
+
+namespace {
+
+const QString kRedacted = QStringLiteral("[redacted]");
+// Larger bodies are logged by their size only.
+constexpr qsizetype kLargestLoggedBody = 1024 * 1024;
+
+bool isSecretName(const QString& name) {
+    static const QStringList kSecrets{"password",      "idToken",       "refreshToken",
+                                      "id_token",      "refresh_token", "access_token",
+                                      "firebaseToken", "auth",          "key"};
+    return kSecrets.contains(name);
+}
+
+bool isSecretHeader(const QByteArray& name) {
+    return name.compare("Authorization", Qt::CaseInsensitive) == 0 ||
+           name.compare("X-VG-Crash-Key", Qt::CaseInsensitive) == 0 ||
+           name.compare("Cookie", Qt::CaseInsensitive) == 0;
+}
+
+QJsonValue redactedJson(const QJsonValue& value) {
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            it.value() = isSecretName(it.key()) ? QJsonValue(kRedacted) : redactedJson(it.value());
+        }
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue& item : value.toArray()) {
+            array.append(redactedJson(item));
+        }
+        return array;
+    }
+    return value;
+}
+
+// "a=1&auth=T" → "a=1&auth=[redacted]", for query strings and form bodies.
+QString redactedForm(const QByteArray& form) {
+    QStringList items;
+    for (const QByteArray& item : form.split('&')) {
+        const qsizetype equals = item.indexOf('=');
+        const QString name = QString::fromUtf8(equals < 0 ? item : item.left(equals));
+        items.append(equals >= 0 && isSecretName(name) ? name + u'=' + kRedacted
+                                                       : QString::fromUtf8(item));
+    }
+    return items.join(u'&');
+}
+
+}  // namespace
+
+void RequestLog::appendTo(const QString& file) {
+    auto opened = std::make_unique<QFile>(file);
+    if (!opened->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        throw CloudError("cannot open the request log " + file.toStdString());
+    }
+    file_ = std::move(opened);
+}
+
+void RequestLog::record(const IncomingRequest& request) {
+    if (!inMemory_ && !file_) {
+        return;
+    }
+    const QJsonObject entry = redacted(request);
+    if (inMemory_) {
+        entries_.append(entry);
+    }
+    if (file_) {
+        file_->write(jsonText(entry) + '\n');
+        file_->flush();
+    }
+}
+
+QJsonObject RequestLog::redacted(const IncomingRequest& request) {
+    QJsonObject headers;
+    for (const auto& [name, value] : request.headers) {
+        headers.insert(QString::fromLatin1(name),
+                       isSecretHeader(name) ? kRedacted : QString::fromUtf8(value));
+    }
+    QJsonValue body;
+    if (request.body.size() > kLargestLoggedBody) {
+        body = QStringLiteral("[%1 bytes]").arg(request.body.size());
+    } else if (request.body.isEmpty()) {
+        body = QString();
+    } else if (const auto json = parseJsonValue(request.body)) {
+        body = redactedJson(*json);
+    } else if (request.header("Content-Type").startsWith("application/x-www-form-urlencoded")) {
+        body = redactedForm(request.body);
+    } else {
+        body = QString::fromUtf8(request.body);
+    }
+    return QJsonObject{
+        {"method", QString::fromLatin1(request.method)},
+        {"path", QString::fromUtf8(request.path)},
+        {"query", redactedForm(request.query)},
+        {"headers", headers},
+        {"body", body},
+    };
+}
+
+}  // namespace vg::cloud

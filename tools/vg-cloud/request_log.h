@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+
+#include "vg-cloud/incoming_request.h"
+
+namespace vg::cloud {
+
+// The requests the server received, for tests and for looking back: kept in memory and/or
+// appended to a file as JSON lines. Secrets never reach it: the Authorization and crash-key
+// headers, the "auth" and "key" query items, and passwords, tokens and "firebaseToken" in
+// JSON or form bodies are written as "[redacted]".
+class RequestLog {
+  public:
+    void keepInMemory(bool keep) { inMemory_ = keep; }
+    // Fails with CloudError when the file cannot be opened for appending.
+    void appendTo(const QString& file);
+
+    void record(const IncomingRequest& request);
+    const QJsonArray& entries() const { return entries_; }
+
+    // {"method", "path", "query", "headers": {name: value}, "body"}; a JSON body as JSON,
+    // any other as text, one over 1 MiB as its size ("[N bytes]").
+    static QJsonObject redacted(const IncomingRequest& request);
+
+  private:
+    bool inMemory_ = false;
+    std::unique_ptr<QFile> file_;
+    QJsonArray entries_;
+};
+
+}  // namespace vg::cloud

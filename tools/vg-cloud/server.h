@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QHttpServer>
+#include <QJsonArray>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <vector>
+
+#include "platform/clock.h"
+#include "vg-cloud/fault_injector.h"
+#include "vg-cloud/incoming_request.h"
+#include "vg-cloud/reply.h"
+#include "vg-cloud/request_log.h"
+
+namespace vg::cloud {
+
+class AccountTable;
+class Authenticator;
+class CloudStore;
+class CrashSink;
+class DataTree;
+class DatabaseService;
+class FunctionService;
+class IdentityService;
+class OrganisationFunctions;
+class OrganisationRights;
+class PendingResponse;
+class RecordingTable;
+class RegistryFunctions;
+class RegistryTable;
+class StorageService;
+class TokenSigner;
+
+struct ServerOptions {
+    QString dataDir;              // made when missing
+    QString seedFile;             // imported into a new data folder, and on reset; none: empty
+    bool reset = false;           // start over: the seed again and a new signing key
+    quint16 port = 0;             // 0: any free port
+    bool keepRequestLog = false;  // in memory, for requestLog()
+    QString requestLogFile;       // JSON lines appended here when set
+    bool control = false;         // accept fault rules at POST /_control/faults
+};
+
+// vg-cloud: one HTTP server on 127.0.0.1 (never another address) that answers, by prefix,
+//   /identity/v1/…  sign-in            /token/v1/token  token refresh
+//   /db/…           realtime database  /functions/…     cloud functions
+//   /storage/o/…    storage objects    /api/{project}/events  crash reports
+// with its records in SQLite in the data folder and its times from the given clock. Bodies
+// over 64 MiB are refused (413). Fault rules can make chosen requests fail.
+// Everything runs on the thread that made the server.
+class Server : public QObject {
+  public:
+    // Opens (and seeds) the data folder and starts listening. Fails with CloudError.
+    Server(Clock& clock, ServerOptions options, QObject* parent = nullptr);
+    ~Server() override;
+
+    quint16 port() const { return port_; }
+    QUrl baseUrl() const;
+    QStringList apiKeys() const;
+    QStringList crashKeys() const;
+    QJsonArray crashEvents() const;
+    QJsonArray requestLog() const { return log_.entries(); }
+
+    // A rule or a list of rules (FaultRule). Fails with CloudError, adding none.
+    void addFaults(const QJsonValue& rules);
+    void clearFaults() { faults_.clear(); }
+
+    // Answers a request as the HTTP server would, without faults.
+    Reply handle(const IncomingRequest& request);
+
+    // The records, for tests that look at or change what the server holds.
+    AccountTable& accounts() { return *accounts_; }
+    DataTree& tree() { return *tree_; }
+    RecordingTable& recordings() { return *recordings_; }
+    RegistryTable& registry() { return *registry_; }
+    const TokenSigner& signer() const { return *signer_; }
+
+    static constexpr qsizetype kMaxBodyBytes = 64 * 1024 * 1024;
+
+  private:
+    void openData();
+    void receive(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+    void applyFault(const FaultRule& rule, const IncomingRequest& request,
+                    const std::shared_ptr<PendingResponse>& response);
+    Reply route(const IncomingRequest& request);
+    Reply control(const IncomingRequest& request);
+
+    Clock& clock_;
+    ServerOptions options_;
+    std::unique_ptr<CloudStore> store_;
+    std::unique_ptr<AccountTable> accounts_;
+    std::unique_ptr<DataTree> tree_;
+    std::unique_ptr<RecordingTable> recordings_;
+    std::unique_ptr<RegistryTable> registry_;
+    std::unique_ptr<TokenSigner> signer_;
+    std::unique_ptr<Authenticator> authenticator_;
+    std::unique_ptr<OrganisationRights> rights_;
+    std::unique_ptr<IdentityService> identity_;
+    std::unique_ptr<DatabaseService> database_;
+    std::unique_ptr<OrganisationFunctions> organisationFunctions_;
+    std::unique_ptr<RegistryFunctions> registryFunctions_;
+    std::unique_ptr<FunctionService> functions_;
+    std::unique_ptr<StorageService> storage_;
+    std::unique_ptr<CrashSink> crashSink_;
+    FaultInjector faults_;
+    RequestLog log_;
+    // Requests that a fault holds unanswered until their clients give up.
+    std::vector<std::shared_ptr<PendingResponse>> hung_;
+    QHttpServer http_;
+    quint16 port_ = 0;
+};
+
+}  // namespace vg::cloud

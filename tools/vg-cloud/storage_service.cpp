@@ -1,0 +1,40 @@
+#include "vg-cloud/storage_service.h"
+
+#include <QJsonObject>
+
+#include "vg-cloud/authenticator.h"
+#include "vg-cloud/organisation_rights.h"
+#include "vg-cloud/recording_table.h"
+
+namespace vg::cloud {
+
+namespace {
+
+Reply failure(int status, const QString& message) {
+    return Reply::json(status,
+                       QJsonObject{{"error", QJsonObject{{"code", status}, {"message", message}}}});
+}
+
+}  // namespace
+
+Reply StorageService::handle(const IncomingRequest& request, const QString& objectName) const {
+    if (request.method != "GET") {
+        return failure(405, QStringLiteral("Storage objects are read with GET"));
+    }
+    const AuthCheck auth = authenticator_.check(Authenticator::bearerToken(request));
+    if (!auth.caller) {
+        return failure(401, QStringLiteral("Unauthenticated"))
+            .withHeader("X-VG-Refusal", auth.refusal);
+    }
+    const std::optional<StoredObject> object = recordings_.object(objectName);
+    if (!object) {
+        return failure(404, QStringLiteral("No object ") + objectName);
+    }
+    if (!rights_.membership(object->organisation, auth.caller->uid)) {
+        return failure(403, QStringLiteral("Permission denied"))
+            .withHeader("X-VG-Refusal", "not-member");
+    }
+    return Reply{200, {{"Content-Type", object->contentType}}, object->content};
+}
+
+}  // namespace vg::cloud

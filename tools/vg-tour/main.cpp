@@ -1,0 +1,90 @@
+// vg-tour: the application driven offscreen along its main road, against vg-cloud on
+// loopback. Each step is checked and pictured as NN-name.png; the first step that fails is
+// named on standard error and the program exits 1.
+//
+//   vg-tour --out FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "tour_context.h"
+
+namespace {
+
+// An offscreen screen of 1920 x 1080, so that the window opens as on a desktop.
+void useOffscreenDesktop(const QString& folder) {
+    const QString config = QDir(folder).filePath(QStringLiteral("offscreen-screen.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(R"({"screens": [{"name": "tour", "x": 0, "y": 0, "width": 1920,
+                       "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+}
+
+}  // namespace
+
+namespace vg::tour {
+
+void TourContext::start(const QString& demoSeed) {
+    cloud::ServerOptions cloudOptions;
+    cloudOptions.dataDir = folder.filePath(QStringLiteral("cloud"));
+    cloudOptions.seedFile = demoSeed;
+    cloud = std::make_unique<cloud::Server>(Clock::system(), cloudOptions);
+    const QString base = cloud->baseUrl().toString();
+
+    AppOptions options;
+    BuildSettings& settings = options.settings;
+    settings.identityUrl = base + QStringLiteral("/identity/v1/");
+    settings.tokenUrl = base + QStringLiteral("/token/v1/");
+    settings.databaseUrl = base + QStringLiteral("/db/");
+    settings.functionsBaseUrl = base + QStringLiteral("/functions");
+    settings.storageUrl = base + QStringLiteral("/storage/o/");
+    settings.webApiKey = cloud->apiKeys().value(0);
+    settings.crashDsn = QStringLiteral("http://%1@127.0.0.1:%2/vigrant")
+                            .arg(cloud->crashKeys().value(0))
+                            .arg(cloud->port());
+    settings.credentialStore = QStringLiteral("memory");
+    settings.preferencesFolder = folder.filePath(QStringLiteral("preferences"));
+    options.executableFolder = QCoreApplication::applicationDirPath();
+    app = std::make_unique<Application>(std::move(options));
+    app->start();
+    if (!Tour::waitUntil([this] { return app->isStarted(); }))
+        throw std::runtime_error("start-up did not finish");
+}
+
+}  // namespace vg::tour
+
+int main(int argc, char** argv) {
+    QString output;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--out")
+            output = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (output.isEmpty()) {
+        std::fputs("usage: vg-tour --out FOLDER\n", stderr);
+        return 2;
+    }
+    QDir().mkpath(output);
+    useOffscreenDesktop(output);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vigrant"));
+
+    vg::tour::TourContext context;
+    try {
+        context.start(QStringLiteral(VG_CLOUD_DEMO_SEED));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vg-tour: the application did not start: %s\n", e.what());
+        return 1;
+    }
+    vg::tour::Tour tour(output);
+    const int result = tour.run<vg::tour::TourContext>(
+        context, vg::tour::startUpSteps(),
+        [](vg::tour::TourContext& c) -> QWidget* { return &c.app->window(); });
+    // The window goes without asking again: the tour is over.
+    context.app.reset();
+    return result;
+}

@@ -1,0 +1,53 @@
+#include "tour.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdio>
+
+namespace vg::tour {
+
+namespace {
+
+QString fileName(int number, const QString& name) {
+    return QStringLiteral("%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(name);
+}
+
+}  // namespace
+
+Tour::Tour(QString outputFolder) : outputFolder_(std::move(outputFolder)) {
+    QDir().mkpath(outputFolder_);
+}
+
+bool Tour::waitUntil(const std::function<bool()>& condition, int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    // What the condition's change set off (layouts, repaints) settles too.
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void Tour::picture(QWidget* window, int number, const QString& name) const {
+    if (window == nullptr)
+        return;
+    window->grab().save(QDir(outputFolder_).filePath(fileName(number, name)));
+}
+
+void Tour::passed(int number, const QString& name) const {
+    std::printf("vg-tour: %s passed\n", qPrintable(fileName(number, name).chopped(4)));
+    std::fflush(stdout);
+}
+
+int Tour::failed(int number, const QString& name, const QString& reason) const {
+    std::fprintf(stderr, "vg-tour: step %02d %s failed: %s\n", number, qPrintable(name),
+                 qPrintable(reason));
+    return 1;
+}
+
+}  // namespace vg::tour

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/application.h"
+#include "device/device.h"
+#include "tour.h"
+#include "vg-cloud/server.h"
+
+namespace vg::tour {
+
+// What the steps share: vg-cloud with the demo seed on a free loopback port, and the
+// application started against it with its preferences in a folder of its own.
+struct TourContext {
+    QTemporaryDir folder;
+    std::unique_ptr<cloud::Server> cloud;
+    std::unique_ptr<Application> app;
+    std::shared_ptr<Device> device;
+
+    // Starts vg-cloud, then the application; returns when start-up has finished.
+    void start(const QString& demoSeed);
+};
+
+using TourStep = Step<TourContext>;
+
+// The window at its start size, the registry, and the close guard with recorded data.
+std::vector<TourStep> startUpSteps();
+
+}  // namespace vg::tour
