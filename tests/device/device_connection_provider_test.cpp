@@ -60,7 +60,7 @@ TEST(DeviceConnectionProviderTest, NothingConnectedFailsAtOnceAndDoesNothingElse
     EXPECT_TRUE(rig.dialogs.dialogs().empty());
     EXPECT_TRUE(rig.liveAnalysis.pogoBodyweights.empty());
     EXPECT_EQ(rig.facade->connectionType(), ConnectionType::usb);
-    EXPECT_TRUE(rig.crashServer.events().empty());
+    EXPECT_TRUE(rig.cloud.crashEvents().isEmpty());
 }
 
 TEST(DeviceConnectionProviderTest, ADeclinedRestartWarningLeavesDataDeviceAndOffsets) {
@@ -103,8 +103,8 @@ TEST(DeviceConnectionProviderTest,
     // The stop command goes out when the time is up, before the failure is reported.
     EXPECT_EQ(rig.ble->commands(), (QStringList{"0 ms: start logging", "400 ms: rate 1000 Hz",
                                                 "5400 ms: stop logging"}));
-    ASSERT_EQ(rig.crashServer.events().size(), 1u);
-    const QJsonObject tags = rig.crashServer.events().front().value("tags").toObject();
+    ASSERT_EQ(rig.cloud.crashEvents().size(), 1);
+    const QJsonObject tags = rig.cloud.crashEvents().first().toObject().value("tags").toObject();
     EXPECT_EQ(tags.value("error_stage").toString(), "Setting sample rate");
     EXPECT_EQ(tags.value("device_type").toString(), "cable");
     EXPECT_EQ(tags.value("connection_type").toString(), "ble");
@@ -127,8 +127,9 @@ TEST(DeviceConnectionProviderTest, AFailedRateCommandOverUsbReadsAsALostConnecti
     rig.advance(400ms);
     ASSERT_TRUE(DeviceLinkRig::finishWithNetwork(*again));
     EXPECT_EQ(again->errorText(), "Failed to start recording: write refused");
-    ASSERT_EQ(rig.crashServer.events().size(), 2u);
-    const QJsonObject exception = rig.crashServer.events()[1]
+    ASSERT_EQ(rig.cloud.crashEvents().size(), 2);
+    const QJsonObject exception = rig.cloud.crashEvents()[1]
+                                      .toObject()
                                       .value("exception")
                                       .toObject()
                                       .value("values")
@@ -208,7 +209,7 @@ TEST(DeviceConnectionProviderTest, ACancelledBodyweightDialogFailsWithoutAReport
         ASSERT_TRUE(start->finished);
         EXPECT_EQ(start->errorText(),
                   "Failed to start recording: Bodyweight measurement cancelled");
-        EXPECT_TRUE(rig.crashServer.events().empty());
+        EXPECT_TRUE(rig.cloud.crashEvents().isEmpty());
         EXPECT_TRUE(rig.ble->commands().filter("rate").isEmpty());
         EXPECT_EQ(rig.ble->commands().last(), "700 ms: stop logging");
         EXPECT_FALSE(rig.container.isLogging());

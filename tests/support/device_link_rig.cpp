@@ -37,7 +37,7 @@ DeviceLinkRig::DeviceLinkRig(Choice choice, UsbTickWorkerFactory tickWorkers)
         texts->load(Locale("en"));
     }
     CrashReportOptions options;
-    options.dsn = crashServer.dsn();
+    options.dsn = cloud.crashDsn();
     crashReporter.start(options);
 
     auto bluetooth = std::make_unique<RecordingBluetoothLink>(clock);

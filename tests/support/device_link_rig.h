@@ -14,7 +14,7 @@
 #include "live/choice_provider.h"
 #include "platform/asset_locator.h"
 #include "platform/crash_reporter.h"
-#include "support/crash_event_receiver.h"
+#include "support/cloud_server.h"
 #include "support/in_memory_organisation.h"
 #include "support/manual_clock.h"
 #include "support/recording_analysis_choice.h"
@@ -39,9 +39,9 @@ struct StartedTask {
 // The device link of one computer on a manual clock: the connection facade with its USB link
 // (ports of simulated devices), a recording Bluetooth link and the simulator, the force data
 // container, English texts, user settings in a folder of their own, a crash-report client
-// that reports to a receiver on the loopback, and recording doubles of the dialogs, the live
-// analyses and the connect dialog. The analysis choice is either a recording double or the
-// real choice provider over an in-memory organisation.
+// that reports to vg-cloud's crash sink in-process on the loopback, and recording doubles of the
+// dialogs, the live analyses and the connect dialog. The analysis choice is either a recording
+// double or the real choice provider over an in-memory organisation.
 class DeviceLinkRig {
   public:
     enum class Choice { recorded, real };
@@ -73,7 +73,7 @@ class DeviceLinkRig {
     ForceDataContainer container{clock};
     RecordingDialogHost dialogs;
     SimulatedSerialPortEnumerator ports;
-    CrashEventReceiver crashServer;
+    CloudServer cloud{clock};
     CrashReporter crashReporter{clock};
     RecordingAnalysisChoice recordedChoice;
     InMemoryOrganisation organisation;
