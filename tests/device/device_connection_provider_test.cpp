@@ -414,6 +414,12 @@ TEST_F(UsbThroughTheFacadeTest, StoppingAUsbRecordingSendsNothing) {
     ASSERT_TRUE(stop->finished);
     EXPECT_EQ(peer_->commands().size(), commands);
     EXPECT_FALSE(rig_.container.isLogging());
+
+    // Polling pauses only while USB is the current connection.
+    ASSERT_EQ(ticks_.running(), 1u);
+    rig_.connectBluetooth(bluetoothCable());
+    rig_.facade->pauseDataPolling();
+    EXPECT_EQ(ticks_.running(), 1u);
     rig_.facade->disconnect();
     QCoreApplication::sendPostedEvents();
 }
