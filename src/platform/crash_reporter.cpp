@@ -128,8 +128,9 @@ void CrashReporter::start(CrashReportOptions options) {
     }
 }
 
-QString CrashReporter::captureException(const QString& type, const QString& message) {
-    QJsonObject event = baseEvent(CrashLevel::error);
+QString CrashReporter::captureException(const QString& type, const QString& message,
+                                        const QMap<QString, QString>& eventTags) {
+    QJsonObject event = baseEvent(CrashLevel::error, eventTags);
     event.insert(QStringLiteral("exception"),
                  QJsonObject{{QStringLiteral("values"),
                               QJsonArray{QJsonObject{{QStringLiteral("type"), type},
@@ -185,7 +186,8 @@ void CrashReporter::addBreadcrumb(Breadcrumb breadcrumb) {
     breadcrumbs_.push_back(std::move(breadcrumb));
 }
 
-QJsonObject CrashReporter::baseEvent(CrashLevel level) const {
+QJsonObject CrashReporter::baseEvent(CrashLevel level,
+                                     const QMap<QString, QString>& eventTags) const {
     QJsonObject event{
         {QStringLiteral("event_id"), QUuid::createUuid().toString(QUuid::Id128)},
         {QStringLiteral("timestamp"), timestampOf(clock_.now())},
@@ -203,6 +205,8 @@ QJsonObject CrashReporter::baseEvent(CrashLevel level) const {
     }
     QJsonObject tags;
     for (auto it = tags_.cbegin(); it != tags_.cend(); ++it)
+        tags.insert(it.key(), it.value());
+    for (auto it = eventTags.cbegin(); it != eventTags.cend(); ++it)
         tags.insert(it.key(), it.value());
     event.insert(QStringLiteral("tags"), tags);
     QJsonObject contexts;

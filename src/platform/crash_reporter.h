@@ -84,9 +84,11 @@ class CrashReporter : public QObject {
     // Started with a DSN: events are sent.
     bool isEnabled() const { return eventsUrl_.isValid(); }
 
-    // An exception: its type ("StateError") and message. Returns the event id, empty when
-    // nothing was sent.
-    QString captureException(const QString& type, const QString& message);
+    // An exception: its type ("StateError") and message, with tags of this event alone added
+    // to (and winning over) the scope's tags. Returns the event id, empty when nothing was
+    // sent.
+    QString captureException(const QString& type, const QString& message,
+                             const QMap<QString, QString>& eventTags = {});
     // A message at a level, with the values it was made from (sent as they are).
     QString captureMessage(const QString& message, CrashLevel level = CrashLevel::info,
                            const QStringList& params = {});
@@ -109,7 +111,7 @@ class CrashReporter : public QObject {
 
   private:
     QString send(QJsonObject event);
-    QJsonObject baseEvent(CrashLevel level) const;
+    QJsonObject baseEvent(CrashLevel level, const QMap<QString, QString>& eventTags = {}) const;
 
     Clock& clock_;
     QNetworkAccessManager* network_;

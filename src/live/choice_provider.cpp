@@ -1,0 +1,254 @@
+#include "live/choice_provider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/debug_log.h"
+#include "device/device_connection_provider.h"
+#include "platform/run_detached.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kLogComponent = "ChoiceProvider";
+
+void log(const std::string& message) {
+    DebugLog::write(kLogComponent, message);
+}
+
+void runDetached(QCoro::Task<> task, std::string what) {
+    vg::runDetached(std::move(task), kLogComponent, std::move(what));
+}
+
+template <typename T>
+bool contains(const std::vector<T>& list, const T& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+}  // namespace
+
+ChoiceProvider::ChoiceProvider(OrganisationLists& orgProvider, SignInSession* session, Clock& clock,
+                               QObject* parent)
+    : QObject(parent), orgProvider_(orgProvider), clock_(clock) {
+    if (session != nullptr) {
+        connect(session, &SignInSession::userChanged, this, [this](bool signedIn) {
+            if (!signedIn)
+                emit changed();
+        });
+    }
+    connect(&orgProvider_, &OrganisationLists::changed, this, &ChoiceProvider::followOrganisation);
+}
+
+void ChoiceProvider::setDeviceConnection(DeviceConnectionProvider* devices) {
+    devices_ = devices;
+}
+
+// --- the analysis ---
+
+void ChoiceProvider::setPickedAnalysisType(AnalysisType type) {
+    const AnalysisType oldType = pickedAnalysisType_;
+    pickedAnalysisType_ = type;
+    emit changed();
+    runDetached(handleChannelModeSwitch(oldType, type), "Switching the hub's channel mode");
+    if (type == AnalysisType::centerOfPressure || type == AnalysisType::movement)
+        runDetached(setSampleRateFor120Hz(), "Setting the 120 Hz sample rate");
+}
+
+QCoro::Task<> ChoiceProvider::handleChannelModeSwitch(AnalysisType oldType, AnalysisType newType) {
+    if (!devices_ || devices_->connectionType() != ConnectionType::ble || !devices_->isConnected())
+        co_return;
+    const auto device = devices_->connectedDevice();
+    if (!device || device->deviceType != DeviceType::plate || !device->isBridge)
+        co_return;
+    const bool entering =
+        newType == AnalysisType::centerOfPressure && oldType != AnalysisType::centerOfPressure;
+    const bool leaving =
+        oldType == AnalysisType::centerOfPressure && newType != AnalysisType::centerOfPressure;
+    if (entering) {
+        co_await devices_->bleProvider().setChannelMode(true);
+        log("Enabled individual channel mode for CoP analysis");
+    } else if (leaving) {
+        co_await devices_->bleProvider().setChannelMode(false);
+        log("Disabled individual channel mode, back to combined mode");
+    }
+}
+
+QCoro::Task<> ChoiceProvider::setSampleRateFor120Hz() {
+    if (!devices_ || !devices_->isConnected())
+        co_return;
+    const auto device = devices_->connectedDevice();
+    if (!device || device->deviceType != DeviceType::plate)
+        co_return;
+    const QPointer<ChoiceProvider> self(this);
+    isSettingSampleRate_ = true;
+    emit changed();
+    try {
+        const SampleRate rate(BaseRate::ADS1220_150HZ_CS5530_120HZ,
+                              adcTypeFromSerialNumber(device->serialNumber));
+        co_await devices_->sendSampleRateToDevice(rate);
+        co_await clock_.sleepFor(rateSettleTime);
+    } catch (...) {
+        if (self) {
+            isSettingSampleRate_ = false;
+            emit changed();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    isSettingSampleRate_ = false;
+    emit changed();
+}
+
+void ChoiceProvider::setMovementAnalysisMode(MovementAnalysisMode mode) {
+    if (mode == movementAnalysisMode_)
+        return;
+    movementAnalysisMode_ = mode;
+    emit changed();
+}
+
+void ChoiceProvider::setMovementSymmetryThreshold(double percent) {
+    // A NaN never equals anything, itself included, so it always counts as a change.
+    if (percent == movementSymmetryThreshold_)
+        return;
+    movementSymmetryThreshold_ = percent;
+    emit changed();
+}
+
+// --- saving ---
+
+const Team* ChoiceProvider::organisationTeam(const std::string& id) const {
+    for (const Team& team : orgProvider_.teams()) {
+        if (team.id == id)
+            return &team;
+    }
+    return nullptr;
+}
+
+const AthleteMetadata* ChoiceProvider::organisationAthlete(const std::string& id) const {
+    for (const AthleteMetadata& athlete : orgProvider_.athletes()) {
+        if (athlete.id == id)
+            return &athlete;
+    }
+    return nullptr;
+}
+
+std::optional<Team> ChoiceProvider::chosenTeam() const {
+    if (storedTeam_ && organisationTeam(storedTeam_->id) != nullptr)
+        return storedTeam_;
+    return std::nullopt;
+}
+
+void ChoiceProvider::setChosenTeam(std::optional<Team> team) {
+    if (!team || !contains(orgProvider_.teams(), *team)) {
+        storedTeam_.reset();
+        return;
+    }
+    storedTeam_ = team;
+    if (!storedAthlete_ || storedAthlete_->teamId != team->id) {
+        const auto& athletes = orgProvider_.athletes();
+        const auto first = std::find_if(athletes.begin(), athletes.end(),
+                                        [&](const auto& a) { return a.teamId == team->id; });
+        if (first != athletes.end()) {
+            setChosenAthlete(first->id);
+        } else {
+            log("No athletes found in team " + team->name + " - setting chosenAthlete to null");
+            setChosenAthlete(std::nullopt);
+        }
+    }
+    emit changed();
+}
+
+std::optional<AthleteMetadata> ChoiceProvider::chosenAthlete() const {
+    if (!isAthleteAccount())
+        return storedAthlete_;
+    const auto& athletes = orgProvider_.athletes();
+    if (athletes.empty())
+        return std::nullopt;
+    if (const auto linked = orgProvider_.linkedAthleteId()) {
+        if (const AthleteMetadata* athlete = organisationAthlete(*linked))
+            return *athlete;
+    }
+    return athletes.front();
+}
+
+void ChoiceProvider::setChosenAthlete(std::optional<std::string> athleteId) {
+    log("Setting chosen athlete to " + athleteId.value_or("null"));
+    const AthleteMetadata* athlete = athleteId ? organisationAthlete(*athleteId) : nullptr;
+    storedAthlete_ = athlete != nullptr ? std::optional(*athlete) : std::nullopt;
+    emit changed();
+}
+
+std::vector<AthleteMetadata> ChoiceProvider::athletesInChosenTeam() const {
+    if (isAthleteAccount() && storedAthlete_)
+        return {*storedAthlete_};
+    if (!storedTeam_)
+        return {};
+    return athletesForTeam(*storedTeam_);
+}
+
+std::vector<AthleteMetadata> ChoiceProvider::athletesForTeam(const Team& team) const {
+    const std::optional<std::string> linked =
+        isAthleteAccount() ? orgProvider_.linkedAthleteId() : std::nullopt;
+    std::vector<AthleteMetadata> members;
+    for (const AthleteMetadata& athlete : orgProvider_.athletes()) {
+        if (athlete.teamId == team.id && (!linked || athlete.id == *linked))
+            members.push_back(athlete);
+    }
+    return members;
+}
+
+void ChoiceProvider::setChosenExercise(std::optional<Exercise> exercise, bool notify) {
+    chosenExercise_ = std::move(exercise);
+    if (notify)
+        emit changed();
+}
+
+std::optional<std::string> ChoiceProvider::firstAthleteIdInChosenTeam() const {
+    const auto members = athletesInChosenTeam();
+    return members.empty() ? std::nullopt : std::optional(members.front().id);
+}
+
+void ChoiceProvider::followOrganisation() {
+    const auto& teams = orgProvider_.teams();
+    const auto& athletes = orgProvider_.athletes();
+    const std::optional<Team> firstTeam =
+        teams.empty() ? std::nullopt : std::optional(teams.front());
+
+    if (isAthleteAccount()) {
+        if (const auto linked = orgProvider_.linkedAthleteId()) {
+            const AthleteMetadata* athlete = organisationAthlete(*linked);
+            setChosenAthlete(athlete != nullptr ? std::optional(athlete->id) : std::nullopt);
+            return;
+        }
+    }
+
+    if (!storedTeam_) {
+        setChosenTeam(firstTeam);
+    } else if (contains(teams, *storedTeam_)) {
+        // The reloaded list's own entry, without a notification of its own.
+        const Team* same = organisationTeam(storedTeam_->id);
+        storedTeam_ = same != nullptr ? *same : *firstTeam;
+    } else {
+        setChosenTeam(firstTeam);
+    }
+
+    if (!storedAthlete_) {
+        setChosenAthlete(firstAthleteIdInChosenTeam());
+    } else if (contains(athletes, *storedAthlete_)) {
+        const AthleteMetadata* same = organisationAthlete(storedAthlete_->id);
+        if (same != nullptr) {
+            storedAthlete_ = *same;
+        } else {
+            const auto members = athletesInChosenTeam();
+            storedAthlete_ = members.empty() ? std::nullopt : std::optional(members.front());
+        }
+    } else {
+        setChosenAthlete(firstAthleteIdInChosenTeam());
+    }
+    emit changed();
+}
+
+}  // namespace vg
