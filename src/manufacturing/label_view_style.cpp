@@ -1,0 +1,90 @@
+#include "manufacturing/label_view_style.h"
+
+#include <QFrame>
+#include <QLabel>
+
+#include "manufacturing/busy_button.h"
+#include "widgets/material_color.h"
+
+namespace vg {
+
+namespace {
+
+QString buttonSheet(const QString& normal, const QString& disabled) {
+    return QStringLiteral(
+               "QPushButton { %1 border-radius: 8px; padding: 8px 16px; font-size: 14px; }"
+               "QPushButton:disabled { %2 }")
+        .arg(normal, disabled);
+}
+
+}  // namespace
+
+QString LabelViewStyle::rgb(QRgb color) {
+    return QColor::fromRgba(color).name();
+}
+
+QLabel* LabelViewStyle::text(const QString& text, int pixels, bool bold,
+                             const QString& objectName) {
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
+                             .arg(rgb(colors::lightText))
+                             .arg(pixels)
+                             .arg(bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+    return label;
+}
+
+QFrame* LabelViewStyle::panel(const QString& objectName, QRgb fill) {
+    auto* frame = new QFrame;
+    frame->setObjectName(objectName);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
+                             .arg(objectName, rgb(fill))
+                             .arg(panelRadius));
+    return frame;
+}
+
+void LabelViewStyle::styleOutlined(QPushButton* button) {
+    button->setStyleSheet(
+        buttonSheet(QStringLiteral("color: %1; background: transparent; border: 1px solid %1;")
+                        .arg(rgb(colors::accent)),
+                    QStringLiteral("color: %1; border-color: %1;").arg(rgb(colors::grey))));
+    if (auto* busy = qobject_cast<BusyButton*>(button)) {
+        busy->setSpinnerColor(QColor::fromRgba(colors::grey));
+    }
+}
+
+void LabelViewStyle::styleFilled(QPushButton* button, QRgb fill) {
+    button->setStyleSheet(buttonSheet(
+        QStringLiteral("color: white; background: %1; border: none; font-weight: bold;")
+            .arg(rgb(fill)),
+        QStringLiteral("color: %1; background: %2;").arg(rgb(colors::grey), rgb(colors::dialog))));
+    if (auto* busy = qobject_cast<BusyButton*>(button)) {
+        busy->setSpinnerColor(QColor::fromRgba(colors::grey));
+    }
+}
+
+void LabelViewStyle::styleText(QPushButton* button) {
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; "
+                                         "border: none; padding: 4px 8px; font-size: 14px; }")
+                              .arg(rgb(colors::accent)));
+}
+
+BusyButton* LabelViewStyle::outlinedBusyButton(const QString& text, const QString& busyText,
+                                               const QString& objectName) {
+    auto* button = new BusyButton(text, busyText);
+    button->setObjectName(objectName);
+    styleOutlined(button);
+    return button;
+}
+
+QFrame* LabelViewStyle::divider() {
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(rgb(colors::panel)));
+    return line;
+}
+
+}  // namespace vg
