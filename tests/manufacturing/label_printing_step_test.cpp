@@ -316,12 +316,12 @@ TEST_F(LabelPrintingStepTest, ScreenShowsTheSerialTheButtonsAndTheInformation) {
     // The print button is orange until printed.
     const QImage picture = child<QPushButton>(*step, "label_step_print")->grab().toImage();
     EXPECT_TRUE(test::near(picture.pixelColor(picture.width() / 2, 4), QColor(0xFF, 0x98, 0x00)));
-    saveScreenshot(window_->grab(), "label_printing_step");
+    screenshot("label_printing_step");
 
     workflow_.setSerialNumber("");
     EXPECT_EQ(child<QLabel>(*step, "label_step_serial")->text(), "Not selected");
     EXPECT_FALSE(child<QPushButton>(*step, "label_step_preview")->isEnabled());
-    saveScreenshot(window_->grab(), "label_printing_step_no_serial");
+    screenshot("label_printing_step_no_serial");
 }
 
 TEST_F(LabelPrintingStepTest, WhileAPrintWaitsForItsDialogEveryButtonIsOff) {
@@ -340,13 +340,13 @@ TEST_F(LabelPrintingStepTest, WhileAPrintWaitsForItsDialogEveryButtonIsOff) {
     for (const char* name : {"label_step_preview", "label_step_save", "label_step_print"}) {
         EXPECT_FALSE(child<QPushButton>(step, name)->isEnabled()) << name;
     }
-    saveScreenshot(window_->grab(), "label_printing_step_printing");
+    screenshot("label_printing_step_printing");
 
     held.answer(true);
     EXPECT_FALSE(step.state().isPrinting());
     EXPECT_EQ(child<QPushButton>(step, "label_step_print")->text(), "Print Again");
     EXPECT_TRUE(workflow_.labelPrinted());
-    saveScreenshot(window_->grab(), "label_printing_step_printed");
+    screenshot("label_printing_step_printed");
 }
 
 TEST_F(LabelPrintingStepTest, AnAnswerAfterTheStepIsGoneChangesNothing) {

@@ -76,6 +76,12 @@ class LabelScreenTest : public WidgetTest {
         : labels_({std::move(readAsset), LabelSettings{}, [this] { return clock_.now(); }},
                   printer_, dialogs_, preview_) {}
 
+    // The window as it is drawn once pending layout work is done.
+    void screenshot(const QString& name) {
+        QCoreApplication::processEvents();
+        saveScreenshot(window_->grab(), name);
+    }
+
     // Where a document lies for the PDF readers.
     QString writePdf(const QByteArray& pdf) {
         const QString path = folder_.filePath(QStringLiteral("document_%1.pdf").arg(++documents_));
