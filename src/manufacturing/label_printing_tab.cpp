@@ -1,6 +1,5 @@
 #include "manufacturing/label_printing_tab.h"
 
-#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,13 +30,6 @@ QString fieldSheet() {
                "QLineEdit:focus { border-color: %4; }")
         .arg(LabelViewStyle::rgb(colors::lightText), LabelViewStyle::rgb(colors::dialog),
              LabelViewStyle::rgb(colors::grey), LabelViewStyle::rgb(colors::accent));
-}
-
-QLabel* caption(const QString& text, const QString& objectName = {}) {
-    QLabel* label = LabelViewStyle::text(text, 13, false, objectName);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;")
-                             .arg(LabelViewStyle::rgb(LabelViewStyle::mutedText)));
-    return label;
 }
 
 }  // namespace
@@ -77,8 +69,9 @@ QWidget* LabelPrintingTab::buildCard() {
     column->setSpacing(12);
     column->addWidget(LabelViewStyle::text(QStringLiteral("Serial Number Label Printing"), 20, true,
                                            QStringLiteral("label_tab_title")));
-    column->addWidget(caption(QString::fromUtf8("For DYMO 550 Label Printer - Labels (57×32mm)"),
-                              QStringLiteral("label_tab_subtitle")));
+    column->addWidget(
+        LabelViewStyle::caption(QString::fromUtf8("For DYMO 550 Label Printer - Labels (57×32mm)"),
+                                QStringLiteral("label_tab_subtitle")));
     plateNote_ = new QLabel(QString::fromUtf8("✓ Includes max load label for Stadex"));
     plateNote_->setObjectName(QStringLiteral("label_tab_plate_note"));
     plateNote_->setTextFormat(Qt::PlainText);
@@ -159,27 +152,14 @@ QWidget* LabelPrintingTab::buildAccessoryChoice() {
                                   TwoLineItemDelegate::subtitleRole);
     }
     accessories_->setCurrentIndex(-1);
-    accessories_->setMinimumHeight(36);
-    // The style draws the box and its arrow in the dark colours; a style sheet would
-    // replace the arrow.
-    QPalette dark = accessories_->palette();
-    for (const auto role : {QPalette::Button, QPalette::Base, QPalette::Window}) {
-        dark.setColor(role, QColor::fromRgba(colors::dialog));
-    }
-    for (const auto role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
-        dark.setColor(role, QColor::fromRgba(colors::lightText));
-    }
-    dark.setColor(QPalette::Highlight, QColor::fromRgba(colors::panel));
-    dark.setColor(QPalette::HighlightedText, QColor::fromRgba(colors::lightText));
-    accessories_->setPalette(dark);
-    accessories_->view()->setPalette(dark);
+    LabelViewStyle::styleDropDown(accessories_);
     connect(accessories_, &QComboBox::activated, this, [this](int index) {
         const QList<ProductSpecifications> rows = LabelScreenSupport::accessoryRows();
         if (index >= 0 && index < rows.size()) {
             state_->setSelectedAccessory(rows.at(index));
         }
     });
-    column->addWidget(caption(QStringLiteral("Select Accessory Product")));
+    column->addWidget(LabelViewStyle::caption(QStringLiteral("Select Accessory Product")));
     column->addWidget(accessories_);
     return accessoryChoice_;
 }
@@ -205,7 +185,7 @@ QWidget* LabelPrintingTab::buildSerialRow() {
     row->setSpacing(12);
     row->addWidget(serial_, 1);
     row->addWidget(detect);
-    column->addWidget(caption(QStringLiteral("Serial Number")));
+    column->addWidget(LabelViewStyle::caption(QStringLiteral("Serial Number")));
     column->addLayout(row);
     return serialRow_;
 }
@@ -242,10 +222,10 @@ QWidget* LabelPrintingTab::buildLogisticsPanel() {
     row->addWidget(LabelViewStyle::text(QStringLiteral("kg"), 14, false,
                                         QStringLiteral("label_tab_weight_suffix")));
     row->addStretch(1);
-    field->addWidget(caption(QStringLiteral("Package Weight (optional)")));
+    field->addWidget(LabelViewStyle::caption(QStringLiteral("Package Weight (optional)")));
     field->addLayout(row);
-    field->addWidget(caption(QStringLiteral("Leave empty for manual entry"),
-                             QStringLiteral("label_tab_weight_note")));
+    field->addWidget(LabelViewStyle::caption(QStringLiteral("Leave empty for manual entry"),
+                                             QStringLiteral("label_tab_weight_note")));
     column->addWidget(weightField_);
     return panel;
 }

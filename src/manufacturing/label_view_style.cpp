@@ -1,5 +1,7 @@
 #include "manufacturing/label_view_style.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 
@@ -23,6 +25,14 @@ QString LabelViewStyle::rgb(QRgb color) {
     return QColor::fromRgba(color).name();
 }
 
+QString LabelViewStyle::rgba(QRgb color) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRed(color))
+        .arg(qGreen(color))
+        .arg(qBlue(color))
+        .arg(qAlpha(color));
+}
+
 QLabel* LabelViewStyle::text(const QString& text, int pixels, bool bold,
                              const QString& objectName) {
     auto* label = new QLabel(text);
@@ -35,11 +45,17 @@ QLabel* LabelViewStyle::text(const QString& text, int pixels, bool bold,
     return label;
 }
 
+QLabel* LabelViewStyle::caption(const QString& text, const QString& objectName) {
+    QLabel* label = LabelViewStyle::text(text, 13, false, objectName);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(rgb(mutedText)));
+    return label;
+}
+
 QFrame* LabelViewStyle::panel(const QString& objectName, QRgb fill) {
     auto* frame = new QFrame;
     frame->setObjectName(objectName);
     frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
-                             .arg(objectName, rgb(fill))
+                             .arg(objectName, rgba(fill))
                              .arg(panelRadius));
     return frame;
 }
@@ -58,7 +74,7 @@ void LabelViewStyle::styleFilled(QPushButton* button, QRgb fill) {
     button->setStyleSheet(buttonSheet(
         QStringLiteral("color: white; background: %1; border: none; font-weight: bold;")
             .arg(rgb(fill)),
-        QStringLiteral("color: %1; background: %2;").arg(rgb(colors::grey), rgb(colors::dialog))));
+        QStringLiteral("color: %1; background: %2;").arg(rgb(colors::grey), rgba(disabledFill))));
     if (auto* busy = qobject_cast<BusyButton*>(button)) {
         busy->setSpinnerColor(QColor::fromRgba(colors::grey));
     }
@@ -78,6 +94,22 @@ BusyButton* LabelViewStyle::outlinedBusyButton(const QString& text, const QStrin
     button->setObjectName(objectName);
     styleOutlined(button);
     return button;
+}
+
+void LabelViewStyle::styleDropDown(QComboBox* box) {
+    QPalette dark = box->palette();
+    for (const auto role : {QPalette::Button, QPalette::Base, QPalette::Window}) {
+        dark.setColor(role, QColor::fromRgba(colors::dialog));
+    }
+    for (const auto role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
+        dark.setColor(role, QColor::fromRgba(colors::lightText));
+    }
+    dark.setColor(QPalette::PlaceholderText, QColor::fromRgba(mutedText));
+    dark.setColor(QPalette::Highlight, QColor::fromRgba(colors::panel));
+    dark.setColor(QPalette::HighlightedText, QColor::fromRgba(colors::lightText));
+    box->setPalette(dark);
+    box->view()->setPalette(dark);
+    box->setMinimumHeight(36);
 }
 
 QFrame* LabelViewStyle::divider() {
