@@ -1,17 +1,14 @@
 #include "manufacturing/accessory_label_dialog.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "manufacturing/busy_button.h"
+#include "manufacturing/accessory_drop_down.h"
+#include "manufacturing/label_action_buttons.h"
 #include "manufacturing/label_icons.h"
-#include "manufacturing/label_screen_support.h"
 #include "manufacturing/label_view_style.h"
 #include "widgets/material_color.h"
 
@@ -49,7 +46,13 @@ AccessoryLabelDialog::AccessoryLabelDialog(AccessoryLabelDialogState::Services s
     column->addWidget(buildProductChoice());
     column->addLayout(buildQuantity());
     column->addWidget(buildDetails());
-    column->addLayout(buildButtons());
+    actions_ = new LabelActionButtons(
+        QStringLiteral("accessory_label_"),
+        {QStringLiteral("Preview"), QStringLiteral("Save PDF"), QStringLiteral("Print")},
+        {[this] { return state_->showPreview(); }, [this] { return state_->saveAsPdf(); },
+         [this] { return state_->printLabel(); }},
+        true);
+    column->addWidget(actions_);
 
     connect(state_, &AccessoryLabelDialogState::changed, this, &AccessoryLabelDialog::refresh);
     refresh();
@@ -103,21 +106,10 @@ QWidget* AccessoryLabelDialog::buildProductChoice() {
     auto* column = new QVBoxLayout(choice);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    products_ = new QComboBox;
-    products_->setObjectName(QStringLiteral("accessory_label_product"));
-    products_->setPlaceholderText(QStringLiteral("Select Product"));
-    for (const ProductSpecifications& row : LabelScreenSupport::accessoryRows()) {
-        products_->addItem(row.displayName() + QStringLiteral(" (") + row.formattedWeight() +
-                           QStringLiteral(" kg)"));
-    }
-    products_->setCurrentIndex(-1);
-    LabelViewStyle::styleDropDown(products_);
-    connect(products_, &QComboBox::activated, this, [this](int index) {
-        const QList<ProductSpecifications> rows = LabelScreenSupport::accessoryRows();
-        if (index >= 0 && index < rows.size()) {
-            state_->setSelectedProduct(rows.at(index));
-        }
-    });
+    products_ = new AccessoryDropDown(
+        QStringLiteral("accessory_label_product"), QStringLiteral("Select Product"),
+        AccessoryDropDown::Entries::nameAndWeight,
+        [this](const ProductSpecifications& row) { state_->setSelectedProduct(row); });
     column->addWidget(LabelViewStyle::caption(QStringLiteral("Select Product")));
     column->addWidget(products_);
     return choice;
@@ -167,31 +159,6 @@ QWidget* AccessoryLabelDialog::buildDetails() {
     return box;
 }
 
-QLayout* AccessoryLabelDialog::buildButtons() {
-    preview_ = new QPushButton(QStringLiteral("Preview"));
-    preview_->setObjectName(QStringLiteral("accessory_label_preview"));
-    LabelViewStyle::styleOutlined(preview_);
-    save_ =
-        LabelViewStyle::outlinedBusyButton(QStringLiteral("Save PDF"), QStringLiteral("Saving..."),
-                                           QStringLiteral("accessory_label_save"));
-    print_ = new BusyButton(QStringLiteral("Print"), QStringLiteral("Printing..."));
-    print_->setObjectName(QStringLiteral("accessory_label_print"));
-    LabelViewStyle::styleFilled(print_, colors::action);
-    connect(preview_, &QPushButton::clicked, this,
-            [this] { LabelScreenSupport::start(state_->showPreview()); });
-    connect(save_, &QPushButton::clicked, this,
-            [this] { LabelScreenSupport::start(state_->saveAsPdf()); });
-    connect(print_, &QPushButton::clicked, this,
-            [this] { LabelScreenSupport::start(state_->printLabel()); });
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addStretch(1);
-    row->addWidget(preview_);
-    row->addWidget(save_);
-    row->addWidget(print_);
-    return row;
-}
-
 void AccessoryLabelDialog::refresh() {
     const int quantity = state_->quantity();
     quantity_->setText(QString::number(quantity));
@@ -207,20 +174,11 @@ void AccessoryLabelDialog::refresh() {
         dimensions_->setText(QStringLiteral("Dimensions: ") + row->packageDimensions);
     }
 
-    const bool enabled = state_->canAct();
-    preview_->setEnabled(enabled);
-    save_->setEnabled(enabled);
-    print_->setEnabled(enabled);
-    save_->setBusy(state_->isSaving());
-    print_->setBusy(state_->isPrinting());
+    actions_->update(state_->canAct(), state_->isSaving(), state_->isPrinting());
 }
 
 void AccessoryLabelDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), LabelViewStyle::panelRadius, LabelViewStyle::panelRadius);
-    painter.fillPath(path, QColor::fromRgba(colors::dialog));
+    LabelViewStyle::paintDialog(*this);
 }
 
 }  // namespace vg

@@ -5,13 +5,13 @@
 
 #include "manufacturing/accessory_label_dialog_state.h"
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace vg {
 
-class BusyButton;
+class AccessoryDropDown;
+class LabelActionButtons;
 
 // "Print Accessory Labels": prints the logistics labels of an accessory in a chosen quantity,
 // or saves or previews one. 500 wide on the dark dialog colour; its close button closes it.
@@ -36,11 +36,10 @@ class AccessoryLabelDialog : public QFrame {
     QWidget* buildProductChoice();
     QLayout* buildQuantity();
     QWidget* buildDetails();
-    QLayout* buildButtons();
     void refresh();
 
     AccessoryLabelDialogState* state_;
-    QComboBox* products_ = nullptr;
+    AccessoryDropDown* products_ = nullptr;
     QPushButton* minus_ = nullptr;
     QLabel* quantity_ = nullptr;
     QPushButton* plus_ = nullptr;
@@ -48,9 +47,7 @@ class AccessoryLabelDialog : public QFrame {
     QLabel* sku_ = nullptr;
     QLabel* weight_ = nullptr;
     QLabel* dimensions_ = nullptr;
-    QPushButton* preview_ = nullptr;
-    BusyButton* save_ = nullptr;
-    BusyButton* print_ = nullptr;
+    LabelActionButtons* actions_ = nullptr;
 };
 
 }  // namespace vg

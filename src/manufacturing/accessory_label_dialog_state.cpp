@@ -14,17 +14,6 @@ namespace {
 
 constexpr const char* kComponent = "AccessoryLabelDialog";
 
-// The logistics label of the row, with "ACC" for the serial it does not have.
-SpecsLabelRequest accessoryRequest(const ProductSpecifications& row) {
-    SpecsLabelRequest request;
-    request.includeLogisticsLabel = true;
-    request.serialNumber = QStringLiteral("ACC");
-    request.specs = row;
-    request.includeSerialLabel = false;
-    request.includeMaxLoadLabel = false;
-    return request;
-}
-
 }  // namespace
 
 AccessoryLabelDialogState::AccessoryLabelDialogState(Services services, QObject* parent)
@@ -68,7 +57,8 @@ QCoro::Task<> AccessoryLabelDialogState::printLabel() {
     std::optional<std::string> failure;
     try {
         while (sent < quantity) {
-            QCoro::Task<bool> printing = labels_.printLabelFromSpecs(accessoryRequest(row));
+            QCoro::Task<bool> printing =
+                labels_.printLabelFromSpecs(LabelScreenSupport::accessoryRequest(row));
             const bool done = co_await std::move(printing);
             // A closed dialog prints no further labels.
             if (!self || !done) {
@@ -110,7 +100,8 @@ QCoro::Task<> AccessoryLabelDialogState::saveAsPdf() {
     bool saved = false;
     std::optional<std::string> failure;
     try {
-        QCoro::Task<bool> saving = labels_.saveToFileFromSpecs(accessoryRequest(row));
+        QCoro::Task<bool> saving =
+            labels_.saveToFileFromSpecs(LabelScreenSupport::accessoryRequest(row));
         saved = co_await std::move(saving);
     } catch (...) {
         failure = currentFailureText();
@@ -134,7 +125,8 @@ QCoro::Task<> AccessoryLabelDialogState::showPreview() {
     if (!selectedProduct_) {
         co_return;
     }
-    QCoro::Task<> preview = labels_.showPrintPreviewFromSpecs(accessoryRequest(*selectedProduct_));
+    QCoro::Task<> preview =
+        labels_.showPrintPreviewFromSpecs(LabelScreenSupport::accessoryRequest(*selectedProduct_));
     QCoro::Task<> guarded =
         LabelScreenSupport::guardPreview(std::move(preview), dialogs_, kComponent);
     co_await std::move(guarded);

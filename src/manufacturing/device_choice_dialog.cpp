@@ -3,8 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -64,11 +62,7 @@ DeviceChoiceDialog::DeviceChoiceDialog(const std::vector<AvailableUsbDevice>& de
 }
 
 void DeviceChoiceDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), LabelViewStyle::panelRadius, LabelViewStyle::panelRadius);
-    painter.fillPath(path, QColor::fromRgba(colors::dialog));
+    LabelViewStyle::paintDialog(*this);
 }
 
 }  // namespace vg

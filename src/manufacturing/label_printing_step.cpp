@@ -3,13 +3,13 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
-#include "manufacturing/busy_button.h"
+#include "manufacturing/label_action_buttons.h"
 #include "manufacturing/label_icons.h"
-#include "manufacturing/label_screen_support.h"
 #include "manufacturing/label_view_style.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "widgets/material_color.h"
@@ -84,27 +84,13 @@ QWidget* LabelPrintingStep::buildContent() {
                                            QStringLiteral("label_step_title")));
     column->addWidget(buildSerialCard());
 
-    preview_ = new QPushButton(QStringLiteral("Preview"));
-    preview_->setObjectName(QStringLiteral("label_step_preview"));
-    LabelViewStyle::styleOutlined(preview_);
-    save_ = LabelViewStyle::outlinedBusyButton(QStringLiteral("Save as PDF"),
-                                               QStringLiteral("Saving..."),
-                                               QStringLiteral("label_step_save"));
-    print_ = new BusyButton(QStringLiteral("Print Label"), QStringLiteral("Printing..."));
-    print_->setObjectName(QStringLiteral("label_step_print"));
-    connect(preview_, &QPushButton::clicked, this,
-            [this] { LabelScreenSupport::start(state_->showPreview()); });
-    connect(save_, &QPushButton::clicked, this,
-            [this] { LabelScreenSupport::start(state_->saveAsPdf()); });
-    connect(print_, &QPushButton::clicked, this,
-            [this] { LabelScreenSupport::start(state_->printLabel()); });
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addWidget(preview_);
-    buttons->addWidget(save_);
-    buttons->addWidget(print_);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    actions_ = new LabelActionButtons(
+        QStringLiteral("label_step_"),
+        {QStringLiteral("Preview"), QStringLiteral("Save as PDF"), QStringLiteral("Print Label")},
+        {[this] { return state_->showPreview(); }, [this] { return state_->saveAsPdf(); },
+         [this] { return state_->printLabel(); }},
+        false);
+    column->addWidget(actions_);
 
     skip_ = new QPushButton(QString::fromStdString(AppLocalizations::of()->skipPrinting()));
     skip_->setObjectName(QStringLiteral("label_step_skip"));
@@ -169,14 +155,9 @@ void LabelPrintingStep::refresh() {
     deviceName_->setVisible(type.has_value());
 
     const bool printed = state_->labelPrinted();
-    const bool enabled = state_->canAct();
-    preview_->setEnabled(enabled);
-    save_->setEnabled(enabled);
-    print_->setEnabled(enabled);
-    save_->setBusy(state_->isSaving());
-    print_->setBusy(state_->isPrinting());
-    print_->setIdleText(printed ? QStringLiteral("Print Again") : QStringLiteral("Print Label"));
-    LabelViewStyle::styleFilled(print_, printed ? LabelViewStyle::green : LabelViewStyle::orange);
+    actions_->update(state_->canAct(), state_->isSaving(), state_->isPrinting());
+    actions_->setPrintLook(printed ? QStringLiteral("Print Again") : QStringLiteral("Print Label"),
+                           printed ? LabelViewStyle::green : LabelViewStyle::orange);
     skip_->setVisible(!printed);
 }
 

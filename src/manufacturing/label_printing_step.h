@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace vg {
 
-class BusyButton;
+class LabelActionButtons;
 
 // The workflow's label step: the serial number chosen earlier (or that of the connected
 // device), the buttons that print, save or preview the device's labels, Skip, and what the
@@ -49,9 +49,7 @@ class LabelPrintingStep : public QWidget {
     LabelPrintingStepState* state_;
     QLabel* serial_ = nullptr;
     QLabel* deviceName_ = nullptr;
-    QPushButton* preview_ = nullptr;
-    BusyButton* save_ = nullptr;
-    BusyButton* print_ = nullptr;
+    LabelActionButtons* actions_ = nullptr;
     QPushButton* skip_ = nullptr;
 };
 

@@ -6,14 +6,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
-#include "manufacturing/busy_button.h"
+#include "manufacturing/accessory_drop_down.h"
+#include "manufacturing/label_action_buttons.h"
 #include "manufacturing/label_screen_support.h"
 #include "manufacturing/label_view_style.h"
-#include "manufacturing/two_line_item_delegate.h"
 #include "widgets/material_color.h"
 
 namespace vg {
@@ -85,7 +86,14 @@ QWidget* LabelPrintingTab::buildCard() {
     column->addWidget(buildLogisticsPanel());
     column->addSpacing(4);
     column->addWidget(LabelViewStyle::divider());
-    column->addLayout(buildButtons());
+    actions_ = new LabelActionButtons(
+        QStringLiteral("label_tab_"),
+        {QString::fromStdString(AppLocalizations::of()->preview()), QStringLiteral("Save as PDF"),
+         QStringLiteral("Print")},
+        {[this] { return state_->showPreview(); }, [this] { return state_->saveAsPdf(); },
+         [this] { return state_->directPrint(); }},
+        true);
+    column->addWidget(actions_);
 
     auto* hint = new QLabel(QStringLiteral("On Windows use:\nLabelWriter 550\n11354 MultiPurpose"));
     hint->setObjectName(QStringLiteral("label_tab_printer_hint"));
@@ -139,26 +147,10 @@ QWidget* LabelPrintingTab::buildAccessoryChoice() {
     auto* column = new QVBoxLayout(accessoryChoice_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    accessories_ = new QComboBox;
-    accessories_->setObjectName(QStringLiteral("label_tab_accessory"));
-    accessories_->setPlaceholderText(QStringLiteral("Select Accessory Product"));
-    accessories_->setItemDelegate(new TwoLineItemDelegate(accessories_));
-    for (const ProductSpecifications& row : LabelScreenSupport::accessoryRows()) {
-        accessories_->addItem(row.displayName());
-        accessories_->setItemData(accessories_->count() - 1,
-                                  QStringLiteral("SKU: ") + row.generateSKU() +
-                                      QStringLiteral(" | ") + row.formattedWeight() +
-                                      QStringLiteral(" kg | ") + row.packageDimensions,
-                                  TwoLineItemDelegate::subtitleRole);
-    }
-    accessories_->setCurrentIndex(-1);
-    LabelViewStyle::styleDropDown(accessories_);
-    connect(accessories_, &QComboBox::activated, this, [this](int index) {
-        const QList<ProductSpecifications> rows = LabelScreenSupport::accessoryRows();
-        if (index >= 0 && index < rows.size()) {
-            state_->setSelectedAccessory(rows.at(index));
-        }
-    });
+    accessories_ = new AccessoryDropDown(
+        QStringLiteral("label_tab_accessory"), QStringLiteral("Select Accessory Product"),
+        AccessoryDropDown::Entries::nameWithDetails,
+        [this](const ProductSpecifications& row) { state_->setSelectedAccessory(row); });
     column->addWidget(LabelViewStyle::caption(QStringLiteral("Select Accessory Product")));
     column->addWidget(accessories_);
     return accessoryChoice_;
@@ -230,31 +222,6 @@ QWidget* LabelPrintingTab::buildLogisticsPanel() {
     return panel;
 }
 
-QLayout* LabelPrintingTab::buildButtons() {
-    preview_ = new QPushButton(QString::fromStdString(AppLocalizations::of()->preview()));
-    preview_->setObjectName(QStringLiteral("label_tab_preview"));
-    LabelViewStyle::styleOutlined(preview_);
-    save_ = LabelViewStyle::outlinedBusyButton(QStringLiteral("Save as PDF"),
-                                               QStringLiteral("Saving..."),
-                                               QStringLiteral("label_tab_save"));
-    print_ = new BusyButton(QStringLiteral("Print"), QStringLiteral("Printing..."));
-    print_->setObjectName(QStringLiteral("label_tab_print"));
-    LabelViewStyle::styleFilled(print_, colors::action);
-    connect(preview_, &QPushButton::clicked, this,
-            [this] { LabelScreenSupport::start(state_->showPreview()); });
-    connect(save_, &QPushButton::clicked, this,
-            [this] { LabelScreenSupport::start(state_->saveAsPdf()); });
-    connect(print_, &QPushButton::clicked, this,
-            [this] { LabelScreenSupport::start(state_->directPrint()); });
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addStretch(1);
-    row->addWidget(preview_);
-    row->addWidget(save_);
-    row->addWidget(print_);
-    return row;
-}
-
 void LabelPrintingTab::refresh() {
     const bool accessories = state_->showAccessories();
     plateNote_->setVisible(state_->deviceType() == DeviceType::plate);
@@ -275,12 +242,7 @@ void LabelPrintingTab::refresh() {
     }
     logistics_->setChecked(state_->includeLogisticsLabel());
 
-    const bool enabled = state_->canAct();
-    preview_->setEnabled(enabled);
-    save_->setEnabled(enabled);
-    print_->setEnabled(enabled);
-    save_->setBusy(state_->isSaving());
-    print_->setBusy(state_->isPrinting());
+    actions_->update(state_->canAct(), state_->isSaving(), state_->isPrinting());
 }
 
 }  // namespace vg

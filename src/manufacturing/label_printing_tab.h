@@ -6,14 +6,14 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace vg {
 
-class BusyButton;
+class AccessoryDropDown;
+class LabelActionButtons;
 
 // The "Label" tab of the service page: prints, saves or previews the labels of a device
 // plugged in over USB (its serial read with Detect, never typed, with an optional logistics
@@ -35,23 +35,20 @@ class LabelPrintingTab : public QWidget {
     QWidget* buildAccessoryChoice();
     QWidget* buildSerialRow();
     QWidget* buildLogisticsPanel();
-    QLayout* buildButtons();
     void refresh();
 
     LabelPrintingTabState* state_;
     QLabel* plateNote_ = nullptr;
     QButtonGroup* modes_ = nullptr;
     QWidget* accessoryChoice_ = nullptr;
-    QComboBox* accessories_ = nullptr;
+    AccessoryDropDown* accessories_ = nullptr;
     QWidget* serialRow_ = nullptr;
     QLineEdit* serial_ = nullptr;
     QWidget* logisticsPanel_ = nullptr;
     QCheckBox* logistics_ = nullptr;
     QWidget* weightField_ = nullptr;
     QLineEdit* weight_ = nullptr;
-    QPushButton* preview_ = nullptr;
-    BusyButton* save_ = nullptr;
-    BusyButton* print_ = nullptr;
+    LabelActionButtons* actions_ = nullptr;
 };
 
 }  // namespace vg

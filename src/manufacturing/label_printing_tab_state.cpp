@@ -17,7 +17,6 @@ namespace vg {
 namespace {
 
 constexpr const char* kComponent = "LabelPrintingTab";
-const QString kAccessorySerial = QStringLiteral("ACC");
 
 QString describe(const AvailableUsbDevice& device) {
     return QString::fromStdString(device.serialNumber()) + QStringLiteral(" (") +
@@ -147,16 +146,6 @@ QCoro::Task<> LabelPrintingTabState::chooseAmong(std::vector<AvailableUsbDevice>
     showSuccessSnackbar(dialogs, QStringLiteral("Selected: ") + describe(device));
 }
 
-SpecsLabelRequest LabelPrintingTabState::accessoryRequest() const {
-    SpecsLabelRequest request;
-    request.includeLogisticsLabel = true;
-    request.serialNumber = kAccessorySerial;
-    request.specs = *selectedAccessory_;
-    request.includeSerialLabel = false;
-    request.includeMaxLoadLabel = false;
-    return request;
-}
-
 SerialLabelRequest LabelPrintingTabState::deviceRequest() const {
     SerialLabelRequest request;
     request.deviceType = deviceText(deviceType_);
@@ -223,8 +212,10 @@ QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
     try {
         QCoro::Task<bool> sending = [&]() -> QCoro::Task<bool> {
             if (showAccessories_) {
-                return print ? labels_.printLabelFromSpecs(accessoryRequest())
-                             : labels_.saveToFileFromSpecs(accessoryRequest());
+                return print ? labels_.printLabelFromSpecs(
+                                   LabelScreenSupport::accessoryRequest(*selectedAccessory_))
+                             : labels_.saveToFileFromSpecs(
+                                   LabelScreenSupport::accessoryRequest(*selectedAccessory_));
             }
             return print ? labels_.printLabel(deviceRequest())
                          : labels_.saveToFile(deviceRequest());
@@ -249,7 +240,8 @@ QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
 
 QCoro::Task<> LabelPrintingTabState::showPreview() {
     QCoro::Task<> preview = showAccessories_ && selectedAccessory_
-                                ? labels_.showPrintPreviewFromSpecs(accessoryRequest())
+                                ? labels_.showPrintPreviewFromSpecs(
+                                      LabelScreenSupport::accessoryRequest(*selectedAccessory_))
                                 : labels_.showPrintPreview(deviceRequest());
     QCoro::Task<> guarded =
         LabelScreenSupport::guardPreview(std::move(preview), dialogs_, kComponent);

@@ -16,7 +16,6 @@ class SerialLabelPrinter;
 class SerialPortEnumerator;
 class ViewDialogHost;
 struct SerialLabelRequest;
-struct SpecsLabelRequest;
 
 // The state of the service page's label tab: the serial read from a plugged-in device
 // (never typed), its device type, the package weight and logistics choice of device mode,
@@ -77,7 +76,6 @@ class LabelPrintingTabState : public QObject {
     QCoro::Task<> printOrSave(Action action);
     QCoro::Task<> chooseAmong(std::vector<AvailableUsbDevice> devices);
     void takeDevice(const QString& serial, DeviceType type);
-    SpecsLabelRequest accessoryRequest() const;
     SerialLabelRequest deviceRequest() const;
     QString successMessage(Action action) const;
     void setBusy(Action action, bool busy);

@@ -16,6 +16,16 @@ QList<ProductSpecifications> LabelScreenSupport::accessoryRows() {
     return rows;
 }
 
+SpecsLabelRequest LabelScreenSupport::accessoryRequest(const ProductSpecifications& row) {
+    SpecsLabelRequest request;
+    request.includeLogisticsLabel = true;
+    request.serialNumber = QStringLiteral("ACC");
+    request.specs = row;
+    request.includeSerialLabel = false;
+    request.includeMaxLoadLabel = false;
+    return request;
+}
+
 QCoro::Task<> LabelScreenSupport::guardPreview(QCoro::Task<> preview, DialogHost& dialogs,
                                                std::string component) {
     std::string failure;

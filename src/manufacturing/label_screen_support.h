@@ -5,6 +5,7 @@
 #include <string>
 
 #include "labels/product_specifications.h"
+#include "labels/serial_label_request.h"
 
 namespace vg {
 
@@ -16,6 +17,10 @@ class LabelScreenSupport {
   public:
     // The accessory rows of the product table, in table order.
     static QList<ProductSpecifications> accessoryRows();
+
+    // The logistics label of an accessory row, with "ACC" for the serial it does not have:
+    // no serial label, no max-load label.
+    static SpecsLabelRequest accessoryRequest(const ProductSpecifications& row);
 
     // Awaits a label preview. A failure (an asset that cannot be read, a document that cannot
     // be made) ends here: it is logged under the component's name and shown as the error

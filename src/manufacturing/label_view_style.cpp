@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "manufacturing/busy_button.h"
 #include "widgets/material_color.h"
@@ -110,6 +112,14 @@ void LabelViewStyle::styleDropDown(QComboBox* box) {
     box->setPalette(dark);
     box->view()->setPalette(dark);
     box->setMinimumHeight(36);
+}
+
+void LabelViewStyle::paintDialog(QWidget& dialog) {
+    QPainter painter(&dialog);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(dialog.rect()), panelRadius, panelRadius);
+    painter.fillPath(path, QColor::fromRgba(colors::dialog));
 }
 
 QFrame* LabelViewStyle::divider() {

@@ -44,6 +44,8 @@ class LabelViewStyle {
     // A drop-down in the dark colours, its list too. The style draws box and arrow (a style
     // sheet would replace the arrow).
     static void styleDropDown(QComboBox* box);
+    // Fills the widget with the dialog colour, its corners rounded (call from paintEvent).
+    static void paintDialog(QWidget& dialog);
     // A thin horizontal line.
     static QFrame* divider();
     // The colour for a style sheet: "#rrggbb"; rgba() keeps its alpha.
