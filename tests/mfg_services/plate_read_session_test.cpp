@@ -14,6 +14,7 @@
 #include "platform/failure.h"
 #include "support/qt_application.h"
 #include "support/simulated_serial_port.h"
+#include "support/tracked_serial_ports.h"
 
 namespace vg {
 namespace {
@@ -22,54 +23,6 @@ using namespace std::chrono_literals;
 using test::SimulatedDevicePeer;
 
 constexpr const char* kPort = "/dev/ttyUSB0";
-
-// A port that counts the reads made through it, in front of a simulated one.
-class CountingPort final : public SerialPort {
-  public:
-    CountingPort(std::unique_ptr<SerialPort> inner, std::vector<std::size_t>& reads)
-        : inner_(std::move(inner)), reads_(reads) {}
-
-    const std::string& name() const override { return inner_->name(); }
-    bool isOpen() const override { return inner_->isOpen(); }
-    void open() override { inner_->open(); }
-    void close() override { inner_->close(); }
-    void configure(const SerialPortConfig& config) override { inner_->configure(config); }
-    std::size_t blockingWrite(std::span<const std::uint8_t> bytes,
-                              std::chrono::milliseconds timeout) override {
-        return inner_->blockingWrite(bytes, timeout);
-    }
-    std::size_t nonblockingWrite(std::span<const std::uint8_t> bytes) override {
-        return inner_->nonblockingWrite(bytes);
-    }
-    std::vector<std::uint8_t> blockingRead(std::size_t count,
-                                           std::chrono::milliseconds timeout) override {
-        reads_.push_back(count);
-        return inner_->blockingRead(count, timeout);
-    }
-    std::vector<std::uint8_t> nonblockingRead(std::size_t maxCount) override {
-        reads_.push_back(maxCount);
-        return inner_->nonblockingRead(maxCount);
-    }
-    std::size_t inputWaiting() override { return inner_->inputWaiting(); }
-
-  private:
-    std::unique_ptr<SerialPort> inner_;
-    std::vector<std::size_t>& reads_;
-};
-
-class CountingPorts final : public SerialPortEnumerator {
-  public:
-    explicit CountingPorts(const test::SimulatedSerialPortEnumerator& inner) : inner_(inner) {}
-    std::vector<SerialPortInfo> listPorts() const override { return inner_.listPorts(); }
-    std::unique_ptr<SerialPort> portByName(const std::string& name) const override {
-        return std::make_unique<CountingPort>(inner_.portByName(name), reads);
-    }
-
-    mutable std::vector<std::size_t> reads;
-
-  private:
-    const test::SimulatedSerialPortEnumerator& inner_;
-};
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
@@ -97,7 +50,7 @@ class PlateReadSessionTest : public testing::Test {
     std::shared_ptr<SimulatedDevicePeer> peer =
         std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
     test::SimulatedSerialPortEnumerator simulated;
-    CountingPorts ports{simulated};
+    test::TrackedSerialPorts ports{simulated};
     std::vector<std::array<double, 4>> frames;
 };
 
@@ -117,7 +70,7 @@ TEST_F(PlateReadSessionTest, ALineSplitAcrossReadsIsJoinedAndSmoothedIntoFrames)
     EXPECT_TRUE(lines.empty());
     arrive("0 30 40\r\n");
     clock.advance(10ms);
-    EXPECT_EQ(ports.reads.size(), 2u);
+    EXPECT_EQ(ports.reads().size(), 2u);
     EXPECT_EQ(lines, std::vector<std::string>{"1000 10 20 30 40"});
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0], (std::array<double, 4>{5, 10, 15, 20}));
@@ -185,7 +138,7 @@ TEST_F(PlateReadSessionTest, AllWaitingBytesAreReadInOneTickAtMost1024APiece) {
     arrive(text);
     clock.advance(10ms);
     ASSERT_EQ(text.size(), 2820u);
-    EXPECT_EQ(ports.reads, (std::vector<std::size_t>{1024, 1024, 772}));
+    EXPECT_EQ(ports.reads(), (std::vector<std::size_t>{1024, 1024, 772}));
     EXPECT_EQ(frames.size(), 60u);
 }
 
