@@ -73,11 +73,11 @@ QPixmap GlyphIcon::pixmap(Glyph glyph, QColor color, int size, qreal turn) {
             drawArrowArc(p, ring, 20, 140, s * 0.12);
             drawArrowArc(p, ring, 200, 140, s * 0.12);
             break;
-        case Glyph::restart:
-            drawArrowArc(p, ring, 300, 280, s * 0.13);
+        case Glyph::restart:  // counter-clockwise, the gap at the top left
+            drawArrowArc(p, ring, 150, 290, s * 0.17);
             break;
-        case Glyph::refresh:
-            drawArrowArc(p, ring, 240, -280, s * 0.13);
+        case Glyph::refresh:  // clockwise, the gap at the top right
+            drawArrowArc(p, ring, 30, -290, s * 0.17);
             break;
         case Glyph::download:
         case Glyph::upload: {

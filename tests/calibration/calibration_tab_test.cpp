@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "calibration/compact_metric.h"
+#include "calibration/glyph_icon.h"
 #include "calibration/status_message.h"
 #include "calibration_view_test.h"
 
@@ -191,6 +193,33 @@ TEST_F(CalibrationTabTest, TheTargetWeightTakesDigitsOnly) {
     QTest::keyClicks(field, "1a2.3-4 5");
     EXPECT_EQ(field->text(), "12345");
     EXPECT_EQ(tab->state().targetWeightText(), "12345");
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// Every icon of the calibration screens, large, for review.
+TEST(GlyphIconTest, DrawsEveryGlyph) {
+    test::qtApplication();
+    QImage sheet(14 * 72, 100, QImage::Format_ARGB32);
+    sheet.fill(QColor(0x35, 0x41, 0x50));
+    QPainter painter(&sheet);
+    for (int glyph = 0; glyph <= static_cast<int>(GlyphIcon::Glyph::spinner); ++glyph) {
+        const QPixmap pixmap =
+            GlyphIcon::pixmap(static_cast<GlyphIcon::Glyph>(glyph), QColor(0x56, 0xCE, 0xF0), 64);
+        EXPECT_FALSE(pixmap.toImage().isNull());
+        painter.drawPixmap(glyph * 72 + 4, 4, pixmap);
+        // The size the screens use.
+        painter.drawPixmap(
+            glyph * 72 + 27, 76,
+            GlyphIcon::pixmap(static_cast<GlyphIcon::Glyph>(glyph), QColor(0x56, 0xCE, 0xF0), 18));
+    }
+    painter.end();
+    QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
+    sheet.save(QStringLiteral(VG_SCREENSHOT_DIR "/glyph_icons.png"));
 }
 
 }  // namespace
