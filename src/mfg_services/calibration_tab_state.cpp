@@ -13,6 +13,7 @@
 #include "device/usb_device_parser.h"
 #include "mfg_services/calibration_calculator.h"
 #include "mfg_services/calibration_service.h"
+#include "mfg_services/serial_port_line_reader.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 
@@ -93,18 +94,6 @@ std::shared_ptr<SerialPort> openPort(const SerialPortEnumerator& ports, const st
         throw;
     }
     return port;
-}
-
-std::vector<std::string_view> partsOf(std::string_view line) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t space = line.find(' '); space != std::string_view::npos;
-         space = line.find(' ', start)) {
-        parts.push_back(line.substr(start, space - start));
-        start = space + 1;
-    }
-    parts.push_back(line.substr(start));
-    return parts;
 }
 
 std::string joined(const std::vector<int>& values, std::size_t count) {
@@ -424,17 +413,12 @@ void CalibrationTabState::pollSerialData() {
     if (!port_ || !shown_)
         return;
     const QPointer<CalibrationTabState> self(this);
+    const std::shared_ptr<SerialPort> port = port_;
     try {
-        while (self && shown_ && port_) {
-            const std::size_t waiting = port_->inputWaiting();
-            if (waiting == 0)
-                return;
-            const std::vector<std::uint8_t> bytes =
-                port_->nonblockingRead(std::min(waiting, maxReadSize));
-            if (bytes.empty())
-                return;
+        SerialPortLineReader::readWaiting(*port, [this, &self, &port](auto bytes) {
             handleSerialData(bytes);
-        }
+            return self && shown_ && port_ == port;
+        });
     } catch (...) {
         if (self)
             log("Error polling serial data: " + currentFailureText());
@@ -447,7 +431,8 @@ void CalibrationTabState::handleSerialData(std::span<const std::uint8_t> bytes) 
 }
 
 void CalibrationTabState::dispatchLine(const std::string& line) {
-    const std::vector<std::string_view> parts = partsOf(line);
+    // Parts at every single space: a run of spaces gives empty parts.
+    const std::vector<std::string_view> parts = split(line, ' ');
     const std::string count = std::to_string(parts.size());
     if (isTenvo_) {
         if (parts.size() == 2)
@@ -548,7 +533,6 @@ QCoro::Task<> CalibrationTabState::setChannelGain(int channel, int gain) {
 QCoro::Task<> CalibrationTabState::calibrateChannel(int channel) {
     if (!isConnected_ || !shown_ || channel < 0 || channel >= channelCount())
         co_return;
-    const QPointer<CalibrationTabState> self(this);
     const auto index = static_cast<std::size_t>(channel);
     const std::string channelText = std::to_string(channel + 1);
 
@@ -567,23 +551,8 @@ QCoro::Task<> CalibrationTabState::calibrateChannel(int channel) {
         co_return;
     }
 
-    // A failed write (the device was unplugged) must not leave this operation: nothing was
-    // calibrated, the gain shown stays and nothing is recorded.
-    std::exception_ptr writeFailure;
-    try {
-        co_await setChannelGain(channel, newGain);
-    } catch (...) {
-        writeFailure = std::current_exception();
-    }
-    if (!stillShown(self))
+    if (!co_await writeChannelGain(channel, newGain))
         co_return;
-    if (writeFailure) {
-        const std::string text = failureText(writeFailure);
-        log("Gain write failed on channel " + channelText + ": " + text);
-        statusMessage_ = "Calibration error: " + text;
-        notify();
-        co_return;
-    }
     currentGains_[index] = newGain;
     statusMessage_ = "Channel " + channelText + " calibrated with gain: " + std::to_string(newGain);
     notify();
@@ -594,28 +563,37 @@ QCoro::Task<> CalibrationTabState::calibrateChannel(int channel) {
 QCoro::Task<> CalibrationTabState::resetChannelGain(int channel) {
     if (!shown_ || channel < 0 || channel >= channelCount())
         co_return;
-    const QPointer<CalibrationTabState> self(this);
     const std::string channelText = std::to_string(channel + 1);
-    std::exception_ptr writeFailure;
-    try {
-        co_await setChannelGain(channel, defaultGain);
-    } catch (...) {
-        writeFailure = std::current_exception();
-    }
-    if (!stillShown(self))
+    if (!co_await writeChannelGain(channel, defaultGain))
         co_return;
-    if (writeFailure) {
-        const std::string text = failureText(writeFailure);
-        log("Gain write failed on channel " + channelText + ": " + text);
-        statusMessage_ = "Calibration error: " + text;
-        notify();
-        co_return;
-    }
     currentGains_[static_cast<std::size_t>(channel)] = defaultGain;
     statusMessage_ = "Channel " + channelText + " reset to default gain";
     notify();
     co_await recordChannel(channel, defaultGain, 0.0, 0.0, "Calibration reset saved for channel ",
                            "Failed to save calibration reset: ");
+}
+
+// A failed write (the device was unplugged) must not leave the calibration or reset that asked
+// for it: nothing was written, the gain shown stays, nothing is recorded, and the status says
+// why. True when the gain was written and the tab is still shown.
+QCoro::Task<bool> CalibrationTabState::writeChannelGain(int channel, int gain) {
+    const QPointer<CalibrationTabState> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await setChannelGain(channel, gain);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!stillShown(self))
+        co_return false;
+    if (failure) {
+        const std::string text = failureText(failure);
+        log("Gain write failed on channel " + std::to_string(channel + 1) + ": " + text);
+        statusMessage_ = "Calibration error: " + text;
+        notify();
+        co_return false;
+    }
+    co_return true;
 }
 
 // Takes everything it records before the first wait: the record goes out even when the tab

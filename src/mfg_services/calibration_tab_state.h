@@ -132,6 +132,7 @@ class CalibrationTabState : public QObject {
     void acceptFrame(const Values& values);
     // After a wait: whether the state still exists and is shown.
     static bool stillShown(const QPointer<CalibrationTabState>& self);
+    QCoro::Task<bool> writeChannelGain(int channel, int gain);
     QCoro::Task<> recordChannel(int channel, int gain, double referenceGrams, double tareOffset,
                                 const char* savedLine, const char* failedLine);
     void releaseConnection();

@@ -399,21 +399,14 @@ QCoro::Task<> ReferencePlateCalibrationController::apply() {
     const DutTurn turn(self);
     if (!isCurrent(self, generation))
         co_return;
-    Clock& clock = clock_;
 
     try {
         const RestartStreaming restart(dut);
         dut->stopStreaming();
-        co_await dut->stopLogging();
-        co_await clock.sleepFor(kSettleAfterStop);
-        for (const ReferenceGainResult& result : preview) {
-            if (!isCurrent(self, generation))
-                co_return;
-            co_await dut->gainCommunicator().setAdcGain(dut->port(), result.channel,
-                                                        result.newGain);
-            co_await clock.sleepFor(kSettleAfterGainWrite);
-        }
-        if (!isCurrent(self, generation))
+        std::vector<std::pair<int, int>> newGains;
+        for (const ReferenceGainResult& result : preview)
+            newGains.emplace_back(result.channel, result.newGain);
+        if (!co_await writeDutGains(dut, newGains, generation))
             co_return;
         const std::optional<std::vector<int>> readBack = co_await dut->requestAllAdcGains();
         if (!isCurrent(self, generation))
@@ -445,6 +438,24 @@ QCoro::Task<> ReferencePlateCalibrationController::apply() {
         if (isCurrent(self, generation))
             fail("Apply failed: " + currentFailureText());
     }
+}
+
+// Stops the DUT's logging and writes the gains, one channel at a time (its port must still be
+// open for each). False when the operation was left behind meanwhile.
+QCoro::Task<bool> ReferencePlateCalibrationController::writeDutGains(
+    std::shared_ptr<StadexReadWriteSession> dut, std::vector<std::pair<int, int>> channelGains,
+    std::uint64_t generation) {
+    const QPointer<ReferencePlateCalibrationController> self(this);
+    Clock& clock = clock_;
+    co_await dut->stopLogging();
+    co_await clock.sleepFor(kSettleAfterStop);
+    for (const auto& [channel, gain] : channelGains) {
+        if (!isCurrent(self, generation))
+            co_return false;
+        co_await dut->gainCommunicator().setAdcGain(dut->port(), channel, gain);
+        co_await clock.sleepFor(kSettleAfterGainWrite);
+    }
+    co_return isCurrent(self, generation);
 }
 
 // Takes what it records as arguments: the gains are in the DUT, so their records are made
@@ -482,21 +493,14 @@ QCoro::Task<> ReferencePlateCalibrationController::resetGains() {
     const DutTurn turn(self);
     if (!isCurrent(self, generation))
         co_return;
-    Clock& clock = clock_;
 
     try {
         const RestartStreaming restart(dut);
         dut->stopStreaming();
-        co_await dut->stopLogging();
-        co_await clock.sleepFor(kSettleAfterStop);
-        for (int channel = 0; channel < 4; ++channel) {
-            if (!isCurrent(self, generation))
-                co_return;
-            co_await dut->gainCommunicator().setAdcGain(dut->port(), channel,
-                                                        static_cast<int>(defaultGain));
-            co_await clock.sleepFor(kSettleAfterGainWrite);
-        }
-        if (!isCurrent(self, generation))
+        std::vector<std::pair<int, int>> defaults;
+        for (int channel = 0; channel < 4; ++channel)
+            defaults.emplace_back(channel, static_cast<int>(defaultGain));
+        if (!co_await writeDutGains(dut, defaults, generation))
             co_return;
         const std::optional<std::vector<int>> readBack = co_await dut->requestAllAdcGains();
         if (!isCurrent(self, generation))

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/available_usb_device.h"
@@ -123,6 +124,9 @@ class ReferencePlateCalibrationController : public QObject {
         std::shared_ptr<StadexReadWriteSession> dut, std::uint64_t generation);
     QCoro::Task<bool> waitForFirstFrames(std::shared_ptr<StadexReadSession> dut,
                                          std::shared_ptr<StadexReadSession> ref);
+    QCoro::Task<bool> writeDutGains(std::shared_ptr<StadexReadWriteSession> dut,
+                                    std::vector<std::pair<int, int>> channelGains,
+                                    std::uint64_t generation);
     QCoro::Task<> recordPreview(std::vector<ReferenceGainResult> preview,
                                 std::optional<std::string> serial, double referenceGrams,
                                 std::optional<Readings> tareOffsets);

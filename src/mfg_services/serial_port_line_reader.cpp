@@ -62,29 +62,36 @@ void SerialPortLineReader::close() {
     closed_ = true;
 }
 
+void SerialPortLineReader::readWaiting(
+    SerialPort& port, const std::function<bool(std::span<const std::uint8_t>)>& handle) {
+    for (std::size_t waiting = port.inputWaiting(); waiting > 0; waiting = port.inputWaiting()) {
+        const std::vector<std::uint8_t> bytes =
+            port.nonblockingRead(std::min(waiting, maxReadSize));
+        if (bytes.empty() || !handle(bytes))
+            return;
+    }
+}
+
 void SerialPortLineReader::poll() {
-    // A listener may close or destroy this reader while it handles a line.
+    if (!port_)
+        return;
+    // A listener may close or destroy this reader while it handles a line; the port stays
+    // alive for the read that runs.
     const QPointer<SerialPortLineReader> self(this);
+    const std::shared_ptr<SerialPort> port = port_;
     try {
-        while (port_) {
-            const std::size_t waiting = port_->inputWaiting();
-            if (waiting == 0)
-                return;
-            const std::vector<std::uint8_t> bytes =
-                port_->nonblockingRead(std::min(waiting, maxReadSize));
-            if (bytes.empty())
-                return;
+        readWaiting(*port, [this, &self](std::span<const std::uint8_t> bytes) {
             for (const std::string& line : assembler_.append(bytes)) {
-                if (closed_)
-                    return;
                 emit lineReceived(line);
-                if (!self)
-                    return;
+                if (!self || closed_)
+                    return false;
             }
-        }
+            return true;
+        });
     } catch (...) {
-        DebugLog::write("SerialPortLineReader poll error on " + portName_ + ": " +
-                        currentFailureText());
+        if (self)
+            DebugLog::write("SerialPortLineReader poll error on " + portName_ + ": " +
+                            currentFailureText());
     }
 }
 

@@ -3,7 +3,10 @@
 #include <QObject>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "device/serial_port.h"
@@ -48,6 +51,12 @@ class SerialPortLineReader : public QObject {
 
     // One poll step: reads whatever is waiting, at most maxReadSize bytes per read.
     void poll();
+
+    // Reads everything waiting on the port, at most maxReadSize bytes per read (they are
+    // waiting already, so no read waits), and hands each read to `handle`, which returns
+    // false to stop early. The port's failures pass on.
+    static void readWaiting(SerialPort& port,
+                            const std::function<bool(std::span<const std::uint8_t>)>& handle);
 
   signals:
     void lineReceived(const std::string& line);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/text.h"
 #include "device/decimal_token.h"
 #include "platform/clock.h"
 
@@ -15,23 +16,11 @@ using namespace std::chrono_literals;
 
 constexpr double kSmoothing = 0.5;
 
-// Fields at every single space: a run of spaces gives empty fields.
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t space = line.find(' '); space != std::string_view::npos;
-         space = line.find(' ', start)) {
-        fields.push_back(line.substr(start, space - start));
-        start = space + 1;
-    }
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 // Channels 1 to 4 of a line of one plate (time stamp and four cells) or of two plates (four
 // more values, not read here); none for any other line.
 std::optional<std::array<double, 4>> cellReadings(std::string_view line) {
-    const std::vector<std::string_view> fields = fieldsOf(line);
+    // Fields at every single space: a run of spaces gives empty fields.
+    const std::vector<std::string_view> fields = split(line, ' ');
     if (fields.size() != 5 && fields.size() != 9)
         return std::nullopt;
     std::array<double, 4> values{};

@@ -109,8 +109,9 @@ TEST_F(PlateReadSessionTest, OnlyLinesOfOneOrTwoPlatesWithNumbersInFieldsOneToFo
         clock.advance(10ms);
         EXPECT_EQ(frames.size(), c.counts ? 1u : 0u) << c.line;
         EXPECT_EQ(session.hasData(), c.counts) << c.line;
-        if (!c.counts)
+        if (!c.counts) {
             EXPECT_EQ(session.latestFilteredAdc(), (std::array<double, 4>{})) << c.line;
+        }
         session.close();
     }
 }
