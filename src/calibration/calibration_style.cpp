@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace vg::calibration_style {
 namespace {
@@ -88,6 +91,26 @@ void styleOutlinedButton(QAbstractButton* button, QColor color) {
             .arg(rgb(color),
                  QColor(color.red(), color.green(), color.blue(), 40).name(QColor::HexArgb),
                  rgb(mutedText), rgb(cardBorder)));
+}
+
+void placeInScrollingColumn(QWidget* screen, QWidget* column, int maxWidth) {
+    column->setMaximumWidth(maxWidth);
+    auto* content = new QWidget;
+    auto* centred = new QHBoxLayout(content);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch();
+    centred->addWidget(column, 1);
+    centred->addStretch();
+    auto* scroll = new QScrollArea(screen);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                       " { background: transparent; }"));
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 }
 
 }  // namespace vg::calibration_style

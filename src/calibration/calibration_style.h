@@ -7,6 +7,7 @@ class QAbstractButton;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QWidget;
 
 // The look shared by the calibration screens: cards on the dark theme, filled and outlined
 // buttons, and the status colours the screens name.
@@ -43,5 +44,8 @@ void styleCaption(QLabel* label);
 void styleFilledButton(QAbstractButton* button, QColor background = accent,
                        QColor foreground = onAccent);
 void styleOutlinedButton(QAbstractButton* button, QColor color = accent);
+// Fills `screen` with a vertically scrolling view of `column`, centred and at most
+// `maxWidth` wide.
+void placeInScrollingColumn(QWidget* screen, QWidget* column, int maxWidth);
 
 }  // namespace vg::calibration_style

@@ -1,11 +1,11 @@
 #include "calibration/calibration_tab.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "calibration/calibration_instructions_card.h"
 #include "calibration/calibration_settings_card.h"
+#include "calibration/calibration_style.h"
 #include "calibration/channel_calibrations_section.h"
 #include "calibration/connection_card.h"
 #include "calibration/detached_task.h"
@@ -24,7 +24,6 @@ CalibrationTab::CalibrationTab(const SerialPortEnumerator& ports,
 
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("calibration_column"));
-    column->setMaximumWidth(maxContentWidth);
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(16, 16, 16, 16);
     rows->setSpacing(14);
@@ -71,23 +70,7 @@ CalibrationTab::CalibrationTab(const SerialPortEnumerator& ports,
     rows->addWidget(channels_);
     rows->addStretch();
 
-    auto* content = new QWidget;
-    auto* centred = new QHBoxLayout(content);
-    centred->setContentsMargins(0, 0, 0, 0);
-    centred->addStretch();
-    centred->addWidget(column, 1);
-    centred->addStretch();
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("calibration_scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
-                       " { background: transparent; }"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    calibration_style::placeInScrollingColumn(this, column, maxContentWidth);
 
     connect(state_.get(), &CalibrationTabState::changed, this, &CalibrationTab::refresh);
     refresh();

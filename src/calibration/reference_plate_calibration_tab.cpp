@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
@@ -37,7 +36,6 @@ ReferencePlateCalibrationTab::ReferencePlateCalibrationTab(
 
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("reference_column"));
-    column->setMaximumWidth(maxContentWidth);
     selector_ =
         new DualPortSelector(clock,
                              {
@@ -84,22 +82,7 @@ ReferencePlateCalibrationTab::ReferencePlateCalibrationTab(
         rows->addWidget(card);
     rows->addStretch();
 
-    auto* content = new QWidget;
-    auto* centred = new QHBoxLayout(content);
-    centred->setContentsMargins(0, 0, 0, 0);
-    centred->addStretch();
-    centred->addWidget(column, 1);
-    centred->addStretch();
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
-                       " { background: transparent; }"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    calibration_style::placeInScrollingColumn(this, column, maxContentWidth);
 
     connect(&controller_, &ReferencePlateCalibrationController::changed, this,
             &ReferencePlateCalibrationTab::refresh);

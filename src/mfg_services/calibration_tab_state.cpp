@@ -452,41 +452,33 @@ void CalibrationTabState::dispatchLine(const std::string& line) {
 }
 
 void CalibrationTabState::parseForceData(const std::vector<std::string_view>& parts) {
-    if (!shown_ || parts.size() < 5)
-        return;
-    Values values = smoothedValues_;
-    try {
-        for (std::size_t i = 0; i < 4; ++i)
-            values[i] = readDecimalNumber(parts[i + 1]);
-    } catch (...) {
-        log("Error parsing force data: " + currentFailureText());
-        return;
-    }
-    acceptFrame(values);
+    // The first part is the device's time.
+    parseChannels(parts, {1, 2, 3, 4}, "Error parsing force data: ");
 }
 
 void CalibrationTabState::parseAdloxData(const std::vector<std::string_view>& parts) {
-    if (!shown_ || parts.size() < 2)
-        return;
-    Values values = smoothedValues_;
-    try {
-        values[0] = readDecimalNumber(parts[0]);
-        values[1] = readDecimalNumber(parts[1]);
-    } catch (...) {
-        log("Error parsing Adlox data: " + currentFailureText());
-        return;
-    }
-    acceptFrame(values);
+    parseChannels(parts, {0, 1}, "Error parsing Adlox data: ");
 }
 
 void CalibrationTabState::parseTenvoData(const std::vector<std::string_view>& parts) {
-    if (!shown_ || parts.size() < 2)
+    // The first part is the device's time.
+    parseChannels(parts, {1}, "Error parsing Tenvo data: ");
+}
+
+void CalibrationTabState::parseChannels(const std::vector<std::string_view>& parts,
+                                        std::initializer_list<std::size_t> partOfChannel,
+                                        const char* failureLine) {
+    if (!shown_ || std::ranges::any_of(partOfChannel,
+                                       [&parts](std::size_t part) { return part >= parts.size(); }))
         return;
+    // Every value of the line is read before anything changes.
     Values values = smoothedValues_;
     try {
-        values[0] = readDecimalNumber(parts[1]);
+        std::size_t channel = 0;
+        for (std::size_t part : partOfChannel)
+            values[channel++] = readDecimalNumber(parts[part]);
     } catch (...) {
-        log("Error parsing Tenvo data: " + currentFailureText());
+        log(failureLine + currentFailureText());
         return;
     }
     acceptFrame(values);

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -129,6 +130,9 @@ class CalibrationTabState : public QObject {
 
     PortEntry entryFor(const std::string& portName) const;
     void dispatchLine(const std::string& line);
+    // The values of channels 0, 1, … from these parts of the line.
+    void parseChannels(const std::vector<std::string_view>& parts,
+                       std::initializer_list<std::size_t> partOfChannel, const char* failureLine);
     void acceptFrame(const Values& values);
     // After a wait: whether the state still exists and is shown.
     static bool stillShown(const QPointer<CalibrationTabState>& self);
