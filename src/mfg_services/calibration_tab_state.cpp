@@ -48,30 +48,38 @@ std::optional<SerialPortError::Kind> serialKindOf(const std::exception_ptr& fail
     }
 }
 
-// The status of a failed connect. The system's texts differ between Windows and Linux, so
-// the serial layer's own kind of failure counts as well as the texts.
-std::string connectFailureStatus(const std::exception_ptr& failure) {
-    const std::string text = failureText(failure);
-    const std::optional<SerialPortError::Kind> kind = serialKindOf(failure);
-    const auto contains = [&text](std::string_view part) {
-        return text.find(part) != std::string::npos;
-    };
-    if (contains("Failed to retrieve calibration gains"))
-        return "Connection failed: Unable to retrieve calibration gains. Please ensure device "
-               "firmware supports calibration.";
-    if (kind == SerialPortError::Kind::accessDenied || contains("Permission denied") ||
-        contains("Access is denied"))
-        return "Connection failed: Port is in use by another application";
-    if (kind == SerialPortError::Kind::deviceDisconnected || contains("No such file or directory"))
-        return "Connection failed: Device disconnected or port not found";
-    std::string status = "Connection failed: " + text;
+std::string libraryMessageOf(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const PortOpenFailure& e) {
-        if (!e.libraryMessage().empty())
-            status += " (" + e.libraryMessage() + ")";
+        return e.libraryMessage();
     } catch (...) {
+        return {};
     }
+}
+
+// The status of a failed connect. The system's texts differ between Windows and Linux, so
+// the serial layer's own kind of failure counts as well as the texts, those of the failure
+// and those the system gave when the port would not open.
+std::string connectFailureStatus(const std::exception_ptr& failure) {
+    const std::string text = failureText(failure);
+    const std::string libraryMessage = libraryMessageOf(failure);
+    const std::optional<SerialPortError::Kind> kind = serialKindOf(failure);
+    const auto says = [&](std::string_view part) {
+        return text.find(part) != std::string::npos ||
+               libraryMessage.find(part) != std::string::npos;
+    };
+    if (says("Failed to retrieve calibration gains"))
+        return "Connection failed: Unable to retrieve calibration gains. Please ensure device "
+               "firmware supports calibration.";
+    if (kind == SerialPortError::Kind::accessDenied || says("Permission denied") ||
+        says("Access is denied"))
+        return "Connection failed: Port is in use by another application";
+    if (kind == SerialPortError::Kind::deviceDisconnected || says("No such file or directory"))
+        return "Connection failed: Device disconnected or port not found";
+    std::string status = "Connection failed: " + text;
+    if (!libraryMessage.empty())
+        status += " (" + libraryMessage + ")";
     return status;
 }
 

@@ -278,6 +278,69 @@ TEST_F(CalibrationTabStateTest, ConnectFailuresReleaseThePort) {
     }
 }
 
+// Ports that fail to open with the system's own words, as Windows and Linux word them.
+class RefusingPorts final : public SerialPortEnumerator {
+  public:
+    std::vector<SerialPortInfo> listPorts() const override {
+        return {portInfo(kPort, "Stadex", kPlateSerial)};
+    }
+    std::unique_ptr<SerialPort> portByName(const std::string& name) const override {
+        auto port = std::make_unique<test::SimulatedSerialPort>(name, nullptr);
+        return std::make_unique<RefusingPort>(std::move(port), message);
+    }
+    std::string message;
+
+  private:
+    class RefusingPort final : public SerialPort {
+      public:
+        RefusingPort(std::unique_ptr<SerialPort> inner, std::string message)
+            : inner_(std::move(inner)), message_(std::move(message)) {}
+        const std::string& name() const override { return inner_->name(); }
+        bool isOpen() const override { return false; }
+        void open() override { throw SerialPortError(SerialPortError::Kind::other, message_); }
+        void close() override {}
+        void configure(const SerialPortConfig&) override {}
+        std::size_t blockingWrite(std::span<const std::uint8_t>,
+                                  std::chrono::milliseconds) override {
+            return 0;
+        }
+        std::size_t nonblockingWrite(std::span<const std::uint8_t>) override { return 0; }
+        std::vector<std::uint8_t> blockingRead(std::size_t, std::chrono::milliseconds) override {
+            return {};
+        }
+        std::vector<std::uint8_t> nonblockingRead(std::size_t) override { return {}; }
+        std::size_t inputWaiting() override { return 0; }
+
+      private:
+        std::unique_ptr<SerialPort> inner_;
+        std::string message_;
+    };
+};
+
+TEST_F(CalibrationTabStateTest, ConnectFailuresAreToldApartByTheSystemsWordsToo) {
+    RefusingPorts refusing;
+    CalibrationTabState tab(refusing, service, clock, std::nullopt);
+    tab.attach();
+    ASSERT_EQ(tab.selectedPort(), kPort);
+    const std::pair<std::string, std::string> cases[] = {
+        {"Opening COM5 failed: Access is denied. (error code 5)",
+         "Connection failed: Port is in use by another application"},
+        {"Opening /dev/ttyUSB0 failed: Permission denied (error code 13)",
+         "Connection failed: Port is in use by another application"},
+        {"Opening /dev/ttyUSB0 failed: No such file or directory (error code 2)",
+         "Connection failed: Device disconnected or port not found"},
+        {"Opening COM5 failed: The semaphore timeout period has expired. (error code 121)",
+         "Connection failed: Exception: Failed to open port (Opening COM5 failed: The semaphore "
+         "timeout period has expired. (error code 121))"},
+    };
+    for (const auto& [system, status] : cases) {
+        refusing.message = system;
+        run(tab.connect());
+        EXPECT_EQ(tab.statusMessage(), status);
+        EXPECT_FALSE(tab.isConnecting());
+    }
+}
+
 TEST_F(CalibrationTabStateTest, SetWritesTheGainThatMakesTheWeightReadTrueAndRecordsIt) {
     for (const std::optional<std::string>& tabSerial :
          {std::optional<std::string>(), std::optional<std::string>(kWorkflowSerial)}) {
