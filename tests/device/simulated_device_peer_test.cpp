@@ -137,6 +137,53 @@ TEST_F(SimulatedDevicePeerTest, LoadsComeBackAsNewtonsWithALittleNoise) {
             0.01);
 }
 
+TEST_F(SimulatedDevicePeerTest, GainsLoadsAndSensitivityScaleEachChannelsCounts) {
+    SimulatedDevicePeer plate(clock, SimulatedDevicePeer::plate(ADCType::CS5530));
+    plate.setNoiseCounts(0);
+    plate.setChannelLoads({100.0, 50.0, 20.0, 10.0});
+    plate.setSensitivity({0.8, 1.0, 1.25, 1.0});
+    // A gain written to channel 4 scales it by gain / 32768.
+    plate.receive(DeviceCommand{8, 0xC0, 0x00});  // 49152 = 1.5 × 32768
+    const auto lines = stream(plate, 100ms);
+    ASSERT_FALSE(lines.empty());
+    const double newtons[] = {80.0, 50.0, 25.0, 15.0};
+    for (const std::string& line : lines) {
+        const auto parts = tokens(line);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(
+                ForceConversions::rawAdcToNewton(DeviceType::plate, std::stod(parts[k + 1])),
+                newtons[k], 0.01)
+                << line;
+    }
+    EXPECT_EQ(plate.gains(), (std::vector<int>{32768, 32768, 32768, 49152}));
+
+    // The smaller devices scale their channels the same way.
+    SimulatedDevicePeer groin(clock, SimulatedDevicePeer::groin());
+    groin.setNoiseCounts(0);
+    groin.setLoad(100.0, 40.0);
+    groin.receive(DeviceCommand{6, 0x40, 0x00});  // channel 2 at half gain
+    for (const std::string& line : stream(groin, 50ms)) {
+        const auto parts = tokens(line);
+        EXPECT_NEAR(ForceConversions::rawAdcToNewton(DeviceType::groin, std::stod(parts[0])), 100.0,
+                    0.01);
+        EXPECT_NEAR(ForceConversions::rawAdcToNewton(DeviceType::groin, std::stod(parts[1])), 20.0,
+                    0.01);
+    }
+}
+
+TEST_F(SimulatedDevicePeerTest, TheIdleRateCommandSlowsEveryChipToItsIdleRate) {
+    for (const auto& [adc, perSecond] :
+         {std::pair{ADCType::CS5530, 60.0}, std::pair{ADCType::ADS1220, 20.0}}) {
+        SimulatedDevicePeer peer(clock, SimulatedDevicePeer::plate(adc));
+        peer.receive(DeviceCommand{1, 10, 0});
+        EXPECT_FALSE(peer.isAtIdleRate());
+        peer.receive(DeviceCommands::setSampleRateIdle());
+        EXPECT_TRUE(peer.isAtIdleRate());
+        stream(peer, 10s);
+        EXPECT_NEAR(static_cast<double>(peer.linesSent()), perSecond * 10, 1.0);
+    }
+}
+
 TEST_F(SimulatedDevicePeerTest, AFrozenSecondPlateRepeatsItsCounts) {
     SimulatedDevicePeer plate(clock, SimulatedDevicePeer::plate(ADCType::CS5530, true));
     plate.freezeSecondPlate(true);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kReplyDelayMs = 1.0;
 constexpr int kMaxCount = 9'999'999;  // seven digits after the sign
-constexpr int kNoiseCounts = 3;
+constexpr double kDefaultGain = 32768.0;
 constexpr std::uint8_t kLineFeed = '\n';
 
 struct RateStep {
@@ -24,8 +24,9 @@ struct RateStep {
 // The rates the converters run at for each rate code.
 constexpr std::array<RateStep, 6> kCs5530Rates = {
     {{3, 30.0}, {1, 60.0}, {0, 120.0}, {12, 240.0}, {11, 480.0}, {10, 960.0}}};
-constexpr std::array<RateStep, 4> kAds1220Rates = {
-    {{0, 20.0}, {2, 88.77}, {3, 173.09}, {6, 988.4}}};
+// Code 1 is the idle rate the calibration tools ask for; the ADS1220 idles at its slowest.
+constexpr std::array<RateStep, 5> kAds1220Rates = {
+    {{0, 20.0}, {1, 20.0}, {2, 88.77}, {3, 173.09}, {6, 988.4}}};
 
 std::optional<double> samplesPerSecondOf(ADCType adc, std::uint8_t code) {
     const auto find = [code](const auto& table) -> std::optional<double> {
@@ -92,8 +93,34 @@ double SimulatedDevicePeer::samplesPerSecond() const {
 
 void SimulatedDevicePeer::setLoad(double first, double second) {
     produceDueOutput();
-    load1_ = first;
+    switch (profile_.type) {
+        case DeviceType::groin:
+        case DeviceType::nordic:
+            channelLoads_ = {first, second, 0.0, 0.0};
+            break;
+        case DeviceType::cable:
+            channelLoads_ = {first, 0.0, 0.0, 0.0};
+            break;
+        default:
+            channelLoads_.fill(first / 4.0);
+            break;
+    }
     load2_ = second;
+}
+
+void SimulatedDevicePeer::setChannelLoads(const std::array<double, 4>& newtons) {
+    produceDueOutput();
+    channelLoads_ = newtons;
+}
+
+void SimulatedDevicePeer::setSensitivity(const std::array<double, 4>& factors) {
+    produceDueOutput();
+    sensitivity_ = factors;
+}
+
+void SimulatedDevicePeer::setNoiseCounts(int counts) {
+    produceDueOutput();
+    noiseCounts_ = std::max(counts, 0);
 }
 
 void SimulatedDevicePeer::freezeSecondPlate(bool frozen) {
@@ -261,9 +288,16 @@ void SimulatedDevicePeer::emitLine(double atMs) {
 
 int SimulatedDevicePeer::noisyCount(double base, bool frozen) {
     int noise = 0;
-    if (!frozen)
-        noise = static_cast<int>(noise_() % (2 * kNoiseCounts + 1)) - kNoiseCounts;
+    if (!frozen && noiseCounts_ > 0)
+        noise = static_cast<int>(noise_() % (2 * noiseCounts_ + 1)) - noiseCounts_;
     return static_cast<int>(std::lround(base)) + noise;
+}
+
+double SimulatedDevicePeer::channelCount(int channel) const {
+    const auto index = static_cast<std::size_t>(channel);
+    const double gain = index < profile_.gains.size() ? profile_.gains[index] : kDefaultGain;
+    return ForceConversions::newtonToRawAdc(profile_.type, channelLoads_[index]) *
+           sensitivity_[index] * gain / kDefaultGain;
 }
 
 std::string SimulatedDevicePeer::sampleLine(double atMs) {
@@ -273,21 +307,17 @@ std::string SimulatedDevicePeer::sampleLine(double atMs) {
         case DeviceType::cable:
             // The cable's load cell is mounted so that a pull gives negative counts.
             return deviceTime(deviceMs, 8) + " " +
-                   signedCount(noisyCount(-ForceConversions::newtonToRawAdc(type, load1_), false)) +
-                   "\r";
+                   signedCount(noisyCount(-channelCount(0), false)) + "\r";
         case DeviceType::groin:
         case DeviceType::nordic:
-            return signedCount(noisyCount(ForceConversions::newtonToRawAdc(type, load1_), false)) +
-                   " " +
-                   signedCount(noisyCount(ForceConversions::newtonToRawAdc(type, load2_), false)) +
-                   "\r";
+            return signedCount(noisyCount(channelCount(0), false)) + " " +
+                   signedCount(noisyCount(channelCount(1), false)) + "\r";
         default:
             break;
     }
     std::string line = deviceTime(deviceMs, 9);
-    const double cell1 = ForceConversions::newtonToRawAdc(DeviceType::plate, load1_ / 4.0);
     for (int k = 0; k < 4; ++k)
-        line += " " + signedCount(noisyCount(cell1, false));
+        line += " " + signedCount(noisyCount(channelCount(k), false));
     if (profile_.secondPlate) {
         const double cell2 = ForceConversions::newtonToRawAdc(DeviceType::plate, load2_ / 4.0);
         for (int k = 0; k < 4; ++k)

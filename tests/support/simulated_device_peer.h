@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -13,10 +14,10 @@
 
 #include "core/device_type.h"
 #include "device/adc_type.h"
-#include "platform/clock.h"
 #include "device/device_commands.h"
 #include "device/device_firmware_version.h"
 #include "device/serial_port.h"
+#include "platform/clock.h"
 
 namespace vg::test {
 
@@ -29,6 +30,12 @@ namespace vg::test {
 // Time comes from the clock the code under test uses: output falls due when the clock reaches
 // it, and is produced when the line is next looked at, so tests advance a manual clock and
 // the device keeps pace. Replies are due one millisecond after their command.
+//
+// The counts of a channel are its load in newtons as raw counts (ForceConversions), times
+// the channel's sensitivity factor (1 unless set: a load cell that reads low or high) and its
+// ADC gain / 32768, as the device's gain scales its readings; so a calibration that writes
+// gains changes what the device sends. The idle-rate command (1, 1, 0) gives 60 lines a
+// second on a CS5530 and 20 on an ADS1220.
 //
 // Sample lines are framed by line feeds and end with a carriage return, one character per
 // byte: cable "TTTTTTTT ±RRRRRRR\r" (device milliseconds, raw count), groin and nordic
@@ -101,8 +108,17 @@ class SimulatedDevicePeer {
     // Newtons on plate 1 and plate 2 (spread evenly over their four cells), or on channels 1
     // and 2 of a groin or nordic device; a cable device pulls with the first.
     void setLoad(double first, double second = 0.0);
+    // Newtons on each channel (the four cells of plate 1; channels 1 and 2 of a groin or
+    // nordic device; channel 1 of a cable device); replaces what setLoad() gave plate 1.
+    void setChannelLoads(const std::array<double, 4>& newtons);
+    // Per channel, how much the load cell reads of its true load (1: exactly).
+    void setSensitivity(const std::array<double, 4>& factors);
+    // Counts of noise either side of the true count (3 unless set; 0: exact counts).
+    void setNoiseCounts(int counts);
     // Plate 2 repeats the same counts, as a second plate that was unplugged does.
     void freezeSecondPlate(bool frozen);
+    // The idle-rate command was the last rate command.
+    bool isAtIdleRate() const { return rateCode_ == DeviceCommands::setSampleRateIdle()[1]; }
 
     // --- misbehaviour ---
 
@@ -136,6 +152,8 @@ class SimulatedDevicePeer {
     void emitLine(double atMs);
     std::string sampleLine(double atMs);
     int noisyCount(double base, bool frozen);
+    // The count of channel 0–3 of plate 1 (or of the smaller device) before noise.
+    double channelCount(int channel) const;
 
     struct PendingReply {
         double dueMs;
@@ -157,7 +175,9 @@ class SimulatedDevicePeer {
     bool logging_ = false;
     double nextSampleMs_ = 0.0;
     int linesAfterStopLeft_ = 0;
-    double load1_ = 0.0;
+    std::array<double, 4> channelLoads_{};
+    std::array<double, 4> sensitivity_{1.0, 1.0, 1.0, 1.0};
+    int noiseCounts_ = 3;
     double load2_ = 0.0;
     bool secondPlateFrozen_ = false;
     std::minstd_rand noise_{20240517};
