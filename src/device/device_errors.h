@@ -1,6 +1,10 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
+#include <string>
+
+#include "platform/failure.h"
 
 namespace vg {
 
@@ -17,5 +21,8 @@ class TimeoutError : public DeviceError {
   public:
     using DeviceError::DeviceError;
 };
+
+// The failure's kind, as crash reports name it ("DeviceError", "TimeoutError", "StateError").
+std::string failureType(const std::exception_ptr& failure);
 
 }  // namespace vg

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "device/ble/ble_connection_provider.h"
+#include "device/ble/ble_scanner.h"
 #include "device/ble/simulated_ble_central.h"
 #include "device/force_data_container.h"
-#include "run_on_clock.h"
 #include "support/manual_clock.h"
+#include "support/recording_connect_dialog.h"
 #include "support/recording_crash_reports.h"
 #include "support/recording_dialog_host.h"
+#include "support/run_on_clock.h"
 
 namespace vg::test {
 
@@ -61,9 +63,10 @@ class BleRig {
     ForceDataContainer container{clock};
     RecordingDialogHost dialogs;
     RecordingCrashReports reports;
-    int connectDialogCloses = 0;
-    BleConnectionProvider provider{central, container, dialogs,
-                                   reports, clock,     [this] { ++connectDialogCloses; }};
+    RecordingConnectDialog connectDialog;
+    BleScanner scanner{central, dialogs, reports, clock};
+    BleConnectionProvider provider{central,       scanner, container, dialogs,
+                                   connectDialog, reports, clock};
     // isConnected() at every connectionChanged().
     std::vector<bool> connectionEvents;
 };
