@@ -8,7 +8,7 @@
 
 #include "core/debug_log.h"
 #include "core/errors.h"
-#include "device/run_on_clock.h"
+#include "support/run_on_clock.h"
 #include "mfg_services/serial_port_line_reader.h"
 #include "mfg_services/stadex_read_write_session.h"
 #include "platform/failure.h"
@@ -236,7 +236,7 @@ TEST_F(PlateReadSessionTest, AClosedConnectionRefusesWhatNeedsItsPort) {
 
     // Closed in the middle of the idle-rate switch: it stops at its next step.
     auto switching = std::make_shared<test::TaskOutcome<std::monostate>>();
-    QCoro::Task<> runner = test::detail::awaitInto(session->switchToIdleSampleRate(), switching);
+    QCoro::Task<> runner = test::awaitInto(session->switchToIdleSampleRate(), switching);
     clock.advance(100ms);
     session->close();
     session->close();

@@ -8,7 +8,7 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "device/force_conversions.h"
-#include "device/run_on_clock.h"
+#include "support/run_on_clock.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/in_memory_cloud_functions.h"
 #include "mfg_services/reference_plate_calibration_calculator.h"

@@ -6,7 +6,7 @@
 
 #include "device/lib_serial_port.h"
 #include "device/pty_device_line.h"
-#include "device/run_on_clock.h"
+#include "support/run_on_clock.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/in_memory_cloud_functions.h"
 #include "mfg_services/reference_plate_calibration_controller.h"
