@@ -23,6 +23,9 @@ TEST(BuildSettings, TheBuildCarriesVersionAndBuildAndNoKeys) {
     EXPECT_EQ(settings.build, "77");
     EXPECT_EQ(settings.versionWithBuild(), "2.8.0+77");
     EXPECT_EQ(settings.credentialStore, "system");
+    // No firmware ships: without a folder no image is found.
+    EXPECT_TRUE(settings.firmwareFolder.isEmpty());
+    EXPECT_EQ(settings.bootloaderInitText, "7E2C9A4F1D6B3805");
 }
 
 TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
@@ -37,7 +40,8 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
         "crashDsn": "http://k@127.0.0.1:4000/7",
         "credentialStore": "memory",
         "assetsFolder": "assets-copy",
-        "preferencesFolder": "/var/tmp/prefs"
+        "preferencesFolder": "/var/tmp/prefs",
+        "firmwareFolder": "firmware"
     })");
     const BuildSettings settings = BuildSettings::readFile(path, base);
     EXPECT_EQ(settings.databaseUrl, "http://127.0.0.1:4000/db/");
@@ -47,6 +51,7 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
     // A relative folder is read from the settings file's folder.
     EXPECT_EQ(settings.assetsFolder, QDir(dir.path()).filePath("assets-copy"));
     EXPECT_EQ(settings.preferencesFolder, "/var/tmp/prefs");
+    EXPECT_EQ(settings.firmwareFolder, QDir(dir.path()).filePath("firmware"));
     EXPECT_EQ(settings.supportEmail, "help@example.org");
     EXPECT_EQ(settings.versionWithBuild(), "2.8.0+77");
 }
