@@ -108,7 +108,8 @@ TEST_F(AfterConnectionTest, OpeningTheUpdateDialogClearsTheLastError) {
     peer->setBootloaderReply(SimulatedDevicePeer::BootloaderReply::none);
     ASSERT_TRUE(rig_.connectUsb());
     rig_.link.dialogs.closeAllDialogs();
-    const auto failed = rig_.run(rig_.provider->startFirmwareUpdate(rig_.provider->latestRequiredOption()));
+    const auto failed =
+        rig_.run(rig_.provider->startFirmwareUpdate(rig_.provider->latestRequiredOption()));
     ASSERT_FALSE(*failed.value);
     ASSERT_TRUE(rig_.provider->error());
     const auto shown = rig_.link.start(showFirmwareUpdateDialog(rig_.link.dialogs, *rig_.provider));

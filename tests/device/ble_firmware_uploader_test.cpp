@@ -172,7 +172,8 @@ TEST_F(BleFirmwareUploaderTest, ABadOrMissingReplyFailsItsPacket) {
         QStringList texts;
         for (const auto& s : statuses)
             texts << s.front().toString();
-        EXPECT_TRUE(texts.contains(QString::fromStdString("Error: " + c.step))) << texts.join(", ").toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromStdString("Error: " + c.step)))
+            << texts.join(", ").toStdString();
         EXPECT_EQ(texts.back(), "Error: Firmware update failed");
         const auto writes = otaWrites(rig);
         ASSERT_EQ(writes.size(), c.fromPacket);

@@ -64,8 +64,7 @@ TEST(FirmwareChoice, TheNewestPresentImageNewerThanTheDevice) {
         // A cable device whose firmware could not be read is not offered a hub image.
         {"cable without version", bluetoothDevice(cable, kInvalid), "Tenvo Firmware v12",
          "Tenvo Firmware v12", "none"},
-        {"hub at 1.3", bluetoothDevice(plate, {1, 3, 0}, true), "none", "none",
-         "VG Wireless v1.5"},
+        {"hub at 1.3", bluetoothDevice(plate, {1, 3, 0}, true), "none", "none", "VG Wireless v1.5"},
         {"hub at 1.5", bluetoothDevice(plate, {1, 5, 0}, true), "none", "none", "none"},
         {"hub without version", bluetoothDevice(plate, kInvalid, true), "none", "none",
          "VG Wireless v1.5"},
@@ -164,8 +163,9 @@ TEST(FirmwarePreparation, AMissingImageFailsAndKeepsTheLastPreparedFile) {
     ASSERT_EQ(rig.link.dialogs.snackbars().size(), 1u);
     const TitledSnackbar& bar = rig.link.dialogs.snackbars().front();
     EXPECT_EQ(bar.title, "Error");
-    EXPECT_TRUE(bar.message.startsWith("Failed to select firmware option: Exception: Firmware "
-                                       "image assets/firmware/tenvo/tenvo_220925_v12.bin"))
+    EXPECT_TRUE(
+        bar.message.startsWith("Failed to select firmware option: Exception: Firmware "
+                               "image assets/firmware/tenvo/tenvo_220925_v12.bin"))
         << bar.message.toStdString();
     EXPECT_EQ(bar.color, snackbar_colors::red);
     EXPECT_EQ(bar.duration, 3000ms);
@@ -193,19 +193,23 @@ TEST(FirmwareUpdate, RefusalsTellWhyAndReturnFalse) {
     const auto plate = option("Stadex 1.8.0 (latest)");
     const std::vector<Case> cases = {
         {"no option", [](FirmwareRig&) {}, std::nullopt, {"No firmware option selected"}},
-        {"image missing", [](FirmwareRig& rig) { rig.firmware.remove(option("Tenvo Firmware v12").assetPath); },
+        {"image missing",
+         [](FirmwareRig& rig) { rig.firmware.remove(option("Tenvo Firmware v12").assetPath); },
          cable,
          {"Failed to select firmware option: Exception: Firmware image "
           "assets/firmware/tenvo/tenvo_220925_v12.bin is not in the firmware folder",
           "Please select a firmware file first"}},
         {"nothing connected", [](FirmwareRig&) {}, cable, {"Please connect a device first"}},
-        {"simulated", [](FirmwareRig& rig) { rig.link.connectSimulated("Tenvo"); }, cable,
+        {"simulated",
+         [](FirmwareRig& rig) { rig.link.connectSimulated("Tenvo"); },
+         cable,
          {"Firmware update requires either a USB or BLE connection"}},
         {"no peripheral",
          [](FirmwareRig& rig) {
              rig.link.connectBluetooth(bluetoothDevice(DeviceType::cable, {9, 0, 0}));
          },
-         cable, {"Could not access the BLE device connection"}},
+         cable,
+         {"Could not access the BLE device connection"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,7 +380,8 @@ TEST(FirmwareBootloader, ForcedUploadsAndBlankStm32Devices) {
     // No device waits: the uploader's reason.
     ASSERT_TRUE(rig.provider->setFirmwareReady(option("Stadex 1.7.0")));
     EXPECT_FALSE(*rig.run(rig.provider->forceDisconnectAndUpload()).value);
-    EXPECT_EQ(rig.link.dialogs.snackbars().back().message, "Firmware update failed: No device found");
+    EXPECT_EQ(rig.link.dialogs.snackbars().back().message,
+              "Firmware update failed: No device found");
     EXPECT_EQ(rig.link.dialogs.snackbars().back().duration, 5000ms);
 
     // A blank plate on a CP210x bridge.
@@ -386,7 +391,8 @@ TEST(FirmwareBootloader, ForcedUploadsAndBlankStm32Devices) {
     const auto done = rig.run(rig.provider->forceDisconnectAndUpload());
     EXPECT_TRUE(*done.value);
     EXPECT_EQ(rig.link.dialogs.snackbars().back().title, "Success");
-    EXPECT_EQ(rig.link.dialogs.snackbars().back().message, "Firmware update completed successfully");
+    EXPECT_EQ(rig.link.dialogs.snackbars().back().message,
+              "Firmware update completed successfully");
     EXPECT_EQ(rig.link.dialogs.snackbars().back().color, snackbar_colors::green);
     EXPECT_TRUE(peer->imageCommitted());
 
@@ -457,7 +463,8 @@ TEST_F(FirmwareEsp32Test, ABlankCableGetsItsImagesFromAFreshProgrammer) {
 
 TEST_F(FirmwareEsp32Test, RefusalsAndFailuresEachShowTheirMessage) {
     EXPECT_FALSE(*flash("Stadex 1.8.0 (latest)").value);
-    EXPECT_EQ(lastSnackbar().message, "Selected firmware is not for ESP32 devices (Tenvo or BLE Hub)");
+    EXPECT_EQ(lastSnackbar().message,
+              "Selected firmware is not for ESP32 devices (Tenvo or BLE Hub)");
     EXPECT_EQ(rig_.programmers.created(), 0);
 
     // A missing companion.
@@ -495,8 +502,9 @@ TEST_F(FirmwareEsp32Test, RefusalsAndFailuresEachShowTheirMessage) {
     rig_.programmers.script().flashFailure = "Flash failed: A fatal error occurred";
     EXPECT_FALSE(*flash("Tenvo Firmware v12").value);
     EXPECT_EQ(lastSnackbar().title, "Flash Error");
-    EXPECT_EQ(lastSnackbar().message,
-              "Exception: Failed to flash firmware: Exception: Flash failed: A fatal error occurred");
+    EXPECT_EQ(
+        lastSnackbar().message,
+        "Exception: Failed to flash firmware: Exception: Flash failed: A fatal error occurred");
     EXPECT_FALSE(rig_.provider->isBusy());
 }
 

@@ -86,8 +86,9 @@ TEST_F(UsbFirmwareUploaderTest, ABlankPlateGetsTheImageAtTheStm32Pace) {
     const auto& packets = peer->bootloaderPackets();
     ASSERT_EQ(packets.size(), 10u);
     EXPECT_EQ(packets.front().atMs - start, 1200);
-    EXPECT_EQ(gaps(*peer), (std::vector<std::int64_t>{250, 150, 150, 150, 150, 150, 150, 150, 150}));
-    EXPECT_EQ(outcome.took.count(), 1200 + 250 + 8 * 150 + 250 + 1);
+    EXPECT_EQ(gaps(*peer),
+              (std::vector<std::int64_t>{250, 150, 150, 150, 150, 150, 150, 150, 150}));
+    EXPECT_EQ(outcome.took.count(), 1200 + 250 + 8 * 150 + 250);
 
     // 0, then one step per answered packet, then 100.
     ASSERT_EQ(progress.size(), 12);
@@ -105,7 +106,8 @@ TEST_F(UsbFirmwareUploaderTest, ABlankPlateGetsTheImageAtTheStm32Pace) {
 }
 
 TEST_F(UsbFirmwareUploaderTest, ACableSerialGetsItsFramesWithoutDelay) {
-    const auto peer = rig_.addUsbDevice(blank(SimulatedDevicePeer::cable()), "CABLE-R2B1-0125-0042");
+    const auto peer =
+        rig_.addUsbDevice(blank(SimulatedDevicePeer::cable()), "CABLE-R2B1-0125-0042");
     const auto image = useImage(4096);
     const auto outcome = rig_.run(uploader().forceDisconnectAndUpload());
     ASSERT_TRUE(outcome.finished);
@@ -124,13 +126,13 @@ TEST_F(UsbFirmwareUploaderTest, ACableSerialGetsItsFramesWithoutDelay) {
 TEST_F(UsbFirmwareUploaderTest, OnlyBlankDevicesAndOursOnBootloaderBridgesAreTalkedTo) {
     // Another product on an FTDI bridge, a CP210x port whose open fails, and a device on a
     // bridge of other ids: none of them gets a byte.
-    const auto stranger = rig_.addUsbDevice(blank(SimulatedDevicePeer::plate()), "ACME-7731",
-                                            "/dev/ttyUSB0");
-    const auto busy = rig_.addUsbDevice(blank(SimulatedDevicePeer::plate()), "",
-                                        "/dev/ttyUSB1", 0x10C4, 0xEA60);
+    const auto stranger =
+        rig_.addUsbDevice(blank(SimulatedDevicePeer::plate()), "ACME-7731", "/dev/ttyUSB0");
+    const auto busy =
+        rig_.addUsbDevice(blank(SimulatedDevicePeer::plate()), "", "/dev/ttyUSB1", 0x10C4, 0xEA60);
     busy->setRefusesOpen(true);
-    const auto other = rig_.addUsbDevice(blank(SimulatedDevicePeer::plate()), "", "/dev/ttyACM0",
-                                         0x2341, 0x0043);
+    const auto other =
+        rig_.addUsbDevice(blank(SimulatedDevicePeer::plate()), "", "/dev/ttyACM0", 0x2341, 0x0043);
     useImage(2000);
     const auto outcome = rig_.run(uploader().forceDisconnectAndUpload());
     ASSERT_TRUE(outcome.finished);
@@ -143,8 +145,8 @@ TEST_F(UsbFirmwareUploaderTest, OnlyBlankDevicesAndOursOnBootloaderBridgesAreTal
     }
 
     // Our plate on the same kind of bridge is found behind them.
-    const auto ours = rig_.addUsbDevice(blank(SimulatedDevicePeer::plate()), "PLATE-0042",
-                                        "/dev/ttyUSB2");
+    const auto ours =
+        rig_.addUsbDevice(blank(SimulatedDevicePeer::plate()), "PLATE-0042", "/dev/ttyUSB2");
     const auto again = rig_.run(uploader().forceDisconnectAndUpload());
     EXPECT_TRUE(*again.value) << uploader().error().value_or("");
     EXPECT_TRUE(ours->imageCommitted());
@@ -190,7 +192,7 @@ TEST_F(UsbFirmwareUploaderTest, FaultyRepliesFailTheUploadWithTheirReason) {
         EXPECT_FALSE(uploader.isUploading());
         if (c.reply == Reply::none) {
             // INIT at 1.2 s, its reply awaited from 250 ms after it for 2 s.
-            EXPECT_EQ(outcome.took.count(), 1200 + 250 + 2000 + 1);
+            EXPECT_EQ(outcome.took.count(), 1200 + 250 + 2000);
             EXPECT_EQ(uploader.status().toStdString(), "Error: " + c.error);
         }
     }
@@ -204,13 +206,13 @@ TEST_F(UsbFirmwareUploaderTest, ImagesUnderAThousandBytesAreRefusedBeforeAnyPack
     EXPECT_EQ(uploader().error(), "Could not load firmware file");
     EXPECT_TRUE(peer->bootloaderPackets().empty());
 
-    // A missing file alike; no file at all is refused before the search.
+    // A missing file alike; no file at all is refused at once, before the search.
     uploader().setFirmwareFile(dir_.filePath("none.bin"));
-    EXPECT_EQ(uploader().error(), "Could not load firmware file");
     EXPECT_FALSE(*rig_.run(uploader().forceDisconnectAndUpload()).value);
+    EXPECT_EQ(uploader().error(), "Could not load firmware file");
     uploader().setFirmwareFile({});
     const auto none = rig_.run(uploader().forceDisconnectAndUpload());
-    EXPECT_EQ(none.took.count(), 1);
+    EXPECT_EQ(none.took.count(), 0);
     EXPECT_EQ(uploader().error(), "No firmware file selected");
 
     // A second start while one runs is refused and changes nothing.
@@ -300,8 +302,11 @@ TEST_F(UsbFirmwareUploaderTest, AFailedUpdateOverTheOpenConnectionAlsoEndsIt) {
 TEST(UsbFirmwareUploader, DeviceKindsFromUsbSerials) {
     using enum DeviceType;
     const std::vector<std::pair<std::string, DeviceType>> cases = {
-        {"groin-plate", groin},      {"Nordic-1", nordic}, {"CABLE-R2B1-0125-0042", cable},
-        {"my plate", plate},         {"PL-R010124-0001", notOurDevice},
+        {"groin-plate", groin},
+        {"Nordic-1", nordic},
+        {"CABLE-R2B1-0125-0042", cable},
+        {"my plate", plate},
+        {"PL-R010124-0001", notOurDevice},
         {"", notOurDevice},
     };
     for (const auto& [serial, type] : cases)

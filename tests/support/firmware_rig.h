@@ -42,7 +42,8 @@ class FirmwareRig {
     template <typename T>
     TaskOutcome<OutcomeValue<T>> run(QCoro::Task<T> task,
                                      std::chrono::milliseconds limit = std::chrono::minutes(5)) {
-        return runOnClock(link.clock, std::move(task), [this] { step(); }, limit);
+        return runOnClock(
+            link.clock, std::move(task), [this] { step(); }, limit);
     }
 
     ManualTicks ticks;

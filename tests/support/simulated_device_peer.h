@@ -13,10 +13,10 @@
 
 #include "core/device_type.h"
 #include "device/adc_type.h"
-#include "platform/clock.h"
 #include "device/device_commands.h"
 #include "device/device_firmware_version.h"
 #include "device/serial_port.h"
+#include "platform/clock.h"
 
 namespace vg::test {
 

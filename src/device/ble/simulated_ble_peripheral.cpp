@@ -353,7 +353,13 @@ std::optional<std::string> SimulatedBlePeripheral::handleOtaWrite(const BleBytes
         return otaWriteFailure_->second;
     const bool passed = checkOtaPacket(value);
     const OtaReply mode = number >= otaReplyFrom_ ? otaReply_ : OtaReply::success;
-    BleBytes reply = {0, 0, 0, 0, 8, 0, value.size() > 6 ? value[6] : std::uint8_t{0},
+    BleBytes reply = {0,
+                      0,
+                      0,
+                      0,
+                      8,
+                      0,
+                      value.size() > 6 ? value[6] : std::uint8_t{0},
                       static_cast<std::uint8_t>(passed ? 1 : 0)};
     switch (mode) {
         case OtaReply::success:

@@ -440,17 +440,20 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashEsp32Images(std::string port,
     log("NVS data at 0x9000 will be preserved");
 
     auto lastStatus = std::make_shared<std::optional<std::string>>();
-    const bool result = co_await programmer->flashFirmware(
-        port, applicationImage, images,
-        [this](double percent) {
-            log("Progress: " + oneDecimal(percent) + "%");
-            emit changed();
-        },
-        [this, lastStatus](const std::string& text) {
-            log("Status: " + text);
-            *lastStatus = text;
-            emit changed();
-        });
+    const Esp32FirmwareProgrammer::Progress onProgress = [this](double percent) {
+        log("Progress: " + oneDecimal(percent) + "%");
+        emit changed();
+    };
+    const Esp32FirmwareProgrammer::Status onStatus = [this, lastStatus](const std::string& text) {
+        log("Status: " + text);
+        *lastStatus = text;
+        emit changed();
+    };
+    // Made before it is awaited: GCC 12 mishandles temporaries with captures inside a
+    // co_await expression.
+    QCoro::Task<bool> flashing =
+        programmer->flashFirmware(port, applicationImage, images, onProgress, onStatus);
+    const bool result = co_await std::move(flashing);
     if (!result && *lastStatus) {
         log("Flash failed. Last status: " + **lastStatus);
         snackbar(QStringLiteral("Flash Failed"), q(**lastStatus), red, kLongTime);

@@ -259,7 +259,8 @@ QCoro::Task<bool> UsbFirmwareUploader::forceDisconnectAndUpload() {
     bool result = false;
     try {
         connection_.pauseDataPolling();
-        if (!co_await connectToFirstAvailableDevice())
+        const std::shared_ptr<const Device> found = co_await connectToFirstAvailableDevice();
+        if (!found)
             setError("No device found");
         else
             result = co_await upload();
@@ -313,7 +314,7 @@ QCoro::Task<std::shared_ptr<const Device>> UsbFirmwareUploader::connectToFirstAv
             device_ = device;
             log("Connected to device: " + (serial.empty() ? std::string("BLANK") : serial) +
                 " on port " + info.name);
-            co_return device_;
+            co_return std::shared_ptr<const Device>(device);
         } catch (const std::exception& e) {
             log("Error connecting to port " + info.name + ": " + e.what());
             closePort();
