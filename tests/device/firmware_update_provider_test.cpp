@@ -283,10 +283,12 @@ TEST(FirmwareUpdate, AnImageGoesOnlyToTheDeviceItIsFor) {
         EXPECT_FALSE(*outcome.value);
         EXPECT_EQ(messages(rig), QStringList{"Selected firmware is not for the connected device"});
         EXPECT_TRUE(rig.link.facade->isConnected());
-        if (peripheral)
+        if (peripheral) {
             EXPECT_TRUE(peripheral->writesTo(peripheral->otaCharacteristic()->uuid()).empty());
-        if (peer)
+        }
+        if (peer) {
             EXPECT_FALSE(peer->inBootloader());
+        }
         rig.link.facade->disconnect();
     }
 }

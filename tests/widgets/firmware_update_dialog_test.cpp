@@ -113,9 +113,10 @@ TEST_F(FirmwareDialogTest, ReadyShowsTheVersionsAndTheDuration) {
     EXPECT_TRUE(dialog->mainButton()->isEnabled());
     // Every text fits the dialog's width.
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (label->isVisible())
+        if (label->isVisible()) {
             EXPECT_LE(label->geometry().right(), dialog->width())
                 << label->objectName().toStdString();
+        }
     }
     picture("firmware_update_dialog_ready");
 

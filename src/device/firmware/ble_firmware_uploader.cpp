@@ -17,10 +17,6 @@ namespace vg {
 
 namespace {
 
-void log(const std::string& message) {
-    DebugLog::write("BleFirmwareUploader", message);
-}
-
 QString q(const char* text) {
     return QString::fromUtf8(text);
 }
@@ -42,7 +38,7 @@ std::shared_ptr<BleCharacteristic> findIn(const BleService& service, const char*
 }  // namespace
 
 BleFirmwareUploader::BleFirmwareUploader(Clock& clock, QObject* parent)
-    : QObject(parent), clock_(clock) {}
+    : FirmwareUploader(clock, "BleFirmwareUploader", "BLE firmware upload error: ", parent) {}
 
 BleFirmwareUploader::~BleFirmwareUploader() {
     dispose();
@@ -53,51 +49,12 @@ void BleFirmwareUploader::dispose() {
     responseSubscription_ = {};
 }
 
-void BleFirmwareUploader::setFirmwareFile(const QString& path) {
-    firmwareFilePath_ = path;
-    log("Firmware file set to: " + path.toStdString());
-    emit changed();
-}
-
-// --- reporting ---
-
-void BleFirmwareUploader::reportStatus(const QString& text) {
-    status_ = text;
-    emit statusReported(text);
-}
-
-void BleFirmwareUploader::reportProgress(double percent) {
-    progress_ = percent;
-    emit progressReported(percent);
-}
-
-void BleFirmwareUploader::setError(const std::string& text) {
-    error_ = text;
-    reportStatus(QStringLiteral("Error: ") + QString::fromStdString(text));
-    log("BLE firmware upload error: " + text);
-    emit changed();
-}
-
-void BleFirmwareUploader::resetError() {
-    error_.reset();
-    reportStatus(QString());
-    emit changed();
-}
-
-QCoro::Task<> BleFirmwareUploader::wait(std::chrono::milliseconds duration) {
-    if (duration <= std::chrono::milliseconds(0))
-        co_return;
-    Completion<bool> woken;
-    clock_.callAfter(duration, this, [woken] { woken.complete(true); });
-    co_await woken;
-}
-
 // --- the update ---
 
 QCoro::Task<bool> BleFirmwareUploader::updateWithExistingConnection(
     std::shared_ptr<BlePeripheral> peripheral, std::shared_ptr<const Device> device,
     QString imagePath) {
-    if (isUploading_) {
+    if (isUploading()) {
         log("Already uploading, aborting");
         co_return false;
     }
@@ -107,12 +64,7 @@ QCoro::Task<bool> BleFirmwareUploader::updateWithExistingConnection(
         setError("BLE firmware update only supports Tenvo and VG Wireless devices");
         co_return false;
     }
-    isUploading_ = true;
-    progress_ = 0.0;
-    error_.reset();
-    emit changed();
-    reportProgress(0.0);
-    reportStatus(q("Preparing for BLE firmware update..."));
+    begin(q("Preparing for BLE firmware update..."));
     device_ = std::move(peripheral);
     firmwareFilePath_ = std::move(imagePath);
     isCableMode_ = cable;
@@ -151,8 +103,7 @@ void BleFirmwareUploader::finish() {
     device_.reset();
     otaCharacteristic_.reset();
     responses_.clear();
-    isUploading_ = false;
-    emit changed();
+    end();
 }
 
 QCoro::Task<bool> BleFirmwareUploader::discoverOtaService() {
@@ -318,7 +269,7 @@ QCoro::Task<bool> BleFirmwareUploader::sendFirmwareInFrames(const BleBytes& imag
         reportProgress(static_cast<double>(sent) / static_cast<double>(length) * 100.0);
         if (i % 10 == 0 || i + 1 == count)
             log("Sent frame " + std::to_string(i + 1) + "/" + std::to_string(count) + " (" +
-                oneDecimal(progress_) + "%)");
+                oneDecimal(progress()) + "%)");
     }
     log("All firmware frames sent successfully");
     co_return true;

@@ -14,6 +14,7 @@
 #include "device/ble/ble_peripheral.h"
 #include "device/ble/ble_types.h"
 #include "device/device.h"
+#include "device/firmware/firmware_uploader.h"
 #include "platform/clock.h"
 
 namespace vg {
@@ -29,7 +30,7 @@ namespace vg {
 // One instance lives in the firmware update provider, which disconnects the device after a
 // successful update. Everything runs on the UI thread; the uploader never fails to its
 // caller.
-class BleFirmwareUploader : public QObject {
+class BleFirmwareUploader : public FirmwareUploader {
     Q_OBJECT
 
   public:
@@ -41,30 +42,17 @@ class BleFirmwareUploader : public QObject {
     explicit BleFirmwareUploader(Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~BleFirmwareUploader() override;
 
-    void setFirmwareFile(const QString& path);
     // Refuses (false, with an error) a device that is neither a cable device nor a hub
     // connection before anything is written.
     QCoro::Task<bool> updateWithExistingConnection(std::shared_ptr<BlePeripheral> peripheral,
                                                    std::shared_ptr<const Device> device,
                                                    QString imagePath);
-    void resetError();
     // Ends the subscription to the update characteristic, if any.
     void dispose();
 
-    bool isUploading() const { return isUploading_; }
-    double progress() const { return progress_; }
-    const std::optional<std::string>& error() const { return error_; }
-    const QString& firmwareFilePath() const { return firmwareFilePath_; }
-    const QString& status() const { return status_; }
     bool isCableMode() const { return isCableMode_; }
 
-  signals:
-    void changed();
-    void progressReported(double percent);
-    void statusReported(const QString& text);
-
   private:
-    QCoro::Task<> wait(std::chrono::milliseconds duration);
     QCoro::Task<bool> discoverOtaService();
     std::optional<BleBytes> readFirmwareFile() const;
     QCoro::Task<bool> performOtaUpdate(BleBytes image);
@@ -76,21 +64,12 @@ class BleFirmwareUploader : public QObject {
     QCoro::Task<bool> waitForResponse();
     void handleOtaResponse(const BleBytes& payload);
     void finish();
-    void setError(const std::string& text);
-    void reportStatus(const QString& text);
-    void reportProgress(double percent);
 
-    Clock& clock_;
     std::shared_ptr<BlePeripheral> device_;
     std::shared_ptr<BleCharacteristic> otaCharacteristic_;
-    QString firmwareFilePath_;
-    bool isUploading_ = false;
-    double progress_ = 0.0;
-    std::optional<std::string> error_;
     bool isCableMode_ = false;
     std::deque<BleBytes> responses_;
     QMetaObject::Connection responseSubscription_;
-    QString status_;
 };
 
 }  // namespace vg

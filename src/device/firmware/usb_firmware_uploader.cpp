@@ -21,10 +21,6 @@ constexpr const char* kLogComponent = "UsbFirmwareUploader";
 // A port that keeps delivering is drained at most this many reads at a time.
 constexpr int kMaxDrainReads = 10'000;
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
-}
-
 QString q(const char* text) {
     return QString::fromUtf8(text);
 }
@@ -53,11 +49,10 @@ const UsbFirmwareUploader::BootloaderBridge* bridgeOf(const SerialPortInfo& info
 UsbFirmwareUploader::UsbFirmwareUploader(DeviceConnectionProvider& connection,
                                          const SerialPortEnumerator& ports, std::string keyText,
                                          Clock& clock, QObject* parent)
-    : QObject(parent),
+    : FirmwareUploader(clock, kLogComponent, "Firmware upload error: ", parent),
       connection_(connection),
       ports_(ports),
-      keyText_(std::move(keyText)),
-      clock_(clock) {}
+      keyText_(std::move(keyText)) {}
 
 UsbFirmwareUploader::~UsbFirmwareUploader() {
     dispose();
@@ -87,46 +82,6 @@ SerialPortConfig UsbFirmwareUploader::bootloaderPortConfig() {
     return config;
 }
 
-void UsbFirmwareUploader::setFirmwareFile(const QString& path) {
-    firmwareFilePath_ = path;
-    log("Firmware file set to: " + path.toStdString());
-    emit changed();
-}
-
-// --- reporting ---
-
-void UsbFirmwareUploader::reportStatus(const QString& text) {
-    status_ = text;
-    emit statusReported(text);
-}
-
-void UsbFirmwareUploader::reportProgress(double percent) {
-    progress_ = percent;
-    emit progressReported(percent);
-}
-
-void UsbFirmwareUploader::setError(const std::string& text) {
-    error_ = text;
-    reportStatus(QStringLiteral("Error: ") + QString::fromStdString(text));
-    log("Firmware upload error: " + text);
-    emit changed();
-}
-
-void UsbFirmwareUploader::resetError() {
-    error_.reset();
-    reportStatus(QString());
-    emit changed();
-}
-
-void UsbFirmwareUploader::begin(const QString& firstStatus) {
-    isUploading_ = true;
-    progress_ = 0.0;
-    error_.reset();
-    emit changed();
-    reportProgress(0.0);
-    reportStatus(firstStatus);
-}
-
 void UsbFirmwareUploader::closePort() {
     if (!port_)
         return;
@@ -140,15 +95,6 @@ void UsbFirmwareUploader::closePort() {
 
 void UsbFirmwareUploader::dispose() {
     closePort();
-}
-
-QCoro::Task<> UsbFirmwareUploader::wait(std::chrono::milliseconds duration) {
-    if (duration <= std::chrono::milliseconds(0))
-        co_return;
-    // Tied to this uploader: a wait that outlives it never resumes into a destroyed object.
-    Completion<bool> woken;
-    clock_.callAfter(duration, this, [woken] { woken.complete(true); });
-    co_await woken;
 }
 
 // --- over the open connection ---
@@ -169,14 +115,15 @@ void UsbFirmwareUploader::startDeviceLogging() {
         try {
             drain(*port);
         } catch (const std::exception& e) {
-            log(std::string("Discarding the device's answer failed: ") + e.what());
+            DebugLog::write(kLogComponent,
+                            std::string("Discarding the device's answer failed: ") + e.what());
         }
     });
 }
 
 QCoro::Task<bool> UsbFirmwareUploader::updateWithExistingConnection(
     std::shared_ptr<SerialPort> port, std::shared_ptr<const Device> device, QString imagePath) {
-    if (isUploading_) {
+    if (isUploading()) {
         log("Already uploading, aborting");
         co_return false;
     }
@@ -220,8 +167,7 @@ QCoro::Task<bool> UsbFirmwareUploader::updateWithExistingConnection(
     connection_.disconnect();
     runDetached(connection_.resumeDataPolling(), kLogComponent, "Resuming the data polling");
     port_.reset();
-    isUploading_ = false;
-    emit changed();
+    end();
     co_return result;
 }
 
@@ -246,7 +192,7 @@ QCoro::Task<bool> UsbFirmwareUploader::upload() {
 // --- a device waiting in its bootloader ---
 
 QCoro::Task<bool> UsbFirmwareUploader::forceDisconnectAndUpload() {
-    if (isUploading_) {
+    if (isUploading()) {
         log("Already uploading, aborting");
         co_return false;
     }
@@ -270,8 +216,7 @@ QCoro::Task<bool> UsbFirmwareUploader::forceDisconnectAndUpload() {
     }
 
     closePort();
-    isUploading_ = false;
-    emit changed();
+    end();
     co_return result;
 }
 

@@ -15,6 +15,7 @@
 #include "core/device_type.h"
 #include "device/device.h"
 #include "device/firmware/bifu_ssbl_packet.h"
+#include "device/firmware/firmware_uploader.h"
 #include "device/serial_port.h"
 #include "device/serial_port_enumerator.h"
 #include "platform/clock.h"
@@ -33,7 +34,7 @@ class DeviceConnectionProvider;
 // One instance lives in the firmware update provider. Everything runs on the UI thread; the
 // connection's poll loop is paused while the uploader talks to the port, so it is the port's
 // only reader. The uploader never fails to its caller: every failure is false plus error().
-class UsbFirmwareUploader : public QObject {
+class UsbFirmwareUploader : public FirmwareUploader {
     Q_OBJECT
 
   public:
@@ -74,7 +75,6 @@ class UsbFirmwareUploader : public QObject {
                         QObject* parent = nullptr);
     ~UsbFirmwareUploader() override;
 
-    void setFirmwareFile(const QString& path);
     // Commands the connected device into its bootloader (3,0,0; then 2,0,0, or 11,0,0 for a
     // cable device; a plate's port then switches to 115200 baud) and uploads the image. The
     // application's connection is disconnected when it ends, successful or not.
@@ -83,16 +83,9 @@ class UsbFirmwareUploader : public QObject {
                                                    QString imagePath);
     // Uploads firmwareFilePath() to the first device found waiting in its bootloader.
     QCoro::Task<bool> forceDisconnectAndUpload();
-    void resetError();
     // Closes a port this uploader opened.
     void dispose();
 
-    bool isUploading() const { return isUploading_; }
-    double progress() const { return progress_; }
-    const std::optional<std::string>& error() const { return error_; }
-    const QString& firmwareFilePath() const { return firmwareFilePath_; }
-    // The last status text signalled, empty before the first.
-    const QString& status() const { return status_; }
     const std::shared_ptr<const Device>& device() const { return device_; }
 
     // The first of "GROIN", "NORDIC", "CABLE", "PLATE" that the upper-cased serial contains;
@@ -101,13 +94,7 @@ class UsbFirmwareUploader : public QObject {
     // 115200 baud 8N1 without flow control; the modem lines stay as they are.
     static SerialPortConfig bootloaderPortConfig();
 
-  signals:
-    void changed();
-    void progressReported(double percent);
-    void statusReported(const QString& text);
-
   private:
-    QCoro::Task<> wait(std::chrono::milliseconds duration);
     QCoro::Task<std::shared_ptr<const Device>> connectToFirstAvailableDevice();
     QCoro::Task<bool> sendProgramToDevice(std::vector<BiFuSSBLPacket> packets);
     QCoro::Task<> sendPacket(const std::shared_ptr<SerialPort>& port, const BiFuSSBLPacket& packet,
@@ -118,24 +105,14 @@ class UsbFirmwareUploader : public QObject {
     std::vector<BiFuSSBLPacket> processFirmwareFile() const;
     std::chrono::milliseconds waitAfter(const BiFuSSBLPacket& packet) const;
     void startDeviceLogging();
-    void begin(const QString& firstStatus);
     void closePort();
-    void setError(const std::string& text);
-    void reportStatus(const QString& text);
-    void reportProgress(double percent);
 
     DeviceConnectionProvider& connection_;
     const SerialPortEnumerator& ports_;
     std::string keyText_;
-    Clock& clock_;
 
     std::shared_ptr<SerialPort> port_;
     std::shared_ptr<const Device> device_;
-    QString firmwareFilePath_;
-    bool isUploading_ = false;
-    double progress_ = 0.0;
-    std::optional<std::string> error_;
-    QString status_;
 };
 
 }  // namespace vg
