@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <numbers>
 
 #include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
@@ -88,7 +89,7 @@ class Glyph : public QWidget {
         painter.setBrush(Qt::white);
         const qreal head = box.width() * 0.1;
         for (const double degrees : {160.0, 340.0}) {
-            const double a = degrees * M_PI / 180.0;
+            const double a = degrees * std::numbers::pi / 180.0;
             const QPointF tip(centre.x() + r * std::cos(a), centre.y() - r * std::sin(a));
             // The head points along the arc's direction of travel (counter-clockwise).
             const QPointF along(-std::sin(a), -std::cos(a));

@@ -107,7 +107,6 @@ class FirmwareUpdateProvider : public QObject {
     UsbFirmwareUploader& usbUploader() { return usbUploader_; }
     BleFirmwareUploader& bleUploader() { return bleUploader_; }
     const FirmwareImageFolder& images() const { return images_; }
-    DeviceConnectionProvider& connection() { return connection_; }
 
     void dispose();
 
