@@ -15,6 +15,23 @@ constexpr double kReplyDelayMs = 1.0;
 constexpr int kMaxCount = 9'999'999;  // seven digits after the sign
 constexpr double kDefaultGain = 32768.0;
 constexpr std::uint8_t kLineFeed = '\n';
+constexpr int kBlankBootloaderBaud = 115'200;
+constexpr int kDefaultLinkBaud = 1'000'000;
+constexpr std::size_t kMaxFrameData = 128;
+
+std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
+    return value;
+}
+
+std::uint32_t sumOf(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (std::uint8_t b : bytes)
+        sum += b;
+    return sum;
+}
 
 struct RateStep {
     std::uint8_t code;
@@ -74,7 +91,10 @@ SimulatedDevicePeer::SimulatedDevicePeer(const Clock& clock, Profile profile)
     : clock_(clock),
       start_(clock.now()),
       profile_(std::move(profile)),
-      rateCode_(profile_.adcType == ADCType::CS5530 ? 1 : 2) {}
+      rateCode_(profile_.adcType == ADCType::CS5530 ? 1 : 2) {
+    if (profile_.inBootloader)
+        bootloader_ = kBlankBootloaderBaud;
+}
 
 std::int64_t SimulatedDevicePeer::nowMs() const {
     return start_.msecsTo(clock_.now());
@@ -156,6 +176,10 @@ void SimulatedDevicePeer::receive(std::span<const std::uint8_t> bytes) {
     const std::int64_t now = nowMs();
     for (std::uint8_t b : bytes) {
         received_.push_back(b);
+        if (bootloader_) {
+            receiveBootloaderByte(b, now);
+            continue;
+        }
         partialCommand_.push_back(b);
         if (partialCommand_.size() == 3) {
             const DeviceCommand command = {partialCommand_[0], partialCommand_[1],
@@ -179,7 +203,125 @@ std::vector<std::uint8_t> SimulatedDevicePeer::take(std::size_t maxCount) {
     std::vector<std::uint8_t> bytes(output_.begin(), output_.begin() + count);
     output_.erase(output_.begin(), output_.begin() + count);
     delivered_ += count;
+    // Bytes that trail a bootloader reply arrive once the reply has been read.
+    if (count > 0 && output_.empty() && !trailing_.empty()) {
+        output_.insert(output_.end(), trailing_.begin(), trailing_.end());
+        trailing_.clear();
+    }
     return bytes;
+}
+
+// --- the bootloader ---
+
+void SimulatedDevicePeer::setBootloaderReply(BootloaderReply reply, std::size_t fromPacket) {
+    bootloaderReply_ = reply;
+    bootloaderReplyFrom_ = fromPacket;
+}
+
+void SimulatedDevicePeer::enterBootloader(int baud) {
+    bootloader_ = baud;
+    logging_ = false;
+    linesAfterStopLeft_ = 0;
+    partialCommand_.clear();
+}
+
+void SimulatedDevicePeer::receiveBootloaderByte(std::uint8_t b, std::int64_t atMs) {
+    const int lineBaud = lineSettings_ ? lineSettings_->baudRate : kDefaultLinkBaud;
+    if (lineBaud != *bootloader_) {
+        ++garbled_;
+        return;
+    }
+    packetBuffer_.push_back(b);
+    if (packetBuffer_.size() < 6)
+        return;
+    const std::size_t length = packetBuffer_[4] | (packetBuffer_[5] << 8);
+    if (length < 8 || length > 12 + kMaxFrameData) {
+        faults_.push_back("packet length " + std::to_string(length));
+        packetBuffer_.clear();
+        return;
+    }
+    if (packetBuffer_.size() < length)
+        return;
+    const std::vector<std::uint8_t> packet = std::exchange(packetBuffer_, {});
+    packets_.push_back({packet[6], length, atMs});
+    const bool passed = checkPacket(packet);
+    answerPacket(packet[6], passed, atMs);
+}
+
+bool SimulatedDevicePeer::checkPacket(const std::vector<std::uint8_t>& packet) {
+    const auto fault = [this](const std::string& what) {
+        faults_.push_back("packet " + std::to_string(packets_.size()) + ": " + what);
+        return false;
+    };
+    if (u32At(packet, 0) != sumOf(std::span(packet).subspan(4)))
+        return fault("checksum");
+    if (packet[7] != 0)
+        return fault("byte 7");
+    switch (packet[6]) {
+        case 1: {
+            if (packet.size() != 36)
+                return fault("INIT length");
+            const std::string key(packet.begin() + 8, packet.begin() + 24);
+            if (key != bootloaderKey)
+                return fault("INIT key text");
+            if (u32At(packet, 24) != 1)
+                return fault("INIT word 1");
+            expectedLength_ = u32At(packet, 28);
+            expectedSum_ = u32At(packet, 32);
+            image_.clear();
+            committed_ = false;
+            return true;
+        }
+        case 2: {
+            const std::size_t n = packet.size() - 12;
+            if (!expectedLength_)
+                return fault("FRAME before INIT");
+            if (packet.size() < 13)
+                return fault("empty FRAME");
+            if (u32At(packet, 8) != image_.size())
+                return fault("FRAME offset " + std::to_string(u32At(packet, 8)));
+            if (image_.size() + n > *expectedLength_)
+                return fault("FRAME beyond the image");
+            image_.insert(image_.end(), packet.begin() + 12, packet.end());
+            return true;
+        }
+        case 3:
+            if (packet.size() != 8)
+                return fault("COMMIT length");
+            if (!expectedLength_ || image_.size() != *expectedLength_)
+                return fault("COMMIT of an incomplete image");
+            if (sumOf(image_) != expectedSum_)
+                return fault("image sum");
+            committed_ = true;
+            return true;
+        default:
+            return fault("type " + std::to_string(packet[6]));
+    }
+}
+
+void SimulatedDevicePeer::answerPacket(std::uint8_t type, bool passed, std::int64_t atMs) {
+    std::vector<std::uint8_t> reply = {0, 0, 0, 0, 8, 0, type, static_cast<std::uint8_t>(passed)};
+    const std::uint32_t sum = sumOf(std::span(reply).subspan(4));
+    for (std::size_t i = 0; i < 4; ++i)
+        reply[i] = static_cast<std::uint8_t>(sum >> (8 * i));
+    const BootloaderReply mode =
+        packets_.size() >= bootloaderReplyFrom_ ? bootloaderReply_ : BootloaderReply::normal;
+    switch (mode) {
+        case BootloaderReply::normal:
+            break;
+        case BootloaderReply::shortReply:
+            reply.resize(5);
+            break;
+        case BootloaderReply::longAtOnce:
+            reply.insert(reply.end(), {0xAA, 0xBB, 0xCC, 0xDD});
+            break;
+        case BootloaderReply::trailingBytes:
+            trailing_ = {0xAA, 0xBB, 0xCC, 0xDD};
+            break;
+        case BootloaderReply::none:
+            return;
+    }
+    replies_.push_back({static_cast<double>(atMs) + kReplyDelayMs, std::move(reply)});
 }
 
 void SimulatedDevicePeer::handle(const DeviceCommand& command, std::int64_t atMs) {
@@ -188,6 +330,16 @@ void SimulatedDevicePeer::handle(const DeviceCommand& command, std::int64_t atMs
         return;
     const std::uint8_t code = command[0];
     switch (code) {
+        case DeviceCommands::CMD_ENTER_BOOTLOADER:
+            if (profile_.type != DeviceType::cable)
+                enterBootloader(profile_.type == DeviceType::plate
+                                    ? kBlankBootloaderBaud
+                                    : (lineSettings_ ? lineSettings_->baudRate : kDefaultLinkBaud));
+            return;
+        case DeviceCommands::CMD_UPLOAD_FIRMWARE:
+            if (profile_.type == DeviceType::cable)
+                enterBootloader(lineSettings_ ? lineSettings_->baudRate : kDefaultLinkBaud);
+            return;
         case DeviceCommands::CMD_CONTROL_LOG:
             if (command[1] == 1 && !logging_) {
                 logging_ = true;
@@ -218,7 +370,7 @@ void SimulatedDevicePeer::handle(const DeviceCommand& command, std::int64_t atMs
     const int channel = code - DeviceCommands::CMD_SET_ADC_GAIN_CHANNEL_0;
     if (channel >= 0 && channel < static_cast<int>(profile_.gains.size()))
         profile_.gains[channel] = (command[1] << 8) | command[2];
-    // Bootloader, load-cell and unknown commands change nothing the line shows.
+    // Load-cell and unknown commands (3, 0, 0 among them) change nothing the line shows.
 }
 
 std::vector<std::uint8_t> SimulatedDevicePeer::ownReply(std::uint8_t commandCode) const {

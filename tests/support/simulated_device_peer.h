@@ -52,6 +52,8 @@ class SimulatedDevicePeer {
         DeviceFirmwareVersion firmware{1, 4, 2};
         // Per channel: four, or one for a one-channel device.
         std::vector<int> gains;
+        // A blank device: it waits in its serial bootloader from the start (at 115200 baud).
+        bool inBootloader = false;
     };
 
     static Profile plate(ADCType adcType = ADCType::CS5530, bool secondPlate = false);
@@ -64,6 +66,20 @@ class SimulatedDevicePeer {
         DeviceCommand bytes;
         std::int64_t atMs;
     };
+
+    // How the bootloader answers a packet: its 8 bytes, only 5 of them, 12 bytes at once, 8
+    // bytes followed by 4 more that arrive right after the reply was read, or nothing.
+    enum class BootloaderReply { normal, shortReply, longAtOnce, trailingBytes, none };
+
+    // A bootloader packet as the device received it, complete, with the device time it was.
+    struct BootloaderPacket {
+        std::uint8_t type;
+        std::size_t length;
+        std::int64_t atMs;
+    };
+
+    // The text the bootloader expects in INIT.
+    static constexpr const char* bootloaderKey = "7E2C9A4F1D6B3805";
 
     // Ways to spoil the next sample line.
     enum class LineFault {
@@ -140,6 +156,28 @@ class SimulatedDevicePeer {
     void unplugAfter(std::size_t bytes);
     // The port cannot be opened (another program holds it).
     void setRefusesOpen(bool refuses) { refusesOpen_ = refuses; }
+    // From the packet with this number on (INIT is 1), the bootloader answers so.
+    void setBootloaderReply(BootloaderReply reply, std::size_t fromPacket = 1);
+
+    // --- the bootloader ---
+    // After 2, 0, 0 (plates, groin and nordic devices) or 11, 0, 0 (the cable device) the
+    // device is in its bootloader: a plate's then listens at 115200 baud, the others' at the
+    // line's rate; bytes at another rate are lost. It takes BiFu SSBL packets, checks every
+    // checksum, length, offset and the image's length and sum, answers each with 8 bytes
+    // (byte 7: 1 when the packet passed its checks) and keeps the image it put together.
+
+    bool inBootloader() const { return bootloader_.has_value(); }
+    // The baud rate the bootloader listens at; none outside the bootloader.
+    std::optional<int> bootloaderBaud() const { return bootloader_; }
+    const std::vector<BootloaderPacket>& bootloaderPackets() const { return packets_; }
+    // The image as the frames delivered it so far.
+    const std::vector<std::uint8_t>& flashedImage() const { return image_; }
+    // A COMMIT arrived for a complete image whose length and sum match INIT's.
+    bool imageCommitted() const { return committed_; }
+    // What failed the bootloader's checks, in order; empty when everything passed.
+    const std::vector<std::string>& bootloaderFaults() const { return faults_; }
+    // Bytes the bootloader lost, sent at a rate it does not listen at.
+    std::size_t garbledBytes() const { return garbled_; }
 
   private:
     std::int64_t nowMs() const;
@@ -147,6 +185,11 @@ class SimulatedDevicePeer {
     void produceDueOutput();
     void handle(const DeviceCommand& command, std::int64_t atMs);
     std::vector<std::uint8_t> ownReply(std::uint8_t commandCode) const;
+    void enterBootloader(int baud);
+    void receiveBootloaderByte(std::uint8_t b, std::int64_t atMs);
+    // Checks the complete packet; whether it passed.
+    bool checkPacket(const std::vector<std::uint8_t>& packet);
+    void answerPacket(std::uint8_t type, bool passed, std::int64_t atMs);
     bool streaming() const;
     double periodMs() const { return 1000.0 / samplesPerSecond(); }
     void emitLine(double atMs);
@@ -189,6 +232,20 @@ class SimulatedDevicePeer {
     std::optional<LineFault> nextLineFault_;
     std::optional<std::size_t> unplugAtByte_;
     bool refusesOpen_ = false;
+
+    std::optional<int> bootloader_;
+    std::vector<std::uint8_t> packetBuffer_;
+    std::vector<BootloaderPacket> packets_;
+    std::vector<std::uint8_t> image_;
+    std::optional<std::uint32_t> expectedLength_;
+    std::uint32_t expectedSum_ = 0;
+    bool committed_ = false;
+    std::vector<std::string> faults_;
+    std::size_t garbled_ = 0;
+    BootloaderReply bootloaderReply_ = BootloaderReply::normal;
+    std::size_t bootloaderReplyFrom_ = 1;
+    // Bytes that follow a reply once it has been read.
+    std::vector<std::uint8_t> trailing_;
 };
 
 }  // namespace vg::test
