@@ -1,0 +1,223 @@
+// The bootloader tab and step, the blank-device flashing dialog and the service page,
+// offscreen, against stand-ins of the ST-Link tools and simulated serial ports; each writes
+// its screenshots for review.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "manufacturing/blank_device_flashing_stm32_dialog.h"
+#include "manufacturing/bootloader_panels.h"
+#include "manufacturing/bootloader_step.h"
+#include "manufacturing/firmware_update_page.h"
+#include "manufacturing/programming_screen_fixture.h"
+#include "manufacturing/stlink_bootloader_tab.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+
+namespace vg {
+namespace {
+
+using test::ProgrammingScreenTest;
+using test::RunningTask;
+
+template <typename T>
+T* child(QWidget* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+class BootloaderScreensTest : public ProgrammingScreenTest {
+  protected:
+    void show(QWidget* view) {
+        view->setParent(window_.get());
+        view->setGeometry(window_->rect());
+        window_->resize(1100, 760);
+        view->setGeometry(window_->rect());
+        view->show();
+    }
+};
+
+TEST_F(BootloaderScreensTest, TabOffersThreeDeviceTypesAndFlashesThroughStlinkTools) {
+    installStlinkTools();
+    auto* tab = new STLinkBootloaderTab(bootloaderServices());
+    show(tab);
+    QComboBox* devices = tab->deviceChoice();
+    ASSERT_EQ(devices->count(), 4);
+    EXPECT_EQ(devices->itemText(3), "Tenvo (Not supported via STLink)");
+    auto* model = qobject_cast<QStandardItemModel*>(devices->model());
+    EXPECT_FALSE(model->item(3)->flags() & Qt::ItemIsEnabled);
+    auto* note = child<QLabel>(tab, "bootloader_device_note");
+    auto* button = child<QPushButton>(tab, "flash_bootloader");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(), "Status: Ready to flash bootloader");
+    screenshot("stlink_bootloader_tab_idle");
+
+    devices->setCurrentIndex(0);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(),
+              "Status: Stadex bootloader selected (115200 baud)");
+    RunningTask<void> run(tab->flow().flashBootloader());
+    EXPECT_FALSE(devices->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_TRUE(devices->isEnabled());
+    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(),
+              "Status: Bootloader flashed successfully!");
+    auto* log = child<QListWidget>(tab, "bootloader_log");
+    EXPECT_EQ(log->count(), tab->flow().logs().size());
+    EXPECT_EQ(lastOverlay().message, "Bootloader flashed successfully!");
+    screenshot("stlink_bootloader_tab_flashed");
+
+    child<QPushButton>(tab, "clear_log")->click();
+    EXPECT_EQ(log->count(), 0);
+}
+
+TEST_F(BootloaderScreensTest, PercentIsTheRoundedProgress) {
+    EXPECT_EQ(BootloaderFlashPanel::percentText(0.8), "80%");
+    EXPECT_EQ(BootloaderFlashPanel::percentText(0.1), "10%");
+    EXPECT_EQ(BootloaderFlashPanel::percentText(0.635), "64%");
+}
+
+TEST_F(BootloaderScreensTest, StepCoversItselfForDevicesWithoutAnStm32) {
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::bleHub);
+    auto* step = new BootloaderStep(bootloaderServices(), workflow);
+    show(step);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(step->notApplicableLayer()->isVisible());
+    auto* button = child<QPushButton>(step, "flash_bootloader");
+    const QPoint centre = button->mapTo(step, button->rect().center());
+    QWidget* hit = step->childAt(centre);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == step->notApplicableLayer() || step->notApplicableLayer()->isAncestorOf(hit));
+    EXPECT_EQ(step->flow().statusMessage(), "No bootloader needed for Wireless Module (ESP32 device)");
+    screenshot("bootloader_step_not_applicable");
+
+    workflow.setDeviceType(DeviceType::plate);
+    EXPECT_FALSE(step->notApplicableLayer()->isVisible());
+    screenshot("bootloader_step_plate");
+}
+
+TEST_F(BootloaderScreensTest, StepFailureReachesTheWorkflowBanner) {
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::groin);
+    auto* step = new BootloaderStep(bootloaderServices(), workflow);
+    show(step);
+    EXPECT_EQ(step->flow().statusMessage(), "Adlox bootloader selected (1M baud)");
+    RunningTask<void> run(step->flow().flashBootloader());
+    ASSERT_TRUE(run.waitUntilDone());
+    ASSERT_TRUE(workflow.errorMessage());
+    EXPECT_EQ(*workflow.errorMessage(),
+              "Exception: Neither STM32CubeProgrammer nor ST-Link Utility found. Please install "
+              "one from www.st.com");
+    screenshot("bootloader_step_failed");
+}
+
+class BlankDeviceDialogTest : public ProgrammingScreenTest {
+  protected:
+    void SetUp() override {
+        ports_.addPort(usbPort("/dev/ttyS0", 0, 0));
+        dialog_ = new BlankDeviceFlashingStm32Dialog(ports_, clock_, window_.get());
+        dialog_->move(180, 80);
+        dialog_->adjustSize();
+        dialog_->show();
+        QObject::connect(dialog_, &BlankDeviceFlashingStm32Dialog::finished,
+                         [this](bool detected) { results_.push_back(detected); });
+    }
+
+    BlankDeviceFlashingStm32DialogState& state() { return dialog_->state(); }
+
+    BlankDeviceFlashingStm32Dialog* dialog_ = nullptr;
+    std::vector<bool> results_;
+};
+
+TEST_F(BlankDeviceDialogTest, ANewBridgeIsCaughtOnTheNextPollAndClosesTrueThreeSecondsLater) {
+    screenshot("blank_device_dialog_waiting");
+    ports_.addPort(usbPort("/dev/ttyUSB1", 0x1234, 0x5678));  // not a bridge of ours
+    clock_.advance(std::chrono::milliseconds(500));
+    EXPECT_FALSE(state().deviceDetected());
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x10C4, 0xEA60));
+    clock_.advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(state().deviceDetected());
+    EXPECT_FALSE(state().isPolling());
+    EXPECT_EQ(child<QLabel>(dialog_, "blank_device_countdown")->text(), "Starting upload in 2...");
+    EXPECT_FALSE(child<QPushButton>(dialog_, "blank_device_cancel")->isVisible());
+    screenshot("blank_device_dialog_detected");
+    clock_.advance(std::chrono::milliseconds(2000));
+    EXPECT_EQ(child<QLabel>(dialog_, "blank_device_countdown")->text(), "Starting upload in 0...");
+    EXPECT_TRUE(results_.empty());
+    clock_.advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(results_, std::vector<bool>{true});
+}
+
+TEST_F(BlankDeviceDialogTest, ABridgePresentFromTheStartCountsOnlyAfterItReturns) {
+    // A fresh dialog whose baseline holds the FTDI bridge.
+    delete dialog_;
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x0403, 0x6015));
+    dialog_ = new BlankDeviceFlashingStm32Dialog(ports_, clock_, window_.get());
+    QObject::connect(dialog_, &BlankDeviceFlashingStm32Dialog::finished,
+                     [this](bool detected) { results_.push_back(detected); });
+    clock_.advance(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(state().deviceDetected());
+    ports_.removePort("/dev/ttyUSB0");
+    clock_.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(state().initialPorts(), QStringList{"/dev/ttyS0"});
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x0403, 0x6015));
+    clock_.advance(std::chrono::milliseconds(500));
+    EXPECT_TRUE(state().deviceDetected());
+}
+
+TEST_F(BlankDeviceDialogTest, CancelClosesFalseAndStopsPolling) {
+    child<QPushButton>(dialog_, "blank_device_cancel")->click();
+    EXPECT_EQ(results_, std::vector<bool>{false});
+    EXPECT_FALSE(state().isPolling());
+}
+
+class ServicePageTest : public ProgrammingScreenTest {
+  protected:
+    FirmwareUpdatePage::Services services() {
+        return {bootloaderServices(), ports_, calibration_, {ports_, labels_, dialogs_}, clock_};
+    }
+};
+
+TEST_F(ServicePageTest, PushedForAdministratorsOnlyWithFiveTabs) {
+    QStackedWidget pages(window_.get());
+    pages.resize(1100, 760);
+    auto* home = new QLabel(QStringLiteral("home"));
+    pages.addWidget(home);
+    pages.show();
+
+    EXPECT_EQ(pushFirmwareUpdatePage(pages, false, services()), nullptr);
+    EXPECT_EQ(pages.count(), 1);
+    EXPECT_EQ(lastOverlay().type, SnackbarType::error);
+
+    FirmwareUpdatePage* page = pushFirmwareUpdatePage(pages, true, services());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(pages.currentWidget(), page);
+    QStringList labels;
+    for (int i = 0; i < page->tabs()->count(); ++i)
+        labels << page->tabs()->tabText(i);
+    EXPECT_EQ(labels, (QStringList{"Bootloader", "Serial Number", "Firmware", "Calibration", "Label"}));
+    EXPECT_EQ(page->tabs()->currentIndex(), 0);
+    EXPECT_EQ(child<QLabel>(page, "firmware_update_title")->text(), "Firmware Update");
+    QCoreApplication::processEvents();
+    saveScreenshot(pages.grab(), "service_page_bootloader");
+    page->tabs()->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    saveScreenshot(pages.grab(), "service_page_calibration");
+
+    child<QPushButton>(page, "firmware_update_back")->click();
+    EXPECT_EQ(pages.currentWidget(), home);
+    EXPECT_EQ(pages.count(), 1);
+}
+
+}  // namespace
+}  // namespace vg
