@@ -41,8 +41,9 @@ QWidget* numberedRow(const QString& number, const QString& text) {
     QLabel* circle = LabelViewStyle::text(number, 13, true);
     circle->setFixedSize(26, 26);
     circle->setAlignment(Qt::AlignCenter);
-    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 13px; color: %2;")
-                              .arg(LabelViewStyle::rgba(0x4D56CEF0), LabelViewStyle::rgb(colors::lightText)));
+    circle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 13px; color: %2;")
+            .arg(LabelViewStyle::rgba(0x4D56CEF0), LabelViewStyle::rgb(colors::lightText)));
     layout->addWidget(circle);
     layout->addWidget(LabelViewStyle::text(text, 14), 1);
     return row;
@@ -55,17 +56,22 @@ BlankDeviceFlashingStm32Dialog::BlankDeviceFlashingStm32Dialog(const SerialPortE
     : QWidget(parent), state_(ports, clock) {
     setObjectName(QStringLiteral("blank_device_flashing_stm32"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("QWidget#blank_device_flashing_stm32 { background: %1; border-radius: 16px; }")
-                      .arg(LabelViewStyle::rgb(colors::panel)));
+    setStyleSheet(
+        QStringLiteral(
+            "QWidget#blank_device_flashing_stm32 { background: %1; border-radius: 16px; }")
+            .arg(LabelViewStyle::rgb(colors::panel)));
     setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(16);
     auto* title = new QHBoxLayout;
     QLabel* chip = LabelViewStyle::text(QStringLiteral("▣"), 24, true);
-    chip->setStyleSheet(QStringLiteral("color: %1;").arg(LabelViewStyle::rgb(LabelViewStyle::orange)));
+    chip->setStyleSheet(
+        chip->styleSheet() +
+        QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(LabelViewStyle::orange)));
     title->addWidget(chip);
-    title->addWidget(LabelViewStyle::text(QStringLiteral("Enter STM32 Bootloader Mode"), 20, true), 1);
+    title->addWidget(LabelViewStyle::text(QStringLiteral("Enter STM32 Bootloader Mode"), 20, true),
+                     1);
     layout->addLayout(title);
     views_ = new QStackedWidget;
     views_->addWidget(buildWaiting());
@@ -76,8 +82,9 @@ BlankDeviceFlashingStm32Dialog::BlankDeviceFlashingStm32Dialog(const SerialPortE
     cancel_ = new QPushButton(QStringLiteral("Cancel"));
     cancel_->setObjectName(QStringLiteral("blank_device_cancel"));
     LabelViewStyle::styleText(cancel_);
-    cancel_->setStyleSheet(cancel_->styleSheet() +
-                           QStringLiteral(" QPushButton { color: %1; }").arg(LabelViewStyle::rgb(colors::grey)));
+    cancel_->setStyleSheet(
+        cancel_->styleSheet() +
+        QStringLiteral(" QPushButton { color: %1; }").arg(LabelViewStyle::rgb(colors::grey)));
     actions->addWidget(cancel_);
     layout->addLayout(actions);
     connect(cancel_, &QPushButton::clicked, &state_, &BlankDeviceFlashingStm32DialogState::cancel);
@@ -106,11 +113,14 @@ QWidget* BlankDeviceFlashingStm32Dialog::buildWaiting() {
     auto* rows = new QVBoxLayout(steps);
     rows->setContentsMargins(16, 14, 16, 14);
     rows->setSpacing(10);
-    rows->addWidget(numberedRow(QStringLiteral("1"), QStringLiteral("Disconnect USB cable from Stadex")));
+    rows->addWidget(
+        numberedRow(QStringLiteral("1"), QStringLiteral("Disconnect USB cable from Stadex")));
     rows->addWidget(numberedRow(QStringLiteral("2"), QStringLiteral("Reconnect USB cable")));
-    rows->addWidget(numberedRow(QStringLiteral("3"), QStringLiteral("Device will be detected automatically")));
+    rows->addWidget(
+        numberedRow(QStringLiteral("3"), QStringLiteral("Device will be detected automatically")));
     layout->addWidget(steps);
-    QLabel* scanning = LabelViewStyle::caption(QStringLiteral("Scanning for CP210x or FTDI device..."));
+    QLabel* scanning =
+        LabelViewStyle::caption(QStringLiteral("Scanning for CP210x or FTDI device..."));
     scanning->setStyleSheet(scanning->styleSheet() + QStringLiteral(" font-style: italic;"));
     scanning->setAlignment(Qt::AlignCenter);
     layout->addWidget(scanning);
@@ -123,11 +133,13 @@ QWidget* BlankDeviceFlashingStm32Dialog::buildDetected() {
     layout->setSpacing(14);
     layout->addStretch();
     QLabel* check = LabelViewStyle::text(QStringLiteral("✔"), 56, true);
-    check->setStyleSheet(QStringLiteral("color: %1;").arg(LabelViewStyle::rgb(colors::green)));
+    check->setStyleSheet(check->styleSheet() +
+                         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::green)));
     check->setAlignment(Qt::AlignCenter);
     layout->addWidget(check);
     QLabel* detected = LabelViewStyle::text(QStringLiteral("Device Detected!"), 18, true);
-    detected->setStyleSheet(QStringLiteral("color: %1;").arg(LabelViewStyle::rgb(colors::green)));
+    detected->setStyleSheet(detected->styleSheet() +
+                            QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::green)));
     detected->setAlignment(Qt::AlignCenter);
     layout->addWidget(detected);
     countdown_ = LabelViewStyle::text({}, 14, false, QStringLiteral("blank_device_countdown"));
@@ -140,8 +152,8 @@ QWidget* BlankDeviceFlashingStm32Dialog::buildDetected() {
 void BlankDeviceFlashingStm32Dialog::refresh() {
     views_->setCurrentIndex(state_.deviceDetected() ? 1 : 0);
     cancel_->setVisible(!state_.deviceDetected());
-    countdown_->setText(QStringLiteral("Starting upload in ") + QString::number(state_.countdown()) +
-                        QStringLiteral("..."));
+    countdown_->setText(QStringLiteral("Starting upload in ") +
+                        QString::number(state_.countdown()) + QStringLiteral("..."));
 }
 
 QCoro::Task<bool> BlankDeviceFlashingStm32Dialog::ask(ViewDialogHost& dialogs,

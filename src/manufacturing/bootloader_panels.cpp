@@ -33,9 +33,10 @@ BootloaderFlashPanel::BootloaderFlashPanel(BootloaderFlashFlow& flow, Look look,
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
     bar_->setFixedHeight(8);
-    bar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: "
-                                       "4px; } QProgressBar::chunk { background: %2; border-radius: 4px; }")
-                            .arg(LabelViewStyle::rgba(look.track), LabelViewStyle::rgb(look.bar)));
+    bar_->setStyleSheet(
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: "
+                       "4px; } QProgressBar::chunk { background: %2; border-radius: 4px; }")
+            .arg(LabelViewStyle::rgba(look.track), LabelViewStyle::rgb(look.bar)));
     layout->addWidget(bar_);
     percent_ = LabelViewStyle::caption({}, QStringLiteral("bootloader_percent"));
     layout->addWidget(percent_);
@@ -89,11 +90,11 @@ BootloaderLogPanel::BootloaderLogPanel(BootloaderFlashFlow& flow, int boxHeight,
     list_->setFont(mono);
     list_->setWordWrap(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border: 1px solid "
-                                        "%3; border-radius: 8px; }")
-                             .arg(LabelViewStyle::rgb(colors::dialog),
-                                  LabelViewStyle::rgb(colors::lightText),
-                                  LabelViewStyle::rgb(colors::grey)));
+    list_->setStyleSheet(
+        QStringLiteral("QListWidget { background: %1; color: %2; border: 1px solid "
+                       "%3; border-radius: 8px; }")
+            .arg(LabelViewStyle::rgb(colors::dialog), LabelViewStyle::rgb(colors::lightText),
+                 LabelViewStyle::rgb(colors::grey)));
     layout->addWidget(list_);
     connect(clear, &QPushButton::clicked, this, [this] { flow_.clearLog(); });
     connect(&flow_, &BootloaderFlashFlow::changed, this, &BootloaderLogPanel::refresh);

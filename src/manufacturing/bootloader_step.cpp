@@ -64,12 +64,13 @@ QWidget* BootloaderStep::buildLeftColumn() {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(30);
-    QFrame* requirements = LabelViewStyle::panel(QStringLiteral("bootloader_step_requirements"),
-                                                 colors::panel);
+    QFrame* requirements =
+        LabelViewStyle::panel(QStringLiteral("bootloader_step_requirements"), colors::panel);
     auto* inner = new QVBoxLayout(requirements);
     inner->setContentsMargins(16, 16, 16, 16);
     QLabel* heading = LabelViewStyle::text(QStringLiteral("☑  Requirements"), 16, true);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(LabelViewStyle::rgb(colors::accent)));
+    heading->setStyleSheet(heading->styleSheet() +
+                           QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::accent)));
     inner->addWidget(heading);
     QLabel* lines = LabelViewStyle::text(
         QStringLiteral("• Install STM32CubeProgrammer OR ST-Link Utility from ") +
@@ -101,10 +102,12 @@ QWidget* BootloaderStep::buildOverlay() {
     inner->setContentsMargins(32, 32, 32, 32);
     inner->setSpacing(16);
     QLabel* icon = LabelViewStyle::text(QStringLiteral("ⓘ"), 64, true);
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(LabelViewStyle::rgb(colors::accent)));
+    icon->setStyleSheet(icon->styleSheet() +
+                        QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::accent)));
     icon->setAlignment(Qt::AlignCenter);
     inner->addWidget(icon);
-    QLabel* title = LabelViewStyle::text(QStringLiteral("Not Applicable for device type"), 22, true);
+    QLabel* title =
+        LabelViewStyle::text(QStringLiteral("Not Applicable for device type"), 22, true);
     title->setAlignment(Qt::AlignCenter);
     inner->addWidget(title);
     QLabel* text = LabelViewStyle::caption(

@@ -61,16 +61,18 @@ FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWi
     tabs_->setObjectName(QStringLiteral("firmware_update_tabs"));
     tabs_->setDocumentMode(true);
     tabs_->addTab(new STLinkBootloaderTab(services.bootloader), QString::fromLatin1(tabLabels[0]));
-    tabs_->addTab(services.serialNumberTab
-                      ? services.serialNumberTab()
-                      : placeholder(QStringLiteral("Serial number programming is not part of this build.")),
-                  QString::fromLatin1(tabLabels[1]));
+    tabs_->addTab(
+        services.serialNumberTab
+            ? services.serialNumberTab()
+            : placeholder(QStringLiteral("Serial number programming is not part of this build.")),
+        QString::fromLatin1(tabLabels[1]));
     tabs_->addTab(services.firmwareTab
                       ? services.firmwareTab()
                       : placeholder(QStringLiteral("Firmware upload is not part of this build.")),
                   QString::fromLatin1(tabLabels[2]));
-    tabs_->addTab(new CalibrationTab(services.ports, services.calibration, services.clock, std::nullopt),
-                  QString::fromLatin1(tabLabels[3]));
+    tabs_->addTab(
+        new CalibrationTab(services.ports, services.calibration, services.clock, std::nullopt),
+        QString::fromLatin1(tabLabels[3]));
     tabs_->addTab(new LabelPrintingTab(services.labels), QString::fromLatin1(tabLabels[4]));
     tabs_->setCurrentIndex(0);
     layout->addWidget(tabs_, 1);

@@ -63,12 +63,15 @@ QWidget* STLinkBootloaderTab::buildLeftColumn() {
     QFrame* intro = card(QStringLiteral("bootloader_intro"));
     auto* title = new QHBoxLayout;
     auto* chip = LabelViewStyle::text(QStringLiteral("▣"), 28, true);
-    chip->setStyleSheet(QStringLiteral("color: %1;").arg(LabelViewStyle::rgb(LabelViewStyle::orange)));
+    chip->setStyleSheet(
+        chip->styleSheet() +
+        QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(LabelViewStyle::orange)));
     title->addWidget(chip);
-    QLabel* heading = LabelViewStyle::text(QStringLiteral("STM32 Bootloader Flashing via STLink"), 20, true);
+    QLabel* heading =
+        LabelViewStyle::text(QStringLiteral("STM32 Bootloader Flashing via STLink"), 20, true);
     heading->setWordWrap(true);
     title->addWidget(heading, 1);
-    intro->layout()->addItem(title);
+    qobject_cast<QVBoxLayout*>(intro->layout())->addLayout(title);
     QLabel* about = LabelViewStyle::caption(
         QStringLiteral("Use this tool to flash the STM32 bootloader directly using an STLink "
                        "programmer. This is required for blank STM32 chips or when the "
@@ -99,14 +102,15 @@ QWidget* STLinkBootloaderTab::buildLeftColumn() {
                                             : std::nullopt);
     });
     device->layout()->addWidget(devices_);
-    note_ = LabelViewStyle::caption(QStringLiteral("Select a device type for automatic bootloader selection"),
-                                    QStringLiteral("bootloader_device_note"));
+    note_ = LabelViewStyle::caption(
+        QStringLiteral("Select a device type for automatic bootloader selection"),
+        QStringLiteral("bootloader_device_note"));
     device->layout()->addWidget(note_);
     layout->addWidget(device);
 
     QFrame* flash = card(QStringLiteral("bootloader_flash"));
-    flash->layout()->addWidget(new BootloaderFlashPanel(
-        *flow_, {LabelViewStyle::orange, 0xFF616161, true}));
+    flash->layout()->addWidget(
+        new BootloaderFlashPanel(*flow_, {LabelViewStyle::orange, 0xFF616161, true}));
     layout->addWidget(flash);
     return column;
 }
@@ -124,8 +128,10 @@ QWidget* STLinkBootloaderTab::buildRightColumn() {
     constexpr QRgb lightBlue = 0xFFE3F2FD;
     constexpr QRgb darkBlue = 0xFF0D47A1;
     QFrame* requirements = card(QStringLiteral("bootloader_requirements"), lightBlue);
-    QLabel* heading = LabelViewStyle::text(QStringLiteral("ⓘ  Requirements & Instructions"), 16, true);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(LabelViewStyle::rgb(darkBlue)));
+    QLabel* heading =
+        LabelViewStyle::text(QStringLiteral("ⓘ  Requirements & Instructions"), 16, true);
+    heading->setStyleSheet(heading->styleSheet() +
+                           QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(darkBlue)));
     requirements->layout()->addWidget(heading);
     QLabel* lines = LabelViewStyle::text(
         QStringLiteral("• Install STM32CubeProgrammer OR ST-Link Utility from ") +
@@ -135,7 +141,8 @@ QWidget* STLinkBootloaderTab::buildRightColumn() {
                            "• Click \"Flash Bootloader\" to start"),
         14, false, QStringLiteral("bootloader_requirement_lines"));
     lines->setWordWrap(true);
-    lines->setStyleSheet(QStringLiteral("color: %1;").arg(LabelViewStyle::rgb(darkBlue)));
+    lines->setStyleSheet(lines->styleSheet() +
+                         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(darkBlue)));
     requirements->layout()->addWidget(lines);
     layout->addWidget(requirements);
     return column;

@@ -53,9 +53,10 @@ class ProgrammingScreenTest : public LabelScreenTest {
                 {{{"output",
                    {{{"stdout", "Found 1 stlink programmers\n  chipid:     0x0417\n"}}}}}}));
         configureTool(StLinkTool::spec(StLinkToolKind::stlinkTools))
-            .script(nlohmann::json::array(
-                {{{"whenArgs", {"write"}},
-                  {"output", {{{"stdout", "Writing 45%\n"}}, {{"stdout", "Flash written and verified\n"}}}}}}));
+            .script(nlohmann::json::array({{{"whenArgs", {"write"}},
+                                            {"output",
+                                             {{{"stdout", "Writing 45%\n"}},
+                                              {{"stdout", "Flash written and verified\n"}}}}}}));
     }
 
     void rebuildLocator() {

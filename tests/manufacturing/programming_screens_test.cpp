@@ -98,7 +98,8 @@ TEST_F(BootloaderScreensTest, StepCoversItselfForDevicesWithoutAnStm32) {
     QWidget* hit = step->childAt(centre);
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit == step->notApplicableLayer() || step->notApplicableLayer()->isAncestorOf(hit));
-    EXPECT_EQ(step->flow().statusMessage(), "No bootloader needed for Wireless Module (ESP32 device)");
+    EXPECT_EQ(step->flow().statusMessage(),
+              "No bootloader needed for Wireless Module (ESP32 device)");
     screenshot("bootloader_step_not_applicable");
 
     workflow.setDeviceType(DeviceType::plate);
@@ -205,7 +206,8 @@ TEST_F(ServicePageTest, PushedForAdministratorsOnlyWithFiveTabs) {
     QStringList labels;
     for (int i = 0; i < page->tabs()->count(); ++i)
         labels << page->tabs()->tabText(i);
-    EXPECT_EQ(labels, (QStringList{"Bootloader", "Serial Number", "Firmware", "Calibration", "Label"}));
+    EXPECT_EQ(labels,
+              (QStringList{"Bootloader", "Serial Number", "Firmware", "Calibration", "Label"}));
     EXPECT_EQ(page->tabs()->currentIndex(), 0);
     EXPECT_EQ(child<QLabel>(page, "firmware_update_title")->text(), "Firmware Update");
     QCoreApplication::processEvents();
