@@ -2,32 +2,18 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include "manufacturing/bootloader_panels.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/not_applicable_layer.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "widgets/material_color.h"
 
 namespace vg {
 
 namespace {
-
-// The dialog colour at 95 %: it covers the step and swallows every click on it.
-class CoveringLayer : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QColor fill(colors::dialog);
-        fill.setAlphaF(0.95);
-        painter.fillRect(rect(), fill);
-    }
-};
 
 bool needsNoBootloader(const std::optional<DeviceType>& type) {
     return type == DeviceType::cable || type == DeviceType::bleHub;
@@ -90,44 +76,16 @@ QWidget* BootloaderStep::buildLeftColumn() {
 }
 
 QWidget* BootloaderStep::buildOverlay() {
-    auto* layer = new CoveringLayer(this);
-    layer->setObjectName(QStringLiteral("bootloader_not_applicable"));
-    auto* centre = new QVBoxLayout(layer);
-    QFrame* panel = LabelViewStyle::panel(QStringLiteral("not_applicable_panel"), colors::panel);
-    panel->setStyleSheet(panel->styleSheet() +
-                         QStringLiteral(" QFrame#not_applicable_panel { border: 2px solid %1; }")
-                             .arg(LabelViewStyle::rgb(colors::accent)));
-    panel->setMaximumSize(600, 500);
-    auto* inner = new QVBoxLayout(panel);
-    inner->setContentsMargins(32, 32, 32, 32);
-    inner->setSpacing(16);
-    QLabel* icon = LabelViewStyle::text(QStringLiteral("ⓘ"), 64, true);
-    icon->setStyleSheet(icon->styleSheet() +
-                        QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::accent)));
-    icon->setAlignment(Qt::AlignCenter);
-    inner->addWidget(icon);
-    QLabel* title =
-        LabelViewStyle::text(QStringLiteral("Not Applicable for device type"), 22, true);
-    title->setAlignment(Qt::AlignCenter);
-    inner->addWidget(title);
-    QLabel* text = LabelViewStyle::caption(
-        QStringLiteral("The device bootloader is automatically included when flashing firmware."));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    inner->addWidget(text);
-    centre->addWidget(panel, 0, Qt::AlignCenter);
-    return layer;
+    return new NotApplicableLayer(
+        QStringLiteral("Not Applicable for device type"),
+        QStringLiteral("The device bootloader is automatically included when flashing firmware."),
+        this);
 }
 
 void BootloaderStep::followWorkflow() {
     overlay_->setVisible(needsNoBootloader(workflow_.deviceType()));
     overlay_->setGeometry(rect());
     overlay_->raise();
-}
-
-void BootloaderStep::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    overlay_->setGeometry(rect());
 }
 
 }  // namespace vg

@@ -23,9 +23,6 @@ class BootloaderStep : public QWidget {
     BootloaderFlashFlow& flow() { return *flow_; }
     QWidget* notApplicableLayer() const { return overlay_; }
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     QWidget* buildLeftColumn();
     QWidget* buildOverlay();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -15,7 +16,9 @@
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "manufacturing/bootloader_panels.h"
 #include "manufacturing/bootloader_step.h"
+#include "manufacturing/firmware_integration_test_step.h"
 #include "manufacturing/firmware_update_page.h"
+#include "manufacturing/not_applicable_layer.h"
 #include "manufacturing/programming_screen_fixture.h"
 #include "manufacturing/stlink_bootloader_tab.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
@@ -219,6 +222,143 @@ TEST_F(ServicePageTest, PushedForAdministratorsOnlyWithFiveTabs) {
     child<QPushButton>(page, "firmware_update_back")->click();
     EXPECT_EQ(pages.currentWidget(), home);
     EXPECT_EQ(pages.count(), 1);
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+class IntegrationTestStepTest : public ProgrammingScreenTest {
+  protected:
+    IntegrationTestStepTest() {
+        scriptDir_ = root_.filePath("scripts");
+        QDir().mkpath(scriptDir_);
+        runner_ = std::make_shared<FirmwareIntegrationTestRunner>(
+            ManufacturingTools{ProgrammingScreenTest::runner_, *locator_}, scriptDir_);
+    }
+
+    void writeScript() {
+        QFile script(scriptDir_ + "/test_integration.py");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("# stand-in\n");
+    }
+
+    test::ToolStandin python() {
+        test::ToolStandin tool = configureTool(ManufacturingTools::python());
+        runner_ = std::make_shared<FirmwareIntegrationTestRunner>(
+            ManufacturingTools{ProgrammingScreenTest::runner_, *locator_}, scriptDir_);
+        return tool;
+    }
+
+    FirmwareIntegrationTestStep* makeStep(DeviceManufacturingWorkflowProvider& workflow) {
+        auto* step = new FirmwareIntegrationTestStep(runner_, workflow, window_.get());
+        window_->resize(1000, 700);
+        step->setGeometry(window_->rect());
+        step->show();
+        return step;
+    }
+
+    QString scriptDir_;
+    std::shared_ptr<FirmwareIntegrationTestRunner> runner_;
+};
+
+TEST_F(IntegrationTestStepTest, StreamsColourlessLinesAndRecordsTheResult) {
+    writeScript();
+    test::ToolStandin tool = python();
+    tool.script(nlohmann::json::array(
+        {{{"output",
+           {{{"stdout", "\x1b[32mPASS\x1b[0m commands\r\nchecking 480 Hz\rFAIL rate 960"}},
+            {{"stdout", " PASS retry\n"}},
+            {{"stderr", "\x1b[31mPASS\x1b[0m on the error stream\n"}},
+            {{"stdout", "FAIL sample rate\n"}}}},
+          {"exitCode", 3}}}));
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::plate);
+    auto* step = makeStep(workflow);
+    RunningTask<void> run(FirmwareIntegrationTestStepState::runTest(&step->state()));
+    ASSERT_TRUE(run.waitUntilDone());
+
+    const QStringList& lines = step->state().logLines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "$ " + tool.path() + " -u test_integration.py");
+    EXPECT_EQ(lines[1], "(working dir: " + scriptDir_ + ")");
+    // The two streams interleave as they arrive; each keeps its own order.
+    const QStringList output = lines.mid(3);
+    QStringList errors = output.filter(QRegularExpression("^\\[stderr\\]"));
+    QStringList standard = output;
+    standard.removeAll(errors.value(0));
+    EXPECT_EQ(standard, (QStringList{"PASS commands", "checking 480 Hz", "FAIL rate 960 PASS retry",
+                                     "FAIL sample rate"}));
+    EXPECT_EQ(errors, QStringList{"[stderr] PASS on the error stream"});
+    EXPECT_EQ(tool.calls()[0].args, (QStringList{"-u", "test_integration.py"}));
+    EXPECT_EQ(tool.calls()[0].cwd, scriptDir_);
+    EXPECT_EQ(step->state().exitCode(), 3);
+    EXPECT_FALSE(workflow.firmwareIntegrationTestPassed());
+    EXPECT_EQ(child<QLabel>(step, "integration_test_banner")->text(), "✖  Tests failed (exit 3)");
+    const QColor green = FirmwareIntegrationTestStep::lineColor("PASS commands");
+    const QColor red = FirmwareIntegrationTestStep::lineColor("[stderr] PASS on the error stream");
+    EXPECT_NE(green, red);
+    EXPECT_EQ(FirmwareIntegrationTestStep::lineColor("FAIL rate 960 PASS retry"), green);
+    EXPECT_EQ(FirmwareIntegrationTestStep::lineColor("FAIL sample rate"), red);
+    EXPECT_EQ(FirmwareIntegrationTestStep::lineColor("[ERROR] x"), red);
+    QCoreApplication::processEvents();
+    saveScreenshot(window_->grab(), "integration_test_failed");
+
+    tool.script(nlohmann::json::array({{{"output", {{{"stdout", "PASS all\n"}}}}}}));
+    RunningTask<void> again(FirmwareIntegrationTestStepState::runTest(&step->state()));
+    ASSERT_TRUE(again.waitUntilDone());
+    EXPECT_EQ(step->state().exitCode(), 0);
+    EXPECT_TRUE(workflow.firmwareIntegrationTestPassed());
+    EXPECT_EQ(step->state().logLines().filter("FAIL").size(), 0);
+    EXPECT_EQ(child<QLabel>(step, "integration_test_banner")->text(), "✔  All tests passed");
+    QCoreApplication::processEvents();
+    saveScreenshot(window_->grab(), "integration_test_passed");
+}
+
+TEST_F(IntegrationTestStepTest, CancelGivesMinusTwo) {
+    writeScript();
+    python().script(nlohmann::json::array(
+        {{{"output", {{{"stdout", "PASS first\n"}}}}, {"exitCode", 0}, {"hang", true}}}));
+    runner_->cancel();  // nothing runs: no effect on the next run
+    std::vector<QString> lines;
+    RunningTask<int> run(runner_->run([&](const QString& line) { lines.push_back(line); }));
+    while (std::find(lines.begin(), lines.end(), "PASS first") == lines.end())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    runner_->cancel();
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_EQ(run.value(), -2);
+    EXPECT_EQ(lines.back(), "[CANCELLED] Test run cancelled by user.");
+}
+
+TEST_F(IntegrationTestStepTest, AMissingScriptGivesMinusOne) {
+    python();
+    std::vector<QString> lines;
+    RunningTask<int> run(runner_->run([&](const QString& line) { lines.push_back(line); }));
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_EQ(run.value(), -1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[ERROR] Script not found at: " + scriptDir_ + "/test_integration.py");
+    EXPECT_TRUE(lines[1].startsWith("[ERROR] "));
+}
+
+TEST_F(IntegrationTestStepTest, LogCapAndNotApplicableOverlay) {
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::cable);
+    auto* step = makeStep(workflow);
+    EXPECT_TRUE(step->notApplicableLayer()->isVisible());
+    EXPECT_TRUE(step->notApplicableLayer()->text().endsWith("Tenvo can proceed to the next step."));
+    EXPECT_FALSE(child<QPushButton>(step, "run_integration_test")->isEnabled());
+    EXPECT_TRUE(FirmwareIntegrationTestStep::notApplicableText(std::nullopt)
+                    .contains("This device can proceed"));
+    QCoreApplication::processEvents();
+    saveScreenshot(window_->grab(), "integration_test_not_applicable");
+
+    for (int i = 1; i <= 5001; ++i)
+        step->state().appendLine(QString::number(i));
+    EXPECT_EQ(step->state().logLines().size(), 5000);
+    EXPECT_EQ(step->state().logLines().front(), "2");
 }
 
 }  // namespace
