@@ -20,8 +20,11 @@
 #include "manufacturing/firmware_update_page.h"
 #include "manufacturing/not_applicable_layer.h"
 #include "manufacturing/programming_screen_fixture.h"
+#include "manufacturing/serial_number_step.h"
 #include "manufacturing/stlink_bootloader_tab.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "mfg_services/port_list_bridge_scanner.h"
+#include "mfg_services/serial_number_service.h"
 
 namespace vg {
 namespace {
@@ -359,6 +362,160 @@ TEST_F(IntegrationTestStepTest, LogCapAndNotApplicableOverlay) {
         step->state().appendLine(QString::number(i));
     EXPECT_EQ(step->state().logLines().size(), 5000);
     EXPECT_EQ(step->state().logLines().front(), "2");
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+class SerialNumberStepTest : public ProgrammingScreenTest {
+  protected:
+    SerialNumberStepTest() { workflow_.setDeviceType(DeviceType::plate); }
+
+    SerialNumberStep* makeStep() {
+        auto* step = new SerialNumberStep({{ProgrammingScreenTest::runner_, *locator_},
+                                           scanner_,
+                                           ports_,
+                                           serials_,
+                                           workflow_,
+                                           clock_,
+                                           dialogs_,
+                                           std::string("admin@example.com")},
+                                          window_.get());
+        window_->resize(800, 900);
+        step->setGeometry(window_->rect());
+        step->show();
+        return step;
+    }
+
+    template <typename T>
+    static void await(QCoro::Task<T> task) {
+        RunningTask<T> run(std::move(task));
+        ASSERT_TRUE(run.waitUntilDone());
+    }
+
+    // A CP210xSMT stand-in and the plate configuration where the programmer looks.
+    test::ToolStandin installCp210x() {
+        test::ToolStandin tool(locator_->inToolsFolder("cp210x_programming/xpress/CP210xSMT"));
+        const QString config = locator_->inToolsFolder(
+            "cp210x_programming/xpress/Simplicity_Studio/Stadex/Stadex.configuration");
+        QDir().mkpath(QFileInfo(config).absolutePath());
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("config");
+        return tool;
+    }
+
+    PortListBridgeScanner scanner_{ports_};
+    SerialNumberService serials_{cloud_, clock_};
+    DeviceManufacturingWorkflowProvider workflow_{calibration_};
+};
+
+TEST_F(SerialNumberStepTest, PortsInTextOrderAndGeneratedForms) {
+    ports_.addPort(usbPort("COM3", 0, 0));
+    ports_.addPort(usbPort("COM10", 0, 0));
+    workflow_.setDeviceType(DeviceType::groin);
+    SerialNumberStep* step = makeStep();
+    SerialNumberStepState& state = step->state();
+    await(state.scanPorts());
+    EXPECT_EQ(state.ports(), (QStringList{"COM10", "COM3"}));
+    EXPECT_EQ(state.selectedPort(), "COM10");
+
+    const QString monthYear = clock_.now().toString("MMyy");
+    await(state.generateNextSerialNumber());
+    EXPECT_EQ(state.serialText(), "GR-R04" + monthYear + "-0001");
+    EXPECT_EQ(workflow_.serialNumber(), state.serialText().toStdString());
+    state.setPcbVersion2(false);
+    await(state.generateNextSerialNumber());
+    EXPECT_TRUE(state.serialText().startsWith("GROIN-R3B1-" + monthYear));
+    QCoreApplication::processEvents();
+    screenshot("serial_number_step_groin");
+}
+
+TEST_F(SerialNumberStepTest, RefusalsBeforeProgramming) {
+    SerialNumberStep* step = makeStep();
+    step->state().setSerialText("   ");
+    await(SerialNumberStepState::programSerialNumber(&step->state()));
+    EXPECT_EQ(workflow_.errorMessage(), "Please enter a serial number");
+    step->state().setSerialText("PLATE-R5B1-0125-0001");
+    await(SerialNumberStepState::programSerialNumber(&step->state()));
+    EXPECT_EQ(workflow_.errorMessage(), "Please select a color variant for Stadex");
+    EXPECT_TRUE(cloud_.calls().empty());
+    QCoreApplication::processEvents();
+    screenshot("serial_number_step_plate");
+}
+
+TEST_F(SerialNumberStepTest, ALockedBridgeIsReportedWithNestedPrefixes) {
+    ports_.addPort(usbPort("COM4", 0x10C4, 0xEA60));
+    installCp210x().script(nlohmann::json::array(
+        {{{"output", {{{"stderr", "Error: device locked"}}}}, {"exitCode", 2}}}));
+    SerialNumberStep* step = makeStep();
+    await(step->state().initializeServices());
+    step->state().setColor(QStringLiteral("Blue"));
+    step->state().setSerialText("PLATE-R5B1-0125-0001");
+    await(SerialNumberStepState::programSerialNumber(&step->state()));
+    EXPECT_EQ(workflow_.errorMessage(),
+              "Failed to program device: Exception: Failed to program device: Exception: Device "
+              "is locked and cannot be reprogrammed");
+    EXPECT_FALSE(step->state().isProgramming());
+}
+
+TEST_F(SerialNumberStepTest, ABridgeProgrammingIsRecordedEvenWhenTheStepHasGone) {
+    ports_.addPort(usbPort("COM4", 0x10C4, 0xEA60));
+    installCp210x();
+    SerialNumberStep* step = makeStep();
+    await(step->state().initializeServices());
+    await(step->state().scanPorts());
+    step->state().setColor(QStringLiteral("Grey"));
+    step->state().setNotes(QStringLiteral("first batch"));
+    step->state().setSerialText("PLATE-R5B1-0125-0001");
+    RunningTask<void> run(SerialNumberStepState::programSerialNumber(&step->state()));
+    delete step;
+    ASSERT_TRUE(run.waitUntilDone());
+    ASSERT_FALSE(cloud_.calls().empty());
+    const auto& record = cloud_.calls().back();
+    EXPECT_EQ(record.functionName, "record_serial_number");
+    EXPECT_EQ(record.data["serial_number"], "PLATE-R5B1-0125-0001");
+    EXPECT_EQ(record.data["color_variant"], "Grey");
+    EXPECT_EQ(record.data["notes"], "first batch");
+    EXPECT_EQ(workflow_.comPort(), "COM4");
+    EXPECT_EQ(workflow_.selectedColor(), "Grey");
+}
+
+TEST_F(SerialNumberStepTest, ACableTakesTheEsp32RoadEvenWithABridgePresent) {
+    ports_.addPort(usbPort("COM4", 0x10C4, 0xEA60));
+    test::ToolStandin bridge = installCp210x();
+    workflow_.setDeviceType(DeviceType::cable);
+    SerialNumberStep* step = makeStep();
+    await(step->state().initializeServices());
+    await(step->state().scanPorts());
+    step->state().setSerialText("CABLE-R6B1-0125-0001");
+    await(SerialNumberStepState::programSerialNumber(&step->state()));
+    // No esptool in the tools folder: the ESP32 road fails without its cause.
+    EXPECT_EQ(workflow_.errorMessage(),
+              "Failed to program device: Exception: Failed to program device");
+    EXPECT_TRUE(bridge.calls().empty());
+}
+
+TEST(SerialNumberSearchTest, MatchesAnyCase) {
+    std::vector<SerialNumberForCloud> rows(3);
+    rows[0].serialNumber = "PLATE-1";
+    rows[0].userEmail = "Admin@example.com";
+    rows[1].serialNumber = "PLATE-2";
+    rows[1].pcName = "ADM-PC";
+    rows[2].serialNumber = "PLATE-3";
+    const auto shown = SerialNumberStepState::filterSerialNumbers(rows, "adm");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].serialNumber, "PLATE-2");
+    EXPECT_EQ(SerialNumberStepState::filterSerialNumbers(rows, "").size(), 3u);
+    const QDateTime now = QDateTime::fromString("2025-01-10T12:00:00Z", Qt::ISODate);
+    EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-07T11:00:00Z", now), "3d ago");
+    EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-10T07:30:00Z", now), "4h ago");
+    EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-10T11:58:30Z", now), "1m ago");
+    EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-11T00:00:00Z", now), "Just now");
+    EXPECT_EQ(SerialNumberStepState::timeAgo("yesterday", now), "");
 }
 
 }  // namespace
