@@ -140,7 +140,7 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services, QWi
                  LabelViewStyle::rgb(colors::grey)));
     layout->addWidget(notes_);
 
-    program_ = new BusyButton(QStringLiteral("⚡ Program Device & Save"),
+    program_ = new BusyButton(QStringLiteral("⚡ Program Device && Save"),
                               QStringLiteral("Programming device..."));
     program_->setObjectName(QStringLiteral("serial_step_program"));
     LabelViewStyle::styleFilled(program_, colors::action);
