@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -12,6 +13,7 @@
 
 #include "calibration/calibration_tab.h"
 #include "l10n/app_localizations.h"
+#include "manufacturing/device_serial_programming_section.h"
 #include "manufacturing/label_printing_tab.h"
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/stlink_bootloader_tab.h"
@@ -30,6 +32,25 @@ QWidget* placeholder(const QString& text) {
     note->setWordWrap(true);
     layout->addWidget(note);
     return page;
+}
+
+// The serial-number section in a scrolling area with a margin of 16.
+QWidget* serialNumberTab(const FirmwareUpdatePage::Services& services) {
+    if (!services.scanner || !services.serials || !services.viewDialogs)
+        return placeholder(QStringLiteral("Serial number programming is not part of this build."));
+    auto* section = new DeviceSerialProgrammingSection({services.bootloader.tools,
+                                                        *services.scanner,
+                                                        services.ports,
+                                                        *services.serials,
+                                                        services.clock,
+                                                        services.userEmail,
+                                                        {}},
+                                                       *services.viewDialogs);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(section);
+    return scroll;
 }
 
 }  // namespace
@@ -61,11 +82,7 @@ FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWi
     tabs_->setObjectName(QStringLiteral("firmware_update_tabs"));
     tabs_->setDocumentMode(true);
     tabs_->addTab(new STLinkBootloaderTab(services.bootloader), QString::fromLatin1(tabLabels[0]));
-    tabs_->addTab(
-        services.serialNumberTab
-            ? services.serialNumberTab()
-            : placeholder(QStringLiteral("Serial number programming is not part of this build.")),
-        QString::fromLatin1(tabLabels[1]));
+    tabs_->addTab(serialNumberTab(services), QString::fromLatin1(tabLabels[1]));
     tabs_->addTab(services.firmwareTab
                       ? services.firmwareTab()
                       : placeholder(QStringLiteral("Firmware upload is not part of this build.")),

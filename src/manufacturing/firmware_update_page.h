@@ -16,6 +16,9 @@ namespace vg {
 class CalibrationService;
 class DeviceConnectionProvider;
 class FirmwareUpdateProvider;
+class SerialNumberService;
+class UsbBridgeScanner;
+class ViewDialogHost;
 
 // The administrators' service page: a title bar ("Firmware Update", localised) with a back
 // button and five tabs that offer the manufacturing tools one at a time — Bootloader, Serial
@@ -35,8 +38,12 @@ class FirmwareUpdatePage : public QWidget {
         // Optional until the screens that use them are wired.
         FirmwareUpdateProvider* firmware = nullptr;
         DeviceConnectionProvider* connection = nullptr;
-        // Builds the "Serial Number" and "Firmware" tabs; none shows a placeholder.
-        std::function<QWidget*()> serialNumberTab;
+        // The serial-number section's services; without them the tab shows a placeholder.
+        UsbBridgeScanner* scanner = nullptr;
+        SerialNumberService* serials = nullptr;
+        ViewDialogHost* viewDialogs = nullptr;
+        std::optional<std::string> userEmail;
+        // Builds the "Firmware" tab; none shows a placeholder.
         std::function<QWidget*()> firmwareTab;
     };
 

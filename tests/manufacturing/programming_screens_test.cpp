@@ -16,6 +16,7 @@
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "manufacturing/bootloader_panels.h"
 #include "manufacturing/bootloader_step.h"
+#include "manufacturing/device_serial_programming_section.h"
 #include "manufacturing/firmware_integration_test_step.h"
 #include "manufacturing/firmware_update_page.h"
 #include "manufacturing/not_applicable_layer.h"
@@ -190,8 +191,16 @@ TEST_F(BlankDeviceDialogTest, CancelClosesFalseAndStopsPolling) {
 
 class ServicePageTest : public ProgrammingScreenTest {
   protected:
+    PortListBridgeScanner scanner_{ports_};
+    SerialNumberService serials_{cloud_, clock_};
+
     FirmwareUpdatePage::Services services() {
-        return {bootloaderServices(), ports_, calibration_, {ports_, labels_, dialogs_}, clock_};
+        FirmwareUpdatePage::Services services{
+            bootloaderServices(), ports_, calibration_, {ports_, labels_, dialogs_}, clock_};
+        services.scanner = &scanner_;
+        services.serials = &serials_;
+        services.viewDialogs = &dialogs_;
+        return services;
     }
 };
 
@@ -218,6 +227,10 @@ TEST_F(ServicePageTest, PushedForAdministratorsOnlyWithFiveTabs) {
     EXPECT_EQ(child<QLabel>(page, "firmware_update_title")->text(), "Firmware Update");
     QCoreApplication::processEvents();
     saveScreenshot(pages.grab(), "service_page_bootloader");
+    page->tabs()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_NE(page->findChild<DeviceSerialProgrammingSection*>(), nullptr);
+    saveScreenshot(pages.grab(), "service_page_serial_number");
     page->tabs()->setCurrentIndex(3);
     QCoreApplication::processEvents();
     saveScreenshot(pages.grab(), "service_page_calibration");
@@ -516,6 +529,183 @@ TEST(SerialNumberSearchTest, MatchesAnyCase) {
     EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-10T11:58:30Z", now), "1m ago");
     EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-11T00:00:00Z", now), "Just now");
     EXPECT_EQ(SerialNumberStepState::timeAgo("yesterday", now), "");
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+class SerialSectionTest : public ProgrammingScreenTest {
+  protected:
+    DeviceSerialProgrammingSection* makeSection() {
+        auto* section =
+            new DeviceSerialProgrammingSection({{ProgrammingScreenTest::runner_, *locator_},
+                                                scanner_,
+                                                ports_,
+                                                serials_,
+                                                clock_,
+                                                std::string("admin@example.com"),
+                                                choosePort_},
+                                               dialogs_, window_.get());
+        window_->resize(700, 1250);
+        section->setGeometry(window_->rect());
+        section->show();
+        settle();
+        return section;
+    }
+
+    // Lets the started tasks (chip detection, scan, cloud calls) finish.
+    static void settle() {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    void installCp210x() {
+        test::ToolStandin tool(locator_->inToolsFolder("cp210x_programming/xpress/CP210xSMT"));
+        for (const char* product : {"Stadex", "Adlox"}) {
+            const QString config = locator_->inToolsFolder(
+                QStringLiteral("cp210x_programming/xpress/Simplicity_Studio/%1/%1.configuration")
+                    .arg(product));
+            QDir().mkpath(QFileInfo(config).absolutePath());
+            QFile file(config);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("config");
+        }
+    }
+
+    SerialPortInfo bridgePort(const std::string& name, std::optional<std::string> serial) {
+        SerialPortInfo info = usbPort(name, 0x10C4, 0xEA60);
+        info.usbSerial = serial;
+        info.description = "Adlox Groin Device";
+        return info;
+    }
+
+    PortListBridgeScanner scanner_{ports_};
+    SerialNumberService serials_{cloud_, clock_};
+    std::function<QCoro::Task<std::optional<QString>>(QStringList)> choosePort_;
+};
+
+TEST_F(SerialSectionTest, SelectingANamedDeviceOffersItsRename) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    ports_.addPort(bridgePort("/dev/ttyUSB1", "GROIN-R3B1-0124-0007"));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    ASSERT_EQ(state.devices().size(), 2u);
+    EXPECT_EQ(state.devices()[0].serialNumber, "GROIN-R3B1-0124-0007");
+    EXPECT_EQ(state.statusMessage(), "Found 2 device(s): 1 named, 1 unnamed");
+    state.selectDevice(state.devices()[0]);
+    EXPECT_EQ(state.selectedDeviceType(), DeviceType::groin);
+    EXPECT_EQ(state.serialText(), "GROIN-R3B1-0124-0007");
+    EXPECT_EQ(state.productText(), "Adlox Groin Device");
+    auto* program = child<QPushButton>(section, "serial_section_program");
+    EXPECT_EQ(program->text(), "Program Device Now");
+    state.setSerialText("GROIN-R3B1-0124-0008");
+    EXPECT_EQ(program->text(), "Rename Device Now");
+    EXPECT_TRUE(child<QLabel>(section, "serial_section_rename_warning")->isVisible());
+    screenshot("serial_section_rename");
+}
+
+TEST_F(SerialSectionTest, RescansTwoSecondsAfterSuccessAndRecordsAfterTheSectionClosed) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    QPointer<DeviceSerialProgrammingSectionState> state(&section->state());
+    state->onDeviceTypeChanged(DeviceType::groin);
+    settle();
+    state->setSerialText("GROIN-R3B1-0124-0009");
+    RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(state));
+    while (state->isProgramming())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle();
+    EXPECT_EQ(state->statusMessage(), "Device programmed successfully!");
+    ASSERT_TRUE(run.waitUntilDone());
+    ports_.removePort("/dev/ttyUSB0");
+    ports_.addPort(bridgePort("/dev/ttyUSB0", "GROIN-R3B1-0124-0009"));
+    clock_.advance(std::chrono::milliseconds(1999));
+    settle();
+    EXPECT_FALSE(state->devices()[0].serialNumber);
+    clock_.advance(std::chrono::milliseconds(1));
+    settle();
+    EXPECT_EQ(state->devices()[0].serialNumber, "GROIN-R3B1-0124-0009");
+
+    // A programming whose section closes before it ends is recorded all the same.
+    cloud_.hold();
+    state->setSerialText("GROIN-R3B1-0124-0010");
+    RunningTask<void> second(DeviceSerialProgrammingSectionState::programDevice(state));
+    while (state->isProgramming())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    delete section;
+    cloud_.release();
+    ASSERT_TRUE(second.waitUntilDone());
+    std::vector<std::string> recorded;
+    for (const auto& call : cloud_.calls())
+        if (call.functionName == "record_serial_number")
+            recorded.push_back(call.data["serial_number"]);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"GROIN-R3B1-0124-0009", "GROIN-R3B1-0124-0010"}));
+}
+
+TEST_F(SerialSectionTest, AFailedRecordShowsBesideTheSuccess) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    state.onDeviceTypeChanged(DeviceType::groin);
+    settle();
+    state.setSerialText("GROIN-R3B1-0124-0011");
+    cloud_.failEveryCall("registry offline");
+    RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
+    while (state.isProgramming())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle();
+    EXPECT_EQ(state.statusMessage(), "Device programmed successfully!");
+    ASSERT_TRUE(state.errorMessage());
+    EXPECT_TRUE(state.errorMessage()->startsWith("Failed to record serial number: Exception: "))
+        << state.errorMessage()->toStdString();
+    ASSERT_TRUE(run.waitUntilDone());
+    cloud_.failEveryCall(std::nullopt);
+}
+
+TEST_F(SerialSectionTest, TenvoWithTwoPortsAsksAndCancelReturnsToIdle) {
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x1A86, 0x7523));
+    ports_.addPort(usbPort("/dev/ttyUSB1", 0x1A86, 0x7523));
+    test::ToolStandin(
+        locator_->inToolsFolder("esp32_programming/" + ToolSpec::executableName("esptool")));
+    QStringList asked;
+    choosePort_ = [&asked](QStringList ports) -> QCoro::Task<std::optional<QString>> {
+        asked = ports;
+        co_return std::nullopt;
+    };
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    EXPECT_EQ(state.errorMessage(),
+              "No supported USB-to-serial chip detected. Please connect a device.");
+    state.onDeviceTypeChanged(DeviceType::cable);
+    settle();
+    state.setSerialText("CABLE-R6B1-0125-0001");
+    RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_EQ(asked, (QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
+    EXPECT_FALSE(state.isProgramming());
+    EXPECT_FALSE(state.statusMessage());
+    EXPECT_FALSE(state.errorMessage());
+    screenshot("serial_section_tenvo");
+}
+
+TEST_F(SerialSectionTest, PortDialogAnswersTheChosenPortOrNone) {
+    RunningTask<std::optional<QString>> chosen(
+        DeviceSerialProgrammingSection::showPortSelectionDialog(dialogs_, {"COM3", "COM4"}));
+    ASSERT_EQ(dialogs_.openDialogs(), QStringList{"select_tenvo_port"});
+    dialogs_.closeTopDialog(QStringLiteral("COM4"));
+    ASSERT_TRUE(chosen.waitUntilDone());
+    EXPECT_EQ(chosen.value(), "COM4");
+    RunningTask<std::optional<QString>> cancelled(
+        DeviceSerialProgrammingSection::showPortSelectionDialog(dialogs_, {"COM3", "COM4"}));
+    dialogs_.closeTopDialog();
+    ASSERT_TRUE(cancelled.waitUntilDone());
+    EXPECT_FALSE(cancelled.value());
 }
 
 }  // namespace
