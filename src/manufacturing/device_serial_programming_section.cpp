@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,7 +123,7 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
 
     layout->addWidget(stepBox(3, QStringLiteral("Step 3: Configure Serial Number"), &body));
     body->addWidget(LabelViewStyle::text(QStringLiteral("What type of device is this?"), 14));
-    auto* chips = new QHBoxLayout;
+    auto* chips = new QGridLayout;
     for (DeviceType type : {DeviceType::groin, DeviceType::nordic, DeviceType::cable,
                             DeviceType::plate, DeviceType::bleHub, DeviceType::notOurDevice}) {
         auto* chip = new QPushButton;
@@ -131,10 +132,14 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
         chip->setObjectName(QStringLiteral("serial_section_type_") +
                             QString::fromStdString(name(type)));
         LabelViewStyle::styleOutlined(chip);
+        chip->setStyleSheet(
+            chip->styleSheet() +
+            QStringLiteral(" QPushButton:checked { background: %1; color: %2; }")
+                .arg(LabelViewStyle::rgba(0x5556CEF0), LabelViewStyle::rgb(colors::lightText)));
         connect(chip, &QPushButton::clicked, state,
                 [state, type] { state->onDeviceTypeChanged(type); });
+        chips->addWidget(chip, typeChips_.size() / 3, typeChips_.size() % 3);
         typeChips_ << chip;
-        chips->addWidget(chip);
     }
     body->addLayout(chips);
     body->addWidget(LabelViewStyle::text(QStringLiteral("Enter Serial Number"), 14));
@@ -190,8 +195,10 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
         QStringLiteral("color: %1;").arg(LabelViewStyle::rgb(colors::lightText)));
     autoIncrement_->setChecked(true);
     body->addWidget(autoIncrement_);
-    body->addWidget(LabelViewStyle::caption(QStringLiteral(
-        "Automatically generate the next serial number after each successful programming")));
+    QLabel* autoNote = LabelViewStyle::caption(QStringLiteral(
+        "Automatically generate the next serial number after each successful programming"));
+    autoNote->setWordWrap(true);
+    body->addWidget(autoNote);
     connect(autoIncrement_, &QCheckBox::toggled, state,
             &DeviceSerialProgrammingSectionState::setAutoIncrement);
 
