@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "calibration/busy_button.h"
+#include "calibration/spinner_icon_button.h"
 #include "calibration/calibration_style.h"
 #include "calibration/glyph_icon.h"
 #include "core/number_format.h"
@@ -14,7 +14,7 @@ namespace vg {
 
 CaptureCard::CaptureCard(Clock& clock, std::function<void(double)> setWeightKg,
                          std::function<void()> capture, QWidget* parent)
-    : QFrame(parent), weight_(new QLineEdit(this)), capture_(new BusyButton(clock, this)) {
+    : QFrame(parent), weight_(new QLineEdit(this)), capture_(new SpinnerIconButton(clock, this)) {
     setObjectName(QStringLiteral("capture_card"));
     calibration_style::styleCard(this);
     auto* title =

@@ -7,7 +7,7 @@ class QLineEdit;
 
 namespace vg {
 
-class BusyButton;
+class SpinnerIconButton;
 class Clock;
 
 // Card 3 of the reference-plate calibration: the known weight (for the audit record only) and
@@ -32,7 +32,7 @@ class CaptureCard : public QFrame {
 
   private:
     QLineEdit* weight_;
-    BusyButton* capture_;
+    SpinnerIconButton* capture_;
     double weightKg_ = 0.0;
     bool fieldFilled_ = false;
 };

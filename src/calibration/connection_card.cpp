@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "calibration/busy_button.h"
+#include "calibration/spinner_icon_button.h"
 #include "calibration/calibration_style.h"
 #include "calibration/glyph_icon.h"
 #include "l10n/app_localizations.h"
@@ -20,10 +20,10 @@ ConnectionCard::ConnectionCard(Clock& clock, Actions actions, QWidget* parent)
       actions_(std::move(actions)),
       devices_(new QComboBox(this)),
       detect_(new QToolButton(this)),
-      connect_(new BusyButton(clock, this)),
+      connect_(new SpinnerIconButton(clock, this)),
       connectedRow_(new QWidget(this)),
       tare_(new QPushButton(connectedRow_)),
-      readGains_(new BusyButton(clock, connectedRow_)) {
+      readGains_(new SpinnerIconButton(clock, connectedRow_)) {
     setObjectName(QStringLiteral("connection_card"));
     calibration_style::styleCard(this);
     const auto texts = AppLocalizations::of();

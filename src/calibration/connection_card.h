@@ -15,7 +15,7 @@ class QWidget;
 
 namespace vg {
 
-class BusyButton;
+class SpinnerIconButton;
 class Clock;
 
 // The device choice and connection of the manual calibration: the device list (serial numbers,
@@ -49,10 +49,10 @@ class ConnectionCard : public QFrame {
     Actions actions_;
     QComboBox* devices_;
     QToolButton* detect_;
-    BusyButton* connect_;
+    SpinnerIconButton* connect_;
     QWidget* connectedRow_;
     QPushButton* tare_;
-    BusyButton* readGains_;
+    SpinnerIconButton* readGains_;
     std::vector<AvailableUsbDevice> listed_;
     bool connected_ = false;
     bool filling_ = false;

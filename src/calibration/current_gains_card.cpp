@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "calibration/busy_button.h"
+#include "calibration/spinner_icon_button.h"
 #include "calibration/calibration_style.h"
 #include "calibration/glyph_icon.h"
 
@@ -20,7 +20,7 @@ CurrentGainsCard::CurrentGainsCard(Clock& clock, std::function<void()> refreshGa
       header_(new QToolButton(this)),
       subtitle_(new QLabel(this)),
       body_(new QWidget(this)),
-      reRead_(new BusyButton(clock, body_)) {
+      reRead_(new SpinnerIconButton(clock, body_)) {
     setObjectName(QStringLiteral("current_gains"));
     calibration_style::styleCard(this);
     header_->setObjectName(QStringLiteral("current_gains_toggle"));

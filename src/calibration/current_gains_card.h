@@ -10,7 +10,7 @@ class QWidget;
 
 namespace vg {
 
-class BusyButton;
+class SpinnerIconButton;
 class Clock;
 
 // The DUT's gains as last read, in a card that is collapsed at first: the title and the gains
@@ -35,7 +35,7 @@ class CurrentGainsCard : public QFrame {
     QLabel* subtitle_;
     QWidget* body_;
     std::array<QLabel*, 4> cells_{};
-    BusyButton* reRead_;
+    SpinnerIconButton* reRead_;
     bool expanded_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "calibration/busy_button.h"
+#include "calibration/spinner_icon_button.h"
 #include "calibration/calibration_style.h"
 #include "calibration/glyph_icon.h"
 #include "mfg_services/reference_plate_identifier.h"
@@ -50,7 +50,7 @@ DualPortSelector::DualPortSelector(Clock& clock, Actions actions, QWidget* paren
                  {},
                  QStringLiteral("No reference plate detected")},
       dut_{makeList("dut_port_list", choosing_), {}, QStringLiteral("No DUT Stadex detected")},
-      connect_(new BusyButton(clock, this)),
+      connect_(new SpinnerIconButton(clock, this)),
       connectRow_(new QWidget(this)),
       disconnectRow_(new QWidget(this)) {
     setObjectName(QStringLiteral("dual_port_selector"));

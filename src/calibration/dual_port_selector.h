@@ -15,7 +15,7 @@ class QWidget;
 
 namespace vg {
 
-class BusyButton;
+class SpinnerIconButton;
 class Clock;
 
 // Card 1 of the reference-plate calibration: the reference plate and the plate under
@@ -57,7 +57,7 @@ class DualPortSelector : public QFrame {
     QToolButton* detect_;
     PortList reference_;
     PortList dut_;
-    BusyButton* connect_;
+    SpinnerIconButton* connect_;
     QWidget* connectRow_;
     QWidget* disconnectRow_;
     bool filling_ = false;

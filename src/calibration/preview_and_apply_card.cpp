@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "calibration/busy_button.h"
+#include "calibration/spinner_icon_button.h"
 #include "calibration/calibration_style.h"
 #include "calibration/glyph_icon.h"
 #include "core/number_format.h"
@@ -28,7 +28,7 @@ QString fixed(double value, int decimals) {
 PreviewAndApplyCard::PreviewAndApplyCard(Clock& clock, std::function<void()> apply, QWidget* parent)
     : QFrame(parent),
       table_(new QGridLayout),
-      apply_(new BusyButton(clock, this)),
+      apply_(new SpinnerIconButton(clock, this)),
       calibrated_(new QWidget(this)) {
     setObjectName(QStringLiteral("preview_card"));
     calibration_style::styleCard(this);

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace vg {
 
-class BusyButton;
+class SpinnerIconButton;
 class Clock;
 
 // Card 4 of the reference-plate calibration: one table row per channel of the preview (the
@@ -38,7 +38,7 @@ class PreviewAndApplyCard : public QFrame {
     QGridLayout* table_;
     std::vector<QLabel*> cells_;
     std::vector<ReferenceGainResult> shown_;
-    BusyButton* apply_;
+    SpinnerIconButton* apply_;
     QWidget* calibrated_;
 };
 

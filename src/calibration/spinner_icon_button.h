@@ -12,11 +12,11 @@ class Clock;
 
 // A push button that shows a small turning spinner in place of its icon while its action
 // runs; the spinner turns on the injectable clock, and only while the button is visible.
-class BusyButton : public QPushButton {
+class SpinnerIconButton : public QPushButton {
     Q_OBJECT
 
   public:
-    BusyButton(Clock& clock, QWidget* parent = nullptr);
+    SpinnerIconButton(Clock& clock, QWidget* parent = nullptr);
 
     // The resting icon.
     void setRestingIcon(const QIcon& icon);

@@ -1,4 +1,4 @@
-#include "calibration/busy_button.h"
+#include "calibration/spinner_icon_button.h"
 
 #include "calibration/glyph_icon.h"
 
@@ -10,15 +10,15 @@ constexpr int kStepsPerTurn = 12;
 
 }  // namespace
 
-BusyButton::BusyButton(Clock& clock, QWidget* parent)
+SpinnerIconButton::SpinnerIconButton(Clock& clock, QWidget* parent)
     : QPushButton(parent), spinTimer_(clock, kSpinStep) {}
 
-void BusyButton::setRestingIcon(const QIcon& icon) {
+void SpinnerIconButton::setRestingIcon(const QIcon& icon) {
     restingIcon_ = icon;
     refreshIcon();
 }
 
-void BusyButton::setBusy(bool busy) {
+void SpinnerIconButton::setBusy(bool busy) {
     if (busy == busy_)
         return;
     busy_ = busy;
@@ -27,17 +27,17 @@ void BusyButton::setBusy(bool busy) {
     updateTimer();
 }
 
-void BusyButton::showEvent(QShowEvent* event) {
+void SpinnerIconButton::showEvent(QShowEvent* event) {
     QPushButton::showEvent(event);
     updateTimer();
 }
 
-void BusyButton::hideEvent(QHideEvent* event) {
+void SpinnerIconButton::hideEvent(QHideEvent* event) {
     QPushButton::hideEvent(event);
     updateTimer();
 }
 
-void BusyButton::updateTimer() {
+void SpinnerIconButton::updateTimer() {
     if (busy_ && isVisible()) {
         if (!spinTimer_.isActive())
             spinTimer_.start([this] {
@@ -49,7 +49,7 @@ void BusyButton::updateTimer() {
     }
 }
 
-void BusyButton::refreshIcon() {
+void SpinnerIconButton::refreshIcon() {
     if (!busy_) {
         setIcon(restingIcon_);
         return;
