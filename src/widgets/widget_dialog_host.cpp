@@ -169,7 +169,8 @@ void WidgetDialogHost::open(DialogRequest request, const Completion<QVariant>& c
         completion.complete({});
         return;
     }
-    auto* barrier = new DialogBarrier(window_, content, request.barrierDismissible);
+    auto* barrier = new DialogBarrier(window_, content, request.barrierDismissible,
+                                      request.insets.value_or(DialogBarrier::defaultInsets));
     connect(barrier, &DialogBarrier::dismissRequested, this, [this, barrier] {
         for (std::size_t i = 0; i < stack_.size(); ++i) {
             if (stack_[i].barrier == barrier) {

@@ -78,11 +78,12 @@ std::map<std::string, double> everyCmjEvent() {
 SingleJumpResult analysedJump(const std::string& jumpType, const std::string& legStance) {
     loadJumpDefinitions();
     using synthetic::JumpKind;
-    synthetic::JumpShape shape;
+    // A little more weight on the left plate, so that the two plate lines part.
+    synthetic::JumpShape shape{.leftShare = 0.56};
     if (jumpType == "sj")
-        shape = {.kind = JumpKind::squat, .flightTime = 0.42};
+        shape = {.kind = JumpKind::squat, .flightTime = 0.42, .leftShare = 0.56};
     else if (jumpType == "dj")
-        shape = {.kind = JumpKind::drop};
+        shape = {.kind = JumpKind::drop, .leftShare = 0.56};
     synthetic::RecordingBuilder builder(75, 1000, 2);
     builder.stand(2);
     if (legStance == "left_leg")

@@ -71,6 +71,25 @@ bool ascendingInX(const QXYSeries& series) {
 
 constexpr const char* kInLegendProperty = "vgInLegend";
 
+// Five to ten grid lines at a round step (1, 2 or 5 times a power of ten), anchored at 0, for
+// any range the axis shows (zooming included).
+void useRoundTicks(QValueAxis& axis) {
+    const double span = axis.max() - axis.min();
+    if (!(span > 0) || !std::isfinite(span))
+        return;
+    const double raw = span / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = magnitude;
+    for (const double factor : {5.0, 2.0, 1.0}) {
+        step = factor * magnitude;
+        if (step <= raw)
+            break;
+    }
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(0);
+    axis.setTickInterval(step);
+}
+
 }  // namespace
 
 ChartPanel::ChartPanel(QWidget* parent)
@@ -108,8 +127,13 @@ ChartPanel::ChartPanel(QWidget* parent)
     trackballLayer_ =
         new ChartOverlayItem(chart_, kTrackballZ, [this](QPainter& p) { paintTrackball(p); });
     connect(chart_, &QChart::plotAreaChanged, this, [this] { repaintLayers(); });
-    connect(xAxis_, &QValueAxis::rangeChanged, this, [this] { repaintLayers(); });
-    connect(yAxis_, &QValueAxis::rangeChanged, this, [this] { repaintLayers(); });
+    for (QValueAxis* axis : {xAxis_, yAxis_}) {
+        connect(axis, &QValueAxis::rangeChanged, this, [this, axis] {
+            useRoundTicks(*axis);
+            repaintLayers();
+        });
+        useRoundTicks(*axis);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +201,7 @@ QScatterSeries* ChartPanel::addMarkers(const QString& name, std::vector<ChartMar
     return series;
 }
 
-void ChartPanel::fitAxesToData(double yMargin) {
+void ChartPanel::fitAxesToData(double yMargin, double xMargin) {
     double minX = std::numeric_limits<double>::infinity();
     double maxX = -minX;
     double minY = minX;
@@ -204,6 +228,9 @@ void ChartPanel::fitAxesToData(double yMargin) {
         minX -= 0.5;
         maxX += 0.5;
     }
+    const double xPad = (maxX - minX) * xMargin;
+    minX -= xPad;
+    maxX += xPad;
     const double span = maxY - minY;
     const double pad = span > 0 ? span * yMargin : std::max(1.0, std::abs(maxY) * 0.1);
     minY -= pad;
@@ -472,7 +499,8 @@ QString ChartPanel::trackballText(QPointF chartPoint) const {
     const int decimals = trackball_->decimals;
     const double x = xAxis_->min() + (chartPoint.x() - plot.left()) / plot.width() *
                                          (xAxis_->max() - xAxis_->min());
-    QStringList lines{QString::number(x, 'f', decimals) + trackball_->xSuffix};
+    QStringList lines{QString::number(x, 'f', trackball_->xDecimals.value_or(decimals)) +
+                      trackball_->xSuffix};
     for (QXYSeries* series : legendSeries_) {
         if (!series->isVisible() || series->count() == 0)
             continue;
