@@ -14,14 +14,10 @@ namespace vg::test {
 using nlohmann::ordered_json;
 
 void loadJumpDefinitions() {
-    static const bool loaded = [] {
-        JumpMetricTable::initializeFromJson(
-            definitionDocument(MetricDefinitionKind::jumpMetricTable));
-        JumpPlotAnnotations::initializeFromJson(
-            definitionDocument(MetricDefinitionKind::jumpPlotAnnotations));
-        return true;
-    }();
-    (void)loaded;
+    // Again for every jump: the test runner drops loaded definitions after each test.
+    JumpMetricTable::initializeFromJson(definitionDocument(MetricDefinitionKind::jumpMetricTable));
+    JumpPlotAnnotations::initializeFromJson(
+        definitionDocument(MetricDefinitionKind::jumpPlotAnnotations));
 }
 
 SingleJumpResult handMadeJump(const HandMadeJump& jump) {

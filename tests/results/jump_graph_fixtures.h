@@ -13,7 +13,7 @@
 // through the jump analysis.
 namespace vg::test {
 
-// Loads the shipped English jump definitions (metrics and plot annotations), once.
+// Loads the shipped English jump definitions (metrics and plot annotations).
 void loadJumpDefinitions();
 
 // A jump of the type with the event times given (seconds on the recording's clock, the plot

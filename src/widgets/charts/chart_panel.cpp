@@ -71,19 +71,30 @@ bool ascendingInX(const QXYSeries& series) {
 
 constexpr const char* kInLegendProperty = "vgInLegend";
 
-// Five to ten grid lines at a round step (1, 2 or 5 times a power of ten), anchored at 0, for
-// any range the axis shows (zooming included).
-void useRoundTicks(QValueAxis& axis) {
+// Grid lines at a round step (1, 2 or 5 times a power of ten), anchored at 0: as many as ten,
+// but no more than the axis's labels leave room for along `pixels`, whatever range the axis
+// shows (zooming included).
+void useRoundTicks(QValueAxis& axis, double pixels) {
     const double span = axis.max() - axis.min();
     if (!(span > 0) || !std::isfinite(span))
         return;
-    const double raw = span / 5;
+    const QFontMetricsF metrics(axis.labelsFont());
+    const bool horizontal = axis.orientation() == Qt::Horizontal;
+    const QString widest = QString::asprintf(axis.labelFormat().toLatin1().constData(),
+                                             std::max(std::abs(axis.min()), std::abs(axis.max())));
+    const double labelRoom = horizontal
+                                 ? metrics.horizontalAdvance(QStringLiteral("-") + widest) + 12
+                                 : metrics.height() + 10;
+    const double fitting = pixels > 0 ? std::floor(pixels / labelRoom) : 5;
+    const double lines = std::clamp(fitting, 2.0, 10.0);
+    const double raw = span / lines;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = magnitude;
-    for (const double factor : {5.0, 2.0, 1.0}) {
-        step = factor * magnitude;
-        if (step <= raw)
+    double step = 10 * magnitude;
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * magnitude >= raw) {
+            step = factor * magnitude;
             break;
+        }
     }
     axis.setTickType(QValueAxis::TicksDynamic);
     axis.setTickAnchor(0);
@@ -126,14 +137,17 @@ ChartPanel::ChartPanel(QWidget* parent)
     labelLayer_ = new ChartOverlayItem(chart_, kLabelZ, [this](QPainter& p) { paintLabels(p); });
     trackballLayer_ =
         new ChartOverlayItem(chart_, kTrackballZ, [this](QPainter& p) { paintTrackball(p); });
-    connect(chart_, &QChart::plotAreaChanged, this, [this] { repaintLayers(); });
+    connect(chart_, &QChart::plotAreaChanged, this, [this] {
+        updateTicks();
+        repaintLayers();
+    });
     for (QValueAxis* axis : {xAxis_, yAxis_}) {
-        connect(axis, &QValueAxis::rangeChanged, this, [this, axis] {
-            useRoundTicks(*axis);
+        connect(axis, &QValueAxis::rangeChanged, this, [this] {
+            updateTicks();
             repaintLayers();
         });
-        useRoundTicks(*axis);
     }
+    updateTicks();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -146,11 +160,13 @@ ChartPanel::~ChartPanel() = default;
 void ChartPanel::setXAxisStyle(const ChartAxisStyle& style) {
     xStyle_ = style;
     applyAxisStyle(*xAxis_, style);
+    updateTicks();
 }
 
 void ChartPanel::setYAxisStyle(const ChartAxisStyle& style) {
     yStyle_ = style;
     applyAxisStyle(*yAxis_, style);
+    updateTicks();
 }
 
 void ChartPanel::addSeries(QXYSeries* series, bool inLegend) {
@@ -586,6 +602,12 @@ void ChartPanel::wheelZoom(QPointF chartPoint, int angleDelta) {
         rect.setHeight(plot.height() * factor);
     }
     chart_->zoomIn(rect);
+}
+
+void ChartPanel::updateTicks() {
+    const QRectF plot = chart_->plotArea();
+    useRoundTicks(*xAxis_, plot.width());
+    useRoundTicks(*yAxis_, plot.height());
 }
 
 void ChartPanel::repaintLayers() {

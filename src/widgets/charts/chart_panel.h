@@ -148,6 +148,7 @@ class ChartPanel : public QWidget {
     void onPointerMoved(QPointF chartPoint);
     void wheelZoom(QPointF chartPoint, int angleDelta);
     void repaintLayers();
+    void updateTicks();
 
     QChart* chart_;
     QChartView* view_;
