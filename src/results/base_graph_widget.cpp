@@ -144,6 +144,8 @@ void BaseGraphWidget::rebuild() {
     if (!options_.isFullscreen)
         content_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout()->addWidget(content_);
+    // A child added to a shown widget stays hidden until shown.
+    content_->show();
     if (overlay_ != nullptr)
         overlay_->raise();
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "l10n/cloud_models_localizations.h"
 #include "platform/clock.h"
@@ -107,7 +108,8 @@ GraphFullscreenDialog::GraphFullscreenDialog(const BaseGraphWidget& graph, bool 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader(graph));
+    header_ = buildHeader(graph);
+    column->addWidget(header_);
     auto* divider = new QFrame;
     divider->setObjectName(QStringLiteral("graph_fullscreen_divider"));
     divider->setFixedHeight(1);
@@ -136,9 +138,14 @@ GraphFullscreenDialog::GraphFullscreenDialog(const BaseGraphWidget& graph, bool 
 GraphFullscreenDialog::~GraphFullscreenDialog() = default;
 
 QSize GraphFullscreenDialog::sizeHint() const {
-    if (parentWidget() != nullptr)
-        return window()->size();
-    return {800, 600};
+    QSize size = parentWidget() != nullptr ? window()->size() : QSize(800, 600);
+    if (compact_) {
+        // No taller than the header over a chart area of at most 400.
+        const int margin = 4;
+        size.setHeight(std::min(
+            size.height(), header_->sizeHint().height() + 1 + 2 * margin + kCompactChartHeight));
+    }
+    return size;
 }
 
 QWidget* GraphFullscreenDialog::buildHeader(const BaseGraphWidget& graph) {

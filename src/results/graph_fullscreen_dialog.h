@@ -35,7 +35,8 @@ class GraphFullscreenDialog : public QFrame {
     BaseGraphWidget* graph() const { return graph_; }
     bool isCompact() const { return compact_; }
 
-    // As large as the window allows, whatever its content would wrap to.
+    // As large as the window allows, whatever its content would wrap to; compact dialogs no
+    // taller than their header and a 400 high chart.
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
     int heightForWidth(int) const override { return sizeHint().height(); }
@@ -48,6 +49,7 @@ class GraphFullscreenDialog : public QFrame {
 
     ChartKey chartKey_;
     bool compact_;
+    QWidget* header_ = nullptr;
     PhaseSelectionScope* phaseScope_ = nullptr;
     BaseGraphWidget* graph_ = nullptr;
     class ViewDialogHost* dialogs_ = nullptr;

@@ -81,6 +81,7 @@ void JumpLoopGraph::rebuild() {
         text->setStyleSheet(QStringLiteral("color: rgba(245, 245, 245, 138);"));
         content_ = text;
         layout()->addWidget(content_);
+        content_->show();
         return;
     }
     const auto texts = CloudModelsLocalizations::of();
@@ -123,6 +124,7 @@ void JumpLoopGraph::rebuild() {
     chartPanel_ = panel;
     content_ = panel;
     layout()->addWidget(content_);
+    content_->show();
 }
 
 }  // namespace vg

@@ -69,6 +69,37 @@ class ToggleSwitch : public QAbstractButton {
     }
 };
 
+// The checkbox of a phase row, drawn at 75 % in a 16 × 16 box: a 12 px rounded square, white
+// outline when empty, filled in the accent colour with a dark tick when ticked.
+class SmallCheckBox : public QCheckBox {
+  public:
+    SmallCheckBox() {
+        setFixedSize(16, 16);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(2.5, 2.5, 11, 11);
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(kAccent));
+            painter.drawRoundedRect(box, 2, 2);
+            painter.setPen(QPen(QColor::fromRgba(0xFF1E293B), 1.6, Qt::SolidLine, Qt::RoundCap,
+                                Qt::RoundJoin));
+            painter.drawPolyline(QPolygonF({{5.2, 8.2}, {7.2, 10.2}, {11, 5.8}}));
+        } else {
+            painter.setPen(QPen(white(0.7), 1.2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box, 2, 2);
+        }
+    }
+};
+
 }  // namespace
 
 // GroupTrigger -----------------------------------------------------------------------------
@@ -146,7 +177,7 @@ void GroupTrigger::paintEvent(QPaintEvent*) {
 // PhaseRow --------------------------------------------------------------------------------
 
 PhaseRow::PhaseRow(const QString& label, QColor color, bool ticked, bool dimmed, QWidget* parent)
-    : QWidget(parent), color_(color), dimmed_(dimmed), checkBox_(new QCheckBox) {
+    : QWidget(parent), color_(color), dimmed_(dimmed), checkBox_(new SmallCheckBox) {
     setObjectName(QStringLiteral("phase_row"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -166,10 +197,7 @@ PhaseRow::PhaseRow(const QString& label, QColor color, bool ticked, bool dimmed,
     text->setStyleSheet(QStringLiteral("color: white;"));
     row->addWidget(text, 1);
 
-    // The checkbox drawn at 75 % in a 16 × 16 box.
     checkBox_->setObjectName(QStringLiteral("phase_row_checkbox"));
-    checkBox_->setFixedSize(16, 16);
-    checkBox_->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 12px; height: 12px; }"));
     checkBox_->setChecked(ticked);
     connect(checkBox_, &QCheckBox::clicked, this, [this](bool checked) { emit changed(checked); });
     row->addWidget(checkBox_);
@@ -296,6 +324,7 @@ void PopupContent::rebuildRows() {
         row->setObjectName(QStringLiteral("phase_row_") + QString::fromStdString(key));
         connect(row, &PhaseRow::changed, this, [this, key](bool ticked) { toggle(key, ticked); });
         list_->addWidget(row);
+        row->show();
     }
 }
 
@@ -341,6 +370,7 @@ void GroupPicker::rebuildTrigger() {
     trigger_ = new GroupTrigger(QString::fromLatin1(JumpPhasesPicker::title), selected,
                                 static_cast<int>(keys_.size()), active, compact_);
     layout()->addWidget(trigger_);
+    trigger_->show();
 }
 
 PopupContent* GroupPicker::openPopup() {

@@ -204,8 +204,11 @@ TEST_F(GraphCardTest, ACompactWindowGetsTheCompactDialog) {
     ASSERT_NE(dialog, nullptr);
     settle();
     EXPECT_TRUE(dialog->isCompact());
-    EXPECT_EQ(dialog->geometry(), QRect(8, 8, 600 - 16, 700 - 16));
+    EXPECT_EQ(dialog->geometry().left(), 8);
+    EXPECT_EQ(dialog->width(), 600 - 16);
+    EXPECT_LE(dialog->height(), 700 - 16);
     EXPECT_LE(dialog->graph()->height(), 400);
+    EXPECT_GE(dialog->graph()->height(), 380);
     saveScreenshot(window_->grab().toImage(), "graph_fullscreen_cmj_compact");
     host_->closeAllDialogs();
 }
