@@ -57,6 +57,13 @@ QPalette AppTheme::palette() {
     return palette;
 }
 
+QFont AppTheme::font(int pixelSize, int weight) {
+    QFont font(QString::fromLatin1(fontFamily));
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
 void AppTheme::apply(QApplication& application, double systemTextScale) {
     // Fusion draws the same on every system and keeps scrollbars on screen (no overlay
     // scrollbars that hide).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -31,6 +32,10 @@ class AppTheme {
     static int loadFonts(const AssetLocator& assets);
 
     static QPalette palette();
+
+    // Montserrat at a size in logical pixels and a CSS-like weight (400 normal, 500 medium,
+    // 700 bold), for widgets that draw their own text.
+    static QFont font(int pixelSize, int weight = 400);
 
     // Applies style, palette and font (Montserrat at the clamped text scale) to the
     // application. Load the fonts first.
