@@ -109,7 +109,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
-    QNetworkReply* reply = network_->sendCustomRequest(networkRequest, request.method, request.body);
+    // Without a body, no upload device: Qt 6.4 never reports a request with an empty upload
+    // device as sent, which would leave the connect limit running.
+    QNetworkReply* reply =
+        request.body.isEmpty()
+            ? network_->sendCustomRequest(networkRequest, request.method)
+            : network_->sendCustomRequest(networkRequest, request.method, request.body);
 
     auto watch = std::make_shared<ReplyWatch>();
     Completion<bool> finished;
