@@ -201,6 +201,8 @@ QJsonObject CrashReporter::baseEvent(CrashLevel level,
         QJsonObject user{{QStringLiteral("id"), user_->id}};
         if (!user_->email.isEmpty())
             user.insert(QStringLiteral("email"), user_->email);
+        if (!user_->name.isEmpty())
+            user.insert(QStringLiteral("username"), user_->name);
         event.insert(QStringLiteral("user"), user);
     }
     QJsonObject tags;
