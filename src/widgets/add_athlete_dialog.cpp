@@ -288,7 +288,7 @@ AddAthleteSingleDialogWrapper::AddAthleteSingleDialogWrapper(AddAthleteDialogCon
         QStringLiteral("#add_athlete_dialog { background: #252F39; border-radius: 10px; }"));
     setFixedWidth(dialogWidth);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(40, 20, 40, 20);
+    column->setContentsMargins(30, 20, 30, 20);
     auto* title = new QLabel(qs(CloudModelsLocalizations::of()->addNewAthlete()));
     title->setObjectName(QStringLiteral("title"));
     title->setFont(Typeface::font(20, QFont::DemiBold));
