@@ -361,7 +361,7 @@ TEST_F(JumpInstructionsTest, ASelfMadeClipPlaysFromALoopbackServer) {
     };
     auto task = start();
     // Decoding runs on the media back end's own threads: this waits for it, it does not sleep.
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
     if (!failure.empty()) {
         if (ci)
             FAIL() << "No media decoder: " << failure;
@@ -374,7 +374,7 @@ TEST_F(JumpInstructionsTest, ASelfMadeClipPlaysFromALoopbackServer) {
     view->show();
     QSignalSpy frames(view->videoSink(), &QVideoSink::videoFrameChanged);
     controller.play();
-    QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() > 0; }, 20000));
     const QVideoFrame frame = frames.last().first().value<QVideoFrame>();
     EXPECT_EQ(frame.size(), QSize(64, 48));
     EXPECT_FALSE(frame.toImage().isNull());
