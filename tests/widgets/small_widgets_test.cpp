@@ -19,6 +19,7 @@
 #include "widgets/discarded_overlay.h"
 #include "widgets/gender_selector.h"
 #include "widgets/info_icon_button.h"
+#include "widgets/input_decoration.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/ov_button.h"
@@ -275,6 +276,17 @@ TEST_F(SmallWidgetsTest, OvFormFieldFiltersCountsAndValidates) {
     EXPECT_EQ(field->errorText(), "");
     grabbed(*field, "ov_form_field");
     delete field;
+}
+
+TEST_F(SmallWidgetsTest, InputDecorationOutlinesAndGreysItsLabelOnRequest) {
+    const InputDecoration plain = inputDecorationForFields("Device", "Select a device");
+    const InputDecoration grey = inputDecorationForFields("Device", "Select a device", true);
+    EXPECT_EQ(plain.label, "Device");
+    EXPECT_EQ(plain.hint, "Select a device");
+    EXPECT_NE(plain.labelColor, grey.labelColor);
+    EXPECT_EQ(plain.hintColor, QColor(0x9E, 0x9E, 0x9E));
+    EXPECT_EQ(plain.fieldStyleSheet(),
+              "border: 1px solid #000000; border-radius: 4px; padding: 12px 10px;");
 }
 
 class UntoggleAllTest : public SmallWidgetsTest {
