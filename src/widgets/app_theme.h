@@ -28,7 +28,8 @@ class AppTheme {
     // The system's text scale as shown: at most 1.6, no lower limit.
     static double clampTextScale(double systemScale);
 
-    // Registers the Montserrat faces found in the assets' fonts/ folder; returns how many.
+    // Registers the Montserrat faces found in the assets' fonts/ folder and the Material icons
+    // font there; returns how many Montserrat faces.
     static int loadFonts(const AssetLocator& assets);
 
     static QPalette palette();
