@@ -13,18 +13,11 @@
 
 #include "account/cloud_database.h"
 #include "account/fetch_generation.h"
+#include "account/list_session.h"
 #include "core/organisation_records.h"
 #include "platform/clock.h"
 
 namespace vg {
-
-// The session as the organisation's lists use it.
-struct ListSession {
-    // A fresh identity token (fails when signed out).
-    std::function<QCoro::Task<QString>()> idToken;
-    // The signed-in user's id, empty when signed out.
-    std::function<QString()> userId;
-};
 
 // One list of the active organisation (athletes, teams or exercises) read from the realtime
 // database: listen() points it at a membership, fetches once and then every 30 s until it is

@@ -309,7 +309,8 @@ QCoro::Task<QString> WindowsAuthProvider::getIdToken() {
         if (!self || idToken_.isEmpty() || !user_)
             throw NotSignedInError();
     }
-    co_return idToken_;
+    // A copy: QCoro's co_return moves from a non-const lvalue, which would empty the member.
+    co_return QString(idToken_);
 }
 
 // --- storing ---

@@ -62,6 +62,8 @@ class WindowsAuthProvider final : public AuthProviderInterface {
     bool isInitialized() const { return initialized_; }
     // A renewal or retry is scheduled.
     bool hasRefreshTimer() const { return refreshTimer_ != nullptr; }
+    // A refresh cycle runs.
+    bool isRefreshing() const { return cycleRunning_; }
     // Attempts made in the current refresh cycle.
     int refreshAttempts() const { return attempts_; }
 
