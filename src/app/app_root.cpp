@@ -2,11 +2,15 @@
 
 #include <QStackedWidget>
 
+#include "account/auth_provider_interface.h"
 #include "account/favorite_metrics_provider.h"
 #include "account/locale_provider.h"
+#include "account/organisation_provider.h"
+#include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/home_page.h"
 #include "app/main_window.h"
+#include "app/post_sign_in_watcher.h"
 #include "app/service_registry.h"
 #include "device/force_data_container.h"
 #include "widgets/recording_dialogs.h"
@@ -19,7 +23,8 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     : QObject(parent),
       providers_{registry.get<ForceDataContainer>(), registry.get<UserSettingsProvider>(),
                  registry.get<FavoriteMetricsProvider>(), registry.get<LocaleProvider>(),
-                 jumpInstructions} {
+                 jumpInstructions, registry.get<AuthProviderInterface>(),
+                 registry.get<OrganisationProvider>(), registry.get<TagsProvider>()} {
     // The live pogo and centre-of-pressure providers are first looked up (and so created)
     // here once they exist; so are the providers the root creates itself.
 
@@ -30,6 +35,9 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     auto* home = new HomePage(versionText);
     window.pageStack()->addWidget(home);
     window.pageStack()->setCurrentWidget(home);
+    postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);
 }
+
+AppRoot::~AppRoot() = default;
 
 }  // namespace vg

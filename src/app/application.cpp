@@ -4,11 +4,16 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "account/cloud_database.h"
 #include "account/favorite_metrics_provider_local.h"
 #include "account/jump_instructions_loader.h"
+#include "account/list_session.h"
 #include "account/locale_provider.h"
+#include "account/organisation_provider.h"
 #include "account/safe_shared_preferences.h"
+#include "account/tags_provider.h"
 #include "account/user_settings_provider_local.h"
+#include "account/windows_auth_provider.h"
 #include "app/app_root.h"
 #include "app/main_window.h"
 #include "app/service_registry.h"
@@ -18,6 +23,8 @@
 #include "device/force_data_container.h"
 #include "l10n/localization_scope.h"
 #include "platform/crash_reporter.h"
+#include "platform/credential_store.h"
+#include "platform/urls.h"
 #include "platform/web_api_key.h"
 #include "widgets/app_theme.h"
 #include "widgets/desktop_file_launcher.h"
@@ -56,6 +63,7 @@ Application::Application(AppOptions options, QObject* parent)
     crashReporter_ = std::make_unique<CrashReporter>(*clock_);
     preferences_ =
         std::make_unique<SafeSharedPreferences>(preferencesFolder(options_.settings), *clock_);
+    credentials_ = makeCredentialStore(options_.settings.credentialStore);
     // The window as the host makes it: hidden until start-up shows it.
     window_ = std::make_unique<MainWindow>();
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
@@ -133,10 +141,7 @@ QCoro::Task<> Application::setupServiceLocator() {
                                std::make_unique<ForceDataContainer>(*clock_));
     step(QStringLiteral("register ForceDataContainer"));
     slot(QStringLiteral("DeviceConnectionProvider"));
-    slot(QStringLiteral("AuthProviderInterface"));
-    slot(QStringLiteral("AfterConnectionDialogManager"));
-    slot(QStringLiteral("OrganisationProvider"));
-    slot(QStringLiteral("TagsProvider"));
+    registerAccountServices();
 
     // Registered only once loaded: no lookup ever sees default values in place of the user's.
     auto userSettings = std::make_unique<UserSettingsProviderLocal>(*preferences_);
@@ -165,6 +170,28 @@ QCoro::Task<> Application::setupServiceLocator() {
     slot(QStringLiteral("UsbFirmwareUploader"));
     slot(QStringLiteral("FirmwareUpdateProvider"));
     slot(QStringLiteral("LiveIsometricAnalysisProvider"));
+}
+
+void Application::registerAccountServices() {
+    ServiceRegistry& registry = *registry_;
+    const Urls urls(options_.settings);
+    auto& auth = registry.registerSingleton<AuthProviderInterface>(
+        QStringLiteral("AuthProviderInterface"),
+        std::make_unique<WindowsAuthProvider>(urls, WebApiKey::value(), *preferences_,
+                                              *credentials_, *crashReporter_, *clock_));
+    step(QStringLiteral("register AuthProviderInterface"));
+    slot(QStringLiteral("AfterConnectionDialogManager"));
+
+    const CloudDatabase database(urls, HttpClient(*clock_));
+    auto& organisation = registry.registerSingleton(
+        QStringLiteral("OrganisationProvider"),
+        std::make_unique<OrganisationProvider>(auth, database, *crashReporter_, *clock_));
+    step(QStringLiteral("register OrganisationProvider"));
+    auto& tags = registry.registerSingleton(
+        QStringLiteral("TagsProvider"),
+        std::make_unique<TagsProvider>(database, ListSession::of(auth), *clock_));
+    organisation.attachTags(&tags);
+    step(QStringLiteral("register TagsProvider"));
 }
 
 QCoro::Task<> Application::setLocale() {

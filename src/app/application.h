@@ -14,6 +14,7 @@ namespace vg {
 
 class AppRoot;
 class CrashReporter;
+class CredentialStore;
 class DesktopFileLauncher;
 class FileLauncher;
 class JumpInstructionsLoader;
@@ -84,6 +85,8 @@ class Application : public QObject {
 
   private:
     QCoro::Task<> setupServiceLocator();
+    // The sign-in session, the organisation provider and the tag library.
+    void registerAccountServices();
     QCoro::Task<> setLocale();
     void runWithCrashReporting();
     void step(const QString& name);
@@ -98,6 +101,8 @@ class Application : public QObject {
     std::unique_ptr<LocalizationScope> localization_;
     std::unique_ptr<CrashReporter> crashReporter_;
     std::unique_ptr<SafeSharedPreferences> preferences_;
+    // Where the session keeps its tokens (the setting's keychain or memory).
+    std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WidgetDialogHost> dialogHost_;
     std::unique_ptr<ServiceRegistry> registry_;
