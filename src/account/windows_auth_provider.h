@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -83,6 +84,9 @@ class WindowsAuthProvider final : public AuthProviderInterface {
     void setTokens(QString idToken, QString refreshToken);
     void clearSession();
     void announceUser();
+    // A POST in the identity services' standard form: JSON body, the web API key as "key".
+    HttpRequest identityRequest(const QString& base, const QString& path,
+                                const QJsonObject& body) const;
     HttpRequest signInRequest(const QString& email, const QString& password) const;
     HttpRequest refreshRequest() const;
 

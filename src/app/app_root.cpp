@@ -21,10 +21,14 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                  FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
                  const QString& versionText, QObject* parent)
     : QObject(parent),
-      providers_{registry.get<ForceDataContainer>(), registry.get<UserSettingsProvider>(),
-                 registry.get<FavoriteMetricsProvider>(), registry.get<LocaleProvider>(),
-                 jumpInstructions, registry.get<AuthProviderInterface>(),
-                 registry.get<OrganisationProvider>(), registry.get<TagsProvider>()} {
+      providers_{registry.get<ForceDataContainer>(),
+                 registry.get<UserSettingsProvider>(),
+                 registry.get<FavoriteMetricsProvider>(),
+                 registry.get<LocaleProvider>(),
+                 jumpInstructions,
+                 registry.get<AuthProviderInterface>(),
+                 registry.get<OrganisationProvider>(),
+                 registry.get<TagsProvider>()} {
     // The live pogo and centre-of-pressure providers are first looked up (and so created)
     // here once they exist; so are the providers the root creates itself.
 

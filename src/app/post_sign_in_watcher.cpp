@@ -15,30 +15,37 @@ PostSignInWatcher::PostSignInWatcher(OrganisationProvider& organisation, DialogH
 }
 
 void PostSignInWatcher::onOrganisationChanged() {
-    if (organisation_.postAuthError() == PostAuthError::noOrganisation && !errorScheduled_) {
-        errorScheduled_ = true;
-        const QString text = QString::fromStdString(AppLocalizations::of()->noOrganisationsFound());
-        QMetaObject::invokeMethod(
-            this,
-            [this, text] {
-                errorScheduled_ = false;
+    if (organisation_.postAuthError() == PostAuthError::noOrganisation) {
+        schedule(
+            errorScheduled_, QString::fromStdString(AppLocalizations::of()->noOrganisationsFound()),
+            [this](const QString& text) {
                 organisation_.clearPostAuthError();
                 runDetached(dialogs_.showErrorDialog(text), "App", "The no-organisation message");
-            },
-            Qt::QueuedConnection);
+            });
     }
-    if (organisation_.loginJustCompleted() && !successScheduled_) {
-        successScheduled_ = true;
-        const QString text = QString::fromStdString(AppLocalizations::of()->loginSuccessMessage());
-        QMetaObject::invokeMethod(
-            this,
-            [this, text] {
-                successScheduled_ = false;
-                organisation_.clearLoginJustCompleted();
-                runDetached(dialogs_.showSuccessDialog(text), "App", "The sign-in message");
-            },
-            Qt::QueuedConnection);
+    if (organisation_.loginJustCompleted()) {
+        schedule(successScheduled_,
+                 QString::fromStdString(AppLocalizations::of()->loginSuccessMessage()),
+                 [this](const QString& text) {
+                     organisation_.clearLoginJustCompleted();
+                     runDetached(dialogs_.showSuccessDialog(text), "App", "The sign-in message");
+                 });
     }
+}
+
+void PostSignInWatcher::schedule(bool& scheduled, const QString& text,
+                                 std::function<void(const QString&)> show) {
+    if (scheduled)
+        return;
+    scheduled = true;
+    // After the current step, as the provider's notification may come from inside its work.
+    QMetaObject::invokeMethod(
+        this,
+        [&scheduled, text, show = std::move(show)] {
+            scheduled = false;
+            show(text);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace vg

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <functional>
 
 namespace vg {
 
@@ -21,6 +23,8 @@ class PostSignInWatcher : public QObject {
 
   private:
     void onOrganisationChanged();
+    // Runs `show` with the text after the current step, unless it is scheduled already.
+    void schedule(bool& scheduled, const QString& text, std::function<void(const QString&)> show);
 
     OrganisationProvider& organisation_;
     DialogHost& dialogs_;

@@ -73,8 +73,8 @@ class OrganisationProviderTest : public testing::Test {
 
 TEST_F(OrganisationProviderTest, TheUserRecordGivesMembershipsWithRolesCoachUntilRead) {
     // The role reads wait for the clock, so that the state before them can be seen.
-    rig_.cloud.addFault(QJsonObject{
-        {"path", "/members/"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 2}});
+    rig_.cloud.addFault(
+        QJsonObject{{"path", "/members/"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 2}});
     signIn("multi");
     ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("/members/") == 1; }));
     ASSERT_EQ(org().memberships().size(), 2u);
@@ -139,7 +139,8 @@ TEST_F(OrganisationProviderTest, AUserWithoutOrganisationIsToldAndSignedOut) {
     EXPECT_EQ(toString(PostAuthError::noOrganisation), "PostAuthError.noOrganisation");
 }
 
-TEST_F(OrganisationProviderTest, PermissionDeniedKeepsTheUserRetriesEveryThirtySecondsAndReportsOnce) {
+TEST_F(OrganisationProviderTest,
+       PermissionDeniedKeepsTheUserRetriesEveryThirtySecondsAndReportsOnce) {
     rig_.cloud.addFault(QJsonObject{{"path", "/db/users/u-coach.json"},
                                     {"status", 401},
                                     {"body", QJsonObject{{"error", "Permission denied"}}},
@@ -209,9 +210,8 @@ TEST_F(OrganisationProviderTest, SwitchingStoresTheChoiceAndListsTheOtherOrganis
     }();
     EXPECT_EQ(put["path"].toString(), "/db/users/u-multi/active_organisation_vg2.json");
     EXPECT_EQ(put["body"].toString(), "o-bare");
-    ASSERT_TRUE(AccountRig::waitUntil([&] {
-        return org().teamListProvider().isLoaded() && !org().isFetchingData();
-    }));
+    ASSERT_TRUE(AccountRig::waitUntil(
+        [&] { return org().teamListProvider().isLoaded() && !org().isFetchingData(); }));
     EXPECT_TRUE(org().teams().empty());
     EXPECT_TRUE(org().athletes().empty());
     EXPECT_TRUE(log.contains("teams: No teams yet for this organization."));
@@ -323,7 +323,8 @@ TEST_F(OrganisationProviderTest, AnIdThatIsNotOneKeyIsNeverSent) {
     ASSERT_TRUE(AccountRig::waitUntil([&] { return !org().isFetchingData(); }));
     AccountRig::settle();
     EXPECT_EQ(org().activeOrganisationId(), "o.dd");
-    EXPECT_TRUE(log.contains(R"(Error fetching organisation names: Not a valid database id: "o.dd")"));
+    EXPECT_TRUE(
+        log.contains(R"(Error fetching organisation names: Not a valid database id: "o.dd")"));
     EXPECT_EQ(requests("o.dd"), 0);
     EXPECT_EQ(requests("o%2Edd"), 0);
 }

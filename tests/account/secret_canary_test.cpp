@@ -42,7 +42,8 @@ TEST(SecretCanaryTest, IssuedTokensAppearInNoLogLinePreferenceOrCrashEvent) {
     // A poll of the lists.
     const int teamReads = rig.requestsTo("/org-a/teams.json");
     clock.advance(30s);
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return rig.requestsTo("/org-a/teams.json") > teamReads; }));
+    ASSERT_TRUE(
+        AccountRig::waitUntil([&] { return rig.requestsTo("/org-a/teams.json") > teamReads; }));
 
     // A renewal answered with text that echoes the refresh token, and a list read answered
     // with an error that echoes the identity token: both are reported.
@@ -53,16 +54,19 @@ TEST(SecretCanaryTest, IssuedTokensAppearInNoLogLinePreferenceOrCrashEvent) {
                                    {"times", 1}});
     refresh();
     // Each report reaches the sink before the clock moves on (its send has a limit too).
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return rig.cloud.crashEvents().size() >= events + 1; }));
-    rig.cloud.addFault(QJsonObject{
-        {"path", "/org-a/teams.json"},
-        {"status", 500},
-        {"body", QJsonObject{{"error", "bad token " + credential("idToken")}}},
-        {"times", 1}});
+    ASSERT_TRUE(
+        AccountRig::waitUntil([&] { return rig.cloud.crashEvents().size() >= events + 1; }));
+    rig.cloud.addFault(
+        QJsonObject{{"path", "/org-a/teams.json"},
+                    {"status", 500},
+                    {"body", QJsonObject{{"error", "bad token " + credential("idToken")}}},
+                    {"times", 1}});
     clock.advance(30s);
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return rig.cloud.crashEvents().size() >= events + 2; }));
+    ASSERT_TRUE(
+        AccountRig::waitUntil([&] { return rig.cloud.crashEvents().size() >= events + 2; }));
     rig.crashReporter.captureException("StateError", "while holding " + credential("idToken"));
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return rig.cloud.crashEvents().size() >= events + 3; }));
+    ASSERT_TRUE(
+        AccountRig::waitUntil([&] { return rig.cloud.crashEvents().size() >= events + 3; }));
 
     QFile preferencesFile(rig.preferences.preferences().filePath());
     rig.preferences.stored();

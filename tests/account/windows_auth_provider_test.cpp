@@ -91,7 +91,8 @@ class WindowsAuthProviderTest : public testing::Test {
 
 class SeparateErrorsTest : public WindowsAuthProviderTest {
   protected:
-    SeparateErrorsTest() : WindowsAuthProviderTest(test::CloudServer::seed("separate_errors.json")) {}
+    SeparateErrorsTest()
+        : WindowsAuthProviderTest(test::CloudServer::seed("separate_errors.json")) {}
 };
 
 // --- signing in ---
@@ -106,23 +107,33 @@ TEST_F(WindowsAuthProviderTest, RejectedSignInsShowTheMappedText) {
     };
     const QString unknownCode = "TOO_MANY_ATTEMPTS_TRY_LATER : Access disabled for now";
     const Case cases[] = {
-        {"wrong password, one answer for both", {}, coachEmail, "nope",
-         "Invalid credentials"},
+        {"wrong password, one answer for both", {}, coachEmail, "nope", "Invalid credentials"},
         {"disabled", {}, "disabled@alpha.example", "disabled-pass", "User disabled"},
         {"badly formed e-mail", {}, "not-an-address", "x", "Wrong email"},
         {"unknown code as it stands",
-         {{"path", "accounts:signInWithPassword"}, {"status", 400}, {"body", errorBody(unknownCode)}},
-         coachEmail, coachPassword, unknownCode},
+         {{"path", "accounts:signInWithPassword"},
+          {"status", 400},
+          {"body", errorBody(unknownCode)}},
+         coachEmail,
+         coachPassword,
+         unknownCode},
         {"error without message",
-         {{"path", "accounts:signInWithPassword"}, {"status", 400},
+         {{"path", "accounts:signInWithPassword"},
+          {"status", 400},
           {"body", QJsonObject{{"error", "nope"}}}},
-         coachEmail, coachPassword, "Login failed"},
+         coachEmail,
+         coachPassword,
+         "Login failed"},
         {"non-JSON 500",
          {{"path", "accounts:signInWithPassword"}, {"action", "html"}, {"status", 500}},
-         coachEmail, coachPassword, "Login failed (500)"},
+         coachEmail,
+         coachPassword,
+         "Login failed (500)"},
         {"200 that is not JSON",
          {{"path", "accounts:signInWithPassword"}, {"action", "html"}, {"status", 200}},
-         coachEmail, coachPassword, "Invalid server response. Please try again."},
+         coachEmail,
+         coachPassword,
+         "Invalid server response. Please try again."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,15 +222,17 @@ TEST_F(WindowsAuthProviderTest, ASignInIsStoredAnnouncedAndSentInTheStandardShap
     EXPECT_EQ(request["path"].toString(), "/identity/v1/accounts:signInWithPassword");
     EXPECT_EQ(request["query"].toString(), "key=[redacted]");
     EXPECT_EQ(request["headers"].toObject()["Content-Type"].toString(), "application/json");
-    EXPECT_EQ(request["body"].toObject(), (QJsonObject{{"email", coachEmail},
-                                                      {"password", "[redacted]"},
-                                                      {"returnSecureToken", true}}));
+    EXPECT_EQ(request["body"].toObject(),
+              (QJsonObject{
+                  {"email", coachEmail}, {"password", "[redacted]"}, {"returnSecureToken", true}}));
 }
 
 TEST_F(WindowsAuthProviderTest, ALifetimeThatIsNoIntegerCountsAsAnHour) {
     for (const QJsonValue& expiresIn : {QJsonValue("soon"), QJsonValue("12.5"), QJsonValue()}) {
-        QJsonObject reply{{"idToken", "id-x"}, {"refreshToken", "refresh-x"},
-                          {"localId", "u-coach"}, {"email", coachEmail}};
+        QJsonObject reply{{"idToken", "id-x"},
+                          {"refreshToken", "refresh-x"},
+                          {"localId", "u-coach"},
+                          {"email", coachEmail}};
         if (!expiresIn.isNull())
             reply.insert("expiresIn", expiresIn);
         rig_.cloud.addFault(QJsonObject{{"path", "accounts:signInWithPassword"},
@@ -227,7 +240,8 @@ TEST_F(WindowsAuthProviderTest, ALifetimeThatIsNoIntegerCountsAsAnHour) {
                                         {"body", reply},
                                         {"times", 1}});
         signIn();
-        EXPECT_EQ(auth().tokenExpiry(), clock_.now().addSecs(3600)) << expiresIn.toString().toStdString();
+        EXPECT_EQ(auth().tokenExpiry(), clock_.now().addSecs(3600))
+            << expiresIn.toString().toStdString();
     }
 }
 
@@ -296,7 +310,8 @@ TEST_F(WindowsAuthProviderTest, TheTokenIsRenewed3300SecondsAfterEachRenewal) {
     EXPECT_NE(token.value(), firstToken);
 }
 
-TEST_F(WindowsAuthProviderTest, TransientRefreshFailuresPauseTwoAndFourSecondsThenRetryAfterAMinute) {
+TEST_F(WindowsAuthProviderTest,
+       TransientRefreshFailuresPauseTwoAndFourSecondsThenRetryAfterAMinute) {
     signIn();
     rig_.cloud.addFault(QJsonObject{{"path", "/token/v1/token"}, {"status", 500}, {"times", 3}});
     advance(3300s);
@@ -334,10 +349,8 @@ TEST_F(WindowsAuthProviderTest, RefreshRefusalsEndTheSessionOnlyWhenTheyAreTermi
         bool terminal;
     };
     const Case cases[] = {
-        {"TOKEN_EXPIRED", true},
-        {"INVALID_REFRESH_TOKEN : x", true},
-        {"USER_DISABLED", true},
-        {"INVALID_GRANT: revoked", true},
+        {"TOKEN_EXPIRED", true},   {"INVALID_REFRESH_TOKEN : x", true},
+        {"USER_DISABLED", true},   {"INVALID_GRANT: revoked", true},
         {"QUOTA_EXCEEDED", false},
     };
     for (const Case& c : cases) {
@@ -366,7 +379,8 @@ TEST_F(WindowsAuthProviderTest, RefreshRefusalsEndTheSessionOnlyWhenTheyAreTermi
             EXPECT_EQ(users.count(), 0);
             ASSERT_TRUE(AccountRig::waitUntil(
                 [&] { return rig_.cloud.crashEvents().size() > reportsBefore; }));
-            EXPECT_EQ(rig_.cloud.crashEvents().last()["message"]["params"][0].toString(), "http_400");
+            EXPECT_EQ(rig_.cloud.crashEvents().last()["message"]["params"][0].toString(),
+                      "http_400");
             advance(59s);
             EXPECT_EQ(refreshRequests(), before + 1);
             advance(1s);
@@ -406,8 +420,8 @@ TEST_F(WindowsAuthProviderTest, PreferencesWithoutReadableTokensAreNoSession) {
 TEST_F(WindowsAuthProviderTest, CallsWhileARefreshIsDueShareOneRefresh) {
     signIn();
     // Hold the refresh reply until the clock moves on, so that the calls come while it runs.
-    rig_.cloud.addFault(QJsonObject{{"path", "/token/v1/token"}, {"action", "pass"},
-                                    {"delay_ms", 1000}, {"times", 1}});
+    rig_.cloud.addFault(QJsonObject{
+        {"path", "/token/v1/token"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
     clock_.advance(3300s + 1ms);
     std::vector<std::unique_ptr<test::RunningTask<QString>>> calls;
     for (int i = 0; i < 3; ++i)

@@ -64,14 +64,15 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
         if (step.startsWith("register ") || step.startsWith("slot "))
             services << step;
     }
-    EXPECT_EQ(services.join(", "),
-              "register ForceDataContainer, slot DeviceConnectionProvider, "
-              "register AuthProviderInterface, slot AfterConnectionDialogManager, "
-              "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
-              "register FavoriteMetricsProvider, slot ChoiceProvider, "
-              "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
-              "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
-              "slot LiveIsometricAnalysisProvider");
+    EXPECT_EQ(
+        services.join(", "),
+        "register ForceDataContainer, slot DeviceConnectionProvider, "
+        "register AuthProviderInterface, slot AfterConnectionDialogManager, "
+        "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
+        "register FavoriteMetricsProvider, slot ChoiceProvider, "
+        "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
+        "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
+        "slot LiveIsometricAnalysisProvider");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
     EXPECT_LT(steps.indexOf("slot LiveIsometricAnalysisProvider"), steps.indexOf("setLocale"));
     EXPECT_EQ(app_->registry().registrationOrder().join(", "),

@@ -57,7 +57,8 @@ QString waitFor(const std::shared_ptr<Operation>& operation) {
 std::function<void(TourContext&)> signIn(const char* email, const char* password,
                                          std::shared_ptr<Operation> operation) {
     return [email, password, operation](TourContext& context) {
-        track(providers(context).auth.login(QString::fromLatin1(email), QString::fromLatin1(password)),
+        track(providers(context).auth.login(QString::fromLatin1(email),
+                                            QString::fromLatin1(password)),
               operation);
     };
 }
@@ -70,8 +71,7 @@ QString checkCoachLoaded(TourContext& context) {
         [&] {
             return organisation.activeOrganisationId() == QLatin1String("north-valley") &&
                    !organisation.isFetchingData() && !organisation.teams().empty() &&
-                   !organisation.athletes().empty() && tags.isInitialized() &&
-                   !tags.tags().empty();
+                   !organisation.athletes().empty() && tags.isInitialized() && !tags.tags().empty();
         },
         signInWait);
     if (!loaded)
@@ -118,8 +118,7 @@ TourStep signOut() {
 
 TourStep signInCoachAgain() {
     auto operation = std::make_shared<Operation>();
-    return {"sign-in-again-logged-in",
-            signIn("coach@northvalley.example", "coach-demo", operation),
+    return {"sign-in-again-logged-in", signIn("coach@northvalley.example", "coach-demo", operation),
             [operation](TourContext& context) {
                 if (const QString failure = waitFor(operation); !failure.isEmpty())
                     return QStringLiteral("sign-in failed: ") + failure;
@@ -149,19 +148,18 @@ TourStep closeMessage(const char* name) {
 
 TourStep signInWithoutOrganisation() {
     auto operation = std::make_shared<Operation>();
-    return {"sign-in-without-organisation",
-            signIn("nomad@vigrant.example", "nomad-demo", operation),
-            [operation](TourContext& context) {
-                if (const QString failure = waitFor(operation); !failure.isEmpty())
-                    return QStringLiteral("sign-in failed: ") + failure;
-                if (!Tour::waitUntil([&] { return openDialogs(context) == "error_dialog"; },
-                                     signInWait))
-                    return QStringLiteral("open dialogs: ") + openDialogs(context);
-                if (!Tour::waitUntil(
-                        [&] { return providers(context).auth.currentUser() == nullptr; }))
-                    return QStringLiteral("the user without organisation is still signed in");
-                return QString();
-            }};
+    return {
+        "sign-in-without-organisation", signIn("nomad@vigrant.example", "nomad-demo", operation),
+        [operation](TourContext& context) {
+            if (const QString failure = waitFor(operation); !failure.isEmpty())
+                return QStringLiteral("sign-in failed: ") + failure;
+            if (!Tour::waitUntil([&] { return openDialogs(context) == "error_dialog"; },
+                                 signInWait))
+                return QStringLiteral("open dialogs: ") + openDialogs(context);
+            if (!Tour::waitUntil([&] { return providers(context).auth.currentUser() == nullptr; }))
+                return QStringLiteral("the user without organisation is still signed in");
+            return QString();
+        }};
 }
 
 }  // namespace
