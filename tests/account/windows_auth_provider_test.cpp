@@ -408,6 +408,18 @@ TEST_F(WindowsAuthProviderTest, ACorruptExpiryStartsSignedOutWithOnlyTheSessionE
               "the day after tomorrow");
 }
 
+TEST_F(WindowsAuthProviderTest, AnUnreadableStoredSessionIsReportedAndRemoved) {
+    signIn();
+    rig_.preferences.store().setInt("userId", 7);
+    rig_.restart();
+    EXPECT_EQ(auth().currentUser(), nullptr);
+    EXPECT_FALSE(rig_.preferences.stored().contains("userId"));
+    EXPECT_FALSE(credential("idToken").has_value());
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return !rig_.cloud.crashEvents().isEmpty(); }));
+    EXPECT_EQ(rig_.cloud.crashEvents().last()["tags"]["error_context"].toString(),
+              "Error loading Windows auth state");
+}
+
 TEST_F(WindowsAuthProviderTest, PreferencesWithoutReadableTokensAreNoSession) {
     signIn();
     test::RunningTask<void> remove(rig_.credentials.remove("idToken"));
