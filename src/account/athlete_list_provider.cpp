@@ -26,17 +26,10 @@ void AthleteListProvider::processSnapshot(const std::optional<nlohmann::ordered_
         log(QStringLiteral("athlete_metadata: No athletes yet for this organization."));
         return;
     }
-    if (!snapshot->is_object())
-        throw TypeError("the athlete list is not an object");
-    for (const auto& [id, record] : snapshot->items()) {
-        try {
-            if (!record.is_object())
-                throw TypeError("athlete " + id + " is not an object");
-            athletes_.push_back(AthleteMetadata::fromJson(id, record, organisationId()));
-        } catch (const std::exception& e) {
-            log(QStringLiteral("Error parsing athlete: ") + QString::fromUtf8(e.what()));
-        }
-    }
+    athletes_ = readChildren<AthleteMetadata>(
+        *snapshot, "athlete", [this](const std::string& id, const nlohmann::ordered_json& record) {
+            return AthleteMetadata::fromJson(id, record, organisationId());
+        });
     sortByLowerCaseName(athletes_);
 }
 

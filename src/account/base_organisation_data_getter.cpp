@@ -26,9 +26,8 @@ std::optional<nlohmann::ordered_json> decode(const QByteArray& body) {
 }  // namespace
 
 BaseOrganisationDataGetter::BaseOrganisationDataGetter(QString kind, CloudDatabase database,
-                                                       ListSession session,
-                                                       ErrorCallback onError, Clock& clock,
-                                                       QObject* parent)
+                                                       ListSession session, ErrorCallback onError,
+                                                       Clock& clock, QObject* parent)
     : QObject(parent),
       kind_(std::move(kind)),
       database_(std::move(database)),
@@ -190,8 +189,8 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration g
         } catch (const std::exception& e) {
             log(QStringLiteral("Error processing single ") + kind_ + QStringLiteral(" data: ") +
                 utf8(e.what()));
-            notifyError(utf8(e.what()), QStringLiteral("single ") + kind_ +
-                                            QStringLiteral(" processChild"),
+            notifyError(utf8(e.what()),
+                        QStringLiteral("single ") + kind_ + QStringLiteral(" processChild"),
                         {{QStringLiteral("childId"), id}});
         }
     }

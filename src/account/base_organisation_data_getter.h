@@ -10,21 +10,16 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "account/cloud_database.h"
 #include "account/fetch_generation.h"
+#include "account/list_session.h"
+#include "core/errors.h"
 #include "core/organisation_records.h"
 #include "platform/clock.h"
 
 namespace vg {
-
-// The session as the organisation's lists use it.
-struct ListSession {
-    // A fresh identity token (fails when signed out).
-    std::function<QCoro::Task<QString>()> idToken;
-    // The signed-in user's id, empty when signed out.
-    std::function<QString()> userId;
-};
 
 // One list of the active organisation (athletes, teams or exercises) read from the realtime
 // database: listen() points it at a membership, fetches once and then every 30 s until it is
@@ -79,6 +74,28 @@ class BaseOrganisationDataGetter : public QObject {
     virtual std::optional<QString> singleChildId() const { return std::nullopt; }
 
     void log(const QString& message) const;
+
+    // Reads every (id, record) of a snapshot object with `read`; a record that is no object or
+    // fails to read is logged as "Error parsing <what>: …" and skipped. Throws TypeError when
+    // the snapshot is no object.
+    template <typename Record, typename Read>
+    std::vector<Record> readChildren(const nlohmann::ordered_json& snapshot, const char* what,
+                                     Read read) const {
+        if (!snapshot.is_object())
+            throw TypeError(std::string("the ") + what + " records are not an object");
+        std::vector<Record> records;
+        for (const auto& [id, record] : snapshot.items()) {
+            try {
+                if (!record.is_object())
+                    throw TypeError(std::string(what) + " " + id + " is not an object");
+                records.push_back(read(id, record));
+            } catch (const std::exception& e) {
+                log(QStringLiteral("Error parsing %1: %2")
+                        .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+            }
+        }
+        return records;
+    }
 
   private:
     FetchGeneration currentGeneration() const;

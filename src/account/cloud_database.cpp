@@ -40,8 +40,7 @@ QUrl CloudDatabase::url(const QStringList& path, const QString& token) const {
     }
     QUrl result(Urls::join(urls_.databaseUrl(), QString::fromLatin1(encoded + ".json")),
                 QUrl::StrictMode);
-    result.setQuery(QStringLiteral("auth=") +
-                        QString::fromLatin1(QUrl::toPercentEncoding(token)),
+    result.setQuery(QStringLiteral("auth=") + QString::fromLatin1(QUrl::toPercentEncoding(token)),
                     QUrl::StrictMode);
     return result;
 }

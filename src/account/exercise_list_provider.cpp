@@ -22,17 +22,13 @@ void ExerciseListProvider::processSnapshot(const std::optional<nlohmann::ordered
         if (found == snapshot->end())
             continue;
         // A kind's value that is not an object fails the whole snapshot.
-        if (!found->is_object())
-            throw TypeError("the exercises of " + toJson(kind) + " are not an object");
-        for (const auto& [key, record] : found->items()) {
-            try {
-                if (!record.is_object())
-                    throw TypeError("exercise " + key + " is not an object");
-                exercises_.addExercise(kind, Exercise::fromJson(key, record, kind));
-            } catch (const std::exception& e) {
-                log(QStringLiteral("Error parsing exercise: ") + QString::fromUtf8(e.what()));
-            }
-        }
+        const auto exercises = readChildren<Exercise>(
+            *found, "exercise",
+            [kind](const std::string& key, const nlohmann::ordered_json& record) {
+                return Exercise::fromJson(key, record, kind);
+            });
+        for (const Exercise& exercise : exercises)
+            exercises_.addExercise(kind, exercise);
     }
 }
 

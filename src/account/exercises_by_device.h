@@ -13,8 +13,8 @@ namespace vg {
 // (the hub, foreign devices) have no exercises.
 class ExercisesByDevice {
   public:
-    static constexpr DeviceType kinds[] = {DeviceType::groin, DeviceType::nordic,
-                                           DeviceType::cable, DeviceType::plate};
+    static constexpr DeviceType kinds[] = {DeviceType::groin, DeviceType::nordic, DeviceType::cable,
+                                           DeviceType::plate};
 
     ExercisesByDevice();
 

@@ -63,9 +63,7 @@ OrganisationProvider::OrganisationProvider(AuthProviderInterface& auth, CloudDat
       database_(std::move(database)),
       crash_(crashReporter),
       clock_(clock) {
-    const ListSession session{
-        [&auth]() -> QCoro::Task<QString> { co_return co_await auth.getIdToken(); },
-        [&auth] { return auth.currentUser() ? auth.currentUser()->localId() : QString(); }};
+    const ListSession session = ListSession::of(auth);
     const auto onError = [this](const QString& error, const QString& context,
                                 const std::map<QString, QString>& extra) {
         handleGetterError(error, context, extra);

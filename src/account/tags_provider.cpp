@@ -21,7 +21,10 @@ Date dateOf(const QDateTime& moment) {
 
 TagsProvider::TagsProvider(CloudDatabase database, ListSession session, Clock& clock,
                            QObject* parent)
-    : QObject(parent), database_(std::move(database)), session_(std::move(session)), clock_(clock) {}
+    : QObject(parent),
+      database_(std::move(database)),
+      session_(std::move(session)),
+      clock_(clock) {}
 
 QString TagsProvider::userId() const {
     return session_.userId ? session_.userId() : QString();

@@ -16,17 +16,7 @@ void TeamListProvider::processSnapshot(const std::optional<nlohmann::ordered_jso
         log(QStringLiteral("teams: No teams yet for this organization."));
         return;
     }
-    if (!snapshot->is_object())
-        throw TypeError("the team list is not an object");
-    for (const auto& [id, record] : snapshot->items()) {
-        try {
-            if (!record.is_object())
-                throw TypeError("team " + id + " is not an object");
-            teams_.push_back(Team::fromDatabase(id, record));
-        } catch (const std::exception& e) {
-            log(QStringLiteral("Error parsing team: ") + QString::fromUtf8(e.what()));
-        }
-    }
+    teams_ = readChildren<Team>(*snapshot, "team", &Team::fromDatabase);
     sortByLowerCaseName(teams_);
 }
 

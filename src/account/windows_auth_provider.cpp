@@ -40,10 +40,6 @@ class HeldSecret {
     std::string secret_;
 };
 
-QByteArray jsonBody(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
 // "expiresIn" as the standard reply gives it (a text), or as a whole number.
 std::chrono::seconds lifetimeOf(const QJsonValue& expiresIn) {
     if (expiresIn.isDouble()) {
@@ -58,9 +54,8 @@ std::chrono::seconds lifetimeOf(const QJsonValue& expiresIn) {
 
 WindowsAuthProvider::WindowsAuthProvider(Urls urls, QString webApiKey,
                                          SafeSharedPreferences& preferences,
-                                         CredentialStore& credentials,
-                                         CrashReporter& crashReporter, Clock& clock,
-                                         QObject* parent)
+                                         CredentialStore& credentials, CrashReporter& crashReporter,
+                                         Clock& clock, QObject* parent)
     : AuthProviderInterface(parent),
       urls_(std::move(urls)),
       webApiKey_(std::move(webApiKey)),
@@ -155,9 +150,9 @@ QCoro::Task<> WindowsAuthProvider::loadStoredSession() {
         co_return;
     if (failed) {
         log(QStringLiteral("Error loading auth state: ") + failure);
-        crash_.captureException(
-            QStringLiteral("Exception"), failure,
-            {{QStringLiteral("error_context"), QStringLiteral("Error loading Windows auth state")}});
+        crash_.captureException(QStringLiteral("Exception"), failure,
+                                {{QStringLiteral("error_context"),
+                                  QStringLiteral("Error loading Windows auth state")}});
         clearSession();
         co_await stored_.clear();
         if (!self)
@@ -210,20 +205,26 @@ QCoro::Task<> WindowsAuthProvider::clearCorruptSession(const QString& corruptVal
 
 // --- sign-in and sign-out ---
 
-HttpRequest WindowsAuthProvider::signInRequest(const QString& email,
-                                               const QString& password) const {
+HttpRequest WindowsAuthProvider::identityRequest(const QString& base, const QString& path,
+                                                 const QJsonObject& body) const {
     HttpRequest request;
     request.method = "POST";
-    request.url = QUrl(Urls::join(urls_.identityUrl(), QStringLiteral("accounts:signInWithPassword")));
+    request.url = QUrl(Urls::join(base, path));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("key"), webApiKey_);
     request.url.setQuery(query);
     request.headers = {{"Content-Type", "application/json"}};
-    request.body = jsonBody({{QStringLiteral("email"), email},
-                             {QStringLiteral("password"), password},
-                             {QStringLiteral("returnSecureToken"), true}});
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.timeout = requestTimeout;
     return request;
+}
+
+HttpRequest WindowsAuthProvider::signInRequest(const QString& email,
+                                               const QString& password) const {
+    return identityRequest(urls_.identityUrl(), QStringLiteral("accounts:signInWithPassword"),
+                           {{QStringLiteral("email"), email},
+                            {QStringLiteral("password"), password},
+                            {QStringLiteral("returnSecureToken"), true}});
 }
 
 QCoro::Task<> WindowsAuthProvider::login(QString email, QString password) {
@@ -254,11 +255,10 @@ QCoro::Task<> WindowsAuthProvider::login(QString email, QString password) {
         ++sessionGeneration_;
         cancelRefreshTimer();
         setTokens(idToken.toString(), reply.value(QStringLiteral("refreshToken")).toString());
-        user_.emplace(localId.toString(), emailValue.isString()
-                                              ? std::optional(emailValue.toString())
-                                              : std::nullopt);
-        expiry_ = clock_.now().addSecs(
-            lifetimeOf(reply.value(QStringLiteral("expiresIn"))).count());
+        user_.emplace(localId.toString(),
+                      emailValue.isString() ? std::optional(emailValue.toString()) : std::nullopt);
+        expiry_ =
+            clock_.now().addSecs(lifetimeOf(reply.value(QStringLiteral("expiresIn"))).count());
         announceUser();
         co_await storeSession();
         if (!self)
@@ -309,7 +309,8 @@ QCoro::Task<QString> WindowsAuthProvider::getIdToken() {
         if (!self || idToken_.isEmpty() || !user_)
             throw NotSignedInError();
     }
-    co_return idToken_;
+    // A copy: QCoro's co_return moves from a non-const lvalue, which would empty the member.
+    co_return QString(idToken_);
 }
 
 // --- storing ---
@@ -385,17 +386,9 @@ QCoro::Task<> WindowsAuthProvider::refreshAuthToken() {
 }
 
 HttpRequest WindowsAuthProvider::refreshRequest() const {
-    HttpRequest request;
-    request.method = "POST";
-    request.url = QUrl(Urls::join(urls_.tokenUrl(), QStringLiteral("token")));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("key"), webApiKey_);
-    request.url.setQuery(query);
-    request.headers = {{"Content-Type", "application/json"}};
-    request.body = jsonBody({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-                             {QStringLiteral("refresh_token"), refreshToken_}});
-    request.timeout = requestTimeout;
-    return request;
+    return identityRequest(urls_.tokenUrl(), QStringLiteral("token"),
+                           {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                            {QStringLiteral("refresh_token"), refreshToken_}});
 }
 
 QCoro::Task<WindowsAuthProvider::CycleEnd> WindowsAuthProvider::runRefreshCycle() {
@@ -435,9 +428,10 @@ QCoro::Task<WindowsAuthProvider::CycleEnd> WindowsAuthProvider::runRefreshCycle(
                 transientFailure(QStringLiteral("json_parse_error"));
                 co_return CycleEnd::transient;
             }
-            setTokens(idToken.toString(), refreshToken.isString() && !refreshToken.toString().isEmpty()
-                                              ? refreshToken.toString()
-                                              : refreshToken_);
+            setTokens(idToken.toString(),
+                      refreshToken.isString() && !refreshToken.toString().isEmpty()
+                          ? refreshToken.toString()
+                          : refreshToken_);
             expiry_ = clock_.now().addSecs(defaultTokenLifetime.count());
             co_await storeSession();
             if (!current())
@@ -474,8 +468,7 @@ QCoro::Task<WindowsAuthProvider::CycleEnd> WindowsAuthProvider::runRefreshCycle(
 }
 
 void WindowsAuthProvider::transientFailure(const QString& reason) {
-    const QString email =
-        user_ && user_->email() ? *user_->email() : QStringLiteral("unknown");
+    const QString email = user_ && user_->email() ? *user_->email() : QStringLiteral("unknown");
     crash_.captureMessage(
         QStringLiteral("Windows auth transient refresh failure - keeping user logged in"),
         CrashLevel::info, {reason, email});

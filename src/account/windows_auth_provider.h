@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -62,6 +63,8 @@ class WindowsAuthProvider final : public AuthProviderInterface {
     bool isInitialized() const { return initialized_; }
     // A renewal or retry is scheduled.
     bool hasRefreshTimer() const { return refreshTimer_ != nullptr; }
+    // A refresh cycle runs.
+    bool isRefreshing() const { return cycleRunning_; }
     // Attempts made in the current refresh cycle.
     int refreshAttempts() const { return attempts_; }
 
@@ -81,6 +84,9 @@ class WindowsAuthProvider final : public AuthProviderInterface {
     void setTokens(QString idToken, QString refreshToken);
     void clearSession();
     void announceUser();
+    // A POST in the identity services' standard form: JSON body, the web API key as "key".
+    HttpRequest identityRequest(const QString& base, const QString& path,
+                                const QJsonObject& body) const;
     HttpRequest signInRequest(const QString& email, const QString& password) const;
     HttpRequest refreshRequest() const;
 

@@ -2,11 +2,15 @@
 
 #include <QStackedWidget>
 
+#include "account/auth_provider_interface.h"
 #include "account/favorite_metrics_provider.h"
 #include "account/locale_provider.h"
+#include "account/organisation_provider.h"
+#include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/home_page.h"
 #include "app/main_window.h"
+#include "app/post_sign_in_watcher.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
@@ -26,7 +30,10 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                  registry.get<UserSettingsProvider>(),
                  registry.get<FavoriteMetricsProvider>(),
                  registry.get<LocaleProvider>(),
-                 jumpInstructions} {
+                 jumpInstructions,
+                 registry.get<AuthProviderInterface>(),
+                 registry.get<OrganisationProvider>(),
+                 registry.get<TagsProvider>()} {
     // The live pogo and centre-of-pressure providers are first looked up (and so created)
     // here once they exist; so are the providers the root creates itself.
 
@@ -39,6 +46,9 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     auto* home = new HomePage(versionText);
     window.pageStack()->addWidget(home);
     window.pageStack()->setCurrentWidget(home);
+    postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);
 }
+
+AppRoot::~AppRoot() = default;
 
 }  // namespace vg

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
 namespace vg {
 
+class AuthProviderInterface;
 class ChoiceProvider;
 class DeviceConnectionProvider;
 class FavoriteMetricsProvider;
@@ -12,7 +14,10 @@ class ForceDataContainer;
 class JumpInstructionsLoader;
 class LocaleProvider;
 class MainWindow;
+class OrganisationProvider;
+class PostSignInWatcher;
 class ServiceRegistry;
+class TagsProvider;
 class UserSettingsProvider;
 class ViewDialogHost;
 
@@ -33,16 +38,23 @@ class AppRoot : public QObject {
         FavoriteMetricsProvider& favoriteMetrics;
         LocaleProvider& locale;
         JumpInstructionsLoader& jumpInstructions;
+        AuthProviderInterface& auth;
+        OrganisationProvider& organisation;
+        TagsProvider& tags;
     };
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
             FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
             const QString& versionText, QObject* parent = nullptr);
 
+    ~AppRoot() override;
+
     const Providers& providers() const { return providers_; }
 
   private:
     Providers providers_;
+    // The messages that follow a sign-in, over the home page.
+    std::unique_ptr<PostSignInWatcher> postSignInWatcher_;
 };
 
 }  // namespace vg

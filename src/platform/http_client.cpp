@@ -16,7 +16,7 @@ namespace {
 
 // What ended a reply early, besides the network itself.
 struct ReplyWatch {
-    bool sent = false;            // the connect limit no longer applies
+    bool sent = false;  // the connect limit no longer applies
     bool connectTimedOut = false;
     bool timedOut = false;
 };
@@ -81,8 +81,8 @@ QString seconds(std::chrono::milliseconds duration) {
 }  // namespace
 
 HttpNetworkError::HttpNetworkError(QString reason, QString systemText)
-    : std::runtime_error((reason + QStringLiteral(" (") + systemText + QStringLiteral(")"))
-                             .toStdString()),
+    : std::runtime_error(
+          (reason + QStringLiteral(" (") + systemText + QStringLiteral(")")).toStdString()),
       reason_(std::move(reason)),
       systemText_(std::move(systemText)) {}
 
@@ -118,21 +118,21 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
 
     auto watch = std::make_shared<ReplyWatch>();
     Completion<bool> finished;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [finished] { finished.complete(true); });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [finished] { finished.complete(true); });
 
     // The connect limit: from the socket's first connect until the request is on its way.
     Clock& clock = clock_;
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply,
-                     [&clock, reply, watch] {
-                         if (watch->sent)
-                             return;
-                         clock.callAfter(connectTimeout, reply, [reply, watch] {
-                             if (watch->sent || reply->isFinished())
-                                 return;
-                             watch->connectTimedOut = true;
-                             reply->abort();
-                         });
-                     });
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [&clock, reply, watch] {
+        if (watch->sent)
+            return;
+        clock.callAfter(connectTimeout, reply, [reply, watch] {
+            if (watch->sent || reply->isFinished())
+                return;
+            watch->connectTimedOut = true;
+            reply->abort();
+        });
+    });
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch] { watch->sent = true; });
     // The caller's limit on the whole request.
     if (request.timeout) {
@@ -150,9 +150,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     if (watch->timedOut)
         throw HttpTimeoutError("No reply within " + seconds(*request.timeout).toStdString() + " s");
     if (watch->connectTimedOut)
-        throw HttpNetworkError(QStringLiteral("Connection timed out"),
-                               QStringLiteral("no connection within %1 s")
-                                   .arg(seconds(connectTimeout)));
+        throw HttpNetworkError(
+            QStringLiteral("Connection timed out"),
+            QStringLiteral("no connection within %1 s").arg(seconds(connectTimeout)));
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isNetworkFailure(error) || !status.isValid() || status.toInt() <= 0)

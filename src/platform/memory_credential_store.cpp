@@ -6,7 +6,7 @@ QCoro::Task<std::optional<QString>> MemoryCredentialStore::read(QString name) {
     const auto found = entries_.constFind(name);
     if (found == entries_.constEnd())
         co_return std::nullopt;
-    co_return *found;
+    co_return QString(*found);
 }
 
 QCoro::Task<> MemoryCredentialStore::write(QString name, QString value) {

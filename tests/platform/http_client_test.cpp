@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
 #include <memory>
 #include <vector>
 
@@ -57,7 +62,8 @@ class QuietServer {
             const qsizetype headerEnd = received->indexOf("\r\n\r\n");
             if (headerEnd >= 0 && received->size() - headerEnd - 4 >= bodyBytes) {
                 reader->stop();
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
             }
         });
         reader->start(2);
@@ -73,7 +79,8 @@ class HttpClientTest : public testing::Test {
     HttpClientTest() {
         test::qtApplication();
         // No proxy, whatever the environment of the test run says.
-        network_.setProxyFactory(new EnvironmentProxyFactory([](const char*) { return QString(); }));
+        network_.setProxyFactory(
+            new EnvironmentProxyFactory([](const char*) { return QString(); }));
     }
 
     // Waits until the client's one reply reports its request as sent.
@@ -122,8 +129,12 @@ TEST_F(HttpClientTest, ARefusedPortIsANetworkErrorWithoutTheUrl) {
         closed.listen(QHostAddress::LocalHost);
         port = closed.serverPort();
     }
-    test::RunningTask<HttpResponse> request(client_.send(
-        {"GET", QUrl(QStringLiteral("http://127.0.0.1:%1/db/x.json?auth=tok").arg(port)), {}, {}, {}}));
+    test::RunningTask<HttpResponse> request(
+        client_.send({"GET",
+                      QUrl(QStringLiteral("http://127.0.0.1:%1/db/x.json?auth=tok").arg(port)),
+                      {},
+                      {},
+                      {}}));
     ASSERT_TRUE(request.waitUntilDone());
     try {
         request.value();
@@ -135,17 +146,51 @@ TEST_F(HttpClientTest, ARefusedPortIsANetworkErrorWithoutTheUrl) {
     }
 }
 
+// A loopback port whose connections are never made: it listens with a backlog that two
+// connections fill, so the kernel drops every later SYN and a client stays connecting.
+class UnansweredPort {
+  public:
+    UnansweredPort() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener_, 0);
+        socklen_t length = sizeof(address);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int& filler : fillers_) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        }
+    }
+    ~UnansweredPort() {
+        for (const int filler : fillers_)
+            ::close(filler);
+        ::close(listener_);
+    }
+
+    quint16 port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int fillers_[2] = {-1, -1};
+    quint16 port_ = 0;
+};
+
 TEST_F(HttpClientTest, AConnectionNotMadeWithinTenSecondsFails) {
-    // A TLS handshake that the server never answers: the socket connects, the request is
-    // never sent.
-    QuietServer server;
-    test::RunningTask<HttpResponse> request(client_.send(
-        {"GET", QUrl(QStringLiteral("https://127.0.0.1:%1/db/x.json").arg(server.port())), {}, {},
-         {}}));
+    UnansweredPort port;
+    test::RunningTask<HttpResponse> request(
+        client_.send({"GET",
+                      QUrl(QStringLiteral("http://127.0.0.1:%1/db/x.json").arg(port.port())),
+                      {},
+                      {},
+                      {}}));
     auto* reply = network_.findChild<QNetworkReply*>();
     ASSERT_NE(reply, nullptr);
     QSignalSpy connecting(reply, &QNetworkReply::socketStartedConnecting);
-    ASSERT_TRUE(test::waitUntil([&] { return connecting.count() > 0 && server.connections() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return connecting.count() > 0; }));
     clock_.advance(9'999ms);
     QCoreApplication::processEvents();
     EXPECT_FALSE(request.isDone());
@@ -161,9 +206,12 @@ TEST_F(HttpClientTest, AConnectionNotMadeWithinTenSecondsFails) {
 
 TEST_F(HttpClientTest, TheCallersLimitCoversTheWaitForTheReply) {
     QuietServer server;
-    test::RunningTask<HttpResponse> request(client_.send(
-        {"GET", QUrl(QStringLiteral("http://127.0.0.1:%1/slow").arg(server.port())), {}, {},
-         std::chrono::milliseconds(15s)}));
+    test::RunningTask<HttpResponse> request(
+        client_.send({"GET",
+                      QUrl(QStringLiteral("http://127.0.0.1:%1/slow").arg(server.port())),
+                      {},
+                      {},
+                      std::chrono::milliseconds(15s)}));
     waitUntilSent();
     // Sent: the connect limit no longer applies.
     clock_.advance(14s);
@@ -179,9 +227,12 @@ TEST_F(HttpClientTest, ALongUploadIsNotCutByTheConnectLimit) {
     // 5 MB to a reader that takes nothing for longer than the connect limit.
     QuietServer server;
     const qsizetype size = 5 * 1024 * 1024;
-    test::RunningTask<HttpResponse> request(client_.send(
-        {"POST", QUrl(QStringLiteral("http://127.0.0.1:%1/save").arg(server.port())),
-         {{"Content-Type", "application/octet-stream"}}, QByteArray(size, 'x'), {}}));
+    test::RunningTask<HttpResponse> request(
+        client_.send({"POST",
+                      QUrl(QStringLiteral("http://127.0.0.1:%1/save").arg(server.port())),
+                      {{"Content-Type", "application/octet-stream"}},
+                      QByteArray(size, 'x'),
+                      {}}));
     // Qt reports the request as sent once its header and the first part of the body are on
     // their way; the rest waits for the reader.
     waitUntilSent();

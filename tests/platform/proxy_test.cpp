@@ -48,15 +48,22 @@ TEST(EnvironmentProxyFactoryTest, ChoosesBySchemeAndBypassesTheNoProxyHosts) {
         {{{"HTTPS_PROXY", "proxy.lan:8080"}}, "http://db.example.com/x", "direct"},
         {{{"HTTP_PROXY", "proxy.lan:8080"}}, "http://db.example.com/x", "proxy.lan:8080"},
         {{{"http_proxy", "proxy.lan:8080"}}, "https://db.example.com/x", "direct"},
-        {{{"HTTPS_PROXY", "p:1"}, {"NO_PROXY", "db.example.com"}}, "https://db.example.com/", "direct"},
+        {{{"HTTPS_PROXY", "p:1"}, {"NO_PROXY", "db.example.com"}},
+         "https://db.example.com/",
+         "direct"},
         {{{"HTTPS_PROXY", "p:1"}, {"no_proxy", "other.com, DB.example.com"}},
-         "https://db.example.com/", "direct"},
-        {{{"HTTPS_PROXY", "p:1"}, {"NO_PROXY", ".example.com"}}, "https://db.example.com/", "direct"},
+         "https://db.example.com/",
+         "direct"},
+        {{{"HTTPS_PROXY", "p:1"}, {"NO_PROXY", ".example.com"}},
+         "https://db.example.com/",
+         "direct"},
         {{{"HTTPS_PROXY", "p:1"}, {"NO_PROXY", ".example.com"}}, "https://example.org/", "p:1"},
         {{{"HTTPS_PROXY", "p:1"}, {"NO_PROXY", "example.com"}}, "https://db.example.com/", "p:1"},
         {{{"HTTPS_PROXY", "p:1"}, {"NO_PROXY", "*"}}, "https://anything.example/", "direct"},
         {{{"HTTPS_PROXY", "p:1"}, {"NO_PROXY", "127.0.0.1"}}, "https://127.0.0.1:9/", "direct"},
-        {{{"HTTPS_PROXY", "http://user:pw@proxy.lan:3128/"}}, "https://a.example/", "proxy.lan:3128"},
+        {{{"HTTPS_PROXY", "http://user:pw@proxy.lan:3128/"}},
+         "https://a.example/",
+         "proxy.lan:3128"},
         {{{"HTTPS_PROXY", "://"}}, "https://a.example/", "direct"},
     };
     for (const Case& c : cases)
@@ -69,8 +76,8 @@ class ScopedEnvironment {
   public:
     void set(const char* name, const QString& value) {
         if (!saved_.contains(name))
-            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
-                                                          : std::nullopt;
+            saved_[name] =
+                qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
         qputenv(name, value.toUtf8());
     }
     ~ScopedEnvironment() {
@@ -90,8 +97,8 @@ class ProxyThroughEnvironmentTest : public testing::Test {
   protected:
     ProxyThroughEnvironmentTest() {
         test::qtApplication();
-        for (const char* name : {"http_proxy", "https_proxy", "no_proxy", "HTTP_PROXY",
-                                 "HTTPS_PROXY", "NO_PROXY"})
+        for (const char* name :
+             {"http_proxy", "https_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY"})
             environment_.set(name, QString());
     }
 
@@ -117,9 +124,9 @@ TEST_F(ProxyThroughEnvironmentTest, RequestsGoThroughTheProxyOfTheEnvironment) {
     environment_.set("HTTP_PROXY", proxy_.url());
     EXPECT_EQ(send(versionRecord()), 200);
     ASSERT_EQ(proxy_.requestLines().size(), 1);
-    EXPECT_EQ(proxy_.requestLines()[0],
-              QStringLiteral("GET %1vigrant_versions/vigrant_2.json HTTP/1.1")
-                  .arg(cloud_.databaseUrl()));
+    EXPECT_EQ(
+        proxy_.requestLines()[0],
+        QStringLiteral("GET %1vigrant_versions/vigrant_2.json HTTP/1.1").arg(cloud_.databaseUrl()));
 }
 
 TEST_F(ProxyThroughEnvironmentTest, HostsInNoProxyGoDirect) {

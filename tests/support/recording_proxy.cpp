@@ -73,7 +73,8 @@ void RecordingProxy::serve(QTcpSocket* client) {
         lines_ << QString::fromUtf8(requestLine);
         const QList<QByteArray> parts = requestLine.split(' ');
         if (parts.size() < 3 || parts[0] == "CONNECT") {
-            client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            client->write(
+                "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             client->disconnectFromHost();
             return;
         }

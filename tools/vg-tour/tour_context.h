@@ -28,5 +28,7 @@ using TourStep = Step<TourContext>;
 std::vector<TourStep> startUpSteps();
 // The interface switched to German, Traditional Chinese and back to English.
 std::vector<TourStep> languageSteps();
+// The demo coach signs in, out and in again; a user without organisation signs in.
+std::vector<TourStep> signInSteps();
 
 }  // namespace vg::tour
