@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/single_jump_result.h"
 #include "jump_fixtures.h"
+#include "support/fuzz_iterations.h"
 
 namespace vg {
 namespace {
@@ -78,7 +79,7 @@ TEST(JumpResultFuzz, DamagedResultsReadWholeOrFailCleanly) {
     TreeDamage damage(20240612);
     int read = 0;
     int refused = 0;
-    constexpr int kCases = 1500;
+    const int kCases = test::fuzzIterations(1500);
     for (int i = 0; i < kCases; ++i) {
         Json map = validMaps[static_cast<std::size_t>(i) % validMaps.size()];
         const std::size_t damages = 1 + damage.below(3);

@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/metric_definitions.h"
 #include "core/raw_data.h"
+#include "support/fuzz_iterations.h"
 
 namespace vg {
 namespace {
@@ -195,7 +196,7 @@ TEST(ReaderFuzz, RawForceCsvReaderNeverCrashes) {
 
     Damage damage(kSeed);
     Outcomes outcomes;
-    constexpr int kCases = 4000;
+    const int kCases = test::fuzzIterations(4000);
     for (int i = 0; i < kCases; ++i) {
         const std::string& valid = validFiles[damage.below(validFiles.size())];
         std::string input;
@@ -231,7 +232,7 @@ TEST(ReaderFuzz, PlotDataReaderNeverCrashes) {
         "total_force": {"0": 4, "1": 6}, "time": {"0": 0.5, "1": 0.6}})");
     Damage damage(kSeed + 1);
     Outcomes outcomes;
-    constexpr int kCases = 2000;
+    const int kCases = test::fuzzIterations(2000);
     for (int i = 0; i < kCases; ++i) {
         Json map = i % 2 == 0 ? valid : columns;
         const std::size_t damages = 1 + damage.below(3);
@@ -251,20 +252,24 @@ TEST(ReaderFuzz, DefinitionReadersNeverCrash) {
         fixtureText("jump_plot_annotations.json"),
         fixtureText("golf_swing_annotations.json"),
     };
-    for (const std::string& text : validTexts)
+    std::vector<Json> validDocuments;
+    for (const std::string& text : validTexts) {
         ASSERT_FALSE(text.empty());
+        validDocuments.push_back(Json::parse(text));
+    }
 
     Damage damage(kSeed + 2);
     Outcomes trees;
     Outcomes texts;
-    constexpr int kCases = 6000;
+    const int kCases = test::fuzzIterations(6000);
     for (int i = 0; i < kCases; ++i) {
         const MetricDefinitionKind kind =
             kMetricDefinitionLoadOrder[damage.below(kMetricDefinitionLoadOrder.size())];
-        const std::string& valid = validTexts[damage.below(validTexts.size())];
+        const std::size_t which = damage.below(validTexts.size());
+        const std::string& valid = validTexts[which];
         if (i % 2 == 0) {
             // Damaged trees: valid JSON with members of the wrong type or missing.
-            Json document = Json::parse(valid);
+            Json document = validDocuments[which];
             const std::size_t damages = 1 + damage.below(3);
             for (std::size_t d = 0; d < damages; ++d)
                 damage.damageTree(document);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -351,12 +352,26 @@ TEST(TranslatedTables, SpotChecksReadTheLanguagesWords) {
         {"th", K::copMetricTable, "area_of_cop_ellipse", "พื้นที่วงรี"},
         {"th", K::pogoMetricTable, "contact_time", "เวลาสัมผัสพื้น"},
     };
+    // Each document is read once, however many cases name it: reading is what takes the time.
+    std::map<K, Json> englishDocuments;
+    std::map<K, MetricDefinitionSet> englishSets;
+    std::map<std::pair<std::string_view, K>, MetricDefinitionSet> mergedSets;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::string(c.key));
-        const MetricDefinitionSet english =
-            MetricDefinitionSet::read(c.kind, test::definitionDocument(c.kind, "en"));
-        const MetricDefinitionSet merged =
-            MetricDefinitionSet::read(c.kind, mergedDocument(c.kind, c.language));
+        if (!englishDocuments.contains(c.kind)) {
+            englishDocuments.emplace(c.kind, test::definitionDocument(c.kind, "en"));
+            englishSets.emplace(c.kind,
+                                MetricDefinitionSet::read(c.kind, englishDocuments.at(c.kind)));
+        }
+        if (!mergedSets.contains({c.language, c.kind})) {
+            mergedSets.emplace(std::pair{c.language, c.kind},
+                               MetricDefinitionSet::read(
+                                   c.kind, MetricTableMerger::mergeTranslations(
+                                               englishDocuments.at(c.kind),
+                                               test::definitionDocument(c.kind, c.language))));
+        }
+        const MetricDefinitionSet& english = englishSets.at(c.kind);
+        const MetricDefinitionSet& merged = mergedSets.at({c.language, c.kind});
         std::string name;
         std::string englishName;
         if (const PlotAnnotation* annotation = merged.annotations.find(c.key)) {
