@@ -14,7 +14,11 @@
 #    the precompiled headers sets the SKIP_PRECOMPILE_HEADERS source property.
 #  - Source paths in __FILE__ and debug information are written relative to the source root, so
 #    that the unity batches (which include their files by absolute path) compile the same in every
-#    clone and hit the shared cache.
+#    clone and hit the shared cache. For the same reason code names the files and folders of a
+#    checkout through vg_target_paths() (VigrantTargets.cmake), not through absolute paths on the
+#    command line: with precompiled headers the cache counts every definition there.
+#  - A folder's own add_compile_options() would part its targets from the precompiled headers
+#    (GCC uses one only with the flags it was made with); give such options to vg_options.
 
 option(VG_CCACHE "Compile through ccache when it is installed" ON)
 option(VG_UNITY_BUILD "Compile each target's sources in batches" ON)
