@@ -1,4 +1,5 @@
 #include "shell/battery_status_icon.h"
+#include "shell/shell_texts.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -58,7 +59,7 @@ QSize BatteryStatusIcon::sizeHint() const {
 
 void BatteryStatusIcon::follow() {
     const std::optional<int> level = devices_.batteryLevel();
-    setVisible(level.has_value());
+    setShownInParent(*this, level.has_value());
     if (!level)
         return;
     const bool charging = devices_.isCharging().value_or(false);

@@ -156,7 +156,7 @@ CopSettingsBox::CopSettingsBox(ChoiceProvider& choice, CopConditionsManager& con
     column->addWidget(new CopTargetTimeSlider(conditions));
     column->addWidget(new CopConditionsWidget(conditions));
     auto follow = [this] {
-        setVisible(choice_.pickedAnalysisType() == AnalysisType::centerOfPressure);
+        setShownInParent(*this, choice_.pickedAnalysisType() == AnalysisType::centerOfPressure);
     };
     connect(&choice_, &ChoiceProvider::changed, this, follow);
     follow();
@@ -173,7 +173,7 @@ CopSettingsBoxSimple::CopSettingsBoxSimple(ChoiceProvider& choice, CopConditions
     column->setContentsMargins(12, 12, 12, 12);
     column->addWidget(new CopConditionsWidget(conditions));
     auto follow = [this] {
-        setVisible(choice_.pickedAnalysisType() == AnalysisType::centerOfPressure);
+        setShownInParent(*this, choice_.pickedAnalysisType() == AnalysisType::centerOfPressure);
     };
     connect(&choice_, &ChoiceProvider::changed, this, follow);
     follow();

@@ -184,16 +184,16 @@ void WholebodyVsIsolatedjointsPicker::refresh() {
     isolated_->setText(shellText(texts->exerciseTypeIsolatedJoints()));
     wholeBody_->setText(shellText(texts->exerciseTypeWholeBody()));
     if (currentIsometricDeviceType(s_.container) != DeviceType::plate) {
-        hide();
+        setShownInParent(*this, false);
         return;
     }
     const IsometricAnalysisSettings plate =
         s_.settings.getIsometricSettingsForDevice(DeviceType::plate);
     if (plate.isometricMode != IsometricMode::advanced) {
-        hide();
+        setShownInParent(*this, false);
         return;
     }
-    show();
+    setShownInParent(*this, true);
     const bool wholeBody = plate.deviceType == DeviceType::plate && plate.findBw;
     wholeBody_->setSelected(wholeBody);
     isolated_->setSelected(!wholeBody);
@@ -273,7 +273,7 @@ void IsometricAdvancedSettingsButton::refresh() {
         shown = plate.isometricMode != IsometricMode::basic &&
                 plate.deviceType == DeviceType::plate && plate.findBw;
     }
-    setVisible(shown);
+    setShownInParent(*this, shown);
 }
 
 void IsometricAdvancedSettingsButton::openDialog() {
@@ -322,7 +322,7 @@ IsometricSettingsBox::IsometricSettingsBox(IsometricSettingsServices services, Q
 }
 
 void IsometricSettingsBox::follow() {
-    setVisible(s_.choice.pickedAnalysisType() == AnalysisType::isometric);
+    setShownInParent(*this, s_.choice.pickedAnalysisType() == AnalysisType::isometric);
 }
 
 }  // namespace vg

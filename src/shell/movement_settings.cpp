@@ -59,7 +59,7 @@ MovementAnalysisModePicker::MovementAnalysisModePicker(ChoiceProvider& choice, Q
 }
 
 void MovementAnalysisModePicker::follow() {
-    setVisible(choice_.pickedAnalysisType() == AnalysisType::movement);
+    setShownInParent(*this, choice_.pickedAnalysisType() == AnalysisType::movement);
     const auto texts = shellTexts();
     following_ = true;
     title_->setText(shellText(texts->analysisMode()));
@@ -100,7 +100,7 @@ MovementSymmetryThresholdSlider::MovementSymmetryThresholdSlider(ChoiceProvider&
 }
 
 void MovementSymmetryThresholdSlider::follow() {
-    setVisible(choice_.pickedAnalysisType() == AnalysisType::movement);
+    setShownInParent(*this, choice_.pickedAnalysisType() == AnalysisType::movement);
     row_->setLabel(shellText(shellTexts()->acceptedSymmetry()), QStringLiteral("%"));
     if (row_->value() != choice_.movementSymmetryThreshold())
         row_->setValue(choice_.movementSymmetryThreshold());

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QWidget>
 #include <string>
 
 #include "l10n/app_localizations.h"
@@ -30,6 +31,19 @@ inline QColor shellWhite(double opacity) {
     QColor color(Qt::white);
     color.setAlphaF(opacity);
     return color;
+}
+
+// Shows or hides a part of a view. A part not yet placed in its parent is never shown as a
+// window of its own: it appears with its parent, unless hidden.
+inline void setShownInParent(QWidget& widget, bool shown) {
+    if (widget.parentWidget() != nullptr) {
+        widget.setVisible(shown);
+        return;
+    }
+    if (shown)
+        widget.setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    else
+        widget.hide();
 }
 
 }  // namespace vg

@@ -64,6 +64,7 @@ QString checkRegistryInOrder(TourContext& context) {
                             "FavoriteMetricsProvider",
                             "ChoiceProvider",
                             "LivePogoJumpAnalysisProvider",
+                            "CopConditionsManager",
                             "CopProvider",
                             "LocaleProvider",
                             "UsbFirmwareUploader",
