@@ -46,7 +46,8 @@ VersionText::VersionText(UpdateStatus& updates, QWidget* parent)
 ConnectionColumn::ConnectionColumn(ShellServices& s, QWidget* parent)
     : QWidget(parent), forceLabels_(new ForceLabelsBox(s.devices, s.container, s.userSettings)) {
     setObjectName(QStringLiteral("connection_column"));
-    setMaximumWidth(maxWidth);
+    // As wide as allowed: the panels fill the column.
+    setFixedWidth(maxWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
@@ -64,7 +65,9 @@ ConnectionColumn::ConnectionColumn(ShellServices& s, QWidget* parent)
     column->addWidget(new MovementSymmetryThresholdSlider(s.choice, s.clock));
     column->addWidget(new CopSettingsBox(s.choice, s.copConditions));
     if (s.jumpInstructions)
-        column->addWidget(new JumpInstructionsBtn(s.choice, s.dialogs, *s.jumpInstructions));
+        // Made with its parent: the button shows itself at construction, which would make a
+        // parentless one a window of its own.
+        column->addWidget(new JumpInstructionsBtn(s.choice, s.dialogs, *s.jumpInstructions, this));
     column->addStretch(1);
     // The two bottom lines sit together: the version line brings its own 16 pixels above.
     auto* footnotes = new QVBoxLayout;

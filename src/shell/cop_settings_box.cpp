@@ -132,10 +132,19 @@ void CopConditionsWidget::follow() {
     eyes_->setChecked(c.eyesClosed());
     surface_->setChecked(c.unstableSurface());
     task_->setChecked(c.hasSecondaryTask());
+    fitLabels();
+}
+
+void CopConditionsWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitLabels();
+}
+
+void CopConditionsWidget::fitLabels() {
     for (QLabel* label : {eyesLabel_, surfaceLabel_, taskLabel_}) {
-        // Scaled down to fit the width, as far as 9 pixels.
+        // Scaled down to fit the width, as far as 8 pixels.
         int pixels = 12;
-        while (pixels > 9 && label->width() > 0 &&
+        while (pixels > 8 && label->width() > 0 &&
                QFontMetrics(Typeface::font(pixels)).horizontalAdvance(label->text()) >
                    label->width())
             --pixels;

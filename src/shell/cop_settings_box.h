@@ -54,8 +54,12 @@ class CopConditionsWidget : public QWidget {
     ConditionSwitch* unstableSurfaceSwitch() const { return surface_; }
     ConditionSwitch* secondaryTaskSwitch() const { return task_; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void follow();
+    void fitLabels();
     ConditionSwitch* addRow(const QString& name, const QString& icon, QLabel*& label);
 
     CopConditionsManager& conditions_;

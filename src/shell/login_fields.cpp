@@ -67,7 +67,8 @@ LoginFields::LoginFields(AuthProviderInterface& auth, CrashReporter& crashReport
       spinner_(new BusyIndicator),
       message_(new QLabel) {
     setObjectName(QStringLiteral("login_fields"));
-    setFixedWidth(formWidth);
+    // At most 400 wide; inside the 350-wide account box it takes the box's width.
+    setMaximumWidth(formWidth);
     setFocusPolicy(Qt::StrongFocus);
     eye_->setObjectName(QStringLiteral("password_eye"));
     eye_->setCursor(Qt::PointingHandCursor);
