@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -61,6 +62,38 @@ QAction* BurgerMenu::addEntry(const QString& name, const QString& text,
     return entry;
 }
 
+QAction* BurgerMenu::addColouredEntry(const QString& name, const QString& text,
+                                      std::function<void()> action, const QString& icon,
+                                      QRgb colour) {
+    // A menu colours its entries' texts only all alike; an entry in a colour of its own is a
+    // small button of its own, which triggers its action as a plain entry would.
+    auto* entry = new QWidgetAction(menu_);
+    entry->setObjectName(name);
+    entry->setText(text);
+    auto* button = new QPushButton(text);
+    button->setObjectName(name + QStringLiteral("_button"));
+    button->setIcon(MaterialIcons::icon(icon, 18, QColor::fromRgba(colour)));
+    button->setFont(Typeface::font(14));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                         " border: none; text-align: left; padding: 8px 20px 8px"
+                                         " 12px; }"
+                                         "QPushButton:hover { background: rgba(86,206,240,0.2); }"
+                                         "QPushButton:disabled { color: #757575; }")
+                              .arg(QColor::fromRgba(colour).name()));
+    entry->setDefaultWidget(button);
+    entry->setEnabled(static_cast<bool>(action));
+    entry->setProperty("textColor", QColor::fromRgba(colour));
+    if (action)
+        connect(entry, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    connect(button, &QPushButton::clicked, this, [this, entry] {
+        menu_->close();
+        entry->trigger();
+    });
+    menu_->addAction(entry);
+    return entry;
+}
+
 void BurgerMenu::rebuild() {
     menu_->clear();
     const auto texts = shellTexts();
@@ -75,12 +108,9 @@ void BurgerMenu::rebuild() {
                  admin.firmwareUpdatePage);
         addEntry(QStringLiteral("menu_firmware_dialog"), QStringLiteral("Firmware Update dialog"),
                  admin.firmwareUpdateDialog);
-        QAction* label = addEntry(QStringLiteral("menu_test_label"),
-                                  QStringLiteral("Test Logistics Label (PDF)"),
-                                  admin.testLogisticsLabel, QStringLiteral("label"), orangeColor);
-        // The entry's text is orange too; a menu colours its entries through the font only
-        // for the whole menu, so the colour rides on the icon and a property for the style.
-        label->setProperty("textColor", QColor::fromRgba(orangeColor));
+        addColouredEntry(QStringLiteral("menu_test_label"),
+                         QStringLiteral("Test Logistics Label (PDF)"), admin.testLogisticsLabel,
+                         QStringLiteral("label"), orangeColor);
     }
     addEntry(QStringLiteral("menu_settings"), shellText(texts->settings()),
              [this] { openSettings(); });

@@ -42,6 +42,8 @@ class BurgerMenu : public QToolButton {
     void followContainer();
     QAction* addEntry(const QString& name, const QString& text, std::function<void()> action,
                       const QString& icon = {}, QRgb iconColor = 0xFFFFFFFF);
+    QAction* addColouredEntry(const QString& name, const QString& text,
+                              std::function<void()> action, const QString& icon, QRgb colour);
 
     ShellServices& s_;
     QMenu* menu_;

@@ -7,10 +7,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "account/auth_user.h"
 #include "core/debug_log.h"
 #include "shell/account_box.h"
 #include "shell/login_fields.h"
 #include "shell/organisation_selector.h"
+#include "shell/ov_app_bar.h"
 #include "shell/user_preferences_screen.h"
 #include "shell/user_settings_dialog.h"
 #include "shell_fixture.h"
@@ -195,6 +197,67 @@ TEST_F(SettingsDialogTest, EachTickOpensOneSuccessDialogAboveTheSettingsDialog) 
 
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host_->openDialogs().isEmpty(); }, 2000));
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// A session whose user the identity service gave no e-mail.
+class UserWithoutEmail final : public AuthProviderInterface {
+  public:
+    QCoro::Task<> login(QString, QString) override { co_return; }
+    QCoro::Task<> signOutAll() override { co_return; }
+    QCoro::Task<QString> getIdToken() override { co_return QString(); }
+    QCoro::Task<> ensureInitialized() override { co_return; }
+    const AuthUser* currentUser() const override { return &user_; }
+    bool isLoading() const override { return false; }
+    const QString& message() const override { return message_; }
+
+  private:
+    WindowsAuthUser user_{QStringLiteral("u-anon"), std::nullopt};
+    QString message_;
+};
+
+TEST_F(SettingsDialogTest, AUserWithoutEmailReadsAsQuestionMarks) {
+    UserWithoutEmail anonymous;
+    AccountBox box(anonymous, account_.organisation(), account_.crashReporter, "2.8.0");
+    EXPECT_FALSE(box.showsLoginFields());
+    EXPECT_EQ(box.emailLine()->text(), "Email:   ??");
+    ShellServices& s = services();
+    ShellServices withoutEmail{
+        s.container,     s.devices, s.choice,  s.userSettings,  s.locale, anonymous, s.organisation,
+        s.copConditions, s.updates, s.dialogs, s.crashReporter, s.clock,  s.assets};
+    auto* bar = place(new OvAppBar(QString(), withoutEmail), QSize(1200, 56));
+    EXPECT_TRUE(bar->emailLabel()->isVisible());
+    EXPECT_EQ(bar->emailLabel()->text(), "??");
+    delete bar;
+}
+
+TEST_F(SettingsDialogTest, AnActiveOrganisationThatIsNotListedSelectsNothing) {
+    test::AccountRig rig(clock_, test::CloudServer::seed("organisations.json"));
+    for (const char* email : {"first@clubs.example", "multi@clubs.example"}) {
+        SCOPED_TRACE(email);
+        rig.signIn(QString::fromLatin1(email),
+                   QString::fromLatin1(email).section('@', 0, 0) + "-pass");
+        rig.waitForOrganisation();
+        AccountRig::settle();
+        OrganisationSelector selector(rig.organisation());
+        const auto& memberships = rig.organisation().memberships();
+        const QString active = rig.organisation().activeOrganisationId();
+        bool listed = false;
+        for (const auto& m : memberships)
+            listed |= QString::fromStdString(m.orgId) == active;
+        EXPECT_EQ(selector.list()->count(), static_cast<int>(memberships.size()));
+        if (listed)
+            EXPECT_EQ(selector.list()->currentData().toString(), active);
+        else
+            EXPECT_EQ(selector.list()->currentIndex(), -1) << active.toStdString();
+        rig.signOut();
+        AccountRig::settle();
+    }
 }
 
 }  // namespace
