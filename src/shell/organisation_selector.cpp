@@ -16,7 +16,7 @@ namespace vg {
 
 namespace {
 
-constexpr int kRoleRole = Qt::UserRole + 1;
+constexpr int kOrganisationRoleDataRole = Qt::UserRole + 1;
 
 // The list's entries: the name on the left, the role badge on the right.
 class OrganisationEntryDelegate : public QStyledItemDelegate {
@@ -30,8 +30,9 @@ class OrganisationEntryDelegate : public QStyledItemDelegate {
         plain.text.clear();
         QStyledItemDelegate::paint(painter, plain, index);
         const QRect inner = option.rect.adjusted(10, 0, -10, 0);
-        const int badge = RoleBadge::paint(*painter, inner,
-                                           static_cast<UserOrgRole>(index.data(kRoleRole).toInt()));
+        const int badge = RoleBadge::paint(
+            *painter, inner,
+            static_cast<UserOrgRole>(index.data(kOrganisationRoleDataRole).toInt()));
         painter->setPen(Qt::white);
         painter->setFont(Typeface::font(14));
         painter->drawText(inner.adjusted(0, 0, -badge - 8, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -59,9 +60,9 @@ class OrganisationComboBox : public QComboBox {
             return;
         const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                     QStyle::SC_ComboBoxEditField, this);
-        const int badge =
-            RoleBadge::paint(painter, field.adjusted(4, 0, -4, 0),
-                             static_cast<UserOrgRole>(itemData(currentIndex(), kRoleRole).toInt()));
+        const int badge = RoleBadge::paint(
+            painter, field.adjusted(4, 0, -4, 0),
+            static_cast<UserOrgRole>(itemData(currentIndex(), kOrganisationRoleDataRole).toInt()));
         painter.setPen(Qt::white);
         painter.setFont(font());
         painter.drawText(field.adjusted(4, 0, -badge - 12, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -153,7 +154,8 @@ void OrganisationSelector::follow() {
         const UserOrgMembership& membership = memberships[i];
         list_->addItem(QString::fromStdString(membership.name),
                        QString::fromStdString(membership.orgId));
-        list_->setItemData(static_cast<int>(i), static_cast<int>(membership.role), kRoleRole);
+        list_->setItemData(static_cast<int>(i), static_cast<int>(membership.role),
+                           kOrganisationRoleDataRole);
         if (QString::fromStdString(membership.orgId) == organisation_.activeOrganisationId())
             selected = static_cast<int>(i);
     }

@@ -334,8 +334,18 @@ TEST_F(SettingsColumnTest, TheTargetTimeStepsBy5AndIsSavedAtOnce) {
     EXPECT_TRUE(conditions->eyesClosedSwitch()->isChecked());
     grabbed(*box, "cop_settings");
 
+    // The saving views' copy: the conditions alone, also only for balance tests.
+    auto* simple = place(new CopSettingsBoxSimple(device_.choiceProvider, cop_), QSize(200, 100));
+    EXPECT_TRUE(simple->isVisible());
+    auto* simpleConditions = simple->findChild<CopConditionsWidget*>();
+    ASSERT_NE(simpleConditions, nullptr);
+    EXPECT_TRUE(simpleConditions->secondaryTaskSwitch()->isChecked());
+    EXPECT_EQ(simple->findChild<CopTargetTimeSlider*>(), nullptr);
+    grabbed(*simple, "cop_settings_simple");
+
     device_.choiceProvider.setPickedAnalysisType(AnalysisType::jump);
     EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(simple->isVisible());
 }
 
 TEST_F(SettingsColumnTest, TheAcceptedSymmetryStepsByHalfAPercentWithOneDecimal) {

@@ -227,9 +227,26 @@ TEST_F(SettingsDialogTest, AUserWithoutEmailReadsAsQuestionMarks) {
     EXPECT_FALSE(box.showsLoginFields());
     EXPECT_EQ(box.emailLine()->text(), "Email:   ??");
     ShellServices& s = services();
-    ShellServices withoutEmail{
-        s.container,     s.devices, s.choice,  s.userSettings,  s.locale, anonymous, s.organisation,
-        s.copConditions, s.updates, s.dialogs, s.crashReporter, s.clock,  s.assets};
+    ShellServices withoutEmail{.container = s.container,
+                               .devices = s.devices,
+                               .choice = s.choice,
+                               .userSettings = s.userSettings,
+                               .locale = s.locale,
+                               .auth = anonymous,
+                               .organisation = s.organisation,
+                               .copConditions = s.copConditions,
+                               .updates = s.updates,
+                               .dialogs = s.dialogs,
+                               .crashReporter = s.crashReporter,
+                               .clock = s.clock,
+                               .assets = s.assets,
+                               .jumpInstructions = std::nullopt,
+                               .supportEmail = {},
+                               .version = {},
+                               .adminActions = {},
+                               .livePlotColumn = {},
+                               .csvSavingTab = {},
+                               .isometricMinForceSlider = {}};
     auto* bar = place(new OvAppBar(QString(), withoutEmail), QSize(1200, 56));
     EXPECT_TRUE(bar->emailLabel()->isVisible());
     EXPECT_EQ(bar->emailLabel()->text(), "??");
