@@ -88,7 +88,8 @@ QAction* BurgerMenu::addColouredEntry(const QString& name, const QString& text,
         connect(entry, &QAction::triggered, this, [action = std::move(action)] { action(); });
     connect(button, &QPushButton::clicked, this, [this, entry] {
         menu_->close();
-        entry->trigger();
+        // From the event loop: the action may rebuild the menu, which deletes this button.
+        QMetaObject::invokeMethod(entry, &QAction::trigger, Qt::QueuedConnection);
     });
     menu_->addAction(entry);
     return entry;
@@ -123,13 +124,12 @@ void BurgerMenu::rebuild() {
     language->setDefaultWidget(picker);
     menu_->addAction(language);
     const bool signedIn = s_.auth.currentUser() != nullptr;
-    QAction* account = addEntry(
+    addColouredEntry(
         QStringLiteral("menu_sign_in_out"),
         shellText(signedIn ? texts->signOut() : texts->signIn()),
         [this, signedIn] { signedIn ? signOut() : openSettings(); },
         signedIn ? QStringLiteral("logout") : QStringLiteral("login"),
         signedIn ? signOutColor : 0xFFFFFFFF);
-    account->setProperty("textColor", QColor::fromRgba(signedIn ? signOutColor : 0xFFFFFFFF));
 }
 
 void BurgerMenu::followContainer() {

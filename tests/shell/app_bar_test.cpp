@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "shell/analysis_type_header.h"
@@ -180,8 +181,14 @@ TEST_F(AppBarTest, SigningOutFromTheMenuConfirmsAtOnce) {
     signIn("coach@alpha.example", "coach-pass");
     EXPECT_EQ(menu->entry("menu_sign_in_out")->property("textColor").value<QColor>(),
               QColor(0xF0, 0x7E, 0x7E));
-    menu->entry("menu_sign_in_out")->trigger();
+    // Pressed in the open menu: the sign-out rebuilds the menu, its own button included.
+    menu->entries()->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    auto* button = menu->entries()->findChild<QPushButton*>("menu_sign_in_out_button");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(AccountRig::waitUntil([&] { return account_.auth().currentUser() == nullptr; }));
+    EXPECT_FALSE(menu->entries()->isVisible());
     EXPECT_EQ(menu->entry("menu_sign_in_out")->text(), "Sign in");
     bool confirmed = false;
     for (QLabel* label : window_->findChildren<QLabel*>())
