@@ -144,11 +144,19 @@ OrganisationSelector::OrganisationSelector(OrganisationProvider& organisation, Q
     follow();
 }
 
+int OrganisationSelector::selectedIndex(const std::vector<UserOrgMembership>& memberships,
+                                        const QString& activeOrganisationId) {
+    for (std::size_t i = 0; i < memberships.size(); ++i) {
+        if (QString::fromStdString(memberships[i].orgId) == activeOrganisationId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void OrganisationSelector::follow() {
     label_->setText(shellText(shellTexts()->organisationLabel()));
     following_ = true;
     list_->clear();
-    int selected = -1;
     const auto& memberships = organisation_.memberships();
     for (std::size_t i = 0; i < memberships.size(); ++i) {
         const UserOrgMembership& membership = memberships[i];
@@ -156,10 +164,8 @@ void OrganisationSelector::follow() {
                        QString::fromStdString(membership.orgId));
         list_->setItemData(static_cast<int>(i), static_cast<int>(membership.role),
                            kOrganisationRoleDataRole);
-        if (QString::fromStdString(membership.orgId) == organisation_.activeOrganisationId())
-            selected = static_cast<int>(i);
     }
-    list_->setCurrentIndex(selected);
+    list_->setCurrentIndex(selectedIndex(memberships, organisation_.activeOrganisationId()));
     following_ = false;
 }
 

@@ -32,6 +32,10 @@ class OrganisationSelector : public QWidget {
 
     QComboBox* list() const { return list_; }
 
+    // The entry of the active organisation; -1 (nothing selected) when it is not listed.
+    static int selectedIndex(const std::vector<UserOrgMembership>& memberships,
+                             const QString& activeOrganisationId);
+
   private:
     void follow();
     void choose(int index);

@@ -253,28 +253,26 @@ TEST_F(SettingsDialogTest, AUserWithoutEmailReadsAsQuestionMarks) {
     delete bar;
 }
 
-TEST_F(SettingsDialogTest, AnActiveOrganisationThatIsNotListedSelectsNothing) {
+TEST_F(SettingsDialogTest, TheSelectorShowsTheActiveOrganisationOfSeveral) {
     test::AccountRig rig(clock_, test::CloudServer::seed("organisations.json"));
-    for (const char* email : {"first@clubs.example", "multi@clubs.example"}) {
-        SCOPED_TRACE(email);
-        rig.signIn(QString::fromLatin1(email),
-                   QString::fromLatin1(email).section('@', 0, 0) + "-pass");
-        rig.waitForOrganisation();
-        AccountRig::settle();
-        OrganisationSelector selector(rig.organisation());
-        const auto& memberships = rig.organisation().memberships();
-        const QString active = rig.organisation().activeOrganisationId();
-        bool listed = false;
-        for (const auto& m : memberships)
-            listed |= QString::fromStdString(m.orgId) == active;
-        EXPECT_EQ(selector.list()->count(), static_cast<int>(memberships.size()));
-        if (listed)
-            EXPECT_EQ(selector.list()->currentData().toString(), active);
-        else
-            EXPECT_EQ(selector.list()->currentIndex(), -1) << active.toStdString();
-        rig.signOut();
-        AccountRig::settle();
-    }
+    rig.signIn("multi@clubs.example", "multi-pass");
+    rig.waitForOrganisation();
+    AccountRig::settle();
+    OrganisationSelector selector(rig.organisation());
+    ASSERT_EQ(selector.list()->count(), 2);
+    EXPECT_EQ(selector.list()->currentData().toString(), "o-main");
+    rig.signOut();
+    AccountRig::settle();
+}
+
+TEST(OrganisationSelector, AnActiveOrganisationThatIsNotListedSelectsNothing) {
+    const std::vector<UserOrgMembership> memberships{
+        {.orgId = "o-a", .name = "A", .role = UserOrgRole::owner, .athleteId = {}},
+        {.orgId = "o-b", .name = "B", .role = UserOrgRole::coach, .athleteId = {}}};
+    EXPECT_EQ(OrganisationSelector::selectedIndex(memberships, "o-b"), 1);
+    EXPECT_EQ(OrganisationSelector::selectedIndex(memberships, "o-gone"), -1);
+    EXPECT_EQ(OrganisationSelector::selectedIndex(memberships, ""), -1);
+    EXPECT_EQ(OrganisationSelector::selectedIndex({}, "o-a"), -1);
 }
 
 }  // namespace
