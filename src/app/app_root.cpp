@@ -13,8 +13,10 @@
 #include "app/post_sign_in_watcher.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
+#include "device/firmware/firmware_update_provider.h"
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
+#include "widgets/firmware_dialogs_registration.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/recording_dialogs.h"
 
@@ -42,6 +44,8 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerRecordingDialogs(dialogs, providers_.forceDataContainer, &providers_.deviceConnection,
                              launcher);
     registerPickOldDatasetDialog(dialogs, providers_.deviceConnection);
+    registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
+                            providers_.deviceConnection);
 
     auto* home = new HomePage(versionText);
     window.pageStack()->addWidget(home);

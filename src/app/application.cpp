@@ -21,6 +21,7 @@
 #include "app/connect_dialog_lookup.h"
 #include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
+#include "app/manufacturing_registration.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
@@ -33,6 +34,8 @@
 #include "live/choice_provider.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
+#include "platform/process_runner.h"
+#include "platform/tool_locator.h"
 #include "platform/urls.h"
 #include "platform/web_api_key.h"
 #include "widgets/app_theme.h"
@@ -97,6 +100,8 @@ Application::Application(AppOptions options, QObject* parent)
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
     registry_ = std::make_unique<ServiceRegistry>();
     serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
+    processRunner_ = std::make_unique<ProcessRunner>(*clock_);
+    toolLocator_ = std::make_unique<ToolLocator>(ToolLocatorSettings{}, options_.executableFolder);
     choiceLookup_ = std::make_unique<ChoiceLookup>(*registry_);
     liveAnalysisLookup_ = std::make_unique<LiveAnalysisLookup>(*registry_);
     connectDialogLookup_ = std::make_unique<ConnectDialogLookup>(*registry_);
@@ -208,9 +213,25 @@ QCoro::Task<> Application::setupServiceLocator() {
                                                 LocaleProvider::reportingTo(*crashReporter_));
     });
     step(QStringLiteral("register LocaleProvider"));
-    slot(QStringLiteral("UsbFirmwareUploader"));
-    slot(QStringLiteral("FirmwareUpdateProvider"));
+    manufacturing().registerFirmwareUpdates(registry, options_.settings);
+    step(QStringLiteral("register UsbFirmwareUploader"));
+    step(QStringLiteral("register FirmwareUpdateProvider"));
     slot(QStringLiteral("LiveIsometricAnalysisProvider"));
+    // The service side's own entries, after the application's table.
+    manufacturing().registerManufacturingServices(registry, Urls(options_.settings),
+                                                  registry.get<AuthProviderInterface>());
+    step(QStringLiteral("register ManufacturingTools"));
+    step(QStringLiteral("register SerialNumberService"));
+    step(QStringLiteral("register CalibrationService"));
+}
+
+ManufacturingRegistration Application::manufacturing() {
+    return {.connection = registry_->get<DeviceConnectionProvider>(),
+            .dialogs = *dialogHost_,
+            .ports = *serialPorts_,
+            .connectDialog = *connectDialogLookup_,
+            .tools = ManufacturingTools{*processRunner_, *toolLocator_},
+            .clock = *clock_};
 }
 
 std::unique_ptr<DeviceConnectionProvider> Application::makeDeviceConnection(
@@ -250,7 +271,8 @@ void Application::registerAccountServices() {
         std::make_unique<WindowsAuthProvider>(urls, WebApiKey::value(), *preferences_,
                                               *credentials_, *crashReporter_, *clock_));
     step(QStringLiteral("register AuthProviderInterface"));
-    slot(QStringLiteral("AfterConnectionDialogManager"));
+    manufacturing().registerAfterConnectionDialogs(registry);
+    step(QStringLiteral("register AfterConnectionDialogManager"));
 
     const CloudDatabase database(urls, HttpClient(*clock_));
     auto& organisation = registry.registerSingleton(
