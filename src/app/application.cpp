@@ -101,7 +101,9 @@ Application::Application(AppOptions options, QObject* parent)
     registry_ = std::make_unique<ServiceRegistry>();
     serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
     processRunner_ = std::make_unique<ProcessRunner>(*clock_);
-    toolLocator_ = std::make_unique<ToolLocator>(ToolLocatorSettings{}, options_.executableFolder);
+    toolLocator_ = std::make_unique<ToolLocator>(
+        ToolLocatorSettings{.toolsFolder = options_.settings.toolsFolder, .toolPaths = {}},
+        options_.executableFolder);
     choiceLookup_ = std::make_unique<ChoiceLookup>(*registry_);
     liveAnalysisLookup_ = std::make_unique<LiveAnalysisLookup>(*registry_);
     connectDialogLookup_ = std::make_unique<ConnectDialogLookup>(*registry_);
@@ -223,6 +225,9 @@ QCoro::Task<> Application::setupServiceLocator() {
     step(QStringLiteral("register ManufacturingTools"));
     step(QStringLiteral("register SerialNumberService"));
     step(QStringLiteral("register CalibrationService"));
+    manufacturing().registerLabelPrinting(registry, options_.settings, assets_, *window_,
+                                          *dialogHost_);
+    step(QStringLiteral("register SerialLabelPrinter"));
 }
 
 ManufacturingRegistration Application::manufacturing() {

@@ -4,12 +4,30 @@
 #include "app/service_registry.h"
 #include "device/firmware/after_connection_dialog_manager.h"
 #include "device/firmware/firmware_update_provider.h"
+#include "labels/serial_label_printer.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/esp32_programmer_factory.h"
 #include "mfg_services/rest_cloud_function_caller.h"
 #include "mfg_services/serial_number_service.h"
+#include "platform/asset_locator.h"
+#include "widgets/dialog_pdf_preview.h"
+#include "widgets/system_pdf_printer.h"
 
 namespace vg {
+
+namespace {
+
+// What the registry's label printer prints, saves and previews with.
+struct ApplicationLabelPrinting {
+    ApplicationLabelPrinting(LabelSources sources, QWidget& window, ViewDialogHost& host)
+        : printer(&window), preview(host), labels(std::move(sources), printer, host, preview) {}
+
+    SystemPdfPrinter printer;
+    DialogPdfPreview preview;
+    SerialLabelPrinter labels;
+};
+
+}  // namespace
 
 void ManufacturingRegistration::registerAfterConnectionDialogs(ServiceRegistry& registry) const {
     registry.registerLazySingleton<AfterConnectionDialogManager>(
@@ -56,6 +74,20 @@ void ManufacturingRegistration::registerManufacturingServices(ServiceRegistry& r
             return std::make_unique<CalibrationService>(
                 caller(RestCloudFunctionCaller::calibrationLog()), clock);
         });
+}
+
+void ManufacturingRegistration::registerLabelPrinting(ServiceRegistry& registry,
+                                                      const BuildSettings& settings,
+                                                      const AssetLocator& assets, QWidget& window,
+                                                      ViewDialogHost& host) const {
+    LabelSources sources{
+        .readAsset = [&assets](const QString& key) { return assets.read(key); },
+        .settings = LabelSettings::fromBuildSettings(settings),
+        .now = [&clock = clock] { return clock.now(); },
+    };
+    auto printing = std::make_unique<ApplicationLabelPrinting>(std::move(sources), window, host);
+    registry.registerPart(QStringLiteral("SerialLabelPrinter"), printing->labels);
+    registry.registerSingleton(QStringLiteral("ApplicationLabelPrinting"), std::move(printing));
 }
 
 }  // namespace vg

@@ -5,14 +5,18 @@
 #include "platform/clock.h"
 #include "platform/urls.h"
 
+class QWidget;
+
 namespace vg {
 
+class AssetLocator;
 class AuthProviderInterface;
 class ConnectDialogCloser;
 class DeviceConnectionProvider;
 class DialogHost;
 class SerialPortEnumerator;
 class ServiceRegistry;
+class ViewDialogHost;
 
 // The registry entries of firmware updates and device manufacturing, kept apart from the
 // start-up sequence that places them. The references must outlive the registry.
@@ -35,6 +39,12 @@ struct ManufacturingRegistration {
     // first use, each calling the cloud functions over HTTPS with the session's token.
     void registerManufacturingServices(ServiceRegistry& registry, const Urls& urls,
                                        AuthProviderInterface& auth) const;
+    // The label operations of the label screens and the administrator menu, as
+    // SerialLabelPrinter: printing through the system print dialog over the window, saving
+    // and previews through the window's dialog host, the maker's texts from the settings.
+    void registerLabelPrinting(ServiceRegistry& registry, const BuildSettings& settings,
+                               const AssetLocator& assets, QWidget& window,
+                               ViewDialogHost& host) const;
 };
 
 }  // namespace vg

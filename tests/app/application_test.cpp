@@ -73,15 +73,17 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
         "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
         "register UsbFirmwareUploader, register FirmwareUpdateProvider, "
         "slot LiveIsometricAnalysisProvider, register ManufacturingTools, "
-        "register SerialNumberService, register CalibrationService");
+        "register SerialNumberService, register CalibrationService, "
+        "register SerialLabelPrinter");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
-    EXPECT_LT(steps.indexOf("register CalibrationService"), steps.indexOf("setLocale"));
+    EXPECT_LT(steps.indexOf("register SerialLabelPrinter"), steps.indexOf("setLocale"));
     EXPECT_EQ(app_->registry().registrationOrder().join(", "),
               "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
               "AfterConnectionDialogManager, OrganisationProvider, TagsProvider, "
               "UserSettingsProvider, FavoriteMetricsProvider, ChoiceProvider, LocaleProvider, "
               "UsbFirmwareUploader, FirmwareUpdateProvider, ManufacturingTools, "
-              "SerialNumberService, CalibrationService");
+              "SerialNumberService, CalibrationService, SerialLabelPrinter, "
+              "ApplicationLabelPrinting");
     // The after-connection prompts are made once the firmware provider exists; the language
     // table with the first lookup of the language; the cloud services of manufacturing on
     // their first use.
@@ -90,7 +92,7 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "OrganisationProvider, TagsProvider, UserSettingsProvider, "
               "FavoriteMetricsProvider, ChoiceProvider, UsbFirmwareUploader, "
               "FirmwareUpdateProvider, AfterConnectionDialogManager, ManufacturingTools, "
-              "LocaleProvider");
+              "SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider");
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "home_page");
     saveScreenshot(app_->window().grab(), "app_window_started");
