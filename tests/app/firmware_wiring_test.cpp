@@ -94,15 +94,18 @@ TEST_F(FirmwareWiringTest, ABlankEsp32IsFlashedByEsptoolInTheToolsFolderBesideTh
     EXPECT_EQ(tools.locator.inToolsFolder("esp32_programming"), esp32Folder);
 }
 
-TEST_F(FirmwareWiringTest, WithoutEsptoolTheFlashFailsNamingWhereItWasLookedFor) {
+TEST_F(FirmwareWiringTest, WithoutEsptoolTheFlashFailsNamingTheToolsFolderOfTheSettings) {
     const FirmwareOption& v12 = firmwareNamed("Tenvo Firmware v12");
     firmware_.add(v12.assetPath, 5000);
     firmware_.addEsp32Companions("tenvo");
-    startApp(withFirmware());
+    QTemporaryDir tools;
+    AppOptions options = withFirmware();
+    options.settings.toolsFolder = tools.path();
+    startApp(std::move(options));
     test::RunningTask<std::unique_ptr<Esp32FirmwareProgrammer>> programmer(
         provider().getESP32Programmer());
     ASSERT_TRUE(finish(programmer));
-    const QString esp32Folder = QDir(preferences_.path()).filePath("tools/esp32_programming");
+    const QString esp32Folder = QDir(tools.path()).filePath("esp32_programming");
     EXPECT_EQ(programmer.errorText(),
               "Exception: Failed to initialize ESP32 programmer: Exception: esptool not found at " +
                   (esp32Folder + "/esptool").toStdString() + ". Please copy it to " +
