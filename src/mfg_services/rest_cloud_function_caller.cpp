@@ -10,11 +10,11 @@ namespace vg {
 
 namespace {
 
-void logCloudCall(const std::string& line) {
+void restCallLog(const std::string& line) {
     DebugLog::write(line);
 }
 
-std::string keysOf(const nlohmann::ordered_json& data) {
+std::string restRequestKeys(const nlohmann::ordered_json& data) {
     std::string keys;
     if (!data.is_object())
         return keys;
@@ -26,12 +26,12 @@ std::string keysOf(const nlohmann::ordered_json& data) {
     return keys;
 }
 
-bool startsLikeHtml(const QByteArray& body) {
+bool restBodyIsHtml(const QByteArray& body) {
     const QByteArray trimmed = body.trimmed();
     return trimmed.startsWith('<');
 }
 
-std::optional<nlohmann::ordered_json> parsedOrNone(const QByteArray& body) {
+std::optional<nlohmann::ordered_json> restParsedBody(const QByteArray& body) {
     nlohmann::ordered_json parsed =
         nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr,
                                       /*allow_exceptions=*/false);
@@ -55,10 +55,10 @@ QCoro::Task<QString> RestCloudFunctionCaller::getIdToken() {
         if (token.isEmpty())
             throw StateError("No ID token");
     } catch (...) {
-        logCloudCall("Error getting ID token: " + currentFailureText());
+        restCallLog("Error getting ID token: " + currentFailureText());
         throw Failure("Authentication failed. Please try logging in again.");
     }
-    logCloudCall(log_.tokenLine + std::to_string(token.size()) + ")");
+    restCallLog(log_.tokenLine + std::to_string(token.size()) + ")");
     co_return token;
 }
 
@@ -72,15 +72,15 @@ QCoro::Task<nlohmann::ordered_json> RestCloudFunctionCaller::callFunctionViaRest
         nlohmann::ordered_json payload = co_await std::move(posting);
         co_return payload;
     } catch (...) {
-        logCloudCall("REST API call failed: " + currentFailureText());
+        restCallLog("REST API call failed: " + currentFailureText());
         throw;
     }
 }
 
 QCoro::Task<nlohmann::ordered_json> RestCloudFunctionCaller::post(QString url, QString token,
                                                                   nlohmann::ordered_json data) {
-    logCloudCall("Calling Cloud Function via REST: " + url.toStdString());
-    logCloudCall("Request data keys: " + keysOf(data));
+    restCallLog("Calling Cloud Function via REST: " + url.toStdString());
+    restCallLog("Request data keys: " + restRequestKeys(data));
 
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["data"] = std::move(data);
@@ -93,19 +93,19 @@ QCoro::Task<nlohmann::ordered_json> RestCloudFunctionCaller::post(QString url, Q
     request.timeout = requestTimeout;
     const HttpResponse response = co_await http_.send(std::move(request));
 
-    logCloudCall("Response status: " + std::to_string(response.statusCode));
+    restCallLog("Response status: " + std::to_string(response.statusCode));
     if (log_.logResponseBody)
-        logCloudCall("Response body: " + response.body.toStdString());
+        restCallLog("Response body: " + response.body.toStdString());
     co_return replyPayload(response.statusCode, response.body);
 }
 
 nlohmann::ordered_json RestCloudFunctionCaller::replyPayload(int statusCode,
                                                              const QByteArray& body) {
     if (statusCode == 200) {
-        if (startsLikeHtml(body))
+        if (restBodyIsHtml(body))
             throw Failure(
                 "API returned HTML instead of JSON. Check if the Cloud Function is deployed.");
-        std::optional<nlohmann::ordered_json> parsed = parsedOrNone(body);
+        std::optional<nlohmann::ordered_json> parsed = restParsedBody(body);
         if (!parsed)
             throw FormatError("The cloud function's reply is not JSON");
         nlohmann::ordered_json payload = std::move(*parsed);
@@ -119,7 +119,7 @@ nlohmann::ordered_json RestCloudFunctionCaller::replyPayload(int statusCode,
         throw Failure("Authentication failed. Please log in again.");
     if (statusCode == 403)
         throw Failure("Permission denied. You may not have access to this function.");
-    const std::optional<nlohmann::ordered_json> parsed = parsedOrNone(body);
+    const std::optional<nlohmann::ordered_json> parsed = restParsedBody(body);
     if (!parsed)
         throw Failure("Failed with HTTP " + std::to_string(statusCode));
     if (parsed->is_object()) {
