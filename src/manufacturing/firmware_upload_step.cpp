@@ -76,7 +76,7 @@ FirmwareUploadStep::FirmwareUploadStep(FirmwareUploadStepState::Services service
 QWidget* FirmwareUploadStep::buildPortCard() {
     QFrame* card = uploadStepCard(QStringLiteral("firmware_upload_ports"));
     auto* title = new QHBoxLayout;
-    title->addWidget(LabelViewStyle::text(QStringLiteral("⭍"), 18, true));
+    title->addWidget(LabelViewStyle::text(QStringLiteral("⇄"), 18, true));
     title->addWidget(LabelViewStyle::text(QStringLiteral("Port Selection"), 16, true), 1);
     refreshPorts_ = new QPushButton(QStringLiteral("⟳"));
     refreshPorts_->setObjectName(QStringLiteral("firmware_upload_refresh"));
