@@ -8,6 +8,8 @@ namespace vg {
 
 const std::map<QString, char32_t>& MaterialIcons::codePoints() {
     static const std::map<QString, char32_t> table{
+        {QStringLiteral("add"), 0xe145},
+        {QStringLiteral("arrow_back"), 0xe5c4},
         {QStringLiteral("arrow_drop_down"), 0xe5c5},
         {QStringLiteral("arrow_drop_up"), 0xe5c7},
         {QStringLiteral("calendar_today"), 0xe935},
@@ -16,7 +18,11 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
         {QStringLiteral("clear_all"), 0xe0b8},
         {QStringLiteral("close"), 0xe5cd},
         {QStringLiteral("compare_arrows"), 0xe915},
+        {QStringLiteral("delete"), 0xe872},
+        {QStringLiteral("drag_indicator"), 0xe945},
         {QStringLiteral("edit"), 0xe3c9},
+        {QStringLiteral("expand_less"), 0xe5ce},
+        {QStringLiteral("expand_more"), 0xe5cf},
         {QStringLiteral("fitness_center"), 0xeb43},
         {QStringLiteral("help_outline"), 0xe8fd},
         {QStringLiteral("info_outline"), 0xe88f},
@@ -24,8 +30,11 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
         {QStringLiteral("pause"), 0xe034},
         {QStringLiteral("play_arrow"), 0xe037},
         {QStringLiteral("refresh"), 0xe5d5},
+        {QStringLiteral("restore"), 0xe8b3},
         {QStringLiteral("search"), 0xe8b6},
         {QStringLiteral("settings"), 0xe8b8},
+        {QStringLiteral("star"), 0xe838},
+        {QStringLiteral("star_border"), 0xe83a},
         {QStringLiteral("straighten"), 0xe41c},
         {QStringLiteral("warning_amber"), 0xf083},
     };
