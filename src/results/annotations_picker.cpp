@@ -26,9 +26,8 @@ QString pickerText(const std::string& text) {
 }
 
 // The event groups by phase text, in list order; the last one takes every other phase.
-const std::array<const char*, 7> kEventPhases = {"jump",       "unweighting", "eccentric",
-                                                 "braking",    "propulsive",  "flight",
-                                                 "landing"};
+const std::array<const char*, 7> kEventPhases = {
+    "jump", "unweighting", "eccentric", "braking", "propulsive", "flight", "landing"};
 
 QFrame* pickerDivider() {
     auto* line = new QFrame;
@@ -255,10 +254,10 @@ void AnnotationsPicker::rebuildTrigger() {
         trigger_->hide();
         trigger_->deleteLater();
     }
-    trigger_ = new GroupTrigger(pickerText(CloudModelsLocalizations::of()->eventsPickerTitle()),
-                                static_cast<int>(selection_.selection().size()),
-                                static_cast<int>(events_.size() + bandKeys_.size()), isActive(),
-                                compact_);
+    trigger_ =
+        new GroupTrigger(pickerText(CloudModelsLocalizations::of()->eventsPickerTitle()),
+                         static_cast<int>(selection_.selection().size()),
+                         static_cast<int>(events_.size() + bandKeys_.size()), isActive(), compact_);
     trigger_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout()->addWidget(trigger_);
 }
@@ -272,8 +271,9 @@ AnnotationsPopup* AnnotationsPicker::openPopup() {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* content = new AnnotationsPopup(events_, bandKeys_, selection_, type_, settings_);
-    content->setStyleSheet(QStringLiteral("#annotations_popup { background: #354150; border: 1px "
-                                          "solid rgba(255, 255, 255, 61); border-radius: 8px; }"));
+    content->setStyleSheet(
+        QStringLiteral("#annotations_popup { background: #354150; border: 1px "
+                       "solid rgba(255, 255, 255, 61); border-radius: 8px; }"));
     layout->addWidget(content);
     frame->adjustSize();
     frame->move(mapToGlobal(QPoint(0, height() + 4)));

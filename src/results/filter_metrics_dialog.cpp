@@ -295,7 +295,7 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
     setStyleSheet(
         QStringLiteral("#filter_metrics_dialog { background: #252F39; border-radius: "
                        "12px; }"));
-    setMaximumWidth(maximumWidth);
+    setMaximumWidth(widthLimit);
     const auto texts = CloudModelsLocalizations::of();
 
     auto* column = new QVBoxLayout(this);

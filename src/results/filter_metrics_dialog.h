@@ -108,7 +108,7 @@ class FilterMetricsDialog : public QFrame {
 
   public:
     static constexpr const char* dialogName = "filter_metrics";
-    static constexpr int maximumWidth = 1100;
+    static constexpr int widthLimit = 1100;
 
     // `givenJumpType` and `givenStance` stand in when there is no result. Throws
     // std::invalid_argument for an analysis type other than jump and isometric.

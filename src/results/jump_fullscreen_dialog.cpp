@@ -83,8 +83,7 @@ JumpFullscreenDialog::JumpFullscreenDialog(GraphServices services,
       trackball_(trackballFor(JumpGraphType::forceTime, unit)),
       zoomPan_(zoomFor(JumpGraphType::forceTime)),
       phases_(new PhaseSelectionScope(initialPhases(services.settings, jumpType_), this)),
-      annotations_(
-          new PhaseSelectionScope(initialAnnotations(services.settings, jumpType_), this)),
+      annotations_(new PhaseSelectionScope(initialAnnotations(services.settings, jumpType_), this)),
       column_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("jump_fullscreen_dialog"));
     setAutoFillBackground(true);
@@ -250,8 +249,9 @@ QWidget* JumpFullscreenDialog::buildHeader() {
     info->setObjectName(QStringLiteral("jump_zoom_info"));
     info->setIcon(chartIcon(ChartIcon::info, Qt::white, icon - 2));
     info->setAutoRaise(true);
-    info->setToolTip(QStringLiteral("<p style='max-width: 300px'>%1</p>")
-                         .arg(fullscreenText(texts->clickAndHoldToSelectZoomArea()).toHtmlEscaped()));
+    info->setToolTip(
+        QStringLiteral("<p style='max-width: 300px'>%1</p>")
+            .arg(fullscreenText(texts->clickAndHoldToSelectZoomArea()).toHtmlEscaped()));
     row->addWidget(info);
     row->addSpacing(padding);
 
@@ -313,7 +313,8 @@ QWidget* JumpFullscreenDialog::buildHeader() {
 QSize JumpFullscreenDialog::sizeHint() const {
     QSize size = parentWidget() != nullptr ? window()->size() : QSize(800, 600);
     if (compact_ && header_ != nullptr)
-        size.setHeight(std::min(size.height(), header_->sizeHint().height() + compactChartHeight + 10));
+        size.setHeight(
+            std::min(size.height(), header_->sizeHint().height() + compactChartHeight + 10));
     return size;
 }
 

@@ -66,10 +66,12 @@ void MetricRowDragHandle::mousePressEvent(QMouseEvent* event) {
 }
 
 void MetricRowDragHandle::mouseReleaseEvent(QMouseEvent* event) {
-    if (pressed_)
-        emit dropped(event->globalPosition().toPoint());
-    pressed_ = false;
     event->accept();
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    // The drop may rebuild the table and this handle with it: nothing of it is touched after.
+    if (wasPressed)
+        emit dropped(event->globalPosition().toPoint());
 }
 
 ConsolidatedMetricTableRow::ConsolidatedMetricTableRow(const ConsolidatedMetric& metric, int index,
@@ -216,7 +218,11 @@ QStringList MetricsTableWidget::columnLabels() const {
 }
 
 void MetricsTableWidget::rebuild() {
-    delete content_;
+    if (content_ != nullptr) {
+        // Later: a rebuild may start inside an event of one of the rows.
+        content_->hide();
+        content_->deleteLater();
+    }
     rows_.clear();
     addMore_ = nullptr;
     content_ = new QWidget;
