@@ -182,11 +182,26 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
         setFilterOpacity(*name, kFilterDimmed);
     if (withValues) {
         auto addCell = [&](const Metric* variant, bool lateral, bool isSI) {
-            auto* cell = new QLabel(cellText(variant, isSI, formula));
-            cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            cell->setFont(AppTheme::font(12));
-            cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            values_.push_back(cell);
+            auto* cell = new QWidget;
+            auto* cellRow = new QHBoxLayout(cell);
+            cellRow->setContentsMargins(0, 0, 0, 0);
+            cellRow->setSpacing(3);
+            auto* value = new QLabel(cellText(variant, isSI, formula));
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            value->setFont(AppTheme::font(12));
+            value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            cellRow->addWidget(value, 1);
+            // The unit at 55 % of the value, only beside a number.
+            const bool number = variant && variant->key != "leg_stance" &&
+                                !(variant->valueString && !variant->valueString->empty()) &&
+                                value->text() != QStringLiteral("\u2014");
+            if (number && !variant->unit().empty()) {
+                auto* unit = new QLabel(filterText(variant->unit()));
+                unit->setFont(AppTheme::font(10));
+                unit->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140);"));
+                cellRow->addWidget(unit);
+            }
+            values_.push_back(value);
             row->addWidget(cell, isSI ? 60 : lateral ? 70 : 85);
             const double opacity = dimmed ? kFilterDimmed : lateral || isSI ? 0.7 : 1.0;
             if (opacity < 1.0)
@@ -239,7 +254,8 @@ MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing,
                      .arg(filterText(*matches == 1
                                          ? CloudModelsLocalizations::of()->metricGroupMatch()
                                          : CloudModelsLocalizations::of()->metricGroupMatches()));
-    header_->setText(title);
+    // A "&" in a group name is text, not a shortcut mark.
+    header_->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
     header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header_->setAutoRaise(true);
     header_->setFont(AppTheme::font(14, 600));
@@ -262,7 +278,7 @@ MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing,
 }
 
 QString MetricGroupAccordion::title() const {
-    return header_->text();
+    return QString(header_->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 QString MetricGroupAccordion::trailingText() const {

@@ -72,7 +72,11 @@ class JumpFullscreenDialog : public QFrame {
     static TrackballBehavior trackballFor(JumpGraphType type, ForceUnit unit);
     static ZoomPanBehavior zoomFor(JumpGraphType type);
 
+    // As large as the window allows, whatever its content would wrap to; compact dialogs no
+    // taller than their header and a 400 high chart.
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int) const override { return sizeHint().height(); }
 
   private:
     void rebuild();

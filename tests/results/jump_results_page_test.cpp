@@ -108,6 +108,61 @@ class JumpResultsViewTest : public test::GraphTest {
     StaticJumpResults source_;
 };
 
+// A provider shaped like the live jump analysis, for the adapter.
+class FakeLiveJumpProvider : public QObject {
+    Q_OBJECT
+
+  public:
+    const Jumps& jumpResults() const { return jumps; }
+    std::optional<std::string> errorText() const { return std::nullopt; }
+    bool isAnalysingFullDataset() const { return false; }
+    bool hasDataToSave() const { return !jumps.empty(); }
+    int chosenJumpIndex() const { return chosen; }
+    void setChosenJumpIndex(int index) { chosen = index; }
+    Jump chosenPlateResults() { return jumps.empty() ? nullptr : jumps.front(); }
+    bool comparisonMode() const { return false; }
+    void toggleComparisonMode() {}
+    void clearComparisonSelection() {}
+    bool canSelectForComparison(int) const { return true; }
+    bool isSelectedForComparison(int) const { return false; }
+    std::optional<int> getComparisonSelectionOrder(int) const { return std::nullopt; }
+    void toggleJumpForComparison(int) {}
+    void setJumpTypeOverride(int index, std::optional<JumpType> type) {
+        overridden = {index, type};
+    }
+    void notifyRecordsChanged() { emit changed(); }
+
+    Jumps jumps;
+    int chosen = 0;
+    std::pair<int, std::optional<JumpType>> overridden{-1, std::nullopt};
+
+  signals:
+    void changed();
+    void comparisonReady(Jumps jumps);
+};
+
+TEST(ProviderJumpResultsSource, ForwardsCallsAndRelaysBothSignals) {
+    FakeLiveJumpProvider provider;
+    provider.jumps = {
+        std::make_shared<SingleJumpResult>(test::handMadeJump({.forces = {700, 710, 720}})),
+        std::make_shared<SingleJumpResult>(test::handMadeJump({.forces = {700, 710, 720}}))};
+    ProviderJumpResultsSource<FakeLiveJumpProvider> source(provider);
+    EXPECT_EQ(source.jumpResults().size(), 2u);
+    source.setChosenJumpIndex(1);
+    EXPECT_EQ(provider.chosen, 1);
+    source.setJumpTypeOverride(1, JumpType::sj);
+    EXPECT_EQ(provider.overridden.first, 1);
+    int changes = 0;
+    Jumps relayed;
+    QObject::connect(&source, &JumpResultsSource::changed, [&] { ++changes; });
+    QObject::connect(&source, &JumpResultsSource::comparisonReady,
+                     [&](const Jumps& jumps) { relayed = jumps; });
+    source.notifyRecordsChanged();
+    emit provider.comparisonReady(provider.jumps);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(relayed, provider.jumps);
+}
+
 // --- metrics table ---
 
 TEST_F(JumpResultsViewTest, MetricsTableFollowsTheFavouritesAndTheirOrder) {
@@ -625,13 +680,15 @@ TEST_F(JumpResultsViewTest, EventsPickerCountsGroupsAndClears) {
     // n counts every selected key, so it can exceed m.
     EXPECT_EQ(picker->counterText(), "4/3");
     EXPECT_TRUE(picker->isActive());
+    picker->setGeometry(QRect(QPoint(20, 20), picker->sizeHint()));
     AnnotationsPopup* popup = picker->openPopup();
     settle();
+    saveScreenshot(picker->grab().toImage(), "annotations_picker_trigger");
     EXPECT_EQ(popup->sectionTitles(), (QStringList{"Flight", "Other", "Sub-phases"}));
     EXPECT_EQ(popup->rowKeys(), (std::vector<std::string>{"takeoff_time", "odd_event", "p1"}));
     EXPECT_EQ(AnnotationsPopup::groupTitleFor(std::string("Eccentric")), "Other");
     EXPECT_EQ(AnnotationsPopup::groupTitleFor(std::string("eccentric")), "Eccentric");
-    saveScreenshot(window_->grab().toImage(), "annotations_picker_popup");
+    saveScreenshot(popup->window()->grab().toImage(), "annotations_picker_popup");
 
     // Showing off: the rows are dimmed, the selection stays and still changes.
     settings_->setShowAnnotations(JumpType::cmj, false);
@@ -653,3 +710,5 @@ TEST_F(JumpResultsViewTest, EventsPickerCountsGroupsAndClears) {
 
 }  // namespace
 }  // namespace vg
+
+#include "jump_results_page_test.moc"

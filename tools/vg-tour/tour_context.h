@@ -30,5 +30,7 @@ std::vector<TourStep> startUpSteps();
 std::vector<TourStep> languageSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
 std::vector<TourStep> signInSteps();
+// The jump results page over the example "3 CMJ's": analysing, the jumps, jump 2 fullscreen.
+std::vector<TourStep> jumpResultsSteps();
 
 }  // namespace vg::tour
