@@ -115,7 +115,7 @@ class FakeLiveJumpProvider : public QObject {
   public:
     const Jumps& jumpResults() const { return jumps; }
     std::optional<std::string> errorText() const { return std::nullopt; }
-    bool isAnalysingFullDataset() const { return false; }
+    bool isAnalysingFullDataset() const { return analysing; }
     bool hasDataToSave() const { return !jumps.empty(); }
     int chosenJumpIndex() const { return chosen; }
     void setChosenJumpIndex(int index) { chosen = index; }
@@ -127,9 +127,25 @@ class FakeLiveJumpProvider : public QObject {
     bool isSelectedForComparison(int) const { return false; }
     std::optional<int> getComparisonSelectionOrder(int) const { return std::nullopt; }
     void toggleJumpForComparison(int) {}
+    // As the live analysis does: the analysing state at once, later new records for the same
+    // detected jumps.
     void setJumpTypeOverride(int index, std::optional<JumpType> type) {
         overridden = {index, type};
+        analysing = true;
+        emit changed();
     }
+    void finishAnalysis() {
+        Jumps fresh;
+        for (const Jump& jump : jumps) {
+            fresh.push_back(std::make_shared<SingleJumpResult>(
+                test::handMadeJump({.forces = {700, 710, 720}})));
+            fresh.back()->detectedJumpIndex = jump->detectedJumpIndex;
+        }
+        jumps = fresh;
+        analysing = false;
+        emit changed();
+    }
+    bool analysing = false;
     void notifyRecordsChanged() { emit changed(); }
 
     Jumps jumps;
@@ -146,12 +162,24 @@ TEST(ProviderJumpResultsSource, ForwardsCallsAndRelaysBothSignals) {
     provider.jumps = {
         std::make_shared<SingleJumpResult>(test::handMadeJump({.forces = {700, 710, 720}})),
         std::make_shared<SingleJumpResult>(test::handMadeJump({.forces = {700, 710, 720}}))};
+    provider.jumps[0]->detectedJumpIndex = 0;
+    provider.jumps[1]->detectedJumpIndex = 1;
+    provider.jumps[1]->isArchived = true;
+    provider.jumps[1]->tags = {"t-2"};
     ProviderJumpResultsSource<FakeLiveJumpProvider> source(provider);
     EXPECT_EQ(source.jumpResults().size(), 2u);
     source.setChosenJumpIndex(1);
     EXPECT_EQ(provider.chosen, 1);
+    const Jump before = provider.jumps[1];
     source.setJumpTypeOverride(1, JumpType::sj);
     EXPECT_EQ(provider.overridden.first, 1);
+    EXPECT_TRUE(source.isAnalysingFullDataset());
+    provider.finishAnalysis();
+    // New records, with the edits of the jumps they were before.
+    ASSERT_NE(source.jumpResults()[1], before);
+    EXPECT_TRUE(source.jumpResults()[1]->isArchived);
+    EXPECT_EQ(source.jumpResults()[1]->tags, std::vector<std::string>{"t-2"});
+    EXPECT_FALSE(source.jumpResults()[0]->isArchived);
     int changes = 0;
     Jumps relayed;
     QObject::connect(&source, &JumpResultsSource::changed, [&] { ++changes; });
