@@ -18,6 +18,7 @@
 #include "account/user_settings_provider.h"
 #include "core/isometric_trial.h"
 #include "core/jump_metric_table.h"
+#include "core/errors.h"
 #include "core/metric.h"
 #include "core/metric_laterality.h"
 #include "core/number_format.h"
@@ -303,7 +304,7 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
       givenJumpType_(givenJumpType),
       givenStance_(givenStance) {
     if (analysisType != AnalysisType::jump && analysisType != AnalysisType::isometric)
-        throw std::invalid_argument("Invalid analysis type: " + toString(analysisType) +
+        throw ArgumentError("Invalid analysis type: " + toString(analysisType) +
                                     ". Expected AnalysisType.isometric or AnalysisType.jump.");
     if (analysisType == AnalysisType::jump && !subject_.jump)
         emptyJumpTable_ = std::make_unique<JumpMetricTable>(effectiveJumpType(), effectiveStance());

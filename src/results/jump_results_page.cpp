@@ -161,8 +161,8 @@ void JumpResultsPage::rebuild() {
     bannerSlot_ = nullptr;
     resultView_ = nullptr;
 
-    const bool compact = width() > 0 && width() < compactBelow;
-    const int margin = compact ? 9 : 16;
+    const int margin = this->margin();
+    contentLayout_ = nullptr;
     body_ = new QWidget;
     auto* outer = new QVBoxLayout(body_);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +172,8 @@ void JumpResultsPage::rebuild() {
         analysing_ = new QWidget;
         analysing_->setObjectName(QStringLiteral("is_analysing_view"));
         auto* layout = new QVBoxLayout(analysing_);
-        layout->setContentsMargins(margin, 16, margin, margin);
+        layout->setContentsMargins(margin, margin, margin, margin);
+        contentLayout_ = layout;
         header_ = new JumpResultsTopHeader(services_, openers_);
         layout->addWidget(header_);
         layout->addStretch(1);
@@ -204,6 +205,7 @@ void JumpResultsPage::rebuild() {
     content->setMaximumWidth(maximumBodyWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(margin, margin, margin, margin);
+    contentLayout_ = column;
     column->setSpacing(0);
     column->addSpacing(16);
     header_ = new JumpResultsTopHeader(services_, openers_);
@@ -220,6 +222,18 @@ void JumpResultsPage::rebuild() {
     scroll->setWidget(centre);
     outer->addWidget(scroll);
     rebuildBanner();
+}
+
+int JumpResultsPage::margin() const {
+    return width() > 0 && width() < compactBelow ? 9 : 16;
+}
+
+void JumpResultsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (contentLayout_ != nullptr) {
+        const int m = margin();
+        contentLayout_->setContentsMargins(m, m, m, m);
+    }
 }
 
 void JumpResultsPage::rebuildBanner() {

@@ -82,9 +82,14 @@ class JumpResultsPage : public QWidget {
     void resetComparisonMode();
     void setupComparisonListener();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void rebuild();
     void rebuildBanner();
+    // 9 around the content below 600 wide, 16 otherwise.
+    int margin() const;
 
     JumpResultsServices services_;
     JumpResultsOpeners openers_;
@@ -95,6 +100,7 @@ class JumpResultsPage : public QWidget {
     QWidget* body_ = nullptr;
     QWidget* analysing_ = nullptr;
     QWidget* bannerSlot_ = nullptr;
+    QLayout* contentLayout_ = nullptr;
     JumpTypeOverride* banner_ = nullptr;
     JumpAnalysisResultView* resultView_ = nullptr;
     QMetaObject::Connection comparisonConnection_;

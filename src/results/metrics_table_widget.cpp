@@ -11,6 +11,7 @@
 
 #include "account/favorite_metrics_provider.h"
 #include "account/user_settings_provider.h"
+#include "core/errors.h"
 #include "core/metric.h"
 #include "core/metric_laterality.h"
 #include "l10n/cloud_models_localizations.h"
@@ -158,7 +159,7 @@ AddMoreMetricsBtnRow::AddMoreMetricsBtnRow(AnalysisType analysisType, const Metr
                                            QWidget* parent)
     : QFrame(parent), subject_(subject), open_(std::move(open)) {
     if (static_cast<bool>(subject.jump) == static_cast<bool>(subject.trial))
-        throw std::invalid_argument("Provide either jump or trial, not both or neither");
+        throw ArgumentError("Provide either jump or trial, not both or neither");
     (void)analysisType;
     setObjectName(QStringLiteral("add_more_metrics"));
     setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -522,6 +523,15 @@ TEST_F(JumpResultsPageTest, AnalysingUntilTheFullAnalysisEndsThenTheFirstJump) {
     EXPECT_TRUE(page->header()->saveButton()->isEnabled());
     EXPECT_EQ(page->header()->title()->text(), "Jump results");
     saveScreenshot(window_->grab().toImage(), "jump_results_page");
+
+    // The content: at most 900 wide, 16 around it, 9 in a window narrower than 600.
+    auto* content = page->findChild<QWidget*>("jump_results_content");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->maximumWidth(), 900);
+    EXPECT_EQ(content->layout()->contentsMargins().left(), 16);
+    page->resize(599, 800);
+    EXPECT_EQ(content->layout()->contentsMargins().left(), 9);
+    page->resize(1000, 800);
 
     QTest::mouseClick(page->header()->saveButton(), Qt::LeftButton);
     EXPECT_EQ(savings_, 1);
