@@ -133,7 +133,12 @@ std::vector<TourStep> jumpResultsSteps() {
         {"jump-results-second-jump-fullscreen",
          [](TourContext& c) {
              JumpResultsTour& tour = jumpResultsTour();
-             JumpPickerToggler* picker = tour.page->resultView()->picker();
+             auto strip = [&]() -> JumpPickerToggler* {
+                 JumpAnalysisResultView* view = tour.page->resultView();
+                 return view != nullptr ? view->picker() : nullptr;
+             };
+             Tour::waitUntil([&] { return strip() != nullptr && strip()->cards().size() >= 2; });
+             JumpPickerToggler* picker = strip();
              if (picker == nullptr || picker->cards().size() < 2)
                  throw std::runtime_error("no picker with two cards");
              QTest::mouseClick(picker->cards()[1], Qt::LeftButton);
