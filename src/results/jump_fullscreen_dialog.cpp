@@ -15,6 +15,7 @@
 #include "results/jump_phases_picker.h"
 #include "results/phase_selection_scope.h"
 #include "results/single_jump_graph.h"
+#include "widgets/app_theme.h"
 #include "widgets/charts/chart_icons.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/view_dialog_host.h"
@@ -239,6 +240,11 @@ QWidget* JumpFullscreenDialog::buildHeader() {
     reset->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; font-size: "
                                         "%1px; }")
                              .arg(compact_ ? 12 : 14));
+    if (compact_) {
+        // Narrow windows keep the icon; the words go to its tooltip.
+        reset->setText(QString());
+        reset->setToolTip(fullscreenText(texts->resetZoom()));
+    }
     connect(reset, &QPushButton::clicked, this, [this] { resetZoom(); });
     row->addWidget(reset);
     auto* separator = new QFrame;
@@ -257,6 +263,9 @@ QWidget* JumpFullscreenDialog::buildHeader() {
 
     dropdown_ = new QComboBox;
     dropdown_->setObjectName(QStringLiteral("jump_graph_type"));
+    dropdown_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (compact_)
+        dropdown_->setFont(AppTheme::font(12));
     dropdown_->addItem(fullscreenText(texts->jumpComparisonForceTime()),
                        static_cast<int>(JumpGraphType::forceTime));
     if (jumpType_ == JumpType::cmj) {

@@ -669,6 +669,38 @@ TEST_F(JumpResultsViewTest, FullscreenDialogOffersLoopsForCmjOnly) {
     EXPECT_EQ(dialog->phaseSelection().selection().size(), 5u);
 }
 
+TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
+    window_->resize(800, 600);
+    SingleJumpGraph* card =
+        place(new SingleJumpGraph(services(), analysed("dj"), false, ForceUnit::newton));
+    card->setGeometry(20, 20, 420, 240);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 120));
+    ASSERT_EQ(host_->openDialogs(), QStringList{JumpFullscreenDialog::dialogName});
+    auto* dialog = qobject_cast<JumpFullscreenDialog*>(host_->topDialog());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    // 32 from the window's edges, on the dialog colour; a DJ's events picker offers its RFD
+    // windows.
+    EXPECT_EQ(dialog->geometry(), QRect(32, 32, 800 - 64, 600 - 64));
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor::fromRgba(0xFF1E293B));
+    EXPECT_NE(dialog->annotationsPicker(), nullptr);
+    QTest::mouseClick(dialog->findChild<QToolButton*>("jump_fullscreen_close"), Qt::LeftButton);
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
+
+    // A window of 600 or less: 8 from the edges and a chart at most 400 high.
+    window_->resize(600, 700);
+    settle();
+    JumpFullscreenDialog::open(services(), analysed("cmj"), false, ForceUnit::newton, true);
+    auto* compact = qobject_cast<JumpFullscreenDialog*>(host_->topDialog());
+    ASSERT_NE(compact, nullptr);
+    settle();
+    EXPECT_EQ(compact->geometry().left(), 8);
+    ASSERT_NE(compact->forceTimeGraph(), nullptr);
+    EXPECT_LE(compact->forceTimeGraph()->height(), 400);
+    saveScreenshot(window_->grab().toImage(), "jump_fullscreen_compact");
+    host_->closeAllDialogs();
+}
+
 TEST_F(JumpResultsViewTest, SelectionsStartFromDefaultsAndAreSavedAtOnce) {
     {
         JumpFullscreenDialog cmj(services(), analysed("cmj"), false, ForceUnit::newton, false);
