@@ -36,7 +36,7 @@ QFrame* pickerDivider() {
     return line;
 }
 
-QLabel* sectionTitle(const QString& text) {
+QLabel* annotationsSectionTitle(const QString& text) {
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("annotations_section"));
     label->setFont(AppTheme::font(11, 600));
@@ -166,7 +166,7 @@ void AnnotationsPopup::rebuildList() {
             list_->addWidget(pickerDivider());
         anything = true;
         sections_ << title;
-        list_->addWidget(sectionTitle(title));
+        list_->addWidget(annotationsSectionTitle(title));
     };
 
     // Events by the group of their phase; phases are matched exactly.

@@ -37,7 +37,7 @@ QCoro::Task<> applyTagsNow(std::function<void(std::vector<std::string>)> onTagsC
     co_return;
 }
 
-QWidget* labelledValue(const QString& label, const QString& value, const QString& name,
+QWidget* detailsLabelledValue(const QString& label, const QString& value, const QString& name,
                        QLabel** valueLabel) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -70,7 +70,7 @@ JumpInfoHeader::JumpInfoHeader(const SingleJumpResult& jump, std::function<void(
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(0, 0, 0, 0);
     boxRow->setSpacing(0);
-    boxRow->addWidget(labelledValue(
+    boxRow->addWidget(detailsLabelledValue(
         detailsText(texts->jumpType()),
         detailsText(JumpTypePresentation::toShortString(jump.plotAnnotations.jumpType(), *texts)),
         QStringLiteral("info_jump_type"), &type_));
@@ -79,7 +79,7 @@ JumpInfoHeader::JumpInfoHeader(const SingleJumpResult& jump, std::function<void(
     line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,50);"));
     boxRow->addWidget(line);
     boxRow->addWidget(
-        labelledValue(detailsText(texts->legStance()),
+        detailsLabelledValue(detailsText(texts->legStance()),
                       detailsText(StancePresentation::toPrettyString(jump.stance(), texts.get())),
                       QStringLiteral("info_leg_stance"), &stance_));
     row->addWidget(box, 0, Qt::AlignTop);

@@ -40,11 +40,11 @@ namespace {
 using Jump = JumpResultsSource::Jump;
 using Jumps = JumpResultsSource::Jumps;
 
-QCoro::Task<QString> noToken() {
+QCoro::Task<QString> resultsNoToken() {
     co_return QString();
 }
 
-Jump analysed(const std::string& type, const std::string& stance = "",
+Jump resultsJump(const std::string& type, const std::string& stance = "",
               std::optional<std::int64_t> detected = std::nullopt) {
     auto jump = std::make_shared<SingleJumpResult>(test::analysedJump(type, stance));
     jump->detectedJumpIndex = detected;
@@ -52,8 +52,8 @@ Jump analysed(const std::string& type, const std::string& stance = "",
 }
 
 // A CMJ whose dip and threshold are given (percent; none leaves them out).
-Jump dipped(std::optional<double> depth, std::optional<double> threshold) {
-    Jump jump = analysed("cmj");
+Jump dippedCmj(std::optional<double> depth, std::optional<double> threshold) {
+    Jump jump = resultsJump("cmj");
     jump->plotAnnotations.countermovementDepthPercent.rawValue = depth;
     jump->plotAnnotations.sjThresholdUsed.rawValue = threshold;
     return jump;
@@ -65,7 +65,7 @@ class JumpResultsViewTest : public test::GraphTest {
   protected:
     JumpResultsViewTest()
         : database_(Urls(), HttpClient(clock_)),
-          tags_(database_, ListSession{[] { return noToken(); }, [] { return QString(); }}, clock_),
+          tags_(database_, ListSession{[] { return resultsNoToken(); }, [] { return QString(); }}, clock_),
           favourites_(preferences_.preferences()) {
         test::loadJumpDefinitions();
         test::TaskResult<void> ready(favourites_.ensureInitialized());
@@ -198,7 +198,7 @@ TEST_F(JumpResultsViewTest, MetricsTableFollowsTheFavouritesAndTheirOrder) {
     setFavourites(JumpType::cmj, Stance::DUAL,
                   {"rsi", "peak_force", "no_such_metric", "body_mass"});
     auto* table = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
-                                               MetricsSubject{analysed("cmj")}));
+                                               MetricsSubject{resultsJump("cmj")}));
     ASSERT_EQ(table->rows().size(), 3u);
     EXPECT_EQ(table->rows()[0]->rowKey(), "rsi");
     EXPECT_EQ(table->rows()[1]->rowKey(), "peak_force");
@@ -223,7 +223,7 @@ TEST_F(JumpResultsViewTest, MetricsTableFollowsTheFavouritesAndTheirOrder) {
 TEST_F(JumpResultsViewTest, OneColumnForOneLegAndNoRowsForACmrj) {
     setFavourites(JumpType::cmj, Stance::LEFT, {"peak_force", "jump_height_ni"});
     auto* left = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
-                                              MetricsSubject{analysed("cmj", "left_leg")}));
+                                              MetricsSubject{resultsJump("cmj", "left_leg")}));
     EXPECT_EQ(left->columnLabels(), QStringList{"Left"});
     ASSERT_EQ(left->rows().size(), 2u);
     EXPECT_EQ(left->rows()[0]->valueTexts().size(), 1);
@@ -231,7 +231,7 @@ TEST_F(JumpResultsViewTest, OneColumnForOneLegAndNoRowsForACmrj) {
 
     setFavourites(JumpType::cmj, Stance::DUAL, {"peak_force", "jump_height_ni"});
     auto* cmrj = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
-                                              MetricsSubject{analysed("cmrj")}));
+                                              MetricsSubject{resultsJump("cmrj")}));
     EXPECT_TRUE(cmrj->rows().empty());
     EXPECT_NE(cmrj->addMoreRow(), nullptr);
 }
@@ -257,7 +257,7 @@ TEST_F(JumpResultsViewTest, ADragExchangesRowsAndKeepsFavouritesWithoutARow) {
     const MetricKeyList stored = {"rsi", "no_row_here", "peak_force", "body_mass", "peak_power"};
     setFavourites(JumpType::cmj, Stance::DUAL, stored);
     auto* table = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
-                                               MetricsSubject{analysed("cmj")}));
+                                               MetricsSubject{resultsJump("cmj")}));
     ASSERT_EQ(table->rows().size(), 4u);
     table->handleReorder(0, 3);
     settle();
@@ -282,7 +282,7 @@ TEST_F(JumpResultsViewTest, ADragExchangesRowsAndKeepsFavouritesWithoutARow) {
 
 TEST_F(JumpResultsViewTest, FilterDialogSearchesStarsAndRemembersOpenGroupsPerContext) {
     auto* dialog = place(new FilterMetricsDialog(resultsServices(), AnalysisType::jump,
-                                                 MetricsSubject{analysed("sj", "left_leg")}));
+                                                 MetricsSubject{resultsJump("sj", "left_leg")}));
     EXPECT_EQ(dialog->maximumWidth(), 1100);
     EXPECT_EQ(dialog->contextKey(), "jump_sj_Left");
     EXPECT_EQ(dialog->contextChipText(), "SJ - Single leg");
@@ -325,7 +325,7 @@ TEST_F(JumpResultsViewTest, FilterDialogSearchesStarsAndRemembersOpenGroupsPerCo
 
     // The same group stays closed for two-legged squat jumps.
     auto* dual = place(new FilterMetricsDialog(resultsServices(), AnalysisType::jump,
-                                               MetricsSubject{analysed("sj")}));
+                                               MetricsSubject{resultsJump("sj")}));
     EXPECT_FALSE(dual->accordions().front()->isExpanded());
     EXPECT_THROW(FilterMetricsDialog(resultsServices(), AnalysisType::pogo, {}),
                  std::invalid_argument);
@@ -345,14 +345,14 @@ TEST_F(JumpResultsViewTest, NearThresholdBannerAndItsExplanation) {
                           {10, 10, false},
                           {12, std::nullopt, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(JumpTypeOverride::isShownFor(*dipped(c.depth, c.threshold)), c.shown)
+        EXPECT_EQ(JumpTypeOverride::isShownFor(*dippedCmj(c.depth, c.threshold)), c.shown)
             << c.depth.value_or(-1) << " " << c.threshold.value_or(-1);
-    Jump sj = analysed("sj");
+    Jump sj = resultsJump("sj");
     sj->plotAnnotations.countermovementDepthPercent.rawValue = 12;
     sj->plotAnnotations.sjThresholdUsed.rawValue = 10;
     EXPECT_FALSE(JumpTypeOverride::isShownFor(*sj));
 
-    source_.setJumps({dipped(12.34, 5)});
+    source_.setJumps({dippedCmj(12.34, 5)});
     auto* banner = place(new JumpTypeOverride(source_.jumpResults()[0], source_, host_.get()));
     EXPECT_EQ(banner->titleText(), "Near SJ Threshold");
     EXPECT_EQ(banner->buttonText(), "Override as SJ");
@@ -367,7 +367,7 @@ TEST_F(JumpResultsViewTest, NearThresholdBannerAndItsExplanation) {
                       Qt::LeftButton);
     EXPECT_TRUE(host_->openDialogs().isEmpty());
 
-    Jump overridden = dipped(std::nullopt, std::nullopt);
+    Jump overridden = dippedCmj(std::nullopt, std::nullopt);
     overridden->plotAnnotations.jumpTypeWasOverridden = true;
     JumpTypeOverride blue(overridden, source_, host_.get());
     EXPECT_EQ(blue.titleText(), "CMJ Overridden");
@@ -376,7 +376,7 @@ TEST_F(JumpResultsViewTest, NearThresholdBannerAndItsExplanation) {
 }
 
 TEST_F(JumpResultsViewTest, DetailsAreWideFromSixHundredAndCarryTheJumpsParts) {
-    Jump cmj = analysed("cmj");
+    Jump cmj = resultsJump("cmj");
     cmj->withArmswing = true;
     std::optional<bool> armswing;
     bool discarded = false;
@@ -405,7 +405,7 @@ TEST_F(JumpResultsViewTest, DetailsAreWideFromSixHundredAndCarryTheJumpsParts) {
     delete details;
 
     // An SJ: 20 points of empty space for the arm swing. No raw data: an empty graph panel.
-    Jump sj = analysed("sj");
+    Jump sj = resultsJump("sj");
     sj->setRawData(nullptr);
     JumpResultDetails sjDetails(resultsServices(), sj, {});
     EXPECT_EQ(sjDetails.armswing()->checkBox(), nullptr);
@@ -425,7 +425,7 @@ TEST_F(JumpResultsViewTest, TheViewShowsErrorsNoResultsOrTheChosenJump) {
               "Error during analysis:\n\"Not enough data\"\nPlease try again");
 
     source_.setErrorText(std::nullopt);
-    source_.setJumps({analysed("cmj"), analysed("cmj"), analysed("sj")});
+    source_.setJumps({resultsJump("cmj"), resultsJump("cmj"), resultsJump("sj")});
     settle();
     ASSERT_NE(view->picker(), nullptr);
     ASSERT_EQ(view->picker()->cards().size(), 3u);
@@ -444,7 +444,7 @@ TEST_F(JumpResultsViewTest, TheViewShowsErrorsNoResultsOrTheChosenJump) {
 }
 
 TEST_F(JumpResultsViewTest, DiscardDimsAndLocksTheDetailsUntilRestored) {
-    source_.setJumps({analysed("cmj"), analysed("cmj")});
+    source_.setJumps({resultsJump("cmj"), resultsJump("cmj")});
     auto* view = place(new JumpAnalysisResultView(resultsServices()));
     QTest::mouseClick(view->details()->infoHeader()->discardButton(), Qt::LeftButton);
     settle();
@@ -463,7 +463,7 @@ TEST_F(JumpResultsViewTest, DiscardDimsAndLocksTheDetailsUntilRestored) {
 }
 
 TEST_F(JumpResultsViewTest, AStanceChangeWritesTheStanceText) {
-    Jump onePlate = analysed("cmj");
+    Jump onePlate = resultsJump("cmj");
     onePlate->singlePlate = true;
     source_.setJumps({onePlate});
     auto* view = place(new JumpAnalysisResultView(resultsServices()));
@@ -512,7 +512,7 @@ TEST_F(JumpResultsPageTest, AnalysingUntilTheFullAnalysisEndsThenTheFirstJump) {
     EXPECT_FALSE(page->header()->saveButton()->isEnabled());
     saveScreenshot(window_->grab().toImage(), "jump_results_page_analysing");
 
-    source_.setJumps({analysed("cmj"), analysed("cmj"), analysed("sj")});
+    source_.setJumps({resultsJump("cmj"), resultsJump("cmj"), resultsJump("sj")});
     source_.setChosenJumpIndex(2);
     source_.setJumps(source_.jumpResults());
     source_.setAnalysing(false);
@@ -543,7 +543,7 @@ TEST_F(JumpResultsPageTest, SavingNeedsAJumpThatIsNotDiscarded) {
     JumpResultsPage* page = openPage();
     EXPECT_FALSE(page->header()->saveButton()->isEnabled());
     EXPECT_EQ(page->overrideBanner(), nullptr);
-    Jump only = analysed("cmj");
+    Jump only = resultsJump("cmj");
     only->isArchived = true;
     source_.setJumps({only});
     settle();
@@ -555,7 +555,7 @@ TEST_F(JumpResultsPageTest, SavingNeedsAJumpThatIsNotDiscarded) {
 }
 
 TEST_F(JumpResultsPageTest, CompareTwoJumpsOpensTheDialogOnceAndClosingEndsComparison) {
-    source_.setJumps({analysed("cmj"), analysed("sj"), analysed("cmj")});
+    source_.setJumps({resultsJump("cmj"), resultsJump("sj"), resultsJump("cmj")});
     source_.toggleComparisonMode();
     JumpResultsPage* page = openPage();
     // Every opening starts outside comparison mode.
@@ -590,13 +590,13 @@ TEST_F(JumpResultsPageTest, CompareTwoJumpsOpensTheDialogOnceAndClosingEndsCompa
 TEST_F(JumpResultsPageTest, OverridingJumpThreeOfFiveKeepsItsEditsAndMarksIt) {
     Jumps jumps;
     for (int i = 0; i < 5; ++i)
-        jumps.push_back(analysed("cmj", "", i));
+        jumps.push_back(resultsJump("cmj", "", i));
     int analyses = 0;
     StaticJumpResults source(jumps, [&](const StaticJumpResults::Overrides&) {
         ++analyses;
         Jumps fresh;
         for (int i = 0; i < 5; ++i)
-            fresh.push_back(analysed("cmj", "", i));
+            fresh.push_back(resultsJump("cmj", "", i));
         return fresh;
     });
     source_.setJumps({});
@@ -636,12 +636,12 @@ TEST_F(JumpResultsPageTest, OverridingJumpThreeOfFiveKeepsItsEditsAndMarksIt) {
 
 TEST_F(JumpResultsViewTest, FullscreenDialogOffersLoopsForCmjOnly) {
     for (const std::string type : {"sj", "dj", "cmrj"}) {
-        JumpFullscreenDialog dialog(services(), analysed(type), false, ForceUnit::newton, false);
+        JumpFullscreenDialog dialog(services(), resultsJump(type), false, ForceUnit::newton, false);
         EXPECT_EQ(dialog.graphTypeDropdown()->count(), 1) << type;
         EXPECT_EQ(dialog.graphTypeDropdown()->itemText(0), "Force-Time");
     }
     auto* dialog = place(
-        new JumpFullscreenDialog(services(), analysed("cmj"), false, ForceUnit::newton, false));
+        new JumpFullscreenDialog(services(), resultsJump("cmj"), false, ForceUnit::newton, false));
     ASSERT_EQ(dialog->graphTypeDropdown()->count(), 3);
     EXPECT_EQ(dialog->trackball().decimals, 1);
     EXPECT_EQ(dialog->zoomPan().mode, ZoomMode::x);
@@ -672,7 +672,7 @@ TEST_F(JumpResultsViewTest, FullscreenDialogOffersLoopsForCmjOnly) {
 TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
     window_->resize(800, 600);
     SingleJumpGraph* card =
-        place(new SingleJumpGraph(services(), analysed("dj"), false, ForceUnit::newton));
+        place(new SingleJumpGraph(services(), resultsJump("dj"), false, ForceUnit::newton));
     card->setGeometry(20, 20, 420, 240);
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 120));
     ASSERT_EQ(host_->openDialogs(), QStringList{JumpFullscreenDialog::dialogName});
@@ -690,7 +690,7 @@ TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
     // A window of 600 or less: 8 from the edges and a chart at most 400 high.
     window_->resize(600, 700);
     settle();
-    JumpFullscreenDialog::open(services(), analysed("cmj"), false, ForceUnit::newton, true);
+    JumpFullscreenDialog::open(services(), resultsJump("cmj"), false, ForceUnit::newton, true);
     auto* compact = qobject_cast<JumpFullscreenDialog*>(host_->topDialog());
     ASSERT_NE(compact, nullptr);
     settle();
@@ -703,11 +703,11 @@ TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
 
 TEST_F(JumpResultsViewTest, SelectionsStartFromDefaultsAndAreSavedAtOnce) {
     {
-        JumpFullscreenDialog cmj(services(), analysed("cmj"), false, ForceUnit::newton, false);
+        JumpFullscreenDialog cmj(services(), resultsJump("cmj"), false, ForceUnit::newton, false);
         EXPECT_EQ(cmj.phaseSelection().selection(),
                   PhaseKeySet({"unweighting", "braking", "propulsive", "flight", "landing"}));
         EXPECT_EQ(cmj.annotationSelection().selection(), PhaseKeySet({"p1", "p2"}));
-        JumpFullscreenDialog dj(services(), analysed("dj"), false, ForceUnit::newton, false);
+        JumpFullscreenDialog dj(services(), resultsJump("dj"), false, ForceUnit::newton, false);
         EXPECT_EQ(dj.phaseSelection().selection(),
                   PhaseKeySet({"braking", "propulsive", "flight", "landing"}));
         EXPECT_TRUE(dj.annotationSelection().selection().empty());
@@ -719,11 +719,11 @@ TEST_F(JumpResultsViewTest, SelectionsStartFromDefaultsAndAreSavedAtOnce) {
         EXPECT_EQ(settings_->getEnabledAnnotations(JumpType::cmj),
                   std::optional(PickerKeySet{"p1", "takeoff_time"}));
     }
-    JumpFullscreenDialog again(services(), analysed("cmj"), false, ForceUnit::newton, false);
+    JumpFullscreenDialog again(services(), resultsJump("cmj"), false, ForceUnit::newton, false);
     EXPECT_TRUE(again.phaseSelection().selection().empty());
     EXPECT_EQ(again.annotationSelection().selection(), PhaseKeySet({"p1", "takeoff_time"}));
     // A CMRJ reads what CMJ stored.
-    JumpFullscreenDialog cmrj(services(), analysed("cmrj"), false, ForceUnit::newton, false);
+    JumpFullscreenDialog cmrj(services(), resultsJump("cmrj"), false, ForceUnit::newton, false);
     EXPECT_TRUE(cmrj.phaseSelection().selection().empty());
 
     // Events switched off: nothing is marked, the selection stays.

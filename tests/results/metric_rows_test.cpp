@@ -15,7 +15,7 @@
 namespace vg {
 namespace {
 
-Metric metric(std::string key, std::optional<double> value, std::int64_t decimals = 2,
+Metric rowMetric(std::string key, std::optional<double> value, std::int64_t decimals = 2,
               std::string name = "") {
     Metric m(std::move(key));
     m.rawValue = value;
@@ -40,11 +40,11 @@ TEST(MetricRows, AsymmetryFormulasConvertTheStoredSignedIndex) {
         {20, AsymmetryFormula::signedSymmetryIndex, "20.00"},
     };
     for (const Case& c : cases) {
-        const Metric si = metric("peak_force_symmetry_index", c.stored);
+        const Metric si = rowMetric("peak_force_symmetry_index", c.stored);
         EXPECT_EQ(formatSymmetryValue(&si, c.formula), std::optional<std::string>(c.shown))
             << c.stored << " " << name(c.formula);
     }
-    const Metric empty = metric("peak_force_symmetry_index", std::nullopt);
+    const Metric empty = rowMetric("peak_force_symmetry_index", std::nullopt);
     EXPECT_EQ(formatSymmetryValue(&empty, AsymmetryFormula::limbSymmetryIndex), std::nullopt);
     EXPECT_EQ(formatSymmetryValue(nullptr, AsymmetryFormula::limbSymmetryIndex), std::nullopt);
     EXPECT_EQ(formatMetricValue(&empty), std::nullopt);
@@ -95,10 +95,10 @@ TEST(MetricRows, SearchPiecesMustAllOccurInTheName) {
 }
 
 TEST(MetricRows, FilterRowsSortCompleteFirstThenByCodeUnits) {
-    const Metric height = metric("jump_height_ni", 40, 1, "Jump Height");
-    const Metric power = metric("avg_power", std::nullopt, 1, "Average Power");
-    const Metric lower = metric("lower", 1, 1, "abc");
-    const Metric braking = metric("braking", 3, 1, "Braking");
+    const Metric height = rowMetric("jump_height_ni", 40, 1, "Jump Height");
+    const Metric power = rowMetric("avg_power", std::nullopt, 1, "Average Power");
+    const Metric lower = rowMetric("lower", 1, 1, "abc");
+    const Metric braking = rowMetric("braking", 3, 1, "Braking");
     std::vector<ConsolidatedMetric> rows = {
         {&power, nullptr, nullptr, nullptr},
         {&lower, nullptr, nullptr, nullptr},
