@@ -50,6 +50,8 @@ class JumpComparisonDialog : public QDialog {
                          QWidget* parent = nullptr);
     ~JumpComparisonDialog() override;
 
+    using QDialog::show;
+
     // Opens the dialog over the window; `onClosed` runs once when it has closed, however.
     static JumpComparisonDialog* show(QWidget* window, std::shared_ptr<SingleJumpResult> first,
                                       std::shared_ptr<SingleJumpResult> second,
