@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "account/cloud_database.h"
+#include "account/auth_provider_interface.h"
 
 namespace vg {
 
@@ -11,6 +11,18 @@ namespace {
 bool isRawCsvUploadFolder(const QString& folder) {
     return folder == u"single_jumps_raw_data" || folder == u"isometric_trials_raw_data" ||
            folder == u"pogo_jumps_raw_data";
+}
+
+// A plain storage key: not empty, not "." or "..", none of / # $ [ ] and no control characters.
+bool isPlainStorageSegment(const QString& part) {
+    if (part.isEmpty() || part == u"." || part == u"..")
+        return false;
+    for (const QChar c : part) {
+        if (c.category() == QChar::Other_Control || c == u'/' || c == u'#' || c == u'$' ||
+            c == u'[' || c == u']')
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -23,7 +35,7 @@ bool RawCsvStorage::isAllowedPath(const QString& path, const QString& activeOrga
     if (parts.size() != 6 || activeOrganisation.isEmpty())
         return false;
     for (const QString& part : parts)
-        if (!CloudDatabase::isKey(part))
+        if (!isPlainStorageSegment(part))
             return false;
     return parts[0] == u"organisations" && parts[1] == activeOrganisation &&
            parts[2] == u"athletes" && isRawCsvUploadFolder(parts[4]) &&
@@ -53,6 +65,19 @@ QCoro::Task<std::string> RawCsvStorage::fetch(QString path, QString activeOrgani
     if (response.body.size() > maxBodyBytes)
         throw RawCsvFetchError(QStringLiteral("the file is larger than 64 MB"));
     co_return response.body.toStdString();
+}
+
+QCoro::Task<std::string> RawCsvStorage::fetchSignedIn(RawCsvStorage storage,
+                                                      AuthProviderInterface& auth,
+                                                      QString activeOrganisation, QString path) {
+    QString token;
+    try {
+        token = co_await auth.getIdToken();
+    } catch (const std::exception& error) {
+        throw RawCsvFetchError(QString::fromUtf8(error.what()));
+    }
+    auto csv = co_await storage.fetch(std::move(path), std::move(activeOrganisation), token);
+    co_return csv;
 }
 
 }  // namespace vg

@@ -10,6 +10,8 @@
 
 namespace vg {
 
+class AuthProviderInterface;
+
 // A raw-force CSV could not be fetched; the text reads "Error fetching CSV file: <cause>".
 class RawCsvFetchError : public std::runtime_error {
   public:
@@ -30,6 +32,12 @@ class RawCsvStorage {
 
     // Throws RawCsvFetchError (also for a refused path, before any request).
     QCoro::Task<std::string> fetch(QString path, QString activeOrganisation, QString token) const;
+
+    // Fetches with the signed-in user's token and the active organisation at the time of the
+    // call (the comparison dialog's fetcher).
+    static QCoro::Task<std::string> fetchSignedIn(RawCsvStorage storage,
+                                                  AuthProviderInterface& auth,
+                                                  QString activeOrganisation, QString path);
 
     // Whether a stored path has the upload's shape under the active organisation.
     static bool isAllowedPath(const QString& path, const QString& activeOrganisation);

@@ -164,6 +164,7 @@ void JumpComparisonGraphs::arrangePanels() {
     panelGrid_->removeWidget(panels_[1]);
     panelGrid_->addWidget(panels_[0], 0, 0);
     panelGrid_->addWidget(panels_[1], sideBySide ? 0 : 1, sideBySide ? 1 : 0);
+    panelGrid_->setColumnStretch(0, 1);
     panelGrid_->setColumnStretch(1, sideBySide ? 1 : 0);
 }
 

@@ -1,5 +1,6 @@
 #include "results/jump_comparison_dialog.h"
 
+#include <qcoro/qcorotimer.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
@@ -7,9 +8,10 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
 
+#include "account/favorite_metrics_provider_local.h"
 #include "account/jump_comparison_provider.h"
+#include "core/metric.h"
 #include "core/raw_data.h"
 #include "graph_test_fixture.h"
 #include "jump_graph_fixtures.h"
@@ -170,8 +172,8 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
     EXPECT_EQ(expected.indexOf(shown[1]), 3);  // moved past the hidden key onto shown[2]
     EXPECT_EQ(expected.indexOf("not_a_metric"), 1);
     // The chooser leaves out the selected keys.
-    for (const auto& [key, name] : offeredGridMetrics(first->metricTable,
-                                                      provider.selectedMetricKeys(), ""))
+    for (const auto& [key, name] :
+         offeredGridMetrics(first->metricTable, provider.selectedMetricKeys(), ""))
         EXPECT_FALSE(provider.selectedMetricKeys().contains(key));
     EXPECT_TRUE(offeredGridMetrics(first->metricTable, {}, "zzzz").empty());
     // Editing shows a remove button on each card.
@@ -224,6 +226,50 @@ TEST_F(JumpComparisonDialogTest, ThePickedSyncOptionIsStoredTheFallbackIsNot) {
     EXPECT_EQ(provider.syncOption(), JumpSyncOption::takeoff);
 }
 
+TEST_F(JumpComparisonDialogTest, FailedOrMalformedDownloadsLeaveTheJumpWithoutCurve) {
+    const auto stored = jump("cmj");
+    const std::string csv = stored->rawData()->toCsvBytes();
+    struct Case {
+        const char* name;
+        std::optional<std::string> body;  // none: the fetch fails
+        bool attached;
+    };
+    const Case cases[] = {{"fetched", csv, true},
+                          {"refused", std::nullopt, false},
+                          {"empty body", std::string(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loaded = jump("cmj");
+        loaded->setRawData(nullptr);
+        loaded->pathToRawCsv = "organisations/o/athletes/a/single_jumps_raw_data/x.csv";
+        const std::optional<std::string> body = c.body;
+        RawCsvFetcher fetch = [body](QString) -> QCoro::Task<std::string> {
+            if (!body)
+                throw std::runtime_error("Error fetching CSV file: status 401");
+            co_return *body;
+        };
+        TaskResult<void> done(loadRawDataForJump(loaded, fetch));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.isDone(); }, 2000));
+        EXPECT_EQ(loaded->rawData() != nullptr, c.attached);
+        JumpOverlayGraph graph(stored, loaded, ForceUnit::newton, JumpSyncOption::takeoff);
+        EXPECT_EQ(graph.chartPanel() != nullptr, c.attached);
+        if (c.attached)
+            EXPECT_EQ(loaded->rawData()->totalForce().size(),
+                      stored->rawData()->totalForce().size());
+    }
+    // A jump without a path keeps its state and asks for nothing.
+    auto pathless = jump("cmj");
+    pathless->setRawData(nullptr);
+    bool asked = false;
+    TaskResult<void> done(
+        loadRawDataForJump(pathless, [&asked](QString) -> QCoro::Task<std::string> {
+            asked = true;
+            co_return std::string();
+        }));
+    EXPECT_TRUE(done.isDone());
+    EXPECT_FALSE(asked);
+}
+
 TEST_F(JumpComparisonDialogTest, AJumpWithoutCurveShowsNoData) {
     const auto first = jump("cmj");
     const auto second = jump("cmj");
@@ -238,17 +284,43 @@ TEST_F(JumpComparisonDialogTest, AJumpWithoutCurveShowsNoData) {
 TEST_F(JumpComparisonDialogTest, TheWholeDialogForTwoCmjs) {
     window_->resize(1100, 1500);
     const auto first = jump("cmj");
-    const auto second = jump("cmj", "");
-    JumpComparisonDialog dialog(first, second, services(), window_.get());
+    const auto second = jump("cmj");
+    // The second jump a little stronger, its curve a little higher.
+    for (Metric* metric : second->metricTable.getAllMetrics())
+        if (metric->rawValue)
+            *metric->rawValue *= 1.12;
+    const auto& raw = *first->rawData();
+    std::vector<double> higher = raw.fp1();
+    for (double& force : higher)
+        force *= 1.08;
+    second->setRawData(std::make_shared<const RawData>(
+        higher, raw.fp2(),
+        [&] {
+            std::vector<double> total = raw.totalForce();
+            for (std::size_t i = 0; i < total.size(); ++i)
+                total[i] += higher[i] - raw.fp1()[i];
+            return total;
+        }(),
+        raw.sampleRate()));
+    FavoriteMetricsProviderLocal favorites(preferences_.preferences());
+    TaskResult<void> ready(favorites.ensureInitialized());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return favorites.isInitialized(); }, 2000));
+    auto withFavourites = services();
+    withFavourites.favorites = &favorites;
+    JumpComparisonDialog dialog(first, second, withFavourites, window_.get());
     dialog.setGeometry(0, 0, 900, 1500);
     dialog.show();
     waitForGraphs(dialog);
     ASSERT_NE(dialog.badge(), nullptr);
     ASSERT_NE(dialog.graphs(), nullptr);
+    EXPECT_NE(dialog.badge()->valueText(), "r² unavailable");
     dialog.graphs()->setExpanded(0, true);
     dialog.graphs()->setExpanded(1, true);
     settle();
-    saveScreenshot(dialog.grab().toImage(), "jump_comparison_dialog");
+    auto* content = dialog.findChild<QWidget*>("comparison_content");
+    content->resize(content->width(), content->sizeHint().height());
+    settle();
+    saveScreenshot(content->grab().toImage(), "jump_comparison_dialog");
 }
 
 }  // namespace

@@ -132,8 +132,8 @@ TEST_F(JumpComparisonRulesTest, SyncingAtTakeoffPutsBothTakeoffsAtZero) {
     const auto late = jumpWith({{"takeoff_time", 0.6}});
     for (const SingleJumpResult* jump : {&early, &late}) {
         const double takeoff = *jump->plotAnnotations.takeoffTime();
-        const OverlayCurve curve =
-            prepareOverlayCurve(*jump, syncShift(*jump, JumpSyncOption::takeoff), ForceUnit::newton);
+        const OverlayCurve curve = prepareOverlayCurve(
+            *jump, syncShift(*jump, JumpSyncOption::takeoff), ForceUnit::newton);
         const auto index = static_cast<std::size_t>(std::lround(takeoff * 1000));
         EXPECT_NEAR(curve.points[index].time, 0, 1e-9);
         EXPECT_LT(curve.points.front().time, 0);
@@ -145,8 +145,7 @@ TEST_F(JumpComparisonRulesTest, SyncingAtTakeoffPutsBothTakeoffsAtZero) {
     // Kilograms divide by 9.81 here, pounds multiply by 0.224809.
     const OverlayCurve kg = prepareOverlayCurve(early, 0, ForceUnit::kilogram);
     EXPECT_DOUBLE_EQ(kg.points[0].total, 700 / 9.81);
-    EXPECT_DOUBLE_EQ(prepareOverlayCurve(early, 0, ForceUnit::lbs).points[0].total,
-                     700 * 0.224809);
+    EXPECT_DOUBLE_EQ(prepareOverlayCurve(early, 0, ForceUnit::lbs).points[0].total, 700 * 0.224809);
     // An empty total column leaves no points (the graph shows its no-data text then).
     auto empty = early;
     empty.setRawData(std::make_shared<const RawData>(RawData({}, std::nullopt, {}, 1000)));
@@ -157,13 +156,13 @@ TEST_F(JumpComparisonRulesTest, TheLoopStartsOneIntegrationStepFromZero) {
     const auto jump = jumpWith({{"takeoff_time", 0.5}});
     const double mass = 735.75 / 9.80665;  // no body mass metric, no body weight
     const double v0 = (700 / mass - 9.81) / 1000;
-    const auto velocity = JumpLoopOverlay::loopPoints(LoopKind::forceVelocity, jump,
-                                                      ForceUnit::lbs);
+    const auto velocity =
+        JumpLoopOverlay::loopPoints(LoopKind::forceVelocity, jump, ForceUnit::lbs);
     ASSERT_EQ(velocity.size(), 500u);  // up to takeoff
     EXPECT_NEAR(velocity[0].x, v0, 1e-12);
     EXPECT_DOUBLE_EQ(velocity[0].force, 700 * 0.2248089431);
-    const auto displacement = JumpLoopOverlay::loopPoints(LoopKind::forceDisplacement, jump,
-                                                          ForceUnit::newton);
+    const auto displacement =
+        JumpLoopOverlay::loopPoints(LoopKind::forceDisplacement, jump, ForceUnit::newton);
     EXPECT_NEAR(displacement[0].x, 100 * v0 / 1000, 1e-12);
 }
 
