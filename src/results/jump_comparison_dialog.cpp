@@ -101,18 +101,17 @@ JumpComparisonDialog::JumpComparisonDialog(std::shared_ptr<SingleJumpResult> fir
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("comparison_header"));
     auto* headerRow = new QHBoxLayout(header);
-    auto* title =
+    title_ =
         new QLabel(QString::fromStdString(CloudModelsLocalizations::of()->jumpComparisonTitle()));
-    title->setObjectName(QStringLiteral("comparison_title"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 18px;"));
+    title_->setObjectName(QStringLiteral("comparison_title"));
+    title_->setAlignment(Qt::AlignCenter);
     auto* close = new QPushButton(QStringLiteral("✕"));
     close->setObjectName(QStringLiteral("comparison_close"));
     close->setFlat(true);
-    close->setStyleSheet(QStringLiteral("color: white; border: none; font-size: 20px;"));
+    close_ = close;
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     headerRow->addSpacing(32);
-    headerRow->addWidget(title, 1);
+    headerRow->addWidget(title_, 1);
     headerRow->addWidget(close);
     outer->addWidget(header);
     auto* scroll = new QScrollArea;
@@ -168,6 +167,11 @@ QSize JumpComparisonDialog::dialogSize(QSize window) {
 
 void JumpComparisonDialog::setCompact(bool compact) {
     compact_ = compact;
+    // Compact: title 16 and icon 20; framed: 18 and 24.
+    title_->setStyleSheet(
+        QStringLiteral("color: white; font-weight: bold; font-size: %1px;").arg(compact ? 16 : 18));
+    close_->setStyleSheet(
+        QStringLiteral("color: white; border: none; font-size: %1px;").arg(compact ? 20 : 24));
     if (compact)
         column_->setContentsMargins(12, 12, 12, 12);
     else

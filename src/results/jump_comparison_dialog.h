@@ -9,6 +9,8 @@
 
 #include "core/force_unit.h"
 
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace vg {
@@ -91,6 +93,8 @@ class JumpComparisonDialog : public QDialog {
     bool loading_ = true;
     bool compact_ = false;
     bool badgeExpanded_ = false;
+    QLabel* title_ = nullptr;
+    QPushButton* close_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     RSquaredIndicator* badge_ = nullptr;

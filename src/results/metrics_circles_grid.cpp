@@ -11,6 +11,7 @@
 #include "l10n/cloud_models_localizations.h"
 #include "results/circular_metric_comparison_widget.h"
 #include "results/jump_comparison_rules.h"
+#include "results/single_metric_selection_dialog.h"
 #include "widgets/charts/flow_layout.h"
 
 namespace vg {
@@ -100,6 +101,16 @@ void MetricsCirclesGrid::moveShown(int from, int to) {
         provider_.reorderMetrics(stored->first, stored->second);
 }
 
+SingleMetricSelectionDialog* MetricsCirclesGrid::openChooser() {
+    auto* chooser =
+        new SingleMetricSelectionDialog(first_, provider_.selectedMetricKeys(), window());
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    connect(chooser, &SingleMetricSelectionDialog::metricChosen, this,
+            [this](const QString& key) { addMetric(key); });
+    chooser->open();
+    return chooser;
+}
+
 void MetricsCirclesGrid::addMetric(const QString& key) {
     provider_.addMetric(key);
 }
@@ -145,7 +156,10 @@ void MetricsCirclesGrid::rebuild() {
     addCard_->setStyleSheet(QStringLiteral(
         "QPushButton { background: #2B3744; color: #92959C; border: 1px dashed #92959C; "
         "border-radius: 10px; font-size: 14px; }"));
-    connect(addCard_, &QPushButton::clicked, this, &MetricsCirclesGrid::addRequested);
+    connect(addCard_, &QPushButton::clicked, this, [this] {
+        emit addRequested();
+        openChooser();
+    });
     flow->addWidget(addCard_);
     editButton_->setVisible(!provider_.selectedMetricKeys().isEmpty());
     editButton_->setText(editing_ ? QStringLiteral("✓") : QStringLiteral("✎"));

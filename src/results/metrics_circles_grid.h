@@ -12,6 +12,7 @@ namespace vg {
 
 class ComparisonGridProvider;
 class MetricTable;
+class SingleMetricSelectionDialog;
 
 // One shown card of the metric grid.
 struct GridEntry {
@@ -48,12 +49,14 @@ class MetricsCirclesGrid : public QWidget {
     // Moves the shown card at `from` onto the shown card at `to`.
     void moveShown(int from, int to);
     void addMetric(const QString& key);
+    // Opens the chooser over the window (as the add card does); a chosen key is added.
+    SingleMetricSelectionDialog* openChooser();
     void removeMetric(const QString& key);
     QPushButton* editButton() const { return editButton_; }
     QPushButton* addCard() const { return addCard_; }
 
   signals:
-    // The add card was pressed: the owner offers the chooser and calls addMetric.
+    // The add card was pressed (the chooser opens).
     void addRequested();
 
   private:

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QLineEdit>
 #include "account/favorite_metrics_provider_local.h"
 #include "account/jump_comparison_provider.h"
 #include "core/metric.h"
@@ -22,6 +23,7 @@
 #include "results/metrics_circles_grid.h"
 #include "results/metrics_comparison_widget.h"
 #include "results/r_squared_indicator.h"
+#include "results/single_metric_selection_dialog.h"
 #include "widgets/charts/chart_panel.h"
 
 namespace vg {
@@ -176,6 +178,23 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
          offeredGridMetrics(first->metricTable, provider.selectedMetricKeys(), ""))
         EXPECT_FALSE(provider.selectedMetricKeys().contains(key));
     EXPECT_TRUE(offeredGridMetrics(first->metricTable, {}, "zzzz").empty());
+    // The add card opens the chooser; a search that matches nothing says so, a pick adds.
+    grid.setParent(window_.get());
+    grid.addCard()->click();
+    auto* chooser = window_->findChild<SingleMetricSelectionDialog*>();
+    ASSERT_NE(chooser, nullptr);
+    for (const QString& key : provider.selectedMetricKeys())
+        EXPECT_FALSE(chooser->shownKeys().contains(key));
+    chooser->searchField()->setText("zzzz");
+    EXPECT_NE(chooser->findChild<QLabel*>("no_metrics_found"), nullptr);
+    chooser->searchField()->setText("");
+    ASSERT_FALSE(chooser->shownKeys().isEmpty());
+    const QString picked = chooser->shownKeys().front();
+    settle();
+    saveScreenshot(chooser->grab().toImage(), "metric_chooser");
+    emit chooser->metricChosen(picked);
+    EXPECT_TRUE(provider.selectedMetricKeys().contains(picked));
+    chooser->close();
     // Editing shows a remove button on each card.
     grid.setEditing(true);
     EXPECT_EQ(grid.findChildren<QPushButton*>("remove_metric").size(),
