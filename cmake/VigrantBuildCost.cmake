@@ -76,7 +76,8 @@ function(_vg_targets_below dir out)
 endfunction()
 
 # _vg_pch_flavour(<target> <out>): base, qt_core or qt_widgets, with a test_ prefix for targets
-# that link GoogleTest; empty when the target compiles no C++ of its own.
+# that link GoogleTest and a _pic suffix for shared libraries without Qt; empty when the target
+# compiles no C++ of its own.
 function(_vg_pch_flavour target out)
   set(${out} "" PARENT_SCOPE)
   get_target_property(type ${target} TYPE)
@@ -122,6 +123,13 @@ function(_vg_pch_flavour target out)
   if(GTest::gtest IN_LIST seen OR GTest::GTest IN_LIST seen)
     set(flavour test_${flavour})
   endif()
+  # A shared library compiles position-independent code, which the executables of a flavour
+  # without Qt do not (Qt makes every target that links it position-independent); it takes a
+  # precompiled header made that way.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY" AND NOT flavour MATCHES "qt_")
+    set(flavour ${flavour}_pic)
+  endif()
   set(${out} ${flavour} PARENT_SCOPE)
 endfunction()
 
@@ -137,6 +145,9 @@ function(_vg_pch_host flavour out)
   set(source ${PROJECT_BINARY_DIR}/vg_pch/${host}.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// Hosts the precompiled headers of ${flavour} targets.\n")
   add_library(${host} OBJECT ${source})
+  if(flavour MATCHES "_pic$")
+    set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
   set(headers ${VG_PCH_STANDARD})
   target_link_libraries(${host} PRIVATE vg_options nlohmann_json::nlohmann_json)
   if(flavour MATCHES "qt_")

@@ -1,5 +1,15 @@
 # Shared build settings and helpers for every Vigrant target.
 
+# The subsystem libraries are static, except in the sanitized test builds: there every test
+# executable would otherwise carry its own copy of all the instrumented code it links, which
+# costs the test build most of its link time and disk (a hundred and more megabytes per
+# executable). Shared, each library is linked once. Sanitized builds default to shared.
+set(_vg_shared_default OFF)
+if(VG_SANITIZE)
+  set(_vg_shared_default ON)
+endif()
+option(VG_SHARED_LIBS "Build the subsystem libraries as shared libraries" ${_vg_shared_default})
+
 include(VigrantBuildCost)
 
 add_library(vg_options INTERFACE)
@@ -26,7 +36,11 @@ target_compile_options(vg_options INTERFACE -ffile-prefix-map=${PROJECT_SOURCE_D
 # through the include root src/ ("core/metric.h").
 function(vg_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(VG_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC vg_options ${ARG_DEPS})
 endfunction()
