@@ -1,0 +1,50 @@
+#include "widgets/charts/chart_axis_style.h"
+
+#include <QFont>
+#include <QPen>
+#include <QValueAxis>
+
+#include "widgets/app_theme.h"
+
+namespace vg {
+
+namespace {
+
+QFont pixelFont(int pixels, int weight = QFont::Normal) {
+    QFont font(QString::fromLatin1(AppTheme::fontFamily));
+    font.setPixelSize(pixels);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+}  // namespace
+
+void applyAxisStyle(QValueAxis& axis, const ChartAxisStyle& style) {
+    axis.setLabelFormat(QStringLiteral("%.") + QString::number(style.decimals) +
+                        QStringLiteral("f"));
+    axis.setLabelsColor(QColor::fromRgba(style.labelColor));
+    axis.setLabelsFont(pixelFont(style.labelPixelSize));
+    axis.setTitleVisible(!style.title.isEmpty());
+    axis.setTitleText(style.title);
+    axis.setTitleBrush(QColor::fromRgba(style.titleColor));
+    axis.setTitleFont(pixelFont(style.titlePixelSize, QFont::Medium));
+    axis.setGridLineVisible(style.gridVisible);
+    QPen grid(QColor::fromRgba(style.gridColor));
+    grid.setWidthF(style.gridWidth);
+    grid.setCosmetic(true);
+    axis.setGridLinePen(grid);
+    axis.setMinorGridLineVisible(false);
+    QPen line(QColor::fromRgba(style.gridColor));
+    line.setWidthF(style.gridWidth);
+    axis.setLinePen(line);
+    axis.setShadesVisible(false);
+    axis.setVisible(style.visible);
+    if (style.min && style.max)
+        axis.setRange(*style.min, *style.max);
+    else if (style.min)
+        axis.setMin(*style.min);
+    else if (style.max)
+        axis.setMax(*style.max);
+}
+
+}  // namespace vg

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class QValueAxis;
+
+namespace vg {
+
+// The look of one numeric axis of a ChartPanel. The defaults are the dark theme's: light
+// labels, thin grey major grid lines, no title.
+struct ChartAxisStyle {
+    QString title{};  // empty: no title
+    int decimals = 0;
+    QRgb labelColor = 0xFFF5F5F5;
+    int labelPixelSize = 10;
+    QRgb titleColor = 0xFFF5F5F5;
+    int titlePixelSize = 12;
+    bool gridVisible = true;
+    QRgb gridColor = 0xFF757575;
+    double gridWidth = 0.5;
+    bool visible = true;  // a hidden axis still scales its series
+    // Fixed ends; an end left open follows the data (ChartPanel::fitAxesToData).
+    std::optional<double> min{};
+    std::optional<double> max{};
+};
+
+// Applies the style to an axis (range ends only when fixed).
+void applyAxisStyle(QValueAxis& axis, const ChartAxisStyle& style);
+
+}  // namespace vg

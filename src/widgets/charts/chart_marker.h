@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+
+namespace vg {
+
+// One marked point of a chart and the text written above it.
+struct ChartMarker {
+    QPointF value;  // in axis values
+    QString label{};
+
+    friend bool operator==(const ChartMarker&, const ChartMarker&) = default;
+};
+
+// The look of a marker series: circles with a border, labels above them. Labels that would
+// overlap an earlier one move up until they are clear.
+struct ChartMarkerStyle {
+    QRgb color = 0xFF56CEF0;
+    double size = 8;  // circle diameter, pixels
+    QRgb borderColor = 0xFFFFFFFF;
+    double borderWidth = 2;
+    QRgb labelColor = 0xFFFFFFFF;
+    int labelPixelSize = 12;
+    int labelWeight = 500;
+    double labelMargin = 5;  // between the circle and its label
+};
+
+}  // namespace vg

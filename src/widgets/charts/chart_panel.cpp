@@ -1,0 +1,570 @@
+#include "widgets/charts/chart_panel.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLegend>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "widgets/app_theme.h"
+#include "widgets/charts/chart_legend.h"
+#include "widgets/charts/chart_overlay_item.h"
+#include "widgets/charts/label_collision.h"
+
+namespace vg {
+
+namespace {
+
+// Stacking heights among the chart's items (plot area 0, shades 1, grid 2, axes 3, series 4,
+// legend 5).
+constexpr qreal kBandZ = 1.5;
+constexpr qreal kLabelZ = 4.5;
+constexpr qreal kTrackballZ = 5.5;
+
+constexpr int kDefaultLabelPixels = 12;
+constexpr double kLabelInset = 2;
+constexpr double kWheelStep = 0.8;  // the span kept by one notch of zooming in
+
+QFont pixelFont(int pixels, int weight = QFont::Normal) {
+    QFont font(QString::fromLatin1(AppTheme::fontFamily));
+    font.setPixelSize(pixels);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+QSizeF textSize(const QFont& font, const QString& text) {
+    return QFontMetricsF(font)
+        .boundingRect(QRectF(0, 0, 10000, 10000), Qt::AlignCenter, text)
+        .size();
+}
+
+// Moves the rectangle inside the area as far as it fits.
+QRectF keptInside(QRectF rect, const QRectF& area) {
+    if (rect.right() > area.right())
+        rect.moveRight(area.right());
+    if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+    if (rect.bottom() > area.bottom())
+        rect.moveBottom(area.bottom());
+    if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    return rect;
+}
+
+bool ascendingInX(const QXYSeries& series) {
+    for (int i = 1; i < series.count(); ++i) {
+        if (series.at(i).x() < series.at(i - 1).x())
+            return false;
+    }
+    return true;
+}
+
+constexpr const char* kInLegendProperty = "vgInLegend";
+
+}  // namespace
+
+ChartPanel::ChartPanel(QWidget* parent)
+    : QWidget(parent),
+      chart_(new QChart),
+      view_(new QChartView(chart_, this)),
+      xAxis_(new QValueAxis),
+      yAxis_(new QValueAxis) {
+    setObjectName(QStringLiteral("chart_panel"));
+    chart_->setBackgroundVisible(false);
+    chart_->setPlotAreaBackgroundVisible(false);
+    chart_->setBackgroundRoundness(0);
+    chart_->setMargins(QMargins(4, 4, 8, 4));
+    chart_->legend()->hide();
+    chart_->setAnimationOptions(QChart::NoAnimation);
+    chart_->addAxis(xAxis_, Qt::AlignBottom);
+    chart_->addAxis(yAxis_, Qt::AlignLeft);
+    applyAxisStyle(*xAxis_, xStyle_);
+    applyAxisStyle(*yAxis_, yStyle_);
+
+    view_->setObjectName(QStringLiteral("chart_view"));
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setBackgroundBrush(Qt::NoBrush);
+    view_->setStyleSheet(QStringLiteral("background: transparent"));
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setAutoFillBackground(false);
+    view_->viewport()->setMouseTracking(true);
+    view_->viewport()->installEventFilter(this);
+    view_->setRubberBand(QChartView::NoRubberBand);
+    view_->setMinimumSize(60, 60);
+
+    bandLayer_ = new ChartOverlayItem(chart_, kBandZ, [this](QPainter& p) { paintBands(p); });
+    labelLayer_ = new ChartOverlayItem(chart_, kLabelZ, [this](QPainter& p) { paintLabels(p); });
+    trackballLayer_ =
+        new ChartOverlayItem(chart_, kTrackballZ, [this](QPainter& p) { paintTrackball(p); });
+    connect(chart_, &QChart::plotAreaChanged, this, [this] { repaintLayers(); });
+    connect(xAxis_, &QValueAxis::rangeChanged, this, [this] { repaintLayers(); });
+    connect(yAxis_, &QValueAxis::rangeChanged, this, [this] { repaintLayers(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(view_, 1);
+}
+
+ChartPanel::~ChartPanel() = default;
+
+void ChartPanel::setXAxisStyle(const ChartAxisStyle& style) {
+    xStyle_ = style;
+    applyAxisStyle(*xAxis_, style);
+}
+
+void ChartPanel::setYAxisStyle(const ChartAxisStyle& style) {
+    yStyle_ = style;
+    applyAxisStyle(*yAxis_, style);
+}
+
+void ChartPanel::addSeries(QXYSeries* series, bool inLegend) {
+    chart_->addSeries(series);
+    series->attachAxis(xAxis_);
+    series->attachAxis(yAxis_);
+    const bool listed = inLegend && !series->name().isEmpty();
+    series->setProperty(kInLegendProperty, listed);
+    if (listed)
+        legendSeries_.push_back(series);
+    connect(series, &QAbstractSeries::visibleChanged, this, [this] { repaintLayers(); });
+}
+
+QLineSeries* ChartPanel::addLine(const QString& name, const QList<QPointF>& points,
+                                 const ChartLineStyle& style, bool inLegend) {
+    auto* line = new QLineSeries;
+    line->setName(name);
+    line->replace(points);
+    QPen pen(style.color);
+    pen.setWidthF(style.width);
+    pen.setStyle(style.penStyle);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    line->setPen(pen);
+    line->setOpacity(style.opacity);
+    addSeries(line, inLegend);
+    return line;
+}
+
+QScatterSeries* ChartPanel::addMarkers(const QString& name, std::vector<ChartMarker> markers,
+                                       const ChartMarkerStyle& style) {
+    auto* series = new QScatterSeries;
+    series->setName(name);
+    series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    series->setMarkerSize(style.size);
+    series->setColor(QColor::fromRgba(style.color));
+    QPen border(QColor::fromRgba(style.borderColor));
+    border.setWidthF(style.borderWidth);
+    series->setPen(border);
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(markers.size()));
+    for (const ChartMarker& marker : markers)
+        points.append(marker.value);
+    series->replace(points);
+    addSeries(series, false);
+    markerSets_.push_back({series, std::move(markers), style});
+    repaintLayers();
+    return series;
+}
+
+void ChartPanel::fitAxesToData(double yMargin) {
+    double minX = std::numeric_limits<double>::infinity();
+    double maxX = -minX;
+    double minY = minX;
+    double maxY = -minX;
+    for (QAbstractSeries* abstract : chart_->series()) {
+        auto* series = qobject_cast<QXYSeries*>(abstract);
+        if (series == nullptr)
+            continue;
+        for (int i = 0; i < series->count(); ++i) {
+            const QPointF p = series->at(i);
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                continue;
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+    }
+    if (!std::isfinite(minX)) {
+        minX = minY = 0;
+        maxX = maxY = 1;
+    }
+    if (maxX <= minX) {
+        minX -= 0.5;
+        maxX += 0.5;
+    }
+    const double span = maxY - minY;
+    const double pad = span > 0 ? span * yMargin : std::max(1.0, std::abs(maxY) * 0.1);
+    minY -= pad;
+    maxY += pad;
+    xAxis_->setRange(xStyle_.min.value_or(minX), xStyle_.max.value_or(maxX));
+    yAxis_->setRange(yStyle_.min.value_or(minY), yStyle_.max.value_or(maxY));
+}
+
+void ChartPanel::setBands(std::vector<ChartBand> bands) {
+    bands_ = std::move(bands);
+    repaintLayers();
+}
+
+void ChartPanel::setTrackball(std::optional<TrackballBehavior> trackball) {
+    trackball_ = std::move(trackball);
+    if (!trackball_)
+        hideTrackball();
+}
+
+void ChartPanel::setZoomPan(std::optional<ZoomPanBehavior> zoomPan) {
+    zoomPan_ = zoomPan;
+    if (!zoomPan_)
+        view_->setRubberBand(QChartView::NoRubberBand);
+    else
+        view_->setRubberBand(zoomPan_->mode == ZoomMode::x ? QChartView::HorizontalRubberBand
+                                                           : QChartView::RectangleRubberBand);
+}
+
+void ChartPanel::resetZoom() {
+    chart_->zoomReset();
+}
+
+bool ChartPanel::isZoomed() const {
+    return chart_->isZoomed();
+}
+
+void ChartPanel::zoomTo(QPointF fromValue, QPointF toValue) {
+    const QRectF plot = chart_->plotArea();
+    QRectF rect = QRectF(chartPosition(fromValue), chartPosition(toValue)).normalized();
+    if (!zoomPan_ || zoomPan_->mode == ZoomMode::x) {
+        rect.setTop(plot.top());
+        rect.setBottom(plot.bottom());
+    }
+    if (rect.width() > 0 && rect.height() > 0)
+        chart_->zoomIn(rect);
+}
+
+void ChartPanel::hideTrackball() {
+    if (trackballAt_) {
+        trackballAt_.reset();
+        trackballLayer_->update();
+    }
+}
+
+QString ChartPanel::trackballTextAt(QPointF panelPosition) const {
+    return trackballText(panelPosition - QPointF(view_->pos()));
+}
+
+ChartLegend* ChartPanel::showLegend(const ChartLegendStyle& style) {
+    if (legend_ == nullptr) {
+        legend_ = new ChartLegend(this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, legend_);
+        connect(legend_, &ChartLegend::entryToggled, this, [this](int index, bool shown) {
+            if (index < 0 || index >= static_cast<int>(legendSeries_.size()))
+                return;
+            legendSeries_[static_cast<std::size_t>(index)]->setVisible(shown);
+            legend_->setShown(index, shown);
+        });
+    }
+    legend_->setTextStyle(style.textColor, style.textPixelSize);
+    legend_->setAlignment(style.alignment);
+    legend_->setClickable(style.clickable);
+    std::vector<LegendEntry> entries;
+    for (QXYSeries* series : legendSeries_) {
+        QColor color = series->pen().color();
+        const bool isLine = qobject_cast<QLineSeries*>(series) != nullptr;
+        entries.push_back({series->name(), color,
+                           series->pen().style() == Qt::SolidLine || !isLine ? LegendSwatch::bar
+                                                                             : LegendSwatch::dashed,
+                           series->isVisible()});
+    }
+    legend_->setEntries(std::move(entries));
+    legend_->show();
+    return legend_;
+}
+
+QPointF ChartPanel::panelPosition(QPointF value) const {
+    return chartPosition(value) + QPointF(view_->pos());
+}
+
+QRectF ChartPanel::plotArea() const {
+    return chart_->plotArea().translated(QPointF(view_->pos()));
+}
+
+std::vector<QRectF> ChartPanel::markerLabelRects() const {
+    std::vector<QRectF> rects;
+    for (const PlacedLabel& label : placeMarkerLabels())
+        rects.push_back(label.rect.translated(QPointF(view_->pos())));
+    return rects;
+}
+
+QImage ChartPanel::renderImage(qreal pixelRatio, QColor background) const {
+    const QSize pixels = (QSizeF(size()) * pixelRatio).toSize();
+    QImage chartImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    chartImage.setDevicePixelRatio(pixelRatio);
+    chartImage.fill(Qt::transparent);
+    {
+        QPainter painter(&chartImage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const_cast<ChartPanel*>(this)->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    chartImage.setDevicePixelRatio(1);
+    QImage canvas(pixels, QImage::Format_ARGB32);
+    canvas.fill(background);
+    QPainter painter(&canvas);
+    painter.drawImage(QPoint(0, 0), chartImage);
+    painter.end();
+    return canvas;
+}
+
+bool ChartPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != view_->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            onPointerMoved(
+                view_->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint()));
+            break;
+        case QEvent::Leave:
+            hideTrackball();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // The chart view zooms out on a right click; our charts zoom back only through
+            // their reset button.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+                return true;
+            break;
+        case QEvent::Wheel:
+            if (zoomPan_ && zoomPan_->wheelZoom) {
+                auto* wheel = static_cast<QWheelEvent*>(event);
+                wheelZoom(view_->mapToScene(wheel->position().toPoint()), wheel->angleDelta().y());
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QPointF ChartPanel::chartPosition(QPointF value) const {
+    const QRectF plot = chart_->plotArea();
+    const double xSpan = xAxis_->max() - xAxis_->min();
+    const double ySpan = yAxis_->max() - yAxis_->min();
+    const double x =
+        xSpan > 0 ? plot.left() + (value.x() - xAxis_->min()) / xSpan * plot.width() : plot.left();
+    const double y = ySpan > 0 ? plot.bottom() - (value.y() - yAxis_->min()) / ySpan * plot.height()
+                               : plot.bottom();
+    return {x, y};
+}
+
+std::vector<ChartPanel::PlacedLabel> ChartPanel::placeBandLabels() const {
+    const QRectF plot = chart_->plotArea();
+    std::vector<PlacedLabel> top;
+    std::vector<PlacedLabel> bottom;
+    for (const ChartBand& band : bands_) {
+        if (band.label.isEmpty())
+            continue;
+        const double x0 = std::max(chartPosition({band.start, 0}).x(), plot.left());
+        const double x1 =
+            std::min(band.end ? chartPosition({*band.end, 0}).x() : plot.right(), plot.right());
+        if (x1 < x0)
+            continue;
+        const QFont font =
+            pixelFont(band.labelPixelSize.value_or(kDefaultLabelPixels), band.labelWeight);
+        const QSizeF size = textSize(font, band.label);
+        const double offset = band.labelOffsetPercent / 100 * plot.height();
+        QRectF rect(QPointF(0, 0), size);
+        rect.moveCenter(QPointF((x0 + x1) / 2, 0));
+        if (band.anchor == BandLabelAnchor::top)
+            rect.moveTop(plot.top() + kLabelInset - offset);
+        else
+            rect.moveBottom(plot.bottom() - kLabelInset + offset);
+        rect = keptInside(rect, plot);
+        PlacedLabel label{rect, band.label, font,
+                          QColor::fromRgba(band.labelColor.value_or(AppTheme::text))};
+        (band.anchor == BandLabelAnchor::top ? top : bottom).push_back(std::move(label));
+    }
+    // Bands that start together (the landing windows) would write over each other.
+    const auto separate = [](std::vector<PlacedLabel>& labels, ShiftDirection direction) {
+        std::vector<QRectF> rects;
+        for (const PlacedLabel& label : labels)
+            rects.push_back(label.rect);
+        rects = shiftCollidingLabels(std::move(rects), direction);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            labels[i].rect = rects[i];
+    };
+    separate(top, ShiftDirection::down);
+    separate(bottom, ShiftDirection::up);
+    top.insert(top.end(), bottom.begin(), bottom.end());
+    return top;
+}
+
+std::vector<ChartPanel::PlacedLabel> ChartPanel::placeMarkerLabels() const {
+    const QRectF plot = chart_->plotArea();
+    std::vector<PlacedLabel> labels;
+    for (const MarkerSet& set : markerSets_) {
+        if (!set.series->isVisible())
+            continue;
+        const QFont font = pixelFont(set.style.labelPixelSize, set.style.labelWeight);
+        for (const ChartMarker& marker : set.markers) {
+            const QPointF at = chartPosition(marker.value);
+            if (marker.label.isEmpty() || !plot.adjusted(-1, -1, 1, 1).contains(at))
+                continue;
+            QRectF rect(QPointF(0, 0), textSize(font, marker.label));
+            rect.moveCenter(at);
+            rect.moveBottom(at.y() - set.style.size / 2 - set.style.labelMargin);
+            labels.push_back({rect, marker.label, font, QColor::fromRgba(set.style.labelColor)});
+        }
+    }
+    std::vector<QRectF> rects;
+    for (const PlacedLabel& label : labels)
+        rects.push_back(label.rect);
+    rects = shiftCollidingLabels(std::move(rects), ShiftDirection::up);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i].rect = rects[i];
+    return labels;
+}
+
+void ChartPanel::paintBands(QPainter& painter) const {
+    const QRectF plot = chart_->plotArea();
+    painter.setClipRect(plot);
+    painter.setPen(Qt::NoPen);
+    for (const ChartBand& band : bands_) {
+        const double x0 = chartPosition({band.start, 0}).x();
+        const double x1 = band.end ? chartPosition({*band.end, 0}).x() : plot.right();
+        const QRectF rect = QRectF(QPointF(x0, plot.top()), QPointF(x1, plot.bottom()))
+                                .normalized()
+                                .intersected(plot);
+        if (rect.isEmpty())
+            continue;
+        QColor fill = QColor::fromRgba(band.color);
+        fill.setAlphaF(static_cast<float>(std::clamp(band.opacity, 0.0, 1.0)));
+        painter.fillRect(rect, fill);
+    }
+}
+
+void ChartPanel::paintLabels(QPainter& painter) const {
+    painter.setClipRect(chart_->rect());
+    for (const auto& labels : {placeBandLabels(), placeMarkerLabels()}) {
+        for (const PlacedLabel& label : labels) {
+            painter.setFont(label.font);
+            painter.setPen(label.color);
+            painter.drawText(label.rect, Qt::AlignCenter, label.text);
+        }
+    }
+}
+
+QString ChartPanel::trackballText(QPointF chartPoint) const {
+    if (!trackball_)
+        return {};
+    const QRectF plot = chart_->plotArea();
+    if (!plot.contains(chartPoint) || plot.width() <= 0)
+        return {};
+    const int decimals = trackball_->decimals;
+    const double x = xAxis_->min() + (chartPoint.x() - plot.left()) / plot.width() *
+                                         (xAxis_->max() - xAxis_->min());
+    QStringList lines{QString::number(x, 'f', decimals) + trackball_->xSuffix};
+    for (QXYSeries* series : legendSeries_) {
+        if (!series->isVisible() || series->count() == 0)
+            continue;
+        int nearest = 0;
+        if (ascendingInX(*series)) {
+            double best = std::numeric_limits<double>::infinity();
+            for (int i = 0; i < series->count(); ++i) {
+                const double distance = std::abs(series->at(i).x() - x);
+                if (distance < best) {
+                    best = distance;
+                    nearest = i;
+                }
+            }
+        } else {
+            // A loop: the point nearest the pointer on the screen.
+            double best = std::numeric_limits<double>::infinity();
+            for (int i = 0; i < series->count(); ++i) {
+                const QPointF d = chartPosition(series->at(i)) - chartPoint;
+                const double distance = QPointF::dotProduct(d, d);
+                if (distance < best) {
+                    best = distance;
+                    nearest = i;
+                }
+            }
+        }
+        const QPointF point = series->at(nearest);
+        lines << series->name() + QStringLiteral(": ") + QString::number(point.y(), 'f', decimals) +
+                     trackball_->ySuffix;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ChartPanel::paintTrackball(QPainter& painter) const {
+    if (!trackball_ || !trackballAt_)
+        return;
+    const QRectF plot = chart_->plotArea();
+    const QPointF at = *trackballAt_;
+    QPen line(QColor::fromRgba(trackball_->lineColor));
+    line.setWidthF(trackball_->lineWidth);
+    painter.setPen(line);
+    painter.drawLine(QPointF(at.x(), plot.top()), QPointF(at.x(), plot.bottom()));
+
+    const QString text = trackballText(at);
+    if (text.isEmpty())
+        return;
+    const QFont font = pixelFont(trackball_->textPixelSize);
+    const QSizeF size = textSize(font, text);
+    QRectF box(QPointF(0, 0), size + QSizeF(12, 8));
+    box.moveLeft(at.x() + 10);
+    if (box.right() > chart_->rect().right())
+        box.moveRight(at.x() - 10);
+    box.moveTop(at.y() - box.height() / 2);
+    box = keptInside(box, chart_->rect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(trackball_->tooltipBackground));
+    painter.drawRoundedRect(box, 4, 4);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(trackball_->textColor));
+    painter.drawText(box.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void ChartPanel::onPointerMoved(QPointF chartPoint) {
+    if (!trackball_)
+        return;
+    if (chart_->plotArea().contains(chartPoint))
+        trackballAt_ = chartPoint;
+    else
+        trackballAt_.reset();
+    trackballLayer_->update();
+}
+
+void ChartPanel::wheelZoom(QPointF chartPoint, int angleDelta) {
+    const QRectF plot = chart_->plotArea();
+    if (angleDelta == 0 || !plot.contains(chartPoint))
+        return;
+    const double factor = angleDelta > 0 ? kWheelStep : 1 / kWheelStep;
+    QRectF rect = plot;
+    rect.setLeft(chartPoint.x() - (chartPoint.x() - plot.left()) * factor);
+    rect.setWidth(plot.width() * factor);
+    if (zoomPan_->mode == ZoomMode::xy) {
+        rect.setTop(chartPoint.y() - (chartPoint.y() - plot.top()) * factor);
+        rect.setHeight(plot.height() * factor);
+    }
+    chart_->zoomIn(rect);
+}
+
+void ChartPanel::repaintLayers() {
+    for (ChartOverlayItem* layer : {bandLayer_, labelLayer_, trackballLayer_}) {
+        layer->chartResized();
+        layer->update();
+    }
+}
+
+}  // namespace vg

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "widgets/charts/chart_axis_style.h"
+#include "widgets/charts/chart_band.h"
+#include "widgets/charts/chart_marker.h"
+#include "widgets/charts/trackball_behavior.h"
+#include "widgets/charts/zoom_pan_behavior.h"
+
+class QChart;
+class QChartView;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
+class QXYSeries;
+
+namespace vg {
+
+class ChartLegend;
+class ChartOverlayItem;
+
+// The line style of ChartPanel::addLine.
+struct ChartLineStyle {
+    QColor color{};
+    double width = 1;
+    double opacity = 1;
+    Qt::PenStyle penStyle = Qt::SolidLine;
+};
+
+// The legend above a ChartPanel's chart.
+struct ChartLegendStyle {
+    QColor textColor = Qt::white;
+    int textPixelSize = 12;
+    Qt::Alignment alignment = Qt::AlignHCenter;
+    bool clickable = true;  // a tap hides or shows the entry's series
+};
+
+// One chart of the dark theme on Qt Charts: a transparent chart with one numeric x axis and
+// one numeric y axis, optionally our own wrapping legend above it, and the drawing layers Qt
+// Charts lacks: bands along the x axis, marker labels that move clear of each other, a
+// trackball, and box and wheel zoom. Build it once (axes, series, bands, markers, legend),
+// then show it; a chart with new data is a new panel.
+//
+//   auto* panel = new ChartPanel;
+//   panel->setXAxisStyle({.title = "Seconds", .decimals = 3});
+//   panel->addLine("Total", points, {.color = QColor(0x8AF28E), .width = 1.5});
+//   panel->fitAxesToData();
+//   panel->setBands(bands);
+//   panel->showLegend({});
+class ChartPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ChartPanel(QWidget* parent = nullptr);
+    ~ChartPanel() override;
+
+    QChart* chart() const { return chart_; }
+    QChartView* chartView() const { return view_; }
+    QValueAxis* xAxis() const { return xAxis_; }
+    QValueAxis* yAxis() const { return yAxis_; }
+
+    void setXAxisStyle(const ChartAxisStyle& style);
+    void setYAxisStyle(const ChartAxisStyle& style);
+
+    // Adds a series on both axes; the chart takes ownership. Series without a name, or added
+    // with `inLegend` false, have no legend entry and no trackball line.
+    void addSeries(QXYSeries* series, bool inLegend = true);
+    QLineSeries* addLine(const QString& name, const QList<QPointF>& points,
+                         const ChartLineStyle& style, bool inLegend = true);
+    // A scatter series of circles with a label above each (labels of a hidden series hide
+    // too). Not in the legend.
+    QScatterSeries* addMarkers(const QString& name, std::vector<ChartMarker> markers,
+                               const ChartMarkerStyle& style);
+
+    // Sets the open ends of both axes (those the axis styles do not fix) to the data of every
+    // series, the y range widened by `yMargin` of its span on each side. Call after adding
+    // the series; without data the axes keep 0 to 1.
+    void fitAxesToData(double yMargin = 0.05);
+
+    // Bands along the x axis, drawn under the grid, their labels over the series.
+    void setBands(std::vector<ChartBand> bands);
+    const std::vector<ChartBand>& bands() const { return bands_; }
+
+    // Trackball and zoom: none by default (a chart that only shows).
+    void setTrackball(std::optional<TrackballBehavior> trackball);
+    const std::optional<TrackballBehavior>& trackball() const { return trackball_; }
+    void setZoomPan(std::optional<ZoomPanBehavior> zoomPan);
+    const std::optional<ZoomPanBehavior>& zoomPan() const { return zoomPan_; }
+
+    // Back to the whole chart.
+    void resetZoom();
+    bool isZoomed() const;
+    // Zooms to the rectangle between two values (both axes in xy mode, only x otherwise), as
+    // a selection box does.
+    void zoomTo(QPointF fromValue, QPointF toValue);
+    // Hides the trackball line and tooltip until the pointer moves over the plot again.
+    void hideTrackball();
+    bool isTrackballShown() const { return trackballAt_.has_value(); }
+    // The trackball's text at a position of the panel, as it would show there (tests).
+    QString trackballTextAt(QPointF panelPosition) const;
+
+    // Shows our legend above the chart, one entry per legend series in order of adding.
+    ChartLegend* showLegend(const ChartLegendStyle& style);
+    ChartLegend* legend() const { return legend_; }
+
+    // Where a value lies in the panel's coordinates, with the current axis ranges.
+    QPointF panelPosition(QPointF value) const;
+    // The plot area in the panel's coordinates.
+    QRectF plotArea() const;
+    // The rectangles of the marker labels as drawn (panel coordinates), in marker order, of
+    // every marker series; hidden labels are left out.
+    std::vector<QRectF> markerLabelRects() const;
+
+    // The panel (legend and chart) drawn at `pixelRatio` onto a canvas filled with
+    // `background`: width × ratio by height × ratio pixels.
+    QImage renderImage(qreal pixelRatio, QColor background) const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct MarkerSet {
+        QScatterSeries* series;
+        std::vector<ChartMarker> markers;
+        ChartMarkerStyle style;
+    };
+    struct PlacedLabel {
+        QRectF rect;
+        QString text;
+        QFont font;
+        QColor color;
+    };
+
+    QPointF chartPosition(QPointF value) const;
+    std::vector<PlacedLabel> placeBandLabels() const;
+    std::vector<PlacedLabel> placeMarkerLabels() const;
+    QString trackballText(QPointF chartPoint) const;
+    void paintBands(QPainter& painter) const;
+    void paintLabels(QPainter& painter) const;
+    void paintTrackball(QPainter& painter) const;
+    void onPointerMoved(QPointF chartPoint);
+    void wheelZoom(QPointF chartPoint, int angleDelta);
+    void repaintLayers();
+
+    QChart* chart_;
+    QChartView* view_;
+    QValueAxis* xAxis_;
+    QValueAxis* yAxis_;
+    ChartLegend* legend_ = nullptr;
+    ChartAxisStyle xStyle_;
+    ChartAxisStyle yStyle_;
+    std::vector<QXYSeries*> legendSeries_;
+    std::vector<MarkerSet> markerSets_;
+    std::vector<ChartBand> bands_;
+    std::optional<TrackballBehavior> trackball_;
+    std::optional<ZoomPanBehavior> zoomPan_;
+    std::optional<QPointF> trackballAt_;  // chart coordinates
+    ChartOverlayItem* bandLayer_;
+    ChartOverlayItem* labelLayer_;
+    ChartOverlayItem* trackballLayer_;
+};
+
+}  // namespace vg

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QDir>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QTest>
+#include <QValueAxis>
+#include <cmath>
+
+#include "platform/asset_locator.h"
+#include "support/qt_application.h"
+#include "widgets/app_theme.h"
+#include "widgets/charts/chart_key.h"
+#include "widgets/charts/chart_legend.h"
+#include "widgets/charts/chart_panel.h"
+#include "widgets/charts/label_collision.h"
+
+namespace vg {
+namespace {
+
+void saveScreenshot(const QImage& picture, const QString& name) {
+    QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
+    picture.save(QStringLiteral(VG_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+bool near(QColor a, QColor b, int tolerance = 3) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(LabelCollision, LabelsThatOverlapMoveClearInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<QRectF> labels;
+        ShiftDirection direction;
+        std::vector<QRectF> expected;
+    };
+    const std::vector<Case> cases = {
+        {"apart labels stay",
+         {{0, 0, 10, 10}, {20, 0, 10, 10}},
+         ShiftDirection::up,
+         {{0, 0, 10, 10}, {20, 0, 10, 10}}},
+        {"second moves above the first",
+         {{0, 50, 10, 10}, {5, 52, 10, 10}},
+         ShiftDirection::up,
+         {{0, 50, 10, 10}, {5, 38, 10, 10}}},
+        {"third climbs past both",
+         {{0, 50, 10, 10}, {0, 50, 10, 10}, {0, 50, 10, 10}},
+         ShiftDirection::up,
+         {{0, 50, 10, 10}, {0, 38, 10, 10}, {0, 26, 10, 10}}},
+        {"downwards for labels hanging from the top",
+         {{0, 0, 10, 10}, {4, 4, 10, 10}},
+         ShiftDirection::down,
+         {{0, 0, 10, 10}, {4, 12, 10, 10}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shiftCollidingLabels(c.labels, c.direction), c.expected) << c.name;
+    }
+}
+
+class ChartPanelTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        test::qtApplication();
+        static const int fonts = AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR));
+        (void)fonts;
+    }
+
+    // A sine on 0..2 s, a band over 0.5..1 s, an open band from 1.5 s and two markers at the
+    // same place, shown 400 × 300.
+    std::unique_ptr<ChartPanel> sampleChart() {
+        auto panel = std::make_unique<ChartPanel>();
+        panel->setXAxisStyle({.title = "Seconds", .decimals = 1});
+        panel->setYAxisStyle({.title = "N", .decimals = 0});
+        QList<QPointF> sine;
+        QList<QPointF> cosine;
+        for (int i = 0; i <= 200; ++i) {
+            const double t = i / 100.0;
+            sine.append({t, 1000 + 500 * std::sin(t * 3)});
+            cosine.append({t, 1000 + 300 * std::cos(t * 3)});
+        }
+        panel->addLine("Total", sine, {.color = QColor::fromRgba(0xFF8AF28E), .width = 1.5});
+        panel->addLine("Left", cosine, {.color = QColor::fromRgba(0xFF56CEF0), .width = 1.5});
+        panel->addMarkers("Events", {{{1.0, 1100}, "Peak force"}, {{1.0, 1110}, "Peak power"}}, {});
+        panel->fitAxesToData();
+        panel->setBands({{.start = 0.5, .end = 1.0, .label = "Braking", .color = 0xFFF44336},
+                         {.start = 1.5, .label = "Landing", .color = 0xFF2196F3}});
+        panel->showLegend({});
+        panel->resize(400, 300);
+        panel->show();
+        QApplication::processEvents();
+        return panel;
+    }
+};
+
+TEST_F(ChartPanelTest, BandsFillTheirStretchOfThePlotAndOpenBandsRunToTheEnd) {
+    auto panel = sampleChart();
+    const QImage picture = panel->renderImage(1.0, QColor::fromRgba(0xFF252F39));
+    saveScreenshot(picture, "chart_panel");
+    const QRectF plot = panel->plotArea();
+    const double y = plot.top() + plot.height() * 0.8;
+    const auto pixelAt = [&](double x) {
+        return picture.pixelColor(panel->panelPosition({x, 0}).toPoint().x(), static_cast<int>(y));
+    };
+    // Red and blue at 20 % over the dark canvas; outside the bands the canvas itself.
+    const QColor canvas = QColor::fromRgba(0xFF252F39);
+    EXPECT_TRUE(near(pixelAt(0.2), canvas));
+    EXPECT_TRUE(near(pixelAt(0.75), QColor(0x4E, 0x33, 0x38), 4))
+        << pixelAt(0.75).name().toStdString();
+    EXPECT_TRUE(near(pixelAt(1.9), QColor(0x24, 0x44, 0x5E), 4))
+        << pixelAt(1.9).name().toStdString();
+}
+
+TEST_F(ChartPanelTest, MarkerLabelsThatWouldCollideAreStackedAboveEachOther) {
+    auto panel = sampleChart();
+    const std::vector<QRectF> labels = panel->markerLabelRects();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_FALSE(labels[0].intersects(labels[1]));
+    EXPECT_LT(labels[1].bottom(), labels[0].top());
+    // The first sits 5 px above its 8 px circle.
+    EXPECT_NEAR(labels[0].bottom(), panel->panelPosition({1.0, 1100}).y() - 4 - 5, 0.5);
+    // Hiding the markers hides their labels.
+    panel->chart()->series().back()->setVisible(false);
+    EXPECT_TRUE(panel->markerLabelRects().empty());
+}
+
+TEST_F(ChartPanelTest, ImageAtPixelRatioThreeOnTheDarkCanvas) {
+    auto panel = sampleChart();
+    const QImage image = panel->renderImage(3.0, QColor::fromRgba(0xFF252F39));
+    EXPECT_EQ(image.size(), QSize(1200, 900));
+    saveScreenshot(image, "chart_panel_export");
+    // Where nothing is drawn the canvas shows.
+    EXPECT_EQ(image.pixel(1, 1), 0xFF252F39u);
+    EXPECT_EQ(image.pixel(1199, 899), 0xFF252F39u);
+    // And the chart is drawn on it: some pixel of the total line's green.
+    const QPointF on = panel->panelPosition({0.0, 1000}) * 3;
+    bool green = false;
+    for (int dx = -6; dx <= 6 && !green; ++dx)
+        for (int dy = -6; dy <= 6 && !green; ++dy)
+            green = near(image.pixelColor(on.toPoint() + QPoint(dx, dy)),
+                         QColor::fromRgba(0xFF8AF28E), 40);
+    EXPECT_TRUE(green);
+}
+
+TEST_F(ChartPanelTest, LegendTapsHideAndShowTheirSeriesAndTheRowWraps) {
+    auto panel = sampleChart();
+    ChartLegend* legend = panel->legend();
+    ASSERT_NE(legend, nullptr);
+    ASSERT_EQ(legend->entries().size(), 2u);  // markers are not listed
+    EXPECT_EQ(legend->entries()[0].label, "Total");
+    auto* total = legend->findChild<QWidget*>("legend_item_0");
+    ASSERT_NE(total, nullptr);
+    QTest::mouseClick(total, Qt::LeftButton);
+    EXPECT_FALSE(panel->chart()->series().at(0)->isVisible());
+    EXPECT_FALSE(legend->entries()[0].shown);
+    QTest::mouseClick(legend->findChild<QWidget*>("legend_item_0"), Qt::LeftButton);
+    EXPECT_TRUE(panel->chart()->series().at(0)->isVisible());
+
+    const int oneRow = legend->heightForWidth(400);
+    EXPECT_GT(legend->heightForWidth(60), oneRow);
+}
+
+TEST_F(ChartPanelTest, BoxZoomAlongXOrBothAxesAndReset) {
+    auto panel = sampleChart();
+    const double yMin = panel->yAxis()->min();
+    const double yMax = panel->yAxis()->max();
+    panel->setZoomPan(ZoomPanBehavior{ZoomMode::x});
+    panel->zoomTo({0.5, 900}, {1.0, 1100});
+    EXPECT_NEAR(panel->xAxis()->min(), 0.5, 0.01);
+    EXPECT_NEAR(panel->xAxis()->max(), 1.0, 0.01);
+    EXPECT_DOUBLE_EQ(panel->yAxis()->min(), yMin);
+    EXPECT_TRUE(panel->isZoomed());
+    panel->resetZoom();
+    EXPECT_NEAR(panel->xAxis()->min(), 0.0, 1e-9);
+    EXPECT_NEAR(panel->xAxis()->max(), 2.0, 1e-9);
+
+    panel->setZoomPan(ZoomPanBehavior{ZoomMode::xy});
+    panel->zoomTo({0.5, 900}, {1.0, 1100});
+    EXPECT_NEAR(panel->yAxis()->min(), 900, 1);
+    EXPECT_NEAR(panel->yAxis()->max(), 1100, 1);
+    panel->resetZoom();
+    EXPECT_DOUBLE_EQ(panel->yAxis()->max(), yMax);
+}
+
+TEST_F(ChartPanelTest, TrackballNamesTheNearestPointOfEverySeries) {
+    auto panel = sampleChart();
+    panel->setTrackball(TrackballBehavior{.xSuffix = " s", .ySuffix = " N"});
+    const QString text = panel->trackballTextAt(panel->panelPosition({0.0, 1000}));
+    const QStringList lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], "Total: 1000.0 N");
+    EXPECT_EQ(lines[2], "Left: 1300.0 N");
+    EXPECT_TRUE(panel->trackballTextAt(QPointF(-5, -5)).isEmpty());
+}
+
+TEST_F(ChartPanelTest, KeyReachesTheChartBuiltUnderIt) {
+    ChartKey key;
+    EXPECT_EQ(key.panel(), nullptr);
+    const ChartKey copy = key;
+    auto panel = std::make_unique<ChartPanel>();
+    copy.attach(panel.get());
+    EXPECT_EQ(key.panel(), panel.get());
+    EXPECT_FALSE(key == ChartKey());
+    panel.reset();
+    EXPECT_EQ(key.panel(), nullptr);
+}
+
+}  // namespace
+}  // namespace vg
