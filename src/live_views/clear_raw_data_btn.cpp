@@ -1,0 +1,48 @@
+#include "live_views/clear_raw_data_btn.h"
+
+#include "device/device_connection_provider.h"
+#include "device/force_data_container.h"
+#include "live_views/recording_button_style.h"
+#include "platform/recording_dialog_names.h"
+#include "platform/run_detached.h"
+#include "widgets/line_icon.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+
+ClearRawDataBtn::ClearRawDataBtn(LiveViewServices services, QWidget* parent)
+    : QToolButton(parent), services_(services) {
+    setObjectName(QStringLiteral("clear_raw_data_btn"));
+    recording_button_style::apply(*this);
+    setFixedSize(recording_button_style::height, recording_button_style::height);
+    setIcon(LineIcon::icon(LineIconGlyph::trash, QColor::fromRgba(iconColor), iconSize));
+    setIconSize(QSize(iconSize, iconSize));
+    connect(&services_.devices, &DeviceConnectionProvider::changed, this,
+            &ClearRawDataBtn::rebuild);
+    connect(&services_.container, &ForceDataContainer::changed, this, &ClearRawDataBtn::rebuild);
+    connect(&services_.container, &ForceDataContainer::loggingChangedStream, this,
+            &ClearRawDataBtn::rebuild);
+    connect(&services_.container, &ForceDataContainer::containerWasResetStream, this,
+            &ClearRawDataBtn::rebuild);
+    connect(this, &QToolButton::clicked, this, [this] {
+        runDetached(buttonClicked(), "ClearRawDataBtn", "Clearing the recorded data");
+    });
+    rebuild();
+}
+
+void ClearRawDataBtn::rebuild() {
+    const ForceDataContainer& container = services_.container;
+    setVisible(!container.isLogging() && !container.loggedSamples().empty());
+}
+
+QCoro::Task<> ClearRawDataBtn::buttonClicked() {
+    if (services_.container.loggedSamples().empty())
+        co_return;
+    ForceDataContainer& container = services_.container;
+    const QVariant answer = co_await services_.dialogs.openDialog(
+        QString::fromLatin1(recording_dialogs::clearRawDataConfirmation));
+    if (recording_dialogs::isConfirmed(answer))
+        container.clearLoggedData();
+}
+
+}  // namespace vg
