@@ -126,7 +126,9 @@ void GraphLegend::rebuild() {
         column_->addWidget(row);
     }
     shown_ = std::move(wanted);
-    adjustSize();
+    column_->activate();
+    layout()->activate();
+    resize(sizeHint());
 }
 
 }  // namespace vg

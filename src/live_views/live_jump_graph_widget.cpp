@@ -4,6 +4,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "account/user_settings_provider.h"
 #include "device/force_data_container.h"
@@ -27,6 +28,29 @@ TrackballBehavior pageTrackball() {
     trackball.textPixelSize = 12;
     trackball.xSuffix = QStringLiteral(" s");
     return trackball;
+}
+
+// A round step for about `ticks` intervals over the span: 1, 2 or 5 times a power of ten.
+double niceStep(double span, int ticks) {
+    if (!(span > 0))
+        return 1;
+    const double raw = span / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (raw <= factor * power)
+            return factor * power;
+    }
+    return 10 * power;
+}
+
+// Ticks at round values from 0, so that labels stay put while a live range slides.
+void roundTicks(QValueAxis& axis, int ticks) {
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(0);
+    const double step = niceStep(axis.max() - axis.min(), ticks);
+    axis.setTickInterval(step);
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step)));
+    axis.setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"));
 }
 
 }  // namespace
@@ -172,6 +196,8 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
         const double pad = (maxY - minY) * 0.05;
         chart.yAxis()->setRange(minY - pad, maxY + pad);
     }
+    roundTicks(*chart.xAxis(), 8);
+    roundTicks(*chart.yAxis(), 5);
 }
 
 void LiveJumpGraphWidget::refresh() {

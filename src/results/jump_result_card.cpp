@@ -174,7 +174,8 @@ QString JumpResultCard::titleText() const {
 QString JumpResultCard::rsiText() const {
     if (!jump_)
         return {};
-    return qs(jump_->metricTable.field("rsi").valueToString()) + QStringLiteral(" RSI");
+    // The value with its unit, which RSI does not have.
+    return qs(jump_->metricTable.field("rsi").valueToString()).trimmed() + QStringLiteral(" RSI");
 }
 
 void JumpResultCard::paintEvent(QPaintEvent*) {

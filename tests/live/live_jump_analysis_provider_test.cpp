@@ -12,7 +12,7 @@
 
 #include "device/force_data_container.h"
 #include "live/jump_window_grouping.h"
-#include "live_jump_test_support.h"
+#include "support/jump_test_records.h"
 #include "support/manual_clock.h"
 #include "support/manual_jump_analysis_executor.h"
 #include "support/qt_application.h"
