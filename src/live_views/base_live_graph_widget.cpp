@@ -64,6 +64,7 @@ LiveGraphDialog::LiveGraphDialog(ChartPanel* chart, const QString& title, bool c
     hint->setAlignment(Qt::AlignCenter);
     hint->setFont(pixelFont(compact ? 11 : 13, QFont::Normal, true));
     hint->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128);"));
+    hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* header = new QHBoxLayout;
     header->addWidget(reset_);
@@ -78,6 +79,9 @@ LiveGraphDialog::LiveGraphDialog(ChartPanel* chart, const QString& title, bool c
     if (compact)
         chart_->setMaximumHeight(compactChartHeight);
     column->addWidget(chart_, 1);
+    // A compact chart stops at its limit; the room left stays below it.
+    if (compact)
+        column->addStretch(0);
 
     // As large as the window's dialog area allows (the barrier keeps 40 by 24 free around it).
     const QSize room = windowSize - QSize(80, 48);

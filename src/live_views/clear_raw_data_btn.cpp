@@ -14,6 +14,8 @@ ClearRawDataBtn::ClearRawDataBtn(LiveViewServices services, QWidget* parent)
     : QToolButton(parent), services_(services) {
     setObjectName(QStringLiteral("clear_raw_data_btn"));
     recording_button_style::apply(*this);
+    // A square icon button: no text padding.
+    setStyleSheet(styleSheet() + QStringLiteral("QAbstractButton { padding: 0; }"));
     setFixedSize(recording_button_style::height, recording_button_style::height);
     setIcon(LineIcon::icon(LineIconGlyph::trash, QColor::fromRgba(iconColor), iconSize));
     setIconSize(QSize(iconSize, iconSize));

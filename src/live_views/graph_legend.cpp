@@ -124,6 +124,8 @@ void GraphLegend::rebuild() {
         QWidget* row = this->item(entry);
         row->setObjectName(QStringLiteral("legend_item_%1").arg(column_->count()));
         column_->addWidget(row);
+        // Shown now rather than from the event loop, so that the size below counts it.
+        row->show();
     }
     shown_ = std::move(wanted);
     column_->activate();

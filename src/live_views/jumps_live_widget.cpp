@@ -53,6 +53,8 @@ JumpsLiveContent::JumpsLiveContent(LiveViewServices services, LiveJumpFeedbackPr
     column->addSpacing(16);
     column->addWidget(explainer_);
     column->addSpacing(12);
+    // The chart takes at most 400 pixels; what is left stays below the page.
+    column->addStretch(0);
 }
 
 JumpsLiveWidget::JumpsLiveWidget(LiveViewServices services, std::optional<double> textScale,

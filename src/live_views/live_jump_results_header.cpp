@@ -126,9 +126,11 @@ void LiveJumpResultsHeader::rebuildCards() {
     for (const auto& jump : jumps) {
         auto* card = new JumpResultCard(jump, options, row_);
         rowLayout_->addWidget(card, 0, Qt::AlignTop);
+        card->show();
     }
     nextCard_ = new NextJumpCard(static_cast<int>(jumps.size()), scale_, row_);
     rowLayout_->addWidget(nextCard_, 0, Qt::AlignTop);
+    nextCard_->show();
     rowLayout_->addStretch(1);
     shownJumps_ = std::move(wanted);
     shownUnit_ = unit;
