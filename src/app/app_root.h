@@ -4,6 +4,8 @@
 
 namespace vg {
 
+class ChoiceProvider;
+class DeviceConnectionProvider;
 class FavoriteMetricsProvider;
 class FileLauncher;
 class ForceDataContainer;
@@ -25,6 +27,8 @@ class AppRoot : public QObject {
     // The providers the screens are built with.
     struct Providers {
         ForceDataContainer& forceDataContainer;
+        DeviceConnectionProvider& deviceConnection;
+        ChoiceProvider& choice;
         UserSettingsProvider& userSettings;
         FavoriteMetricsProvider& favoriteMetrics;
         LocaleProvider& locale;

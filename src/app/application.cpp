@@ -7,16 +7,25 @@
 #include "account/favorite_metrics_provider_local.h"
 #include "account/jump_instructions_loader.h"
 #include "account/locale_provider.h"
+#include "account/organisation_lists.h"
 #include "account/safe_shared_preferences.h"
+#include "account/sign_in_session.h"
 #include "account/user_settings_provider_local.h"
 #include "app/app_root.h"
+#include "app/choice_lookup.h"
+#include "app/connect_dialog_lookup.h"
+#include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
 #include "core/debug_log.h"
+#include "device/ble/ble_central_factory.h"
+#include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
+#include "device/lib_serial_port.h"
 #include "l10n/localization_scope.h"
+#include "live/choice_provider.h"
 #include "platform/crash_reporter.h"
 #include "platform/web_api_key.h"
 #include "widgets/app_theme.h"
@@ -36,6 +45,25 @@ QString preferencesFolder(const BuildSettings& settings) {
         return settings.preferencesFolder;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
+
+BleCentralKind bleCentralKind(const BuildSettings& settings) {
+    return settings.bluetoothCentral == QLatin1String("simulated") ? BleCentralKind::simulated
+                                                                   : BleCentralKind::system;
+}
+
+// The organisation of a run without sign-in: no teams, no athletes, nothing fetched.
+class NoOrganisation final : public OrganisationLists {
+  public:
+    const std::vector<Team>& teams() const override { return teams_; }
+    const std::vector<AthleteMetadata>& athletes() const override { return athletes_; }
+    bool isAthlete() const override { return false; }
+    std::optional<std::string> linkedAthleteId() const override { return std::nullopt; }
+    bool isFetchingData() const override { return false; }
+
+  private:
+    std::vector<Team> teams_;
+    std::vector<AthleteMetadata> athletes_;
+};
 
 }  // namespace
 
@@ -60,6 +88,10 @@ Application::Application(AppOptions options, QObject* parent)
     window_ = std::make_unique<MainWindow>();
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
     registry_ = std::make_unique<ServiceRegistry>();
+    serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
+    choiceLookup_ = std::make_unique<ChoiceLookup>(*registry_);
+    liveAnalysisLookup_ = std::make_unique<LiveAnalysisLookup>(*registry_);
+    connectDialogLookup_ = std::make_unique<ConnectDialogLookup>(*registry_);
     jumpInstructions_ = std::make_unique<JumpInstructionsLoader>(assets_);
 
     // A change made just before quitting still reaches the file.
@@ -132,14 +164,19 @@ QCoro::Task<> Application::setupServiceLocator() {
     registry.registerSingleton(QStringLiteral("ForceDataContainer"),
                                std::make_unique<ForceDataContainer>(*clock_));
     step(QStringLiteral("register ForceDataContainer"));
-    slot(QStringLiteral("DeviceConnectionProvider"));
+
+    // The facade reads the user settings only while a recording starts, long after they are
+    // loaded, so it is built with them here; they are registered at their own place below.
+    auto userSettings = std::make_unique<UserSettingsProviderLocal>(*preferences_);
+    registry.registerSingleton(QStringLiteral("DeviceConnectionProvider"),
+                               makeDeviceConnection(*userSettings));
+    step(QStringLiteral("register DeviceConnectionProvider"));
     slot(QStringLiteral("AuthProviderInterface"));
     slot(QStringLiteral("AfterConnectionDialogManager"));
     slot(QStringLiteral("OrganisationProvider"));
     slot(QStringLiteral("TagsProvider"));
 
     // Registered only once loaded: no lookup ever sees default values in place of the user's.
-    auto userSettings = std::make_unique<UserSettingsProviderLocal>(*preferences_);
     co_await userSettings->ensureInitialized();
     registry.registerSingleton<UserSettingsProvider>(QStringLiteral("UserSettingsProvider"),
                                                      std::move(userSettings));
@@ -151,7 +188,11 @@ QCoro::Task<> Application::setupServiceLocator() {
                                                         std::move(favoriteMetrics));
     step(QStringLiteral("register FavoriteMetricsProvider"));
 
-    slot(QStringLiteral("ChoiceProvider"));
+    auto choice = std::make_unique<ChoiceProvider>(organisationLists(),
+                                                   registry.find<SignInSession>(), *clock_);
+    choice->setDeviceConnection(&registry.get<DeviceConnectionProvider>());
+    registry.registerSingleton(QStringLiteral("ChoiceProvider"), std::move(choice));
+    step(QStringLiteral("register ChoiceProvider"));
     slot(QStringLiteral("LivePogoJumpAnalysisProvider"));
     slot(QStringLiteral("CopProvider"));
     // Created by its first lookup, the restoring of the saved language below. Tables that
@@ -165,6 +206,35 @@ QCoro::Task<> Application::setupServiceLocator() {
     slot(QStringLiteral("UsbFirmwareUploader"));
     slot(QStringLiteral("FirmwareUpdateProvider"));
     slot(QStringLiteral("LiveIsometricAnalysisProvider"));
+}
+
+std::unique_ptr<DeviceConnectionProvider> Application::makeDeviceConnection(
+    UserSettingsProvider& settings) {
+    // The choice, the live analyses and the connect dialog come later in the start-up order
+    // (or with the views): the facade reaches them through lookups at the time of each call.
+    return std::make_unique<DeviceConnectionProvider>(DeviceConnectionProvider::Services{
+        .container = registry_->get<ForceDataContainer>(),
+        .dialogs = *dialogHost_,
+        .ports = *serialPorts_,
+        .settings = settings,
+        .crashReporter = *crashReporter_,
+        .choice = *choiceLookup_,
+        .liveAnalysis = *liveAnalysisLookup_,
+        .connectDialog = *connectDialogLookup_,
+        .assets = assets_,
+        .clock = *clock_,
+        .bleCentral = makeBleCentral(bleCentralKind(options_.settings), *clock_),
+    });
+}
+
+OrganisationLists& Application::organisationLists() {
+    // The organisation provider of the sign-in, once a build registers one; without it the
+    // choices offer no teams and no athletes.
+    if (auto* organisation = registry_->find<OrganisationLists>())
+        return *organisation;
+    if (!noOrganisation_)
+        noOrganisation_ = std::make_unique<NoOrganisation>();
+    return *noOrganisation_;
 }
 
 QCoro::Task<> Application::setLocale() {

@@ -13,14 +13,21 @@
 namespace vg {
 
 class AppRoot;
+class ChoiceLookup;
+class ConnectDialogLookup;
 class CrashReporter;
 class DesktopFileLauncher;
+class DeviceConnectionProvider;
 class FileLauncher;
 class JumpInstructionsLoader;
+class LiveAnalysisLookup;
 class LocalizationScope;
 class MainWindow;
+class OrganisationLists;
 class SafeSharedPreferences;
+class SerialPortEnumerator;
 class ServiceRegistry;
+class UserSettingsProvider;
 class WidgetDialogHost;
 
 // How the application is started: the settings of this run and what the host knows.
@@ -84,6 +91,8 @@ class Application : public QObject {
 
   private:
     QCoro::Task<> setupServiceLocator();
+    std::unique_ptr<DeviceConnectionProvider> makeDeviceConnection(UserSettingsProvider& settings);
+    OrganisationLists& organisationLists();
     QCoro::Task<> setLocale();
     void runWithCrashReporting();
     void step(const QString& name);
@@ -100,6 +109,12 @@ class Application : public QObject {
     std::unique_ptr<SafeSharedPreferences> preferences_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WidgetDialogHost> dialogHost_;
+    // What the registry's services are built with and look up later; they outlive the registry.
+    std::unique_ptr<SerialPortEnumerator> serialPorts_;
+    std::unique_ptr<ChoiceLookup> choiceLookup_;
+    std::unique_ptr<LiveAnalysisLookup> liveAnalysisLookup_;
+    std::unique_ptr<ConnectDialogLookup> connectDialogLookup_;
+    std::unique_ptr<OrganisationLists> noOrganisation_;
     std::unique_ptr<ServiceRegistry> registry_;
     // The jump instruction articles, read once per language for the whole run.
     std::unique_ptr<JumpInstructionsLoader> jumpInstructions_;

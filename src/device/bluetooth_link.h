@@ -11,8 +11,8 @@ class BlePeripheral;
 
 // The Bluetooth Low Energy connection as the device connection facade and the analysis choice
 // use it: the connection interface plus the few commands of a recording that only a Bluetooth
-// device (the cable device, or a plate behind the wireless hub) takes. The Bluetooth provider
-// implements it; until a build has one, NoBluetoothLink stands in and is never connected.
+// device (the cable device, or a plate behind the wireless hub) takes. BleConnectionProvider
+// implements it; the facade's tests put a recording double in its place.
 //
 // "Connected" here is the interface's isConnected(): the link is up and the data
 // characteristic is held.

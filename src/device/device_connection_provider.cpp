@@ -1,15 +1,13 @@
 #include "device/device_connection_provider.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <exception>
 
 #include "core/debug_log.h"
 #include "core/errors.h"
+#include "device/ble/ble_connection_provider.h"
 #include "device/device_errors.h"
-#include "device/no_bluetooth_link.h"
 #include "l10n/app_localizations.h"
-#include "platform/completion.h"
 #include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
 #include "platform/time_limit.h"
@@ -28,43 +26,10 @@ QString nameOf(const char* dialog) {
     return QString::fromLatin1(dialog);
 }
 
-std::unique_ptr<BluetoothLink> orNoBluetooth(std::unique_ptr<BluetoothLink> link) {
-    return link ? std::move(link) : std::make_unique<NoBluetoothLink>();
-}
-
-// The failure's kind as a crash report names it.
-QString failureType(const std::exception& failure) {
-    if (dynamic_cast<const TimeoutError*>(&failure) != nullptr)
-        return QStringLiteral("TimeoutError");
-    if (dynamic_cast<const DeviceError*>(&failure) != nullptr)
-        return QStringLiteral("DeviceError");
-    if (dynamic_cast<const StateError*>(&failure) != nullptr)
-        return QStringLiteral("StateError");
-    if (dynamic_cast<const ArgumentError*>(&failure) != nullptr)
-        return QStringLiteral("ArgumentError");
-    return QStringLiteral("Exception");
-}
-
-// Completes once the crash-report client has handed the event over or given up on it (it
-// gives up within its own time limit); at once for an event that was never sent.
-QCoro::Task<> delivered(CrashReporter& reporter, QString eventId) {
-    if (eventId.isEmpty())
-        co_return;
-    Completion<bool> done;
-    const auto matches = [done, eventId](const QString& id) {
-        if (id == eventId)
-            done.complete(true);
-    };
-    const QPointer<CrashReporter> guard(&reporter);
-    const auto sent = QObject::connect(&reporter, &CrashReporter::eventSent, &reporter, matches);
-    const auto failed =
-        QObject::connect(&reporter, &CrashReporter::eventFailed, &reporter,
-                         [matches](const QString& id, const QString&) { matches(id); });
-    co_await done;
-    if (guard) {
-        QObject::disconnect(sent);
-        QObject::disconnect(failed);
-    }
+std::unique_ptr<BleCentral> required(std::unique_ptr<BleCentral> central) {
+    if (!central)
+        throw ArgumentError("The device connection facade needs a Bluetooth central");
+    return central;
 }
 
 }  // namespace
@@ -78,7 +43,9 @@ DeviceConnectionProvider::DeviceConnectionProvider(Services services, QObject* p
       choice_(services.choice),
       liveAnalysis_(services.liveAnalysis),
       clock_(services.clock),
-      bleProvider_(orNoBluetooth(std::move(services.bluetooth))),
+      bleCentral_(required(std::move(services.bleCentral))),
+      bleScanner_(*bleCentral_, services.dialogs, services.crashReporter, services.clock),
+      bleProvider_(std::move(services.bluetooth)),
       usbProvider_(services.container, services.dialogs, services.ports, services.clock,
                    std::move(services.tickWorkers)),
       simulatedDeviceProvider_(services.container, services.connectDialog, services.clock),
@@ -86,6 +53,14 @@ DeviceConnectionProvider::DeviceConnectionProvider(Services services, QObject* p
                           services.liveAnalysis, services.settings, services.assets,
                           services.dialogs, services.clock}),
       currentInterface_(&usbProvider_) {
+    if (!bleProvider_) {
+        bleProvider_ = std::make_unique<BleConnectionProvider>(
+            *bleCentral_, bleScanner_, services.container, services.dialogs, services.crashReporter,
+            services.clock,
+            [&closer = services.connectDialog] { closer.closeConnectDeviceDialog(); });
+    }
+    listeners_.push_back(QObject::connect(&bleScanner_, &BleScanner::changed, this,
+                                          &DeviceConnectionProvider::changed));
     // Any change inside a connection reaches the facade's listeners.
     for (DeviceConnectionInterface* link : std::initializer_list<DeviceConnectionInterface*>{
              &usbProvider_, bleProvider_.get(), &simulatedDeviceProvider_}) {
@@ -294,20 +269,8 @@ QCoro::Task<> DeviceConnectionProvider::handleBodyweightMeasurement(const Device
 QCoro::Task<> DeviceConnectionProvider::handleStartFailure(std::exception_ptr failure,
                                                            const std::string& stage,
                                                            std::shared_ptr<const Device> device) {
-    std::string text = "Unknown failure";
-    QString type = QStringLiteral("Exception");
-    bool timedOut = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TimeoutError& e) {
-        text = e.what();
-        type = failureType(e);
-        timedOut = true;
-    } catch (const std::exception& e) {
-        text = e.what();
-        type = failureType(e);
-    } catch (...) {
-    }
+    const std::string text = failureMessage(failure);
+    const std::string type = failureType(failure);
     log("Failed to start logging: " + text);
 
     if (currentInterface_ == bleProvider_.get()) {
@@ -318,27 +281,28 @@ QCoro::Task<> DeviceConnectionProvider::handleStartFailure(std::exception_ptr fa
         }
     }
     if (text.find(bodyweightCancelledText) == std::string::npos)
-        co_await reportStartFailure(type, QString::fromStdString(text), stage, device.get());
+        co_await reportStartFailure(type, text, stage, device.get());
 
-    if (timedOut)
+    if (type == "TimeoutError")
         throw DeviceError(notRespondingText);
     if (text.find("USB port") != std::string::npos)
         throw DeviceError(usbLostText);
     throw DeviceError(failedToStartText + text);
 }
 
-QCoro::Task<> DeviceConnectionProvider::reportStartFailure(QString type, QString message,
+QCoro::Task<> DeviceConnectionProvider::reportStartFailure(std::string type, std::string message,
                                                            std::string stage,
                                                            const Device* device) {
-    const QMap<QString, QString> tags{
-        {QStringLiteral("device_type"),
-         device ? QString::fromStdString(name(device->deviceType)) : QStringLiteral("unknown")},
-        {QStringLiteral("connection_type"), QString::fromStdString(name(connectionType()))},
-        {QStringLiteral("error_stage"), QString::fromStdString(stage)},
-        {QStringLiteral("serial_number"),
-         device ? QString::fromStdString(device->serialNumber) : QStringLiteral("unknown")},
+    CrashReportSink::Report report;
+    report.type = std::move(type);
+    report.message = std::move(message);
+    report.tags = {
+        {"device_type", device ? name(device->deviceType) : "unknown"},
+        {"connection_type", name(connectionType())},
+        {"error_stage", std::move(stage)},
+        {"serial_number", device ? device->serialNumber : "unknown"},
     };
-    co_await delivered(crashReporter_, crashReporter_.captureException(type, message, tags));
+    co_await crashReporter_.reportAndWait(std::move(report));
 }
 
 QCoro::Task<> DeviceConnectionProvider::startLoggingCop() {

@@ -13,6 +13,8 @@
 #include "device/analysis_choice.h"
 #include "device/available_simulated_device.h"
 #include "device/available_usb_device.h"
+#include "device/ble/ble_central.h"
+#include "device/ble/ble_scanner.h"
 #include "device/bluetooth_link.h"
 #include "device/connect_dialog_closer.h"
 #include "device/connected_device_source.h"
@@ -25,7 +27,7 @@
 #include "device/usb_provider.h"
 #include "platform/asset_locator.h"
 #include "platform/clock.h"
-#include "platform/crash_reporter.h"
+#include "platform/crash_report_sink.h"
 #include "platform/dialog_host.h"
 
 namespace vg {
@@ -33,7 +35,8 @@ namespace vg {
 class BlePeripheral;
 
 // The single entry point of the device link for the rest of the application. It owns the
-// three connections (USB serial, Bluetooth, the simulator), remembers which one is current,
+// three connections (USB serial, Bluetooth, the simulator) and the Bluetooth scanner, remembers
+// which connection is current,
 // reads every device property from it at the moment of the call, re-broadcasts every
 // connection change, keeps the picked analysis compatible with the connected device, and runs
 // the start and stop sequences of a recording: the restart warning, the tare check, the
@@ -76,17 +79,20 @@ class DeviceConnectionProvider : public QObject, public ConnectedDeviceSource {
         DialogHost& dialogs;
         const SerialPortEnumerator& ports;
         UserSettingsProvider& settings;
-        CrashReporter& crashReporter;
+        CrashReportSink& crashReporter;
         AnalysisChoice& choice;
         LiveAnalysisHooks& liveAnalysis;
         ConnectDialogCloser& connectDialog;
         const AssetLocator& assets;
         Clock& clock = Clock::system();
         UsbTickWorkerFactory tickWorkers = ThreadTickWorker::factory();
-        // The Bluetooth connection; none: a build without Bluetooth (never connected).
+        // The Bluetooth radio (required): the scanner and the Bluetooth link work over it.
+        std::unique_ptr<BleCentral> bleCentral{};
+        // Tests: a double in place of the Bluetooth link over the central.
         std::unique_ptr<BluetoothLink> bluetooth{};
     };
 
+    // Throws ArgumentError without a Bluetooth central.
     explicit DeviceConnectionProvider(Services services, QObject* parent = nullptr);
     ~DeviceConnectionProvider() override;
 
@@ -153,6 +159,8 @@ class DeviceConnectionProvider : public QObject, public ConnectedDeviceSource {
 
     UsbProvider& usbProvider() { return usbProvider_; }
     BluetoothLink& bleProvider() { return *bleProvider_; }
+    BleScanner& bleScanner() { return bleScanner_; }
+    BleCentral& bleCentral() { return *bleCentral_; }
     SimulatedDeviceProvider& simulatedDeviceProvider() { return simulatedDeviceProvider_; }
     OldDatasetService& oldDatasetService() { return oldDatasetService_; }
     const DeviceConnectionInterface& currentInterface() const { return *currentInterface_; }
@@ -170,7 +178,7 @@ class DeviceConnectionProvider : public QObject, public ConnectedDeviceSource {
     QCoro::Task<> handleStartFailure(std::exception_ptr failure, const std::string& stage,
                                      std::shared_ptr<const Device> device);
     // Sends the crash report of a failed start and waits until it has gone.
-    QCoro::Task<> reportStartFailure(QString type, QString message, std::string stage,
+    QCoro::Task<> reportStartFailure(std::string type, std::string message, std::string stage,
                                      const Device* device);
     QCoro::Task<> startCopRecording(std::shared_ptr<const Device> device);
     // Shows the restart warning while recorded data are held; whether the start may go on.
@@ -181,11 +189,13 @@ class DeviceConnectionProvider : public QObject, public ConnectedDeviceSource {
     ForceDataContainer& container_;
     DialogHost& dialogs_;
     UserSettingsProvider& settings_;
-    CrashReporter& crashReporter_;
+    CrashReportSink& crashReporter_;
     AnalysisChoice& choice_;
     LiveAnalysisHooks& liveAnalysis_;
     Clock& clock_;
 
+    std::unique_ptr<BleCentral> bleCentral_;
+    BleScanner bleScanner_;
     std::unique_ptr<BluetoothLink> bleProvider_;
     UsbProvider usbProvider_;
     SimulatedDeviceProvider simulatedDeviceProvider_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace vg {
 
@@ -17,5 +19,10 @@ class TimeoutError : public DeviceError {
   public:
     using DeviceError::DeviceError;
 };
+
+// The text of a failure as the user and the logs see it: the exception's message.
+std::string failureMessage(const std::exception_ptr& failure);
+// The failure's kind, as crash reports name it ("DeviceError", "TimeoutError", "StateError").
+std::string failureType(const std::exception_ptr& failure);
 
 }  // namespace vg

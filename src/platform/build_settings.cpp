@@ -74,6 +74,7 @@ BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
         {"version", &BuildSettings::version},
         {"build", &BuildSettings::build},
         {"credentialStore", &BuildSettings::credentialStore},
+        {"bluetoothCentral", &BuildSettings::bluetoothCentral},
         {"assetsFolder", &BuildSettings::assetsFolder},
         {"preferencesFolder", &BuildSettings::preferencesFolder},
     };
@@ -93,6 +94,9 @@ BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
     if (base.credentialStore != QLatin1String("system") &&
         base.credentialStore != QLatin1String("memory"))
         fail(path, QStringLiteral("\"credentialStore\" must be \"system\" or \"memory\""));
+    if (base.bluetoothCentral != QLatin1String("system") &&
+        base.bluetoothCentral != QLatin1String("simulated"))
+        fail(path, QStringLiteral("\"bluetoothCentral\" must be \"system\" or \"simulated\""));
     return base;
 }
 

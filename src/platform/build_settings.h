@@ -28,6 +28,9 @@ struct BuildSettings {
     // Where the session's tokens are kept: the system keychain ("system") or memory only
     // ("memory", for headless runs).
     QString credentialStore = QStringLiteral("system");
+    // The Bluetooth central: the computer's adapter ("system") or a simulated one with a cable
+    // device and a wireless hub in range ("simulated", for runs without an adapter).
+    QString bluetoothCentral = QStringLiteral("system");
     // The assets folder; empty: data/ beside the executable, else the source tree's assets/.
     QString assetsFolder;
     // The folder of the preferences file; empty: the application-data folder.
@@ -39,8 +42,8 @@ struct BuildSettings {
     // `base` overridden by the members of the JSON object in the file. Every member is a
     // text; relative folders are taken relative to the file's folder. Throws
     // std::runtime_error naming the file for an unreadable file, invalid JSON, an unknown
-    // member, a member that is no text, or a credential store other than "system" and
-    // "memory".
+    // member, a member that is no text, a credential store other than "system" and "memory",
+    // or a Bluetooth central other than "system" and "simulated".
     static BuildSettings readFile(const QString& path, BuildSettings base);
 
     // "2.8.0+77"

@@ -11,6 +11,7 @@
 
 #include "core/debug_log.h"
 #include "core/secret_register.h"
+#include "platform/completion.h"
 
 namespace vg {
 
@@ -130,7 +131,13 @@ void CrashReporter::start(CrashReportOptions options) {
 
 QString CrashReporter::captureException(const QString& type, const QString& message,
                                         const QMap<QString, QString>& eventTags) {
-    QJsonObject event = baseEvent(CrashLevel::error, eventTags);
+    return capture(type, message, eventTags, {});
+}
+
+QString CrashReporter::capture(const QString& type, const QString& message,
+                               const QMap<QString, QString>& eventTags,
+                               const QMap<QString, QJsonObject>& eventContexts) {
+    QJsonObject event = baseEvent(CrashLevel::error, eventTags, eventContexts);
     event.insert(QStringLiteral("exception"),
                  QJsonObject{{QStringLiteral("values"),
                               QJsonArray{QJsonObject{{QStringLiteral("type"), type},
@@ -146,6 +153,45 @@ QString CrashReporter::captureMessage(const QString& message, CrashLevel level,
         body.insert(QStringLiteral("params"), QJsonArray::fromStringList(params));
     event.insert(QStringLiteral("message"), body);
     return send(std::move(event));
+}
+
+QString CrashReporter::captureReport(const Report& report) {
+    QMap<QString, QString> tags;
+    for (const auto& [key, value] : report.tags)
+        tags.insert(QString::fromStdString(key), QString::fromStdString(value));
+    QMap<QString, QJsonObject> contexts;
+    for (const auto& [key, value] : report.context)
+        contexts.insert(QString::fromStdString(key),
+                        QJsonObject{{QStringLiteral("value"), QString::fromStdString(value)}});
+    return capture(QString::fromStdString(report.type), QString::fromStdString(report.message),
+                   tags, contexts);
+}
+
+void CrashReporter::report(Report report) {
+    captureReport(report);
+}
+
+QCoro::Task<> CrashReporter::reportAndWait(Report report) {
+    co_await delivered(captureReport(report));
+}
+
+QCoro::Task<> CrashReporter::delivered(QString eventId) {
+    if (eventId.isEmpty())
+        co_return;
+    Completion<bool> done;
+    const auto matches = [done, eventId](const QString& id) {
+        if (id == eventId)
+            done.complete(true);
+    };
+    const QPointer<CrashReporter> alive(this);
+    const auto sent = connect(this, &CrashReporter::eventSent, this, matches);
+    const auto failed = connect(this, &CrashReporter::eventFailed, this,
+                                [matches](const QString& id, const QString&) { matches(id); });
+    co_await done;
+    if (alive) {
+        disconnect(sent);
+        disconnect(failed);
+    }
 }
 
 void CrashReporter::setUser(std::optional<CrashUser> user) {
@@ -186,8 +232,8 @@ void CrashReporter::addBreadcrumb(Breadcrumb breadcrumb) {
     breadcrumbs_.push_back(std::move(breadcrumb));
 }
 
-QJsonObject CrashReporter::baseEvent(CrashLevel level,
-                                     const QMap<QString, QString>& eventTags) const {
+QJsonObject CrashReporter::baseEvent(CrashLevel level, const QMap<QString, QString>& eventTags,
+                                     const QMap<QString, QJsonObject>& eventContexts) const {
     QJsonObject event{
         {QStringLiteral("event_id"), QUuid::createUuid().toString(QUuid::Id128)},
         {QStringLiteral("timestamp"), timestampOf(clock_.now())},
@@ -211,6 +257,8 @@ QJsonObject CrashReporter::baseEvent(CrashLevel level,
     event.insert(QStringLiteral("tags"), tags);
     QJsonObject contexts;
     for (auto it = contexts_.cbegin(); it != contexts_.cend(); ++it)
+        contexts.insert(it.key(), it.value());
+    for (auto it = eventContexts.cbegin(); it != eventContexts.cend(); ++it)
         contexts.insert(it.key(), it.value());
     event.insert(QStringLiteral("contexts"), contexts);
     QJsonArray crumbs;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/crash_report_sink.h"
 
 class QNetworkAccessManager;
 
@@ -68,7 +69,10 @@ struct CrashReportOptions {
 // a failure is only logged. Nothing is sent before start() or with an empty DSN: events and
 // breadcrumbs before start() are dropped, while the user, tags and contexts are kept. Every
 // text of an event is scrubbed of the secrets in the SecretRegister.
-class CrashReporter : public QObject {
+//
+// As a CrashReportSink, a report is sent as an exception event with the report's tags, and
+// each of its context entries as a context of its own holding {"value": text}.
+class CrashReporter : public QObject, public CrashReportSink {
     Q_OBJECT
 
   public:
@@ -93,6 +97,13 @@ class CrashReporter : public QObject {
     QString captureMessage(const QString& message, CrashLevel level = CrashLevel::info,
                            const QStringList& params = {});
 
+    // --- the services' narrow way in ---
+
+    void report(Report report) override;
+    // Completes once the server took the event or it was given up (within sendTimeout);
+    // at once when nothing is sent.
+    QCoro::Task<> reportAndWait(Report report) override;
+
     void setUser(std::optional<CrashUser> user);
     void setTag(const QString& key, const QString& value);
     void removeTag(const QString& key);
@@ -110,8 +121,14 @@ class CrashReporter : public QObject {
     void eventFailed(const QString& eventId, const QString& reason);
 
   private:
+    QString capture(const QString& type, const QString& message,
+                    const QMap<QString, QString>& eventTags,
+                    const QMap<QString, QJsonObject>& eventContexts);
+    QString captureReport(const Report& report);
+    QCoro::Task<> delivered(QString eventId);
     QString send(QJsonObject event);
-    QJsonObject baseEvent(CrashLevel level, const QMap<QString, QString>& eventTags = {}) const;
+    QJsonObject baseEvent(CrashLevel level, const QMap<QString, QString>& eventTags = {},
+                          const QMap<QString, QJsonObject>& eventContexts = {}) const;
 
     Clock& clock_;
     QNetworkAccessManager* network_;

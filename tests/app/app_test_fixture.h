@@ -17,7 +17,7 @@
 namespace vg::test {
 
 // An application started offscreen on a clock driven by hand, with its preferences in a
-// folder of its own and no crash reports.
+// folder of its own, the simulated Bluetooth central and no crash reports.
 class AppTest : public testing::Test {
   protected:
     AppTest() { qtApplication(); }
@@ -28,6 +28,7 @@ class AppTest : public testing::Test {
         options.settings = BuildSettings::compiledIn();
         options.settings.preferencesFolder = preferences_.path();
         options.settings.credentialStore = QStringLiteral("memory");
+        options.settings.bluetoothCentral = QStringLiteral("simulated");
         options.settings.crashDsn.clear();
         options.executableFolder = preferences_.path();
         options.clock = &clock_;

@@ -65,17 +65,19 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
             services << step;
     }
     EXPECT_EQ(services.join(", "),
-              "register ForceDataContainer, slot DeviceConnectionProvider, "
+              "register ForceDataContainer, register DeviceConnectionProvider, "
               "slot AuthProviderInterface, slot AfterConnectionDialogManager, "
               "slot OrganisationProvider, slot TagsProvider, register UserSettingsProvider, "
-              "register FavoriteMetricsProvider, slot ChoiceProvider, "
+              "register FavoriteMetricsProvider, register ChoiceProvider, "
               "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
               "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
               "slot LiveIsometricAnalysisProvider");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
     EXPECT_LT(steps.indexOf("slot LiveIsometricAnalysisProvider"), steps.indexOf("setLocale"));
     EXPECT_EQ(app_->registry().registrationOrder().join(", "),
-              "ForceDataContainer, UserSettingsProvider, FavoriteMetricsProvider, LocaleProvider");
+              "ForceDataContainer, DeviceConnectionProvider, UserSettingsProvider, "
+              "FavoriteMetricsProvider, ChoiceProvider, LocaleProvider");
+    EXPECT_EQ(app_->registry().creationOrder(), app_->registry().registrationOrder());
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "home_page");
     saveScreenshot(app_->window().grab(), "app_window_started");

@@ -1,6 +1,6 @@
 // The Bluetooth link with the wireless hub relaying a dual plate or a groin device, against the
-// simulated central on a manual clock; and the Bluetooth operations the device connection
-// facade runs around recordings, with their timing.
+// simulated central on a manual clock. The recordings' command sequences are tested through the
+// device connection facade (ble_through_facade_test.cpp).
 #include <gtest/gtest.h>
 
 #include "ble_link_rig.h"
@@ -15,37 +15,7 @@ using test::BleRig;
 using Peripheral = SimulatedBlePeripheral;
 using BehindHub = Peripheral::BehindHub;
 
-const QString kHubCommand = ble_gatt::hubCommand;
 const QString kChannelCommand = ble_gatt::hubChannelCommand;
-
-std::vector<BleBytes> valuesOf(const std::vector<Peripheral::Write>& writes) {
-    std::vector<BleBytes> values;
-    for (const auto& write : writes)
-        values.push_back(write.value);
-    return values;
-}
-
-// The writes with their time from the first one on, and the characteristic they went to.
-struct TimedWrite {
-    QString characteristic;
-    BleBytes value;
-    std::chrono::milliseconds at;
-    friend bool operator==(const TimedWrite&, const TimedWrite&) = default;
-};
-
-std::vector<TimedWrite> timed(const std::vector<Peripheral::Write>& writes) {
-    std::vector<TimedWrite> result;
-    for (const auto& write : writes)
-        result.push_back({write.characteristic, write.value, write.at - writes.front().at});
-    return result;
-}
-
-void PrintTo(const TimedWrite& w, std::ostream* out) {
-    *out << w.characteristic.toStdString() << " [";
-    for (auto b : w.value)
-        *out << int(b) << " ";
-    *out << "] at " << w.at.count();
-}
 
 TEST(BleHubLink, ConnectsToTheDualPlateBehindIt) {
     BleRig rig(Peripheral::hub(BehindHub::dualPlate));
@@ -201,82 +171,6 @@ TEST(BleHubLink, UnreadableOwnSerialIsReportedOnceAndSilencesTheLostLink) {
     rig.peripheral->loseLink();
     EXPECT_EQ(rig.dialogs.errorDialogs().back(), "Bluetooth connection lost");
     EXPECT_EQ(rig.reports.reports.size(), 1u);
-}
-
-// What the device connection facade does when a centre-of-pressure recording starts on a plate
-// behind the hub, and when it stops.
-QCoro::Task<> copStart(BleConnectionProvider& provider, Clock& clock) {
-    co_await provider.powerOnLoadCells();
-    co_await clock.sleepFor(100ms);
-    co_await provider.setChannelMode(true);
-    co_await clock.sleepFor(100ms);
-    co_await provider.startDeviceLogging(true);
-    co_await clock.sleepFor(300ms);
-    co_await provider.sendSamplerateToDevice(
-        SampleRate(BaseRate::ADS1220_150HZ_CS5530_120HZ, ADCType::CS5530));
-}
-
-QCoro::Task<> copStop(BleConnectionProvider& provider, Clock& clock) {
-    co_await provider.startDeviceLogging(false);
-    co_await clock.sleepFor(200ms);
-    co_await provider.setChannelMode(false);
-    co_await clock.sleepFor(200ms);
-    co_await provider.powerOffLoadCells();
-}
-
-TEST(BleHubLink, CentreOfPressureStartAndStopSequences) {
-    BleRig rig(Peripheral::hub(BehindHub::dualPlate));
-    rig.peripheral->setLoad(400.0, 300.0);
-    DebugLog::Capture log;
-    ASSERT_FALSE(rig.connect().failed());
-
-    std::size_t from = rig.peripheral->writes().size();
-    ASSERT_TRUE(rig.run(copStart(rig.provider, rig.clock)).finished);
-    const std::vector<TimedWrite> start{{kHubCommand, {14, 1, 0}, 0ms},
-                                        {kChannelCommand, {2, 1, 0}, 100ms},
-                                        {kHubCommand, {13, 1, 0}, 300ms},
-                                        {kHubCommand, {1, 0, 0}, 600ms}};
-    EXPECT_EQ(timed(rig.writesSince(from)), start);
-    EXPECT_TRUE(log.contains("ESP32 channel mode successfully changed to: Individual (8-channel)"));
-    EXPECT_TRUE(log.contains("Sending ESP32 command: [0x02, 0x01, 0x00]"));
-    EXPECT_TRUE(rig.peripheral->sendsIndividualChannels());
-    EXPECT_TRUE(rig.peripheral->loadCellsPowered());
-
-    // Samples with eight load cells arrive at 120 Hz, placed as the plates have them.
-    rig.clock.advance(1s);
-    const ForceSample& sample = rig.container.last10Samples().back();
-    ASSERT_TRUE(sample.loadCellValues());
-    EXPECT_EQ(sample.loadCellValues()->size(), 8u);
-    EXPECT_NEAR((*sample.loadCellValues())[0], 100.0, 0.5);
-    EXPECT_NEAR((*sample.loadCellValues())[4], 75.0, 0.5);
-    EXPECT_NEAR(sample.forceChan1().newtons(), 400.0, 1.0);
-    EXPECT_NEAR(sample.forceChan2()->newtons(), 300.0, 1.0);
-    EXPECT_DOUBLE_EQ(rig.peripheral->samplesPerSecond(), 120.0);
-
-    from = rig.peripheral->writes().size();
-    ASSERT_TRUE(rig.run(copStop(rig.provider, rig.clock)).finished);
-    const std::vector<TimedWrite> stop{{kHubCommand, {13, 0, 0}, 0ms},
-                                       {kChannelCommand, {2, 0, 0}, 200ms},
-                                       {kHubCommand, {14, 0, 0}, 500ms}};
-    EXPECT_EQ(timed(rig.writesSince(from)), stop);
-    EXPECT_FALSE(rig.peripheral->isStreaming());
-    EXPECT_FALSE(rig.peripheral->sendsIndividualChannels());
-    EXPECT_FALSE(rig.peripheral->loadCellsPowered());
-}
-
-TEST(BleHubLink, JumpRecordingRateIsSentWithinItsFiveSeconds) {
-    BleRig rig(Peripheral::hub(BehindHub::dualPlate));
-    DebugLog::Capture log;
-    ASSERT_FALSE(rig.connect().failed());
-    const std::size_t from = rig.peripheral->writes().size();
-    const SampleRate rate(BaseRate::ADS1220_1000HZ_CS5530_960HZ, ADCType::CS5530);
-    const auto sent = rig.run(rig.provider.sendSamplerateToDevice(rate), 5s);
-    ASSERT_TRUE(sent.finished);
-    EXPECT_FALSE(sent.failed());
-    EXPECT_LT(sent.took, 5s);
-    const std::vector<BleBytes> written{{1, 10, 0}};
-    EXPECT_EQ(valuesOf(rig.writesSince(from)), written);
-    EXPECT_EQ(rig.writesSince(from)[0].mode, BleWriteMode::withResponse);
 }
 
 TEST(BleHubLink, ChannelModeWithoutItsCharacteristicOnlyLogs) {

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "device/ble/ble_connection_provider.h"
+#include "device/ble/ble_scanner.h"
 #include "device/ble/simulated_ble_central.h"
 #include "device/force_data_container.h"
-#include "run_on_clock.h"
 #include "support/manual_clock.h"
 #include "support/recording_crash_reports.h"
 #include "support/recording_dialog_host.h"
+#include "support/run_on_clock.h"
 
 namespace vg::test {
 
@@ -62,8 +63,9 @@ class BleRig {
     RecordingDialogHost dialogs;
     RecordingCrashReports reports;
     int connectDialogCloses = 0;
-    BleConnectionProvider provider{central, container, dialogs,
-                                   reports, clock,     [this] { ++connectDialogCloses; }};
+    BleScanner scanner{central, dialogs, reports, clock};
+    BleConnectionProvider provider{
+        central, scanner, container, dialogs, reports, clock, [this] { ++connectDialogCloses; }};
     // isConnected() at every connectionChanged().
     std::vector<bool> connectionEvents;
 };

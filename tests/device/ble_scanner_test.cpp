@@ -10,10 +10,10 @@
 #include "device/ble/ble_connection_provider.h"
 #include "device/ble/simulated_ble_central.h"
 #include "device/device_errors.h"
-#include "run_on_clock.h"
 #include "support/manual_clock.h"
 #include "support/recording_crash_reports.h"
 #include "support/recording_dialog_host.h"
+#include "support/run_on_clock.h"
 
 namespace vg {
 namespace {
@@ -274,8 +274,8 @@ TEST(SimulatedBleCentralForTheApplication, OffersACableAndAHubThatConnect) {
 
     ForceDataContainer container(clock);
     {
-        BleConnectionProvider provider(*central, container, dialogs, CrashReportSink::none(),
-                                       clock);
+        BleConnectionProvider provider(*central, scanner, container, dialogs,
+                                       CrashReportSink::none(), clock);
         for (const BleScanResult* result : {&cable, &hub}) {
             ASSERT_FALSE(test::runOnClock(clock, provider.connect(result->peripheral)).failed());
             EXPECT_TRUE(provider.isConnected()) << result->advertisedName.toStdString();
@@ -285,6 +285,9 @@ TEST(SimulatedBleCentralForTheApplication, OffersACableAndAHubThatConnect) {
         }
         // Connecting stopped the scan.
         EXPECT_FALSE(scanner.isScanning());
+        // The link empties the scanner's list for the connect dialog.
+        provider.clearScanResults();
+        EXPECT_TRUE(scanner.scanResults().empty());
     }
     clock.advance(60s);
     QCoreApplication::sendPostedEvents();

@@ -11,10 +11,10 @@
 #include "device/ble/ble_scanner.h"
 #include "device/ble/ble_uuid.h"
 #include "device/ble/qt_ble_mapping.h"
-#include "run_on_clock.h"
 #include "support/manual_clock.h"
 #include "support/recording_crash_reports.h"
 #include "support/recording_dialog_host.h"
+#include "support/run_on_clock.h"
 
 namespace vg {
 namespace {

@@ -7,10 +7,10 @@
 #include "core/debug_log.h"
 #include "device/lib_serial_port.h"
 #include "device/usb_device_communicator.h"
-#include "support/manual_clock.h"
 #include "modem_ioctl_shim.h"
 #include "pty_device_line.h"
-#include "run_on_clock.h"
+#include "support/manual_clock.h"
+#include "support/run_on_clock.h"
 
 namespace vg {
 namespace {

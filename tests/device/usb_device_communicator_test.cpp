@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "device/device_commands.h"
 #include "device/device_errors.h"
-#include "run_on_clock.h"
+#include "support/run_on_clock.h"
 #include "support/simulated_serial_port.h"
 
 namespace vg {

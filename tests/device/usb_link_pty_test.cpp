@@ -9,11 +9,11 @@
 #include "core/debug_log.h"
 #include "device/lib_serial_port.h"
 #include "device/usb_provider.h"
-#include "support/manual_clock.h"
 #include "manual_tick_worker.h"
 #include "pty_device_line.h"
-#include "run_on_clock.h"
+#include "support/manual_clock.h"
 #include "support/recording_dialog_host.h"
+#include "support/run_on_clock.h"
 
 namespace vg {
 namespace {
@@ -60,7 +60,7 @@ TEST(UsbLinkPtyTest, APlateStreamsOverTheSystemSerialLayerUntilItsCableIsPulled)
     };
 
     auto connected = std::make_shared<test::TaskOutcome<std::monostate>>();
-    QCoro::Task<> runner = test::detail::awaitInto(
+    QCoro::Task<> runner = test::awaitInto(
         provider.connect(AvailableUsbDevice(test::PtyDeviceLine::devicePath, "Stadex",
                                             "PL-R010124-0001", DeviceType::plate)),
         connected);
@@ -75,7 +75,7 @@ TEST(UsbLinkPtyTest, APlateStreamsOverTheSystemSerialLayerUntilItsCableIsPulled)
 
     const SampleRate rate(BaseRate::ADS1220_1000HZ_CS5530_960HZ, ADCType::CS5530);
     auto sent = std::make_shared<test::TaskOutcome<std::monostate>>();
-    QCoro::Task<> rateRunner = test::detail::awaitInto(provider.sendSamplerateToDevice(rate), sent);
+    QCoro::Task<> rateRunner = test::awaitInto(provider.sendSamplerateToDevice(rate), sent);
     ASSERT_TRUE(sent->finished);
     ASSERT_FALSE(sent->failed()) << sent->errorText();
     container.startLogging(provider.connectedDevice());

@@ -12,8 +12,8 @@
 #include "device/device_commands.h"
 #include "device/device_errors.h"
 #include "manual_tick_worker.h"
-#include "run_on_clock.h"
 #include "support/recording_dialog_host.h"
+#include "support/run_on_clock.h"
 #include "support/simulated_serial_port.h"
 #include "support/task_result.h"
 
@@ -70,9 +70,7 @@ class UsbRig {
 
     template <typename T>
     std::shared_ptr<test::TaskOutcome<test::OutcomeValue<T>>> start(QCoro::Task<T> task) {
-        auto outcome = std::make_shared<test::TaskOutcome<test::OutcomeValue<T>>>();
-        runners_.push_back(test::detail::awaitInto(std::move(task), outcome));
-        return outcome;
+        return tasks_.start(std::move(task));
     }
 
     // One millisecond of clock time; every tenth ends with a tick of the poll loop.
@@ -134,7 +132,7 @@ class UsbRig {
     std::int64_t elapsedMs = 0;
 
   private:
-    std::vector<QCoro::Task<>> runners_;
+    test::StartedTasks tasks_;
 };
 
 // --- end to end ---
@@ -544,7 +542,7 @@ TEST(UsbProviderScan, AFailedScanEndsScanningAndReachesTheCaller) {
     UnlistableSystem ports;
     UsbProvider provider(container, dialogs, ports, clock);
     auto outcome = std::make_shared<test::TaskOutcome<std::monostate>>();
-    QCoro::Task<> runner = test::detail::awaitInto(provider.scanForPorts(), outcome);
+    QCoro::Task<> runner = test::awaitInto(provider.scanForPorts(), outcome);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->finished; }, 10'000));
     EXPECT_EQ(outcome->errorText(), "Listing serial ports failed");
     EXPECT_FALSE(provider.isScanning());

@@ -23,6 +23,7 @@ TEST(BuildSettings, TheBuildCarriesVersionAndBuildAndNoKeys) {
     EXPECT_EQ(settings.build, "77");
     EXPECT_EQ(settings.versionWithBuild(), "2.8.0+77");
     EXPECT_EQ(settings.credentialStore, "system");
+    EXPECT_EQ(settings.bluetoothCentral, "system");
 }
 
 TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
@@ -36,6 +37,7 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
         "webApiKey": "dummy-key",
         "crashDsn": "http://k@127.0.0.1:4000/7",
         "credentialStore": "memory",
+        "bluetoothCentral": "simulated",
         "assetsFolder": "assets-copy",
         "preferencesFolder": "/var/tmp/prefs"
     })");
@@ -44,6 +46,7 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
     EXPECT_EQ(settings.webApiKey, "dummy-key");
     EXPECT_EQ(settings.crashDsn, "http://k@127.0.0.1:4000/7");
     EXPECT_EQ(settings.credentialStore, "memory");
+    EXPECT_EQ(settings.bluetoothCentral, "simulated");
     // A relative folder is read from the settings file's folder.
     EXPECT_EQ(settings.assetsFolder, QDir(dir.path()).filePath("assets-copy"));
     EXPECT_EQ(settings.preferencesFolder, "/var/tmp/prefs");
@@ -62,6 +65,7 @@ TEST(BuildSettings, BadFilesAreRefusedNamingTheFileAndTheFault) {
         {"{\"databaseURL\": \"x\"}", "unknown setting \"databaseURL\""},
         {"{\"build\": 78}", "\"build\" must be a text"},
         {"{\"credentialStore\": \"plaintext\"}", "\"system\" or \"memory\""},
+        {"{\"bluetoothCentral\": \"radio\"}", "\"system\" or \"simulated\""},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;

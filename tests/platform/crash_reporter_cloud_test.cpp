@@ -13,6 +13,7 @@
 #include "support/cloud_server.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
+#include "support/running_task.h"
 
 namespace vg {
 namespace {
@@ -136,6 +137,55 @@ TEST_F(CrashReporterCloudTest, AWrongKeyIsRefusedAndOnlyLogged) {
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0][1].toString(), "status 401");
     EXPECT_EQ(cloud_.crashEvents().size(), 0);
+}
+
+// The services reach the client through the narrow sink: a report is an exception event with
+// its own tags and contexts beside the scope's, and the awaited form ends once the server
+// took it (or at once when nothing is sent).
+TEST_F(CrashReporterCloudTest, SinkReportsCarryTheirTagsAndContextsAndCanBeAwaited) {
+    CrashReporter reporter(clock_);
+    start(reporter, cloud_.crashDsn());
+    reporter.setTag("organisation_id", "org-1");
+    CrashReportSink& sink = reporter;
+
+    CrashReportSink::Report report;
+    report.type = "BridgeSerialReadFailedException";
+    report.message = "Reading the wireless serial number timed out";
+    report.context = {{"context", "VG Wireless serial number read failed"},
+                      {"bridge_adv_name", "VG BLE"}};
+    report.tags = {{"error_stage", "Setting sample rate"}};
+    test::RunningTask<void> awaited(sink.reportAndWait(report));
+    EXPECT_FALSE(awaited.isDone());
+    ASSERT_TRUE(awaited.waitUntilDone());
+    ASSERT_EQ(cloud_.crashEvents().size(), 1);
+
+    QSignalSpy sent(&reporter, &CrashReporter::eventSent);
+    QSignalSpy failed(&reporter, &CrashReporter::eventFailed);
+    sink.report({.type = "DeviceError", .message = "scan failed", .context = {}, .tags = {}});
+    waitForReplies(reporter, sent, failed, 1);
+
+    const QJsonArray events = cloud_.crashEvents();
+    ASSERT_EQ(events.size(), 2);
+    const QJsonObject event = events[0].toObject();
+    const QJsonObject thrown = event["exception"].toObject()["values"].toArray()[0].toObject();
+    EXPECT_EQ(thrown["type"].toString(), "BridgeSerialReadFailedException");
+    EXPECT_EQ(thrown["value"].toString(), "Reading the wireless serial number timed out");
+    EXPECT_EQ(event["tags"].toObject(),
+              (QJsonObject{{"organisation_id", "org-1"}, {"error_stage", "Setting sample rate"}}));
+    EXPECT_EQ(
+        event["contexts"].toObject(),
+        (QJsonObject{{"context", QJsonObject{{"value", "VG Wireless serial number read failed"}}},
+                     {"bridge_adv_name", QJsonObject{{"value", "VG BLE"}}}}));
+    // The report's own tags and contexts stay with it.
+    const QJsonObject second = events[1].toObject();
+    EXPECT_EQ(second["tags"].toObject(), (QJsonObject{{"organisation_id", "org-1"}}));
+    EXPECT_TRUE(second["contexts"].toObject().isEmpty());
+
+    // Nothing to send: the awaited form ends at once.
+    CrashReporter off(clock_);
+    start(off, "");
+    test::RunningTask<void> nothing(static_cast<CrashReportSink&>(off).reportAndWait(report));
+    EXPECT_TRUE(nothing.isDone());
 }
 
 }  // namespace

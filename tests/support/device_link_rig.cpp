@@ -5,32 +5,7 @@
 
 namespace vg::test {
 
-namespace {
-
-QCoro::Task<> awaitInto(QCoro::Task<> task, std::shared_ptr<StartedTask> outcome) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        outcome->error = std::current_exception();
-    }
-    outcome->finished = true;
-}
-
-}  // namespace
-
-std::string StartedTask::errorText() const {
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown failure";
-    }
-}
-
-DeviceLinkRig::DeviceLinkRig(Choice choice, UsbTickWorkerFactory tickWorkers)
+DeviceLinkRig::DeviceLinkRig(Choice choice, UsbTickWorkerFactory tickWorkers, Bluetooth bluetooth)
     : assets(QStringLiteral(VG_ASSET_DIR)), choiceKind_(choice) {
     if (!LocalizationScope::hasCurrent()) {
         texts = std::make_unique<LocalizationScope>();
@@ -40,8 +15,13 @@ DeviceLinkRig::DeviceLinkRig(Choice choice, UsbTickWorkerFactory tickWorkers)
     options.dsn = cloud.crashDsn();
     crashReporter.start(options);
 
-    auto bluetooth = std::make_unique<RecordingBluetoothLink>(clock);
-    ble = bluetooth.get();
+    auto bleCentral = std::make_unique<SimulatedBleCentral>(clock);
+    central = bleCentral.get();
+    std::unique_ptr<RecordingBluetoothLink> recordedLink;
+    if (bluetooth == Bluetooth::recorded) {
+        recordedLink = std::make_unique<RecordingBluetoothLink>(clock);
+        ble = recordedLink.get();
+    }
     facade = std::make_unique<DeviceConnectionProvider>(DeviceConnectionProvider::Services{
         .container = container,
         .dialogs = dialogs,
@@ -54,7 +34,8 @@ DeviceLinkRig::DeviceLinkRig(Choice choice, UsbTickWorkerFactory tickWorkers)
         .assets = assets,
         .clock = clock,
         .tickWorkers = std::move(tickWorkers),
-        .bluetooth = std::move(bluetooth),
+        .bleCentral = std::move(bleCentral),
+        .bluetooth = std::move(recordedLink),
     });
     if (choice == Choice::real)
         choiceProvider.setDeviceConnection(facade.get());
@@ -66,6 +47,14 @@ DeviceLinkRig::DeviceLinkRig(Choice choice, UsbTickWorkerFactory tickWorkers)
 DeviceLinkRig::~DeviceLinkRig() {
     // Whatever still waits for a dialog ends while the facade it runs in still exists.
     dialogs.closeAllDialogs();
+    if (ble == nullptr) {
+        // The real link ends, and its waits (time limits, the status poll) run out.
+        { QCoro::Task<> ending = facade->bleProvider().disconnect(); }
+        for (int round = 0; round < 3; ++round) {
+            dialogs.closeAllDialogs();
+            clock.advance(std::chrono::seconds(20));
+        }
+    }
     QCoreApplication::sendPostedEvents();
     facade.reset();
     QCoreApplication::sendPostedEvents();
@@ -78,9 +67,7 @@ AnalysisChoice& DeviceLinkRig::choice() {
 }
 
 std::shared_ptr<StartedTask> DeviceLinkRig::start(QCoro::Task<> task) {
-    auto outcome = std::make_shared<StartedTask>();
-    runners_.push_back(awaitInto(std::move(task), outcome));
-    return outcome;
+    return tasks_.start(std::move(task));
 }
 
 void DeviceLinkRig::advance(std::chrono::milliseconds step) {
@@ -103,6 +90,13 @@ void DeviceLinkRig::connectBluetooth(Device device) {
     ble->setDevice(std::move(device));
     facade->connectToBle(nullptr);
     QCoreApplication::sendPostedEvents();
+}
+
+bool DeviceLinkRig::connectBluetooth(std::shared_ptr<BlePeripheral> peripheral) {
+    facade->connectToBle(std::move(peripheral));
+    for (int ms = 0; ms < 60'000 && facade->isConnecting(); ++ms)
+        advance(std::chrono::milliseconds(1));
+    return facade->isConnected();
 }
 
 bool DeviceLinkRig::finishWithNetwork(const StartedTask& task) {

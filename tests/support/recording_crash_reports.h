@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device/crash_report_sink.h"
+#include "platform/crash_report_sink.h"
 
 namespace vg::test {
 

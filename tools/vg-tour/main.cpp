@@ -48,6 +48,8 @@ void TourContext::start(const QString& demoSeed) {
                             .arg(cloud->crashKeys().value(0))
                             .arg(cloud->port());
     settings.credentialStore = QStringLiteral("memory");
+    // No adapter on the machines the tour runs on: the simulated devices are in range.
+    settings.bluetoothCentral = QStringLiteral("simulated");
     settings.preferencesFolder = folder.filePath(QStringLiteral("preferences"));
     options.executableFolder = QCoreApplication::applicationDirPath();
     app = std::make_unique<Application>(std::move(options));

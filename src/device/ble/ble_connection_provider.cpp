@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "device/ble/ble_gatt.h"
+#include "device/ble/ble_scanner.h"
 #include "device/ble/ble_support.h"
 #include "device/ble/ble_uuid.h"
 #include "device/ble/device_from_ble_device.h"
@@ -30,13 +31,14 @@ void log(const std::string& message) {
 
 }  // namespace
 
-BleConnectionProvider::BleConnectionProvider(BleCentral& central, ForceDataContainer& container,
-                                             DialogHost& dialogs, CrashReportSink& reports,
-                                             Clock& clock,
+BleConnectionProvider::BleConnectionProvider(BleCentral& central, BleScanner& scanner,
+                                             ForceDataContainer& container, DialogHost& dialogs,
+                                             CrashReportSink& reports, Clock& clock,
                                              std::function<void()> closeConnectDeviceDialog,
                                              QObject* parent)
-    : DeviceConnectionInterface(parent),
+    : BluetoothLink(parent),
       central_(central),
+      scanner_(scanner),
       container_(container),
       dialogs_(dialogs),
       reports_(reports),
@@ -47,6 +49,10 @@ BleConnectionProvider::~BleConnectionProvider() {
     QObject::disconnect(stateSubscription_);
     dropSubscriptions();
     cancelRssiTimer();
+}
+
+void BleConnectionProvider::clearScanResults() {
+    scanner_.clearScanList();
 }
 
 bool BleConnectionProvider::isConnected() const {

@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "device/ble/ble_central.h"
-#include "device/crash_report_sink.h"
+#include "device/bluetooth_link.h"
 #include "device/device.h"
 #include "device/device_commands.h"
-#include "device/device_connection_interface.h"
 #include "device/force_data_container.h"
 #include "platform/clock.h"
+#include "platform/crash_report_sink.h"
 
 namespace vg {
 
+class BleScanner;
 class DialogHost;
 
 // The Bluetooth LE link: connects one peripheral at a time, either the cable device (ASCII
@@ -33,15 +34,15 @@ class DialogHost;
 // the connection. From then on every data notification becomes force samples in the
 // container, and the device commands go to the device.
 //
-// One instance lives for the whole process, owned by the device connection facade, which
-// starts connect() without waiting and reaches the rest through the connection interface and
-// the Bluetooth operations marked below. Everything runs on the UI thread.
+// One instance lives for the whole process, owned by the device connection facade (it fills
+// the facade's Bluetooth slot), which starts connect() without waiting and reaches the rest
+// through the Bluetooth link's operations. Everything runs on the UI thread.
 //
 // Failures: a failed connect disconnects, emits connectionChanged() and shows its text in the
 // error dialog; connect() itself completes normally. A lost link shows "Bluetooth connection
 // lost" at most once every 30 s. Read failures of the status poll are only logged; a hub that
 // no longer relays a device is disconnected with "No device connected to bridge".
-class BleConnectionProvider final : public DeviceConnectionInterface {
+class BleConnectionProvider final : public BluetoothLink {
     Q_OBJECT
 
   public:
@@ -55,9 +56,10 @@ class BleConnectionProvider final : public DeviceConnectionInterface {
     static constexpr const char* noDeviceBehindHubText = "No device connected to bridge";
     static constexpr const char* bridgeFirmwareErrorCode = "BRIDGE-FW-001";
 
-    // `closeConnectDeviceDialog` closes the connect dialog after a successful connect.
-    BleConnectionProvider(BleCentral& central, ForceDataContainer& container, DialogHost& dialogs,
-                          CrashReportSink& reports = CrashReportSink::none(),
+    // `closeConnectDeviceDialog` closes the connect dialog after a successful connect; the
+    // scanner's list is the one clearScanResults() empties.
+    BleConnectionProvider(BleCentral& central, BleScanner& scanner, ForceDataContainer& container,
+                          DialogHost& dialogs, CrashReportSink& reports = CrashReportSink::none(),
                           Clock& clock = Clock::system(),
                           std::function<void()> closeConnectDeviceDialog = {},
                           QObject* parent = nullptr);
@@ -79,22 +81,23 @@ class BleConnectionProvider final : public DeviceConnectionInterface {
     // Stops logging in the container and ends the link; runs completely before it returns.
     QCoro::Task<> disconnect() override;
 
+    // --- the Bluetooth link (what the device connection facade calls) ---
+
     // Runs the connect sequence with the peripheral; see the class comment for failures.
-    QCoro::Task<> connect(std::shared_ptr<BlePeripheral> peripheral);
-
-    // --- what the device connection facade calls (its Bluetooth slot) ---
-
+    QCoro::Task<> connect(std::shared_ptr<BlePeripheral> peripheral) override;
     // The start-logging command [13, 1, 0] when `start`, else stop-logging [13, 0, 0].
-    QCoro::Task<> startDeviceLogging(bool start);
+    QCoro::Task<> startDeviceLogging(bool start) override;
     // The load-cell power commands [14, 1, 0] / [14, 0, 0], sent around the recordings of a
     // device behind the hub.
-    QCoro::Task<> powerOnLoadCells();
-    QCoro::Task<> powerOffLoadCells();
+    QCoro::Task<> powerOnLoadCells() override;
+    QCoro::Task<> powerOffLoadCells() override;
     // The hub command [2, 1 or 0, 0] (individual or combined channels), then 100 ms; only
     // logged when the hub has no command characteristic or the write fails.
-    QCoro::Task<> setChannelMode(bool individual);
+    QCoro::Task<> setChannelMode(bool individual) override;
     // The connected peripheral, for the Bluetooth firmware uploader; none when idle.
-    const std::shared_ptr<BlePeripheral>& peripheral() const { return peripheral_; }
+    std::shared_ptr<BlePeripheral> peripheral() const override { return peripheral_; }
+    // Empties the scanner's result and system-device lists.
+    void clearScanResults() override;
 
     // --- more of the link ---
 
@@ -187,6 +190,7 @@ class BleConnectionProvider final : public DeviceConnectionInterface {
     QCoro::Task<> readChargingStatus();
 
     BleCentral& central_;
+    BleScanner& scanner_;
     ForceDataContainer& container_;
     DialogHost& dialogs_;
     CrashReportSink& reports_;

@@ -199,7 +199,10 @@ void BleScanner::keepFailure(const std::exception_ptr& failure, const std::strin
     const std::string text = failureMessage(failure);
     log(context + ": " + text);
     scanError_ = text;
-    CrashReportSink::Report report{failureType(failure), text, {{"context", context}}};
+    CrashReportSink::Report report;
+    report.type = failureType(failure);
+    report.message = text;
+    report.context = {{"context", context}};
     if (onWindows)
         report.context.emplace_back("platform", "windows");
     reports_.report(std::move(report));

@@ -11,8 +11,8 @@
 
 #include "core/device_type.h"
 #include "device/ble/ble_central.h"
-#include "device/crash_report_sink.h"
 #include "platform/clock.h"
+#include "platform/crash_report_sink.h"
 
 namespace vg {
 

@@ -6,32 +6,6 @@
 
 namespace vg {
 
-std::string failureMessage(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-std::string failureType(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TimeoutError&) {
-        return "TimeoutError";
-    } catch (const DeviceError&) {
-        return "DeviceError";
-    } catch (const FormatError&) {
-        return "FormatError";
-    } catch (const std::exception&) {
-        return "Exception";
-    } catch (...) {
-        return "UnknownError";
-    }
-}
-
 const BleService* findService(const std::vector<BleService>& services, const char* uuid) {
     for (const BleService& service : services) {
         if (BleUuid::matches(service.uuid, QString::fromLatin1(uuid)))

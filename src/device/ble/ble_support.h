@@ -12,11 +12,6 @@ namespace vg {
 
 // Small helpers the Bluetooth link's classes share.
 
-// The text of a failure as the user and the logs see it: the exception's message.
-std::string failureMessage(const std::exception_ptr& failure);
-// The failure's kind, as crash reports name it ("DeviceError", "TimeoutError").
-std::string failureType(const std::exception_ptr& failure);
-
 // Lets a started task run on by itself: the caller does not wait for it. The task must catch
 // its own failures (a failure left in it is dropped with it).
 inline void startDetached(QCoro::Task<> task) {

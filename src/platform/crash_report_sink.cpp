@@ -1,4 +1,4 @@
-#include "device/crash_report_sink.h"
+#include "platform/crash_report_sink.h"
 
 namespace vg {
 namespace {
@@ -9,6 +9,11 @@ class NoCrashReports final : public CrashReportSink {
 };
 
 }  // namespace
+
+QCoro::Task<> CrashReportSink::reportAndWait(Report report) {
+    this->report(std::move(report));
+    co_return;
+}
 
 CrashReportSink& CrashReportSink::none() {
     static NoCrashReports sink;

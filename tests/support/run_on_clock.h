@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "support/manual_clock.h"
 
@@ -54,8 +55,7 @@ struct TaskOutcome {
 template <typename T>
 using OutcomeValue = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
-namespace detail {
-
+// Awaits the task and keeps how it ended in `out`.
 template <typename T>
 QCoro::Task<> awaitInto(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<OutcomeValue<T>>> out) {
     try {
@@ -71,7 +71,21 @@ QCoro::Task<> awaitInto(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<Outcome
     out->finished = true;
 }
 
-}  // namespace detail
+// The tasks a test started and left running: each runs on by itself (the test moves the
+// clock or the events), and its outcome is read once it has ended. Destroying the keeper
+// destroys the tasks still running.
+class StartedTasks {
+  public:
+    template <typename T>
+    std::shared_ptr<TaskOutcome<OutcomeValue<T>>> start(QCoro::Task<T> task) {
+        auto outcome = std::make_shared<TaskOutcome<OutcomeValue<T>>>();
+        runners_.push_back(awaitInto(std::move(task), outcome));
+        return outcome;
+    }
+
+  private:
+    std::vector<QCoro::Task<>> runners_;
+};
 
 // Advances the clock one millisecond at a time until the task has ended, running
 // `eachStep` before every step (a test moves bytes over a real line there). Gives up after
@@ -83,7 +97,7 @@ TaskOutcome<OutcomeValue<T>> runOnClock(
     using namespace std::chrono_literals;
     auto out = std::make_shared<TaskOutcome<OutcomeValue<T>>>();
     const QDateTime start = clock.now();
-    QCoro::Task<> runner = detail::awaitInto(std::move(task), out);
+    QCoro::Task<> runner = awaitInto(std::move(task), out);
     while (!out->finished && std::chrono::milliseconds(start.msecsTo(clock.now())) < limit) {
         if (eachStep)
             eachStep();

@@ -1,0 +1,133 @@
+// The device link as start-up wires it: the facade over the Bluetooth central the settings
+// name, the choice provider it reaches at call time, and the dialogs it opens by name in the
+// window's dialog host.
+#include <QPushButton>
+#include <QTest>
+
+#include "app/app_root.h"
+#include "app/main_window.h"
+#include "app/service_registry.h"
+#include "app_test_fixture.h"
+#include "device/ble/qt_ble_central.h"
+#include "device/ble/simulated_ble_central.h"
+#include "device/device_connection_provider.h"
+#include "device/force_data_container.h"
+#include "live/choice_provider.h"
+#include "platform/recording_dialog_names.h"
+#include "support/running_task.h"
+#include "widgets/grey_button.h"
+#include "widgets/pick_old_dataset_dialog.h"
+#include "widgets/widget_dialog_host.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+namespace names = recording_dialogs;
+
+class DeviceWiringTest : public test::AppTest {
+  protected:
+    DeviceConnectionProvider& facade() { return app_->registry().get<DeviceConnectionProvider>(); }
+    ChoiceProvider& choice() { return app_->registry().get<ChoiceProvider>(); }
+    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
+
+    // Moves the clock a millisecond at a time until `done` holds or `limit` has passed.
+    template <typename Condition>
+    bool runClockUntil(Condition done, std::chrono::milliseconds limit = 30s) {
+        for (auto ms = 0ms; ms < limit && !done(); ms += 1ms) {
+            clock_.advance(1ms);
+            QCoreApplication::sendPostedEvents();
+        }
+        return done();
+    }
+
+    // Ends the links and lets their waits run out before the application goes.
+    void endLinks() {
+        facade().disconnect();
+        for (int round = 0; round < 3; ++round) {
+            app_->dialogHost().closeAllDialogs();
+            clock_.advance(20s);
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+TEST_F(DeviceWiringTest, TheSettingsChooseTheBluetoothCentral) {
+    for (const char* kind : {"simulated", "system"}) {
+        SCOPED_TRACE(kind);
+        AppOptions options = this->options();
+        options.settings.bluetoothCentral = QString::fromLatin1(kind);
+        startApp(std::move(options));
+        BleCentral& central = facade().bleCentral();
+        EXPECT_EQ(dynamic_cast<SimulatedBleCentral*>(&central) != nullptr,
+                  std::string(kind) == "simulated");
+        EXPECT_EQ(dynamic_cast<QtBleCentral*>(&central) != nullptr, std::string(kind) == "system");
+        // The screens get the registry's own instances.
+        EXPECT_EQ(&app_->root()->providers().deviceConnection, &facade());
+        EXPECT_EQ(&app_->root()->providers().choice, &choice());
+        app_.reset();
+    }
+}
+
+TEST_F(DeviceWiringTest, TheDialogsOfTheDeviceLinkAreRegisteredWithTheWindowsHost) {
+    startApp(options());
+    for (const char* name :
+         {names::zeroDevice, names::restartRecordingWarning, names::shutdownUnsavedDataWarning,
+          names::clearRawDataConfirmation, names::saveSuccess, names::pickOldDataset}) {
+        EXPECT_TRUE(app_->dialogHost().isRegistered(QString::fromLatin1(name))) << name;
+    }
+}
+
+TEST_F(DeviceWiringTest, ASimulatedPlateRecordsThroughThePickerIntoTheContainer) {
+    startApp(options());
+    const auto stadex = std::ranges::find_if(
+        SimulatedDeviceProvider::availableDevices(),
+        [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+    facade().connectToSimDevice(*stadex);
+    ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+    EXPECT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
+
+    test::RunningTask<void> start(facade().startLogging());
+    QCoreApplication::processEvents();
+    auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
+    ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
+    ASSERT_EQ(picker->buttons().size(), 3u);
+    EXPECT_EQ(picker->buttons()[0]->text(), "3 CMJ's");
+    saveScreenshot(app_->window().grab(), "app_example_picker");
+
+    QTest::mouseClick(picker->buttons()[0], Qt::LeftButton);
+    ASSERT_TRUE(start.waitUntilDone());
+    EXPECT_FALSE(start.failed()) << start.errorText();
+    // The playback runs once through the recording, without pacing, and stops logging.
+    ASSERT_TRUE(runClockUntil(
+        [this] { return !container().loggedSamples().empty() && !container().isLogging(); }, 10s));
+    EXPECT_GT(container().loggedSamples().size(), 1000u);
+    EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+    endLinks();
+}
+
+TEST_F(DeviceWiringTest, ABluetoothCableConnectsThroughTheFacadeAndTheChoiceFollows) {
+    startApp(options());
+    BleScanner& scanner = facade().bleScanner();
+    test::RunningTask<void> scan(scanner.startScan());
+    ASSERT_TRUE(runClockUntil([&] { return scan.isDone(); }));
+    ASSERT_FALSE(scan.failed()) << scan.errorText();
+    ASSERT_TRUE(runClockUntil([&] { return scanner.scanResults().size() == 2; }));
+    const auto cable = std::ranges::find_if(
+        scanner.scanResults(), [](const BleScanResult& r) { return r.advertisedName == "Tenvo"; });
+    ASSERT_NE(cable, scanner.scanResults().end());
+
+    facade().connectToBle(cable->peripheral);
+    ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+    EXPECT_EQ(facade().connectionType(), ConnectionType::ble);
+    EXPECT_EQ(facade().connectedDevice()->deviceType, DeviceType::cable);
+    // The facade keeps the pick compatible with the cable through the registry's choices.
+    ASSERT_TRUE(runClockUntil(
+        [this] { return choice().pickedAnalysisType() == AnalysisType::isometric; }, 1s));
+    EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+    endLinks();
+    EXPECT_FALSE(facade().isConnected());
+}
+
+}  // namespace
+}  // namespace vg
