@@ -11,6 +11,10 @@
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
+#include "live/live_jump_analysis_provider.h"
+#include "live_views/live_plot_column.h"
+#include "live_views/live_view_services.h"
+#include "live_views/results_navigation.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/recording_dialogs.h"
 
@@ -18,7 +22,8 @@ namespace vg {
 
 AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
                  FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
-                 const QString& versionText, QObject* parent)
+                 const QString& versionText, Clock& clock, CrashReporter* crashReporter,
+                 QObject* parent)
     : QObject(parent),
       providers_{registry.get<ForceDataContainer>(),
                  registry.get<DeviceConnectionProvider>(),
@@ -26,7 +31,17 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                  registry.get<UserSettingsProvider>(),
                  registry.get<FavoriteMetricsProvider>(),
                  registry.get<LocaleProvider>(),
-                 jumpInstructions} {
+                 jumpInstructions},
+      liveJump_(std::make_unique<LiveJumpAnalysisProvider>(
+          providers_.forceDataContainer, providers_.choice, clock, crashReporter)),
+      navigation_(new ResultsNavigation(
+          clock,
+          [&window](QWidget* page) {
+              window.pageStack()->addWidget(page);
+              window.pageStack()->setCurrentWidget(page);
+          },
+          this)),
+      window_(window) {
     // The live pogo and centre-of-pressure providers are first looked up (and so created)
     // here once they exist; so are the providers the root creates itself.
 
@@ -36,9 +51,33 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                              launcher);
     registerPickOldDatasetDialog(dialogs, providers_.deviceConnection);
 
-    auto* home = new HomePage(versionText);
+    // Until the recording page exists, the home page holds the live plot column.
+    liveColumn_ = new LivePlotColumn(LiveViewServices{
+        .devices = providers_.deviceConnection,
+        .container = providers_.forceDataContainer,
+        .choice = providers_.choice,
+        .settings = providers_.userSettings,
+        .dialogs = dialogs,
+        .liveJump = *liveJump_,
+        .navigation = *navigation_,
+        .clock = clock,
+        .crashReporter = crashReporter,
+    });
+    auto* home = new HomePage(versionText, liveColumn_);
+    home_ = home;
     window.pageStack()->addWidget(home);
     window.pageStack()->setCurrentWidget(home);
+}
+
+AppRoot::~AppRoot() {
+    // The pages (the home page and the results pages pushed over it) observe the providers
+    // that go with the root.
+    QStackedWidget* pages = window_.pageStack();
+    while (pages->count() > 0) {
+        QWidget* page = pages->widget(pages->count() - 1);
+        pages->removeWidget(page);
+        delete page;
+    }
 }
 
 }  // namespace vg

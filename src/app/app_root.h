@@ -1,10 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "live_views/live_plot_column.h"
+#include "platform/clock.h"
 
 namespace vg {
 
 class ChoiceProvider;
+class CrashReporter;
+class LiveJumpAnalysisProvider;
+class ResultsNavigation;
 class DeviceConnectionProvider;
 class FavoriteMetricsProvider;
 class FileLauncher;
@@ -18,8 +26,9 @@ class ViewDialogHost;
 
 // The root view: what start-up runs last. It hands the registry's long-lived providers to the
 // screens (each screen gets the ones it uses through its constructor), registers the dialogs
-// the services open by name, and puts the home page into the window's page stack. It owns
-// only what it creates; the registry's instances stay the registry's.
+// the services open by name, creates the providers the root owns (the live jump analysis and
+// the results navigation), and puts the home page with the live plot column into the window's
+// page stack. It owns only what it creates; the registry's instances stay the registry's.
 class AppRoot : public QObject {
     Q_OBJECT
 
@@ -37,12 +46,23 @@ class AppRoot : public QObject {
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
             FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
-            const QString& versionText, QObject* parent = nullptr);
+            const QString& versionText, Clock& clock = Clock::system(),
+            CrashReporter* crashReporter = nullptr, QObject* parent = nullptr);
+    // The pages it put into the window go before the providers they show.
+    ~AppRoot() override;
 
     const Providers& providers() const { return providers_; }
+    LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
+    ResultsNavigation& resultsNavigation() const { return *navigation_; }
+    LivePlotColumn* livePlotColumn() const { return liveColumn_; }
 
   private:
     Providers providers_;
+    std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
+    ResultsNavigation* navigation_;
+    MainWindow& window_;
+    QPointer<QWidget> home_;
+    QPointer<LivePlotColumn> liveColumn_;
 };
 
 }  // namespace vg

@@ -1,5 +1,6 @@
 #include "app/home_page.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -7,7 +8,8 @@
 
 namespace vg {
 
-HomePage::HomePage(const QString& versionText, QWidget* parent) : QWidget(parent) {
+HomePage::HomePage(const QString& versionText, QWidget* content, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("home_page"));
     setAutoFillBackground(true);
     auto* name = new QLabel(QStringLiteral("Vigrant"));
@@ -21,10 +23,22 @@ HomePage::HomePage(const QString& versionText, QWidget* parent) : QWidget(parent
     version->setStyleSheet(
         QStringLiteral("color: %1; font-size: 16px;").arg(QColor::fromRgba(AppTheme::text).name()));
     auto* layout = new QVBoxLayout(this);
-    layout->addStretch(1);
-    layout->addWidget(name);
-    layout->addWidget(version);
-    layout->addStretch(1);
+    if (content == nullptr) {
+        layout->addStretch(1);
+        layout->addWidget(name);
+        layout->addWidget(version);
+        layout->addStretch(1);
+        return;
+    }
+    name->setStyleSheet(name->styleSheet().replace(QStringLiteral("48px"), QStringLiteral("24px")));
+    auto* header = new QHBoxLayout;
+    header->addWidget(name);
+    header->addWidget(version);
+    header->addStretch(1);
+    layout->setContentsMargins(24, 12, 24, 12);
+    layout->addLayout(header);
+    layout->addSpacing(12);
+    layout->addWidget(content, 1);
 }
 
 }  // namespace vg
