@@ -27,20 +27,6 @@ std::vector<ForceSample> standing(std::size_t count) {
     return samples;
 }
 
-// A plate set behind the wireless hub.
-Device hubPlate() {
-    Device device;
-    device.deviceType = DeviceType::plate;
-    device.serialNumber = "PL-R010124-0001";
-    device.bridgeSerialNumber = "BR-R010124-0001";
-    device.productName = "Stadex";
-    device.isBridge = true;
-    device.metaData = StadexMetaData({1, 6, 0}, true, ADCType::CS5530);
-    device.setLastSentSampleRate(
-        SampleRate(BaseRate::ADS1220_1000HZ_CS5530_960HZ, ADCType::CS5530));
-    return device;
-}
-
 class RecordingButtonsTest : public test::LiveViewTest {};
 
 TEST_F(RecordingButtonsTest, TheStartButtonHasFourStates) {
@@ -117,7 +103,7 @@ TEST_F(RecordingButtonsTest, AStartFailureShowsItsMessageWithoutTheExceptionPref
 
     // A start that fails once the button is gone (the bodyweight dialog of a pogo recording
     // on a plate behind the hub, cancelled) shows nothing.
-    rig_.connectBluetooth(hubPlate());
+    rig_.connectBluetooth(test::hubPlate());
     rig_.choiceProvider.setPickedAnalysisType(AnalysisType::pogo);
     auto late = rig_.start(button->recordBtnClicked());
     rig_.advance(700ms);

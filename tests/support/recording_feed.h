@@ -7,20 +7,10 @@
 
 #include "device/device.h"
 #include "device/force_data_container.h"
+#include "support/test_plates.h"
 #include "synthetic/synthetic_jump.h"
 
 namespace vg::test {
-
-// A force plate (dual unless told otherwise) whose rate request resolves to `rate` on `chip`.
-inline std::shared_ptr<Device> plateAt(BaseRate rate = BaseRate::ADS1220_1000HZ_CS5530_960HZ,
-                                       ADCType chip = ADCType::CS5530, bool secondPlate = true) {
-    auto device = std::make_shared<Device>();
-    device->deviceType = DeviceType::plate;
-    device->serialNumber = "PLATE-TEST-01";
-    device->metaData = StadexMetaData(DeviceFirmwareVersion(1, 6, 0), secondPlate, chip);
-    device->setLastSentSampleRate(SampleRate(rate, chip));
-    return device;
-}
 
 // The samples of a synthetic recording as a device delivers them (one or two channels).
 inline std::vector<ForceSample> samplesOf(const synthetic::SyntheticRecording& recording) {
