@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
     std::vector<vg::tour::TourStep> steps = vg::tour::startUpSteps();
     for (vg::tour::TourStep& step : vg::tour::languageSteps())
         steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
+        steps.push_back(std::move(step));
     const int result = tour.run<vg::tour::TourContext>(
         context, steps, [](vg::tour::TourContext& c) -> QWidget* { return &c.app->window(); });
     // The window goes without asking again: the tour is over.

@@ -28,5 +28,7 @@ using TourStep = Step<TourContext>;
 std::vector<TourStep> startUpSteps();
 // The interface switched to German, Traditional Chinese and back to English.
 std::vector<TourStep> languageSteps();
+// The simulated dual plate plays "3 CMJ's"; the jump live page shows the three jumps.
+std::vector<TourStep> liveJumpSteps();
 
 }  // namespace vg::tour
