@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/debug_log.h"
+#include "core/number_format.h"
 #include "device/analysis_choice.h"
 #include "device/force_data_container.h"
 #include "live/thread_jump_analysis_executor.h"
@@ -194,6 +195,7 @@ void LiveJumpAnalysisProvider::handleAnalysisResults(const WindowAnalysisReply& 
     if (container_.loggedDevice()) {
         debug("[RT] Analysis took: " +
               std::to_string((clock_.steadyTime() - windowSentAt_).count()) + "ms");
+        debug("[RT] Worker took: " + formatFixed(reply.workerMilliseconds, 1) + "ms");
         if (reply.usedPeakHeight && reply.resultCount > 0 &&
             *reply.usedPeakHeight > minPeakHeight_.value_or(0.0))
             minPeakHeight_ = reply.usedPeakHeight;
@@ -275,7 +277,7 @@ void LiveJumpAnalysisProvider::analyseFullDataset() {
 void LiveJumpAnalysisProvider::handleFullAnalysisResults(const FullAnalysisReply& reply) {
     if (reply.generation != generation_)
         return;
-    debug("full analysis took " + std::to_string(std::lround(reply.workerMilliseconds)) + "ms");
+    debug("[Full] Worker took: " + formatFixed(reply.workerMilliseconds, 1) + "ms");
     if (reply.error) {
         jumpResults_.clear();
         logError(reply.error);

@@ -144,12 +144,20 @@ double LiveJumpFeedbackWidget::rowOpacity() const {
 }
 
 void LiveJumpFeedbackWidget::rebuild() {
-    label_->setText(QString::fromStdString(LiveJumpFeedbackPresentation::instructionString(
-        provider_.feedback(), *CloudModelsLocalizations::of())));
-    fitLabel();
-    info_->setMessage(QString::fromStdString(AppLocalizations::of()->jumpFeedbackTooltip()));
+    const QString instruction =
+        QString::fromStdString(LiveJumpFeedbackPresentation::instructionString(
+            provider_.feedback(), *CloudModelsLocalizations::of()));
+    if (instruction != label_->text()) {
+        label_->setText(instruction);
+        fitLabel();
+    }
+    const QString tooltip = QString::fromStdString(AppLocalizations::of()->jumpFeedbackTooltip());
+    if (tooltip != info_->message())
+        info_->setMessage(tooltip);
     gauge_->setPercentage(provider_.stablePercentage());
-    opacity_->setOpacity(container_.isLogging() ? 1.0 : 0.5);
+    const double opacity = container_.isLogging() ? 1.0 : 0.5;
+    if (opacity != opacity_->opacity())
+        opacity_->setOpacity(opacity);
 }
 
 void LiveJumpFeedbackWidget::fitLabel() {

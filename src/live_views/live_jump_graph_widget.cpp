@@ -44,10 +44,15 @@ double niceStep(double span, int ticks) {
 }
 
 // Ticks at round values from 0, so that labels stay put while a live range slides.
+// Only what changes is set: the chart lays itself out again on every change of an axis.
 void roundTicks(QValueAxis& axis, int ticks) {
-    axis.setTickType(QValueAxis::TicksDynamic);
-    axis.setTickAnchor(0);
+    if (axis.tickType() != QValueAxis::TicksDynamic) {
+        axis.setTickType(QValueAxis::TicksDynamic);
+        axis.setTickAnchor(0);
+    }
     const double step = niceStep(axis.max() - axis.min(), ticks);
+    if (axis.tickInterval() == step)
+        return;
     axis.setTickInterval(step);
     const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step)));
     axis.setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"));

@@ -56,10 +56,16 @@ bool LiveJumpPlot::isDimmed() const {
 void LiveJumpPlot::rebuild() {
     const bool empty =
         !services_.devices.isConnected() && services_.container.loggedSamples().empty();
+    const QString text = QString::fromStdString(AppLocalizations::of()->connectDeviceButton());
+    // Called at every notification of the container; the frame changes seldom.
+    if (placed_ && empty == dim_->isEnabled() && text == connect_->text() &&
+        connect_->isEnabled() == !services_.devices.isConnected())
+        return;
+    placed_ = true;
     dim_->setOpacity(dimmedOpacity);
     // An effect that is off costs the chart's drawing nothing.
     dim_->setEnabled(empty);
-    connect_->setText(QString::fromStdString(AppLocalizations::of()->connectDeviceButton()));
+    connect_->setText(text);
     connect_->setEnabled(!services_.devices.isConnected());
     connect_->setVisible(empty);
     place();

@@ -45,6 +45,7 @@ class LiveJumpPlot : public QWidget {
     GraphLegend* legend_;
     QPushButton* connect_;
     QGraphicsOpacityEffect* dim_;
+    bool placed_ = false;
 };
 
 }  // namespace vg

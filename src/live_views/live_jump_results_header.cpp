@@ -109,9 +109,9 @@ void LiveJumpResultsHeader::rebuild() {
 void LiveJumpResultsHeader::rebuildCards() {
     const auto& jumps = services_.liveJump.jumpResults();
     const DistanceUnit unit = services_.settings.selectedJumpHeightUnit();
-    std::vector<const SingleJumpResult*> wanted;
+    std::vector<std::pair<const SingleJumpResult*, bool>> wanted;
     for (const auto& jump : jumps)
-        wanted.push_back(jump.get());
+        wanted.emplace_back(jump.get(), jump->isArchived);
     if (wanted == shownJumps_ && shownUnit_ == unit && nextCard_ != nullptr)
         return;
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/distance_unit.h"
@@ -63,8 +64,8 @@ class LiveJumpResultsHeader : public QWidget {
     ClockAnimation* scrolling_;
     int scrollFrom_ = 0;
     int lastJumpCount_ = 0;
-    // What the cards were built from.
-    std::vector<const SingleJumpResult*> shownJumps_;
+    // What the cards were built from: each jump and its archived flag.
+    std::vector<std::pair<const SingleJumpResult*, bool>> shownJumps_;
     std::optional<DistanceUnit> shownUnit_;
 };
 

@@ -38,6 +38,10 @@ ExplainerText::ExplainerText(LiveViewServices services, QWidget* parent)
     setFont(font);
     // White at 24 %.
     setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 61); background: transparent;"));
+    // Keeps its place while hidden, so the page does not move when a recording starts.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     connect(&services_.container, &ForceDataContainer::loggingChangedStream, this,
             &ExplainerText::rebuild);
     connect(&services_.container, &ForceDataContainer::changed, this, &ExplainerText::rebuild);
@@ -45,13 +49,13 @@ ExplainerText::ExplainerText(LiveViewServices services, QWidget* parent)
 }
 
 void ExplainerText::rebuild() {
+    const QString disclaimer =
+        QString::fromStdString(AppLocalizations::of()->disclaimerJumpAnalysis());
+    if (disclaimer != text())
+        setText(disclaimer);
     const bool logging = services_.container.isLogging();
-    setText(QString::fromStdString(AppLocalizations::of()->disclaimerJumpAnalysis()));
-    // Keeps its place while hidden, so the page does not move when a recording starts.
-    QSizePolicy policy = sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    setSizePolicy(policy);
-    setVisible(logging);
+    if (logging == isHidden())
+        setVisible(logging);
 }
 
 }  // namespace vg

@@ -49,12 +49,19 @@ void StartRecordingBtn::rebuild() {
     const ForceDataContainer& container = services_.container;
     const bool hasData = !container.loggedSamples().empty();
     const bool ready = services_.devices.isConnected() && !services_.devices.isConnecting();
+    State state = State::notReadyEmpty;
     if (container.isLogging())
-        state_ = State::recording;
+        state = State::recording;
     else if (ready)
-        state_ = State::ready;
+        state = State::ready;
     else
-        state_ = hasData ? State::notReadyDataKept : State::notReadyEmpty;
+        state = hasData ? State::notReadyDataKept : State::notReadyEmpty;
+    // The container notifies many times a second while recording; the look changes seldom.
+    const auto look = std::tuple(state, hasData, texts.get());
+    if (shown_ == look)
+        return;
+    shown_ = look;
+    state_ = state;
 
     const QColor white = QColor::fromRgba(iconColor);
     switch (state_) {

@@ -2,10 +2,14 @@
 
 #include <qcoro/qcorotask.h>
 #include <QPushButton>
+#include <optional>
+#include <tuple>
 
 #include "live_views/live_view_services.h"
 
 namespace vg {
+
+class AppLocalizations;
 
 // The start/stop button of the live pages. It follows the device connection and the force
 // data container and is in one of four states: recording (stop), ready (start or restart),
@@ -43,6 +47,8 @@ class StartRecordingBtn : public QPushButton {
     LiveViewServices services_;
     bool copMode_;
     State state_ = State::notReadyEmpty;
+    // What the button shows: its state, whether data is held, the catalogue of its texts.
+    std::optional<std::tuple<State, bool, const AppLocalizations*>> shown_;
 };
 
 }  // namespace vg
