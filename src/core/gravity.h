@@ -21,11 +21,14 @@ inline constexpr double kJumpTwice = kJump * 2;  // 19.6133 m/s²
 inline constexpr double kDeviceConversion = kStandard;
 
 // The rounded g of the pogo analysis (jump height g·t²/8, power per kilogram of body mass), of
-// the golf analysis (a force as mass × acceleration) and of the kilogram sample factor.
+// the golf analysis (a force as mass × acceleration), of the kilogram sample factor and of the
+// velocity integration of the force–velocity and force–displacement loops (whose body mass,
+// from a body weight, divides by standard gravity).
 inline constexpr double kRounded = 9.81;
 inline constexpr double kPogo = kRounded;
 inline constexpr double kGolf = kRounded;
 inline constexpr double kKilogramSample = kRounded;
+inline constexpr double kForceLoop = kRounded;
 // Newtons per gram of the gram sample factor, written as the displays have always divided by
 // it (1 / 0.00981 differs from 1000 / 9.81 in the last bit).
 inline constexpr double kGramSample = 0.00981;

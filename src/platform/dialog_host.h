@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "platform/open_file_chooser.h"
 #include "platform/save_file_chooser.h"
 #include "platform/snackbar.h"
 
@@ -19,7 +20,7 @@ namespace vg {
 // The application's implementation draws everything over its main window (WidgetDialogHost,
 // where the views register the builders of their named dialogs); tests use a double that
 // records what was asked (RecordingDialogHost).
-class DialogHost : public SaveFileChooser {
+class DialogHost : public SaveFileChooser, public OpenFileChooser {
   public:
     virtual ~DialogHost() = default;
 
@@ -35,6 +36,9 @@ class DialogHost : public SaveFileChooser {
     // The system's save-file dialog; completes with the chosen path, or none when the user
     // cancelled. It is no named dialog: it never appears in openDialogs().
     QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) override = 0;
+    // The system's open-file dialog; completes with the chosen file's path, or none when the
+    // user cancelled. Like the save-file dialog, no named dialog.
+    QCoro::Task<std::optional<QString>> chooseOpenFile(OpenFileRequest request) override = 0;
 
     // Closes the topmost dialog with the result; nothing happens when no dialog is open.
     virtual void closeTopDialog(QVariant result = {}) = 0;

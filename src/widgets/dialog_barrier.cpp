@@ -20,13 +20,12 @@ bool takesTabFocus(const QWidget* widget) {
 
 }  // namespace
 
-DialogBarrier::DialogBarrier(QWidget* window, QWidget* content, bool dismissible)
+DialogBarrier::DialogBarrier(QWidget* window, QWidget* content, bool dismissible, QMargins insets)
     : QWidget(window), content_(content), dismissible_(dismissible) {
     setObjectName(QStringLiteral("dialog_barrier"));
     setAttribute(Qt::WA_NoMousePropagation);
     auto* layout = new QGridLayout(this);
-    // Room kept free around a dialog that would otherwise fill the window.
-    layout->setContentsMargins(40, 24, 40, 24);
+    layout->setContentsMargins(insets);
     layout->addWidget(content, 0, 0, Qt::AlignCenter);
     setGeometry(window->rect());
     window->installEventFilter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 namespace vg {
@@ -12,8 +13,12 @@ class DialogBarrier : public QWidget {
     Q_OBJECT
 
   public:
+    // Room kept free around a dialog that would otherwise fill the window.
+    static constexpr QMargins defaultInsets{40, 24, 40, 24};
+
     // Becomes a child of the window covering it; takes ownership of the content.
-    DialogBarrier(QWidget* window, QWidget* content, bool dismissible);
+    DialogBarrier(QWidget* window, QWidget* content, bool dismissible,
+                  QMargins insets = defaultInsets);
 
     QWidget* content() const { return content_; }
     bool isDismissible() const { return dismissible_; }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 #include "platform/dialog_host.h"
 
@@ -28,6 +30,9 @@ struct DialogRequest {
     // Creates the dialog's content when the dialog opens; the host takes ownership.
     std::function<QWidget*()> build;
     bool barrierDismissible = true;
+    // Room kept free between the window's edges and a dialog as large as the window allows;
+    // none keeps the usual 40 by 24.
+    std::optional<QMargins> insets{};
 };
 
 // The dialog host as the views see it: the services' side, plus the registration of the named

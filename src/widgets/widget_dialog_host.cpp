@@ -27,13 +27,28 @@ QVariantMap messageArguments(const QString& message) {
     return arguments;
 }
 
-// The file-type filter of a save-file dialog: "*.csv" for {"csv"}.
+// The file-type filter of a file dialog: "*.csv" for {"csv"}.
 QString nameFilter(const QStringList& extensions) {
     QStringList patterns;
     for (const QString& extension : extensions) {
         patterns << QStringLiteral("*.") + extension;
     }
     return patterns.join(QLatin1Char(' '));
+}
+
+// Start folder, preselected file and filter of a file dialog; empty ones are left to the
+// system.
+void prepareFileDialog(QFileDialog& dialog, const QString& startFolder,
+                       const QString& suggestedName, const QStringList& extensions) {
+    if (!startFolder.isEmpty()) {
+        dialog.setDirectory(startFolder);
+    }
+    if (!extensions.isEmpty()) {
+        dialog.setNameFilter(nameFilter(extensions));
+    }
+    if (!suggestedName.isEmpty()) {
+        dialog.selectFile(suggestedName);
+    }
 }
 
 }  // namespace
@@ -100,18 +115,27 @@ QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseSaveFile(SaveFileReq
     }
     auto* dialog = new QFileDialog(window_, request.title);
     dialog->setObjectName(QStringLiteral("save_file_dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    if (!request.startFolder.isEmpty()) {
-        dialog->setDirectory(request.startFolder);
+    prepareFileDialog(*dialog, request.startFolder, request.suggestedName, request.extensions);
+    co_return co_await runFileDialog(dialog);
+}
+
+QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseOpenFile(OpenFileRequest request) {
+    if (closing_ || !window_) {
+        log(QStringLiteral("No window to show the open dialog ") + request.title);
+        co_return std::nullopt;
     }
-    if (!request.extensions.isEmpty()) {
-        dialog->setNameFilter(nameFilter(request.extensions));
-    }
-    if (!request.suggestedName.isEmpty()) {
-        dialog->selectFile(request.suggestedName);
-    }
+    auto* dialog = new QFileDialog(window_, request.title);
+    dialog->setObjectName(QStringLiteral("open_file_dialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    prepareFileDialog(*dialog, request.startFolder, request.suggestedName, request.extensions);
+    co_return co_await runFileDialog(dialog);
+}
+
+QCoro::Task<std::optional<QString>> WidgetDialogHost::runFileDialog(QFileDialog* dialog) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Both connections live as long as the dialog, whatever happens to this host, and its end
     // (closed, or destroyed with the window) always answers the waiter.
     Completion<std::optional<QString>> chosen;
@@ -145,7 +169,8 @@ void WidgetDialogHost::open(DialogRequest request, const Completion<QVariant>& c
         completion.complete({});
         return;
     }
-    auto* barrier = new DialogBarrier(window_, content, request.barrierDismissible);
+    auto* barrier = new DialogBarrier(window_, content, request.barrierDismissible,
+                                      request.insets.value_or(DialogBarrier::defaultInsets));
     connect(barrier, &DialogBarrier::dismissRequested, this, [this, barrier] {
         for (std::size_t i = 0; i < stack_.size(); ++i) {
             if (stack_[i].barrier == barrier) {

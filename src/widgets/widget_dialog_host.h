@@ -10,6 +10,7 @@
 #include "platform/completion.h"
 #include "widgets/view_dialog_host.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace vg {
@@ -22,7 +23,7 @@ class TitledSnackbarView;
 // them. Time (how long messages stay) comes from the clock. The shared error and success
 // dialogs are registered from the start; the views register their own named dialogs. The
 // save-file dialog is the toolkit's file dialog, opened window-modal without a nested event
-// loop.
+// loop; so is the open-file dialog.
 class WidgetDialogHost : public QObject, public ViewDialogHost {
     Q_OBJECT
 
@@ -35,6 +36,7 @@ class WidgetDialogHost : public QObject, public ViewDialogHost {
     QCoro::Task<> showErrorDialog(QString message) override;
     QCoro::Task<> showSuccessDialog(QString message) override;
     QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) override;
+    QCoro::Task<std::optional<QString>> chooseOpenFile(OpenFileRequest request) override;
     void closeTopDialog(QVariant result = {}) override;
     void closeDialog(const QString& name) override;
     void closeAllDialogs() override;
@@ -59,6 +61,8 @@ class WidgetDialogHost : public QObject, public ViewDialogHost {
     };
 
     void open(DialogRequest request, const Completion<QVariant>& completion);
+    // Opens the prepared file dialog window-modal and completes with the chosen path.
+    QCoro::Task<std::optional<QString>> runFileDialog(QFileDialog* dialog);
     void close(std::size_t index, const QVariant& result);
     void raiseOverlays();
     void showNextSnackbar();

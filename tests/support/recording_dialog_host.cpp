@@ -63,6 +63,12 @@ QCoro::Task<std::optional<QString>> RecordingDialogHost::chooseSaveFile(SaveFile
     co_return saveFileResponse_;
 }
 
+QCoro::Task<std::optional<QString>> RecordingDialogHost::chooseOpenFile(OpenFileRequest request) {
+    history_ << QStringLiteral("open file: ") + request.title;
+    openFileRequests_.push_back(std::move(request));
+    co_return openFileResponse_;
+}
+
 QCoro::Task<> RecordingDialogHost::showErrorDialog(QString message) {
     errorDialogs_ << message;
     history_ << QStringLiteral("error dialog: ") + message;

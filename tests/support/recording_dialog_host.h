@@ -18,7 +18,8 @@ namespace vg::test {
 // Error and success dialogs close at once by default, so that code waiting for them goes on;
 // setCloseMessageDialogsAtOnce(false) keeps them open (as "error_dialog" and
 // "success_dialog") for tests of the wait itself. A save-file dialog answers at once with the
-// path scripted by respondToSaveFile(), none (cancelled) until one is.
+// path scripted by respondToSaveFile(), none (cancelled) until one is; an open-file dialog
+// likewise with respondToOpenFile().
 class RecordingDialogHost : public ViewDialogHost {
   public:
     struct OpenedDialog {
@@ -39,6 +40,7 @@ class RecordingDialogHost : public ViewDialogHost {
     QCoro::Task<> showErrorDialog(QString message) override;
     QCoro::Task<> showSuccessDialog(QString message) override;
     QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) override;
+    QCoro::Task<std::optional<QString>> chooseOpenFile(OpenFileRequest request) override;
     void closeTopDialog(QVariant result = {}) override;
     void closeDialog(const QString& name) override;
     void closeAllDialogs() override;
@@ -51,6 +53,7 @@ class RecordingDialogHost : public ViewDialogHost {
 
     void respondTo(const QString& name, QVariant result) { responses_.insert(name, result); }
     void respondToSaveFile(std::optional<QString> path) { saveFileResponse_ = std::move(path); }
+    void respondToOpenFile(std::optional<QString> path) { openFileResponse_ = std::move(path); }
     void setCloseMessageDialogsAtOnce(bool atOnce) { closeMessageDialogsAtOnce_ = atOnce; }
 
     // What was shown, in order of the calls.
@@ -58,6 +61,7 @@ class RecordingDialogHost : public ViewDialogHost {
     const QStringList& errorDialogs() const { return errorDialogs_; }
     const QStringList& successDialogs() const { return successDialogs_; }
     const std::vector<SaveFileRequest>& saveFileRequests() const { return saveFileRequests_; }
+    const std::vector<OpenFileRequest>& openFileRequests() const { return openFileRequests_; }
     const std::vector<OverlayMessage>& overlayMessages() const { return overlayMessages_; }
     const std::vector<TitledSnackbar>& snackbars() const { return snackbars_; }
     // The names registered so far, in order.
@@ -78,11 +82,13 @@ class RecordingDialogHost : public ViewDialogHost {
     QHash<QString, DialogRegistration> registry_;
     QStringList registeredNames_;
     std::optional<QString> saveFileResponse_;
+    std::optional<QString> openFileResponse_;
     bool closeMessageDialogsAtOnce_ = true;
     std::vector<OpenedDialog> dialogs_;
     QStringList errorDialogs_;
     QStringList successDialogs_;
     std::vector<SaveFileRequest> saveFileRequests_;
+    std::vector<OpenFileRequest> openFileRequests_;
     std::vector<OverlayMessage> overlayMessages_;
     std::vector<TitledSnackbar> snackbars_;
     QStringList history_;

@@ -1,6 +1,7 @@
 #include "widgets/widget_dialog_host.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,6 +279,48 @@ TEST_F(SaveFileDialogTest, ACancelledOrVanishedDialogGivesNone) {
     window_.reset();  // takes the open file dialog with it
     ASSERT_TRUE(vanished.isDone());
     EXPECT_FALSE(vanished.value());
+}
+
+class OpenFileDialogTest : public WidgetDialogHostTest {
+  protected:
+    // The one on screen: a closed dialog lingers until its deferred deletion.
+    QFileDialog* fileDialog() const {
+        for (QFileDialog* dialog : window_->findChildren<QFileDialog*>("open_file_dialog"))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+
+    QTemporaryDir folder_;
+};
+
+TEST_F(OpenFileDialogTest, OpensAnExistingFileInTheStartFolderWithTheFilter) {
+    QFile sheet(folder_.filePath("info_sheet.xlsx"));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.close();
+    TaskResult<std::optional<QString>> chosen(host_->chooseOpenFile(
+        {"Choose info sheet", folder_.path(), "info_sheet.xlsx", {"xlsx", "xls"}}));
+    QFileDialog* dialog = fileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Choose info sheet");
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"*.xlsx *.xls"});
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
+    EXPECT_FALSE(chosen.isDone());
+
+    dialog->selectFile(folder_.filePath("info_sheet.xlsx"));
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+    ASSERT_TRUE(chosen.isDone());
+    ASSERT_TRUE(chosen.value());
+    EXPECT_EQ(QDir::fromNativeSeparators(*chosen.value()), folder_.filePath("info_sheet.xlsx"));
+
+    TaskResult<std::optional<QString>> cancelled(host_->chooseOpenFile({"Choose", {}, {}, {}}));
+    ASSERT_NE(fileDialog(), nullptr);
+    static_cast<QDialog*>(fileDialog())->reject();
+    ASSERT_TRUE(cancelled.isDone());
+    EXPECT_FALSE(cancelled.value());
 }
 
 }  // namespace

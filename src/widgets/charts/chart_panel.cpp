@@ -71,6 +71,36 @@ bool ascendingInX(const QXYSeries& series) {
 
 constexpr const char* kInLegendProperty = "vgInLegend";
 
+// Grid lines at a round step (1, 2 or 5 times a power of ten), anchored at 0: as many as ten,
+// but no more than the axis's labels leave room for along `pixels`, whatever range the axis
+// shows (zooming included).
+void useRoundTicks(QValueAxis& axis, double pixels) {
+    const double span = axis.max() - axis.min();
+    if (!(span > 0) || !std::isfinite(span))
+        return;
+    const QFontMetricsF metrics(axis.labelsFont());
+    const bool horizontal = axis.orientation() == Qt::Horizontal;
+    const QString widest = QString::asprintf(axis.labelFormat().toLatin1().constData(),
+                                             std::max(std::abs(axis.min()), std::abs(axis.max())));
+    const double labelRoom = horizontal
+                                 ? metrics.horizontalAdvance(QStringLiteral("-") + widest) + 12
+                                 : metrics.height() + 10;
+    const double fitting = pixels > 0 ? std::floor(pixels / labelRoom) : 5;
+    const double lines = std::clamp(fitting, 2.0, 10.0);
+    const double raw = span / lines;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * magnitude >= raw) {
+            step = factor * magnitude;
+            break;
+        }
+    }
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(0);
+    axis.setTickInterval(step);
+}
+
 }  // namespace
 
 ChartPanel::ChartPanel(QWidget* parent)
@@ -107,9 +137,17 @@ ChartPanel::ChartPanel(QWidget* parent)
     labelLayer_ = new ChartOverlayItem(chart_, kLabelZ, [this](QPainter& p) { paintLabels(p); });
     trackballLayer_ =
         new ChartOverlayItem(chart_, kTrackballZ, [this](QPainter& p) { paintTrackball(p); });
-    connect(chart_, &QChart::plotAreaChanged, this, [this] { repaintLayers(); });
-    connect(xAxis_, &QValueAxis::rangeChanged, this, [this] { repaintLayers(); });
-    connect(yAxis_, &QValueAxis::rangeChanged, this, [this] { repaintLayers(); });
+    connect(chart_, &QChart::plotAreaChanged, this, [this] {
+        updateTicks();
+        repaintLayers();
+    });
+    for (QValueAxis* axis : {xAxis_, yAxis_}) {
+        connect(axis, &QValueAxis::rangeChanged, this, [this] {
+            updateTicks();
+            repaintLayers();
+        });
+    }
+    updateTicks();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -122,11 +160,13 @@ ChartPanel::~ChartPanel() = default;
 void ChartPanel::setXAxisStyle(const ChartAxisStyle& style) {
     xStyle_ = style;
     applyAxisStyle(*xAxis_, style);
+    updateTicks();
 }
 
 void ChartPanel::setYAxisStyle(const ChartAxisStyle& style) {
     yStyle_ = style;
     applyAxisStyle(*yAxis_, style);
+    updateTicks();
 }
 
 void ChartPanel::addSeries(QXYSeries* series, bool inLegend) {
@@ -177,7 +217,7 @@ QScatterSeries* ChartPanel::addMarkers(const QString& name, std::vector<ChartMar
     return series;
 }
 
-void ChartPanel::fitAxesToData(double yMargin) {
+void ChartPanel::fitAxesToData(double yMargin, double xMargin) {
     double minX = std::numeric_limits<double>::infinity();
     double maxX = -minX;
     double minY = minX;
@@ -204,6 +244,9 @@ void ChartPanel::fitAxesToData(double yMargin) {
         minX -= 0.5;
         maxX += 0.5;
     }
+    const double xPad = (maxX - minX) * xMargin;
+    minX -= xPad;
+    maxX += xPad;
     const double span = maxY - minY;
     const double pad = span > 0 ? span * yMargin : std::max(1.0, std::abs(maxY) * 0.1);
     minY -= pad;
@@ -472,7 +515,8 @@ QString ChartPanel::trackballText(QPointF chartPoint) const {
     const int decimals = trackball_->decimals;
     const double x = xAxis_->min() + (chartPoint.x() - plot.left()) / plot.width() *
                                          (xAxis_->max() - xAxis_->min());
-    QStringList lines{QString::number(x, 'f', decimals) + trackball_->xSuffix};
+    QStringList lines{QString::number(x, 'f', trackball_->xDecimals.value_or(decimals)) +
+                      trackball_->xSuffix};
     for (QXYSeries* series : legendSeries_) {
         if (!series->isVisible() || series->count() == 0)
             continue;
@@ -558,6 +602,12 @@ void ChartPanel::wheelZoom(QPointF chartPoint, int angleDelta) {
         rect.setHeight(plot.height() * factor);
     }
     chart_->zoomIn(rect);
+}
+
+void ChartPanel::updateTicks() {
+    const QRectF plot = chart_->plotArea();
+    useRoundTicks(*xAxis_, plot.width());
+    useRoundTicks(*yAxis_, plot.height());
 }
 
 void ChartPanel::repaintLayers() {

@@ -43,10 +43,10 @@ struct ChartLegendStyle {
 };
 
 // One chart of the dark theme on Qt Charts: a transparent chart with one numeric x axis and
-// one numeric y axis, optionally our own wrapping legend above it, and the drawing layers Qt
-// Charts lacks: bands along the x axis, marker labels that move clear of each other, a
-// trackball, and box and wheel zoom. Build it once (axes, series, bands, markers, legend),
-// then show it; a chart with new data is a new panel.
+// one numeric y axis (grid lines at round steps, whatever the range or zoom), optionally our own
+// wrapping legend above it, and the drawing layers Qt Charts lacks: bands along the x axis, marker
+// labels that move clear of each other, a trackball, and box and wheel zoom. Build it once (axes,
+// series, bands, markers, legend), then show it; a chart with new data is a new panel.
 //
 //   auto* panel = new ChartPanel;
 //   panel->setXAxisStyle({.title = "Seconds", .decimals = 3});
@@ -80,9 +80,9 @@ class ChartPanel : public QWidget {
                                const ChartMarkerStyle& style);
 
     // Sets the open ends of both axes (those the axis styles do not fix) to the data of every
-    // series, the y range widened by `yMargin` of its span on each side. Call after adding
-    // the series; without data the axes keep 0 to 1.
-    void fitAxesToData(double yMargin = 0.05);
+    // series, each range widened by its margin (a fraction of its span) on each side. Call
+    // after adding the series; without data the axes span 0 to 1.
+    void fitAxesToData(double yMargin = 0.05, double xMargin = 0);
 
     // Bands along the x axis, drawn under the grid, their labels over the series.
     void setBands(std::vector<ChartBand> bands);
@@ -148,6 +148,7 @@ class ChartPanel : public QWidget {
     void onPointerMoved(QPointF chartPoint);
     void wheelZoom(QPointF chartPoint, int angleDelta);
     void repaintLayers();
+    void updateTicks();
 
     QChart* chart_;
     QChartView* view_;

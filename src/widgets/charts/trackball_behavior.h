@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <optional>
 
 namespace vg {
 
@@ -14,7 +15,8 @@ struct TrackballBehavior {
     QRgb tooltipBackground = 0xDE000000;  // black at 87 %
     QRgb textColor = 0xFFFFFFFF;
     int textPixelSize = 12;
-    int decimals = 1;  // of both values
+    int decimals = 1;  // of the y values, and of x unless xDecimals is given
+    std::optional<int> xDecimals{};
     // Written after the x value ("s") and after every y value (" N").
     QString xSuffix{};
     QString ySuffix{};

@@ -101,15 +101,15 @@ TEST_F(ChartPanelTest, BandsFillTheirStretchOfThePlotAndOpenBandsRunToTheEnd) {
     const QImage picture = panel->renderImage(1.0, QColor::fromRgba(0xFF252F39));
     saveScreenshot(picture, "chart_panel");
     const QRectF plot = panel->plotArea();
-    const double y = plot.top() + plot.height() * 0.8;
+    const double y = plot.top() + plot.height() * 0.83;
     const auto pixelAt = [&](double x) {
         return picture.pixelColor(panel->panelPosition({x, 0}).toPoint().x(), static_cast<int>(y));
     };
     // Red and blue at 20 % over the dark canvas; outside the bands the canvas itself.
     const QColor canvas = QColor::fromRgba(0xFF252F39);
-    EXPECT_TRUE(near(pixelAt(0.2), canvas));
-    EXPECT_TRUE(near(pixelAt(0.75), QColor(0x4E, 0x33, 0x38), 4))
-        << pixelAt(0.75).name().toStdString();
+    EXPECT_TRUE(near(pixelAt(0.3), canvas));
+    EXPECT_TRUE(near(pixelAt(0.7), QColor(0x4E, 0x33, 0x38), 4))
+        << pixelAt(0.7).name().toStdString();
     EXPECT_TRUE(near(pixelAt(1.9), QColor(0x24, 0x44, 0x5E), 4))
         << pixelAt(1.9).name().toStdString();
 }

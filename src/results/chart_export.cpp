@@ -1,0 +1,65 @@
+#include "results/chart_export.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSaveFile>
+#include <exception>
+#include <optional>
+
+#include "core/debug_log.h"
+#include "platform/clock.h"
+#include "platform/save_file_chooser.h"
+#include "widgets/charts/chart_key.h"
+
+namespace vg {
+
+QString ChartExport::fileName(const QDateTime& now) {
+    QString stamp = now.toString(Qt::ISODateWithMs).replace(QLatin1Char(':'), QLatin1Char('-'));
+    stamp = stamp.section(QLatin1Char('.'), 0, 0);
+    return QStringLiteral("chart_") + stamp + QStringLiteral(".png");
+}
+
+QCoro::Task<> ChartExport::exportChart(ChartKey key, SaveFileChooser& files, const Clock& clock) {
+    QByteArray bytes;
+    QString name;
+    try {
+        ChartPanel* panel = key.panel();
+        if (panel == nullptr)
+            co_return;
+        const QImage image = panel->renderImage(pixelRatio, QColor::fromRgba(background));
+        if (image.isNull())
+            co_return;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG") || bytes.isEmpty())
+            co_return;
+        name = fileName(clock.now());
+    } catch (const std::exception& e) {
+        DebugLog::write(std::string("\u274C Error exporting chart: ") + e.what());
+        co_return;
+    }
+    co_await downloadFile(files, std::move(bytes), std::move(name));
+}
+
+QCoro::Task<> ChartExport::downloadFile(SaveFileChooser& files, QByteArray bytes,
+                                        QString suggestedName) {
+    try {
+        // A named request: GCC 12 destroys braced temporaries of a co_await expression twice.
+        SaveFileRequest request{QStringLiteral("Save chart image"), QString(), suggestedName, {}};
+        const std::optional<QString> path = co_await files.chooseSaveFile(std::move(request));
+        if (!path)
+            co_return;
+        QSaveFile file(*path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.commit()) {
+            DebugLog::write("Error saving file: " + file.errorString().toStdString());
+            co_return;
+        }
+        DebugLog::write("Saved: " + path->toStdString() + " (" +
+                        QString::number(bytes.size() / 1024.0, 'f', 1).toStdString() + " KB)");
+    } catch (const std::exception& e) {
+        DebugLog::write(std::string("Error saving file: ") + e.what());
+    }
+}
+
+}  // namespace vg

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace vg {
+
+class ChartKey;
+class Clock;
+class SaveFileChooser;
+
+// The image export of a result chart: a PNG of the chart at three times its size on the dark
+// page colour, saved where the user chooses. Failures are logged, never shown: the user sees
+// only the save dialog.
+class ChartExport {
+  public:
+    static constexpr double pixelRatio = 3.0;
+    static constexpr unsigned int background = 0xFF252F39;
+
+    // "chart_" and the local date and time, seconds precision, with "-" for ":":
+    // chart_2026-03-05T14-07-09.png.
+    static QString fileName(const QDateTime& now);
+
+    // Renders the chart built under the key and offers it for saving; stops without a word
+    // when no chart is built under the key or the image cannot be made.
+    static QCoro::Task<> exportChart(ChartKey key, SaveFileChooser& files, const Clock& clock);
+
+    // Asks where to save the bytes ("Save chart image", the suggested name, no filter, no
+    // folder) and writes them there, replacing any file. A cancelled dialog writes nothing.
+    static QCoro::Task<> downloadFile(SaveFileChooser& files, QByteArray bytes,
+                                      QString suggestedName);
+};
+
+}  // namespace vg
