@@ -17,6 +17,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,27 +50,50 @@ class TimedApplication final : public QApplication {
             return QApplication::notify(receiver, event);
         const bool outer = depth_++ == 0;
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMilliseconds();
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
-        if (outer)
-            dispatches_.push_back(
-                std::chrono::duration<float, std::milli>(Clock::now() - start).count());
+        if (outer) {
+            const float ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+            dispatches_.push_back(ms);
+            cpu_.push_back(static_cast<float>(threadCpuMilliseconds() - cpuStart));
+            // With VG_LIVE_BENCH_SLOW set, what the long dispatches were.
+            if (ms > 16.0f && showSlow_) {
+                std::fprintf(
+                    stderr, "slow dispatch %.1f ms (%.1f ms processor): event %d to %s \"%s\"\n",
+                    ms, cpu_.back(), static_cast<int>(event->type()),
+                    receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+            }
+        }
         return handled;
     }
 
     void startTiming() {
         dispatches_.clear();
+        cpu_.clear();
         timing_ = true;
     }
-    std::vector<float> takeDispatches() {
+    // The wall-clock times of the dispatches since startTiming(); the UI thread's processor
+    // time in each goes to `cpu` (on a busy machine wall time also counts the time the thread
+    // waited for a processor).
+    std::vector<float> takeDispatches(std::vector<float>& cpu) {
         timing_ = false;
+        cpu = std::move(cpu_);
         return std::move(dispatches_);
     }
 
+    static double threadCpuMilliseconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+
   private:
+    bool showSlow_ = !qgetenv("VG_LIVE_BENCH_SLOW").isEmpty();
     bool timing_ = false;
     int depth_ = 0;
     std::vector<float> dispatches_;
+    std::vector<float> cpu_;
 };
 
 TimedApplication& application() {
@@ -183,6 +208,7 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         std::vector<float> lateness;
         QElapsedTimer heartbeatClock;
         QTimer heartbeat;
+        heartbeat.setObjectName(QStringLiteral("heartbeat"));
         heartbeat.setTimerType(Qt::PreciseTimer);
         heartbeat.setInterval(1);
         qint64 lastBeat = 0;
@@ -194,6 +220,7 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
 
         // 10 samples every 10 ms, each delivery on its due time (a late one is caught up).
         QTimer feeder;
+        feeder.setObjectName(QStringLiteral("feeder"));
         feeder.setTimerType(Qt::PreciseTimer);
         feeder.setInterval(10);
         std::size_t fed = 0;
@@ -217,7 +244,10 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
                                             5);
         feeder.stop();
         heartbeat.stop();
-        const Spread recordingDispatch = spreadOf(qt.takeDispatches());
+        std::vector<float> recordingCpu;
+        const Spread recordingDispatch = spreadOf(qt.takeDispatches(recordingCpu));
+        const std::size_t recordingDispatches = recordingCpu.size();
+        const Spread recordingCpuSpread = spreadOf(std::move(recordingCpu));
         const Spread beat = spreadOf(lateness);
         const std::size_t cards = liveJump.jumpResults().size();
 
@@ -232,16 +262,25 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
                                             5);
         const double stopToResults = static_cast<double>(stopWatch.elapsed());
-        const Spread stopDispatch = spreadOf(qt.takeDispatches());
+        std::vector<float> stopCpu;
+        const Spread stopDispatch = spreadOf(qt.takeDispatches(stopCpu));
 
         state.counters["rec_dispatch_max_ms"] = recordingDispatch.max;
         state.counters["rec_dispatch_p999_ms"] = recordingDispatch.p999;
         state.counters["rec_dispatch_over_16ms"] = static_cast<double>(recordingDispatch.over16);
+        state.counters["rec_dispatch_cpu_max_ms"] = recordingCpuSpread.max;
+        state.counters["rec_dispatch_cpu_p999_ms"] = recordingCpuSpread.p999;
+        state.counters["rec_ui_cpu_share"] = recordingCpuSpread.mean *
+                                             static_cast<double>(recordingDispatches) /
+                                             std::max(1.0, static_cast<double>(wall.elapsed()));
+        state.counters["rec_dispatch_cpu_over_16ms"] =
+            static_cast<double>(recordingCpuSpread.over16);
         state.counters["heartbeat_late_max_ms"] = beat.max;
         state.counters["heartbeat_late_p999_ms"] = beat.p999;
         state.counters["heartbeat_late_over_16ms"] = static_cast<double>(beat.over16);
         state.counters["live_jumps"] = static_cast<double>(cards);
         state.counters["stop_dispatch_max_ms"] = stopDispatch.max;
+        state.counters["stop_dispatch_cpu_max_ms"] = spreadOf(std::move(stopCpu)).max;
         state.counters["stop_to_results_ms"] = stopToResults;
         state.counters["final_jumps"] = static_cast<double>(liveJump.jumpResults().size());
         {

@@ -9,18 +9,18 @@
 #include "device/force_data_container.h"
 #include "platform/run_detached.h"
 #include "widgets/app_theme.h"
+#include "widgets/charts/chart_icons.h"
 #include "widgets/charts/chart_panel.h"
-#include "widgets/line_icon.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
 
 namespace {
 
-QToolButton* iconButton(QWidget* parent, LineIconGlyph glyph, int size, const QString& name) {
+QToolButton* iconButton(QWidget* parent, ChartIcon glyph, int size, const QString& name) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(LineIcon::icon(glyph, Qt::white, size));
+    button->setIcon(chartIcon(glyph, Qt::white, size));
     button->setIconSize(QSize(size, size));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -49,9 +49,9 @@ LiveGraphDialog::LiveGraphDialog(ChartPanel* chart, const QString& title, bool c
     setObjectName(QStringLiteral("live_graph_dialog"));
     const int margin = compact ? 8 : 20;
     const int icon = compact ? 18 : 24;
-    reset_ = iconButton(this, LineIconGlyph::restore, icon, QStringLiteral("reset_zoom_button"));
+    reset_ = iconButton(this, ChartIcon::restore, icon, QStringLiteral("reset_zoom_button"));
     reset_->setToolTip(QString::fromLatin1(resetTooltip));
-    close_ = iconButton(this, LineIconGlyph::close, icon, QStringLiteral("close_dialog_button"));
+    close_ = iconButton(this, ChartIcon::close, icon, QStringLiteral("close_dialog_button"));
     title_ = new QLabel(title, this);
     title_->setObjectName(QStringLiteral("live_graph_dialog_title"));
     title_->setAlignment(Qt::AlignCenter);
@@ -112,7 +112,7 @@ BaseLiveGraphWidget::BaseLiveGraphWidget(ForceDataContainer& container, ViewDial
                                          QWidget* parent)
     : QWidget(parent), container_(container), dialogs_(dialogs) {
     fullscreenButton_ =
-        iconButton(this, LineIconGlyph::fullscreen, 20, QStringLiteral("fullscreen_button"));
+        iconButton(this, ChartIcon::fullscreen, 20, QStringLiteral("fullscreen_button"));
     fullscreenButton_->setToolTip(QString::fromLatin1(expandTooltip));
     connect(fullscreenButton_, &QToolButton::clicked, this, [this] {
         runDetached(showFullscreenGraph(), "BaseLiveGraphWidget", "The fullscreen chart");

@@ -1,5 +1,7 @@
 #include "live_views/live_jump_graph_widget.h"
 
+#include <QChart>
+#include <QGraphicsScene>
 #include <QLayout>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -30,32 +32,14 @@ TrackballBehavior pageTrackball() {
     return trackball;
 }
 
-// A round step for about `ticks` intervals over the span: 1, 2 or 5 times a power of ten.
-double niceStep(double span, int ticks) {
-    if (!(span > 0))
-        return 1;
-    const double raw = span / ticks;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (raw <= factor * power)
-            return factor * power;
-    }
-    return 10 * power;
-}
-
-// Ticks at round values from 0, so that labels stay put while a live range slides.
-// Only what changes is set: the chart lays itself out again on every change of an axis.
-void roundTicks(QValueAxis& axis, int ticks) {
-    if (axis.tickType() != QValueAxis::TicksDynamic) {
-        axis.setTickType(QValueAxis::TicksDynamic);
-        axis.setTickAnchor(0);
-    }
-    const double step = niceStep(axis.max() - axis.min(), ticks);
-    if (axis.tickInterval() == step)
-        return;
-    axis.setTickInterval(step);
-    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step)));
-    axis.setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"));
+// Labels with as many decimals as the axis's grid step needs (the chart picks round steps).
+void labelDecimalsForStep(QValueAxis& axis) {
+    const double step = axis.tickInterval();
+    const int decimals =
+        step >= 1 || !(step > 0) ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    const QString format = QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f");
+    if (axis.labelFormat() != format)
+        axis.setLabelFormat(format);
 }
 
 }  // namespace
@@ -94,7 +78,20 @@ ChartPanel* LiveJumpGraphWidget::makeChart(double lineWidth, bool named, Lines& 
 }
 
 ChartPanel* LiveJumpGraphWidget::buildChart() {
-    return makeChart(pageLineWidth, false, page_);
+    ChartPanel* chart = makeChart(pageLineWidth, false, page_);
+    // Redrawn at every notification while recording: square joins cost a fraction of round
+    // ones, which are not to be told apart at this width.
+    for (QLineSeries* line : {page_.channel1, page_.channel2, page_.total}) {
+        QPen pen = line->pen();
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::BevelJoin);
+        line->setPen(pen);
+    }
+    // The page chart changes many times a second: a scene index would be rebuilt at every
+    // change, and is only of use for finding items under the pointer among many.
+    if (QGraphicsScene* scene = chart->chart()->scene())
+        scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    return chart;
 }
 
 ChartPanel* LiveJumpGraphWidget::buildFullscreenChart(const TrackballBehavior& trackball,
@@ -201,8 +198,8 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
         const double pad = (maxY - minY) * 0.05;
         chart.yAxis()->setRange(minY - pad, maxY + pad);
     }
-    roundTicks(*chart.xAxis(), 8);
-    roundTicks(*chart.yAxis(), 5);
+    labelDecimalsForStep(*chart.xAxis());
+    labelDecimalsForStep(*chart.yAxis());
 }
 
 void LiveJumpGraphWidget::refresh() {

@@ -48,30 +48,6 @@ void LineIcon::paint(QPainter& painter, LineIconGlyph glyph, const QRectF& box, 
             painter.drawRect(QRectF(at(9.5, 2.5), at(14.5, 4.5)));
             break;
         }
-        case LineIconGlyph::fullscreen:
-            for (const auto& [x, y, dx, dy] :
-                 {std::tuple{5.0, 5.0, 1.0, 1.0}, std::tuple{19.0, 5.0, -1.0, 1.0},
-                  std::tuple{5.0, 19.0, 1.0, -1.0}, std::tuple{19.0, 19.0, -1.0, -1.0}}) {
-                painter.drawLine(at(x, y), at(x + 5 * dx, y));
-                painter.drawLine(at(x, y), at(x, y + 5 * dy));
-            }
-            break;
-        case LineIconGlyph::restore: {
-            const QRectF ring(at(5, 5), at(19, 19));
-            painter.drawArc(ring, 100 * 16, 290 * 16);
-            QPainterPath head;
-            head.moveTo(at(5.5, 4.5));
-            head.lineTo(at(10.5, 5.5));
-            head.lineTo(at(6.5, 9.5));
-            head.closeSubpath();
-            painter.setBrush(color);
-            painter.drawPath(head);
-            break;
-        }
-        case LineIconGlyph::close:
-            painter.drawLine(at(6, 6), at(18, 18));
-            painter.drawLine(at(18, 6), at(6, 18));
-            break;
         case LineIconGlyph::infoOutline:
             painter.drawEllipse(QRectF(at(3, 3), at(21, 21)));
             painter.drawLine(at(12, 11), at(12, 17));

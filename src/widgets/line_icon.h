@@ -10,7 +10,8 @@ namespace vg {
 
 // The small icons of the application's buttons, drawn with the painter in any colour (no icon
 // font ships with the application). Each fills a square of the given size the way the common
-// icon sets do: about 20/24 of the box.
+// icon sets do: about 20/24 of the box. The charts' own icons (fullscreen, reset zoom, close)
+// are the chart toolkit's (ChartIcon).
 enum class LineIconGlyph {
     play,         // a filled triangle pointing right
     stop,         // a filled square
