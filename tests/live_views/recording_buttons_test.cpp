@@ -255,6 +255,26 @@ TEST_F(RecordingButtonsTest, TheJumpPageIsForPlatesOnly) {
     settle();
     EXPECT_FALSE(page->overlay()->isActive());
     EXPECT_FALSE(blocker->isVisible());
+
+    // The groin device, simulated, and a Nordic device over Bluetooth.
+    rig_.connectSimulated("Adlox");
+    settle();
+    EXPECT_TRUE(page->overlay()->isActive());
+    rig_.facade->disconnect();
+    settle();
+    Device nordic;
+    nordic.deviceType = DeviceType::nordic;
+    nordic.serialNumber = "NORDIC-R1-0001";
+    nordic.productName = "Nordic";
+    rig_.connectBluetooth(nordic);
+    settle();
+    ASSERT_TRUE(rig_.facade->isConnected());
+    EXPECT_TRUE(page->overlay()->isActive());
+    // A plate is fine again.
+    rig_.facade->disconnect();
+    rig_.connectSimulated("Stadex");
+    settle();
+    EXPECT_FALSE(page->overlay()->isActive());
 }
 
 }  // namespace
