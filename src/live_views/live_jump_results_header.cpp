@@ -109,31 +109,48 @@ void LiveJumpResultsHeader::rebuild() {
 void LiveJumpResultsHeader::rebuildCards() {
     const auto& jumps = services_.liveJump.jumpResults();
     const DistanceUnit unit = services_.settings.selectedJumpHeightUnit();
-    std::vector<std::pair<const SingleJumpResult*, bool>> wanted;
-    for (const auto& jump : jumps)
-        wanted.emplace_back(jump.get(), jump->isArchived);
-    if (wanted == shownJumps_ && shownUnit_ == unit && nextCard_ != nullptr)
-        return;
-
-    while (QLayoutItem* old = rowLayout_->takeAt(0)) {
-        delete old->widget();
-        delete old;
+    if (nextCard_ == nullptr) {
+        nextCard_ = new NextJumpCard(0, scale_, row_);
+        rowLayout_->addWidget(nextCard_, 0, Qt::AlignTop);
+        rowLayout_->addStretch(1);
+        nextCard_->show();
+    }
+    // Another unit changes every card.
+    if (shownUnit_ != unit) {
+        for (QWidget* card : cards_)
+            delete card;
+        cards_.clear();
+        shownJumps_.clear();
+        shownUnit_ = unit;
     }
     JumpResultCard::Options options;
     options.unit = unit;
     options.maxTextScale = maxTextScale;
     options.textScale = scale_;
-    for (const auto& jump : jumps) {
-        auto* card = new JumpResultCard(jump, options, row_);
-        rowLayout_->addWidget(card, 0, Qt::AlignTop);
+    // The grouping of each new window keeps most jumps as they were: only the cards of jumps
+    // that changed are made again.
+    for (std::size_t i = 0; i < jumps.size(); ++i) {
+        const std::pair<const SingleJumpResult*, bool> wanted(jumps[i].get(), jumps[i]->isArchived);
+        if (i < shownJumps_.size() && shownJumps_[i] == wanted)
+            continue;
+        auto* card = new JumpResultCard(jumps[i], options, row_);
+        rowLayout_->insertWidget(static_cast<int>(i), card, 0, Qt::AlignTop);
         card->show();
+        if (i < cards_.size()) {
+            delete cards_[i];
+            cards_[i] = card;
+            shownJumps_[i] = wanted;
+        } else {
+            cards_.push_back(card);
+            shownJumps_.push_back(wanted);
+        }
     }
-    nextCard_ = new NextJumpCard(static_cast<int>(jumps.size()), scale_, row_);
-    rowLayout_->addWidget(nextCard_, 0, Qt::AlignTop);
-    nextCard_->show();
-    rowLayout_->addStretch(1);
-    shownJumps_ = std::move(wanted);
-    shownUnit_ = unit;
+    while (cards_.size() > jumps.size()) {
+        delete cards_.back();
+        cards_.pop_back();
+        shownJumps_.pop_back();
+    }
+    nextCard_->setJumpCount(static_cast<int>(jumps.size()));
 }
 
 void LiveJumpResultsHeader::scrollToEnd() {

@@ -18,6 +18,7 @@ namespace vg {
 
 class ClockAnimation;
 class CircularProgress;
+class JumpResultCard;
 class NextJumpCard;
 class SingleJumpResult;
 
@@ -64,8 +65,9 @@ class LiveJumpResultsHeader : public QWidget {
     ClockAnimation* scrolling_;
     int scrollFrom_ = 0;
     int lastJumpCount_ = 0;
-    // What the cards were built from: each jump and its archived flag.
+    // What the cards were built from: each jump and its archived flag, and the cards.
     std::vector<std::pair<const SingleJumpResult*, bool>> shownJumps_;
+    std::vector<QWidget*> cards_;
     std::optional<DistanceUnit> shownUnit_;
 };
 

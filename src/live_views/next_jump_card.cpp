@@ -18,6 +18,13 @@ NextJumpCard::NextJumpCard(int jumpCount, std::optional<double> textScale, QWidg
                  static_cast<int>(std::ceil(baseHeight * scale_)));
 }
 
+void NextJumpCard::setJumpCount(int jumpCount) {
+    if (jumpCount == jumpCount_)
+        return;
+    jumpCount_ = jumpCount;
+    update();
+}
+
 QString NextJumpCard::text() const {
     return QString::fromStdString(AppLocalizations::of()->jumpNumber(jumpCount_ + 1));
 }

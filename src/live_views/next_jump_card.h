@@ -20,6 +20,7 @@ class NextJumpCard : public QWidget {
     NextJumpCard(int jumpCount, std::optional<double> textScale = {}, QWidget* parent = nullptr);
 
     int jumpCount() const { return jumpCount_; }
+    void setJumpCount(int jumpCount);
     QString text() const;
 
   protected:

@@ -1,11 +1,7 @@
 #include "results/jump_result_card.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QLabel>
+#include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRegularExpression>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -19,13 +15,12 @@ namespace vg {
 
 namespace {
 
+constexpr QRgb kText = 0xFFF5F5F5;
+constexpr QRgb kWarningYellow = 0xFFFFEB3B;
+constexpr double kLineGap = 2;
+
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-QString colored(const QString& text, QRgb color) {
-    return QStringLiteral("<span style='color:%1'>%2</span>")
-        .arg(QColor::fromRgba(color).name(QColor::HexRgb), text.toHtmlEscaped());
 }
 
 QFont pixelFont(double pixels, QFont::Weight weight) {
@@ -34,42 +29,6 @@ QFont pixelFont(double pixels, QFont::Weight weight) {
     font.setWeight(weight);
     return font;
 }
-
-QLabel* centredLabel(QWidget* parent, const QString& name, const QFont& font) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::RichText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #F5F5F5; background: transparent;"));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-// Dark layers over the card's content that take no pointer events.
-class CardShade : public QWidget {
-  public:
-    CardShade(QWidget* parent, QRectF card, std::vector<double> alphas)
-        : QWidget(parent), card_(card), alphas_(std::move(alphas)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(parent->rect());
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        for (const double alpha : alphas_) {
-            painter.setBrush(QColor(0, 0, 0, static_cast<int>(std::lround(alpha * 255))));
-            painter.drawRoundedRect(card_, JumpResultCard::radius, JumpResultCard::radius);
-        }
-    }
-
-  private:
-    QRectF card_;
-    std::vector<double> alphas_;
-};
 
 }  // namespace
 
@@ -82,36 +41,10 @@ JumpResultCard::JumpResultCard(std::shared_ptr<const SingleJumpResult> jump, Opt
     cardSize_ = QSizeF(baseWidth * scale_, baseHeight * scale_);
     setFixedSize(static_cast<int>(std::ceil(cardSize_.width())) + rightMargin,
                  static_cast<int>(std::ceil(cardSize_.height())));
-
-    title_ = centredLabel(this, QStringLiteral("card_title"), pixelFont(13 * scale_, QFont::Bold));
-    height_ =
-        centredLabel(this, QStringLiteral("card_height"), pixelFont(15 * scale_, QFont::DemiBold));
-    rsi_ = centredLabel(this, QStringLiteral("card_rsi"), pixelFont(11 * scale_, QFont::Normal));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 6, rightMargin + 4, 6);
-    layout->setSpacing(2);
-    layout->addStretch(1);
-    layout->addWidget(title_);
-    layout->addWidget(height_);
-    layout->addWidget(rsi_);
-    layout->addStretch(1);
-
     if (jump_)
         buildTexts(*jump_);
-    if (isFaded()) {
-        for (QLabel* label : {title_, height_, rsi_}) {
-            auto* faded = new QGraphicsOpacityEffect(label);
-            faded->setOpacity(0.5);
-            label->setGraphicsEffect(faded);
-        }
-    }
-    std::vector<double> shades;
-    if (options_.comparisonMode && !options_.canBeSelected && !options_.selectedForComparison)
-        shades.push_back(0.5);
-    if (jump_ && jump_->isArchived)
-        shades.push_back(0.3);
-    if (!shades.empty())
-        (new CardShade(this, cardRect(), std::move(shades)))->raise();
+    if (nearSjWarning_)
+        setToolTip(*nearSjWarning_);
 }
 
 bool JumpResultCard::isFaded() const {
@@ -140,20 +73,21 @@ void JumpResultCard::buildTexts(const SingleJumpResult& jump) {
                                                       : QStringLiteral("\"");
     method_ = byImpulse ? QStringLiteral("ni") : QStringLiteral("ft");
 
+    Line title{{{qs(JumpTypePresentation::toShortString(annotations.jumpType(), *models)), kText,
+                 QFont::Bold}},
+               13};
     const Stance stance = annotations.legStance();
-    QString title =
-        QStringLiteral("<b>%1</b>")
-            .arg(qs(JumpTypePresentation::toShortString(annotations.jumpType(), *models))
-                     .toHtmlEscaped());
     if (stance != Stance::DUAL) {
-        title += colored(QStringLiteral(" - "), grey) +
-                 colored(qs(StancePresentation::toPrettyString(stance, models.get())).toLower(),
-                         stance == Stance::LEFT ? leftColor : rightColor);
+        title.runs.push_back({QStringLiteral(" - "), grey, QFont::Medium});
+        title.runs.push_back(
+            {qs(StancePresentation::toPrettyString(stance, models.get())).toLower(),
+             stance == Stance::LEFT ? leftColor : rightColor, QFont::Medium});
     }
-    title_->setText(title);
-    height_->setText(heightValue_.toHtmlEscaped() + unitText_.toHtmlEscaped() +
-                     QStringLiteral(" ") + colored(QStringLiteral(" ") + method_, grey));
-    rsi_->setText(rsiText().toHtmlEscaped());
+    Line height{{{heightValue_ + unitText_ + QStringLiteral(" "), kText, QFont::DemiBold},
+                 {QStringLiteral(" ") + method_, grey, QFont::DemiBold}},
+                15};
+    Line rsi{{{rsiText(), kText, QFont::Normal}}, 11};
+    lines_ = {std::move(title), std::move(height), std::move(rsi)};
 
     // A countermovement shallow enough to nearly count as a squat jump.
     const auto depth = annotations.countermovementDepthPercent.rawValue;
@@ -163,12 +97,16 @@ void JumpResultCard::buildTexts(const SingleJumpResult& jump) {
         nearSjWarning_ = QStringLiteral("Near SJ threshold: ") + qs(formatFixed(*depth, 1)) +
                          QStringLiteral("% dip\n(") + qs(formatFixed(*threshold, 0)) +
                          QStringLiteral("% threshold for CMJ classification)");
-        setToolTip(*nearSjWarning_);
     }
 }
 
 QString JumpResultCard::titleText() const {
-    return title_->text().remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    QString text;
+    if (!lines_.empty()) {
+        for (const Run& run : lines_.front().runs)
+            text += run.text;
+    }
+    return text;
 }
 
 QString JumpResultCard::rsiText() const {
@@ -181,6 +119,14 @@ QString JumpResultCard::rsiText() const {
 void JumpResultCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintBackground(painter);
+    paintLines(painter);
+    paintCorner(painter);
+    paintShades(painter);
+}
+
+void JumpResultCard::paintBackground(QPainter& painter) const {
     const QRectF card = cardRect();
     const bool compare = options_.comparisonMode;
     const auto border = [&](QColor color, qreal width) {
@@ -206,12 +152,57 @@ void JumpResultCard::paintEvent(QPaintEvent*) {
         OvBox::paint(painter, card, QColor::fromRgba(OvBox::defaultColor), OvBox::defaultRadius,
                      options_.withShadow);
     }
+}
 
+void JumpResultCard::paintLines(QPainter& painter) const {
+    painter.save();
+    if (isFaded())
+        painter.setOpacity(0.5);
+    // The lines' sizes, then the block centred in the card.
+    std::vector<std::vector<std::pair<QFont, double>>> widths;
+    double blockHeight = 0;
+    for (const Line& line : lines_) {
+        std::vector<std::pair<QFont, double>> runs;
+        double lineHeight = 0;
+        for (const Run& run : line.runs) {
+            const QFont font = pixelFont(line.pixels * scale_, run.weight);
+            const QFontMetricsF metrics(font);
+            runs.emplace_back(font, metrics.horizontalAdvance(run.text));
+            lineHeight = std::max(lineHeight, metrics.height());
+        }
+        widths.push_back(std::move(runs));
+        blockHeight += lineHeight + kLineGap;
+    }
+    const QRectF card = cardRect();
+    double y = card.center().y() - (blockHeight - kLineGap) / 2;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        double lineWidth = 0;
+        double lineHeight = 0;
+        for (const auto& [font, width] : widths[i]) {
+            lineWidth += width;
+            lineHeight = std::max(lineHeight, QFontMetricsF(font).height());
+        }
+        double x = card.center().x() - lineWidth / 2;
+        for (std::size_t r = 0; r < lines_[i].runs.size(); ++r) {
+            const auto& [font, width] = widths[i][r];
+            painter.setFont(font);
+            painter.setPen(QColor::fromRgba(lines_[i].runs[r].color));
+            painter.drawText(QRectF(x, y, width + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             lines_[i].runs[r].text);
+            x += width;
+        }
+        y += lineHeight + kLineGap;
+    }
+    painter.restore();
+}
+
+void JumpResultCard::paintCorner(QPainter& painter) const {
+    const QRectF card = cardRect();
     const qreal badge = 18 * scale_;
     const QRectF corner(card.right() - badge - 4, card.top() + 4, badge, badge);
     if (nearSjWarning_) {
-        LineIcon::paint(painter, LineIconGlyph::warning, corner, QColor(0xFF, 0xEB, 0x3B));
-    } else if (compare) {
+        LineIcon::paint(painter, LineIconGlyph::warning, corner, QColor::fromRgba(kWarningYellow));
+    } else if (options_.comparisonMode) {
         // The comparison badge: its order, or a plus to add it.
         const bool selected = options_.selectedForComparison;
         painter.setPen(QPen(selected ? QColor(Qt::white) : QColor(255, 255, 255, 128), 1.5));
@@ -224,6 +215,20 @@ void JumpResultCard::paintEvent(QPaintEvent*) {
         } else {
             LineIcon::paint(painter, LineIconGlyph::add, corner.adjusted(3, 3, -3, -3), Qt::white);
         }
+    }
+}
+
+void JumpResultCard::paintShades(QPainter& painter) const {
+    // Dark layers over the content: a jump that cannot be compared, an archived jump.
+    std::vector<int> alphas;
+    if (options_.comparisonMode && !options_.canBeSelected && !options_.selectedForComparison)
+        alphas.push_back(128);
+    if (jump_ && jump_->isArchived)
+        alphas.push_back(77);
+    painter.setPen(Qt::NoPen);
+    for (const int alpha : alphas) {
+        painter.setBrush(QColor(0, 0, 0, alpha));
+        painter.drawRoundedRect(cardRect(), radius, radius);
     }
 }
 

@@ -1,18 +1,16 @@
 #pragma once
 
+#include <QFont>
 #include <QSizeF>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/distance_unit.h"
 #include "core/single_jump_result.h"
 
-class QLabel;
-
 namespace vg {
-
-class InfoIconButton;
 
 // The compact card of one analysed jump: its type (and stance, for single-leg jumps), its
 // height with the method it was found by, and its RSI. The live results row shows one per
@@ -68,9 +66,24 @@ class JumpResultCard : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // A stretch of one line in one colour and weight.
+    struct Run {
+        QString text;
+        QRgb color;
+        QFont::Weight weight;
+    };
+    struct Line {
+        std::vector<Run> runs;
+        double pixels;
+    };
+
     void buildTexts(const SingleJumpResult& jump);
     QRectF cardRect() const;
     bool isFaded() const;
+    void paintBackground(QPainter& painter) const;
+    void paintLines(QPainter& painter) const;
+    void paintCorner(QPainter& painter) const;
+    void paintShades(QPainter& painter) const;
 
     std::shared_ptr<const SingleJumpResult> jump_;
     Options options_;
@@ -80,9 +93,7 @@ class JumpResultCard : public QWidget {
     QString unitText_;
     QString method_;
     std::optional<QString> nearSjWarning_;
-    QLabel* title_;
-    QLabel* height_;
-    QLabel* rsi_;
+    std::vector<Line> lines_;
 };
 
 }  // namespace vg
