@@ -3,6 +3,8 @@
 #include <chrono>
 #include <exception>
 
+#include "core/errors.h"
+
 namespace vg {
 
 namespace {
@@ -70,8 +72,10 @@ FullAnalysisReply analyseJumpRecording(const FullAnalysisRequest& request) {
         JumpAnalyser analyser;
         analyser.setParameters(request.zeroCorrection, request.stamp.sampleRate,
                                request.sjThreshold);
+        if (!request.forces)
+            throw StateError("No data loaded for analysis");
         analyser.loadDataFromUint8List(CsvExportUtils::exportForceDataToCsv(
-            request.channelCount, request.deviceType, request.forces));
+            request.channelCount, request.deviceType, *request.forces));
         analyser.runAnalysis(request.overrides);
         const std::vector<Json> maps = analyser.takeResults();
         for (std::size_t i = 0; i < maps.size(); ++i) {

@@ -60,10 +60,11 @@ struct WindowAnalysisReply {
 };
 
 // The whole recording once logging has stopped: its two force columns, from which the worker
-// builds the raw-force CSV the analysis reads.
+// builds the raw-force CSV the analysis reads. The columns are shared read-only: nobody
+// changes them once a request holds them.
 struct FullAnalysisRequest {
     std::uint64_t generation = 0;
-    ForceColumns forces;
+    std::shared_ptr<const ForceColumns> forces;
     int channelCount = 1;
     DeviceType deviceType = DeviceType::plate;
     JumpTypeOverrides overrides;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "core/debug_log.h"
 #include "core/number_format.h"
@@ -82,9 +83,32 @@ JumpRecordStamp LiveJumpAnalysisProvider::stampFor(double sampleRate) const {
 
 // --- cutting windows ---
 
+void LiveJumpAnalysisProvider::copyNewForces() {
+    const auto& logged = container_.loggedSamples();
+    // Fewer samples than copied: the data were cleared and the reset is still on its way.
+    if (!forces_ || logged.size() < forcesCopied_) {
+        forces_ = std::make_shared<ForceColumns>();
+        forcesCopied_ = 0;
+    }
+    if (logged.size() == forcesCopied_)
+        return;
+    if (forces_.use_count() > 1)
+        forces_ = std::make_shared<ForceColumns>(*forces_);
+    const auto fresh = std::span(logged).subspan(forcesCopied_);
+    forces_->cha1.reserve(logged.capacity());
+    forces_->cha2.reserve(logged.capacity());
+    for (const ForceSample& sample : fresh) {
+        forces_->cha1.push_back(sample.forceChan1().newtons());
+        const auto& cha2 = sample.forceChan2();
+        forces_->cha2.push_back(cha2 ? std::optional<double>(cha2->newtons()) : std::nullopt);
+    }
+    forcesCopied_ = logged.size();
+}
+
 void LiveJumpAnalysisProvider::dataAddedCallback() {
     if (!container_.isLogging() || !isJumpPicked())
         return;
+    copyNewForces();
     const auto& logged = container_.loggedSamples();
     const double newest = logged.empty() ? 0.0 : logged.back().sampleTimeSec.value_or(0.0);
     if (logged.empty() || newest < windowSeconds)
@@ -256,8 +280,9 @@ void LiveJumpAnalysisProvider::analyseFullDataset() {
         const double fs = device->lastSentSampleRate().actualFs();
         FullAnalysisRequest request;
         request.generation = generation_;
-        // Only the two force columns are copied here; the worker writes the CSV.
-        request.forces = ForceColumns::of(container_.loggedSamples());
+        // The two force columns, copied while they came in; the worker writes the CSV.
+        copyNewForces();
+        request.forces = forces_;
         request.channelCount = container_.channelsInLoggedData();
         request.deviceType = device->deviceType;
         request.overrides = jumpTypeOverrides_;
@@ -307,6 +332,8 @@ void LiveJumpAnalysisProvider::setJumpTypeOverride(int jumpPosition, std::option
 void LiveJumpAnalysisProvider::clear() {
     ++generation_;
     windowQueue_.clear();
+    forces_.reset();
+    forcesCopied_ = 0;
     lastWindowTime_.reset();
     minPeakHeight_.reset();
     windowResults_.clear();

@@ -124,6 +124,9 @@ class LiveJumpAnalysisProvider : public QObject {
     void waitForWindowThenAnalyse(std::chrono::milliseconds deadline, std::uint64_t generation);
     void analyseFullDataset();
 
+    // Copies the force columns of the samples logged since the last call; a copy that a
+    // request shares is left as it is and continued in a new one.
+    void copyNewForces();
     // Cuts the newest window; none (after logging the error) when it cannot be cut.
     std::optional<DataFrame> getWindowDataFromContainer();
     void processNextWindow();
@@ -160,6 +163,10 @@ class LiveJumpAnalysisProvider : public QObject {
     bool isProcessingQueue_ = false;
     bool retryScheduled_ = false;
     std::string appVersion_;
+    // The recording's two force columns, copied a few samples at a time as they come, so that
+    // the stop hands them to the worker without a long copy on the UI thread.
+    std::shared_ptr<ForceColumns> forces_;
+    std::size_t forcesCopied_ = 0;
     // The state replies must belong to; see the class comment.
     std::uint64_t generation_ = 0;
 };

@@ -167,10 +167,6 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
             maxY = std::max(maxY, *y2);
         }
     }
-    lines.channel1->replace(channel1);
-    lines.channel2->replace(channel2);
-    lines.total->replace(total);
-
     std::vector<ChartBand> bands;
     for (const auto& jump : services_.liveJump.jumpResults()) {
         bands.push_back({.start = jump->plotAnnotations.plotStartTime,
@@ -200,6 +196,11 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
     }
     labelDecimalsForStep(*chart.xAxis());
     labelDecimalsForStep(*chart.yAxis());
+    // The axes first: each change of them lays out every series again, so the new points are
+    // laid out once.
+    lines.channel1->replace(channel1);
+    lines.channel2->replace(channel2);
+    lines.total->replace(total);
 }
 
 void LiveJumpGraphWidget::refresh() {

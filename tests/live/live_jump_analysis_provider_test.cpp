@@ -333,7 +333,9 @@ TEST_F(LiveJumpAnalysisTest, StopWaitsUpToTwoSecondsForTheWindowInFlightThenAnal
     EXPECT_EQ(worker_->windowsRequested, 1);
 
     FullAnalysisRequest full = worker_->takeRecording();
-    EXPECT_EQ(full.forces.size(), container_.loggedSamples().size());
+    ASSERT_NE(full.forces, nullptr);
+    EXPECT_EQ(full.forces->size(), container_.loggedSamples().size());
+    EXPECT_EQ(full.forces->cha1.back(), container_.loggedSamples().back().forceChan1().newtons());
     EXPECT_EQ(full.channelCount, 2);
     EXPECT_EQ(full.stamp.sampleRate, 960);
     EXPECT_FALSE(full.stamp.singlePlate);
@@ -353,6 +355,12 @@ TEST_F(LiveJumpAnalysisTest, StopWaitsUpToTwoSecondsForTheWindowInFlightThenAnal
     EXPECT_TRUE(provider_->windowResults().empty());
     EXPECT_EQ(provider_->minPeakHeight(), std::nullopt);
     EXPECT_FALSE(provider_->isWindowInFlight());
+
+    // The columns handed over stay as they were while the next recording comes in.
+    const std::size_t handedOver = full.forces->size();
+    startRecording(device_);
+    test::feed(container_, device_, standing(2.0, 960));
+    EXPECT_EQ(full.forces->size(), handedOver);
 }
 
 TEST_F(LiveJumpAnalysisTest, AReplyDuringTheWaitStartsTheFullAnalysisAtTheNextStep) {
@@ -446,7 +454,8 @@ TEST_F(LiveJumpAnalysisTest, TheOverriddenFlagFollowsTheDetectedIndex) {
     // The worker's own work: overrides keyed by detected index mark exactly those records.
     const synthetic::SyntheticRecording recording = threeJumps();
     FullAnalysisRequest request;
-    request.forces = ForceColumns::of(test::samplesOf(recording));
+    request.forces =
+        std::make_shared<const ForceColumns>(ForceColumns::of(test::samplesOf(recording)));
     request.channelCount = 2;
     request.stamp.sampleRate = 960;
     request.overrides = {{2, JumpType::sj}};
