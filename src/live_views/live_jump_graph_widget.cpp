@@ -32,6 +32,18 @@ TrackballBehavior pageTrackball() {
     return trackball;
 }
 
+// 1, 2 or 5 times a power of ten, at least `raw`.
+double roundStep(double raw) {
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 1;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * magnitude >= raw)
+            return factor * magnitude;
+    }
+    return 10 * magnitude;
+}
+
 // Labels with as many decimals as the axis's grid step needs (the chart picks round steps).
 void labelDecimalsForStep(QValueAxis& axis) {
     const double step = axis.tickInterval();
@@ -191,8 +203,13 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
         // Until somebody stands on the plate, a fixed 10 kg keeps noise from filling the chart.
         chart.yAxis()->setRange(std::min(0.0, minY), minLivePlotRange(unit));
     } else {
-        const double pad = (maxY - minY) * 0.05;
-        chart.yAxis()->setRange(minY - pad, maxY + pad);
+        // Round ends, so that the noise of a standing athlete does not move the axis (and lay
+        // the chart out again) at every notification.
+        const double step = roundStep((maxY - minY) * 1.1 / 5);
+        const double low = std::floor((minY - (maxY - minY) * 0.05) / step) * step;
+        const double high = std::ceil((maxY + (maxY - minY) * 0.05) / step) * step;
+        if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
+            chart.yAxis()->setRange(low, high);
     }
     labelDecimalsForStep(*chart.xAxis());
     labelDecimalsForStep(*chart.yAxis());

@@ -156,7 +156,7 @@ TEST_F(JumpLivePageTest, TheForceAxisEndsAtTenKilogramsUntilALoadIsSeen) {
 
     play(device, standingStill(1.0, 350));
     EXPECT_GT(graph->forceRange().second, 70.0);  // 700 N is about 71 kg
-    EXPECT_LT(graph->forceRange().second, 80.0);
+    EXPECT_LE(graph->forceRange().second, 80.0);
     EXPECT_TRUE(graph->chart()->yAxis()->isVisible());
     saveScreenshot(graph->grab(), QStringLiteral("live_jump_graph_recording"));
 
