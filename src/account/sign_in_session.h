@@ -4,8 +4,10 @@
 
 namespace vg {
 
-// The user's sign-in as the shared choices follow it: userChanged() at every change of the
-// signed-in user, with false after a sign-out. The sign-in session implements it.
+// The user's sign-in as its followers see it: userChanged() once per sign-in (true) and per
+// sign-out (false), delivered after the step that caused it has finished, so a follower
+// never runs inside the sign-in's own work. A renewal of the session announces nothing. The
+// sign-in session (AuthProviderInterface) implements it.
 class SignInSession : public QObject {
     Q_OBJECT
 

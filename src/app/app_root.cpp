@@ -2,11 +2,15 @@
 
 #include <QStackedWidget>
 
+#include "account/auth_provider_interface.h"
 #include "account/favorite_metrics_provider.h"
 #include "account/locale_provider.h"
+#include "account/organisation_provider.h"
+#include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/home_page.h"
 #include "app/main_window.h"
+#include "app/post_sign_in_watcher.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
@@ -31,7 +35,10 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                  registry.get<UserSettingsProvider>(),
                  registry.get<FavoriteMetricsProvider>(),
                  registry.get<LocaleProvider>(),
-                 jumpInstructions},
+                 jumpInstructions,
+                 registry.get<AuthProviderInterface>(),
+                 registry.get<OrganisationProvider>(),
+                 registry.get<TagsProvider>()},
       liveJump_(std::make_unique<LiveJumpAnalysisProvider>(
           providers_.forceDataContainer, providers_.choice, clock, crashReporter)),
       navigation_(new ResultsNavigation(
@@ -67,6 +74,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     home_ = home;
     window.pageStack()->addWidget(home);
     window.pageStack()->setCurrentWidget(home);
+    postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);
 }
 
 AppRoot::~AppRoot() {

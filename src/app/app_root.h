@@ -9,6 +9,7 @@
 
 namespace vg {
 
+class AuthProviderInterface;
 class ChoiceProvider;
 class CrashReporter;
 class LiveJumpAnalysisProvider;
@@ -20,7 +21,10 @@ class ForceDataContainer;
 class JumpInstructionsLoader;
 class LocaleProvider;
 class MainWindow;
+class OrganisationProvider;
+class PostSignInWatcher;
 class ServiceRegistry;
+class TagsProvider;
 class UserSettingsProvider;
 class ViewDialogHost;
 
@@ -42,6 +46,9 @@ class AppRoot : public QObject {
         FavoriteMetricsProvider& favoriteMetrics;
         LocaleProvider& locale;
         JumpInstructionsLoader& jumpInstructions;
+        AuthProviderInterface& auth;
+        OrganisationProvider& organisation;
+        TagsProvider& tags;
     };
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
@@ -63,6 +70,8 @@ class AppRoot : public QObject {
     MainWindow& window_;
     QPointer<QWidget> home_;
     QPointer<LivePlotColumn> liveColumn_;
+    // The messages that follow a sign-in, over the home page.
+    std::unique_ptr<PostSignInWatcher> postSignInWatcher_;
 };
 
 }  // namespace vg

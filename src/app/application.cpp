@@ -4,13 +4,18 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "account/cloud_database.h"
 #include "account/favorite_metrics_provider_local.h"
 #include "account/jump_instructions_loader.h"
+#include "account/list_session.h"
 #include "account/locale_provider.h"
 #include "account/organisation_lists.h"
+#include "account/organisation_provider.h"
 #include "account/safe_shared_preferences.h"
 #include "account/sign_in_session.h"
+#include "account/tags_provider.h"
 #include "account/user_settings_provider_local.h"
+#include "account/windows_auth_provider.h"
 #include "app/app_root.h"
 #include "app/choice_lookup.h"
 #include "app/connect_dialog_lookup.h"
@@ -27,6 +32,8 @@
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
 #include "platform/crash_reporter.h"
+#include "platform/credential_store.h"
+#include "platform/urls.h"
 #include "platform/web_api_key.h"
 #include "widgets/app_theme.h"
 #include "widgets/desktop_file_launcher.h"
@@ -84,6 +91,7 @@ Application::Application(AppOptions options, QObject* parent)
     crashReporter_ = std::make_unique<CrashReporter>(*clock_);
     preferences_ =
         std::make_unique<SafeSharedPreferences>(preferencesFolder(options_.settings), *clock_);
+    credentials_ = makeCredentialStore(options_.settings.credentialStore);
     // The window as the host makes it: hidden until start-up shows it.
     window_ = std::make_unique<MainWindow>();
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
@@ -171,10 +179,7 @@ QCoro::Task<> Application::setupServiceLocator() {
     registry.registerSingleton(QStringLiteral("DeviceConnectionProvider"),
                                makeDeviceConnection(*userSettings));
     step(QStringLiteral("register DeviceConnectionProvider"));
-    slot(QStringLiteral("AuthProviderInterface"));
-    slot(QStringLiteral("AfterConnectionDialogManager"));
-    slot(QStringLiteral("OrganisationProvider"));
-    slot(QStringLiteral("TagsProvider"));
+    registerAccountServices();
 
     // Registered only once loaded: no lookup ever sees default values in place of the user's.
     co_await userSettings->ensureInitialized();
@@ -230,11 +235,33 @@ std::unique_ptr<DeviceConnectionProvider> Application::makeDeviceConnection(
 OrganisationLists& Application::organisationLists() {
     // The organisation provider of the sign-in, once a build registers one; without it the
     // choices offer no teams and no athletes.
-    if (auto* organisation = registry_->find<OrganisationLists>())
+    if (auto* organisation = registry_->find<OrganisationProvider>())
         return *organisation;
     if (!noOrganisation_)
         noOrganisation_ = std::make_unique<NoOrganisation>();
     return *noOrganisation_;
+}
+
+void Application::registerAccountServices() {
+    ServiceRegistry& registry = *registry_;
+    const Urls urls(options_.settings);
+    auto& auth = registry.registerSingleton<AuthProviderInterface>(
+        QStringLiteral("AuthProviderInterface"),
+        std::make_unique<WindowsAuthProvider>(urls, WebApiKey::value(), *preferences_,
+                                              *credentials_, *crashReporter_, *clock_));
+    step(QStringLiteral("register AuthProviderInterface"));
+    slot(QStringLiteral("AfterConnectionDialogManager"));
+
+    const CloudDatabase database(urls, HttpClient(*clock_));
+    auto& organisation = registry.registerSingleton(
+        QStringLiteral("OrganisationProvider"),
+        std::make_unique<OrganisationProvider>(auth, database, *crashReporter_, *clock_));
+    step(QStringLiteral("register OrganisationProvider"));
+    auto& tags = registry.registerSingleton(
+        QStringLiteral("TagsProvider"),
+        std::make_unique<TagsProvider>(database, ListSession::of(auth), *clock_));
+    organisation.attachTags(&tags);
+    step(QStringLiteral("register TagsProvider"));
 }
 
 QCoro::Task<> Application::setLocale() {

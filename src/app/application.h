@@ -16,6 +16,7 @@ class AppRoot;
 class ChoiceLookup;
 class ConnectDialogLookup;
 class CrashReporter;
+class CredentialStore;
 class DesktopFileLauncher;
 class DeviceConnectionProvider;
 class FileLauncher;
@@ -93,6 +94,8 @@ class Application : public QObject {
     QCoro::Task<> setupServiceLocator();
     std::unique_ptr<DeviceConnectionProvider> makeDeviceConnection(UserSettingsProvider& settings);
     OrganisationLists& organisationLists();
+    // The sign-in session, the organisation provider and the tag library.
+    void registerAccountServices();
     QCoro::Task<> setLocale();
     void runWithCrashReporting();
     void step(const QString& name);
@@ -107,6 +110,8 @@ class Application : public QObject {
     std::unique_ptr<LocalizationScope> localization_;
     std::unique_ptr<CrashReporter> crashReporter_;
     std::unique_ptr<SafeSharedPreferences> preferences_;
+    // Where the session keeps its tokens (the setting's keychain or memory).
+    std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WidgetDialogHost> dialogHost_;
     // What the registry's services are built with and look up later; they outlive the registry.

@@ -20,6 +20,10 @@ std::string toLowerAscii(std::string_view text);
 // Whether the texts are equal when ASCII letters are compared without case.
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+// The parts between the separators: every separator splits, so two in a row give an empty
+// part, and a text without one is its only part.
+std::vector<std::string_view> split(std::string_view text, char separator);
+
 // Joins the texts with the separator between them.
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 

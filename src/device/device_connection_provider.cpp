@@ -55,9 +55,8 @@ DeviceConnectionProvider::DeviceConnectionProvider(Services services, QObject* p
       currentInterface_(&usbProvider_) {
     if (!bleProvider_) {
         bleProvider_ = std::make_unique<BleConnectionProvider>(
-            *bleCentral_, bleScanner_, services.container, services.dialogs, services.crashReporter,
-            services.clock,
-            [&closer = services.connectDialog] { closer.closeConnectDeviceDialog(); });
+            *bleCentral_, bleScanner_, services.container, services.dialogs, services.connectDialog,
+            services.crashReporter, services.clock);
     }
     listeners_.push_back(QObject::connect(&bleScanner_, &BleScanner::changed, this,
                                           &DeviceConnectionProvider::changed));

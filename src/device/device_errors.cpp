@@ -4,16 +4,6 @@
 
 namespace vg {
 
-std::string failureMessage(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 std::string failureType(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);

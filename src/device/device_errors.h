@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/failure.h"
+
 namespace vg {
 
 // A conversation with a device failed: it did not answer, or answered something malformed.
@@ -20,8 +22,6 @@ class TimeoutError : public DeviceError {
     using DeviceError::DeviceError;
 };
 
-// The text of a failure as the user and the logs see it: the exception's message.
-std::string failureMessage(const std::exception_ptr& failure);
 // The failure's kind, as crash reports name it ("DeviceError", "TimeoutError", "StateError").
 std::string failureType(const std::exception_ptr& failure);
 

@@ -161,10 +161,13 @@ void LibSerialPort::configure(const SerialPortConfig& settings) {
     check(sp_set_config_parity(config.get(), toLibrary(settings.parity)), what);
     check(sp_set_config_stopbits(config.get(), settings.stopBits), what);
     check(sp_set_config_xon_xoff(config.get(), SP_XONXOFF_DISABLED), what);
-    check(sp_set_config_rts(config.get(), settings.rts ? SP_RTS_ON : SP_RTS_OFF), what);
+    // A fresh configuration leaves every field it is not given unchanged.
+    if (settings.rts)
+        check(sp_set_config_rts(config.get(), *settings.rts ? SP_RTS_ON : SP_RTS_OFF), what);
     check(sp_set_config_cts(config.get(), SP_CTS_IGNORE), what);
     check(sp_set_config_dsr(config.get(), SP_DSR_IGNORE), what);
-    check(sp_set_config_dtr(config.get(), settings.dtr ? SP_DTR_ON : SP_DTR_OFF), what);
+    if (settings.dtr)
+        check(sp_set_config_dtr(config.get(), *settings.dtr ? SP_DTR_ON : SP_DTR_OFF), what);
     check(sp_set_config_flowcontrol(config.get(), SP_FLOWCONTROL_NONE), what);
     check(sp_set_config(port_, config.get()), what);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -39,8 +40,9 @@ struct SerialPortConfig {
     int dataBits = 8;
     SerialParity parity = SerialParity::none;
     int stopBits = 1;
-    bool rts = true;
-    bool dtr = true;
+    // The modem lines; none leaves a line as it is (the serial bootloaders' settings).
+    std::optional<bool> rts = true;
+    std::optional<bool> dtr = true;
 
     // The settings of every device link: 1,000,000 baud 8N1 with RTS and DTR on.
     static SerialPortConfig deviceLink() { return {}; }

@@ -17,6 +17,7 @@
 #include "live/live_jump_feedback_provider.h"
 #include "live_views/clock_animation.h"
 #include "widgets/app_theme.h"
+#include "widgets/constrained_tooltip.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/ov_box.h"
 
@@ -114,7 +115,8 @@ LiveJumpFeedbackWidget::LiveJumpFeedbackWidget(ForceDataContainer& container,
     column->addWidget(label_, 0, Qt::AlignHCenter);
     column->addWidget(gauge_, 0, Qt::AlignHCenter);
 
-    info_ = new InfoIconButton(QString(), 18, InfoIconButton::defaultColor, this);
+    info_ = new InfoIconButton(QString(), clock, QStringLiteral("info_outline"), 18,
+                               InfoIconButton::defaultColor(), 24, this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -152,8 +154,8 @@ void LiveJumpFeedbackWidget::rebuild() {
         fitLabel();
     }
     const QString tooltip = QString::fromStdString(AppLocalizations::of()->jumpFeedbackTooltip());
-    if (tooltip != info_->message())
-        info_->setMessage(tooltip);
+    if (tooltip != info_->tooltip()->message())
+        info_->tooltip()->setMessage(tooltip);
     gauge_->setPercentage(provider_.stablePercentage());
     const double opacity = container_.isLogging() ? 1.0 : 0.5;
     if (opacity != opacity_->opacity())

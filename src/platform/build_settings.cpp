@@ -44,6 +44,8 @@ BuildSettings BuildSettings::compiledIn() {
     settings.supportEmail = QString::fromUtf8(v::supportEmail);
     settings.version = QString::fromUtf8(v::version);
     settings.build = QString::fromUtf8(v::build);
+    settings.firmwareFolder = QString::fromUtf8(v::firmwareFolder);
+    settings.bootloaderInitText = QString::fromUtf8(v::bootloaderInitText);
     return settings;
 }
 
@@ -77,6 +79,8 @@ BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
         {"bluetoothCentral", &BuildSettings::bluetoothCentral},
         {"assetsFolder", &BuildSettings::assetsFolder},
         {"preferencesFolder", &BuildSettings::preferencesFolder},
+        {"firmwareFolder", &BuildSettings::firmwareFolder},
+        {"bootloaderInitText", &BuildSettings::bootloaderInitText},
     };
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -88,7 +92,8 @@ BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
             fail(path, QStringLiteral("\"%1\" must be a text").arg(it.key()));
         base.*(member->second) = it.value().toString();
         if (member->second == &BuildSettings::assetsFolder ||
-            member->second == &BuildSettings::preferencesFolder)
+            member->second == &BuildSettings::preferencesFolder ||
+            member->second == &BuildSettings::firmwareFolder)
             base.*(member->second) = folderOf(path, base.*(member->second));
     }
     if (base.credentialStore != QLatin1String("system") &&

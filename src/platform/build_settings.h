@@ -35,6 +35,12 @@ struct BuildSettings {
     QString assetsFolder;
     // The folder of the preferences file; empty: the application-data folder.
     QString preferencesFolder;
+    // The folder of the device firmware images, laid out as tenvo/…, vg_wireless/…,
+    // stadex/…, adlox_harnex/…; empty (the default): the application has no firmware images
+    // and offers no update.
+    QString firmwareFolder;
+    // The text the devices' serial bootloaders expect in their INIT packet.
+    QString bootloaderInitText;
 
     // The values the build was configured with.
     static BuildSettings compiledIn();

@@ -247,6 +247,8 @@ QJsonObject CrashReporter::baseEvent(CrashLevel level, const QMap<QString, QStri
         QJsonObject user{{QStringLiteral("id"), user_->id}};
         if (!user_->email.isEmpty())
             user.insert(QStringLiteral("email"), user_->email);
+        if (!user_->name.isEmpty())
+            user.insert(QStringLiteral("username"), user_->name);
         event.insert(QStringLiteral("user"), user);
     }
     QJsonObject tags;

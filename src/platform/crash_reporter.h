@@ -37,6 +37,7 @@ struct Breadcrumb {
 struct CrashUser {
     QString id;
     QString email;
+    QString name;  // sent as "username" when not empty
 };
 
 // Where events go: "<scheme>://<key>@<host>:<port>/<project>".

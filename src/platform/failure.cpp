@@ -4,6 +4,26 @@
 
 namespace vg {
 
+namespace {
+
+// What `describe` says of the caught std::exception, `other` for any other failure, empty for
+// none.
+template <typename Describe>
+std::string describeFailure(const std::exception_ptr& failure, Describe describe,
+                            const char* other) {
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return describe(e);
+    } catch (...) {
+        return other;
+    }
+}
+
+}  // namespace
+
 std::string failureText(const std::exception& failure) {
     if (dynamic_cast<const ArgumentError*>(&failure) != nullptr)
         return std::string("Invalid argument(s): ") + failure.what();
@@ -15,19 +35,18 @@ std::string failureText(const std::exception& failure) {
 }
 
 std::string failureText(const std::exception_ptr& failure) {
-    if (!failure)
-        return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return failureText(e);
-    } catch (...) {
-        return "Exception: unknown failure";
-    }
+    return describeFailure(
+        failure, [](const std::exception& e) { return failureText(e); },
+        "Exception: unknown failure");
 }
 
 std::string currentFailureText() {
     return failureText(std::current_exception());
+}
+
+std::string failureMessage(const std::exception_ptr& failure) {
+    return describeFailure(
+        failure, [](const std::exception& e) { return std::string(e.what()); }, "unknown failure");
 }
 
 }  // namespace vg

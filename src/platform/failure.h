@@ -30,4 +30,9 @@ std::string failureText(const std::exception_ptr& failure);
 // The failure currently being handled (call inside a catch block).
 std::string currentFailureText();
 
+// The message of a caught failure alone, without the prefix of its text form, as the device
+// link's logs and dialogs show it; "unknown failure" for one that is no std::exception, empty
+// for none.
+std::string failureMessage(const std::exception_ptr& failure);
+
 }  // namespace vg

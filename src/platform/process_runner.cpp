@@ -125,7 +125,23 @@ QCoro::Task<ProcessResult> ProcessRunner::run(ProcessRequest request) {
         });
     }
 
+    if (request.stopper) {
+        // Weak: a run whose task was dropped has gone, and its stopper then does nothing.
+        request.stopper->stop_ = [weak = std::weak_ptr<RunState>(state)] {
+            const std::shared_ptr<RunState> run = weak.lock();
+            if (!run || run->process.state() == QProcess::NotRunning)
+                return;
+#ifdef Q_OS_WIN
+            run->process.kill();
+#else
+            run->process.terminate();
+#endif
+        };
+    }
+
     co_await s->done;
+    if (request.stopper)
+        request.stopper->stop_ = nullptr;
 
     if (s->startFailure)
         throw Failure("Failed to start " + request.program.toStdString() + ": " +

@@ -6,10 +6,26 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include "platform/clock.h"
 
 namespace vg {
+
+// Lets its holder end a running program early: stop() asks it to end (the terminate signal;
+// on Windows, where terminating only posts a close message, it is killed). Nothing happens
+// before the program started or after it ended.
+class ProcessStopper {
+  public:
+    void stop() const {
+        if (stop_)
+            stop_();
+    }
+
+  private:
+    friend class ProcessRunner;
+    std::function<void()> stop_;
+};
 
 // One run of an external program.
 struct ProcessRequest {
@@ -25,6 +41,8 @@ struct ProcessRequest {
     // Called with every decoded piece of output as it arrives (pieces are not lines).
     std::function<void(const QString&)> onStandardOutput{};
     std::function<void(const QString&)> onStandardError{};
+    // Set by the runner while the program runs; optional.
+    std::shared_ptr<ProcessStopper> stopper{};
 };
 
 // How a run ended.

@@ -141,8 +141,12 @@ void BaseGraphWidget::rebuild() {
     } else {
         content_ = buildChart(effectiveChartKey());
     }
-    if (!options_.isFullscreen)
+    if (!options_.isFullscreen) {
+        // The whole card is one button: the chart and its parts take no pointer events.
         content_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QWidget* part : content_->findChildren<QWidget*>())
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     layout()->addWidget(content_);
     // A child added to a shown widget stays hidden until shown.
     content_->show();

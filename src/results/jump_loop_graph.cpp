@@ -12,9 +12,6 @@ namespace vg {
 
 namespace {
 
-constexpr QRgb kLabels = 0xFFF5F5F5;
-constexpr QRgb kGrid = 0xFF757575;
-
 struct PhaseLine {
     const char* name;
     QRgb color;
@@ -88,24 +85,18 @@ void JumpLoopGraph::rebuild() {
     auto* panel = new ChartPanel;
     panel->setObjectName(QStringLiteral("loop_chart"));
     const bool velocity = kind_ == LoopKind::forceVelocity;
-    panel->setXAxisStyle({.title = velocity ? QString::fromStdString(texts->velocityMs())
-                                            : QStringLiteral("Displacement (cm)"),
-                          .decimals = velocity ? 2 : 1,
-                          .labelColor = kLabels,
-                          .labelPixelSize = 12,
-                          .titleColor = kLabels,
-                          .titlePixelSize = 14,
-                          .gridColor = kGrid,
-                          .gridWidth = 0.5});
+    // The theme's axes: light labels, grey grid lines 0.5 wide.
+    const auto axis = [](QString title, int decimals) {
+        return ChartAxisStyle{.title = std::move(title),
+                              .decimals = decimals,
+                              .labelPixelSize = 12,
+                              .titlePixelSize = 14};
+    };
+    panel->setXAxisStyle(axis(velocity ? QString::fromStdString(texts->velocityMs())
+                                       : QStringLiteral("Displacement (cm)"),
+                              velocity ? 2 : 1));
     panel->setYAxisStyle(
-        {.title = QString::fromStdString(ForceUnitPresentation::toLongString(inputs_.unit, *texts)),
-         .decimals = 0,
-         .labelColor = kLabels,
-         .labelPixelSize = 12,
-         .titleColor = kLabels,
-         .titlePixelSize = 14,
-         .gridColor = kGrid,
-         .gridWidth = 0.5});
+        axis(QString::fromStdString(ForceUnitPresentation::toLongString(inputs_.unit, *texts)), 0));
     for (const LoopSegment& segment : segments_) {
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(segment.points.size()));

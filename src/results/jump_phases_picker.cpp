@@ -33,13 +33,6 @@ QColor white(double opacity) {
     return color;
 }
 
-QFont pixelFont(int pixels, int weight) {
-    QFont font(QString::fromLatin1(AppTheme::fontFamily));
-    font.setPixelSize(pixels);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 bool showPhasesOf(const UserSettingsProvider* settings, JumpType type) {
     return settings == nullptr || settings->getShowPhases(type);
 }
@@ -123,8 +116,8 @@ QString GroupTrigger::badgeText() const {
 QSize GroupTrigger::sizeHint() const {
     const int icon = compact_ ? 14 : 16;
     const int arrow = compact_ ? 16 : 18;
-    const QFontMetrics titleMetrics(pixelFont(compact_ ? 12 : 13, 500));
-    const QFontMetrics badgeMetrics(pixelFont(compact_ ? 10 : 11, 500));
+    const QFontMetrics titleMetrics(AppTheme::font(compact_ ? 12 : 13, 500));
+    const QFontMetrics badgeMetrics(AppTheme::font(compact_ ? 10 : 11, 500));
     const int padding = compact_ ? 8 : 10;
     const int width = padding + icon + 6 + titleMetrics.horizontalAdvance(title_) + 6 +
                       badgeMetrics.horizontalAdvance(badgeText()) + 10 + 2 + arrow + padding - 4;
@@ -151,7 +144,7 @@ void GroupTrigger::paintEvent(QPaintEvent*) {
     paintChartIcon(painter, ChartIcon::weekView, QRectF(x, middle - icon / 2.0, icon, icon),
                    foreground);
     x += icon + 6;
-    const QFont titleFont = pixelFont(compact_ ? 12 : 13, 500);
+    const QFont titleFont = AppTheme::font(compact_ ? 12 : 13, 500);
     painter.setFont(titleFont);
     painter.setPen(foreground);
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title_);
@@ -159,7 +152,7 @@ void GroupTrigger::paintEvent(QPaintEvent*) {
                      title_);
     x += titleWidth + 6;
 
-    const QFont badgeFont = pixelFont(compact_ ? 10 : 11, 500);
+    const QFont badgeFont = AppTheme::font(compact_ ? 10 : 11, 500);
     const QFontMetrics badgeMetrics(badgeFont);
     const QRectF badge(x, middle - badgeMetrics.height() / 2.0 - 1,
                        badgeMetrics.horizontalAdvance(badgeText()) + 10, badgeMetrics.height() + 2);
@@ -193,7 +186,7 @@ PhaseRow::PhaseRow(const QString& label, QColor color, bool ticked, bool dimmed,
 
     auto* text = new QLabel(label);
     text->setObjectName(QStringLiteral("phase_row_label"));
-    text->setFont(pixelFont(13, 400));
+    text->setFont(AppTheme::font(13, 400));
     text->setStyleSheet(QStringLiteral("color: white;"));
     row->addWidget(text, 1);
 
@@ -232,7 +225,7 @@ PopupHeader::PopupHeader(const QString& title, bool switchValue, std::function<v
     row->setContentsMargins(12, 8, 10, 8);
     auto* text = new QLabel(title);
     text->setObjectName(QStringLiteral("phase_popup_title"));
-    text->setFont(pixelFont(13, 500));
+    text->setFont(AppTheme::font(13, 500));
     text->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 179);"));
     row->addWidget(text, 1);
     switch_->setObjectName(QStringLiteral("phase_popup_switch"));

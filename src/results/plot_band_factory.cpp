@@ -68,6 +68,21 @@ Time landingTime(const JumpPlotAnnotations& a) {
     return a.relativeTime("landing_time");
 }
 
+// The run CMJ and SJ share: propulsive, P1, P2, the RFD windows, flight.
+void addPropulsionToFlight(std::vector<ChartBand>& bands, const JumpPlotAnnotations& a,
+                           const CloudModelsLocalizations& texts, const PhaseKeySet& keys) {
+    if (selected(keys, "propulsive"))
+        addPhase(bands, a.propulsionPhaseStartTime(), a.takeoffTime(),
+                 text(texts.plotBandPhasePropulsive()), kGreen, -20);
+    for (ChartBand& band : PlotBandFactory::p1p2PlotBands(a, keys))
+        bands.push_back(std::move(band));
+    for (ChartBand& band : PlotBandFactory::rfdPlotBands(a, keys))
+        bands.push_back(std::move(band));
+    if (selected(keys, "flight"))
+        addPhase(bands, a.takeoffTime(), landingTime(a), text(texts.plotBandPhaseFlight()), kBlue,
+                 -10);
+}
+
 }  // namespace
 
 std::vector<ChartBand> PlotBandFactory::getPlotBandsForCmjSjDj(
@@ -99,16 +114,7 @@ std::vector<ChartBand> PlotBandFactory::getCmjPlotBands(const SingleJumpResult& 
     if (selected(keys, "braking"))
         addPhase(bands, a.unweightEndTime(), a.relativeTime("braking_end_time"),
                  text(texts.plotBandPhaseBraking()), kRed, -10);
-    if (selected(keys, "propulsive"))
-        addPhase(bands, a.propulsionPhaseStartTime(), a.takeoffTime(),
-                 text(texts.plotBandPhasePropulsive()), kGreen, -20);
-    for (ChartBand& band : p1p2PlotBands(a, keys))
-        bands.push_back(std::move(band));
-    for (ChartBand& band : rfdPlotBands(a, keys))
-        bands.push_back(std::move(band));
-    if (selected(keys, "flight"))
-        addPhase(bands, a.takeoffTime(), landingTime(a), text(texts.plotBandPhaseFlight()), kBlue,
-                 -10);
+    addPropulsionToFlight(bands, a, texts, keys);
     return bands;
 }
 
@@ -117,16 +123,7 @@ std::vector<ChartBand> PlotBandFactory::getSjPlotBands(const SingleJumpResult& r
                                                        const PhaseKeySet& keys) {
     const JumpPlotAnnotations& a = result.plotAnnotations;
     std::vector<ChartBand> bands;
-    if (selected(keys, "propulsive"))
-        addPhase(bands, a.propulsionPhaseStartTime(), a.takeoffTime(),
-                 text(texts.plotBandPhasePropulsive()), kGreen, -20);
-    for (ChartBand& band : p1p2PlotBands(a, keys))
-        bands.push_back(std::move(band));
-    for (ChartBand& band : rfdPlotBands(a, keys))
-        bands.push_back(std::move(band));
-    if (selected(keys, "flight"))
-        addPhase(bands, a.takeoffTime(), landingTime(a), text(texts.plotBandPhaseFlight()), kBlue,
-                 -10);
+    addPropulsionToFlight(bands, a, texts, keys);
     if (selected(keys, "landing"))
         addLanding(bands, landingTime(a), texts);
     return bands;

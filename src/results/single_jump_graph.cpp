@@ -23,7 +23,6 @@ constexpr QRgb kSingleForce = 0xFF4CAF50;
 constexpr QRgb kLeft = 0xFF56CEF0;
 constexpr QRgb kRight = 0xFFF4743B;
 constexpr QRgb kTotal = 0xFF8AF28E;
-constexpr QRgb kLabels = 0xFFF5F5F5;
 constexpr QRgb kGrid = 0xFF757575;
 
 QString qs(const std::string& text) {
@@ -73,24 +72,16 @@ QWidget* SingleJumpGraph::buildChart(const ChartKey& key) {
 
     const int labelPixels = fullscreen ? 12 : 10;
     const int titlePixels = fullscreen ? 14 : 12;
-    ChartAxisStyle time{.decimals = 3,
-                        .labelColor = kLabels,
-                        .labelPixelSize = labelPixels,
-                        .titleColor = kLabels,
-                        .titlePixelSize = 14,
-                        .gridColor = kGrid,
-                        .gridWidth = 0.5};
+    // The theme's axes: labels in 0xFFF5F5F5, grid lines 0.5 wide in 0xFF757575.
+    ChartAxisStyle time{.decimals = 3, .labelPixelSize = labelPixels, .titlePixelSize = 14};
     if (fullscreen)
         time.title = qs(texts->seconds());
     panel->setXAxisStyle(time);
     panel->setYAxisStyle({.title = qs(toString(unit_)),
                           .decimals = 0,
-                          .labelColor = kLabels,
                           .labelPixelSize = labelPixels,
                           .titleColor = 0xFFFFFFFF,
                           .titlePixelSize = titlePixels,
-                          .gridColor = kGrid,
-                          .gridWidth = 0.5,
                           .visible = !hideBodyWeight_});
 
     constructChartSeries(*panel, *texts);

@@ -9,6 +9,7 @@
 
 #include "core/debug_log.h"
 #include "platform/asset_locator.h"
+#include "widgets/typeface.h"
 
 namespace vg {
 
@@ -32,6 +33,11 @@ int AppTheme::loadFonts(const AssetLocator& assets) {
     }
     if (loaded == 0)
         DebugLog::write("AppTheme", "No Montserrat font in " + folder.path().toStdString());
+    // The icons are a font of their own; they do not count as a Montserrat face.
+    if (QFontDatabase::addApplicationFont(
+            folder.filePath(QStringLiteral("MaterialIcons-Regular.ttf"))) < 0)
+        DebugLog::write("AppTheme", "Cannot load the Material icons font");
+    Typeface::installFallbacks();
     return loaded;
 }
 
@@ -59,6 +65,13 @@ QPalette AppTheme::palette() {
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
     return palette;
+}
+
+QFont AppTheme::font(int pixelSize, int weight) {
+    QFont font(QString::fromLatin1(fontFamily));
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
 }
 
 void AppTheme::apply(QApplication& application, double systemTextScale) {

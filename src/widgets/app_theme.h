@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -27,10 +28,15 @@ class AppTheme {
     // The system's text scale as shown: at most 1.6, no lower limit.
     static double clampTextScale(double systemScale);
 
-    // Registers the Montserrat faces found in the assets' fonts/ folder; returns how many.
+    // Registers the Montserrat faces found in the assets' fonts/ folder and the Material icons
+    // font there; returns how many Montserrat faces.
     static int loadFonts(const AssetLocator& assets);
 
     static QPalette palette();
+
+    // Montserrat at a size in logical pixels and a CSS-like weight (400 normal, 500 medium,
+    // 700 bold), for widgets that draw their own text.
+    static QFont font(int pixelSize, int weight = 400);
 
     // Applies style, palette and font (Montserrat at the clamped text scale) to the
     // application, and keeps the system's text scale for systemTextScale(). Load the fonts

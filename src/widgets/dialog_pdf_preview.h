@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/view_dialog_host.h"
 #include "platform/pdf_preview.h"
+#include "widgets/view_dialog_host.h"
 
 namespace vg {
 

@@ -1,46 +1,57 @@
 #include "widgets/info_icon_button.h"
 
-#include <QHelpEvent>
-#include <QTimer>
-#include <QToolTip>
+#include <QLabel>
+#include <QVBoxLayout>
 
-#include "widgets/line_icon.h"
+#include "widgets/constrained_tooltip.h"
+#include "widgets/material_icons.h"
 
 namespace vg {
+namespace {
 
-InfoIconButton::InfoIconButton(const QString& message, int iconSize, QRgb color, QWidget* parent)
-    : QToolButton(parent) {
-    setObjectName(QStringLiteral("info_icon_button"));
-    setIcon(LineIcon::icon(LineIconGlyph::infoOutline, QColor::fromRgba(color), iconSize));
-    setIconSize(QSize(iconSize, iconSize));
-    setAutoRaise(true);
-    setFixedSize(iconSize + 6, iconSize + 6);
-    setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    setMessage(message);
+QLabel* iconLabel(const QString& icon, int iconSize, const QColor& color, int boxSize) {
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("icon"));
+    label->setPixmap(MaterialIcons::pixmap(icon, iconSize, color));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(boxSize, boxSize);
+    return label;
 }
 
-void InfoIconButton::setMessage(const QString& message) {
-    message_ = message;
-    // Rich text wraps at the given width; line breaks of the message are kept.
-    setToolTip(
-        QStringLiteral("<div style='width:%1px'>%2</div>")
-            .arg(tooltipWidth)
-            .arg(message.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
-    setToolTipDuration(-1);
+ConstrainedTooltip* wrap(QWidget& owner, QLabel* icon, const QString& message, Clock& clock,
+                         ConstrainedTooltip::Options options) {
+    auto* tooltip = new ConstrainedTooltip(icon, message, clock, options);
+    auto* layout = new QVBoxLayout(&owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tooltip);
+    owner.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return tooltip;
 }
 
-bool InfoIconButton::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        // Shown after a rest of 500 ms rather than the style's wake-up delay.
-        const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
-        QTimer::singleShot(tooltipWaitMs, this, [this, at] {
-            if (underMouse())
-                QToolTip::showText(at, toolTip(), this);
-        });
-        return true;
-    }
-    return QToolButton::event(event);
+}  // namespace
+
+QColor InfoIconButton::defaultColor() {
+    QColor color = Qt::white;
+    color.setAlphaF(0.3);
+    return color;
+}
+
+InfoIconButton::InfoIconButton(const QString& message, Clock& clock, const QString& icon,
+                               int iconSize, QColor iconColor, int boxSize, QWidget* parent)
+    : QWidget(parent) {
+    ConstrainedTooltip::Options options;
+    options.waitDuration = std::chrono::milliseconds(500);
+    tooltip_ = wrap(*this, iconLabel(icon, iconSize, iconColor, boxSize), message, clock, options);
+}
+
+WarningIcon::WarningIcon(const QString& message, int iconSize, Clock& clock, QWidget* parent)
+    : QWidget(parent) {
+    ConstrainedTooltip::Options options;
+    options.preferBelow = false;
+    tooltip_ = wrap(
+        *this,
+        iconLabel(QStringLiteral("warning_amber"), iconSize, QColor::fromRgba(color), iconSize),
+        message, clock, options);
 }
 
 }  // namespace vg

@@ -1,30 +1,45 @@
 #pragma once
 
-#include <QToolButton>
+#include <QColor>
+#include <QWidget>
 
 namespace vg {
 
-// A small explanation icon (an outlined "i" in white at 38 %, 18 by default) whose message
-// shows as a tooltip at most 300 pixels wide after the pointer rests on it for 500 ms.
-class InfoIconButton : public QToolButton {
+class Clock;
+class ConstrainedTooltip;
+
+// A small explanation icon (outlined info or help) centred in a square box, with the message
+// as a tooltip: maximum width 300, wait 500 ms, shown below.
+class InfoIconButton : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr QRgb defaultColor = 0x61FFFFFF;
-    static constexpr int tooltipWidth = 300;
-    static constexpr int tooltipWaitMs = 500;
+    static QColor defaultColor();
 
-    InfoIconButton(const QString& message, int iconSize = 18, QRgb color = defaultColor,
-                   QWidget* parent = nullptr);
+    InfoIconButton(const QString& message, Clock& clock,
+                   const QString& icon = QStringLiteral("info_outline"), int iconSize = 16,
+                   QColor iconColor = defaultColor(), int boxSize = 24, QWidget* parent = nullptr);
 
-    const QString& message() const { return message_; }
-    void setMessage(const QString& message);
-
-  protected:
-    bool event(QEvent* event) override;
+    ConstrainedTooltip* tooltip() const { return tooltip_; }
 
   private:
-    QString message_;
+    ConstrainedTooltip* tooltip_;
+};
+
+// A warning marker: the rounded amber-warning icon in yellow 0xFFFFEB3B with the message as a
+// tooltip: maximum width 300, wait 300 ms, shown above.
+class WarningIcon : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr QRgb color = 0xFFFFEB3B;
+
+    WarningIcon(const QString& message, int iconSize, Clock& clock, QWidget* parent = nullptr);
+
+    ConstrainedTooltip* tooltip() const { return tooltip_; }
+
+  private:
+    ConstrainedTooltip* tooltip_;
 };
 
 }  // namespace vg

@@ -66,8 +66,8 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
     }
     EXPECT_EQ(services.join(", "),
               "register ForceDataContainer, register DeviceConnectionProvider, "
-              "slot AuthProviderInterface, slot AfterConnectionDialogManager, "
-              "slot OrganisationProvider, slot TagsProvider, register UserSettingsProvider, "
+              "register AuthProviderInterface, slot AfterConnectionDialogManager, "
+              "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
               "register FavoriteMetricsProvider, register ChoiceProvider, "
               "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
               "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
@@ -75,7 +75,8 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
     EXPECT_LT(steps.indexOf("slot LiveIsometricAnalysisProvider"), steps.indexOf("setLocale"));
     EXPECT_EQ(app_->registry().registrationOrder().join(", "),
-              "ForceDataContainer, DeviceConnectionProvider, UserSettingsProvider, "
+              "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
+              "OrganisationProvider, TagsProvider, UserSettingsProvider, "
               "FavoriteMetricsProvider, ChoiceProvider, LocaleProvider");
     EXPECT_EQ(app_->registry().creationOrder(), app_->registry().registrationOrder());
     ASSERT_NE(app_->root(), nullptr);

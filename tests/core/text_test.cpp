@@ -64,5 +64,14 @@ TEST(EnumTexts, ConvertsBothWaysThroughOneTable) {
     EXPECT_EQ(kColourTexts.text(static_cast<Colour>(7)), "Red");
 }
 
+TEST(Text, SplitGivesThePartsBetweenEverySeparator) {
+    using Parts = std::vector<std::string_view>;
+    EXPECT_EQ(split("1000 10 20", ' '), (Parts{"1000", "10", "20"}));
+    EXPECT_EQ(split("10  20", ' '), (Parts{"10", "", "20"}));
+    EXPECT_EQ(split(" 7 ", ' '), (Parts{"", "7", ""}));
+    EXPECT_EQ(split("", ' '), (Parts{""}));
+    EXPECT_EQ(split("abc", ' '), (Parts{"abc"}));
+}
+
 }  // namespace
 }  // namespace vg

@@ -29,7 +29,7 @@ TEST(BleCableLink, ConnectsAndStreams) {
     EXPECT_TRUE(rig.provider.isConnected());
     EXPECT_FALSE(rig.provider.isConnecting());
     EXPECT_EQ(rig.connectionEvents, std::vector<bool>{true});
-    EXPECT_EQ(rig.connectDialogCloses, 1);
+    EXPECT_EQ(rig.connectDialog.closes, 1);
     EXPECT_TRUE(rig.dialogs.errorDialogs().isEmpty());
 
     const auto device = rig.provider.connectedDevice();
@@ -129,7 +129,7 @@ TEST(BleCableLink, NoFirstPacketFailsAfterTenAndAHalfSeconds) {
 
     rig.dialogs.closeTopDialog();
     EXPECT_FALSE(rig.provider.isConnecting());
-    EXPECT_EQ(rig.connectDialogCloses, 0);
+    EXPECT_EQ(rig.connectDialog.closes, 0);
 }
 
 TEST(BleCableLink, WithoutCommandServiceNothingIsWritten) {

@@ -28,7 +28,7 @@ TEST(BleHubLink, ConnectsToTheDualPlateBehindIt) {
         << rig.dialogs.errorDialogs().join("; ").toStdString();
     EXPECT_TRUE(rig.provider.isConnected());
     EXPECT_EQ(rig.connectionEvents, std::vector<bool>{true});
-    EXPECT_EQ(rig.connectDialogCloses, 1);
+    EXPECT_EQ(rig.connectDialog.closes, 1);
 
     const auto device = rig.provider.connectedDevice();
     ASSERT_TRUE(device);

@@ -10,6 +10,7 @@
 #include "device/ble/simulated_ble_central.h"
 #include "device/force_data_container.h"
 #include "support/manual_clock.h"
+#include "support/recording_connect_dialog.h"
 #include "support/recording_crash_reports.h"
 #include "support/recording_dialog_host.h"
 #include "support/run_on_clock.h"
@@ -62,10 +63,10 @@ class BleRig {
     ForceDataContainer container{clock};
     RecordingDialogHost dialogs;
     RecordingCrashReports reports;
-    int connectDialogCloses = 0;
+    RecordingConnectDialog connectDialog;
     BleScanner scanner{central, dialogs, reports, clock};
-    BleConnectionProvider provider{
-        central, scanner, container, dialogs, reports, clock, [this] { ++connectDialogCloses; }};
+    BleConnectionProvider provider{central,       scanner, container, dialogs,
+                                   connectDialog, reports, clock};
     // isConnected() at every connectionChanged().
     std::vector<bool> connectionEvents;
 };

@@ -11,6 +11,7 @@
 #include "device/ble/simulated_ble_central.h"
 #include "device/device_errors.h"
 #include "support/manual_clock.h"
+#include "support/recording_connect_dialog.h"
 #include "support/recording_crash_reports.h"
 #include "support/recording_dialog_host.h"
 #include "support/run_on_clock.h"
@@ -274,7 +275,8 @@ TEST(SimulatedBleCentralForTheApplication, OffersACableAndAHubThatConnect) {
 
     ForceDataContainer container(clock);
     {
-        BleConnectionProvider provider(*central, scanner, container, dialogs,
+        test::RecordingConnectDialog connectDialog;
+        BleConnectionProvider provider(*central, scanner, container, dialogs, connectDialog,
                                        CrashReportSink::none(), clock);
         for (const BleScanResult* result : {&cable, &hub}) {
             ASSERT_FALSE(test::runOnClock(clock, provider.connect(result->peripheral)).failed());

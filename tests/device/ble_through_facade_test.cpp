@@ -135,12 +135,17 @@ TEST_F(BleThroughFacadeTest, AJumpRecordingSendsItsRateWithinTheFiveSeconds) {
     EXPECT_TRUE(rig_.cloud.crashEvents().isEmpty());
 }
 
-TEST_F(BleThroughFacadeTest, TheFacadeEmptiesTheScannersListThroughItsLink) {
+TEST_F(BleThroughFacadeTest, TheScannersChangesReachTheFacadeWhichEmptiesItsListThroughTheLink) {
+    int changes = 0;
+    const QObject listener;
+    QObject::connect(rig_.facade.get(), &DeviceConnectionProvider::changed, &listener,
+                     [&] { ++changes; });
     const auto scan = rig_.start(rig_.facade->bleScanner().startScan());
     rig_.advance(1s);
     ASSERT_TRUE(scan->finished);
     ASSERT_FALSE(scan->failed()) << scan->errorText();
     EXPECT_EQ(rig_.facade->bleScanner().scanResults().size(), 1u);
+    EXPECT_GT(changes, 0);
     rig_.facade->clearBleScanResults();
     EXPECT_TRUE(rig_.facade->bleScanner().scanResults().empty());
 }

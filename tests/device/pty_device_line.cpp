@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -133,10 +134,13 @@ void PtyDeviceLine::pump(SimulatedDevicePeer& peer) {
         peer.receive(std::span(buffer.data(), static_cast<std::size_t>(n)));
     }
 
-    const std::vector<std::uint8_t> output = peer.take(peer.waiting());
+    std::vector<std::uint8_t> output = peer.take(peer.waiting());
+    const std::size_t queued = inputQueued(slave_);
+    if (inputCapacity_)
+        output.resize(std::min(output.size(), *inputCapacity_ - std::min(*inputCapacity_, queued)));
     if (output.empty())
         return;
-    const std::size_t expected = inputQueued(slave_) + output.size();
+    const std::size_t expected = queued + output.size();
     writeAll(master_, output);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (inputQueued(slave_) < expected) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -30,6 +32,10 @@ class PtyDeviceLine {
     // the line, then waits until the application's side can read it (the kernel hands bytes
     // over asynchronously; the test's clock must not run ahead of them).
     void pump(SimulatedDevicePeer& peer);
+    // Output of the device that would take the application's waiting input beyond `bytes`
+    // is dropped, as a real serial line drops what its full buffer cannot take (the
+    // pseudo-terminal would stall instead). None: every byte is passed on (the default).
+    void setInputCapacity(std::optional<std::size_t> bytes) { inputCapacity_ = bytes; }
     // The device end goes away, as when the cable is pulled.
     void hangUp();
     // The output baud rate the application set on the line.
@@ -40,6 +46,7 @@ class PtyDeviceLine {
 
     int master_;
     int slave_;  // our own descriptor of the application's side, to watch its input
+    std::optional<std::size_t> inputCapacity_;
 };
 
 }  // namespace vg::test

@@ -137,6 +137,53 @@ TEST_F(SimulatedDevicePeerTest, LoadsComeBackAsNewtonsWithALittleNoise) {
             0.01);
 }
 
+TEST_F(SimulatedDevicePeerTest, GainsLoadsAndSensitivityScaleEachChannelsCounts) {
+    SimulatedDevicePeer plate(clock, SimulatedDevicePeer::plate(ADCType::CS5530));
+    plate.setNoiseCounts(0);
+    plate.setChannelLoads({100.0, 50.0, 20.0, 10.0});
+    plate.setSensitivity({0.8, 1.0, 1.25, 1.0});
+    // A gain written to channel 4 scales it by gain / 32768.
+    plate.receive(DeviceCommand{8, 0xC0, 0x00});  // 49152 = 1.5 × 32768
+    const auto lines = stream(plate, 100ms);
+    ASSERT_FALSE(lines.empty());
+    const double newtons[] = {80.0, 50.0, 25.0, 15.0};
+    for (const std::string& line : lines) {
+        const auto parts = tokens(line);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(
+                ForceConversions::rawAdcToNewton(DeviceType::plate, std::stod(parts[k + 1])),
+                newtons[k], 0.01)
+                << line;
+    }
+    EXPECT_EQ(plate.gains(), (std::vector<int>{32768, 32768, 32768, 49152}));
+
+    // The smaller devices scale their channels the same way.
+    SimulatedDevicePeer groin(clock, SimulatedDevicePeer::groin());
+    groin.setNoiseCounts(0);
+    groin.setLoad(100.0, 40.0);
+    groin.receive(DeviceCommand{6, 0x40, 0x00});  // channel 2 at half gain
+    for (const std::string& line : stream(groin, 50ms)) {
+        const auto parts = tokens(line);
+        EXPECT_NEAR(ForceConversions::rawAdcToNewton(DeviceType::groin, std::stod(parts[0])), 100.0,
+                    0.01);
+        EXPECT_NEAR(ForceConversions::rawAdcToNewton(DeviceType::groin, std::stod(parts[1])), 20.0,
+                    0.01);
+    }
+}
+
+TEST_F(SimulatedDevicePeerTest, TheIdleRateCommandSlowsEveryChipToItsIdleRate) {
+    for (const auto& [adc, perSecond] :
+         {std::pair{ADCType::CS5530, 60.0}, std::pair{ADCType::ADS1220, 20.0}}) {
+        SimulatedDevicePeer peer(clock, SimulatedDevicePeer::plate(adc));
+        peer.receive(DeviceCommand{1, 10, 0});
+        EXPECT_FALSE(peer.isAtIdleRate());
+        peer.receive(DeviceCommands::setSampleRateIdle());
+        EXPECT_TRUE(peer.isAtIdleRate());
+        stream(peer, 10s);
+        EXPECT_NEAR(static_cast<double>(peer.linesSent()), perSecond * 10, 1.0);
+    }
+}
+
 TEST_F(SimulatedDevicePeerTest, AFrozenSecondPlateRepeatsItsCounts) {
     SimulatedDevicePeer plate(clock, SimulatedDevicePeer::plate(ADCType::CS5530, true));
     plate.freezeSecondPlate(true);
@@ -216,6 +263,71 @@ TEST_F(SimulatedDevicePeerTest, SilenceAndGarbage) {
     const std::vector<std::uint8_t> garbage = {0xFF, 'x', 0};
     peer.injectGarbage(garbage);
     EXPECT_EQ(peer.take(10), garbage);
+}
+
+// The bootloader checks what it is sent, so that an upload it accepts is a correct one.
+TEST_F(SimulatedDevicePeerTest, TheBootloaderChecksEveryPacketAndListensAtItsOwnRate) {
+    SimulatedDevicePeer peer(clock, SimulatedDevicePeer::plate());
+    const auto send = [&](const std::vector<std::uint8_t>& bytes) {
+        peer.receive(bytes);
+        clock.advance(2ms);
+        return peer.take(64);
+    };
+    const auto u32 = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    const auto sealed = [&](std::vector<std::uint8_t> bytes) {
+        bytes[4] = static_cast<std::uint8_t>(bytes.size());
+        std::uint32_t sum = 0;
+        for (std::size_t i = 4; i < bytes.size(); ++i)
+            sum += bytes[i];
+        u32(bytes, 0, sum);
+        return bytes;
+    };
+    std::vector<std::uint8_t> init(36, 0);
+    init[6] = 1;
+    const std::string key = SimulatedDevicePeer::bootloaderKey;
+    std::copy(key.begin(), key.end(), init.begin() + 8);
+    u32(init, 24, 1);
+    u32(init, 28, 2);
+    u32(init, 32, 7 + 9);
+    init = sealed(init);
+
+    // The plate's bootloader listens at 115200 baud only.
+    send({2, 0, 0});
+    ASSERT_TRUE(peer.inBootloader());
+    EXPECT_EQ(peer.bootloaderBaud(), 115200);
+    EXPECT_TRUE(send(init).empty());
+    EXPECT_EQ(peer.garbledBytes(), 36u);
+    SerialPortConfig bootloader;
+    bootloader.baudRate = 115200;
+    peer.setLineSettings(bootloader);
+
+    const auto reply = send(init);
+    ASSERT_EQ(reply.size(), 8u);
+    EXPECT_EQ(reply[7], 1);
+    // A frame at the wrong offset, one with a bad checksum, a COMMIT before the image is whole.
+    EXPECT_EQ(send(sealed({0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0, 7}))[7], 0);
+    auto corrupt = sealed({0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 7});
+    corrupt[12] = 8;
+    EXPECT_EQ(send(corrupt)[7], 0);
+    EXPECT_EQ(send(sealed({0, 0, 0, 0, 0, 0, 3, 0}))[7], 0);
+    EXPECT_FALSE(peer.imageCommitted());
+    EXPECT_EQ(peer.bootloaderFaults().size(), 3u);
+
+    EXPECT_EQ(send(sealed({0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 7}))[7], 1);
+    EXPECT_EQ(send(sealed({0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0, 9}))[7], 1);
+    EXPECT_EQ(send(sealed({0, 0, 0, 0, 0, 0, 3, 0}))[7], 1);
+    EXPECT_TRUE(peer.imageCommitted());
+    EXPECT_EQ(peer.flashedImage(), (std::vector<std::uint8_t>{7, 9}));
+
+    // A cable device ignores 2, 0, 0 and enters its loader with 11, 0, 0 at the line's rate.
+    SimulatedDevicePeer cable(clock, SimulatedDevicePeer::cable());
+    cable.receive(std::vector<std::uint8_t>{2, 0, 0});
+    EXPECT_FALSE(cable.inBootloader());
+    cable.receive(std::vector<std::uint8_t>{11, 0, 0});
+    EXPECT_EQ(cable.bootloaderBaud(), 1'000'000);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "mfg_services/esp32_programmer.h"
+#include "mfg_services/esp32_programmer_factory.h"
 #include "mfg_services/esp32_serial_port_detector.h"
 #include "mfg_services/tools_fixture.h"
 #include "support/simulated_serial_port.h"
@@ -351,6 +352,37 @@ TEST_F(ESP32NvsTest, AHangingScriptIsKilledAfterThreeMinutes) {
               "Exception: Failed to flash serial number: Exception: Python "
               "script timed out after 3 minutes");
     EXPECT_FALSE(test::processIsAlive(python_->calls()[0].pid));
+}
+
+// The firmware updates' blank ESP32 flashes use fresh programmers of this kind.
+TEST_F(ESP32ProgrammerTest, TheUpdatesFactoryMakesFreshProgrammersOverEsptool) {
+    const Esp32ProgrammerFactory factory = esp32ProgrammerFactory(tools(), ports_);
+    {
+        const auto programmer = factory();
+        RunningTask<void> init(programmer->initialize());
+        EXPECT_EQ(init.errorText().rfind("Exception: Failed to initialize ESP32 programmer: ", 0),
+                  0u)
+            << init.errorText();
+    }
+    ToolStandin esptool = installEsptool();
+    esptool.script({{{"output", {{{"stdout", "Hash of data verified.\nHard resetting\n"}}}}}});
+    const QString app = writeToolsFile("images/app.bin", "app");
+    const QString ota = writeToolsFile("images/ota_data_initial.bin", "ota");
+    const auto programmer = factory();
+    RunningTask<void> init(programmer->initialize());
+    EXPECT_FALSE(init.failed()) << init.errorText();
+    Esp32CompanionImages images;
+    images.otaDataPath = ota;
+    RunningTask<bool> flash(programmer->flashFirmware(
+        "/dev/ttyACM0", app, images, [this](double p) { progress_.push_back(p); },
+        [this](const std::string& s) { statuses_.push_back(s); }));
+    ASSERT_TRUE(flash.waitUntilDone());
+    EXPECT_TRUE(flash.value());
+    ASSERT_EQ(esptool.calls().size(), 1u);
+    const QStringList args = esptool.calls()[0].args;
+    EXPECT_EQ(args.mid(args.size() - 4), (QStringList{"0xd000", ota, "0x10000", app}));
+    EXPECT_TRUE(args.contains("/dev/ttyACM0"));
+    EXPECT_TRUE(reported("Firmware flashed successfully!"));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ QCoro::Task<nlohmann::ordered_json> InMemoryCloudFunctions::callFunctionViaRest(
     }
     if (failure_)
         throw Failure(*std::exchange(failure_, std::nullopt));
+    if (everyCallFails_)
+        throw Failure(*everyCallFails_);
     if (reply_)
         co_return *std::exchange(reply_, std::nullopt);
     co_return answer(functionName, data);

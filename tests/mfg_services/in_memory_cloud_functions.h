@@ -34,6 +34,8 @@ class InMemoryCloudFunctions : public CloudFunctionCaller {
 
     // The next call fails with Failure(message) instead of answering.
     void failNextCall(std::string message) { failure_ = std::move(message); }
+    // Every call from now on fails with Failure(message); none: calls are answered again.
+    void failEveryCall(std::optional<std::string> message) { everyCallFails_ = std::move(message); }
     // The next call answers with this payload instead of the registry's answer.
     void replyNextCall(nlohmann::ordered_json payload) { reply_ = std::move(payload); }
     // Calls wait until release() while held.
@@ -48,6 +50,7 @@ class InMemoryCloudFunctions : public CloudFunctionCaller {
     std::vector<std::pair<std::string, nlohmann::ordered_json>> serialRows_;
     std::vector<nlohmann::ordered_json> records_;
     std::optional<std::string> failure_;
+    std::optional<std::string> everyCallFails_;
     std::optional<nlohmann::ordered_json> reply_;
     bool held_ = false;
     std::vector<Completion<bool>> waiting_;

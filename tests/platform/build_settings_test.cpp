@@ -24,6 +24,9 @@ TEST(BuildSettings, TheBuildCarriesVersionAndBuildAndNoKeys) {
     EXPECT_EQ(settings.versionWithBuild(), "2.8.0+77");
     EXPECT_EQ(settings.credentialStore, "system");
     EXPECT_EQ(settings.bluetoothCentral, "system");
+    // No firmware ships: without a folder no image is found.
+    EXPECT_TRUE(settings.firmwareFolder.isEmpty());
+    EXPECT_EQ(settings.bootloaderInitText, "7E2C9A4F1D6B3805");
 }
 
 TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
@@ -39,7 +42,8 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
         "credentialStore": "memory",
         "bluetoothCentral": "simulated",
         "assetsFolder": "assets-copy",
-        "preferencesFolder": "/var/tmp/prefs"
+        "preferencesFolder": "/var/tmp/prefs",
+        "firmwareFolder": "firmware"
     })");
     const BuildSettings settings = BuildSettings::readFile(path, base);
     EXPECT_EQ(settings.databaseUrl, "http://127.0.0.1:4000/db/");
@@ -50,6 +54,7 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
     // A relative folder is read from the settings file's folder.
     EXPECT_EQ(settings.assetsFolder, QDir(dir.path()).filePath("assets-copy"));
     EXPECT_EQ(settings.preferencesFolder, "/var/tmp/prefs");
+    EXPECT_EQ(settings.firmwareFolder, QDir(dir.path()).filePath("firmware"));
     EXPECT_EQ(settings.supportEmail, "help@example.org");
     EXPECT_EQ(settings.versionWithBuild(), "2.8.0+77");
 }

@@ -19,6 +19,12 @@ TEST(FailureTextTest, EachKindOfFailureHasItsPrefix) {
     EXPECT_EQ(failureText(std::exception_ptr()), "");
 }
 
+TEST(FailureTextTest, TheMessageAloneHasNoPrefix) {
+    EXPECT_EQ(failureMessage(std::make_exception_ptr(StateError("No element"))), "No element");
+    EXPECT_EQ(failureMessage(std::make_exception_ptr(42)), "unknown failure");
+    EXPECT_EQ(failureMessage(std::exception_ptr()), "");
+}
+
 TEST(FailureTextTest, WrappersNestTheInnerTextForm) {
     std::string text;
     try {

@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/completion.h"
 #include "platform/dialog_host.h"
+#include "platform/periodic_timer.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
 #include "support/recording_dialog_host.h"
@@ -72,6 +75,37 @@ TEST(ManualClockTest, DropsActionsOfDestroyedContexts) {
     }
     clock.advance(1s);
     EXPECT_FALSE(ran);
+}
+
+TEST(PeriodicTimerTest, TicksEveryIntervalUntilStoppedRestartedOrGone) {
+    ManualClock clock;
+    auto timer = std::make_unique<PeriodicTimer>(clock, 10ms);
+    std::vector<std::int64_t> ticks;
+    timer->start([&] { ticks.push_back(clock.steadyTime().count()); });
+    clock.advance(35ms);
+    EXPECT_EQ(ticks, (std::vector<std::int64_t>{10, 20, 30}));
+
+    // A restart begins a new interval; the earlier run's tick never comes.
+    clock.advance(3ms);
+    timer->start([&] { ticks.push_back(-clock.steadyTime().count()); });
+    clock.advance(12ms);
+    EXPECT_EQ(ticks.back(), -48);
+    EXPECT_EQ(ticks.size(), 4u);
+
+    // An action that stops its own timer runs once more, then never.
+    timer->start([&] {
+        ticks.push_back(0);
+        timer->stop();
+    });
+    clock.advance(50ms);
+    EXPECT_EQ(ticks.size(), 5u);
+    EXPECT_FALSE(timer->isActive());
+
+    // Ticks still scheduled when the timer goes are dropped.
+    timer->start([&] { ticks.push_back(1); });
+    timer.reset();
+    clock.advance(50ms);
+    EXPECT_EQ(ticks.size(), 5u);
 }
 
 TEST(SystemClockTest, CallsBackThroughTheEventLoop) {

@@ -146,6 +146,9 @@ TEST_F(GraphCardTest, AWindowSixHundredWideIsCompact) {
 
 TEST_F(GraphCardTest, ATapOpensTheGenericDialogWithTheDefaultPhasesAndAZoomableCopy) {
     SingleJumpGraph* card = inlineCard();
+    // Wherever the pointer is over the card, the card takes the tap, not a part of its chart.
+    for (const QPoint at : {QPoint(200, 120), QPoint(210, 8), QPoint(30, 200)})
+        EXPECT_EQ(window_->childAt(card->mapTo(window_.get(), at)), card);
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 120));
     ASSERT_EQ(host_->openDialogs(), QStringList{"graph_fullscreen"});
     GraphFullscreenDialog* dialog = openedDialog();

@@ -22,8 +22,8 @@
 #include "support/recording_connect_dialog.h"
 #include "support/recording_dialog_host.h"
 #include "support/recording_live_analysis.h"
-#include "support/run_on_clock.h"
 #include "support/simulated_serial_port.h"
+#include "support/task_outcome.h"
 
 namespace vg::test {
 

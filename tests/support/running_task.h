@@ -6,12 +6,10 @@
 #include <chrono>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
-#include <type_traits>
-#include <variant>
 
 #include "platform/failure.h"
+#include "support/task_outcome.h"
 
 namespace vg::test {
 
@@ -21,54 +19,35 @@ namespace vg::test {
 template <typename T>
 class RunningTask {
   public:
-    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    using Value = OutcomeValue<T>;
 
     explicit RunningTask(QCoro::Task<T> task)
-        : state_(std::make_shared<State>()), runner_(run(std::move(task), state_)) {}
+        : outcome_(std::make_shared<TaskOutcome<Value>>()),
+          runner_(awaitInto(std::move(task), outcome_)) {}
 
-    bool isDone() const { return state_->done; }
+    bool isDone() const { return outcome_->finished; }
 
     // Processes events until the task has ended or `limit` of real time has passed (a guard
     // against a hung test, not a timing); true when it ended.
     bool waitUntilDone(std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
         const QDeadlineTimer deadline(limit);
-        while (!state_->done && !deadline.hasExpired())
+        while (!outcome_->finished && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        return state_->done;
+        return outcome_->finished;
     }
 
-    bool failed() const { return state_->error != nullptr; }
+    bool failed() const { return outcome_->failed(); }
     // The failure's full text form ("Exception: …"), empty when the task did not fail.
-    std::string errorText() const { return failureText(state_->error); }
+    std::string errorText() const { return failureText(outcome_->error); }
     // The task's value; rethrows its failure.
     const Value& value() const {
-        if (state_->error)
-            std::rethrow_exception(state_->error);
-        return *state_->value;
+        if (outcome_->error)
+            std::rethrow_exception(outcome_->error);
+        return *outcome_->value;
     }
 
   private:
-    struct State {
-        bool done = false;
-        std::optional<Value> value;
-        std::exception_ptr error;
-    };
-
-    static QCoro::Task<> run(QCoro::Task<T> task, std::shared_ptr<State> state) {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                state->value = std::monostate{};
-            } else {
-                state->value = co_await std::move(task);
-            }
-        } catch (...) {
-            state->error = std::current_exception();
-        }
-        state->done = true;
-    }
-
-    std::shared_ptr<State> state_;
+    std::shared_ptr<TaskOutcome<Value>> outcome_;
     QCoro::Task<> runner_;
 };
 

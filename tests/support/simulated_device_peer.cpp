@@ -13,8 +13,25 @@ namespace {
 
 constexpr double kReplyDelayMs = 1.0;
 constexpr int kMaxCount = 9'999'999;  // seven digits after the sign
-constexpr int kNoiseCounts = 3;
+constexpr double kDefaultGain = 32768.0;
 constexpr std::uint8_t kLineFeed = '\n';
+constexpr int kBlankBootloaderBaud = 115'200;
+constexpr int kDefaultLinkBaud = 1'000'000;
+constexpr std::size_t kMaxFrameData = 128;
+
+std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
+    return value;
+}
+
+std::uint32_t sumOf(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (std::uint8_t b : bytes)
+        sum += b;
+    return sum;
+}
 
 struct RateStep {
     std::uint8_t code;
@@ -24,8 +41,9 @@ struct RateStep {
 // The rates the converters run at for each rate code.
 constexpr std::array<RateStep, 6> kCs5530Rates = {
     {{3, 30.0}, {1, 60.0}, {0, 120.0}, {12, 240.0}, {11, 480.0}, {10, 960.0}}};
-constexpr std::array<RateStep, 4> kAds1220Rates = {
-    {{0, 20.0}, {2, 88.77}, {3, 173.09}, {6, 988.4}}};
+// Code 1 is the idle rate the calibration tools ask for; the ADS1220 idles at its slowest.
+constexpr std::array<RateStep, 5> kAds1220Rates = {
+    {{0, 20.0}, {1, 20.0}, {2, 88.77}, {3, 173.09}, {6, 988.4}}};
 
 std::optional<double> samplesPerSecondOf(ADCType adc, std::uint8_t code) {
     const auto find = [code](const auto& table) -> std::optional<double> {
@@ -73,7 +91,10 @@ SimulatedDevicePeer::SimulatedDevicePeer(const Clock& clock, Profile profile)
     : clock_(clock),
       start_(clock.now()),
       profile_(std::move(profile)),
-      rateCode_(profile_.adcType == ADCType::CS5530 ? 1 : 2) {}
+      rateCode_(profile_.adcType == ADCType::CS5530 ? 1 : 2) {
+    if (profile_.inBootloader)
+        bootloader_ = kBlankBootloaderBaud;
+}
 
 std::int64_t SimulatedDevicePeer::nowMs() const {
     return start_.msecsTo(clock_.now());
@@ -92,8 +113,34 @@ double SimulatedDevicePeer::samplesPerSecond() const {
 
 void SimulatedDevicePeer::setLoad(double first, double second) {
     produceDueOutput();
-    load1_ = first;
+    switch (profile_.type) {
+        case DeviceType::groin:
+        case DeviceType::nordic:
+            channelLoads_ = {first, second, 0.0, 0.0};
+            break;
+        case DeviceType::cable:
+            channelLoads_ = {first, 0.0, 0.0, 0.0};
+            break;
+        default:
+            channelLoads_.fill(first / 4.0);
+            break;
+    }
     load2_ = second;
+}
+
+void SimulatedDevicePeer::setChannelLoads(const std::array<double, 4>& newtons) {
+    produceDueOutput();
+    channelLoads_ = newtons;
+}
+
+void SimulatedDevicePeer::setSensitivity(const std::array<double, 4>& factors) {
+    produceDueOutput();
+    sensitivity_ = factors;
+}
+
+void SimulatedDevicePeer::setNoiseCounts(int counts) {
+    produceDueOutput();
+    noiseCounts_ = std::max(counts, 0);
 }
 
 void SimulatedDevicePeer::freezeSecondPlate(bool frozen) {
@@ -129,6 +176,10 @@ void SimulatedDevicePeer::receive(std::span<const std::uint8_t> bytes) {
     const std::int64_t now = nowMs();
     for (std::uint8_t b : bytes) {
         received_.push_back(b);
+        if (bootloader_) {
+            receiveBootloaderByte(b, now);
+            continue;
+        }
         partialCommand_.push_back(b);
         if (partialCommand_.size() == 3) {
             const DeviceCommand command = {partialCommand_[0], partialCommand_[1],
@@ -152,7 +203,125 @@ std::vector<std::uint8_t> SimulatedDevicePeer::take(std::size_t maxCount) {
     std::vector<std::uint8_t> bytes(output_.begin(), output_.begin() + count);
     output_.erase(output_.begin(), output_.begin() + count);
     delivered_ += count;
+    // Bytes that trail a bootloader reply arrive once the reply has been read.
+    if (count > 0 && output_.empty() && !trailing_.empty()) {
+        output_.insert(output_.end(), trailing_.begin(), trailing_.end());
+        trailing_.clear();
+    }
     return bytes;
+}
+
+// --- the bootloader ---
+
+void SimulatedDevicePeer::setBootloaderReply(BootloaderReply reply, std::size_t fromPacket) {
+    bootloaderReply_ = reply;
+    bootloaderReplyFrom_ = fromPacket;
+}
+
+void SimulatedDevicePeer::enterBootloader(int baud) {
+    bootloader_ = baud;
+    logging_ = false;
+    linesAfterStopLeft_ = 0;
+    partialCommand_.clear();
+}
+
+void SimulatedDevicePeer::receiveBootloaderByte(std::uint8_t b, std::int64_t atMs) {
+    const int lineBaud = lineSettings_ ? lineSettings_->baudRate : kDefaultLinkBaud;
+    if (lineBaud != *bootloader_) {
+        ++garbled_;
+        return;
+    }
+    packetBuffer_.push_back(b);
+    if (packetBuffer_.size() < 6)
+        return;
+    const std::size_t length = packetBuffer_[4] | (packetBuffer_[5] << 8);
+    if (length < 8 || length > 12 + kMaxFrameData) {
+        faults_.push_back("packet length " + std::to_string(length));
+        packetBuffer_.clear();
+        return;
+    }
+    if (packetBuffer_.size() < length)
+        return;
+    const std::vector<std::uint8_t> packet = std::exchange(packetBuffer_, {});
+    packets_.push_back({packet[6], length, atMs});
+    const bool passed = checkPacket(packet);
+    answerPacket(packet[6], passed, atMs);
+}
+
+bool SimulatedDevicePeer::checkPacket(const std::vector<std::uint8_t>& packet) {
+    const auto fault = [this](const std::string& what) {
+        faults_.push_back("packet " + std::to_string(packets_.size()) + ": " + what);
+        return false;
+    };
+    if (u32At(packet, 0) != sumOf(std::span(packet).subspan(4)))
+        return fault("checksum");
+    if (packet[7] != 0)
+        return fault("byte 7");
+    switch (packet[6]) {
+        case 1: {
+            if (packet.size() != 36)
+                return fault("INIT length");
+            const std::string key(packet.begin() + 8, packet.begin() + 24);
+            if (key != bootloaderKey)
+                return fault("INIT key text");
+            if (u32At(packet, 24) != 1)
+                return fault("INIT word 1");
+            expectedLength_ = u32At(packet, 28);
+            expectedSum_ = u32At(packet, 32);
+            image_.clear();
+            committed_ = false;
+            return true;
+        }
+        case 2: {
+            const std::size_t n = packet.size() - 12;
+            if (!expectedLength_)
+                return fault("FRAME before INIT");
+            if (packet.size() < 13)
+                return fault("empty FRAME");
+            if (u32At(packet, 8) != image_.size())
+                return fault("FRAME offset " + std::to_string(u32At(packet, 8)));
+            if (image_.size() + n > *expectedLength_)
+                return fault("FRAME beyond the image");
+            image_.insert(image_.end(), packet.begin() + 12, packet.end());
+            return true;
+        }
+        case 3:
+            if (packet.size() != 8)
+                return fault("COMMIT length");
+            if (!expectedLength_ || image_.size() != *expectedLength_)
+                return fault("COMMIT of an incomplete image");
+            if (sumOf(image_) != expectedSum_)
+                return fault("image sum");
+            committed_ = true;
+            return true;
+        default:
+            return fault("type " + std::to_string(packet[6]));
+    }
+}
+
+void SimulatedDevicePeer::answerPacket(std::uint8_t type, bool passed, std::int64_t atMs) {
+    std::vector<std::uint8_t> reply = {0, 0, 0, 0, 8, 0, type, static_cast<std::uint8_t>(passed)};
+    const std::uint32_t sum = sumOf(std::span(reply).subspan(4));
+    for (std::size_t i = 0; i < 4; ++i)
+        reply[i] = static_cast<std::uint8_t>(sum >> (8 * i));
+    const BootloaderReply mode =
+        packets_.size() >= bootloaderReplyFrom_ ? bootloaderReply_ : BootloaderReply::normal;
+    switch (mode) {
+        case BootloaderReply::normal:
+            break;
+        case BootloaderReply::shortReply:
+            reply.resize(5);
+            break;
+        case BootloaderReply::longAtOnce:
+            reply.insert(reply.end(), {0xAA, 0xBB, 0xCC, 0xDD});
+            break;
+        case BootloaderReply::trailingBytes:
+            trailing_ = {0xAA, 0xBB, 0xCC, 0xDD};
+            break;
+        case BootloaderReply::none:
+            return;
+    }
+    replies_.push_back({static_cast<double>(atMs) + kReplyDelayMs, std::move(reply)});
 }
 
 void SimulatedDevicePeer::handle(const DeviceCommand& command, std::int64_t atMs) {
@@ -161,6 +330,16 @@ void SimulatedDevicePeer::handle(const DeviceCommand& command, std::int64_t atMs
         return;
     const std::uint8_t code = command[0];
     switch (code) {
+        case DeviceCommands::CMD_ENTER_BOOTLOADER:
+            if (profile_.type != DeviceType::cable)
+                enterBootloader(profile_.type == DeviceType::plate
+                                    ? kBlankBootloaderBaud
+                                    : (lineSettings_ ? lineSettings_->baudRate : kDefaultLinkBaud));
+            return;
+        case DeviceCommands::CMD_UPLOAD_FIRMWARE:
+            if (profile_.type == DeviceType::cable)
+                enterBootloader(lineSettings_ ? lineSettings_->baudRate : kDefaultLinkBaud);
+            return;
         case DeviceCommands::CMD_CONTROL_LOG:
             if (command[1] == 1 && !logging_) {
                 logging_ = true;
@@ -191,7 +370,7 @@ void SimulatedDevicePeer::handle(const DeviceCommand& command, std::int64_t atMs
     const int channel = code - DeviceCommands::CMD_SET_ADC_GAIN_CHANNEL_0;
     if (channel >= 0 && channel < static_cast<int>(profile_.gains.size()))
         profile_.gains[channel] = (command[1] << 8) | command[2];
-    // Bootloader, load-cell and unknown commands change nothing the line shows.
+    // Load-cell and unknown commands (3, 0, 0 among them) change nothing the line shows.
 }
 
 std::vector<std::uint8_t> SimulatedDevicePeer::ownReply(std::uint8_t commandCode) const {
@@ -261,9 +440,16 @@ void SimulatedDevicePeer::emitLine(double atMs) {
 
 int SimulatedDevicePeer::noisyCount(double base, bool frozen) {
     int noise = 0;
-    if (!frozen)
-        noise = static_cast<int>(noise_() % (2 * kNoiseCounts + 1)) - kNoiseCounts;
+    if (!frozen && noiseCounts_ > 0)
+        noise = static_cast<int>(noise_() % (2 * noiseCounts_ + 1)) - noiseCounts_;
     return static_cast<int>(std::lround(base)) + noise;
+}
+
+double SimulatedDevicePeer::channelCount(int channel) const {
+    const auto index = static_cast<std::size_t>(channel);
+    const double gain = index < profile_.gains.size() ? profile_.gains[index] : kDefaultGain;
+    return ForceConversions::newtonToRawAdc(profile_.type, channelLoads_[index]) *
+           sensitivity_[index] * gain / kDefaultGain;
 }
 
 std::string SimulatedDevicePeer::sampleLine(double atMs) {
@@ -273,21 +459,17 @@ std::string SimulatedDevicePeer::sampleLine(double atMs) {
         case DeviceType::cable:
             // The cable's load cell is mounted so that a pull gives negative counts.
             return deviceTime(deviceMs, 8) + " " +
-                   signedCount(noisyCount(-ForceConversions::newtonToRawAdc(type, load1_), false)) +
-                   "\r";
+                   signedCount(noisyCount(-channelCount(0), false)) + "\r";
         case DeviceType::groin:
         case DeviceType::nordic:
-            return signedCount(noisyCount(ForceConversions::newtonToRawAdc(type, load1_), false)) +
-                   " " +
-                   signedCount(noisyCount(ForceConversions::newtonToRawAdc(type, load2_), false)) +
-                   "\r";
+            return signedCount(noisyCount(channelCount(0), false)) + " " +
+                   signedCount(noisyCount(channelCount(1), false)) + "\r";
         default:
             break;
     }
     std::string line = deviceTime(deviceMs, 9);
-    const double cell1 = ForceConversions::newtonToRawAdc(DeviceType::plate, load1_ / 4.0);
     for (int k = 0; k < 4; ++k)
-        line += " " + signedCount(noisyCount(cell1, false));
+        line += " " + signedCount(noisyCount(channelCount(k), false));
     if (profile_.secondPlate) {
         const double cell2 = ForceConversions::newtonToRawAdc(DeviceType::plate, load2_ / 4.0);
         for (int k = 0; k < 4; ++k)

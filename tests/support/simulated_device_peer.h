@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -13,10 +14,10 @@
 
 #include "core/device_type.h"
 #include "device/adc_type.h"
-#include "platform/clock.h"
 #include "device/device_commands.h"
 #include "device/device_firmware_version.h"
 #include "device/serial_port.h"
+#include "platform/clock.h"
 
 namespace vg::test {
 
@@ -29,6 +30,12 @@ namespace vg::test {
 // Time comes from the clock the code under test uses: output falls due when the clock reaches
 // it, and is produced when the line is next looked at, so tests advance a manual clock and
 // the device keeps pace. Replies are due one millisecond after their command.
+//
+// The counts of a channel are its load in newtons as raw counts (ForceConversions), times
+// the channel's sensitivity factor (1 unless set: a load cell that reads low or high) and its
+// ADC gain / 32768, as the device's gain scales its readings; so a calibration that writes
+// gains changes what the device sends. The idle-rate command (1, 1, 0) gives 60 lines a
+// second on a CS5530 and 20 on an ADS1220.
 //
 // Sample lines are framed by line feeds and end with a carriage return, one character per
 // byte: cable "TTTTTTTT ±RRRRRRR\r" (device milliseconds, raw count), groin and nordic
@@ -45,6 +52,8 @@ class SimulatedDevicePeer {
         DeviceFirmwareVersion firmware{1, 4, 2};
         // Per channel: four, or one for a one-channel device.
         std::vector<int> gains;
+        // A blank device: it waits in its serial bootloader from the start (at 115200 baud).
+        bool inBootloader = false;
     };
 
     static Profile plate(ADCType adcType = ADCType::CS5530, bool secondPlate = false);
@@ -57,6 +66,20 @@ class SimulatedDevicePeer {
         DeviceCommand bytes;
         std::int64_t atMs;
     };
+
+    // How the bootloader answers a packet: its 8 bytes, only 5 of them, 12 bytes at once, 8
+    // bytes followed by 4 more that arrive right after the reply was read, or nothing.
+    enum class BootloaderReply { normal, shortReply, longAtOnce, trailingBytes, none };
+
+    // A bootloader packet as the device received it, complete, with the device time it was.
+    struct BootloaderPacket {
+        std::uint8_t type;
+        std::size_t length;
+        std::int64_t atMs;
+    };
+
+    // The text the bootloader expects in INIT.
+    static constexpr const char* bootloaderKey = "7E2C9A4F1D6B3805";
 
     // Ways to spoil the next sample line.
     enum class LineFault {
@@ -101,8 +124,17 @@ class SimulatedDevicePeer {
     // Newtons on plate 1 and plate 2 (spread evenly over their four cells), or on channels 1
     // and 2 of a groin or nordic device; a cable device pulls with the first.
     void setLoad(double first, double second = 0.0);
+    // Newtons on each channel (the four cells of plate 1; channels 1 and 2 of a groin or
+    // nordic device; channel 1 of a cable device); replaces what setLoad() gave plate 1.
+    void setChannelLoads(const std::array<double, 4>& newtons);
+    // Per channel, how much the load cell reads of its true load (1: exactly).
+    void setSensitivity(const std::array<double, 4>& factors);
+    // Counts of noise either side of the true count (3 unless set; 0: exact counts).
+    void setNoiseCounts(int counts);
     // Plate 2 repeats the same counts, as a second plate that was unplugged does.
     void freezeSecondPlate(bool frozen);
+    // The idle-rate command was the last rate command.
+    bool isAtIdleRate() const { return rateCode_ == DeviceCommands::setSampleRateIdle()[1]; }
 
     // --- misbehaviour ---
 
@@ -124,6 +156,28 @@ class SimulatedDevicePeer {
     void unplugAfter(std::size_t bytes);
     // The port cannot be opened (another program holds it).
     void setRefusesOpen(bool refuses) { refusesOpen_ = refuses; }
+    // From the packet with this number on (INIT is 1), the bootloader answers so.
+    void setBootloaderReply(BootloaderReply reply, std::size_t fromPacket = 1);
+
+    // --- the bootloader ---
+    // After 2, 0, 0 (plates, groin and nordic devices) or 11, 0, 0 (the cable device) the
+    // device is in its bootloader: a plate's then listens at 115200 baud, the others' at the
+    // line's rate; bytes at another rate are lost. It takes BiFu SSBL packets, checks every
+    // checksum, length, offset and the image's length and sum, answers each with 8 bytes
+    // (byte 7: 1 when the packet passed its checks) and keeps the image it put together.
+
+    bool inBootloader() const { return bootloader_.has_value(); }
+    // The baud rate the bootloader listens at; none outside the bootloader.
+    std::optional<int> bootloaderBaud() const { return bootloader_; }
+    const std::vector<BootloaderPacket>& bootloaderPackets() const { return packets_; }
+    // The image as the frames delivered it so far.
+    const std::vector<std::uint8_t>& flashedImage() const { return image_; }
+    // A COMMIT arrived for a complete image whose length and sum match INIT's.
+    bool imageCommitted() const { return committed_; }
+    // What failed the bootloader's checks, in order; empty when everything passed.
+    const std::vector<std::string>& bootloaderFaults() const { return faults_; }
+    // Bytes the bootloader lost, sent at a rate it does not listen at.
+    std::size_t garbledBytes() const { return garbled_; }
 
   private:
     std::int64_t nowMs() const;
@@ -131,11 +185,18 @@ class SimulatedDevicePeer {
     void produceDueOutput();
     void handle(const DeviceCommand& command, std::int64_t atMs);
     std::vector<std::uint8_t> ownReply(std::uint8_t commandCode) const;
+    void enterBootloader(int baud);
+    void receiveBootloaderByte(std::uint8_t b, std::int64_t atMs);
+    // Checks the complete packet; whether it passed.
+    bool checkPacket(const std::vector<std::uint8_t>& packet);
+    void answerPacket(std::uint8_t type, bool passed, std::int64_t atMs);
     bool streaming() const;
     double periodMs() const { return 1000.0 / samplesPerSecond(); }
     void emitLine(double atMs);
     std::string sampleLine(double atMs);
     int noisyCount(double base, bool frozen);
+    // The count of channel 0–3 of plate 1 (or of the smaller device) before noise.
+    double channelCount(int channel) const;
 
     struct PendingReply {
         double dueMs;
@@ -157,7 +218,9 @@ class SimulatedDevicePeer {
     bool logging_ = false;
     double nextSampleMs_ = 0.0;
     int linesAfterStopLeft_ = 0;
-    double load1_ = 0.0;
+    std::array<double, 4> channelLoads_{};
+    std::array<double, 4> sensitivity_{1.0, 1.0, 1.0, 1.0};
+    int noiseCounts_ = 3;
     double load2_ = 0.0;
     bool secondPlateFrozen_ = false;
     std::minstd_rand noise_{20240517};
@@ -169,6 +232,20 @@ class SimulatedDevicePeer {
     std::optional<LineFault> nextLineFault_;
     std::optional<std::size_t> unplugAtByte_;
     bool refusesOpen_ = false;
+
+    std::optional<int> bootloader_;
+    std::vector<std::uint8_t> packetBuffer_;
+    std::vector<BootloaderPacket> packets_;
+    std::vector<std::uint8_t> image_;
+    std::optional<std::uint32_t> expectedLength_;
+    std::uint32_t expectedSum_ = 0;
+    bool committed_ = false;
+    std::vector<std::string> faults_;
+    std::size_t garbled_ = 0;
+    BootloaderReply bootloaderReply_ = BootloaderReply::normal;
+    std::size_t bootloaderReplyFrom_ = 1;
+    // Bytes that follow a reply once it has been read.
+    std::vector<std::uint8_t> trailing_;
 };
 
 }  // namespace vg::test

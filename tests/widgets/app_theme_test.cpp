@@ -26,7 +26,7 @@ TEST(AppTheme, TextIsMontserratInTheThemeColoursAtTheShownScale) {
     QApplication& app = test::qtApplication();
     const QFont before = QApplication::font();
     const QPalette beforePalette = QApplication::palette();
-    EXPECT_EQ(AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR)), 9);
+    EXPECT_EQ(AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR)), 10);  // nine weights and the italic
     EXPECT_TRUE(QFontDatabase::families().contains("Montserrat"));
 
     AppTheme::apply(app, 2.0);

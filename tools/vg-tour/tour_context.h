@@ -30,5 +30,7 @@ std::vector<TourStep> startUpSteps();
 std::vector<TourStep> languageSteps();
 // The simulated dual plate plays "3 CMJ's"; the jump live page shows the three jumps.
 std::vector<TourStep> liveJumpSteps();
+// The demo coach signs in, out and in again; a user without organisation signs in.
+std::vector<TourStep> signInSteps();
 
 }  // namespace vg::tour

@@ -33,8 +33,8 @@ void log(const std::string& message) {
 
 BleConnectionProvider::BleConnectionProvider(BleCentral& central, BleScanner& scanner,
                                              ForceDataContainer& container, DialogHost& dialogs,
+                                             ConnectDialogCloser& connectDialog,
                                              CrashReportSink& reports, Clock& clock,
-                                             std::function<void()> closeConnectDeviceDialog,
                                              QObject* parent)
     : BluetoothLink(parent),
       central_(central),
@@ -43,7 +43,7 @@ BleConnectionProvider::BleConnectionProvider(BleCentral& central, BleScanner& sc
       dialogs_(dialogs),
       reports_(reports),
       clock_(clock),
-      closeConnectDeviceDialog_(std::move(closeConnectDeviceDialog)) {}
+      connectDialog_(connectDialog) {}
 
 BleConnectionProvider::~BleConnectionProvider() {
     QObject::disconnect(stateSubscription_);
@@ -143,8 +143,7 @@ QCoro::Task<> BleConnectionProvider::runConnect(std::shared_ptr<BlePeripheral> p
     sendDefaultSampleRate(device);
     startRssiTimer();
     emit connectionChanged();
-    if (closeConnectDeviceDialog_)
-        closeConnectDeviceDialog_();
+    connectDialog_.closeConnectDeviceDialog();
     emit changed();
 }
 

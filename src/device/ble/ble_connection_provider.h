@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,6 +14,7 @@
 
 #include "device/ble/ble_central.h"
 #include "device/bluetooth_link.h"
+#include "device/connect_dialog_closer.h"
 #include "device/device.h"
 #include "device/device_commands.h"
 #include "device/force_data_container.h"
@@ -56,13 +56,12 @@ class BleConnectionProvider final : public BluetoothLink {
     static constexpr const char* noDeviceBehindHubText = "No device connected to bridge";
     static constexpr const char* bridgeFirmwareErrorCode = "BRIDGE-FW-001";
 
-    // `closeConnectDeviceDialog` closes the connect dialog after a successful connect; the
-    // scanner's list is the one clearScanResults() empties.
+    // `connectDialog` is closed after a successful connect; the scanner's list is the one
+    // clearScanResults() empties.
     BleConnectionProvider(BleCentral& central, BleScanner& scanner, ForceDataContainer& container,
-                          DialogHost& dialogs, CrashReportSink& reports = CrashReportSink::none(),
-                          Clock& clock = Clock::system(),
-                          std::function<void()> closeConnectDeviceDialog = {},
-                          QObject* parent = nullptr);
+                          DialogHost& dialogs, ConnectDialogCloser& connectDialog,
+                          CrashReportSink& reports = CrashReportSink::none(),
+                          Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~BleConnectionProvider() override;
 
     // --- the connection interface ---
@@ -195,7 +194,7 @@ class BleConnectionProvider final : public BluetoothLink {
     DialogHost& dialogs_;
     CrashReportSink& reports_;
     Clock& clock_;
-    std::function<void()> closeConnectDeviceDialog_;
+    ConnectDialogCloser& connectDialog_;
 
     std::shared_ptr<Device> device_;
     std::shared_ptr<BlePeripheral> peripheral_;

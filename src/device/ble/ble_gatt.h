@@ -15,6 +15,12 @@ inline constexpr const char* hubCommand = "fc164a04-36f1-4419-b850-22f9824971da"
 inline constexpr const char* hubChannelCommand = "80684184-2b59-9db3-314c-8d1a31287b92";
 inline constexpr const char* hubDeviceSerial = "7e684184-2b59-9db3-314c-8d1a31287b92";
 
+// The firmware update: the cable device takes it through this characteristic in whichever
+// service holds it, the hub through its own update service.
+inline constexpr const char* cableOtaCharacteristic = "9e508bce-63d9-4cdf-885a-7fcb2045e577";
+inline constexpr const char* hubOtaService = "f0badb01-6c53-4454-8692-0e5333520058";
+inline constexpr const char* hubOtaCharacteristic = "13123258-3455-799c-5c4b-2a4959a2712d";
+
 inline constexpr const char* deviceInformationService = "180a";
 inline constexpr const char* serialNumberString = "2a24";
 inline constexpr const char* firmwareRevisionString = "2a26";

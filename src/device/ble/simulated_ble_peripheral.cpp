@@ -94,11 +94,14 @@ SimulatedBlePeripheral::SimulatedBlePeripheral(Clock& clock, Profile profile, QO
     if (profile_.kind == Kind::cable) {
         addCharacteristic(cableDataService, cableDataCharacteristic);
         addCharacteristic(cableCommandService, cableCommandCharacteristic);
+        addCharacteristic(cableOtaService, cableOtaCharacteristic);
     } else {
         addCharacteristic(hubService, hubData);
         addCharacteristic(hubService, hubCommand);
         addCharacteristic(hubService, hubChannelCommand);
         addCharacteristic(hubService, hubDeviceSerial);
+        addCharacteristic(hubOtaService, hubOtaCharacteristic);
+        updateMode_ = true;
     }
     addCharacteristic(deviceInformationService, serialNumberString);
     addCharacteristic(deviceInformationService, firmwareRevisionString);
@@ -272,16 +275,21 @@ QCoro::Task<> SimulatedBlePeripheral::writeCharacteristic(
     requireLink();
     const QString uuid = characteristic->uuid();
     writes_.push_back({uuid, value, mode, clock_.steadyTime()});
-    if (BleUuid::matches(uuid, cableCommandCharacteristic) ||
-        BleUuid::matches(uuid, ble_gatt::hubCommand))
+    std::optional<std::string> failure;
+    if (isOtaCharacteristic(*characteristic))
+        failure = handleOtaWrite(value);
+    else if (BleUuid::matches(uuid, cableCommandCharacteristic) ||
+             BleUuid::matches(uuid, ble_gatt::hubCommand))
         handleCommand(value);
     else if (BleUuid::matches(uuid, ble_gatt::hubChannelCommand))
         handleHubCommand(value);
-    if (mode == BleWriteMode::withoutResponse)
+    if (mode == BleWriteMode::withoutResponse && !failure)
         co_return;
     const bool linkUp = co_await settle(responseDelay_);
     if (!linkUp)
         throw DeviceError("Peripheral disconnected");
+    if (failure)
+        throw DeviceError(*failure);
 }
 
 QCoro::Task<> SimulatedBlePeripheral::switchNotifications(
@@ -301,6 +309,123 @@ QCoro::Task<> SimulatedBlePeripheral::switchNotifications(
     if (fails)
         throw DeviceError("Writing the notification descriptor failed (GATT error 0x85)");
     characteristic->setNotifying(enabled);
+}
+
+// --- the firmware update ---
+
+std::shared_ptr<SimulatedBleCharacteristic> SimulatedBlePeripheral::otaCharacteristic() const {
+    for (const auto& characteristic : characteristics_) {
+        if (isOtaCharacteristic(*characteristic) && !isRemoved(*characteristic))
+            return characteristic;
+    }
+    return nullptr;
+}
+
+bool SimulatedBlePeripheral::isOtaCharacteristic(
+    const SimulatedBleCharacteristic& characteristic) const {
+    if (profile_.kind == Kind::cable)
+        return BleUuid::matches(characteristic.serviceUuid(), cableOtaService) &&
+               BleUuid::matches(characteristic.uuid(), ble_gatt::cableOtaCharacteristic);
+    return BleUuid::matches(characteristic.serviceUuid(), ble_gatt::hubOtaService) &&
+           BleUuid::matches(characteristic.uuid(), ble_gatt::hubOtaCharacteristic);
+}
+
+void SimulatedBlePeripheral::setOtaReply(OtaReply reply, std::size_t fromPacket) {
+    otaReply_ = reply;
+    otaReplyFrom_ = fromPacket;
+}
+
+std::optional<std::string> SimulatedBlePeripheral::handleOtaWrite(const BleBytes& value) {
+    // The cable device takes its commands on the update characteristic too.
+    if (value.size() == 3 && profile_.kind == Kind::cable) {
+        if (value[0] == DeviceCommands::CMD_UPLOAD_FIRMWARE)
+            updateMode_ = true;
+        else
+            handleCommand(value);
+        return std::nullopt;
+    }
+    if (!updateMode_) {
+        otaFaults_.push_back("a packet before the update mode");
+        return std::nullopt;
+    }
+    const std::size_t number = ++otaPackets_;
+    if (otaWriteFailure_ && otaWriteFailure_->first == number)
+        return otaWriteFailure_->second;
+    const bool passed = checkOtaPacket(value);
+    const OtaReply mode = number >= otaReplyFrom_ ? otaReply_ : OtaReply::success;
+    BleBytes reply = {0,
+                      0,
+                      0,
+                      0,
+                      8,
+                      0,
+                      value.size() > 6 ? value[6] : std::uint8_t{0},
+                      static_cast<std::uint8_t>(passed ? 1 : 0)};
+    switch (mode) {
+        case OtaReply::success:
+            break;
+        case OtaReply::failure:
+            reply[7] = 0;
+            break;
+        case OtaReply::shortReply:
+            reply.resize(7);
+            break;
+        case OtaReply::none:
+            return std::nullopt;
+    }
+    replyLater(profile_.kind == Kind::cable ? ble_gatt::cableOtaCharacteristic
+                                            : ble_gatt::hubOtaCharacteristic,
+               std::move(reply), responseDelay_);
+    return std::nullopt;
+}
+
+bool SimulatedBlePeripheral::checkOtaPacket(const BleBytes& packet) {
+    const auto fault = [this](const std::string& what) {
+        otaFaults_.push_back("packet " + std::to_string(otaPackets_) + ": " + what);
+        return false;
+    };
+    if (packet.size() < 8)
+        return fault("shorter than a header");
+    const std::size_t length = packet[4] | (packet[5] << 8);
+    if (length != packet.size())
+        return fault("length field " + std::to_string(length));
+    if (packet[0] != 0 || packet[1] != 0 || packet[2] != 0 || packet[3] != 0 || packet[7] != 0)
+        return fault("header");
+    const auto u32At = [&packet](std::size_t offset) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(packet[offset + i]) << (8 * i);
+        return value;
+    };
+    switch (packet[6]) {
+        case 1:
+            if (packet.size() != 36)
+                return fault("INIT length");
+            otaLength_ = u32At(28);
+            otaImage_.clear();
+            otaCommitted_ = false;
+            return true;
+        case 2:
+            if (!otaLength_)
+                return fault("FRAME before INIT");
+            if (packet.size() < 13 || packet.size() > 12 + 128)
+                return fault("FRAME length");
+            if (u32At(8) != 0)
+                return fault("FRAME offset field");
+            if (otaImage_.size() + packet.size() - 12 > *otaLength_)
+                return fault("FRAME beyond the image");
+            otaImage_.insert(otaImage_.end(), packet.begin() + 12, packet.end());
+            return true;
+        case 3:
+            if (packet.size() != 8)
+                return fault("COMMIT length");
+            if (!otaLength_ || otaImage_.size() != *otaLength_)
+                return fault("COMMIT of an incomplete image");
+            otaCommitted_ = true;
+            return true;
+        default:
+            return fault("type " + std::to_string(packet[6]));
+    }
 }
 
 // --- the device behind ---

@@ -28,8 +28,10 @@ namespace vg {
 // device commands (start and stop logging, rate, load cells, the plate's five-byte metadata),
 // the hub command ([2, mode, 0] → [2, mode, 0xFF]), the serial of the device behind the hub
 // (UTF-16LE), the standard serial, firmware, battery and charging characteristics, and
-// notifies charging changes. It records every write with its time and mode, and misbehaves on
-// request.
+// notifies charging changes. Both take a firmware update on their update characteristic
+// (the cable device once told to enter its update mode): INIT, frames and COMMIT, each checked
+// and answered by an 8-byte notification whose byte 7 is 1. It records every write with its
+// time and mode, and misbehaves on request.
 //
 // Every operation completes `responseDelay` after it was asked (0 by default: on the clock's
 // next turn), except the ones told to hang, which fail only when the link ends. When the link
@@ -73,6 +75,12 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     static constexpr const char* cableDataCharacteristic = "9eadb0d8-2edb-4679-88b5-82bdbf09e9e2";
     static constexpr const char* cableCommandCharacteristic =
         "3fa85f65-5717-4562-b3fc-2c963f66afa6";
+    // The service of the cable device that holds its update characteristic.
+    static constexpr const char* cableOtaService = "5c0de7a2-91f4-4b8e-a3d6-0f2b7e9c41d5";
+
+    // How the update characteristic answers a packet: success, byte 7 = 0, only 7 bytes, or
+    // not at all.
+    enum class OtaReply { success, failure, shortReply, none };
 
     // A write as the peripheral received it.
     struct Write {
@@ -132,6 +140,21 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     std::size_t dataNotificationsSent() const { return dataNotificationsSent_; }
     // The characteristic with this UUID, none when removed or not part of the device.
     std::shared_ptr<SimulatedBleCharacteristic> characteristic(const QString& uuid) const;
+    // The update characteristic (the cable device's or the hub's).
+    std::shared_ptr<SimulatedBleCharacteristic> otaCharacteristic() const;
+
+    // --- the firmware update ---
+
+    // The cable device took CMD_UPLOAD_FIRMWARE (the hub is always ready).
+    bool inUpdateMode() const { return updateMode_; }
+    // Packets received on the update characteristic (INIT is 1).
+    std::size_t otaPacketCount() const { return otaPackets_; }
+    // The image as the frames delivered it so far.
+    const BleBytes& otaImage() const { return otaImage_; }
+    // A COMMIT arrived for an image of the length INIT announced.
+    bool otaCommitted() const { return otaCommitted_; }
+    // What failed the checks of the update packets, in order.
+    const std::vector<std::string>& otaFaults() const { return otaFaults_; }
 
     // --- the world around it ---
 
@@ -169,6 +192,13 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     void setRssiAnswers(bool answers) { rssiAnswers_ = answers; }
     // The radio link drops: the peripheral reports disconnected.
     void loseLink();
+    // From the update packet with this number on (INIT is 1), it answers so.
+    void setOtaReply(OtaReply reply, std::size_t fromPacket = 1);
+    // The write of the update packet with this number fails with the text (and nothing is
+    // answered).
+    void failOtaWrite(std::size_t packet, std::string failure) {
+        otaWriteFailure_ = {packet, std::move(failure)};
+    }
 
   private:
     QCoro::Task<bool> settle(std::chrono::milliseconds delay, bool hangs = false);
@@ -180,6 +210,10 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     BleBytes valueOf(const SimulatedBleCharacteristic& characteristic) const;
     void handleCommand(const BleBytes& command);
     void handleHubCommand(const BleBytes& command);
+    bool isOtaCharacteristic(const SimulatedBleCharacteristic& characteristic) const;
+    // Takes a write to the update characteristic; the failure its write must fail with.
+    std::optional<std::string> handleOtaWrite(const BleBytes& value);
+    bool checkOtaPacket(const BleBytes& packet);
     void replyLater(const QString& characteristicUuid, BleBytes value,
                     std::chrono::milliseconds delay);
     void startStreaming();
@@ -225,6 +259,16 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     std::set<QString> hangingReads_;
     std::map<QString, std::string> failingReads_;
     bool rssiAnswers_ = true;
+
+    bool updateMode_ = false;
+    std::size_t otaPackets_ = 0;
+    BleBytes otaImage_;
+    std::optional<std::uint32_t> otaLength_;
+    bool otaCommitted_ = false;
+    std::vector<std::string> otaFaults_;
+    OtaReply otaReply_ = OtaReply::success;
+    std::size_t otaReplyFrom_ = 1;
+    std::optional<std::pair<std::size_t, std::string>> otaWriteFailure_;
 };
 
 }  // namespace vg

@@ -8,26 +8,15 @@
 
 namespace vg {
 
-namespace {
-
-QFont pixelFont(int pixels, int weight = QFont::Normal) {
-    QFont font(QString::fromLatin1(AppTheme::fontFamily));
-    font.setPixelSize(pixels);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
-}  // namespace
-
 void applyAxisStyle(QValueAxis& axis, const ChartAxisStyle& style) {
     axis.setLabelFormat(QStringLiteral("%.") + QString::number(style.decimals) +
                         QStringLiteral("f"));
     axis.setLabelsColor(QColor::fromRgba(style.labelColor));
-    axis.setLabelsFont(pixelFont(style.labelPixelSize));
+    axis.setLabelsFont(AppTheme::font(style.labelPixelSize));
     axis.setTitleVisible(!style.title.isEmpty());
     axis.setTitleText(style.title);
     axis.setTitleBrush(QColor::fromRgba(style.titleColor));
-    axis.setTitleFont(pixelFont(style.titlePixelSize, QFont::Medium));
+    axis.setTitleFont(AppTheme::font(style.titlePixelSize, QFont::Medium));
     axis.setGridLineVisible(style.gridVisible);
     QPen grid(QColor::fromRgba(style.gridColor));
     grid.setWidthF(style.gridWidth);

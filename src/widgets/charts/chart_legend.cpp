@@ -143,8 +143,7 @@ void ChartLegend::rebuild() {
         }
         delete item;
     }
-    QFont font(QString::fromLatin1(AppTheme::fontFamily));
-    font.setPixelSize(textPixelSize_);
+    const QFont font = AppTheme::font(textPixelSize_);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const int index = static_cast<int>(i);
         std::function<void()> onTap;

@@ -35,13 +35,6 @@ constexpr int kDefaultLabelPixels = 12;
 constexpr double kLabelInset = 2;
 constexpr double kWheelStep = 0.8;  // the span kept by one notch of zooming in
 
-QFont pixelFont(int pixels, int weight = QFont::Normal) {
-    QFont font(QString::fromLatin1(AppTheme::fontFamily));
-    font.setPixelSize(pixels);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 QSizeF textSize(const QFont& font, const QString& text) {
     return QFontMetricsF(font)
         .boundingRect(QRectF(0, 0, 10000, 10000), Qt::AlignCenter, text)
@@ -422,7 +415,7 @@ std::vector<ChartPanel::PlacedLabel> ChartPanel::placeBandLabels() const {
         if (x1 < x0)
             continue;
         const QFont font =
-            pixelFont(band.labelPixelSize.value_or(kDefaultLabelPixels), band.labelWeight);
+            AppTheme::font(band.labelPixelSize.value_or(kDefaultLabelPixels), band.labelWeight);
         const QSizeF size = textSize(font, band.label);
         const double offset = band.labelOffsetPercent / 100 * plot.height();
         QRectF rect(QPointF(0, 0), size);
@@ -457,7 +450,7 @@ std::vector<ChartPanel::PlacedLabel> ChartPanel::placeMarkerLabels() const {
     for (const MarkerSet& set : markerSets_) {
         if (!set.series->isVisible())
             continue;
-        const QFont font = pixelFont(set.style.labelPixelSize, set.style.labelWeight);
+        const QFont font = AppTheme::font(set.style.labelPixelSize, set.style.labelWeight);
         for (const ChartMarker& marker : set.markers) {
             const QPointF at = chartPosition(marker.value);
             if (marker.label.isEmpty() || !plot.adjusted(-1, -1, 1, 1).contains(at))
@@ -562,7 +555,7 @@ void ChartPanel::paintTrackball(QPainter& painter) const {
     const QString text = trackballText(at);
     if (text.isEmpty())
         return;
-    const QFont font = pixelFont(trackball_->textPixelSize);
+    const QFont font = AppTheme::font(trackball_->textPixelSize);
     const QSizeF size = textSize(font, text);
     QRectF box(QPointF(0, 0), size + QSizeF(12, 8));
     box.moveLeft(at.x() + 10);

@@ -1,0 +1,200 @@
+#include "account/base_organisation_data_getter.h"
+
+#include <QPointer>
+
+#include "core/debug_log.h"
+#include "platform/run_detached.h"
+
+namespace vg {
+
+namespace {
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The decoded body of a 200 reply; none for the JSON null of a node that does not exist.
+// Throws when the body is not JSON.
+std::optional<nlohmann::ordered_json> decode(const QByteArray& body) {
+    nlohmann::ordered_json json =
+        nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size());
+    if (json.is_null())
+        return std::nullopt;
+    return json;
+}
+
+}  // namespace
+
+BaseOrganisationDataGetter::BaseOrganisationDataGetter(QString kind, CloudDatabase database,
+                                                       ListSession session, ErrorCallback onError,
+                                                       Clock& clock, QObject* parent)
+    : QObject(parent),
+      kind_(std::move(kind)),
+      database_(std::move(database)),
+      session_(std::move(session)),
+      onError_(std::move(onError)),
+      clock_(clock) {}
+
+BaseOrganisationDataGetter::~BaseOrganisationDataGetter() = default;
+
+void BaseOrganisationDataGetter::log(const QString& message) const {
+    DebugLog::write(message.toStdString());
+}
+
+void BaseOrganisationDataGetter::processChild(const std::string&, const nlohmann::ordered_json&) {}
+
+FetchGeneration BaseOrganisationDataGetter::currentGeneration() const {
+    return {session_.userId ? session_.userId() : QString(),
+            membership_ ? QString::fromStdString(membership_->orgId) : QString(), counter_};
+}
+
+bool BaseOrganisationDataGetter::isCurrent(const FetchGeneration& generation) const {
+    return generation == currentGeneration();
+}
+
+void BaseOrganisationDataGetter::notifyError(const QString& error, const QString& context,
+                                             const std::map<QString, QString>& extra) const {
+    if (onError_)
+        onError_(error, context, extra);
+}
+
+void BaseOrganisationDataGetter::markLoaded() {
+    const bool wasLoaded = loaded_;
+    loaded_ = true;
+    if (!wasLoaded)
+        emit changed();
+}
+
+QCoro::Task<> BaseOrganisationDataGetter::listen(std::optional<UserOrgMembership> membership) {
+    const QPointer<BaseOrganisationDataGetter> self(this);
+    pollTimer_.reset();
+    clearList();
+    loaded_ = false;
+    ++counter_;
+    membership_ = std::move(membership);
+    if (!membership_) {
+        loaded_ = true;
+        emit changed();
+        co_return;
+    }
+    const FetchGeneration generation = currentGeneration();
+    co_await fetchViaHttp();
+    // Cleared or pointed elsewhere meanwhile: that listening has ended, no poll for it.
+    if (!self || !isCurrent(generation))
+        co_return;
+    startPolling(generation);
+}
+
+QCoro::Task<> BaseOrganisationDataGetter::refresh() {
+    co_await fetchViaHttp();
+}
+
+void BaseOrganisationDataGetter::clearAndCancelListeners() {
+    pollTimer_.reset();
+    clearList();
+    loaded_ = false;
+    ++counter_;
+    emit changed();
+}
+
+void BaseOrganisationDataGetter::startPolling(const FetchGeneration& generation) {
+    pollTimer_ = std::make_unique<QObject>();
+    QObject* timer = pollTimer_.get();
+    // Re-armed before each fetch, so polls go on every 30 s whatever a fetch takes.
+    std::shared_ptr<std::function<void()>> tick = std::make_shared<std::function<void()>>();
+    *tick = [this, timer, generation, weakTick = std::weak_ptr(tick)] {
+        if (!isCurrent(generation))
+            return;
+        if (const auto next = weakTick.lock())
+            clock_.callAfter(pollInterval, timer, [next] { (*next)(); });
+        runDetached(fetchViaHttp(), "OrganisationLists", "Polling " + kind_.toStdString());
+    };
+    clock_.callAfter(pollInterval, timer, [tick] { (*tick)(); });
+}
+
+QCoro::Task<> BaseOrganisationDataGetter::fetchViaHttp() {
+    const QPointer<BaseOrganisationDataGetter> self(this);
+    if (!membership_ || membership_->orgId.empty())
+        co_return;
+    const FetchGeneration generation = currentGeneration();
+    QString failure;
+    try {
+        const QString token = co_await session_.idToken();
+        if (!self || !isCurrent(generation) || token.isEmpty())
+            co_return;
+        if (const std::optional<QString> childId = singleChildId())
+            co_await fetchSingleChildHttp(generation, token, *childId);
+        else
+            co_await fetchAllChildrenHttp(generation, token);
+    } catch (const std::exception& e) {
+        failure = utf8(e.what());
+    }
+    if (self && !failure.isEmpty() && isCurrent(generation))
+        log(QStringLiteral("Error fetching ") + kind_ + QStringLiteral(": ") + failure);
+}
+
+QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration generation,
+                                                               QString token) {
+    const QPointer<BaseOrganisationDataGetter> self(this);
+    const QString org = QString::fromStdString(membership_->orgId);
+    const QStringList path{QStringLiteral("organisations"), org, kind_};
+    const HttpResponse response = co_await database_.get(path, token);
+    // A reply for an organisation or user no longer listed is dropped, error and all.
+    if (!self || !isCurrent(generation))
+        co_return;
+    std::optional<nlohmann::ordered_json> snapshot;
+    if (response.statusCode != 200) {
+        notifyError(QStringLiteral("Failed to load all ") + kind_ + QStringLiteral(": ") +
+                        QString::fromUtf8(response.body),
+                    QStringLiteral("HTTP fetch all ") + kind_);
+    } else {
+        snapshot = decode(response.body);
+    }
+    try {
+        processSnapshot(snapshot);
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Error processing ") + kind_ + QStringLiteral(" snapshot: ") +
+            utf8(e.what()));
+        notifyError(utf8(e.what()), kind_ + QStringLiteral(" processSnapshot"));
+    }
+    markLoaded();
+}
+
+QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration generation,
+                                                               QString token, QString id) {
+    const QPointer<BaseOrganisationDataGetter> self(this);
+    const QString org = QString::fromStdString(membership_->orgId);
+    const QString description = QStringLiteral("single ") + kind_ + QLatin1Char(' ') + id;
+    log(QStringLiteral("Fetching single ") + kind_ + QStringLiteral(": ") + id);
+    const QStringList path{QStringLiteral("organisations"), org, kind_, id};
+    const HttpResponse response = co_await database_.get(path, token);
+    if (!self || !isCurrent(generation))
+        co_return;
+    std::optional<nlohmann::ordered_json> record;
+    if (response.statusCode != 200) {
+        notifyError(QStringLiteral("Failed to load ") + description + QStringLiteral(": ") +
+                        QString::fromUtf8(response.body),
+                    QStringLiteral("HTTP fetch ") + description);
+    } else {
+        record = decode(response.body);
+    }
+    if (!record) {
+        log(kind_ + QStringLiteral(" not found: ") + id);
+    } else {
+        try {
+            if (!record->is_object())
+                throw TypeError("the " + kind_.toStdString() + " record is not an object");
+            clearList();
+            processChild(id.toStdString(), *record);
+        } catch (const std::exception& e) {
+            log(QStringLiteral("Error processing single ") + kind_ + QStringLiteral(" data: ") +
+                utf8(e.what()));
+            notifyError(utf8(e.what()),
+                        QStringLiteral("single ") + kind_ + QStringLiteral(" processChild"),
+                        {{QStringLiteral("childId"), id}});
+        }
+    }
+    markLoaded();
+}
+
+}  // namespace vg

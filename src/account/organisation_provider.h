@@ -1,0 +1,136 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QString>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "account/athlete_list_provider.h"
+#include "account/cloud_database.h"
+#include "account/exercise_list_provider.h"
+#include "account/fetch_generation.h"
+#include "account/organisation_lists.h"
+#include "account/post_auth_error.h"
+#include "account/team_list_provider.h"
+#include "core/organisation_records.h"
+#include "platform/clock.h"
+
+namespace vg {
+
+class AuthProviderInterface;
+class CrashReporter;
+class TagsProvider;
+
+// The signed-in user's organisations: the memberships with their roles, the active one, the
+// user's name and administrator flag, and the athlete, team and exercise lists of the active
+// organisation (with the tag library it points there). It follows every sign-in and sign-out
+// of the session, reads the user record and memberships from the realtime database, stores
+// the choice of the active organisation there, and raises two one-shot signals for the root
+// window: loginJustCompleted (a different user has been loaded) and postAuthError.
+//
+// Each user-data fetch carries the generation it was started for; when the user changes
+// meanwhile (a sign-out, another sign-in) its result is dropped. changed() follows every
+// change of its state and of the three lists.
+class OrganisationProvider final : public OrganisationLists {
+    Q_OBJECT
+
+  public:
+    static constexpr std::chrono::seconds retryInterval{30};
+
+    // Follows the session from now on; the retry timer starts at once.
+    OrganisationProvider(AuthProviderInterface& auth, CloudDatabase database,
+                         CrashReporter& crashReporter, Clock& clock = Clock::system(),
+                         QObject* parent = nullptr);
+    ~OrganisationProvider() override;
+
+    // The tag library it points at the active organisation (attached once, after creation).
+    void attachTags(TagsProvider* tags);
+
+    // --- OrganisationLists ---
+    const std::vector<Team>& teams() const override { return teamListProvider_->teams(); }
+    const std::vector<AthleteMetadata>& athletes() const override {
+        return athleteGetter_->athletes();
+    }
+    bool isAthlete() const override;
+    std::optional<std::string> linkedAthleteId() const override;
+    bool isFetchingData() const override { return isFetchingData_; }
+
+    const std::vector<UserOrgMembership>& memberships() const { return memberships_; }
+    const QString& activeOrganisationId() const { return activeOrganisationId_; }
+    const QString& userName() const { return userName_; }
+    bool isAdmin() const { return isAdmin_; }
+    bool isSaving() const { return isSaving_; }
+    bool loginJustCompleted() const { return loginJustCompleted_; }
+    std::optional<PostAuthError> postAuthError() const { return postAuthError_; }
+
+    bool isLoggedIn() const;
+    std::optional<QString> currentUserEmail() const;
+    // The membership of the active organisation, none when it is not among them.
+    std::optional<UserOrgMembership> currentMembership() const;
+    bool isCoachOrOwner() const;
+    std::vector<Exercise> exercisesFor(DeviceType kind) const;
+
+    AthleteListProvider& athleteGetter() { return *athleteGetter_; }
+    TeamListProvider& teamListProvider() { return *teamListProvider_; }
+    ExerciseListProvider& exerciseGetter() { return *exerciseGetter_; }
+
+    // Makes another of the user's organisations the active one, lists it and stores the
+    // choice. Throws ArgumentError for an id that is not one of the memberships.
+    QCoro::Task<> switchOrganisation(QString organisationId);
+    // Fetches teams, athletes and exercises again.
+    QCoro::Task<> refreshData();
+    // Stops the list polling, empties the three lists and clears the tag library.
+    void clearAllListeners();
+    void clearLoginJustCompleted();
+    void clearPostAuthError();
+
+    // The user-data fetch: the user record, the organisation names, the roles, then the
+    // lists. Started by every sign-in and sign-out and by the retry timer.
+    QCoro::Task<> getOrganistionIdAndUserName();
+
+  private:
+    std::optional<QString> currentUserId() const;
+    FetchGeneration userGeneration() const;
+    bool isCurrent(const FetchGeneration& generation) const;
+    void setNoUserLoggedIn();
+    void processUserData(const QString& userId, const nlohmann::ordered_json& record);
+    QCoro::Task<> fetchOrganisationNames(FetchGeneration generation);
+    QCoro::Task<> fetchOrgRole(FetchGeneration generation);
+    QCoro::Task<> updateActiveOrganisation(QString organisationId);
+    QCoro::Task<> handleUserDataFailure(QString failure, bool networkFailure);
+    QCoro::Task<> logoutUser();
+    void setUpOrgListeners();
+    void handleGetterError(const QString& error, const QString& context,
+                           const std::map<QString, QString>& extra);
+    void reportFailure(const QString& what, const QString& failure);
+    void armRetryTimer();
+
+    AuthProviderInterface& auth_;
+    CloudDatabase database_;
+    CrashReporter& crash_;
+    Clock& clock_;
+    std::unique_ptr<AthleteListProvider> athleteGetter_;
+    std::unique_ptr<TeamListProvider> teamListProvider_;
+    std::unique_ptr<ExerciseListProvider> exerciseGetter_;
+    TagsProvider* tags_ = nullptr;
+
+    std::vector<UserOrgMembership> memberships_;
+    QString activeOrganisationId_;
+    QString userName_;
+    bool isAdmin_ = false;
+    bool isFetchingData_ = false;
+    bool isSaving_ = false;
+    bool loginJustCompleted_ = false;
+    std::optional<PostAuthError> postAuthError_;
+    std::optional<QString> lastUserId_;
+    bool fetchedOnce_ = false;
+    bool transientErrorReported_ = false;
+    quint64 userFetchCounter_ = 0;
+    std::unique_ptr<QObject> retryTimer_;
+};
+
+}  // namespace vg

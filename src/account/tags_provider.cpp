@@ -1,0 +1,168 @@
+#include "account/tags_provider.h"
+
+#include <QPointer>
+
+#include "account/name_order.h"
+#include "core/debug_log.h"
+
+namespace vg {
+
+namespace {
+
+void log(const QString& message) {
+    DebugLog::write("TagsProvider", message.toStdString());
+}
+
+Date dateOf(const QDateTime& moment) {
+    return dateFromMillisecondsSinceEpoch(moment.toMSecsSinceEpoch());
+}
+
+}  // namespace
+
+TagsProvider::TagsProvider(CloudDatabase database, ListSession session, Clock& clock,
+                           QObject* parent)
+    : QObject(parent),
+      database_(std::move(database)),
+      session_(std::move(session)),
+      clock_(clock) {}
+
+QString TagsProvider::userId() const {
+    return session_.userId ? session_.userId() : QString();
+}
+
+bool TagsProvider::isUserLoggedIn() const {
+    return !userId().isEmpty();
+}
+
+std::vector<TrialTag> TagsProvider::enabledTags() const {
+    std::vector<TrialTag> enabled;
+    for (const TrialTag& tag : tags_) {
+        if (tag.enabled)
+            enabled.push_back(tag);
+    }
+    return enabled;
+}
+
+bool TagsProvider::isCurrent(const FetchGeneration& generation) const {
+    return generation.counter == counter_ && generation.userId == userId();
+}
+
+QCoro::Task<> TagsProvider::setOrganizationId(QString organisationId) {
+    if (organisationId.isEmpty()) {
+        log(QStringLiteral("Empty org ID provided"));
+        co_return;
+    }
+    if (!isUserLoggedIn()) {
+        log(QStringLiteral("User not authenticated, clearing data"));
+        clearOrganization();
+        co_return;
+    }
+    if (organisationId == organisationId_ && isInitialized_) {
+        log(QStringLiteral("Already initialized for org: ") + organisationId);
+        co_return;
+    }
+    log(QStringLiteral("Setting organization to: ") + organisationId);
+    organisationId_ = organisationId;
+    tags_.clear();
+    isInitialized_ = false;
+    emit changed();
+    co_await fetchTagsHttp(organisationId);
+}
+
+QCoro::Task<> TagsProvider::manualRefreshTagsHttp() {
+    const QPointer<TagsProvider> self(this);
+    const QString organisationId = activeOrganisation_ ? activeOrganisation_() : QString();
+    if (organisationId.isEmpty()) {
+        log(QStringLiteral("No organization set, cannot refresh"));
+        co_return;
+    }
+    if (isRefreshing_) {
+        log(QStringLiteral("Already refreshing, ignoring request"));
+        co_return;
+    }
+    isRefreshing_ = true;
+    emit changed();
+    co_await fetchTagsHttp(organisationId);
+    if (!self)
+        co_return;
+    isRefreshing_ = false;
+    emit changed();
+}
+
+void TagsProvider::clearOrganization() {
+    log(QStringLiteral("Clearing organization data"));
+    // Whatever load runs belongs to what is cleared now.
+    ++counter_;
+    tags_.clear();
+    isInitialized_ = false;
+    emit changed();
+    organisationId_.clear();
+    isInitialized_ = true;
+    emit changed();
+}
+
+QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
+    if (organisationId.isEmpty())
+        co_return;
+    const QPointer<TagsProvider> self(this);
+    const FetchGeneration generation{userId(), organisationId, ++counter_};
+    QString failure;
+    try {
+        co_await clock_.sleepFor(loadDelay);
+        if (!self || !isCurrent(generation))
+            co_return;
+        const QString token = co_await session_.idToken();
+        if (!self || !isCurrent(generation))
+            co_return;
+        if (token.isEmpty()) {
+            log(QStringLiteral("No auth token, clearing data"));
+            clearOrganization();
+            co_return;
+        }
+        const QStringList path{QStringLiteral("organisations"), organisationId,
+                               QStringLiteral("tag_library")};
+        const HttpResponse response = co_await database_.get(path, token);
+        if (!self || !isCurrent(generation))
+            co_return;
+        if (response.statusCode == 401) {
+            log(QStringLiteral("Auth error (401), clearing data"));
+            clearOrganization();
+            co_return;
+        }
+        if (response.statusCode != 200)
+            throw std::runtime_error("Failed to load tags: " + response.body.toStdString());
+        const nlohmann::ordered_json library = nlohmann::ordered_json::parse(
+            response.body.constData(), response.body.constData() + response.body.size());
+        if (library.is_object())
+            parseTagsMap(library);
+        else
+            tags_.clear();
+        isInitialized_ = true;
+        emit changed();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (failure.isEmpty() || !self || !isCurrent(generation))
+        co_return;
+    log(QStringLiteral("Error fetching tags: ") + failure);
+    isInitialized_ = true;
+    emit changed();
+}
+
+void TagsProvider::parseTagsMap(const nlohmann::ordered_json& library) {
+    tags_.clear();
+    const Date now = dateOf(clock_.now());
+    for (const auto& [id, value] : library.items()) {
+        if (!value.is_object())
+            continue;
+        try {
+            tags_.push_back(TrialTag::fromJson(value, id, now));
+        } catch (const std::exception& e) {
+            log(QStringLiteral("Error parsing tag ") + QString::fromStdString(id) +
+                QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+    }
+    sortByName(tags_);
+}
+
+}  // namespace vg

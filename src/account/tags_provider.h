@@ -1,0 +1,73 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "account/base_organisation_data_getter.h"
+#include "account/cloud_database.h"
+#include "account/fetch_generation.h"
+#include "core/organisation_records.h"
+#include "platform/clock.h"
+
+namespace vg {
+
+// The trial tag library of the active organisation ("tag_library"), sorted by name: loaded
+// once per organisation, 2 s after it is set, and again on the user's request; never polled.
+// The organisation provider points it at the active organisation and clears it. A load
+// carries the generation it was started for: one overtaken by a newer load, a clearing or a
+// change of user drops its result. changed() follows every change of the state.
+class TagsProvider : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr std::chrono::seconds loadDelay{2};
+
+    TagsProvider(CloudDatabase database, ListSession session, Clock& clock,
+                 QObject* parent = nullptr);
+
+    // The organisation provider's active organisation, for the user's refreshes.
+    void setActiveOrganisation(std::function<QString()> activeOrganisation) {
+        activeOrganisation_ = std::move(activeOrganisation);
+    }
+
+    const std::vector<TrialTag>& tags() const { return tags_; }
+    // The enabled tags, in library order.
+    std::vector<TrialTag> enabledTags() const;
+    bool isInitialized() const { return isInitialized_; }
+    bool isRefreshing() const { return isRefreshing_; }
+    const QString& organisationId() const { return organisationId_; }
+    bool isUserLoggedIn() const;
+
+    // Loads the library of the organisation (unless it is the one held and loaded).
+    QCoro::Task<> setOrganizationId(QString organisationId);
+    // Reloads the library of the active organisation; ignored while one runs.
+    QCoro::Task<> manualRefreshTagsHttp();
+    // Empties the library and forgets the organisation; the library counts as loaded.
+    void clearOrganization();
+
+  signals:
+    void changed();
+
+  private:
+    QCoro::Task<> fetchTagsHttp(QString organisationId);
+    void parseTagsMap(const nlohmann::ordered_json& library);
+    bool isCurrent(const FetchGeneration& generation) const;
+    QString userId() const;
+
+    CloudDatabase database_;
+    ListSession session_;
+    Clock& clock_;
+    std::function<QString()> activeOrganisation_;
+    std::vector<TrialTag> tags_;
+    bool isInitialized_ = false;
+    bool isRefreshing_ = false;
+    QString organisationId_;
+    quint64 counter_ = 0;
+};
+
+}  // namespace vg

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFrame>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/available_usb_device.h"
+
+class QComboBox;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace vg {
+
+class SpinnerIconButton;
+class Clock;
+
+// The device choice and connection of the manual calibration: the device list (serial numbers,
+// standing for their ports), the detect button, Connect / Disconnect, and once connected the
+// Tare and Read Gains buttons.
+class ConnectionCard : public QFrame {
+  public:
+    struct Inputs {
+        std::vector<AvailableUsbDevice> devices;
+        std::optional<std::string> selectedPort;
+        bool isConnected = false;
+        bool isConnecting = false;
+        bool isReadingGains = false;
+    };
+    struct Actions {
+        std::function<void(std::string)> onPortSelected;
+        std::function<void()> onConnect;
+        std::function<void()> onDisconnect;
+        std::function<void()> onDetect;
+        std::function<void()> onTare;
+        std::function<void()> onReadGains;
+    };
+
+    ConnectionCard(Clock& clock, Actions actions, QWidget* parent = nullptr);
+
+    void setInputs(const Inputs& inputs);
+
+  private:
+    void fillDeviceList(const Inputs& inputs);
+
+    Actions actions_;
+    QComboBox* devices_;
+    QToolButton* detect_;
+    SpinnerIconButton* connect_;
+    QWidget* connectedRow_;
+    QPushButton* tare_;
+    SpinnerIconButton* readGains_;
+    std::vector<AvailableUsbDevice> listed_;
+    bool connected_ = false;
+    bool filling_ = false;
+};
+
+}  // namespace vg

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFrame>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/available_usb_device.h"
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace vg {
+
+class SpinnerIconButton;
+class Clock;
+
+// Card 1 of the reference-plate calibration: the reference plate and the plate under
+// calibration chosen from their own lists, connected together, or disconnected together.
+class DualPortSelector : public QFrame {
+  public:
+    struct Inputs {
+        std::vector<AvailableUsbDevice> dutDevices;
+        std::vector<AvailableUsbDevice> referenceDevices;
+        std::optional<std::string> selectedDutPort;
+        std::optional<std::string> selectedRefPort;
+        bool opening = false;
+        bool connected = false;
+    };
+    struct Actions {
+        std::function<void(std::string)> setDutPort;
+        std::function<void(std::string)> setRefPort;
+        std::function<void()> detectDevices;
+        std::function<void()> openPorts;
+        std::function<void()> reset;
+    };
+
+    DualPortSelector(Clock& clock, Actions actions, QWidget* parent = nullptr);
+
+    void setInputs(const Inputs& inputs);
+
+  private:
+    // One list: its entries stand for their ports and show their serial numbers.
+    struct PortList {
+        QComboBox* combo;
+        std::vector<AvailableUsbDevice> listed;
+        QString emptyHint;
+    };
+    void fill(PortList& list, const std::vector<AvailableUsbDevice>& devices,
+              const std::optional<std::string>& selected, bool opening);
+
+    Actions actions_;
+    QWidget* choosing_;
+    QToolButton* detect_;
+    PortList reference_;
+    PortList dut_;
+    SpinnerIconButton* connect_;
+    QWidget* connectRow_;
+    QWidget* disconnectRow_;
+    bool filling_ = false;
+};
+
+}  // namespace vg

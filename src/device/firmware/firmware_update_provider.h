@@ -1,0 +1,156 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/firmware/ble_firmware_uploader.h"
+#include "device/firmware/esp32_firmware_programmer.h"
+#include "device/firmware/firmware_image_folder.h"
+#include "device/firmware/firmware_option.h"
+#include "device/firmware/usb_firmware_uploader.h"
+#include "device/serial_port_enumerator.h"
+#include "platform/clock.h"
+#include "platform/dialog_host.h"
+
+namespace vg {
+
+class DeviceConnectionProvider;
+
+// Updates the firmware of the maker's devices. It knows the catalogue of images, decides which
+// image a connected cable device or wireless hub should run, copies the chosen image into a
+// private temporary folder and drives the update over the current link: USB through its
+// UsbFirmwareUploader, Bluetooth through its BleFirmwareUploader. For the service screens it
+// also flashes blank devices: STM32-based ones (plate, groin, nordic) through the serial
+// bootloader, ESP32-based ones (cable device, hub) through a fresh ESP32 programmer each time.
+// One busy flag, progress, status and error cover whichever is working.
+//
+// One instance lives for the process, created after the device connection facade; the
+// after-connection prompts, the firmware dialogs and the service screens all use that one
+// instance, so its busy flag guards every update and flash against another. Everything runs
+// on the UI thread. Refusals and failures are titled snackbars and a false result; nothing is
+// thrown to the caller.
+//
+// The images are not part of the application: they are read from the firmware folder that a
+// setting names, and the choice of an image considers only those present there.
+class FirmwareUpdateProvider : public QObject {
+    Q_OBJECT
+
+  public:
+    // What the provider uses; the references must outlive it.
+    struct Services {
+        DeviceConnectionProvider& connection;
+        DialogHost& dialogs;
+        const SerialPortEnumerator& ports;
+        FirmwareImageFolder images;
+        // The text the serial bootloaders expect in their INIT packet.
+        std::string bootloaderKeyText;
+        // Makes the ESP32 programmer of each blank ESP32 flash; none: such flashes fail.
+        Esp32ProgrammerFactory esp32Programmers{};
+        Clock& clock = Clock::system();
+    };
+
+    static constexpr const char* esp32InitializeFailure = "Failed to initialize ESP32 programmer: ";
+    static constexpr const char* wrongDeviceText =
+        "Selected firmware is not for the connected device";
+
+    explicit FirmwareUpdateProvider(Services services, QObject* parent = nullptr);
+    ~FirmwareUpdateProvider() override;
+
+    // The whole catalogue, images present or not.
+    static const std::vector<FirmwareOption>& availableFirmwares() {
+        return FirmwareOption::catalogue();
+    }
+
+    // --- which image ---
+
+    // For a connected cable device: the newest present image newer than its firmware.
+    std::optional<FirmwareOption> latestRequiredOption() const;
+    // For a connected cable device: the newest present cable image.
+    std::optional<FirmwareOption> latestAvailableOption() const;
+    // For a wireless hub connected over Bluetooth: the newest present hub image newer than its
+    // firmware.
+    std::optional<FirmwareOption> bridgeRequiredOption() const;
+
+    // --- updating ---
+
+    // Copies the option's image into the private folder and hands its path to both uploaders.
+    bool setFirmwareReady(const FirmwareOption& option);
+    // Updates the connected device over its current link with the option, which must be for
+    // that device.
+    QCoro::Task<bool> startFirmwareUpdate(std::optional<FirmwareOption> option);
+    // Disconnects the application's device and uploads the prepared image to a device that
+    // waits in its bootloader.
+    QCoro::Task<bool> forceDisconnectAndUpload();
+    QCoro::Task<bool> flashBlankStadex(FirmwareOption option);
+    QCoro::Task<bool> flashBlankEsp32(std::string port, FirmwareOption option);
+    // A fresh, initialised ESP32 programmer; fails with a text beginning
+    // "Failed to initialize ESP32 programmer: ".
+    QCoro::Task<std::unique_ptr<Esp32FirmwareProgrammer>> getESP32Programmer();
+
+    // --- state ---
+
+    double uploadProgress() const;
+    bool isBusy() const;
+    bool isPreparing() const { return preparing_ > 0; }
+    // The last status of the working uploader; empty while none works.
+    QString status() const;
+    std::optional<std::string> error() const;
+    void resetError();
+    const std::optional<QString>& firmwareFilePath() const { return firmwareFilePath_; }
+    UsbFirmwareUploader& usbUploader() { return usbUploader_; }
+    BleFirmwareUploader& bleUploader() { return bleUploader_; }
+    const FirmwareImageFolder& images() const { return images_; }
+
+    void dispose();
+
+  signals:
+    void changed();
+    // The working uploader's progress (percent) and status texts.
+    void progressReported(double percent);
+    void statusReported(const QString& text);
+
+  private:
+    std::optional<FirmwareOption> newest(
+        const std::vector<const FirmwareOption*>& candidates) const;
+    bool isPresent(const FirmwareOption& option) const;
+    QString copyImage(const std::string& assetKey, const QString& fileName);
+    QString writePrivateFile(const QString& fileName, const QByteArray& bytes);
+    bool refuseWhileUploading();
+    bool fitsConnectedDevice(const FirmwareOption& option, const Device& device,
+                             bool bluetooth) const;
+    QCoro::Task<bool> updateOverBluetooth(const FirmwareOption& option);
+    QCoro::Task<bool> updateOverUsb(const FirmwareOption& option);
+    QCoro::Task<bool> flashEsp32Images(std::string port, FirmwareOption option);
+    QString loadCompanion(const std::string& folder, const char* subPath, const char* fileName,
+                          const char* what, const char* logName);
+    void snackbar(const QString& title, const QString& message, quint32 color,
+                  std::chrono::milliseconds duration, std::optional<int> maxWidth = {});
+    void showError(const QString& message) {
+        snackbar(QStringLiteral("Error"), message, red, shortTime);
+    }
+    void setPreparing(bool preparing);
+
+    static constexpr quint32 red = snackbar_colors::red;
+    static constexpr std::chrono::milliseconds shortTime{3000};
+
+    DeviceConnectionProvider& connection_;
+    DialogHost& dialogs_;
+    FirmwareImageFolder images_;
+    Esp32ProgrammerFactory esp32Programmers_;
+    UsbFirmwareUploader usbUploader_;
+    BleFirmwareUploader bleUploader_;
+    // Owned by this provider, readable by this user only; images are copied only in here.
+    QTemporaryDir privateFolder_;
+    // Preparations under way (a blank flash holds one around its own image's preparation).
+    int preparing_ = 0;
+    std::optional<QString> firmwareFilePath_;
+};
+
+}  // namespace vg

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QComboBox>
+#include <functional>
+
+#include "labels/product_specifications.h"
+
+namespace vg {
+
+// A drop-down of the accessory rows of the product table, in table order, nothing chosen at
+// first. Its entries read either the display name and the package weight ("Cushion-Frame
+// (2.5 kg)") or the display name with "SKU: … | … kg | …" in small grey under it.
+class AccessoryDropDown : public QComboBox {
+    Q_OBJECT
+
+  public:
+    enum class Entries { nameAndWeight, nameWithDetails };
+
+    AccessoryDropDown(const QString& objectName, const QString& placeholder, Entries entries,
+                      std::function<void(const ProductSpecifications&)> chosen,
+                      QWidget* parent = nullptr);
+
+  private:
+    QList<ProductSpecifications> rows_;
+};
+
+}  // namespace vg

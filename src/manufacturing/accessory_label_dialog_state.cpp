@@ -1,0 +1,145 @@
+#include "manufacturing/accessory_label_dialog_state.h"
+
+#include <QPointer>
+
+#include "core/debug_log.h"
+#include "labels/serial_label_printer.h"
+#include "manufacturing/label_screen_support.h"
+#include "platform/dialog_host.h"
+#include "platform/failure.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kComponent = "AccessoryLabelDialog";
+
+}  // namespace
+
+AccessoryLabelDialogState::AccessoryLabelDialogState(Services services, QObject* parent)
+    : QObject(parent), labels_(services.labels), dialogs_(services.dialogs) {}
+
+void AccessoryLabelDialogState::setSelectedProduct(
+    const std::optional<ProductSpecifications>& row) {
+    selectedProduct_ = row;
+    emit changed();
+}
+
+void AccessoryLabelDialogState::increaseQuantity() {
+    if (quantity_ < maxQuantity) {
+        ++quantity_;
+        emit changed();
+    }
+}
+
+void AccessoryLabelDialogState::decreaseQuantity() {
+    if (quantity_ > minQuantity) {
+        --quantity_;
+        emit changed();
+    }
+}
+
+bool AccessoryLabelDialogState::canAct() const {
+    return selectedProduct_ && !isPrinting_ && !isSaving_;
+}
+
+QCoro::Task<> AccessoryLabelDialogState::printLabel() {
+    if (!selectedProduct_) {
+        co_return;
+    }
+    // Settled now: the choice may change while a print dialog is open.
+    const ProductSpecifications row = *selectedProduct_;
+    const int quantity = quantity_;
+    const QPointer<AccessoryLabelDialogState> self(this);
+    DialogHost& dialogs = dialogs_;
+    setPrinting(true);
+    int sent = 0;
+    std::optional<std::string> failure;
+    try {
+        while (sent < quantity) {
+            QCoro::Task<bool> printing =
+                labels_.printLabelFromSpecs(LabelScreenSupport::accessoryRequest(row));
+            const bool done = co_await std::move(printing);
+            // A closed dialog prints no further labels.
+            if (!self || !done) {
+                break;
+            }
+            ++sent;
+        }
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        DebugLog::write(kComponent, "Print failed: " + *failure);
+        showErrorSnackbar(dialogs, QStringLiteral("Error: ") + QString::fromStdString(*failure));
+    } else if (sent == quantity) {
+        showSuccessSnackbar(dialogs, QStringLiteral("%1 label%2 sent to printer for %3")
+                                         .arg(quantity)
+                                         .arg(quantity >= 2 ? QStringLiteral("s") : QString())
+                                         .arg(row.displayName()));
+    } else if (sent == 0) {
+        showErrorSnackbar(dialogs, QStringLiteral("Failed to print labels"));
+    } else {
+        showInfoSnackbar(
+            dialogs,
+            QStringLiteral("Printed %1 of %2 labels before failure").arg(sent).arg(quantity));
+    }
+    setPrinting(false);
+}
+
+QCoro::Task<> AccessoryLabelDialogState::saveAsPdf() {
+    if (!selectedProduct_) {
+        co_return;
+    }
+    const ProductSpecifications row = *selectedProduct_;
+    const QPointer<AccessoryLabelDialogState> self(this);
+    setSaving(true);
+    bool saved = false;
+    std::optional<std::string> failure;
+    try {
+        QCoro::Task<bool> saving =
+            labels_.saveToFileFromSpecs(LabelScreenSupport::accessoryRequest(row));
+        saved = co_await std::move(saving);
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        DebugLog::write(kComponent, "Save failed: " + *failure);
+        showErrorSnackbar(dialogs_, QStringLiteral("Error: ") + QString::fromStdString(*failure));
+    } else if (saved) {
+        showSuccessSnackbar(dialogs_,
+                            QStringLiteral("Label saved as PDF for ") + row.displayName());
+    } else {
+        showErrorSnackbar(dialogs_, QStringLiteral("Failed to save label"));
+    }
+    setSaving(false);
+}
+
+QCoro::Task<> AccessoryLabelDialogState::showPreview() {
+    if (!selectedProduct_) {
+        co_return;
+    }
+    QCoro::Task<> preview =
+        labels_.showPrintPreviewFromSpecs(LabelScreenSupport::accessoryRequest(*selectedProduct_));
+    QCoro::Task<> guarded =
+        LabelScreenSupport::guardPreview(std::move(preview), dialogs_, kComponent);
+    co_await std::move(guarded);
+}
+
+void AccessoryLabelDialogState::setPrinting(bool printing) {
+    isPrinting_ = printing;
+    emit changed();
+}
+
+void AccessoryLabelDialogState::setSaving(bool saving) {
+    isSaving_ = saving;
+    emit changed();
+}
+
+}  // namespace vg

@@ -1,0 +1,477 @@
+#include "manufacturing/device_serial_programming_section_state.h"
+
+#include <algorithm>
+
+#include "core/debug_log.h"
+#include "mfg_services/cp2102_programmer_base.h"
+#include "mfg_services/esp32_programmer.h"
+#include "mfg_services/serial_number_service.h"
+#include "mfg_services/usb_programmer_factory.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/run_detached.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kComponent = "DeviceSerialProgramming";
+
+void log(const std::string& line) {
+    DebugLog::write(kComponent, line);
+}
+
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+DeviceType cloudType(DeviceType type) {
+    switch (type) {
+        case DeviceType::plate:
+        case DeviceType::groin:
+        case DeviceType::nordic:
+        case DeviceType::cable:
+            return type;
+        default:
+            return DeviceType::notOurDevice;
+    }
+}
+
+bool named(const CP2102Device& device) {
+    return device.serialNumber && !device.serialNumber->empty();
+}
+
+}  // namespace
+
+struct DeviceSerialProgrammingSectionState::Shared {
+    ManufacturingTools tools;
+    UsbBridgeScanner& scanner;
+    const SerialPortEnumerator& ports;
+    SerialNumberService& serials;
+    std::shared_ptr<CP2102ProgrammerBase> bridge;
+    std::shared_ptr<ESP32Programmer> esp32;
+};
+
+DeviceSerialProgrammingSectionState::DeviceSerialProgrammingSectionState(Services services,
+                                                                         QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      shared_(std::make_shared<Shared>(Shared{services_.tools, services_.scanner, services_.ports,
+                                              services_.serials, nullptr, nullptr})) {
+    services_.serials.userEmail = services_.userEmail;
+}
+
+DeviceSerialProgrammingSectionState::~DeviceSerialProgrammingSectionState() {
+    if (shared_->esp32)
+        shared_->esp32->dispose();
+}
+
+bool DeviceSerialProgrammingSectionState::hasBridgeProgrammer() const {
+    return shared_->bridge != nullptr;
+}
+
+QDateTime DeviceSerialProgrammingSectionState::now() const {
+    return services_.clock.now();
+}
+
+QString DeviceSerialProgrammingSectionState::bridgeProductName(DeviceType type) {
+    switch (type) {
+        case DeviceType::groin:
+            return QStringLiteral("Adlox");
+        case DeviceType::nordic:
+            return QStringLiteral("Harnex");
+        case DeviceType::cable:
+            return QStringLiteral("Tenvo");
+        case DeviceType::plate:
+            return QStringLiteral("Stadex");
+        default:
+            return QStringLiteral("Unknown Device");
+    }
+}
+
+int DeviceSerialProgrammingSectionState::currentStep() const {
+    if (type_ != DeviceType::cable) {
+        if (devices_.empty())
+            return 1;
+        if (!selected_)
+            return 2;
+    }
+    return serial_.isEmpty() ? 3 : 4;
+}
+
+bool DeviceSerialProgrammingSectionState::isReady() const {
+    return selected_.has_value() || type_ == DeviceType::cable;
+}
+
+bool DeviceSerialProgrammingSectionState::isRename() const {
+    return selected_ && named(*selected_) && text(*selected_->serialNumber) != serial_;
+}
+
+void DeviceSerialProgrammingSectionState::set(std::optional<QString>& field,
+                                              std::optional<QString> value) {
+    field = std::move(value);
+    emit changed();
+}
+
+void DeviceSerialProgrammingSectionState::setSerialText(const QString& value) {
+    serial_ = value;
+    emit changed();
+}
+
+void DeviceSerialProgrammingSectionState::setProductText(const QString& value) {
+    product_ = value.left(126);
+    emit changed();
+}
+
+void DeviceSerialProgrammingSectionState::setColorVariant(const std::optional<QString>& color) {
+    set(color_, color);
+}
+
+void DeviceSerialProgrammingSectionState::setAutoIncrement(bool on) {
+    autoIncrement_ = on;
+    emit changed();
+}
+
+QCoro::Task<> DeviceSerialProgrammingSectionState::initializeProgrammer() {
+    QPointer<DeviceSerialProgrammingSectionState> self(this);
+    std::shared_ptr<Shared> shared = shared_;
+    try {
+        UsbProgrammerFactory factory(shared->tools, shared->scanner);
+        const std::optional<std::string> chip = co_await factory.detectChipType();
+        if (chip) {
+            std::unique_ptr<CP2102ProgrammerBase> bridge =
+                co_await factory.detectAndCreateProgrammer();
+            shared->bridge = std::move(bridge);
+        }
+        if (!self)
+            co_return;
+        if (shared->bridge) {
+            set(status_,
+                QStringLiteral("Detected: ") +
+                    (*chip == "CP2102" ? QStringLiteral("Silicon Labs CP2102 USB-to-UART Bridge")
+                     : *chip == "FTDI FT230X"
+                         ? QStringLiteral("FTDI FT230X USB-to-UART Bridge")
+                         : QStringLiteral("No supported USB-to-serial chip detected")));
+        }
+        if (!shared->esp32)
+            shared->esp32 = std::make_shared<ESP32Programmer>(shared->tools, shared->ports);
+        if (shared->bridge)
+            co_await scanDevices();
+        else
+            set(error_, QStringLiteral(
+                            "No supported USB-to-serial chip detected. Please connect a device."));
+    } catch (...) {
+        if (self)
+            set(error_,
+                QStringLiteral("Failed to initialize programmer: ") + text(currentFailureText()));
+    }
+}
+
+QCoro::Task<> DeviceSerialProgrammingSectionState::loadRecentSerialNumbers() {
+    QPointer<DeviceSerialProgrammingSectionState> self(this);
+    SerialNumberService& serials = services_.serials;
+    const DeviceType type = cloudType(type_);
+    try {
+        std::vector<SerialNumberForCloud> rows = co_await serials.getRecentSerialNumbers(type, 5);
+        if (self) {
+            recent_ = std::move(rows);
+            emit changed();
+        }
+    } catch (...) {
+        log("Failed to load recent serial numbers: " + currentFailureText());
+    }
+}
+
+QCoro::Task<> DeviceSerialProgrammingSectionState::scanDevices() {
+    std::shared_ptr<Shared> shared = shared_;
+    if (!shared->bridge)
+        co_return;
+    QPointer<DeviceSerialProgrammingSectionState> self(this);
+    scanning_ = true;
+    error_.reset();
+    status_ = QStringLiteral("Scanning for CP2102 devices...");
+    emit changed();
+    std::vector<CP2102Device> found;
+    std::optional<std::string> failure;
+    try {
+        std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
+        found = co_await bridge->listDevices();
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self)
+        co_return;
+    scanning_ = false;
+    if (failure) {
+        error_ = QStringLiteral("Failed to scan devices: ") + text(*failure);
+        status_.reset();
+        emit changed();
+        co_return;
+    }
+    std::stable_sort(found.begin(), found.end(), [](const CP2102Device& a, const CP2102Device& b) {
+        if (named(a) != named(b))
+            return named(a);
+        return a.index < b.index;
+    });
+    devices_ = std::move(found);
+    const auto namedCount = std::count_if(devices_.begin(), devices_.end(), named);
+    const auto unnamed = static_cast<long>(devices_.size()) - namedCount;
+    if (namedCount >= 1 && unnamed >= 1)
+        status_ = QStringLiteral("Found %1 device(s): %2 named, %3 unnamed")
+                      .arg(devices_.size())
+                      .arg(namedCount)
+                      .arg(unnamed);
+    else if (namedCount == 0)
+        status_ = QStringLiteral("Found %1 unnamed device(s)").arg(unnamed);
+    else
+        status_ = QStringLiteral("Found %1 named device(s)").arg(namedCount);
+    if (devices_.empty()) {
+        selected_.reset();
+    } else if (!selected_) {
+        selected_ = devices_.front();
+    } else {
+        const auto same =
+            std::find_if(devices_.begin(), devices_.end(), [this](const CP2102Device& d) {
+                return d.index == selected_->index && d.number == selected_->number;
+            });
+        selected_ = same != devices_.end() ? *same : devices_.front();
+    }
+    emit changed();
+}
+
+QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
+    QPointer<DeviceSerialProgrammingSectionState> self(this);
+    SerialNumberService& serials = services_.serials;
+    const DeviceType type = type_;
+    std::string next;
+    std::optional<std::string> failure;
+    try {
+        next = co_await serials.getNextSerialNumber(type);
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        log("Failed to get next serial from service: " + *failure);
+        set(error_, QStringLiteral("Failed to generate serial number. Please check your internet "
+                                   "connection and try again."));
+        co_return;
+    }
+    serial_ = text(next);
+    set(error_, std::nullopt);
+}
+
+void DeviceSerialProgrammingSectionState::onDeviceTypeChanged(DeviceType type) {
+    type_ = type;
+    product_ = hasBridgeProgrammer() ? bridgeProductName(type) : QString();
+    if (type != DeviceType::plate)
+        color_.reset();
+    emit changed();
+    if (serial_.isEmpty())
+        runDetached(generateNextSerialNumber(), kComponent, "Generating a serial number");
+    runDetached(loadRecentSerialNumbers(), kComponent, "Loading recent serial numbers");
+}
+
+void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& device) {
+    selected_ = device;
+    if (named(device)) {
+        serial_ = text(*device.serialNumber);
+        const QString upper = serial_.toUpper();
+        if (upper.startsWith("PLATE"))
+            type_ = DeviceType::plate;
+        else if (upper.startsWith("GROIN"))
+            type_ = DeviceType::groin;
+        else if (upper.startsWith("NORDIC"))
+            type_ = DeviceType::nordic;
+        else if (upper.startsWith("CABLE"))
+            type_ = DeviceType::cable;
+        product_ = text(device.friendlyName);
+    }
+    emit changed();
+}
+
+QCoro::Task<std::optional<std::string>> DeviceSerialProgrammingSectionState::record(
+    std::shared_ptr<Shared> shared, std::string serial, DeviceType type,
+    std::optional<QString> color, QString notes) {
+    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    if (type == DeviceType::plate && color)
+        extra["color_variant"] = color->toStdString();
+    if (!notes.isEmpty())
+        extra["notes"] = notes.toStdString();
+    std::optional<std::string> failure;
+    try {
+        co_await shared->serials.recordSerialNumber(serial, cloudType(type), extra);
+    } catch (...) {
+        failure = currentFailureText();
+        log("Failed to record serial to Firebase: " + *failure);
+    }
+    co_return failure;
+}
+
+void DeviceSerialProgrammingSectionState::afterSuccess(
+    const QString& status, const std::optional<std::string>& recordFailure) {
+    status_ = status;
+    // The device holds the serial now: a lost record must be seen, or the generator offers
+    // the same number again.
+    if (recordFailure)
+        error_ = QStringLiteral("Failed to record serial number: ") + text(*recordFailure);
+    emit changed();
+    // Without the record the generator would offer the number just programmed.
+    if (autoIncrement_ && !recordFailure)
+        runDetached(generateNextSerialNumber(), kComponent, "Generating a serial number");
+    runDetached(loadRecentSerialNumbers(), kComponent, "Loading recent serial numbers");
+}
+
+QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
+    QPointer<DeviceSerialProgrammingSectionState> state) {
+    if (!state || state->programming_)
+        co_return;
+    const std::string serial = state->serial_.trimmed().toStdString();
+    QString product = state->product_.trimmed();
+    const DeviceType type = state->type_;
+    if (type == DeviceType::plate && !state->color_) {
+        state->set(state->error_, QStringLiteral("Please select a color variant for Stadex"));
+        co_return;
+    }
+    if (type == DeviceType::cable) {
+        co_await programTenvo(state, serial);
+        co_return;
+    }
+    std::shared_ptr<Shared> shared = state->shared_;
+    if (!shared->bridge || !state->selected_)
+        co_return;
+    if (!shared->bridge->validateSerialNumber(serial, type)) {
+        state->set(
+            state->error_,
+            QStringLiteral("Invalid serial number format. Expected: PREFIX-REVISION-MMYY-####"));
+        co_return;
+    }
+    state->programming_ = true;
+    state->error_.reset();
+    state->set(state->status_, QStringLiteral("Programming device..."));
+    if (product.isEmpty())
+        product = bridgeProductName(type);
+    const int index = state->selected_->index;
+    const std::optional<QString> color = state->color_;
+    const QString notes = state->notes_;
+    Clock& clock = state->services_.clock;
+    std::optional<std::string> failure;
+    bool programmed = false;
+    try {
+        std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
+        CP2102Config config{serial, product.toStdString(), type};
+        programmed = co_await bridge->programDevice(index, config);
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!programmed) {
+        if (state) {
+            state->programming_ = false;
+            state->error_ =
+                QStringLiteral("Failed to program device: ") +
+                (failure ? text(*failure) : QStringLiteral("Exception: Failed to program device"));
+            state->set(state->status_, std::nullopt);
+        }
+        co_return;
+    }
+    if (state) {
+        state->programming_ = false;
+        state->set(state->status_, QStringLiteral("Device programmed successfully!"));
+    }
+    // Recorded whether or not the section is still shown.
+    const std::optional<std::string> recordFailure =
+        co_await record(shared, serial, type, color, notes);
+    if (state)
+        state->afterSuccess(QStringLiteral("Device programmed successfully!"), recordFailure);
+    // The list shows the new name once the bridge has re-enumerated.
+    if (state) {
+        QPointer<DeviceSerialProgrammingSectionState> later = state;
+        clock.callAfter(rescanDelay, state, [later] {
+            if (later)
+                runDetached(later->scanDevices(), kComponent, "Scanning devices");
+        });
+    }
+}
+
+QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
+    QPointer<DeviceSerialProgrammingSectionState> state, std::string serial) {
+    std::shared_ptr<Shared> shared = state->shared_;
+    if (!shared->esp32) {
+        try {
+            auto esp32 = std::make_shared<ESP32Programmer>(shared->tools, shared->ports);
+            co_await esp32->initialize();
+            shared->esp32 = esp32;
+        } catch (...) {
+            if (state)
+                state->set(state->error_,
+                           QStringLiteral("Failed to initialize ESP32 programmer: ") +
+                               text(currentFailureText()));
+            co_return;
+        }
+        if (!state)
+            co_return;
+    }
+    if (!ESP32Programmer::validateSerialNumber(serial)) {
+        state->set(
+            state->error_,
+            QStringLiteral("Invalid Tenvo serial number format. Expected: CABLE-RxBx-MMYY-####"));
+        co_return;
+    }
+    state->programming_ = true;
+    state->error_.reset();
+    state->set(state->status_, QStringLiteral("Detecting COM ports for Tenvo..."));
+    const std::optional<QString> color = state->color_;
+    const QString notes = state->notes_;
+    auto choosePort = state->services_.choosePort;
+    std::optional<std::string> failure;
+    bool cancelled = false;
+    bool programmed = false;
+    try {
+        std::shared_ptr<ESP32Programmer> esp32 = shared->esp32;
+        const std::vector<std::string> ports = co_await esp32->listSerialPorts();
+        if (ports.empty())
+            throw Failure("No COM ports found. Please connect Tenvo via USB.");
+        std::optional<QString> port;
+        if (ports.size() == 1) {
+            port = text(ports.front());
+        } else {
+            QStringList names;
+            for (const std::string& name : ports)
+                names << text(name);
+            if (choosePort)
+                port = co_await choosePort(names);
+        }
+        if (!port) {
+            cancelled = true;
+        } else {
+            if (state)
+                state->set(state->status_,
+                           QStringLiteral("Programming Tenvo on ") + *port + QStringLiteral("..."));
+            programmed = co_await esp32->flashSerialNumberToNvs(port->toStdString(), serial);
+            if (!programmed)
+                throw Failure("Failed to program NVS partition");
+        }
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (cancelled || failure) {
+        if (state) {
+            state->programming_ = false;
+            if (failure)
+                state->error_ = QStringLiteral("Failed to program Tenvo: ") + text(*failure);
+            state->set(state->status_, std::nullopt);
+        }
+        co_return;
+    }
+    if (state) {
+        state->programming_ = false;
+        state->set(state->status_, QStringLiteral("Tenvo programmed successfully!"));
+    }
+    const std::optional<std::string> recordFailure =
+        co_await record(shared, serial, DeviceType::cable, color, notes);
+    if (state)
+        state->afterSuccess(QStringLiteral("Tenvo programmed successfully!"), recordFailure);
+}
+
+}  // namespace vg

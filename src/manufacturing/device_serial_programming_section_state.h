@@ -1,0 +1,120 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/device_type.h"
+#include "device/serial_number_for_cloud.h"
+#include "mfg_services/cp2102_device.h"
+#include "mfg_services/manufacturing_tools.h"
+
+namespace vg {
+
+class CP2102ProgrammerBase;
+class Clock;
+class ESP32Programmer;
+class SerialNumberService;
+class SerialPortEnumerator;
+class UsbBridgeScanner;
+
+// The service page's serial-number section: find the USB bridge devices, pick one (a named one
+// can be renamed), choose the device type and serial, program it into the bridge (or a Tenvo's
+// ESP32) and record it in the cloud registry. Every programmed serial is recorded, also when
+// the section has been closed meanwhile, and a failed record shows in the red box beside the
+// success, so the generator never proposes a number that is already in a device.
+class DeviceSerialProgrammingSectionState : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr std::chrono::milliseconds rescanDelay{2000};
+
+    struct Services {
+        ManufacturingTools tools;
+        UsbBridgeScanner& scanner;
+        const SerialPortEnumerator& ports;
+        SerialNumberService& serials;
+        Clock& clock;
+        std::optional<std::string> userEmail;
+        // Asks which port a Tenvo is on; none when the operator cancels.
+        std::function<QCoro::Task<std::optional<QString>>(QStringList)> choosePort;
+    };
+
+    explicit DeviceSerialProgrammingSectionState(Services services, QObject* parent = nullptr);
+    ~DeviceSerialProgrammingSectionState() override;
+
+    const std::vector<CP2102Device>& devices() const { return devices_; }
+    const std::optional<CP2102Device>& selectedDevice() const { return selected_; }
+    DeviceType selectedDeviceType() const { return type_; }
+    const QString& serialText() const { return serial_; }
+    void setSerialText(const QString& text);
+    const QString& productText() const { return product_; }
+    void setProductText(const QString& text);
+    const QString& notes() const { return notes_; }
+    void setNotes(const QString& notes) { notes_ = notes; }
+    const std::optional<QString>& colorVariant() const { return color_; }
+    void setColorVariant(const std::optional<QString>& color);
+    bool autoIncrement() const { return autoIncrement_; }
+    void setAutoIncrement(bool on);
+    bool isScanning() const { return scanning_; }
+    bool isProgramming() const { return programming_; }
+    const std::optional<QString>& statusMessage() const { return status_; }
+    const std::optional<QString>& errorMessage() const { return error_; }
+    const std::vector<SerialNumberForCloud>& recent() const { return recent_; }
+    bool hasBridgeProgrammer() const;
+    QDateTime now() const;
+
+    int currentStep() const;
+    bool isReady() const;
+    // "Rename Device Now" when the selected device has another serial, else "Program Device Now".
+    bool isRename() const;
+    static QString bridgeProductName(DeviceType type);
+
+    QCoro::Task<> initializeProgrammer();
+    QCoro::Task<> loadRecentSerialNumbers();
+    QCoro::Task<> scanDevices();
+    QCoro::Task<> generateNextSerialNumber();
+    void onDeviceTypeChanged(DeviceType type);
+    void selectDevice(const CP2102Device& device);
+    // One programming; completes when programmed and recorded (or failed).
+    static QCoro::Task<> programDevice(QPointer<DeviceSerialProgrammingSectionState> state);
+
+  signals:
+    void changed();
+
+  private:
+    struct Shared;
+    static QCoro::Task<> programTenvo(QPointer<DeviceSerialProgrammingSectionState> state,
+                                      std::string serial);
+    static QCoro::Task<std::optional<std::string>> record(std::shared_ptr<Shared> shared,
+                                                          std::string serial, DeviceType type,
+                                                          std::optional<QString> color,
+                                                          QString notes);
+    void afterSuccess(const QString& status, const std::optional<std::string>& recordFailure);
+    void set(std::optional<QString>& field, std::optional<QString> value);
+
+    Services services_;
+    std::shared_ptr<Shared> shared_;
+    std::vector<CP2102Device> devices_;
+    std::optional<CP2102Device> selected_;
+    DeviceType type_ = DeviceType::plate;
+    QString serial_;
+    QString product_;
+    QString notes_;
+    std::optional<QString> color_;
+    bool autoIncrement_ = true;
+    bool scanning_ = false;
+    bool programming_ = false;
+    std::optional<QString> status_;
+    std::optional<QString> error_;
+    std::vector<SerialNumberForCloud> recent_;
+};
+
+}  // namespace vg

@@ -1,0 +1,296 @@
+#include "manufacturing/label_printing_step_state.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include "core/debug_log.h"
+#include "device/connected_device_source.h"
+#include "labels/serial_label_printer.h"
+#include "manufacturing/label_screen_support.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "platform/dialog_host.h"
+#include "platform/failure.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kComponent = "LabelPrintingStep";
+
+// The pages a plan makes, as the success messages name them.
+enum class Contents { plateWithPair, plateAlone, plateWithLogistics, groinDevice, otherDevice };
+
+QString contentsText(Contents contents) {
+    switch (contents) {
+        case Contents::plateWithPair:
+            return QStringLiteral("serial + max load + logistics + barcode for pair");
+        case Contents::plateAlone:
+            return QStringLiteral("serial + max load");
+        case Contents::plateWithLogistics:
+            return QStringLiteral("serial + max load + logistics");
+        case Contents::groinDevice:
+            return QStringLiteral("serial + max load + logistics + barcode");
+        case Contents::otherDevice:
+            break;
+    }
+    return QStringLiteral("serial + logistics + barcode");
+}
+
+SpecsLabelRequest specsRequest(const StepLabelPlan& plan, const QString& serial) {
+    SpecsLabelRequest request;
+    request.includeLogisticsLabel = plan.includeLogisticsLabel;
+    request.serialNumber = serial;
+    request.specs = *plan.specs;
+    request.pairedSerialNumber = plan.pairedSerialNumber;
+    return request;
+}
+
+SerialLabelRequest plainRequest(const StepLabelPlan& plan, const QString& serial) {
+    SerialLabelRequest request;
+    request.deviceType = plan.deviceTypeText;
+    request.serialNumber = serial;
+    request.includeLogisticsLabel = plan.includeLogisticsLabel;
+    request.pairedSerialNumber = plan.pairedSerialNumber;
+    return request;
+}
+
+QCoro::Task<bool> printPlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
+    if (plan.specs) {
+        SpecsLabelRequest request = specsRequest(plan, serial);
+        co_return co_await labels.printLabelFromSpecs(std::move(request));
+    }
+    SerialLabelRequest request = plainRequest(plan, serial);
+    co_return co_await labels.printLabel(std::move(request));
+}
+
+QCoro::Task<bool> savePlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
+    if (plan.specs) {
+        SpecsLabelRequest request = specsRequest(plan, serial);
+        co_return co_await labels.saveToFileFromSpecs(std::move(request));
+    }
+    SerialLabelRequest request = plainRequest(plan, serial);
+    co_return co_await labels.saveToFile(std::move(request));
+}
+
+QCoro::Task<> previewPlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
+    if (plan.specs) {
+        SpecsLabelRequest request = specsRequest(plan, serial);
+        co_await labels.showPrintPreviewFromSpecs(std::move(request));
+        co_return;
+    }
+    SerialLabelRequest request = plainRequest(plan, serial);
+    co_await labels.showPrintPreview(std::move(request));
+}
+
+std::optional<QString> nonEmpty(const std::optional<std::string>& text) {
+    if (!text || text->empty()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(*text);
+}
+
+}  // namespace
+
+LabelPrintingStepState::LabelPrintingStepState(Services services, QObject* parent)
+    : QObject(parent),
+      workflow_(services.workflow),
+      connection_(services.connection),
+      labels_(services.labels),
+      dialogs_(services.dialogs) {
+    checkConnectedDevice();
+}
+
+std::optional<QString> LabelPrintingStepState::currentSerialNumber() const {
+    if (std::optional<QString> serial = nonEmpty(workflow_.serialNumber())) {
+        return serial;
+    }
+    if (connectedSerialNumber_ && !connectedSerialNumber_->isEmpty()) {
+        return connectedSerialNumber_;
+    }
+    return std::nullopt;
+}
+
+std::optional<DeviceType> LabelPrintingStepState::currentDeviceType() const {
+    return workflow_.deviceType() ? workflow_.deviceType() : connectedDeviceType_;
+}
+
+bool LabelPrintingStepState::labelPrinted() const {
+    return workflow_.labelPrinted();
+}
+
+bool LabelPrintingStepState::canAct() const {
+    return !isPrinting_ && !isSaving_ && currentSerialNumber() && currentDeviceType();
+}
+
+QString LabelPrintingStepState::getDeviceTypeString(const std::optional<DeviceType>& type) {
+    if (!type) {
+        return QStringLiteral("UNKNOWN");
+    }
+    return QString::fromStdString(displayName(*type)).toUpper();
+}
+
+QString LabelPrintingStepState::getDeviceName(const std::optional<DeviceType>& type) {
+    if (!type || *type == DeviceType::bleHub || *type == DeviceType::notOurDevice) {
+        return QStringLiteral("Unknown Device");
+    }
+    return QString::fromStdString(displayName(*type));
+}
+
+std::optional<qint64> LabelPrintingStepState::extractCounterFromSerial(const QString& serial) {
+    const QString last = serial.split(QLatin1Char('-')).constLast();
+    // Digits only, and few enough that the next counter still fits.
+    if (last.isEmpty() || last.size() > 18) {
+        return std::nullopt;
+    }
+    for (const QChar c : last) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+    }
+    return last.toLongLong();
+}
+
+QString LabelPrintingStepState::generatePairedSerial(const QString& serial, qint64 counter) {
+    QStringList parts = serial.split(QLatin1Char('-'));
+    parts.removeLast();
+    return parts.join(QLatin1Char('-')) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(counter + 1, 4, 10, QLatin1Char('0'));
+}
+
+StepLabelPlan LabelPrintingStepState::planLabels(const QString& serial,
+                                                 const std::optional<DeviceType>& type,
+                                                 const std::optional<QString>& plateColor) {
+    StepLabelPlan plan;
+    plan.deviceTypeText = getDeviceTypeString(type);
+    Contents contents = Contents::otherDevice;
+    if (plan.deviceTypeText.contains(QStringLiteral("STADEX"))) {
+        // Plates ship in pairs: the odd one of a pair carries the box's logistics label with
+        // both serials; the even one goes into the same box.
+        if (const std::optional<qint64> counter = extractCounterFromSerial(serial)) {
+            const bool odd = *counter % 2 == 1;
+            plan.includeLogisticsLabel = odd;
+            if (odd) {
+                plan.pairedSerialNumber = generatePairedSerial(serial, *counter);
+            }
+            contents = odd ? Contents::plateWithPair : Contents::plateAlone;
+        } else {
+            plan.includeLogisticsLabel = true;
+            contents = Contents::plateWithLogistics;
+        }
+    } else {
+        plan.includeLogisticsLabel = true;
+        if (plan.deviceTypeText.contains(QStringLiteral("ADLOX"))) {
+            contents = Contents::groinDevice;
+        }
+    }
+    const bool coloured = type == DeviceType::plate && plateColor && !plateColor->isEmpty();
+    plan.specs =
+        ProductSpecifications::getSpecs(plan.deviceTypeText, coloured ? plateColor : std::nullopt);
+    const QString pages = contentsText(contents);
+    plan.printedMessage = QStringLiteral("Labels sent to printer (") + pages + QLatin1Char(')');
+    plan.savedMessage = QStringLiteral("Labels saved as PDF (") + pages +
+                        QStringLiteral("). You can now print them from any PDF viewer.");
+    return plan;
+}
+
+StepLabelPlan LabelPrintingStepState::currentPlan(const QString& serial) const {
+    return planLabels(serial, currentDeviceType(), nonEmpty(workflow_.selectedColor()));
+}
+
+void LabelPrintingStepState::checkConnectedDevice() {
+    const std::shared_ptr<const Device> device = connection_.connectedDevice();
+    if (!device) {
+        return;
+    }
+    hasConnectedDevice_ = true;
+    connectedSerialNumber_ = QString::fromStdString(device->serialNumber);
+    connectedDeviceType_ = device->deviceType;
+    emit changed();
+}
+
+void LabelPrintingStepState::followConnection() {
+    const std::shared_ptr<const Device> device = connection_.connectedDevice();
+    if (device) {
+        if (QString::fromStdString(device->serialNumber) != connectedSerialNumber_ ||
+            device->deviceType != connectedDeviceType_) {
+            checkConnectedDevice();
+        }
+        return;
+    }
+    if (hasConnectedDevice_) {
+        hasConnectedDevice_ = false;
+        connectedSerialNumber_.reset();
+        connectedDeviceType_.reset();
+        emit changed();
+    }
+}
+
+QCoro::Task<> LabelPrintingStepState::printLabel() {
+    co_await printOrSave(Action::print);
+}
+
+QCoro::Task<> LabelPrintingStepState::saveAsPdf() {
+    co_await printOrSave(Action::save);
+}
+
+QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
+    const std::optional<QString> serial = currentSerialNumber();
+    if (!serial) {
+        showErrorSnackbar(dialogs_, QStringLiteral("No serial number available"));
+        co_return;
+    }
+    const StepLabelPlan plan = currentPlan(*serial);
+    const QPointer<LabelPrintingStepState> self(this);
+    setBusy(action, true);
+    bool sent = false;
+    std::optional<std::string> failure;
+    try {
+        // Started before it is awaited: GCC 12 mishandles temporaries of an awaited expression.
+        QCoro::Task<bool> sending = action == Action::print ? printPlan(labels_, plan, *serial)
+                                                            : savePlan(labels_, plan, *serial);
+        sent = co_await std::move(sending);
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self) {
+        co_return;
+    }
+    const bool print = action == Action::print;
+    if (failure) {
+        DebugLog::write(kComponent, (print ? "Print failed: " : "Save failed: ") + *failure);
+        showErrorSnackbar(dialogs_, (print ? QStringLiteral("Error printing label: ")
+                                           : QStringLiteral("Error saving label: ")) +
+                                        QString::fromStdString(*failure));
+    } else if (sent) {
+        workflow_.setLabelPrinted(true);
+        showSuccessSnackbar(dialogs_, print ? plan.printedMessage : plan.savedMessage);
+    } else {
+        showErrorSnackbar(dialogs_, print ? QStringLiteral("Failed to print label")
+                                          : QStringLiteral("Failed to save label as PDF"));
+    }
+    setBusy(action, false);
+}
+
+QCoro::Task<> LabelPrintingStepState::showPreview() {
+    const std::optional<QString> serial = currentSerialNumber();
+    if (!serial) {
+        showErrorSnackbar(dialogs_, QStringLiteral("No serial number available"));
+        co_return;
+    }
+    QCoro::Task<> preview = previewPlan(labels_, currentPlan(*serial), *serial);
+    QCoro::Task<> guarded =
+        LabelScreenSupport::guardPreview(std::move(preview), dialogs_, kComponent);
+    co_await std::move(guarded);
+}
+
+void LabelPrintingStepState::skipLabelPrinting() {
+    workflow_.setLabelPrinted(false);
+    workflow_.nextStep();
+}
+
+void LabelPrintingStepState::setBusy(Action action, bool busy) {
+    (action == Action::print ? isPrinting_ : isSaving_) = busy;
+    emit changed();
+}
+
+}  // namespace vg

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "core/device_type.h"
+#include "labels/product_specifications.h"
+
+namespace vg {
+
+class ConnectedDeviceSource;
+class DeviceManufacturingWorkflowProvider;
+class DialogHost;
+class SerialLabelPrinter;
+
+// Which labels the workflow's label step makes for one device, and what it tells the operator
+// once they are printed or saved.
+struct StepLabelPlan {
+    // "STADEX", "ADLOX", …: the device-type text of the label operations.
+    QString deviceTypeText;
+    bool includeLogisticsLabel = false;
+    // The second plate of a pair, printed with the first one's logistics label.
+    std::optional<QString> pairedSerialNumber;
+    // The product-table row of the device; none: the plain label operations.
+    std::optional<ProductSpecifications> specs;
+    QString printedMessage;
+    QString savedMessage;
+};
+
+// The state of the workflow's label step: the busy flags and the device taken over from the
+// device connection, and the step's actions. A plate's labels depend on its serial's counter:
+// the odd plate of a pair carries the logistics label with both serials and the QR page of the
+// pair, the even one only its serial and max-load labels. Emits changed() whenever what the
+// step shows may have changed.
+class LabelPrintingStepState : public QObject {
+    Q_OBJECT
+
+  public:
+    // What the step uses; each must outlive the state.
+    struct Services {
+        DeviceManufacturingWorkflowProvider& workflow;
+        const ConnectedDeviceSource& connection;
+        SerialLabelPrinter& labels;
+        DialogHost& dialogs;
+    };
+
+    // Takes over the device connected right now, if any.
+    explicit LabelPrintingStepState(Services services, QObject* parent = nullptr);
+
+    bool isPrinting() const { return isPrinting_; }
+    bool isSaving() const { return isSaving_; }
+    const std::optional<QString>& connectedSerialNumber() const { return connectedSerialNumber_; }
+    const std::optional<DeviceType>& connectedDeviceType() const { return connectedDeviceType_; }
+    bool hasConnectedDevice() const { return hasConnectedDevice_; }
+
+    // The workflow's serial number, else the connected device's; none when neither is set
+    // or the one found is empty.
+    std::optional<QString> currentSerialNumber() const;
+    // The workflow's device type, else the connected device's.
+    std::optional<DeviceType> currentDeviceType() const;
+    bool labelPrinted() const;
+    // Whether print, save and preview may start: nothing running, a serial and a type known.
+    bool canAct() const;
+
+    // "STADEX", "ADLOX", "HARNEX", "TENVO", "WIRELESS MODULE", "NOT OUR DEVICE"; "UNKNOWN"
+    // without a type.
+    static QString getDeviceTypeString(const std::optional<DeviceType>& type);
+    // The name shown under the serial: the product family, "Unknown Device" for the rest.
+    static QString getDeviceName(const std::optional<DeviceType>& type);
+    // The serial's last "-" part as a decimal number; none when it is not one.
+    static std::optional<qint64> extractCounterFromSerial(const QString& serial);
+    // The serial with its last part replaced by the next counter, at least four digits.
+    static QString generatePairedSerial(const QString& serial, qint64 counter);
+    // The labels of a device with this serial, type and plate colour.
+    static StepLabelPlan planLabels(const QString& serial, const std::optional<DeviceType>& type,
+                                    const std::optional<QString>& plateColor);
+
+    // Stores the connected device's serial and type, when one is connected.
+    void checkConnectedDevice();
+    // Follows the device connection: takes over a device that is new or changed, forgets it
+    // once none is connected.
+    void followConnection();
+
+    // Each reports its outcome through the overlay messages; none fails.
+    QCoro::Task<> printLabel();
+    QCoro::Task<> saveAsPdf();
+    QCoro::Task<> showPreview();
+    // Clears the label-printed mark and moves the workflow on.
+    void skipLabelPrinting();
+
+  signals:
+    void changed();
+
+  private:
+    enum class Action { print, save };
+    QCoro::Task<> printOrSave(Action action);
+    StepLabelPlan currentPlan(const QString& serial) const;
+    void setBusy(Action action, bool busy);
+
+    DeviceManufacturingWorkflowProvider& workflow_;
+    const ConnectedDeviceSource& connection_;
+    SerialLabelPrinter& labels_;
+    DialogHost& dialogs_;
+    bool isPrinting_ = false;
+    bool isSaving_ = false;
+    std::optional<QString> connectedSerialNumber_;
+    std::optional<DeviceType> connectedDeviceType_;
+    bool hasConnectedDevice_ = false;
+};
+
+}  // namespace vg

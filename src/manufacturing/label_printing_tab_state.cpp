@@ -1,0 +1,256 @@
+#include "manufacturing/label_printing_tab_state.h"
+
+#include <QPointer>
+
+#include "core/debug_log.h"
+#include "device/serial_port_enumerator.h"
+#include "device/usb_device_parser.h"
+#include "l10n/app_localizations.h"
+#include "labels/serial_label_printer.h"
+#include "manufacturing/device_choice_dialog.h"
+#include "manufacturing/label_screen_support.h"
+#include "platform/failure.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kComponent = "LabelPrintingTab";
+
+QString describe(const AvailableUsbDevice& device) {
+    return QString::fromStdString(device.serialNumber()) + QStringLiteral(" (") +
+           QString::fromStdString(device.productName()) + QLatin1Char(')');
+}
+
+}  // namespace
+
+LabelPrintingTabState::LabelPrintingTabState(Services services, QObject* parent)
+    : QObject(parent),
+      ports_(services.ports),
+      labels_(services.labels),
+      dialogs_(services.dialogs) {}
+
+void LabelPrintingTabState::setSerialText(const QString& text) {
+    serialText_ = text;
+    deviceType_ = text.isEmpty()
+                      ? std::nullopt
+                      : std::optional<DeviceType>(deviceTypeFromSerialNumber(text.toStdString()));
+    emit changed();
+}
+
+void LabelPrintingTabState::setWeightText(const QString& text) {
+    weightText_ = text;
+    emit changed();
+}
+
+void LabelPrintingTabState::setIncludeLogisticsLabel(bool include) {
+    includeLogisticsLabel_ = include;
+    emit changed();
+}
+
+void LabelPrintingTabState::setShowAccessories(bool show) {
+    showAccessories_ = show;
+    selectedAccessory_.reset();
+    emit changed();
+}
+
+void LabelPrintingTabState::setSelectedAccessory(const std::optional<ProductSpecifications>& row) {
+    selectedAccessory_ = row;
+    emit changed();
+}
+
+bool LabelPrintingTabState::canAct() const {
+    if (isSaving_ || isPrinting_) {
+        return false;
+    }
+    return showAccessories_ ? selectedAccessory_.has_value() : !serialText_.isEmpty();
+}
+
+QString LabelPrintingTabState::deviceText(const std::optional<DeviceType>& type) {
+    return type ? QString::fromStdString(displayName(*type)) : QStringLiteral("UNKNOWN");
+}
+
+void LabelPrintingTabState::takeDevice(const QString& serial, DeviceType type) {
+    setSerialText(serial);
+    // The parser's type wins over the one judged from the text.
+    deviceType_ = type;
+    emit changed();
+}
+
+QCoro::Task<> LabelPrintingTabState::detectSerialNumber() {
+    std::vector<SerialPortInfo> ports;
+    try {
+        ports = ports_.listPorts();
+    } catch (...) {
+        const std::string failure = currentFailureText();
+        DebugLog::write(kComponent, "Detect failed: " + failure);
+        showErrorSnackbar(dialogs_, QStringLiteral("Error: ") + QString::fromStdString(failure));
+        co_return;
+    }
+    const std::vector<AvailableUsbDevice> recognised = UsbDeviceParser::extractAllDevices(ports);
+    std::vector<AvailableUsbDevice> withSerial;
+    for (const AvailableUsbDevice& device : recognised) {
+        if (!device.serialNumber().empty() && device.serialNumber() != "?") {
+            withSerial.push_back(device);
+        }
+    }
+    if (withSerial.empty()) {
+        setSerialText({});
+        if (!recognised.empty()) {
+            showInfoSnackbar(dialogs_, QStringLiteral("Found %1 Orvane device(s) but serial "
+                                                      "number(s) unavailable")
+                                           .arg(recognised.size()));
+        } else if (!ports.empty()) {
+            showErrorSnackbar(
+                dialogs_,
+                QStringLiteral("No Orvane devices found among %1 USB port(s).").arg(ports.size()));
+        } else {
+            showErrorSnackbar(
+                dialogs_, QStringLiteral("No USB devices found. Please connect a Orvane device."));
+        }
+        co_return;
+    }
+    if (withSerial.size() == 1) {
+        const AvailableUsbDevice& device = withSerial.front();
+        takeDevice(QString::fromStdString(device.serialNumber()), device.deviceType());
+        showSuccessSnackbar(dialogs_, QStringLiteral("Detected: ") + describe(device));
+        co_return;
+    }
+    QCoro::Task<> choosing = chooseAmong(std::move(withSerial));
+    co_await std::move(choosing);
+}
+
+QCoro::Task<> LabelPrintingTabState::chooseAmong(std::vector<AvailableUsbDevice> devices) {
+    const QPointer<LabelPrintingTabState> self(this);
+    ViewDialogHost& dialogs = dialogs_;
+    // Built before the co_await: GCC 12 destroys a lambda-holding temporary of an awaited
+    // expression twice.
+    DialogRequest request{QString::fromLatin1(DeviceChoiceDialog::dialogName),
+                          [&dialogs, devices] {
+                              return new DeviceChoiceDialog(devices, [&dialogs](QVariant result) {
+                                  dialogs.closeTopDialog(std::move(result));
+                              });
+                          },
+                          true};
+    const QVariant chosen = co_await dialogs.openWidgetDialog(std::move(request));
+    if (!self || !chosen.isValid()) {
+        co_return;
+    }
+    const int index = chosen.toInt();
+    if (index < 0 || static_cast<std::size_t>(index) >= devices.size()) {
+        co_return;
+    }
+    const AvailableUsbDevice& device = devices[static_cast<std::size_t>(index)];
+    takeDevice(QString::fromStdString(device.serialNumber()), device.deviceType());
+    showSuccessSnackbar(dialogs, QStringLiteral("Selected: ") + describe(device));
+}
+
+SerialLabelRequest LabelPrintingTabState::deviceRequest() const {
+    SerialLabelRequest request;
+    request.deviceType = deviceText(deviceType_);
+    request.serialNumber = serialText_;
+    request.includeLogisticsLabel = includeLogisticsLabel_;
+    if (!weightText_.isEmpty()) {
+        // As typed: the label prints it after "Weight: ".
+        request.packageWeight = weightText_;
+    }
+    return request;
+}
+
+QString LabelPrintingTabState::successMessage(Action action) const {
+    const bool print = action == Action::print;
+    if (showAccessories_) {
+        const QString name = selectedAccessory_->displayName();
+        return print ? QStringLiteral("Logistics label sent to printer for ") + name
+                     : QStringLiteral("Logistics label saved as PDF for ") + name +
+                           QStringLiteral(". You can now print it from any PDF viewer.");
+    }
+    const bool plate = deviceText(deviceType_).toUpper().contains(QStringLiteral("STADEX"));
+    QString pages;
+    if (plate) {
+        pages = includeLogisticsLabel_ ? QStringLiteral("serial + max load + logistics")
+                                       : QStringLiteral("serial + max load");
+    } else if (includeLogisticsLabel_) {
+        pages = QStringLiteral("serial + logistics");
+    } else {
+        return print ? QStringLiteral("Label sent to printer")
+                     : QStringLiteral(
+                           "Label saved as PDF. You can now print it from any PDF "
+                           "viewer.");
+    }
+    return print ? QStringLiteral("Labels sent to printer (") + pages + QLatin1Char(')')
+                 : QStringLiteral("Labels saved as PDF (") + pages +
+                       QStringLiteral("). You can now print them from any PDF viewer.");
+}
+
+QCoro::Task<> LabelPrintingTabState::directPrint() {
+    co_await printOrSave(Action::print);
+}
+
+QCoro::Task<> LabelPrintingTabState::saveAsPdf() {
+    co_await printOrSave(Action::save);
+}
+
+QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
+    if (!showAccessories_ && serialText_.isEmpty()) {
+        showErrorSnackbar(
+            dialogs_, QString::fromStdString(AppLocalizations::of()->pleaseEnterSerialNumber()));
+        co_return;
+    }
+    if (showAccessories_ && !selectedAccessory_) {
+        showErrorSnackbar(dialogs_, QStringLiteral("Please select an accessory product"));
+        co_return;
+    }
+    const QPointer<LabelPrintingTabState> self(this);
+    const bool print = action == Action::print;
+    // Settled now: the operator may change the tab while the dialog is open.
+    const QString success = successMessage(action);
+    setBusy(action, true);
+    bool done = false;
+    std::optional<std::string> failure;
+    try {
+        QCoro::Task<bool> sending = [&]() -> QCoro::Task<bool> {
+            if (showAccessories_) {
+                return print ? labels_.printLabelFromSpecs(
+                                   LabelScreenSupport::accessoryRequest(*selectedAccessory_))
+                             : labels_.saveToFileFromSpecs(
+                                   LabelScreenSupport::accessoryRequest(*selectedAccessory_));
+            }
+            return print ? labels_.printLabel(deviceRequest())
+                         : labels_.saveToFile(deviceRequest());
+        }();
+        done = co_await std::move(sending);
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        DebugLog::write(kComponent, (print ? "Print failed: " : "Save failed: ") + *failure);
+        showErrorSnackbar(dialogs_, (print ? QStringLiteral("Error printing label: ")
+                                           : QStringLiteral("Error saving label: ")) +
+                                        QString::fromStdString(*failure));
+    } else if (done) {
+        showSuccessSnackbar(dialogs_, success);
+    }
+    setBusy(action, false);
+}
+
+QCoro::Task<> LabelPrintingTabState::showPreview() {
+    QCoro::Task<> preview = showAccessories_ && selectedAccessory_
+                                ? labels_.showPrintPreviewFromSpecs(
+                                      LabelScreenSupport::accessoryRequest(*selectedAccessory_))
+                                : labels_.showPrintPreview(deviceRequest());
+    QCoro::Task<> guarded =
+        LabelScreenSupport::guardPreview(std::move(preview), dialogs_, kComponent);
+    co_await std::move(guarded);
+}
+
+void LabelPrintingTabState::setBusy(Action action, bool busy) {
+    (action == Action::print ? isPrinting_ : isSaving_) = busy;
+    emit changed();
+}
+
+}  // namespace vg

@@ -1,0 +1,47 @@
+#include "manufacturing/label_screen_support.h"
+
+#include "core/debug_log.h"
+#include "platform/dialog_host.h"
+#include "platform/failure.h"
+
+namespace vg {
+
+QList<ProductSpecifications> LabelScreenSupport::accessoryRows() {
+    QList<ProductSpecifications> rows;
+    for (const ProductSpecifications& row : ProductSpecifications::allSpecs()) {
+        if (row.isAccessory) {
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+SpecsLabelRequest LabelScreenSupport::accessoryRequest(const ProductSpecifications& row) {
+    SpecsLabelRequest request;
+    request.includeLogisticsLabel = true;
+    request.serialNumber = QStringLiteral("ACC");
+    request.specs = row;
+    request.includeSerialLabel = false;
+    request.includeMaxLoadLabel = false;
+    return request;
+}
+
+QCoro::Task<> LabelScreenSupport::guardPreview(QCoro::Task<> preview, DialogHost& dialogs,
+                                               std::string component) {
+    std::string failure;
+    try {
+        co_await std::move(preview);
+        co_return;
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    DebugLog::write(component, "Preview failed: " + failure);
+    showErrorSnackbar(dialogs, QStringLiteral("Error: ") + QString::fromStdString(failure));
+}
+
+void LabelScreenSupport::start(QCoro::Task<> work) {
+    // A task that is dropped before it ends runs on and frees itself when done.
+    [[maybe_unused]] QCoro::Task<> running = std::move(work);
+}
+
+}  // namespace vg

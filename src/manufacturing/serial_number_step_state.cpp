@@ -1,0 +1,356 @@
+#include "manufacturing/serial_number_step_state.h"
+
+#include <algorithm>
+
+#include "core/debug_log.h"
+#include "device/serial_port_enumerator.h"
+#include "mfg_services/cp2102_programmer_base.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "mfg_services/esp32_programmer.h"
+#include "mfg_services/serial_number_service.h"
+#include "mfg_services/usb_programmer_factory.h"
+#include "platform/clock.h"
+#include "platform/dialog_host.h"
+#include "platform/failure.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kComponent = "SerialNumberStep";
+
+void log(const std::string& line) {
+    DebugLog::write(kComponent, line);
+}
+
+std::optional<std::string> bridgeProductName(DeviceType type) {
+    switch (type) {
+        case DeviceType::groin:
+            return "Adlox";
+        case DeviceType::nordic:
+            return "Harnex";
+        default:
+            return "Stadex";
+    }
+}
+
+std::optional<std::string> legacyRevision(DeviceType type) {
+    switch (type) {
+        case DeviceType::groin:
+            return "R3B1";
+        case DeviceType::nordic:
+        case DeviceType::bleHub:
+            return "R2B1";
+        case DeviceType::cable:
+            return "R6B1";
+        case DeviceType::plate:
+            return "R5B1";
+        default:
+            return std::nullopt;
+    }
+}
+
+bool usesEsp32(DeviceType type) {
+    return type == DeviceType::cable || type == DeviceType::bleHub;
+}
+
+}  // namespace
+
+struct SerialNumberStepState::Shared {
+    ManufacturingTools tools;
+    UsbBridgeScanner& scanner;
+    const SerialPortEnumerator& ports;
+    SerialNumberService& serials;
+    DialogHost& dialogs;
+    QPointer<DeviceManufacturingWorkflowProvider> workflow;
+    std::shared_ptr<CP2102ProgrammerBase> bridge;
+    std::shared_ptr<ESP32Programmer> esp32;
+};
+
+SerialNumberStepState::SerialNumberStepState(Services services, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      shared_(std::make_shared<Shared>(Shared{services_.tools, services_.scanner, services_.ports,
+                                              services_.serials, services_.dialogs,
+                                              &services_.workflow, nullptr, nullptr})) {}
+
+SerialNumberStepState::~SerialNumberStepState() {
+    if (shared_->esp32)
+        shared_->esp32->dispose();
+}
+
+std::optional<DeviceType> SerialNumberStepState::deviceType() const {
+    return services_.workflow.deviceType();
+}
+
+QDateTime SerialNumberStepState::now() const {
+    return services_.clock.now();
+}
+
+std::vector<SerialNumberForCloud> SerialNumberStepState::filterSerialNumbers(
+    const std::vector<SerialNumberForCloud>& rows, const QString& search) {
+    const QString wanted = search.toLower();
+    if (wanted.isEmpty())
+        return rows;
+    std::vector<SerialNumberForCloud> shown;
+    for (const SerialNumberForCloud& row : rows) {
+        for (const std::string& field : {row.serialNumber, row.userEmail, row.pcName}) {
+            if (QString::fromStdString(field).toLower().contains(wanted)) {
+                shown.push_back(row);
+                break;
+            }
+        }
+    }
+    return shown;
+}
+
+QString SerialNumberStepState::shownName(const std::optional<DeviceType>& type) {
+    return type ? QString::fromStdString(displayName(*type)) : QStringLiteral("Not selected");
+}
+
+QString SerialNumberStepState::timeAgo(const QString& timestamp, const QDateTime& now) {
+    const QDateTime then = QDateTime::fromString(timestamp, Qt::ISODateWithMs);
+    if (!then.isValid())
+        return {};
+    const qint64 seconds = then.secsTo(now);
+    if (seconds >= 86400)
+        return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    if (seconds >= 3600)
+        return QString::number(seconds / 3600) + QStringLiteral("h ago");
+    if (seconds >= 60)
+        return QString::number(seconds / 60) + QStringLiteral("m ago");
+    return QStringLiteral("Just now");
+}
+
+void SerialNumberStepState::choosePort(const std::optional<QString>& port) {
+    selectedPort_ = port;
+    emit changed();
+}
+
+void SerialNumberStepState::setSerialText(const QString& text) {
+    serialText_ = text;
+    services_.workflow.setSerialNumber(text.toStdString());
+    emit changed();
+}
+
+void SerialNumberStepState::setColor(const std::optional<QString>& color) {
+    color_ = color;
+    services_.workflow.setSelectedColor(color ? std::optional<std::string>(color->toStdString())
+                                              : std::nullopt);
+    emit changed();
+}
+
+void SerialNumberStepState::setPcbVersion2(bool ticked) {
+    pcbVersion2_ = ticked;
+    emit changed();
+}
+
+QCoro::Task<> SerialNumberStepState::initializeServices() {
+    QPointer<SerialNumberStepState> self(this);
+    std::shared_ptr<Shared> shared = shared_;
+    shared->serials.userEmail = services_.userEmail;
+    UsbProgrammerFactory factory(shared->tools, shared->scanner);
+    std::unique_ptr<CP2102ProgrammerBase> bridge = co_await factory.detectAndCreateProgrammer();
+    shared->bridge = std::move(bridge);
+    if (!shared->esp32)
+        shared->esp32 = std::make_shared<ESP32Programmer>(shared->tools, shared->ports);
+}
+
+QCoro::Task<> SerialNumberStepState::scanPorts() {
+    scanning_ = true;
+    emit changed();
+    try {
+        QStringList names;
+        for (const SerialPortInfo& port : services_.ports.listPorts())
+            names << QString::fromStdString(port.name);
+        // Plain text order: COM10 before COM3.
+        std::sort(names.begin(), names.end());
+        ports_ = names;
+        if (selectedPort_ && !ports_.contains(*selectedPort_))
+            selectedPort_.reset();
+        if (!selectedPort_ && !ports_.isEmpty())
+            selectedPort_ = ports_.front();
+    } catch (...) {
+        log("Port scan failed: " + currentFailureText());
+    }
+    scanning_ = false;
+    emit changed();
+    co_return;
+}
+
+QCoro::Task<> SerialNumberStepState::loadRecentSerialNumbers() {
+    const std::optional<DeviceType> type = deviceType();
+    if (!type)
+        co_return;
+    QPointer<SerialNumberStepState> self(this);
+    loadingRecent_ = true;
+    emit changed();
+    std::vector<SerialNumberForCloud> rows;
+    std::optional<std::string> failure;
+    try {
+        rows = co_await services_.serials.getRecentSerialNumbers(*type, 3);
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        log("Failed to load recent serial numbers: " + *failure);
+        services_.workflow.setError(
+            "Warning: Could not load recent serial numbers from cloud.\nError: " + *failure);
+    } else {
+        recent_ = std::move(rows);
+    }
+    loadingRecent_ = false;
+    emit changed();
+}
+
+QCoro::Task<> SerialNumberStepState::generateNextSerialNumber() {
+    const std::optional<DeviceType> type = deviceType();
+    if (!type)
+        co_return;
+    QPointer<SerialNumberStepState> self(this);
+    if (*type != DeviceType::plate) {
+        color_.reset();
+        services_.workflow.setSelectedColor(std::nullopt);
+    }
+    const std::optional<std::string> revision = pcbVersion2_ ? std::nullopt : legacyRevision(*type);
+    std::string next;
+    std::optional<std::string> failure;
+    try {
+        next = co_await services_.serials.getNextSerialNumber(*type, revision);
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        log("Cloud serial number fetch failed: " + *failure);
+        services_.workflow.setError(
+            "ERROR: Cannot auto-generate serial number - cloud service unavailable.\n\nThis "
+            "prevents duplicate serial numbers. Please:\n1. Check your internet connection\n2. "
+            "Ensure cloud functions are deployed\n3. Or manually enter a serial number\n\nError: " +
+            *failure);
+        co_return;
+    }
+    setSerialText(QString::fromStdString(next));
+    services_.workflow.setError(std::nullopt);
+}
+
+QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberStepState> state) {
+    if (!state || state->programming_)
+        co_return;
+    const std::string serial = state->serialText_.trimmed().toStdString();
+    DeviceManufacturingWorkflowProvider& workflow = state->services_.workflow;
+    if (serial.empty()) {
+        workflow.setError("Please enter a serial number");
+        co_return;
+    }
+    const std::optional<DeviceType> type = state->deviceType();
+    if (type == DeviceType::plate && !state->color_) {
+        workflow.setError("Please select a color variant for Stadex");
+        co_return;
+    }
+    state->programming_ = true;
+    workflow.setError(std::nullopt);
+    emit state->changed();
+
+    // Everything below may outlive the screen.
+    std::shared_ptr<Shared> shared = state->shared_;
+    const DeviceType kind = type.value_or(DeviceType::plate);
+    const std::optional<QString> color = state->color_;
+    const QString notes = state->notes_;
+    const std::string port =
+        state->selectedPort_ ? state->selectedPort_->toStdString() : std::string();
+    std::optional<std::string> failure;
+    try {
+        bool programmed = false;
+        if (usesEsp32(kind))
+            programmed = co_await programEsp32(shared, serial, port);
+        else
+            programmed = co_await programBridge(shared, serial, kind);
+        if (!programmed)
+            throw Failure("Failed to program device");
+        nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+        if (kind == DeviceType::plate && color)
+            extra["color_variant"] = color->toStdString();
+        if (!notes.isEmpty())
+            extra["notes"] = notes.toStdString();
+        co_await shared->serials.recordSerialNumber(serial, kind, extra);
+        if (shared->workflow) {
+            shared->workflow->setSerialNumber(serial);
+            shared->workflow->setComPort(port.empty() ? std::nullopt
+                                                      : std::optional<std::string>(port));
+            if (kind == DeviceType::plate && color)
+                shared->workflow->setSelectedColor(color->toStdString());
+        }
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!state)
+        co_return;
+    state->programming_ = false;
+    emit state->changed();
+    if (failure) {
+        if (shared->workflow)
+            shared->workflow->setError("Failed to program device: " + *failure);
+        co_return;
+    }
+    showSuccessSnackbar(shared->dialogs, QStringLiteral("Device programmed with serial number ") +
+                                             QString::fromStdString(serial));
+    co_await state->loadRecentSerialNumbers();
+}
+
+QCoro::Task<bool> SerialNumberStepState::programBridge(std::shared_ptr<Shared> shared,
+                                                       std::string serial, DeviceType type) {
+    try {
+        if (!shared->bridge) {
+            UsbProgrammerFactory factory(shared->tools, shared->scanner);
+            std::unique_ptr<CP2102ProgrammerBase> bridge =
+                co_await factory.detectAndCreateProgrammer();
+            shared->bridge = std::move(bridge);
+        }
+        if (!shared->bridge)
+            throw Failure("No supported USB-to-serial chip detected");
+        const DeviceType passed =
+            type == DeviceType::groin || type == DeviceType::nordic || type == DeviceType::cable
+                ? type
+                : DeviceType::plate;
+        if (!shared->bridge->validateSerialNumber(serial, passed))
+            throw Failure("Invalid serial number format");
+        const std::vector<CP2102Device> devices = co_await shared->bridge->listDevices();
+        if (devices.empty())
+            throw Failure("No CP2102 devices found. Please connect the device via USB.");
+        CP2102Config config{serial, *bridgeProductName(passed), passed};
+        const bool done = co_await shared->bridge->programDevice(devices.front().index, config);
+        co_return done;
+    } catch (...) {
+        log("Failed to program device: " + currentFailureText());
+        throw;
+    }
+}
+
+QCoro::Task<bool> SerialNumberStepState::programEsp32(std::shared_ptr<Shared> shared,
+                                                      std::string serial, std::string port) {
+    try {
+        if (!shared->esp32)
+            shared->esp32 = std::make_shared<ESP32Programmer>(shared->tools, shared->ports);
+        if (!ESP32Programmer::validateSerialNumber(serial))
+            throw Failure("Invalid ESP32 device serial number format");
+        if (port.empty())
+            throw Failure("No COM port selected. Please select a port.");
+        log("Programming ESP32 device serial: " + serial + " on port: " + port);
+        std::shared_ptr<ESP32Programmer> esp32 = shared->esp32;
+        const bool done = co_await esp32->flashSerialNumberToNvs(
+            port, serial, [](const std::string& status) { log("NVS Flash Status: " + status); });
+        if (!done)
+            throw Failure("Failed to program NVS partition");
+        log("✓ ESP32 device serial number programmed successfully");
+        co_return true;
+    } catch (...) {
+        log("Failed to program ESP32 device serial: " + currentFailureText());
+    }
+    co_return false;
+}
+
+}  // namespace vg

@@ -1,0 +1,156 @@
+#include "manufacturing/stlink_bootloader_tab.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include "manufacturing/bootloader_panels.h"
+#include "manufacturing/label_view_style.h"
+#include "widgets/material_color.h"
+
+namespace vg {
+
+namespace {
+
+QFrame* card(const QString& name, QRgb fill = colors::panel) {
+    QFrame* frame = LabelViewStyle::panel(name, fill);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(12);
+    return frame;
+}
+
+}  // namespace
+
+STLinkBootloaderTab::STLinkBootloaderTab(BootloaderFlashFlow::Services services, QWidget* parent)
+    : QWidget(parent),
+      flow_(std::make_shared<BootloaderFlashFlow>(std::move(services),
+                                                  BootloaderFlowVariant::tab())) {
+    flow_->setView(this);
+    auto* content = new QWidget;
+    content->setMaximumWidth(maxContentWidth);
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(24, 24, 24, 24);
+    columns->setSpacing(20);
+    columns->addWidget(buildLeftColumn(), 1, Qt::AlignTop);
+    columns->addWidget(buildRightColumn(), 1, Qt::AlignTop);
+
+    auto* holder = new QWidget;
+    auto* centring = new QHBoxLayout(holder);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(content, 0, Qt::AlignTop | Qt::AlignHCenter);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(holder);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    connect(flow_.get(), &BootloaderFlashFlow::changed, this, &STLinkBootloaderTab::refresh);
+    refresh();
+}
+
+QWidget* STLinkBootloaderTab::buildLeftColumn() {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(20);
+
+    QFrame* intro = card(QStringLiteral("bootloader_intro"));
+    auto* title = new QHBoxLayout;
+    auto* chip = LabelViewStyle::text(QStringLiteral("▣"), 28, true);
+    chip->setStyleSheet(
+        chip->styleSheet() +
+        QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(LabelViewStyle::orange)));
+    title->addWidget(chip);
+    QLabel* heading =
+        LabelViewStyle::text(QStringLiteral("STM32 Bootloader Flashing via STLink"), 20, true);
+    heading->setWordWrap(true);
+    title->addWidget(heading, 1);
+    qobject_cast<QVBoxLayout*>(intro->layout())->addLayout(title);
+    QLabel* about = LabelViewStyle::caption(
+        QStringLiteral("Use this tool to flash the STM32 bootloader directly using an STLink "
+                       "programmer. This is required for blank STM32 chips or when the "
+                       "bootloader is corrupted."));
+    about->setWordWrap(true);
+    intro->layout()->addWidget(about);
+    layout->addWidget(intro);
+
+    QFrame* device = card(QStringLiteral("bootloader_device"));
+    device->layout()->addWidget(LabelViewStyle::text(QStringLiteral("Device Type"), 18, true));
+    devices_ = new QComboBox;
+    devices_->setObjectName(QStringLiteral("bootloader_device_type"));
+    LabelViewStyle::styleDropDown(devices_);
+    devices_->setPlaceholderText(QStringLiteral("Select device type"));
+    for (const char* name : {"Stadex", "Adlox", "Harnex"})
+        devices_->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
+    devices_->addItem(QStringLiteral("Tenvo (Not supported via STLink)"), QStringLiteral("Tenvo"));
+    if (auto* model = qobject_cast<QStandardItemModel*>(devices_->model())) {
+        QStandardItem* tenvo = model->item(3);
+        tenvo->setFlags(tenvo->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        tenvo->setForeground(QColor(colors::grey));
+    }
+    devices_->setCurrentIndex(-1);
+    devices_->setMinimumHeight(40);
+    connect(devices_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QVariant value = devices_->itemData(index);
+        flow_->chooseByName(value.isValid() ? std::optional<QString>(value.toString())
+                                            : std::nullopt);
+    });
+    device->layout()->addWidget(devices_);
+    note_ = LabelViewStyle::caption(
+        QStringLiteral("Select a device type for automatic bootloader selection"),
+        QStringLiteral("bootloader_device_note"));
+    device->layout()->addWidget(note_);
+    layout->addWidget(device);
+
+    QFrame* flash = card(QStringLiteral("bootloader_flash"));
+    flash->layout()->addWidget(
+        new BootloaderFlashPanel(*flow_, {LabelViewStyle::orange, 0xFF616161, true}));
+    layout->addWidget(flash);
+    return column;
+}
+
+QWidget* STLinkBootloaderTab::buildRightColumn() {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(20);
+
+    QFrame* log = card(QStringLiteral("bootloader_log_card"));
+    log->layout()->addWidget(new BootloaderLogPanel(*flow_, 300));
+    layout->addWidget(log);
+
+    constexpr QRgb lightBlue = 0xFFE3F2FD;
+    constexpr QRgb darkBlue = 0xFF0D47A1;
+    QFrame* requirements = card(QStringLiteral("bootloader_requirements"), lightBlue);
+    QLabel* heading =
+        LabelViewStyle::text(QStringLiteral("ⓘ  Requirements & Instructions"), 16, true);
+    heading->setStyleSheet(heading->styleSheet() +
+                           QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(darkBlue)));
+    requirements->layout()->addWidget(heading);
+    QLabel* lines = LabelViewStyle::text(
+        QStringLiteral("• Install STM32CubeProgrammer OR ST-Link Utility from ") +
+            flow_->vendorDomain() +
+            QStringLiteral("\n• Ensure STM32_Programmer_CLI.exe or ST-LINK_CLI.exe is in PATH\n"
+                           "• Connect STLink to SWD pins\n• Select device type above\n"
+                           "• Click \"Flash Bootloader\" to start"),
+        14, false, QStringLiteral("bootloader_requirement_lines"));
+    lines->setWordWrap(true);
+    lines->setStyleSheet(lines->styleSheet() +
+                         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(darkBlue)));
+    requirements->layout()->addWidget(lines);
+    layout->addWidget(requirements);
+    return column;
+}
+
+void STLinkBootloaderTab::refresh() {
+    devices_->setEnabled(!flow_->isFlashing());
+    note_->setVisible(devices_->currentIndex() < 0);
+}
+
+}  // namespace vg

@@ -1,0 +1,332 @@
+#include "mfg_services/bootloader_flash_flow.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "device/firmware/firmware_image_folder.h"
+#include "platform/clock.h"
+#include "platform/dialog_host.h"
+#include "platform/failure.h"
+
+namespace vg {
+
+namespace {
+
+const QString readyStatus = QStringLiteral("Ready to flash bootloader");
+
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+}  // namespace
+
+BootloaderFlowVariant BootloaderFlowVariant::tab() {
+    BootloaderFlowVariant variant;
+    variant.noImageMessage = QStringLiteral("Please select a device type or bootloader file first");
+    return variant;
+}
+
+BootloaderFlowVariant BootloaderFlowVariant::step(std::function<void(const QString&)> report) {
+    BootloaderFlowVariant variant;
+    variant.noImageMessage = QStringLiteral("Please select a bootloader file first");
+    variant.cubeProbe = CubeProbeStyle::connectOnly;
+    variant.extractionNamesDevice = false;
+    variant.logExtractionFailure = false;
+    variant.separateVerify = false;
+    variant.reportFailure = std::move(report);
+    return variant;
+}
+
+BootloaderFlashFlow::BootloaderFlashFlow(Services services, BootloaderFlowVariant variant)
+    : services_(std::move(services)), variant_(std::move(variant)), status_(readyStatus) {}
+
+void BootloaderFlashFlow::chooseByName(const std::optional<QString>& deviceName) {
+    deviceName_ = deviceName;
+    if (deviceName == QStringLiteral("Stadex")) {
+        selectedPath_ = QString::fromLatin1(plateImage);
+        status_ = QStringLiteral("Stadex bootloader selected (115200 baud)");
+    } else if (deviceName == QStringLiteral("Adlox") || deviceName == QStringLiteral("Harnex")) {
+        selectedPath_ = QString::fromLatin1(groinNordicImage);
+        status_ = *deviceName + QStringLiteral(" bootloader selected (1M baud)");
+    } else {
+        selectedPath_.reset();
+        status_ = readyStatus;
+    }
+    emit changed();
+}
+
+void BootloaderFlashFlow::chooseForDevice(DeviceType type) {
+    const QString name = text(displayName(type));
+    deviceName_ = name;
+    switch (type) {
+        case DeviceType::plate:
+            selectedPath_ = QString::fromLatin1(plateImage);
+            status_ = QStringLiteral("Stadex bootloader selected (115200 baud)");
+            break;
+        case DeviceType::groin:
+        case DeviceType::nordic:
+            selectedPath_ = QString::fromLatin1(groinNordicImage);
+            status_ = name + QStringLiteral(" bootloader selected (1M baud)");
+            break;
+        default:
+            selectedPath_.reset();
+            status_ = QStringLiteral("No bootloader needed for ") + name +
+                      QStringLiteral(" (ESP32 device)");
+            break;
+    }
+    emit changed();
+}
+
+QCoro::Task<> BootloaderFlashFlow::flashBootloader() {
+    if (flashing_)
+        co_return;
+    if (!selectedPath_) {
+        if (viewShown())
+            showErrorSnackbar(services_.dialogs, variant_.noImageMessage);
+        co_return;
+    }
+    // The run keeps the flow alive after its view has gone.
+    const std::shared_ptr<BootloaderFlashFlow> self = shared_from_this();
+    flashing_ = true;
+    progress_ = 0.0;
+    status_ = QStringLiteral("Checking STLink installation...");
+    logs_.clear();
+    emit changed();
+    try {
+        co_await runFlow();
+        setStatus(QStringLiteral("Bootloader flashed successfully!"), 1.0);
+        if (viewShown())
+            showSuccessSnackbar(services_.dialogs,
+                                QStringLiteral("Bootloader flashed successfully!"));
+    } catch (...) {
+        const QString failure = text(currentFailureText());
+        setStatus(QStringLiteral("Error: ") + failure);
+        if (viewShown()) {
+            if (variant_.reportFailure)
+                variant_.reportFailure(failure);
+            showErrorSnackbar(services_.dialogs,
+                              QStringLiteral("Failed to flash bootloader: ") + failure);
+        }
+    }
+    finishRun();
+}
+
+QCoro::Task<> BootloaderFlashFlow::runFlow() {
+    const bool installed = co_await checkSTLinkInstalled();
+    if (!installed)
+        throw Failure(
+            "Neither STM32CubeProgrammer nor ST-Link Utility found. Please install one from " +
+            services_.vendorDomain.toStdString());
+    addToLog(QStringLiteral("Using ") + *toolType_ + QStringLiteral(" for flashing"));
+    setStatus(QStringLiteral("Checking STLink connection..."), 0.1);
+    const bool connected = co_await checkSTLinkConnected();
+    if (!connected)
+        throw Failure("No STLink device found. Please connect your STLink programmer.");
+    setStatus(QStringLiteral("Erasing flash memory..."), 0.2);
+    co_await eraseFlash();
+    setStatus(QStringLiteral("Writing bootloader..."), 0.5);
+    co_await writeFlash();
+    setStatus(QStringLiteral("Verifying flash..."), 0.8);
+    co_await verifyFlash();
+    setStatus(QStringLiteral("Resetting device..."), 0.9);
+    co_await resetDevice();
+}
+
+void BootloaderFlashFlow::finishRun() {
+    flashing_ = false;
+    // Removing the private folder removes the image; nothing else ever saw its path.
+    if (tempDir_) {
+        tempDir_->remove();
+        tempDir_.reset();
+    }
+    tempFilePath_.reset();
+    emit changed();
+}
+
+QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkInstalled() {
+    tool_.reset();
+    toolType_.reset();
+    const std::vector<StLinkToolKind> kinds = StLinkTool::kindsToTry();
+    for (const StLinkToolKind kind : kinds) {
+        const ToolLocation location = services_.tools.locator.locate(StLinkTool::spec(kind));
+        if (!location.found()) {
+            addToLog(StLinkTool::foundName(kind) + QStringLiteral(" not found: ") +
+                     text(location.missingText));
+            continue;
+        }
+        const bool present = co_await answersVersion(kind);
+        if (present) {
+            tool_ = kind;
+            toolType_ = StLinkTool::typeName(kind);
+            addToLog(QStringLiteral("Found ") + StLinkTool::foundName(kind) +
+                     QStringLiteral(" at ") + QDir::toNativeSeparators(*location.path));
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> BootloaderFlashFlow::answersVersion(StLinkToolKind kind) {
+    bool present = false;
+    try {
+        const ProcessResult result =
+            co_await runTool(StLinkTool::spec(kind), StLinkTool::versionArguments(kind), false);
+        present = StLinkTool::versionFound(kind, result);
+    } catch (...) {
+        addToLog(StLinkTool::foundName(kind) + QStringLiteral(" not found: ") +
+                 text(currentFailureText()));
+    }
+    co_return present;
+}
+
+QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkConnected() {
+    const StLinkToolKind kind = *tool_;
+    bool found = false;
+    try {
+        // st-info answers for stlink-tools; the others probe with the programmer itself.
+        ToolSpec prober = StLinkTool::spec(kind);
+        if (kind == StLinkToolKind::stlinkTools)
+            prober = StLinkTool::stInfo();
+        const ProcessResult result =
+            co_await runTool(prober, StLinkTool::probeArguments(kind, variant_.cubeProbe), false);
+        addToLog(QStringLiteral("Checking STLink connection..."));
+        addToLog(result.standardOutput);
+        if (!result.standardError.isEmpty())
+            addToLog(QStringLiteral("Error: ") + result.standardError);
+        found = StLinkTool::probeFound(kind, result);
+    } catch (...) {
+        addToLog(QStringLiteral("Failed to check STLink: ") + text(currentFailureText()));
+    }
+    co_return found;
+}
+
+QCoro::Task<> BootloaderFlashFlow::eraseFlash() {
+    addToLog(QStringLiteral("Erasing flash memory..."));
+    const ProcessResult result =
+        co_await runTool(StLinkTool::spec(*tool_), StLinkTool::eraseArguments(*tool_), true);
+    if (!StLinkTool::programmingPassed(*tool_, result.exitCode))
+        throw Failure("Failed to erase flash (exit code: " + std::to_string(result.exitCode) + ")");
+}
+
+QCoro::Task<> BootloaderFlashFlow::writeFlash() {
+    addToLog(QStringLiteral("Writing bootloader to flash..."));
+    addToLog(variant_.extractionNamesDevice && deviceName_
+                 ? QStringLiteral("Extracting bundled bootloader for ") + *deviceName_ +
+                       QStringLiteral("...")
+                 : QStringLiteral("Extracting bundled bootloader..."));
+    tempFilePath_ = extractImageToTemp(*selectedPath_);
+    const ProcessResult result = co_await runTool(
+        StLinkTool::spec(*tool_), StLinkTool::writeArguments(*tool_, *tempFilePath_), true, true);
+    if (!StLinkTool::programmingPassed(*tool_, result.exitCode))
+        throw Failure("Failed to write flash (exit code: " + std::to_string(result.exitCode) + ")");
+}
+
+QCoro::Task<> BootloaderFlashFlow::verifyFlash() {
+    const std::optional<QStringList> arguments =
+        variant_.separateVerify ? StLinkTool::verifyArguments(*tool_, *tempFilePath_)
+                                : std::nullopt;
+    if (!arguments) {
+        addToLog(QStringLiteral("Verification completed during write operation"));
+        co_return;
+    }
+    addToLog(QStringLiteral("Verifying flash content..."));
+    const ProcessResult result = co_await runTool(StLinkTool::spec(*tool_), *arguments, true);
+    if (result.exitCode != 0)
+        throw Failure("Flash verification failed (exit code: " + std::to_string(result.exitCode) +
+                      ")");
+}
+
+QCoro::Task<> BootloaderFlashFlow::resetDevice() {
+    addToLog(QStringLiteral("Resetting device..."));
+    // A failed reset leaves a flashed chip: its exit code does not count.
+    co_await runTool(StLinkTool::spec(*tool_), StLinkTool::resetArguments(*tool_), true);
+}
+
+QString BootloaderFlashFlow::extractImageToTemp(const QString& assetKey) {
+    try {
+        const QByteArray bytes = services_.images.read(assetKey.toStdString());
+        auto folder = std::make_unique<QTemporaryDir>();
+        if (!folder->isValid())
+            throw Failure("cannot create a temporary folder: " +
+                          folder->errorString().toStdString());
+        const QString path = folder->filePath(QFileInfo(assetKey).fileName());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            throw Failure("cannot write " + path.toStdString() + ": " +
+                          file.errorString().toStdString());
+        tempDir_ = std::move(folder);
+        addToLog(QStringLiteral("Extracted bootloader to: ") + QDir::toNativeSeparators(path));
+        return path;
+    } catch (const std::exception& error) {
+        const std::string message =
+            std::string("Failed to extract bootloader asset: ") + error.what();
+        if (variant_.logExtractionFailure)
+            addToLog(text(message));
+        throw Failure(message);
+    }
+}
+
+QCoro::Task<ProcessResult> BootloaderFlashFlow::runTool(ToolSpec spec, QStringList arguments,
+                                                        bool streamed, bool watchProgress) {
+    const ToolLocation location = services_.tools.locator.locate(spec);
+    if (!location.found())
+        throw Failure(location.missingText);
+    ProcessRequest request;
+    request.program = *location.path;
+    request.arguments = std::move(arguments);
+    request.workingDirectory = QFileInfo(*location.path).absolutePath();
+    request.timeout = toolTimeout;
+    // The vendor's tools write in the system's code page.
+    request.encoding = QStringConverter::System;
+    if (streamed) {
+        QPointer<BootloaderFlashFlow> flow(this);
+        request.onStandardOutput = [flow, watchProgress](const QString& chunk) {
+            if (!flow)
+                return;
+            flow->addToLog(chunk);
+            if (watchProgress && chunk.contains('%')) {
+                static const QRegularExpression percent(QStringLiteral("(\\d+)%"));
+                const QRegularExpressionMatch match = percent.match(chunk);
+                if (match.hasMatch()) {
+                    const int number = match.captured(1).toInt();
+                    flow->setStatus(flow->status_, 0.5 + number / 100.0 * 0.3);
+                }
+            }
+        };
+        request.onStandardError = [flow](const QString& chunk) {
+            if (flow)
+                flow->addToLog(QStringLiteral("Error: ") + chunk);
+        };
+    }
+    const ProcessResult result = co_await services_.tools.runner.run(std::move(request));
+    if (result.timedOut)
+        throw Failure(spec.name + " timed out after " + std::to_string(toolTimeout.count()) +
+                      " seconds");
+    co_return result;
+}
+
+void BootloaderFlashFlow::setStatus(const QString& status, std::optional<double> progress) {
+    status_ = status;
+    if (progress)
+        progress_ = *progress;
+    emit changed();
+}
+
+void BootloaderFlashFlow::clearLog() {
+    logs_.clear();
+    emit changed();
+}
+
+void BootloaderFlashFlow::addToLog(const QString& message) {
+    const QString stamp = services_.clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    logs_.append(QStringLiteral("[") + stamp + QStringLiteral("] ") + message);
+    if (logs_.size() > maxLogEntries)
+        logs_.removeFirst();
+    qDebug().noquote() << "[STLinkBootloader]" << message;
+    emit changed();
+}
+
+}  // namespace vg

@@ -1,0 +1,163 @@
+#include "platform/http_client.h"
+
+#include <QHostAddress>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <memory>
+
+#include "platform/completion.h"
+#include "platform/proxy_http_client.h"
+
+namespace vg {
+
+namespace {
+
+// What ended a reply early, besides the network itself.
+struct ReplyWatch {
+    bool sent = false;  // the connect limit no longer applies
+    bool connectTimedOut = false;
+    bool timedOut = false;
+};
+
+QString reasonOf(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+            return QStringLiteral("Connection refused");
+        case QNetworkReply::RemoteHostClosedError:
+            return QStringLiteral("Connection closed by the server");
+        case QNetworkReply::HostNotFoundError:
+            return QStringLiteral("Host not found");
+        case QNetworkReply::TimeoutError:
+            return QStringLiteral("Connection timed out");
+        case QNetworkReply::OperationCanceledError:
+            return QStringLiteral("Request cancelled");
+        case QNetworkReply::SslHandshakeFailedError:
+            return QStringLiteral("Secure connection failed");
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+            return QStringLiteral("Network unavailable");
+        case QNetworkReply::TooManyRedirectsError:
+            return QStringLiteral("Too many redirects");
+        case QNetworkReply::InsecureRedirectError:
+            return QStringLiteral("Redirect to an insecure address refused");
+        case QNetworkReply::ProxyConnectionRefusedError:
+            return QStringLiteral("Proxy refused the connection");
+        case QNetworkReply::ProxyConnectionClosedError:
+            return QStringLiteral("Proxy closed the connection");
+        case QNetworkReply::ProxyNotFoundError:
+            return QStringLiteral("Proxy not found");
+        case QNetworkReply::ProxyTimeoutError:
+            return QStringLiteral("Proxy timed out");
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+            return QStringLiteral("Proxy needs authentication");
+        default:
+            return QStringLiteral("Network failure");
+    }
+}
+
+QString nameOf(QNetworkReply::NetworkError error) {
+    const char* key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return key != nullptr ? QString::fromLatin1(key) : QString::number(int(error));
+}
+
+// Errors below the content errors are the network's and the proxy's: no (complete) reply.
+bool isNetworkFailure(QNetworkReply::NetworkError error) {
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+bool isLoopback(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString seconds(std::chrono::milliseconds duration) {
+    return QString::number(double(duration.count()) / 1000.0);
+}
+
+}  // namespace
+
+HttpNetworkError::HttpNetworkError(QString reason, QString systemText)
+    : std::runtime_error(
+          (reason + QStringLiteral(" (") + systemText + QStringLiteral(")")).toStdString()),
+      reason_(std::move(reason)),
+      systemText_(std::move(systemText)) {}
+
+HttpClient::HttpClient(Clock& clock) : HttpClient(clock, ProxyHttpClient::client()) {}
+
+HttpClient::HttpClient(Clock& clock, QNetworkAccessManager& network)
+    : clock_(clock), network_(&network) {}
+
+bool HttpClient::isAllowed(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") ||
+           (scheme == QLatin1String("http") && isLoopback(url.host()));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
+    if (!isAllowed(request.url))
+        throw RefusedRequestError(
+            "Refused to send a request: the address is not https and not on this machine");
+    if (network_.isNull())
+        throw StateError("The network client is gone");
+
+    QNetworkRequest networkRequest(request.url);
+    for (const auto& [name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    // Without a body, no upload device: Qt 6.4 never reports a request with an empty upload
+    // device as sent, which would leave the connect limit running.
+    QNetworkReply* reply =
+        request.body.isEmpty()
+            ? network_->sendCustomRequest(networkRequest, request.method)
+            : network_->sendCustomRequest(networkRequest, request.method, request.body);
+
+    auto watch = std::make_shared<ReplyWatch>();
+    Completion<bool> finished;
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [finished] { finished.complete(true); });
+
+    // The connect limit: from the socket's first connect until the request is on its way.
+    Clock& clock = clock_;
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [&clock, reply, watch] {
+        if (watch->sent)
+            return;
+        clock.callAfter(connectTimeout, reply, [reply, watch] {
+            if (watch->sent || reply->isFinished())
+                return;
+            watch->connectTimedOut = true;
+            reply->abort();
+        });
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch] { watch->sent = true; });
+    // The caller's limit on the whole request.
+    if (request.timeout) {
+        clock.callAfter(*request.timeout, reply, [reply, watch] {
+            if (reply->isFinished())
+                return;
+            watch->timedOut = true;
+            reply->abort();
+        });
+    }
+
+    co_await finished;
+    reply->deleteLater();
+
+    if (watch->timedOut)
+        throw HttpTimeoutError("No reply within " + seconds(*request.timeout).toStdString() + " s");
+    if (watch->connectTimedOut)
+        throw HttpNetworkError(
+            QStringLiteral("Connection timed out"),
+            QStringLiteral("no connection within %1 s").arg(seconds(connectTimeout)));
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isNetworkFailure(error) || !status.isValid() || status.toInt() <= 0)
+        throw HttpNetworkError(reasonOf(error), nameOf(error));
+    co_return HttpResponse{status.toInt(), reply->readAll()};
+}
+
+}  // namespace vg

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+#include "core/errors.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+
+class QNetworkAccessManager;
+
+namespace vg {
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // The caller's limit on the whole request (connecting, sending, waiting for and reading
+    // the reply), on the client's clock; none: only the connect limit applies.
+    std::optional<std::chrono::milliseconds> timeout;
+};
+
+struct HttpResponse {
+    int statusCode = 0;
+    QByteArray body;
+};
+
+// No complete reply: the connection could not be made (or not within the connect limit), or
+// broke. The texts never hold the URL.
+class HttpNetworkError : public std::runtime_error {
+  public:
+    HttpNetworkError(QString reason, QString systemText);
+
+    // What went wrong, e.g. "Connection refused".
+    const QString& reason() const { return reason_; }
+    // The network layer's own name of the error, e.g. "ConnectionRefusedError".
+    const QString& systemText() const { return systemText_; }
+
+  private:
+    QString reason_;
+    QString systemText_;
+};
+
+// The caller's limit ran out before the reply was complete; the request was aborted.
+class HttpTimeoutError : public TimeoutFailure {
+  public:
+    using TimeoutFailure::TimeoutFailure;
+};
+
+// A request that is never sent: an invalid URL, or plain http to a host other than this
+// machine (tokens and passwords travel only encrypted).
+class RefusedRequestError : public ArgumentError {
+  public:
+    using ArgumentError::ArgumentError;
+};
+
+// Sends requests through a network access manager (the process's shared one unless given) and
+// gives their status and body; any status is a reply, only a missing reply fails. A
+// connection has `connectTimeout` to be made: the limit runs on the clock from the moment the
+// socket starts connecting until the request has been sent (Qt reports that once the header and
+// the first part of the body are written, so a long upload is never cut by it). TLS
+// certificates are always verified. Replies are decompressed transparently.
+class HttpClient {
+  public:
+    static constexpr std::chrono::milliseconds connectTimeout{10'000};
+
+    explicit HttpClient(Clock& clock = Clock::system());
+    HttpClient(Clock& clock, QNetworkAccessManager& network);
+
+    // Throws RefusedRequestError before sending anything, HttpNetworkError or
+    // HttpTimeoutError when no complete reply came.
+    QCoro::Task<HttpResponse> send(HttpRequest request) const;
+
+    // Whether a URL may be used: https, or http to this machine.
+    static bool isAllowed(const QUrl& url);
+
+    Clock& clock() const { return clock_; }
+
+  private:
+    Clock& clock_;
+    QPointer<QNetworkAccessManager> network_;
+};
+
+}  // namespace vg

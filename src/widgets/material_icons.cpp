@@ -1,0 +1,69 @@
+#include "widgets/material_icons.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace vg {
+
+const std::map<QString, char32_t>& MaterialIcons::codePoints() {
+    static const std::map<QString, char32_t> table{
+        {QStringLiteral("arrow_drop_down"), 0xe5c5},
+        {QStringLiteral("arrow_drop_up"), 0xe5c7},
+        {QStringLiteral("calendar_today"), 0xe935},
+        {QStringLiteral("check_box"), 0xe834},
+        {QStringLiteral("check_box_outline_blank"), 0xe835},
+        {QStringLiteral("clear_all"), 0xe0b8},
+        {QStringLiteral("close"), 0xe5cd},
+        {QStringLiteral("compare_arrows"), 0xe915},
+        {QStringLiteral("edit"), 0xe3c9},
+        {QStringLiteral("fitness_center"), 0xeb43},
+        {QStringLiteral("help_outline"), 0xe8fd},
+        {QStringLiteral("info_outline"), 0xe88f},
+        {QStringLiteral("label"), 0xe892},
+        {QStringLiteral("pause"), 0xe034},
+        {QStringLiteral("play_arrow"), 0xe037},
+        {QStringLiteral("refresh"), 0xe5d5},
+        {QStringLiteral("search"), 0xe8b6},
+        {QStringLiteral("settings"), 0xe8b8},
+        {QStringLiteral("straighten"), 0xe41c},
+        {QStringLiteral("warning_amber"), 0xf083},
+    };
+    return table;
+}
+
+char32_t MaterialIcons::codePoint(const QString& name) {
+    const auto found = codePoints().find(name);
+    return found == codePoints().end() ? 0 : found->second;
+}
+
+QString MaterialIcons::glyph(const QString& name) {
+    const char32_t code = codePoint(name);
+    return code == 0 ? QString() : QString::fromUcs4(&code, 1);
+}
+
+QFont MaterialIcons::font(int pixelSize) {
+    QFont font(QString::fromLatin1(fontFamily));
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+QPixmap MaterialIcons::pixmap(const QString& name, int size, const QColor& color) {
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap picture(QSize(size, size) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font(size));
+    painter.setPen(color);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph(name));
+    return picture;
+}
+
+QIcon MaterialIcons::icon(const QString& name, int size, const QColor& color) {
+    return QIcon(pixmap(name, size, color));
+}
+
+}  // namespace vg

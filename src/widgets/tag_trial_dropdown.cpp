@@ -1,0 +1,412 @@
+#include "widgets/tag_trial_dropdown.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "account/tags_provider.h"
+#include "l10n/cloud_models_localizations.h"
+#include "platform/file_launcher.h"
+#include "platform/run_detached.h"
+#include "widgets/material_icons.h"
+#include "widgets/typeface.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QProgressBar* spinner(int width) {
+    auto* ring = new QProgressBar;
+    ring->setObjectName(QStringLiteral("progress_ring"));
+    ring->setRange(0, 0);
+    ring->setTextVisible(false);
+    ring->setFixedSize(width, 4);
+    return ring;
+}
+
+// A simple row that wraps its items onto further lines.
+class ChipFlow : public QWidget {
+  public:
+    explicit ChipFlow(const std::vector<QWidget*>& chips) {
+        for (QWidget* chip : chips)
+            chip->setParent(this);
+        chips_ = chips;
+    }
+    int heightForWidth(int width) const override { return place(width, false); }
+    bool hasHeightForWidth() const override { return true; }
+    QSize sizeHint() const override { return {200, place(200, false)}; }
+    QSize minimumSizeHint() const override { return {40, 24}; }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { setMinimumHeight(place(width(), true)); }
+
+  private:
+    int place(int width, bool move) const {
+        int x = 0, y = 0, line = 0;
+        for (QWidget* chip : chips_) {
+            const QSize size = chip->sizeHint();
+            if (x > 0 && x + size.width() > width) {
+                x = 0;
+                y += line + 4;
+                line = 0;
+            }
+            if (move)
+                chip->setGeometry(x, y, size.width(), size.height());
+            x += size.width() + 4;
+            line = std::max(line, size.height());
+        }
+        return y + line;
+    }
+    std::vector<QWidget*> chips_;
+};
+
+}  // namespace
+
+TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& ticked,
+                             std::function<void(TagIds)> onConfirm, QWidget* parent)
+    : QWidget(parent), services_(services), ticked_(ticked) {
+    setObjectName(QStringLiteral("tag_list_dialog"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#tag_list_dialog { background: #252F39; border-radius: 8px; }"));
+    setFixedWidth(500);
+    setMaximumHeight(600);
+    const auto texts = CloudModelsLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 12);
+    column->setSpacing(10);
+
+    auto* title = new QHBoxLayout;
+    auto* caption = new QLabel(qs(texts->selectTags()));
+    caption->setFont(Typeface::font(16, QFont::DemiBold));
+    title->addWidget(caption);
+    title->addStretch();
+    if (services_.tags.isUserLoggedIn()) {
+        refresh_ = new QPushButton;
+        refresh_->setObjectName(QStringLiteral("refresh_tags"));
+        refresh_->setToolTip(qs(texts->refresh()));
+        refresh_->setIcon(
+            MaterialIcons::icon(QStringLiteral("refresh"), 18, QColor(0x56, 0xCE, 0xF0)));
+        refresh_->setFlat(true);
+        connect(refresh_, &QPushButton::clicked, this, [this] {
+            // Disabled at once: a second click before the provider answers starts nothing.
+            refresh_->setEnabled(false);
+            runDetached(services_.tags.manualRefreshTagsHttp(), "TagListDialog", "tag refresh");
+        });
+        edit_ = new QPushButton(qs(texts->editTags()));
+        edit_->setObjectName(QStringLiteral("edit_tags"));
+        edit_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 16, QColor(0x56, 0xCE, 0xF0)));
+        edit_->setFlat(true);
+        edit_->setStyleSheet(QStringLiteral("color: #56CEF0;"));
+        connect(edit_, &QPushButton::clicked, this, [this] {
+            const QUrl page(services_.portalUrl.toString() + QStringLiteral("#/exercises"));
+            services_.launcher.openUrl(page);
+        });
+        title->addWidget(refresh_);
+        title->addWidget(edit_);
+    }
+    column->addLayout(title);
+
+    search_ = new QLineEdit;
+    search_->setObjectName(QStringLiteral("search_tags"));
+    search_->setPlaceholderText(qs(texts->searchTags()));
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 16, QColor(0x75, 0x75, 0x75)),
+                       QLineEdit::LeadingPosition);
+    search_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #757575; border-radius: 8px;"
+                       " padding: 6px; font-size: 12px; }"));
+    connect(search_, &QLineEdit::textChanged, this, &TagListDialog::rebuildList);
+    column->addWidget(search_);
+
+    list_ = new QWidget;
+    rows_ = new QVBoxLayout(list_);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(2);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list_);
+    scroll->setMinimumHeight(160);
+    column->addWidget(scroll, 1);
+    empty_ = new QLabel;
+    empty_->setObjectName(QStringLiteral("empty_text"));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setFont(Typeface::font(15));
+    empty_->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    column->addWidget(empty_);
+
+    ok_ = new QPushButton(QStringLiteral("OK"));
+    ok_->setObjectName(QStringLiteral("ok_button"));
+    connect(ok_, &QPushButton::clicked, this, [this, onConfirm = std::move(onConfirm)] {
+        // The ticked tags in library order, enabled tags only.
+        TagIds chosen;
+        for (const TrialTag& tag : services_.tags.enabledTags())
+            if (ticked_.contains(qs(tag.id)))
+                chosen << qs(tag.id);
+        if (onConfirm)
+            onConfirm(chosen);
+    });
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(ok_);
+    column->addLayout(bottom);
+    connect(&services_.tags, &TagsProvider::changed, this, &TagListDialog::followProvider);
+    followProvider();
+}
+
+void TagListDialog::followProvider() {
+    if (refresh_) {
+        refresh_->setEnabled(!services_.tags.isRefreshing());
+    }
+    rebuildList();
+}
+
+void TagListDialog::setSearch(const QString& text) {
+    search_->setText(text);
+}
+
+void TagListDialog::rebuildList() {
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QString needle = search_->text().toLower();
+    int listed = 0;
+    for (const TrialTag& tag : services_.tags.enabledTags()) {
+        const QString name = qs(tag.name);
+        const QString description = qs(tag.description);
+        if (!name.toLower().contains(needle) && !description.toLower().contains(needle))
+            continue;
+        ++listed;
+        const QString id = qs(tag.id);
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("tag_row_") + id);
+        row->setAttribute(Qt::WA_StyledBackground, true);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(8, 6, 8, 6);
+        auto* box = new QCheckBox;
+        box->setObjectName(QStringLiteral("tick_") + id);
+        box->setChecked(ticked_.contains(id));
+        auto* labels = new QVBoxLayout;
+        auto* title = new QLabel(name);
+        title->setFont(Typeface::font(14, QFont::Medium));
+        labels->addWidget(title);
+        if (!description.isEmpty()) {
+            auto* below = new QLabel(description);
+            below->setFont(Typeface::font(12));
+            below->setStyleSheet(QStringLiteral("color: #757575;"));
+            below->setWordWrap(true);
+            below->setMaximumHeight(below->fontMetrics().lineSpacing() * 2 + 2);
+            labels->addWidget(below);
+        }
+        layout->addWidget(box);
+        layout->addLayout(labels, 1);
+        auto paint = [row, box] {
+            row->setStyleSheet(box->isChecked() ? QStringLiteral("background: rgba(86,206,240,25);")
+                                                : QString());
+        };
+        paint();
+        connect(box, &QCheckBox::toggled, this, [this, id, paint](bool on) {
+            ticked_.removeAll(id);
+            if (on)
+                ticked_ << id;
+            paint();
+        });
+        rows_->addWidget(row);
+    }
+    rows_->addStretch();
+    const auto texts = CloudModelsLocalizations::of();
+    empty_->setText(services_.tags.isUserLoggedIn() ? qs(texts->noTagsYet())
+                                                    : qs(texts->loginToUseTags()));
+    empty_->setVisible(listed == 0);
+    list_->parentWidget()->parentWidget()->setVisible(listed > 0);
+}
+
+QStringList TagListDialog::listedNames() const {
+    QStringList names;
+    for (QLabel* label : list_->findChildren<QLabel*>())
+        if (label->font().weight() == QFont::Medium)
+            names << label->text();
+    return names;
+}
+
+QString TagListDialog::emptyText() const {
+    return empty_->isVisibleTo(this) ? empty_->text() : QString();
+}
+
+QCheckBox* TagListDialog::tickBox(const QString& tagId) const {
+    return list_->findChild<QCheckBox*>(QStringLiteral("tick_") + tagId);
+}
+
+TagTrialDropdown::TagTrialDropdown(TagChooserServices services, TagIds tagIds,
+                                   TagChangeAction onChanged, std::optional<QString> placeholder,
+                                   QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      tagIds_(std::move(tagIds)),
+      onChanged_(std::move(onChanged)),
+      placeholder_(placeholder.value_or(qs(CloudModelsLocalizations::of()->selectTags()))) {
+    setObjectName(QStringLiteral("tag_trial_dropdown"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&services_.tags, &TagsProvider::changed, this, &TagTrialDropdown::rebuild);
+    rebuild();
+}
+
+void TagTrialDropdown::setTagIds(TagIds tagIds) {
+    tagIds_ = std::move(tagIds);
+    rebuild();
+}
+
+TagIds TagTrialDropdown::shownTagIds() const {
+    TagIds shown;
+    for (const TrialTag& tag : services_.tags.enabledTags())
+        if (tagIds_.contains(qs(tag.id)))
+            shown << qs(tag.id);
+    return shown;
+}
+
+bool TagTrialDropdown::showsSpinnerOnly() const {
+    return !services_.tags.isInitialized();
+}
+
+QPushButton* TagTrialDropdown::chipCloseButton(const QString& tagId) const {
+    return findChild<QPushButton*>(QStringLiteral("chip_close_") + tagId);
+}
+
+void TagTrialDropdown::rebuild() {
+    delete content_;
+    content_ = new QWidget;
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    if (showsSpinnerOnly()) {
+        content_->setFixedHeight(40);
+        auto* centre = new QHBoxLayout(content_);
+        centre->addWidget(spinner(40), 0, Qt::AlignCenter);
+        layout->addWidget(content_);
+        return;
+    }
+    content_->setObjectName(QStringLiteral("tag_field"));
+    content_->setAttribute(Qt::WA_StyledBackground, true);
+    content_->setStyleSheet(
+        QStringLiteral("#tag_field { background: #252F39; border-radius: 4px; }"));
+    auto* row = new QHBoxLayout(content_);
+    row->setContentsMargins(10, 8, 6, 8);
+    const TagIds shown = shownTagIds();
+    if (shown.isEmpty()) {
+        auto* hint = new QLabel(placeholder_);
+        hint->setObjectName(QStringLiteral("placeholder"));
+        hint->setFont(Typeface::font(13, QFont::Normal, true));
+        hint->setStyleSheet(QStringLiteral("color: #9E9E9E; background: transparent;"));
+        row->addWidget(hint, 1);
+    } else {
+        std::vector<QWidget*> chips;
+        for (const TrialTag& tag : services_.tags.enabledTags()) {
+            const QString id = qs(tag.id);
+            if (!shown.contains(id))
+                continue;
+            auto* chip = new QWidget;
+            chip->setObjectName(QStringLiteral("chip_") + id);
+            chip->setAttribute(Qt::WA_StyledBackground, true);
+            chip->setStyleSheet(QStringLiteral("#chip_%1 { background: rgba(86,206,240,51);"
+                                               " border: 1px solid rgba(86,206,240,128);"
+                                               " border-radius: 4px; }")
+                                    .arg(id));
+            auto* chipRow = new QHBoxLayout(chip);
+            chipRow->setContentsMargins(6, 2, 2, 2);
+            chipRow->setSpacing(2);
+            auto* name = new QLabel(qs(tag.name));
+            name->setFont(Typeface::font(11));
+            name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+            auto* close = new QPushButton;
+            close->setObjectName(QStringLiteral("chip_close_") + id);
+            close->setIcon(
+                MaterialIcons::icon(QStringLiteral("close"), 12, QColor(255, 255, 255, 178)));
+            close->setFixedSize(16, 16);
+            close->setFlat(true);
+            connect(close, &QPushButton::clicked, this, [this, id] {
+                TagIds rest = shownTagIds();
+                rest.removeAll(id);
+                runDetached(changeSelection(rest), "TagTrialDropdown", "tag change");
+            });
+            chipRow->addWidget(name);
+            chipRow->addWidget(close);
+            chips.push_back(chip);
+        }
+        row->addWidget(new ChipFlow(chips), 1);
+    }
+    auto* arrow = new QLabel;
+    arrow->setPixmap(MaterialIcons::pixmap(QStringLiteral("arrow_drop_down"), 20, Qt::white));
+    row->addWidget(arrow, 0, Qt::AlignVCenter);
+    layout->addWidget(content_);
+    if (busy_)
+        busy_->raise();
+}
+
+void TagTrialDropdown::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !showsSpinnerOnly() && !saving_)
+        openList();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TagTrialDropdown::openList() {
+    DialogRequest request;
+    request.name = QString::fromLatin1(dialogName);
+    ViewDialogHost* dialogs = &services_.dialogs;
+    const TagChooserServices services = services_;
+    const TagIds ticked = shownTagIds();
+    // The confirmed ids come back as the dialog's result.
+    request.build = [services, ticked, dialogs] {
+        return new TagListDialog(services, ticked, [dialogs](TagIds chosen) {
+            dialogs->closeTopDialog(QVariant(chosen));
+        });
+    };
+    runDetached(
+        [](QPointer<TagTrialDropdown> self, ViewDialogHost& host,
+           DialogRequest request) -> QCoro::Task<> {
+            const QVariant result = co_await host.openWidgetDialog(std::move(request));
+            if (!self || !result.isValid())
+                co_return;
+            co_await self->changeSelection(result.toStringList());
+        }(this, services_.dialogs, std::move(request)),
+        "TagTrialDropdown", "tag list");
+}
+
+QCoro::Task<> TagTrialDropdown::changeSelection(TagIds ids) {
+    QPointer<TagTrialDropdown> self = this;
+    saving_ = true;
+    busy_ = new QWidget(this);
+    busy_->setObjectName(QStringLiteral("saving_layer"));
+    busy_->setAttribute(Qt::WA_StyledBackground, true);
+    busy_->setStyleSheet(QStringLiteral("#saving_layer { background: rgba(37,47,57,178); }"));
+    auto* centre = new QHBoxLayout(busy_);
+    centre->addWidget(spinner(20), 0, Qt::AlignCenter);
+    busy_->setGeometry(rect());
+    busy_->show();
+    busy_->raise();
+    auto finish = [self] {
+        if (!self)
+            return;
+        self->saving_ = false;
+        delete self->busy_;
+        self->busy_ = nullptr;
+    };
+    try {
+        if (onChanged_)
+            co_await onChanged_(std::move(ids));
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+}  // namespace vg

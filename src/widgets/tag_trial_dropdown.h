@@ -1,0 +1,108 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vg {
+
+class FileLauncher;
+class TagsProvider;
+class ViewDialogHost;
+
+using TagIds = QStringList;
+// The owner's change action: completes when the new selection is applied (or throws).
+using TagChangeAction = std::function<QCoro::Task<>(TagIds)>;
+
+// What the tag chooser needs besides its owner's values.
+struct TagChooserServices {
+    TagsProvider& tags;
+    ViewDialogHost& dialogs;
+    FileLauncher& launcher;
+    QUrl portalUrl;  // the web portal's base, ending with "/"
+};
+
+// The searchable list of the library's enabled tags, with tick boxes, a refresh and an
+// "Edit Tags" button while signed in, and OK, which closes it with the ticked ids.
+class TagListDialog : public QWidget {
+    Q_OBJECT
+
+  public:
+    TagListDialog(const TagChooserServices& services, const TagIds& ticked,
+                  std::function<void(TagIds)> onConfirm, QWidget* parent = nullptr);
+
+    void setSearch(const QString& text);
+    // The names of the tags listed now, in order.
+    QStringList listedNames() const;
+    QString emptyText() const;
+    QPushButton* refreshButton() const { return refresh_; }
+    QPushButton* editButton() const { return edit_; }
+    QPushButton* okButton() const { return ok_; }
+    QCheckBox* tickBox(const QString& tagId) const;
+
+  private:
+    void rebuildList();
+    void followProvider();
+
+    TagChooserServices services_;
+    TagIds ticked_;
+    QLineEdit* search_;
+    QWidget* list_;
+    QVBoxLayout* rows_;
+    QLabel* empty_;
+    QPushButton* refresh_ = nullptr;
+    QPushButton* edit_ = nullptr;
+    QPushButton* ok_;
+};
+
+// The tag chooser of a result: the chosen tags as removable chips (or the placeholder), a
+// spinner until the library is loaded, a busy layer while the owner applies a change. It
+// keeps no selection of its own: the owner passes the ids and rebuilds it with setTagIds().
+class TagTrialDropdown : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr const char* dialogName = "tag_list";
+
+    TagTrialDropdown(TagChooserServices services, TagIds tagIds, TagChangeAction onChanged,
+                     std::optional<QString> placeholder = std::nullopt, QWidget* parent = nullptr);
+
+    void setTagIds(TagIds tagIds);
+    // The chosen tags shown: the library's enabled tags among the owner's ids, library order.
+    TagIds shownTagIds() const;
+    bool isSaving() const { return saving_; }
+    bool showsSpinnerOnly() const;
+    QString placeholderText() const { return placeholder_; }
+    // The close mark of a shown chip.
+    QPushButton* chipCloseButton(const QString& tagId) const;
+
+    void openList();
+    // Applies a new selection through the owner; the failure passes on to the caller.
+    QCoro::Task<> changeSelection(TagIds ids);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void rebuild();
+
+    TagChooserServices services_;
+    TagIds tagIds_;
+    TagChangeAction onChanged_;
+    QString placeholder_;
+    bool saving_ = false;
+    QWidget* content_ = nullptr;
+    QWidget* busy_ = nullptr;
+};
+
+}  // namespace vg

@@ -1,0 +1,343 @@
+// The organisation provider, its lists and the tag library against vg-cloud in-process.
+#include "account/organisation_provider.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include "core/debug_log.h"
+#include "support/account_rig.h"
+#include "support/running_task.h"
+#include "vg-cloud/data_tree.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+using test::AccountRig;
+
+template <typename Record>
+std::vector<std::string> namesOf(const std::vector<Record>& records) {
+    std::vector<std::string> names;
+    for (const Record& record : records)
+        names.push_back(record.name);
+    return names;
+}
+
+class OrganisationProviderTest : public testing::Test {
+  protected:
+    OrganisationProviderTest() : rig_(clock_, test::CloudServer::seed("organisations.json")) {}
+
+    OrganisationProvider& org() { return rig_.organisation(); }
+    TagsProvider& tags() { return rig_.tags(); }
+
+    void signIn(const char* user) {
+        rig_.signIn(QString::fromLatin1(user) + "@clubs.example",
+                    QString::fromLatin1(user) + "-pass");
+    }
+    void signInAndLoad(const char* user) {
+        signIn(user);
+        rig_.waitForOrganisation();
+    }
+
+    // Moves the clock and lets the replies that this causes arrive.
+    void advance(std::chrono::milliseconds step) {
+        clock_.advance(step);
+        AccountRig::settle();
+    }
+
+    // Requests at vg-cloud whose path contains the text.
+    int requests(const QString& pathPart) const { return rig_.requestsTo(pathPart); }
+
+    QJsonArray crashEvents() const { return rig_.cloud.crashEvents(); }
+    QStringList crashTexts() const {
+        QStringList texts;
+        for (const QJsonValue& event : crashEvents()) {
+            texts << event["message"]["formatted"].toString() +
+                         event["exception"]["values"][0]["value"].toString();
+        }
+        return texts;
+    }
+
+    void switchTo(const char* organisation) {
+        test::RunningTask<void> switching(org().switchOrganisation(organisation));
+        ASSERT_TRUE(switching.waitUntilDone());
+        ASSERT_FALSE(switching.failed()) << switching.errorText();
+    }
+
+    test::ManualClock clock_;
+    AccountRig rig_;
+};
+
+TEST_F(OrganisationProviderTest, TheUserRecordGivesMembershipsWithRolesCoachUntilRead) {
+    // The role reads wait for the clock, so that the state before them can be seen.
+    rig_.cloud.addFault(
+        QJsonObject{{"path", "/members/"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 2}});
+    signIn("multi");
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("/members/") == 1; }));
+    ASSERT_EQ(org().memberships().size(), 2u);
+    EXPECT_EQ(org().memberships()[0].orgId, "o-bare");
+    EXPECT_EQ(org().memberships()[0].name, "o-bare");  // its name is a number
+    EXPECT_EQ(org().memberships()[1].name, "Main Club");
+    for (const UserOrgMembership& membership : org().memberships())
+        EXPECT_EQ(membership.role, UserOrgRole::coach);
+    EXPECT_EQ(org().activeOrganisationId(), "o-main");
+    EXPECT_EQ(org().userName(), "Nora Multi");
+    EXPECT_TRUE(org().isAdmin());
+    EXPECT_TRUE(org().isFetchingData());
+
+    advance(1s);
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("/members/") == 2; }));
+    advance(1s);
+    rig_.waitForOrganisation();
+    EXPECT_EQ(org().memberships()[0].role, UserOrgRole::owner);  // "OwNeR"
+    EXPECT_EQ(org().memberships()[1].role, UserOrgRole::coach);
+    EXPECT_TRUE(org().isCoachOrOwner());
+    EXPECT_FALSE(org().isAthlete());
+    EXPECT_FALSE(org().loginJustCompleted());  // the first sign-in of the run
+
+    // The crash reports say who is signed in and where.
+    ASSERT_TRUE(rig_.crashReporter.user().has_value());
+    EXPECT_EQ(rig_.crashReporter.user()->id, "u-multi");
+    EXPECT_EQ(rig_.crashReporter.user()->email, "multi@clubs.example");
+    EXPECT_EQ(rig_.crashReporter.user()->name, "Nora Multi");
+    EXPECT_EQ(rig_.crashReporter.tags().value("organisation_id"), "o-main");
+    rig_.crashReporter.captureMessage("probe");
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return !crashEvents().isEmpty(); }));
+    EXPECT_EQ(crashEvents().last()["contexts"]["organisations"]["organisations"].toArray(),
+              (QJsonArray{"o-bare", "o-main"}));
+}
+
+TEST_F(OrganisationProviderTest, WithoutAnActiveChoiceTheFirstMembershipIsActive) {
+    signInAndLoad("first");
+    EXPECT_EQ(org().activeOrganisationId(), "o-main");
+    EXPECT_EQ(org().userName(), "Fred First");
+    EXPECT_FALSE(org().isAdmin());
+}
+
+TEST_F(OrganisationProviderTest, AUserWithoutOrganisationIsToldAndSignedOut) {
+    for (const char* user : {"none", "empty"}) {
+        SCOPED_TRACE(user);
+        const qsizetype reports = crashEvents().size();
+        signIn(user);
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return rig_.auth().currentUser() == nullptr; }));
+        AccountRig::settle();
+        EXPECT_EQ(org().postAuthError(), PostAuthError::noOrganisation);
+        EXPECT_TRUE(org().memberships().empty());
+        EXPECT_TRUE(org().activeOrganisationId().isEmpty());
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return crashEvents().size() == reports + 1; }));
+        const QJsonObject warning = crashEvents().last().toObject();
+        EXPECT_EQ(warning["level"].toString(), "warning");
+        EXPECT_EQ(warning["message"]["formatted"].toString(),
+                  "User data retrieval failed - logging out: " + QString::fromLatin1(user) +
+                      "@clubs.example");
+        org().clearPostAuthError();
+        EXPECT_EQ(org().postAuthError(), std::nullopt);
+    }
+    EXPECT_EQ(toString(PostAuthError::noOrganisation), "PostAuthError.noOrganisation");
+}
+
+TEST_F(OrganisationProviderTest,
+       PermissionDeniedKeepsTheUserRetriesEveryThirtySecondsAndReportsOnce) {
+    rig_.cloud.addFault(QJsonObject{{"path", "/db/users/u-coach.json"},
+                                    {"status", 401},
+                                    {"body", QJsonObject{{"error", "Permission denied"}}},
+                                    {"times", 2}});
+    signIn("coach");
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return !org().isFetchingData(); }));
+    ASSERT_NE(rig_.auth().currentUser(), nullptr);
+    EXPECT_TRUE(org().activeOrganisationId().isEmpty());
+    const auto transientReports = [&] {
+        int count = 0;
+        for (const QString& text : crashTexts())
+            count += text.startsWith("Transient user data retrieval error: coach@") ? 1 : 0;
+        return count;
+    };
+    // The report reaches the sink before the clock moves on (it has a limit of its own).
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return transientReports() == 1; }));
+    advance(29s);
+    EXPECT_EQ(requests("/db/users/u-coach.json"), 1);
+    advance(1s);
+    ASSERT_TRUE(AccountRig::waitUntil(
+        [&] { return requests("/db/users/u-coach.json") == 2 && !org().isFetchingData(); }));
+    EXPECT_TRUE(org().activeOrganisationId().isEmpty());
+    advance(30s);
+    rig_.waitForOrganisation();
+    EXPECT_EQ(org().activeOrganisationId(), "o-main");
+    AccountRig::settle();
+    EXPECT_EQ(transientReports(), 1);
+    ASSERT_NE(rig_.auth().currentUser(), nullptr);
+}
+
+TEST_F(OrganisationProviderTest, ListsAndTagsAreSortedByName) {
+    signInAndLoad("coach");
+    EXPECT_EQ(namesOf(org().teams()), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+    EXPECT_EQ(namesOf(org().athletes()), (std::vector<std::string>{"Anna", "bob", "carl"}));
+    EXPECT_EQ(namesOf(org().exercisesFor(DeviceType::plate)),
+              (std::vector<std::string>{"Squat", "Box jump"}));
+    EXPECT_TRUE(org().exercisesFor(DeviceType::bleHub).empty());
+    EXPECT_TRUE(org().exercisesFor(DeviceType::groin).empty());
+    EXPECT_EQ(namesOf(tags().tags()),
+              (std::vector<std::string>{"Alpha", "Hidden", "alpha", "beta"}));
+    EXPECT_EQ(namesOf(tags().enabledTags()), (std::vector<std::string>{"Alpha", "alpha", "beta"}));
+    EXPECT_EQ(org().currentMembership()->role, UserOrgRole::coach);  // "head coach"
+}
+
+TEST_F(OrganisationProviderTest, AnAthleteAccountSeesOnlyItsAthlete) {
+    signInAndLoad("athlete");
+    EXPECT_TRUE(org().isAthlete());
+    EXPECT_EQ(org().linkedAthleteId(), "ath-2");
+    EXPECT_EQ(namesOf(org().athletes()), (std::vector<std::string>{"Anna"}));
+    EXPECT_EQ(requests("/athlete_metadata/ath-2.json"), 1);
+    EXPECT_EQ(requests("/athlete_metadata.json"), 0);
+}
+
+TEST_F(OrganisationProviderTest, SwitchingStoresTheChoiceAndListsTheOtherOrganisation) {
+    signInAndLoad("multi");
+    DebugLog::Capture log;
+    switchTo("o-bare");
+    EXPECT_EQ(org().activeOrganisationId(), "o-bare");
+    EXPECT_EQ(rig_.cloud.server().tree().read({"users", "u-multi", "active_organisation_vg2"}),
+              QJsonValue("o-bare"));
+    const QJsonObject put = [&] {
+        for (const QJsonValue& entry : rig_.cloud.requestLog()) {
+            if (entry["method"] == "PUT")
+                return entry.toObject();
+        }
+        return QJsonObject();
+    }();
+    EXPECT_EQ(put["path"].toString(), "/db/users/u-multi/active_organisation_vg2.json");
+    EXPECT_EQ(put["body"].toString(), "o-bare");
+    ASSERT_TRUE(AccountRig::waitUntil(
+        [&] { return org().teamListProvider().isLoaded() && !org().isFetchingData(); }));
+    EXPECT_TRUE(org().teams().empty());
+    EXPECT_TRUE(org().athletes().empty());
+    EXPECT_TRUE(log.contains("teams: No teams yet for this organization."));
+    EXPECT_EQ(org().currentMembership()->role, UserOrgRole::owner);
+
+    // Tags of the new organisation come 2 s after the switch.
+    EXPECT_EQ(requests("/o-bare/tag_library.json"), 0);
+    advance(2s);
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return tags().isInitialized(); }));
+    EXPECT_EQ(requests("/o-bare/tag_library.json"), 1);
+    EXPECT_TRUE(tags().tags().empty());
+
+    const auto before = rig_.cloud.requestLog().size();
+    switchTo("o-bare");
+    EXPECT_EQ(rig_.cloud.requestLog().size(), before);
+    test::RunningTask<void> unknown(org().switchOrganisation("o-elsewhere"));
+    EXPECT_EQ(unknown.errorText(),
+              "Invalid argument(s): Organisation o-elsewhere not found in user organisations");
+}
+
+TEST_F(OrganisationProviderTest, TheTagLibraryRefreshesOnceAtATimeAndClearsOnRefusal) {
+    signInAndLoad("coach");
+    const int before = requests("tag_library");
+    test::RunningTask<void> first(tags().manualRefreshTagsHttp());
+    test::RunningTask<void> second(tags().manualRefreshTagsHttp());
+    EXPECT_TRUE(second.isDone());
+    EXPECT_TRUE(tags().isRefreshing());
+    advance(2s);
+    ASSERT_TRUE(first.waitUntilDone());
+    EXPECT_EQ(requests("tag_library"), before + 1);
+    EXPECT_FALSE(tags().isRefreshing());
+
+    rig_.cloud.addFault(QJsonObject{{"path", "tag_library"}, {"status", 401}, {"times", 1}});
+    test::RunningTask<void> refused(tags().manualRefreshTagsHttp());
+    advance(2s);
+    ASSERT_TRUE(refused.waitUntilDone());
+    EXPECT_TRUE(tags().tags().empty());
+    EXPECT_TRUE(tags().isInitialized());
+    EXPECT_TRUE(tags().organisationId().isEmpty());
+    // Forgotten: the same organisation loads again.
+    test::RunningTask<void> again(tags().setOrganizationId("o-main"));
+    advance(2s);
+    ASSERT_TRUE(again.waitUntilDone());
+    EXPECT_EQ(tags().tags().size(), 4u);
+}
+
+TEST_F(OrganisationProviderTest, APollAnswered401EmptiesTheTeamsAndReportsIt) {
+    signInAndLoad("coach");
+    rig_.cloud.addFault(QJsonObject{{"path", "/o-main/teams.json"},
+                                    {"status", 401},
+                                    {"body", QJsonObject{{"error", "Permission denied"}}},
+                                    {"times", 1}});
+    advance(30s);
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return org().teams().empty(); }));
+    ASSERT_TRUE(AccountRig::waitUntil([&] {
+        return crashTexts().contains(R"(Failed to load all teams: {"error":"Permission denied"})");
+    }));
+    EXPECT_EQ(crashEvents().last()["tags"]["context"].toString(), "HTTP fetch all teams");
+    // The next poll fills it again.
+    advance(30s);
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return org().teams().size() == 3; }));
+}
+
+// --- late replies ---
+
+TEST_F(OrganisationProviderTest, ALateListOfTheFormerOrganisationIsDropped) {
+    // The first teams reply of o-main waits for the clock.
+    rig_.cloud.addFault(QJsonObject{
+        {"path", "/o-main/teams.json"}, {"action", "pass"}, {"delay_ms", 5000}, {"times", 1}});
+    signIn("multi");
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("/o-main/teams.json") == 1; }));
+    switchTo("o-bare");
+    advance(5s);
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return org().teamListProvider().isLoaded(); }));
+    AccountRig::settle();
+    EXPECT_TRUE(org().teams().empty());
+    EXPECT_EQ(org().teamListProvider().membership()->orgId, "o-bare");
+    // No poll for o-main was armed by the late reply.
+    const int bare = requests("/o-bare/teams.json");
+    advance(30s);
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("/o-bare/teams.json") == bare + 1; }));
+    AccountRig::settle();
+    EXPECT_EQ(requests("/o-main/teams.json"), 1);
+    EXPECT_TRUE(org().teams().empty());
+}
+
+TEST_F(OrganisationProviderTest, ASignOutDuringTheUserFetchLeavesNothingOfThatUser) {
+    rig_.cloud.addFault(QJsonObject{
+        {"path", "/db/users/u-multi.json"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
+    signIn("multi");
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("/db/users/u-multi.json") == 1; }));
+    rig_.signOut();
+    advance(1s);
+    advance(5s);
+    EXPECT_TRUE(org().memberships().empty());
+    EXPECT_TRUE(org().activeOrganisationId().isEmpty());
+    EXPECT_TRUE(org().userName().isEmpty());
+    EXPECT_FALSE(org().isAdmin());
+    EXPECT_FALSE(org().isFetchingData());
+    EXPECT_TRUE(org().teams().empty());
+    EXPECT_TRUE(tags().tags().empty());
+    EXPECT_EQ(requests("/o-main/"), 0);
+    EXPECT_EQ(requests("/members/"), 0);
+}
+
+TEST_F(OrganisationProviderTest, AnIdThatIsNotOneKeyIsNeverSent) {
+    DebugLog::Capture log;
+    signIn("odd");
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return !org().isFetchingData(); }));
+    AccountRig::settle();
+    EXPECT_EQ(org().activeOrganisationId(), "o.dd");
+    EXPECT_TRUE(
+        log.contains(R"(Error fetching organisation names: Not a valid database id: "o.dd")"));
+    EXPECT_EQ(requests("o.dd"), 0);
+    EXPECT_EQ(requests("o%2Edd"), 0);
+}
+
+TEST_F(OrganisationProviderTest, ASignInAfterASignOutRaisesTheSignal) {
+    signInAndLoad("coach");
+    EXPECT_FALSE(org().loginJustCompleted());
+    rig_.signOut();
+    signInAndLoad("multi");
+    EXPECT_TRUE(org().loginJustCompleted());
+    org().clearLoginJustCompleted();
+    EXPECT_FALSE(org().loginJustCompleted());
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,226 @@
+// The manual calibration screen, offscreen, with simulated devices behind its ports.
+#include "calibration/calibration_tab.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "calibration/compact_metric.h"
+#include "calibration/glyph_icon.h"
+#include "calibration/status_message.h"
+#include "calibration_view_test.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+using test::SimulatedDevicePeer;
+
+constexpr const char* kPort = "/dev/ttyUSB0";
+
+class CalibrationTabTest : public test::CalibrationViewTest {
+  protected:
+    // A device on the port and the tab on the screen.
+    void attach(SimulatedDevicePeer::Profile profile, const std::string& product,
+                const std::string& serial) {
+        peer = std::make_shared<SimulatedDevicePeer>(clock, std::move(profile));
+        peer->setNoiseCounts(0);
+        simulated.addPort({kPort, product, 0x10C4, 0xEA60, product, serial}, peer);
+        tab = new CalibrationTab(ports, service, clock, std::nullopt);
+        show(tab);
+    }
+
+    template <typename T>
+    T* find(const char* name) const {
+        T* widget = tab->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    bool shown(const char* name) const {
+        QWidget* widget = tab->findChild<QWidget*>(QString::fromLatin1(name));
+        return widget != nullptr && widget->isVisibleTo(tab);
+    }
+
+    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+
+    // Clicks Connect and lets the connect sequence run.
+    void connectDevice() {
+        click("connect_button");
+        clock.advance(2500ms);
+        ASSERT_TRUE(tab->state().isConnected()) << tab->state().statusMessage();
+    }
+
+    int visibleRows() const {
+        int rows = 0;
+        for (int n = 1; n <= 4; ++n)
+            rows += shown(("channel_row_" + std::to_string(n)).c_str());
+        return rows;
+    }
+
+    std::shared_ptr<SimulatedDevicePeer> peer;
+    CalibrationTab* tab = nullptr;
+};
+
+TEST_F(CalibrationTabTest, BeforeConnectingTheDeviceIsOfferedAndTheRowsWait) {
+    attach(SimulatedDevicePeer::plate(), "Stadex", "PL-R010124-0042");
+    auto* list = find<QComboBox>("device_list");
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->currentText(), "PL-R010124-0042");
+    EXPECT_EQ(list->currentData().toString(), kPort);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(find<QToolButton>("detect_button")->toolTip(), "Detect Orvane devices");
+    EXPECT_EQ(find<QPushButton>("connect_button")->text(), "Connect");
+    EXPECT_FALSE(shown("tare_button"));
+    EXPECT_FALSE(shown("read_gains_button"));
+    EXPECT_FALSE(shown("last_read_label"));
+    EXPECT_EQ(visibleRows(), 4);
+    EXPECT_FALSE(find<QPushButton>("set_button_1")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("reset_button_1")->isEnabled());
+    EXPECT_EQ(find<StatusMessage>("status_message")->message(), "Found 1 Orvane device(s)");
+    EXPECT_EQ(find<QLineEdit>("target_weight_field")->text(), "20011");
+    EXPECT_LE(find<QWidget>("calibration_column")->width(), CalibrationTab::maxContentWidth);
+    // Light grey behind the status while nothing is connected.
+    const QImage picture = screenshot("calibration_tab_disconnected");
+    QWidget* status = find<QWidget>("status_message");
+    const QPoint inside = status->mapTo(window_.get(), QPoint(4, status->height() / 2));
+    EXPECT_EQ(picture.pixelColor(inside).name(), "#eeeeee");
+}
+
+TEST_F(CalibrationTabTest, WhileConnectingEverythingWaits) {
+    attach(SimulatedDevicePeer::plate(), "Stadex", "PL-R010124-0042");
+    click("connect_button");
+    clock.advance(100ms);
+    auto* button = find<QPushButton>("connect_button");
+    EXPECT_EQ(button->text(), "Connecting...");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(find<QComboBox>("device_list")->isEnabled());
+    EXPECT_FALSE(find<QToolButton>("detect_button")->isEnabled());
+    EXPECT_FALSE(shown("tare_button"));
+    EXPECT_FALSE(shown("read_gains_button"));
+    EXPECT_EQ(find<StatusMessage>("status_message")->message(), "Connecting...");
+    screenshot("calibration_tab_connecting");
+    clock.advance(2400ms);
+    EXPECT_EQ(button->text(), "Disconnect");
+}
+
+TEST_F(CalibrationTabTest, AConnectedPlateShowsItsChannelsAndCalibratesOnce) {
+    attach(SimulatedDevicePeer::plate(), "Stadex", "PL-R010124-0042");
+    connectDevice();
+    EXPECT_TRUE(shown("tare_button"));
+    EXPECT_TRUE(shown("read_gains_button"));
+    EXPECT_EQ(find<QPushButton>("tare_button")->text(), "Tare");
+    EXPECT_EQ(find<QPushButton>("read_gains_button")->text(), "Read Gains");
+    EXPECT_FALSE(find<QComboBox>("device_list")->isEnabled());
+    EXPECT_EQ(find<QLabel>("last_read_label")->text(), "Last read: just now");
+    EXPECT_TRUE(shown("last_read_label"));
+
+    // Load after the automatic tare: "Current" is tared, "ADC" is not.
+    clock.advance(500ms);
+    peer->setSensitivity({0.8, 1.0, 1.0, 1.0});
+    peer->setChannelLoads({20.011 * 9.80665, 10 * 9.80665, 0, 0});
+    clock.advance(2s);
+    EXPECT_EQ(find<CompactMetric>("current_1")->value(), "16.009 kg");
+    EXPECT_EQ(find<CompactMetric>("current_2")->value(), "10.000 kg");
+    EXPECT_EQ(find<CompactMetric>("adc_2")->value(),
+              QString::number(std::lround(tab->state().displayedValues()[1])));
+    EXPECT_EQ(find<CompactMetric>("gain_1")->value(), "32768");
+    EXPECT_TRUE(find<QPushButton>("set_button_1")->isEnabled());
+
+    click("set_button_1");
+    clock.advance(200ms);
+    EXPECT_EQ(find<CompactMetric>("gain_1")->value(), "40960");
+    EXPECT_FALSE(find<QPushButton>("set_button_1")->isEnabled());  // reset first
+    EXPECT_TRUE(find<QPushButton>("reset_button_1")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("set_button_2")->isEnabled());
+    EXPECT_EQ(cloud.calibrationRecords().size(), 1u);
+    clock.advance(2s);
+    const QImage picture = screenshot("calibration_tab_connected_plate");
+    // Light green behind the status while connected.
+    QWidget* status = find<QWidget>("status_message");
+    const QPoint inside = status->mapTo(window_.get(), QPoint(4, status->height() / 2));
+    EXPECT_EQ(picture.pixelColor(inside).name(), "#e8f5e9");
+
+    click("reset_button_1");
+    clock.advance(200ms);
+    EXPECT_EQ(find<CompactMetric>("gain_1")->value(), "32768");
+    EXPECT_TRUE(find<QPushButton>("set_button_1")->isEnabled());
+
+    click("connect_button");  // Disconnect
+    EXPECT_EQ(find<StatusMessage>("status_message")->message(), "Disconnected");
+    EXPECT_FALSE(find<QPushButton>("set_button_1")->isEnabled());
+    EXPECT_EQ(ports.openNow(kPort), 0);
+}
+
+TEST_F(CalibrationTabTest, RowsFollowTheDevice) {
+    struct Case {
+        SimulatedDevicePeer::Profile profile;
+        std::string product;
+        std::string serial;
+        int rows;
+        std::string target;
+    };
+    const Case cases[] = {
+        {SimulatedDevicePeer::groin(), "Adlox", "GR-R010124-0001", 2, "16130"},
+        {SimulatedDevicePeer::cable(), "Tenvo", "CB-R010124-0001", 1, "20036"},
+        {SimulatedDevicePeer::nordic(), "Harnex", "NO-R010124-0001", 4, "20036"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        simulated.removePort(kPort);
+        delete tab;
+        attach(c.profile, c.product, c.serial);
+        if (c.product == "Harnex")
+            tab->state().setTargetWeightText("20036");
+        connectDevice();
+        EXPECT_EQ(visibleRows(), c.rows);
+        EXPECT_EQ(find<QLineEdit>("target_weight_field")->text(), QString::fromStdString(c.target));
+        peer->setLoad(150.0, 80.0);
+        clock.advance(1s);
+        screenshot(QString::fromStdString("calibration_tab_" + c.product));
+    }
+}
+
+TEST_F(CalibrationTabTest, TheTargetWeightTakesDigitsOnly) {
+    attach(SimulatedDevicePeer::plate(), "Stadex", "PL-R010124-0042");
+    auto* field = find<QLineEdit>("target_weight_field");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "1a2.3-4 5");
+    EXPECT_EQ(field->text(), "12345");
+    EXPECT_EQ(tab->state().targetWeightText(), "12345");
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// Every icon of the calibration screens, large, for review.
+TEST(GlyphIconTest, DrawsEveryGlyph) {
+    test::qtApplication();
+    QImage sheet(14 * 72, 100, QImage::Format_ARGB32);
+    sheet.fill(QColor(0x35, 0x41, 0x50));
+    QPainter painter(&sheet);
+    for (int glyph = 0; glyph <= static_cast<int>(GlyphIcon::Glyph::spinner); ++glyph) {
+        const QPixmap pixmap =
+            GlyphIcon::pixmap(static_cast<GlyphIcon::Glyph>(glyph), QColor(0x56, 0xCE, 0xF0), 64);
+        EXPECT_FALSE(pixmap.toImage().isNull());
+        painter.drawPixmap(glyph * 72 + 4, 4, pixmap);
+        // The size the screens use.
+        painter.drawPixmap(
+            glyph * 72 + 27, 76,
+            GlyphIcon::pixmap(static_cast<GlyphIcon::Glyph>(glyph), QColor(0x56, 0xCE, 0xF0), 18));
+    }
+    painter.end();
+    QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
+    sheet.save(QStringLiteral(VG_SCREENSHOT_DIR "/glyph_icons.png"));
+}
+
+}  // namespace
+}  // namespace vg

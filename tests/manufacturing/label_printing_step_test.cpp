@@ -1,0 +1,370 @@
+// The workflow's label step: which labels a device gets (the pair rule of plates), what
+// printing, saving, previewing and skipping do to the workflow, the connected device taken
+// over, and the screen.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/debug_log.h"
+#include "label_screen_fixture.h"
+#include "manufacturing/label_printing_step.h"
+#include "mfg_services/calibration_service.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "mfg_services/in_memory_cloud_functions.h"
+#include "support/task_result.h"
+
+namespace vg {
+namespace {
+
+using test::RecordingPdfPrinter;
+using test::TaskResult;
+using Overlay = test::RecordingDialogHost::OverlayMessage;
+
+TEST(LabelPlanTest, PairRuleOfTheSerialCounter) {
+    using State = LabelPrintingStepState;
+    EXPECT_EQ(State::extractCounterFromSerial("PLATE-R5B1-0825-0001"), 1);
+    EXPECT_EQ(State::extractCounterFromSerial("PL-0100"), 100);
+    EXPECT_EQ(State::extractCounterFromSerial("PL-12a"), std::nullopt);
+    EXPECT_EQ(State::extractCounterFromSerial("PL-"), std::nullopt);
+    EXPECT_EQ(State::extractCounterFromSerial("PL-+5"), std::nullopt);
+    EXPECT_EQ(State::extractCounterFromSerial("PL-99999999999999999999"), std::nullopt);
+    EXPECT_EQ(State::generatePairedSerial("PLATE-R5B1-0825-0001", 1), "PLATE-R5B1-0825-0002");
+    EXPECT_EQ(State::generatePairedSerial("PL-0099", 99), "PL-0100");
+    EXPECT_EQ(State::generatePairedSerial("PL-9999", 9999), "PL-10000");
+}
+
+TEST(LabelPlanTest, LabelsAndMessagesOfEveryKindOfDevice) {
+    struct Case {
+        QString serial;
+        std::optional<DeviceType> type;
+        std::optional<QString> color;
+        QString typeText;
+        bool logistics;
+        std::optional<QString> paired;
+        std::optional<ProductSpecifications> row;
+        QString contents;
+    };
+    using P = ProductSpecifications;
+    const Case cases[] = {
+        {"PLATE-R5B1-0825-0001",
+         DeviceType::plate,
+         {},
+         "STADEX",
+         true,
+         "PLATE-R5B1-0825-0002",
+         P::stadexBlue,
+         "serial + max load + logistics + barcode for pair"},
+        {"PLATE-R5B1-0825-0002",
+         DeviceType::plate,
+         {},
+         "STADEX",
+         false,
+         {},
+         P::stadexBlue,
+         "serial + max load"},
+        {"PLATE-R5B1-0825-00X2",
+         DeviceType::plate,
+         {},
+         "STADEX",
+         true,
+         {},
+         P::stadexBlue,
+         "serial + max load + logistics"},
+        {"PLATE-R5B1-0825-0003", DeviceType::plate, "Grey", "STADEX", true, "PLATE-R5B1-0825-0004",
+         P::stadexGrey, "serial + max load + logistics + barcode for pair"},
+        {"GROIN-0825-0002",
+         DeviceType::groin,
+         {},
+         "ADLOX",
+         true,
+         {},
+         P::adlox,
+         "serial + max load + logistics + barcode"},
+        {"NORDIC-0825-0001",
+         DeviceType::nordic,
+         {},
+         "HARNEX",
+         true,
+         {},
+         P::harnex,
+         "serial + logistics + barcode"},
+        {"CABLE-0825-0001",
+         DeviceType::cable,
+         "Grey",
+         "TENVO",
+         true,
+         {},
+         P::tenvo,
+         "serial + logistics + barcode"},
+        {"BRIDGE-0825-0001",
+         DeviceType::bleHub,
+         {},
+         "WIRELESS MODULE",
+         true,
+         {},
+         P::wirelessModule,
+         "serial + logistics + barcode"},
+        {"X-1",
+         DeviceType::notOurDevice,
+         {},
+         "NOT OUR DEVICE",
+         true,
+         {},
+         {},
+         "serial + logistics + barcode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial.toStdString());
+        const StepLabelPlan plan = LabelPrintingStepState::planLabels(c.serial, c.type, c.color);
+        EXPECT_EQ(plan.deviceTypeText, c.typeText);
+        EXPECT_EQ(plan.includeLogisticsLabel, c.logistics);
+        EXPECT_EQ(plan.pairedSerialNumber, c.paired);
+        EXPECT_EQ(plan.specs, c.row);
+        EXPECT_EQ(plan.printedMessage, "Labels sent to printer (" + c.contents + ")");
+        EXPECT_EQ(plan.savedMessage, "Labels saved as PDF (" + c.contents +
+                                         "). You can now print them from any PDF viewer.");
+    }
+    EXPECT_EQ(LabelPrintingStepState::getDeviceName(DeviceType::groin), "Adlox");
+    EXPECT_EQ(LabelPrintingStepState::getDeviceName(DeviceType::bleHub), "Unknown Device");
+    EXPECT_EQ(LabelPrintingStepState::getDeviceTypeString(std::nullopt), "UNKNOWN");
+}
+
+class LabelPrintingStepTest : public test::LabelScreenTest {
+  protected:
+    LabelPrintingStepTest() { workflow_.goToStep(ManufacturingStep::labelPrinting); }
+
+    std::unique_ptr<LabelPrintingStep> makeStep() {
+        auto step = std::make_unique<LabelPrintingStep>(
+            LabelPrintingStep::Services{workflow_, connection_, &connection_, labels_, dialogs_},
+            window_.get());
+        step->resize(window_->size());
+        step->show();
+        return step;
+    }
+    void choosePlate(const std::string& serial) {
+        workflow_.setDeviceType(DeviceType::plate);
+        workflow_.setSerialNumber(serial);
+    }
+    template <typename T>
+    static T* child(QWidget& view, const char* name) {
+        return view.findChild<T*>(QString::fromLatin1(name));
+    }
+
+    test::InMemoryCloudFunctions cloud_;
+    CalibrationService calibration_{cloud_, clock_};
+    DeviceManufacturingWorkflowProvider workflow_{calibration_};
+    test::FakeConnection connection_;
+};
+
+TEST_F(LabelPrintingStepTest, TheOddPlateOfAPairPrintsFourPagesWithBothSerials) {
+    choosePlate("PLATE-R5B1-0825-0001");
+    auto step = makeStep();
+    QTest::mouseClick(child<QPushButton>(*step, "label_step_print"), Qt::LeftButton);
+
+    ASSERT_EQ(printer_.jobs().size(), 1u);
+    const QByteArray& pdf = printer_.jobs().front().pdf;
+    EXPECT_EQ(pageCount(pdf), 4);
+    const QString text = textOf(pdf);
+    EXPECT_TRUE(text.contains("PLATE-R5B1-0825-0002"));
+    EXPECT_TRUE(text.contains("Product: Stadex (Blue)"));
+    EXPECT_EQ(lastOverlay(),
+              (Overlay{"Labels sent to printer (serial + max load + logistics + barcode for pair)",
+                       SnackbarType::success}));
+    EXPECT_TRUE(workflow_.labelPrinted());
+    EXPECT_FALSE(step->state().isPrinting());
+    // Printed once: the main button offers another print and Skip is gone.
+    EXPECT_EQ(child<QPushButton>(*step, "label_step_print")->text(), "Print Again");
+    EXPECT_TRUE(child<QPushButton>(*step, "label_step_skip")->isHidden());
+}
+
+TEST_F(LabelPrintingStepTest, TheEvenPlatePrintsItsSerialAndMaxLoadLabelsOnly) {
+    choosePlate("PLATE-R5B1-0825-0002");
+    workflow_.setSelectedColor("Grey");
+    auto step = makeStep();
+    TaskResult<void> printed(step->state().printLabel());
+    ASSERT_TRUE(printed.isDone());
+    ASSERT_EQ(printer_.jobs().size(), 1u);
+    const QByteArray& pdf = printer_.jobs().front().pdf;
+    EXPECT_EQ(pageCount(pdf), 2);
+    const QString text = textOf(pdf);
+    EXPECT_FALSE(text.contains("PLATE-R5B1-0825-0003"));
+    EXPECT_TRUE(text.contains("Product: Stadex (Grey)"));
+    EXPECT_TRUE(text.contains("Max peak load: 1000 kg"));
+    EXPECT_EQ(lastOverlay().message, "Labels sent to printer (serial + max load)");
+}
+
+TEST_F(LabelPrintingStepTest, ACancelledOrFailedPrintLeavesTheMarkAsItWas) {
+    choosePlate("PLATE-R5B1-0825-0001");
+    auto step = makeStep();
+    printer_.script({RecordingPdfPrinter::Answer::cancelled, RecordingPdfPrinter::Answer::fails});
+    TaskResult<void> cancelled(step->state().printLabel());
+    ASSERT_TRUE(cancelled.isDone());
+    EXPECT_EQ(lastOverlay(), (Overlay{"Failed to print label", SnackbarType::error}));
+    EXPECT_FALSE(workflow_.labelPrinted());
+    // A printer failure is caught by the label operation: the same message.
+    TaskResult<void> failed(step->state().printLabel());
+    ASSERT_TRUE(failed.isDone());
+    EXPECT_EQ(lastOverlay(), (Overlay{"Failed to print label", SnackbarType::error}));
+    EXPECT_FALSE(workflow_.labelPrinted());
+    EXPECT_FALSE(step->state().isPrinting());
+    EXPECT_TRUE(child<QPushButton>(*step, "label_step_print")->isEnabled());
+}
+
+TEST_F(LabelPrintingStepTest, SavingWritesTheDocumentAndMarksTheLabelPrinted) {
+    workflow_.setDeviceType(DeviceType::groin);
+    workflow_.setSerialNumber("GROIN-0825-0007");
+    auto step = makeStep();
+    const QString path = folder_.filePath("groin.pdf");
+    dialogs_.respondToSaveFile(path);
+    QTest::mouseClick(child<QPushButton>(*step, "label_step_save"), Qt::LeftButton);
+    ASSERT_EQ(dialogs_.saveFileRequests().size(), 1u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pageCount(file.readAll()), 4);
+    EXPECT_EQ(lastOverlay(), (Overlay{"Labels saved as PDF (serial + max load + logistics + "
+                                      "barcode). You can now print them from any PDF viewer.",
+                                      SnackbarType::success}));
+    EXPECT_TRUE(workflow_.labelPrinted());
+
+    // A cancelled save dialog.
+    workflow_.setLabelPrinted(false);
+    dialogs_.respondToSaveFile(std::nullopt);
+    TaskResult<void> cancelled(step->state().saveAsPdf());
+    ASSERT_TRUE(cancelled.isDone());
+    EXPECT_EQ(lastOverlay(), (Overlay{"Failed to save label as PDF", SnackbarType::error}));
+    EXPECT_FALSE(workflow_.labelPrinted());
+}
+
+TEST_F(LabelPrintingStepTest, SkipClearsTheMarkAndMovesOn) {
+    choosePlate("PLATE-R5B1-0825-0001");
+    workflow_.setLabelPrinted(true);
+    workflow_.setLabelPrinted(false);
+    auto step = makeStep();
+    QTest::mouseClick(child<QPushButton>(*step, "label_step_skip"), Qt::LeftButton);
+    EXPECT_FALSE(workflow_.labelPrinted());
+    EXPECT_EQ(workflow_.currentStep(), ManufacturingStep::firmwareIntegrationTest);
+    EXPECT_TRUE(printer_.jobs().empty());
+}
+
+TEST_F(LabelPrintingStepTest, WithoutAWorkflowSerialTheConnectedDeviceIsUsedWhileConnected) {
+    connection_.connectDevice("CABLE-0825-0003", DeviceType::cable);
+    auto step = makeStep();
+    auto* serial = child<QLabel>(*step, "label_step_serial");
+    EXPECT_TRUE(step->state().hasConnectedDevice());
+    EXPECT_EQ(serial->text(), "CABLE-0825-0003");
+    EXPECT_EQ(child<QLabel>(*step, "label_step_device_name")->text(), "Tenvo");
+
+    // Another device replaces it; unplugging clears it.
+    connection_.connectDevice("GROIN-0825-0004", DeviceType::groin);
+    EXPECT_EQ(serial->text(), "GROIN-0825-0004");
+    EXPECT_EQ(step->state().connectedDeviceType(), DeviceType::groin);
+    connection_.disconnectDevice();
+    EXPECT_FALSE(step->state().hasConnectedDevice());
+    EXPECT_EQ(serial->text(), "Not selected");
+    EXPECT_FALSE(child<QPushButton>(*step, "label_step_print")->isEnabled());
+
+    // Without any serial the actions refuse.
+    TaskResult<void> printed(step->state().printLabel());
+    ASSERT_TRUE(printed.isDone());
+    EXPECT_EQ(lastOverlay(), (Overlay{"No serial number available", SnackbarType::error}));
+    EXPECT_TRUE(printer_.jobs().empty());
+}
+
+TEST_F(LabelPrintingStepTest, PreviewShowsTheDocumentThatPrintingWouldSend) {
+    choosePlate("PLATE-R5B1-0825-0001");
+    auto step = makeStep();
+    QTest::mouseClick(child<QPushButton>(*step, "label_step_preview"), Qt::LeftButton);
+    ASSERT_EQ(preview_.previews().size(), 1u);
+    EXPECT_EQ(pageCount(preview_.previews().front().pdf), 4);
+    EXPECT_EQ(preview_.previews().front().title, "Label Preview");
+    EXPECT_FALSE(workflow_.labelPrinted());
+}
+
+TEST_F(LabelPrintingStepTest, APreviewThatCannotBeMadeShowsTheErrorAndTheStepStays) {
+    SerialLabelPrinter broken(
+        {[](const QString& key) -> QByteArray {
+             throw std::runtime_error("Asset not found: " + key.toStdString());
+         },
+         LabelSettings{}, [this] { return clock_.now(); }},
+        printer_, dialogs_, preview_);
+    choosePlate("PLATE-R5B1-0825-0001");
+    LabelPrintingStep step({workflow_, connection_, &connection_, broken, dialogs_}, window_.get());
+    step.show();
+    DebugLog::Capture log;
+    QTest::mouseClick(child<QPushButton>(step, "label_step_preview"), Qt::LeftButton);
+    EXPECT_TRUE(preview_.previews().empty());
+    ASSERT_EQ(dialogs_.overlayMessages().size(), 1u);
+    EXPECT_EQ(lastOverlay().type, SnackbarType::error);
+    EXPECT_TRUE(lastOverlay().message.startsWith("Error: Exception: Asset not found: assets/"));
+    EXPECT_TRUE(log.contains("[LabelPrintingStep] Preview failed: Exception: Asset not found"));
+    EXPECT_TRUE(step.isVisible());
+    EXPECT_TRUE(child<QPushButton>(step, "label_step_preview")->isEnabled());
+}
+
+TEST_F(LabelPrintingStepTest, ScreenShowsTheSerialTheButtonsAndTheInformation) {
+    choosePlate("PLATE-R5B1-0825-0001");
+    auto step = makeStep();
+    EXPECT_EQ(child<QLabel>(*step, "label_step_title")->text(), "Print Device Label");
+    EXPECT_EQ(child<QLabel>(*step, "label_step_serial")->text(), "PLATE-R5B1-0825-0001");
+    EXPECT_EQ(child<QLabel>(*step, "label_step_device_name")->text(), "Stadex");
+    EXPECT_EQ(child<QPushButton>(*step, "label_step_preview")->text(), "Preview");
+    EXPECT_EQ(child<QPushButton>(*step, "label_step_save")->text(), "Save as PDF");
+    EXPECT_EQ(child<QPushButton>(*step, "label_step_print")->text(), "Print Label");
+    EXPECT_EQ(child<QPushButton>(*step, "label_step_skip")->text(), "Skip Printing");
+    EXPECT_EQ(child<QLabel>(*step, "label_step_info_lines")->text().split('\n'),
+              LabelPrintingStep::informationLines);
+    // The print button is orange until printed.
+    const QImage picture = child<QPushButton>(*step, "label_step_print")->grab().toImage();
+    EXPECT_TRUE(test::near(picture.pixelColor(picture.width() / 2, 4), QColor(0xFF, 0x98, 0x00)));
+    screenshot("label_printing_step");
+
+    workflow_.setSerialNumber("");
+    EXPECT_EQ(child<QLabel>(*step, "label_step_serial")->text(), "Not selected");
+    EXPECT_FALSE(child<QPushButton>(*step, "label_step_preview")->isEnabled());
+    screenshot("label_printing_step_no_serial");
+}
+
+TEST_F(LabelPrintingStepTest, WhileAPrintWaitsForItsDialogEveryButtonIsOff) {
+    test::HeldPdfPrinter held;
+    SerialLabelPrinter labels({assetFolderReader(QStringLiteral(VG_ASSET_DIR)), LabelSettings{},
+                               [this] { return clock_.now(); }},
+                              held, dialogs_, preview_);
+    choosePlate("PLATE-R5B1-0825-0001");
+    LabelPrintingStep step({workflow_, connection_, &connection_, labels, dialogs_}, window_.get());
+    step.resize(window_->size());
+    step.show();
+    QTest::mouseClick(child<QPushButton>(step, "label_step_print"), Qt::LeftButton);
+    ASSERT_TRUE(held.isWaiting());
+    EXPECT_TRUE(step.state().isPrinting());
+    EXPECT_EQ(child<QPushButton>(step, "label_step_print")->text(), "Printing...");
+    for (const char* name : {"label_step_preview", "label_step_save", "label_step_print"}) {
+        EXPECT_FALSE(child<QPushButton>(step, name)->isEnabled()) << name;
+    }
+    screenshot("label_printing_step_printing");
+
+    held.answer(true);
+    EXPECT_FALSE(step.state().isPrinting());
+    EXPECT_EQ(child<QPushButton>(step, "label_step_print")->text(), "Print Again");
+    EXPECT_TRUE(workflow_.labelPrinted());
+    screenshot("label_printing_step_printed");
+}
+
+TEST_F(LabelPrintingStepTest, AnAnswerAfterTheStepIsGoneChangesNothing) {
+    test::HeldPdfPrinter held;
+    SerialLabelPrinter labels({assetFolderReader(QStringLiteral(VG_ASSET_DIR)), LabelSettings{},
+                               [this] { return clock_.now(); }},
+                              held, dialogs_, preview_);
+    choosePlate("PLATE-R5B1-0825-0001");
+    auto step = std::make_unique<LabelPrintingStep>(
+        LabelPrintingStep::Services{workflow_, connection_, &connection_, labels, dialogs_});
+    TaskResult<void> printing(step->state().printLabel());
+    ASSERT_TRUE(held.isWaiting());
+    step.reset();
+    held.answer(true);
+    EXPECT_TRUE(printing.isDone());
+    EXPECT_FALSE(workflow_.labelPrinted());
+    EXPECT_TRUE(dialogs_.overlayMessages().empty());
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,712 @@
+// The bootloader tab and step, the blank-device flashing dialog and the service page,
+// offscreen, against stand-ins of the ST-Link tools and simulated serial ports; each writes
+// its screenshots for review.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "manufacturing/blank_device_flashing_stm32_dialog.h"
+#include "manufacturing/bootloader_panels.h"
+#include "manufacturing/bootloader_step.h"
+#include "manufacturing/device_serial_programming_section.h"
+#include "manufacturing/firmware_integration_test_step.h"
+#include "manufacturing/firmware_update_page.h"
+#include "manufacturing/not_applicable_layer.h"
+#include "manufacturing/programming_screen_fixture.h"
+#include "manufacturing/serial_number_step.h"
+#include "manufacturing/stlink_bootloader_tab.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "mfg_services/port_list_bridge_scanner.h"
+#include "mfg_services/serial_number_service.h"
+
+namespace vg {
+namespace {
+
+using test::ProgrammingScreenTest;
+using test::RunningTask;
+
+template <typename T>
+T* child(QWidget* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+class BootloaderScreensTest : public ProgrammingScreenTest {
+  protected:
+    void show(QWidget* view) {
+        view->setParent(window_.get());
+        view->setGeometry(window_->rect());
+        window_->resize(1100, 760);
+        view->setGeometry(window_->rect());
+        view->show();
+    }
+};
+
+TEST_F(BootloaderScreensTest, TabOffersThreeDeviceTypesAndFlashesThroughStlinkTools) {
+    installStlinkTools();
+    auto* tab = new STLinkBootloaderTab(bootloaderServices());
+    show(tab);
+    QComboBox* devices = tab->deviceChoice();
+    ASSERT_EQ(devices->count(), 4);
+    EXPECT_EQ(devices->itemText(3), "Tenvo (Not supported via STLink)");
+    auto* model = qobject_cast<QStandardItemModel*>(devices->model());
+    EXPECT_FALSE(model->item(3)->flags() & Qt::ItemIsEnabled);
+    auto* note = child<QLabel>(tab, "bootloader_device_note");
+    auto* button = child<QPushButton>(tab, "flash_bootloader");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(), "Status: Ready to flash bootloader");
+    screenshot("stlink_bootloader_tab_idle");
+
+    devices->setCurrentIndex(0);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(),
+              "Status: Stadex bootloader selected (115200 baud)");
+    RunningTask<void> run(tab->flow().flashBootloader());
+    EXPECT_FALSE(devices->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_TRUE(devices->isEnabled());
+    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(),
+              "Status: Bootloader flashed successfully!");
+    auto* log = child<QListWidget>(tab, "bootloader_log");
+    EXPECT_EQ(log->count(), tab->flow().logs().size());
+    EXPECT_EQ(lastOverlay().message, "Bootloader flashed successfully!");
+    screenshot("stlink_bootloader_tab_flashed");
+
+    child<QPushButton>(tab, "clear_log")->click();
+    EXPECT_EQ(log->count(), 0);
+}
+
+TEST_F(BootloaderScreensTest, PercentIsTheRoundedProgress) {
+    EXPECT_EQ(BootloaderFlashPanel::percentText(0.8), "80%");
+    EXPECT_EQ(BootloaderFlashPanel::percentText(0.1), "10%");
+    EXPECT_EQ(BootloaderFlashPanel::percentText(0.635), "64%");
+}
+
+TEST_F(BootloaderScreensTest, StepCoversItselfForDevicesWithoutAnStm32) {
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::bleHub);
+    auto* step = new BootloaderStep(bootloaderServices(), workflow);
+    show(step);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(step->notApplicableLayer()->isVisible());
+    auto* button = child<QPushButton>(step, "flash_bootloader");
+    const QPoint centre = button->mapTo(step, button->rect().center());
+    QWidget* hit = step->childAt(centre);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == step->notApplicableLayer() || step->notApplicableLayer()->isAncestorOf(hit));
+    EXPECT_EQ(step->flow().statusMessage(),
+              "No bootloader needed for Wireless Module (ESP32 device)");
+    screenshot("bootloader_step_not_applicable");
+
+    workflow.setDeviceType(DeviceType::plate);
+    EXPECT_FALSE(step->notApplicableLayer()->isVisible());
+    screenshot("bootloader_step_plate");
+}
+
+TEST_F(BootloaderScreensTest, StepFailureReachesTheWorkflowBanner) {
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::groin);
+    auto* step = new BootloaderStep(bootloaderServices(), workflow);
+    show(step);
+    EXPECT_EQ(step->flow().statusMessage(), "Adlox bootloader selected (1M baud)");
+    RunningTask<void> run(step->flow().flashBootloader());
+    ASSERT_TRUE(run.waitUntilDone());
+    ASSERT_TRUE(workflow.errorMessage());
+    EXPECT_EQ(*workflow.errorMessage(),
+              "Exception: Neither STM32CubeProgrammer nor ST-Link Utility found. Please install "
+              "one from www.st.com");
+    screenshot("bootloader_step_failed");
+}
+
+class BlankDeviceDialogTest : public ProgrammingScreenTest {
+  protected:
+    void SetUp() override {
+        ports_.addPort(usbPort("/dev/ttyS0", 0, 0));
+        dialog_ = new BlankDeviceFlashingStm32Dialog(ports_, clock_, window_.get());
+        dialog_->move(180, 80);
+        dialog_->adjustSize();
+        dialog_->show();
+        QObject::connect(dialog_, &BlankDeviceFlashingStm32Dialog::finished,
+                         [this](bool detected) { results_.push_back(detected); });
+    }
+
+    BlankDeviceFlashingStm32DialogState& state() { return dialog_->state(); }
+
+    BlankDeviceFlashingStm32Dialog* dialog_ = nullptr;
+    std::vector<bool> results_;
+};
+
+TEST_F(BlankDeviceDialogTest, ANewBridgeIsCaughtOnTheNextPollAndClosesTrueThreeSecondsLater) {
+    screenshot("blank_device_dialog_waiting");
+    ports_.addPort(usbPort("/dev/ttyUSB1", 0x1234, 0x5678));  // not a bridge of ours
+    clock_.advance(std::chrono::milliseconds(500));
+    EXPECT_FALSE(state().deviceDetected());
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x10C4, 0xEA60));
+    clock_.advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(state().deviceDetected());
+    EXPECT_FALSE(state().isPolling());
+    EXPECT_EQ(child<QLabel>(dialog_, "blank_device_countdown")->text(), "Starting upload in 2...");
+    EXPECT_FALSE(child<QPushButton>(dialog_, "blank_device_cancel")->isVisible());
+    screenshot("blank_device_dialog_detected");
+    clock_.advance(std::chrono::milliseconds(2000));
+    EXPECT_EQ(child<QLabel>(dialog_, "blank_device_countdown")->text(), "Starting upload in 0...");
+    EXPECT_TRUE(results_.empty());
+    clock_.advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(results_, std::vector<bool>{true});
+}
+
+TEST_F(BlankDeviceDialogTest, ABridgePresentFromTheStartCountsOnlyAfterItReturns) {
+    // A fresh dialog whose baseline holds the FTDI bridge.
+    delete dialog_;
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x0403, 0x6015));
+    dialog_ = new BlankDeviceFlashingStm32Dialog(ports_, clock_, window_.get());
+    QObject::connect(dialog_, &BlankDeviceFlashingStm32Dialog::finished,
+                     [this](bool detected) { results_.push_back(detected); });
+    clock_.advance(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(state().deviceDetected());
+    ports_.removePort("/dev/ttyUSB0");
+    clock_.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(state().initialPorts(), QStringList{"/dev/ttyS0"});
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x0403, 0x6015));
+    clock_.advance(std::chrono::milliseconds(500));
+    EXPECT_TRUE(state().deviceDetected());
+}
+
+TEST_F(BlankDeviceDialogTest, CancelClosesFalseAndStopsPolling) {
+    child<QPushButton>(dialog_, "blank_device_cancel")->click();
+    EXPECT_EQ(results_, std::vector<bool>{false});
+    EXPECT_FALSE(state().isPolling());
+}
+
+class ServicePageTest : public ProgrammingScreenTest {
+  protected:
+    PortListBridgeScanner scanner_{ports_};
+    SerialNumberService serials_{cloud_, clock_};
+
+    FirmwareUpdatePage::Services services() {
+        FirmwareUpdatePage::Services services{
+            bootloaderServices(), ports_, calibration_, {ports_, labels_, dialogs_}, clock_};
+        services.scanner = &scanner_;
+        services.serials = &serials_;
+        services.viewDialogs = &dialogs_;
+        return services;
+    }
+};
+
+TEST_F(ServicePageTest, PushedForAdministratorsOnlyWithFiveTabs) {
+    QStackedWidget pages(window_.get());
+    pages.resize(1100, 760);
+    auto* home = new QLabel(QStringLiteral("home"));
+    pages.addWidget(home);
+    pages.show();
+
+    EXPECT_EQ(pushFirmwareUpdatePage(pages, false, services()), nullptr);
+    EXPECT_EQ(pages.count(), 1);
+    EXPECT_EQ(lastOverlay().type, SnackbarType::error);
+
+    FirmwareUpdatePage* page = pushFirmwareUpdatePage(pages, true, services());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(pages.currentWidget(), page);
+    QStringList labels;
+    for (int i = 0; i < page->tabs()->count(); ++i)
+        labels << page->tabs()->tabText(i);
+    EXPECT_EQ(labels,
+              (QStringList{"Bootloader", "Serial Number", "Firmware", "Calibration", "Label"}));
+    EXPECT_EQ(page->tabs()->currentIndex(), 0);
+    EXPECT_EQ(child<QLabel>(page, "firmware_update_title")->text(), "Firmware Update");
+    QCoreApplication::processEvents();
+    saveScreenshot(pages.grab(), "service_page_bootloader");
+    page->tabs()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_NE(page->findChild<DeviceSerialProgrammingSection*>(), nullptr);
+    saveScreenshot(pages.grab(), "service_page_serial_number");
+    page->tabs()->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    saveScreenshot(pages.grab(), "service_page_calibration");
+
+    child<QPushButton>(page, "firmware_update_back")->click();
+    EXPECT_EQ(pages.currentWidget(), home);
+    EXPECT_EQ(pages.count(), 1);
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+class IntegrationTestStepTest : public ProgrammingScreenTest {
+  protected:
+    IntegrationTestStepTest() {
+        scriptDir_ = root_.filePath("scripts");
+        QDir().mkpath(scriptDir_);
+        runner_ = std::make_shared<FirmwareIntegrationTestRunner>(
+            ManufacturingTools{ProgrammingScreenTest::runner_, *locator_}, scriptDir_);
+    }
+
+    void writeScript() {
+        QFile script(scriptDir_ + "/test_integration.py");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("# stand-in\n");
+    }
+
+    test::ToolStandin python() {
+        test::ToolStandin tool = configureTool(ManufacturingTools::python());
+        runner_ = std::make_shared<FirmwareIntegrationTestRunner>(
+            ManufacturingTools{ProgrammingScreenTest::runner_, *locator_}, scriptDir_);
+        return tool;
+    }
+
+    FirmwareIntegrationTestStep* makeStep(DeviceManufacturingWorkflowProvider& workflow) {
+        auto* step = new FirmwareIntegrationTestStep(runner_, workflow, window_.get());
+        window_->resize(1000, 700);
+        step->setGeometry(window_->rect());
+        step->show();
+        return step;
+    }
+
+    QString scriptDir_;
+    std::shared_ptr<FirmwareIntegrationTestRunner> runner_;
+};
+
+TEST_F(IntegrationTestStepTest, StreamsColourlessLinesAndRecordsTheResult) {
+    writeScript();
+    test::ToolStandin tool = python();
+    tool.script(nlohmann::json::array(
+        {{{"output",
+           {{{"stdout", "\x1b[32mPASS\x1b[0m commands\r\nchecking 480 Hz\rFAIL rate 960"}},
+            {{"stdout", " PASS retry\n"}},
+            {{"stderr", "\x1b[31mPASS\x1b[0m on the error stream\n"}},
+            {{"stdout", "FAIL sample rate\n"}}}},
+          {"exitCode", 3}}}));
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::plate);
+    auto* step = makeStep(workflow);
+    RunningTask<void> run(FirmwareIntegrationTestStepState::runTest(&step->state()));
+    ASSERT_TRUE(run.waitUntilDone());
+
+    const QStringList& lines = step->state().logLines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "$ " + tool.path() + " -u test_integration.py");
+    EXPECT_EQ(lines[1], "(working dir: " + scriptDir_ + ")");
+    // The two streams interleave as they arrive; each keeps its own order.
+    const QStringList output = lines.mid(3);
+    QStringList errors = output.filter(QRegularExpression("^\\[stderr\\]"));
+    QStringList standard = output;
+    standard.removeAll(errors.value(0));
+    EXPECT_EQ(standard, (QStringList{"PASS commands", "checking 480 Hz", "FAIL rate 960 PASS retry",
+                                     "FAIL sample rate"}));
+    EXPECT_EQ(errors, QStringList{"[stderr] PASS on the error stream"});
+    EXPECT_EQ(tool.calls()[0].args, (QStringList{"-u", "test_integration.py"}));
+    EXPECT_EQ(tool.calls()[0].cwd, scriptDir_);
+    EXPECT_EQ(step->state().exitCode(), 3);
+    EXPECT_FALSE(workflow.firmwareIntegrationTestPassed());
+    EXPECT_EQ(child<QLabel>(step, "integration_test_banner")->text(), "✖  Tests failed (exit 3)");
+    const QColor green = FirmwareIntegrationTestStep::lineColor("PASS commands");
+    const QColor red = FirmwareIntegrationTestStep::lineColor("[stderr] PASS on the error stream");
+    EXPECT_NE(green, red);
+    EXPECT_EQ(FirmwareIntegrationTestStep::lineColor("FAIL rate 960 PASS retry"), green);
+    EXPECT_EQ(FirmwareIntegrationTestStep::lineColor("FAIL sample rate"), red);
+    EXPECT_EQ(FirmwareIntegrationTestStep::lineColor("[ERROR] x"), red);
+    QCoreApplication::processEvents();
+    saveScreenshot(window_->grab(), "integration_test_failed");
+
+    tool.script(nlohmann::json::array({{{"output", {{{"stdout", "PASS all\n"}}}}}}));
+    RunningTask<void> again(FirmwareIntegrationTestStepState::runTest(&step->state()));
+    ASSERT_TRUE(again.waitUntilDone());
+    EXPECT_EQ(step->state().exitCode(), 0);
+    EXPECT_TRUE(workflow.firmwareIntegrationTestPassed());
+    EXPECT_EQ(step->state().logLines().filter("FAIL").size(), 0);
+    EXPECT_EQ(child<QLabel>(step, "integration_test_banner")->text(), "✔  All tests passed");
+    QCoreApplication::processEvents();
+    saveScreenshot(window_->grab(), "integration_test_passed");
+}
+
+TEST_F(IntegrationTestStepTest, CancelGivesMinusTwo) {
+    writeScript();
+    python().script(nlohmann::json::array(
+        {{{"output", {{{"stdout", "PASS first\n"}}}}, {"exitCode", 0}, {"hang", true}}}));
+    runner_->cancel();  // nothing runs: no effect on the next run
+    std::vector<QString> lines;
+    RunningTask<int> run(runner_->run([&](const QString& line) { lines.push_back(line); }));
+    while (std::find(lines.begin(), lines.end(), "PASS first") == lines.end())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    runner_->cancel();
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_EQ(run.value(), -2);
+    EXPECT_EQ(lines.back(), "[CANCELLED] Test run cancelled by user.");
+}
+
+TEST_F(IntegrationTestStepTest, AMissingScriptGivesMinusOne) {
+    python();
+    std::vector<QString> lines;
+    RunningTask<int> run(runner_->run([&](const QString& line) { lines.push_back(line); }));
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_EQ(run.value(), -1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[ERROR] Script not found at: " + scriptDir_ + "/test_integration.py");
+    EXPECT_TRUE(lines[1].startsWith("[ERROR] "));
+}
+
+TEST_F(IntegrationTestStepTest, LogCapAndNotApplicableOverlay) {
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::cable);
+    auto* step = makeStep(workflow);
+    EXPECT_TRUE(step->notApplicableLayer()->isVisible());
+    EXPECT_TRUE(step->notApplicableLayer()->text().endsWith("Tenvo can proceed to the next step."));
+    EXPECT_FALSE(child<QPushButton>(step, "run_integration_test")->isEnabled());
+    EXPECT_TRUE(FirmwareIntegrationTestStep::notApplicableText(std::nullopt)
+                    .contains("This device can proceed"));
+    QCoreApplication::processEvents();
+    saveScreenshot(window_->grab(), "integration_test_not_applicable");
+
+    for (int i = 1; i <= 5001; ++i)
+        step->state().appendLine(QString::number(i));
+    EXPECT_EQ(step->state().logLines().size(), 5000);
+    EXPECT_EQ(step->state().logLines().front(), "2");
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+class SerialNumberStepTest : public ProgrammingScreenTest {
+  protected:
+    SerialNumberStepTest() { workflow_.setDeviceType(DeviceType::plate); }
+
+    SerialNumberStep* makeStep() {
+        auto* step = new SerialNumberStep({{ProgrammingScreenTest::runner_, *locator_},
+                                           scanner_,
+                                           ports_,
+                                           serials_,
+                                           workflow_,
+                                           clock_,
+                                           dialogs_,
+                                           std::string("admin@example.com")},
+                                          window_.get());
+        window_->resize(800, 900);
+        step->setGeometry(window_->rect());
+        step->show();
+        return step;
+    }
+
+    template <typename T>
+    static void await(QCoro::Task<T> task) {
+        RunningTask<T> run(std::move(task));
+        ASSERT_TRUE(run.waitUntilDone());
+    }
+
+    // A CP210xSMT stand-in and the plate configuration where the programmer looks.
+    test::ToolStandin installCp210x() {
+        test::ToolStandin tool(locator_->inToolsFolder("cp210x_programming/xpress/CP210xSMT"));
+        const QString config = locator_->inToolsFolder(
+            "cp210x_programming/xpress/Simplicity_Studio/Stadex/Stadex.configuration");
+        QDir().mkpath(QFileInfo(config).absolutePath());
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("config");
+        return tool;
+    }
+
+    PortListBridgeScanner scanner_{ports_};
+    SerialNumberService serials_{cloud_, clock_};
+    DeviceManufacturingWorkflowProvider workflow_{calibration_};
+};
+
+TEST_F(SerialNumberStepTest, PortsInTextOrderAndGeneratedForms) {
+    ports_.addPort(usbPort("COM3", 0, 0));
+    ports_.addPort(usbPort("COM10", 0, 0));
+    workflow_.setDeviceType(DeviceType::groin);
+    SerialNumberStep* step = makeStep();
+    SerialNumberStepState& state = step->state();
+    await(state.scanPorts());
+    EXPECT_EQ(state.ports(), (QStringList{"COM10", "COM3"}));
+    EXPECT_EQ(state.selectedPort(), "COM10");
+
+    const QString monthYear = clock_.now().toString("MMyy");
+    await(state.generateNextSerialNumber());
+    EXPECT_EQ(state.serialText(), "GR-R04" + monthYear + "-0001");
+    EXPECT_EQ(workflow_.serialNumber(), state.serialText().toStdString());
+    state.setPcbVersion2(false);
+    await(state.generateNextSerialNumber());
+    EXPECT_TRUE(state.serialText().startsWith("GROIN-R3B1-" + monthYear));
+    QCoreApplication::processEvents();
+    screenshot("serial_number_step_groin");
+}
+
+TEST_F(SerialNumberStepTest, RefusalsBeforeProgramming) {
+    SerialNumberStep* step = makeStep();
+    step->state().setSerialText("   ");
+    await(SerialNumberStepState::programSerialNumber(&step->state()));
+    EXPECT_EQ(workflow_.errorMessage(), "Please enter a serial number");
+    step->state().setSerialText("PLATE-R5B1-0125-0001");
+    await(SerialNumberStepState::programSerialNumber(&step->state()));
+    EXPECT_EQ(workflow_.errorMessage(), "Please select a color variant for Stadex");
+    EXPECT_TRUE(cloud_.calls().empty());
+    QCoreApplication::processEvents();
+    screenshot("serial_number_step_plate");
+}
+
+TEST_F(SerialNumberStepTest, ALockedBridgeIsReportedWithNestedPrefixes) {
+    ports_.addPort(usbPort("COM4", 0x10C4, 0xEA60));
+    installCp210x().script(nlohmann::json::array(
+        {{{"output", {{{"stderr", "Error: device locked"}}}}, {"exitCode", 2}}}));
+    SerialNumberStep* step = makeStep();
+    await(step->state().initializeServices());
+    step->state().setColor(QStringLiteral("Blue"));
+    step->state().setSerialText("PLATE-R5B1-0125-0001");
+    await(SerialNumberStepState::programSerialNumber(&step->state()));
+    EXPECT_EQ(workflow_.errorMessage(),
+              "Failed to program device: Exception: Failed to program device: Exception: Device "
+              "is locked and cannot be reprogrammed");
+    EXPECT_FALSE(step->state().isProgramming());
+}
+
+TEST_F(SerialNumberStepTest, ABridgeProgrammingIsRecordedEvenWhenTheStepHasGone) {
+    ports_.addPort(usbPort("COM4", 0x10C4, 0xEA60));
+    installCp210x();
+    SerialNumberStep* step = makeStep();
+    await(step->state().initializeServices());
+    await(step->state().scanPorts());
+    step->state().setColor(QStringLiteral("Grey"));
+    step->state().setNotes(QStringLiteral("first batch"));
+    step->state().setSerialText("PLATE-R5B1-0125-0001");
+    RunningTask<void> run(SerialNumberStepState::programSerialNumber(&step->state()));
+    delete step;
+    ASSERT_TRUE(run.waitUntilDone());
+    ASSERT_FALSE(cloud_.calls().empty());
+    const auto& record = cloud_.calls().back();
+    EXPECT_EQ(record.functionName, "record_serial_number");
+    EXPECT_EQ(record.data["serial_number"], "PLATE-R5B1-0125-0001");
+    EXPECT_EQ(record.data["color_variant"], "Grey");
+    EXPECT_EQ(record.data["notes"], "first batch");
+    EXPECT_EQ(workflow_.comPort(), "COM4");
+    EXPECT_EQ(workflow_.selectedColor(), "Grey");
+}
+
+TEST_F(SerialNumberStepTest, ACableTakesTheEsp32RoadEvenWithABridgePresent) {
+    ports_.addPort(usbPort("COM4", 0x10C4, 0xEA60));
+    test::ToolStandin bridge = installCp210x();
+    workflow_.setDeviceType(DeviceType::cable);
+    SerialNumberStep* step = makeStep();
+    await(step->state().initializeServices());
+    await(step->state().scanPorts());
+    step->state().setSerialText("CABLE-R6B1-0125-0001");
+    await(SerialNumberStepState::programSerialNumber(&step->state()));
+    // No esptool in the tools folder: the ESP32 road fails without its cause.
+    EXPECT_EQ(workflow_.errorMessage(),
+              "Failed to program device: Exception: Failed to program device");
+    EXPECT_TRUE(bridge.calls().empty());
+}
+
+TEST(SerialNumberSearchTest, MatchesAnyCase) {
+    std::vector<SerialNumberForCloud> rows(3);
+    rows[0].serialNumber = "PLATE-1";
+    rows[0].userEmail = "Admin@example.com";
+    rows[1].serialNumber = "PLATE-2";
+    rows[1].pcName = "ADM-PC";
+    rows[2].serialNumber = "PLATE-3";
+    const auto shown = SerialNumberStepState::filterSerialNumbers(rows, "adm");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].serialNumber, "PLATE-2");
+    EXPECT_EQ(SerialNumberStepState::filterSerialNumbers(rows, "").size(), 3u);
+    const QDateTime now = QDateTime::fromString("2025-01-10T12:00:00Z", Qt::ISODate);
+    EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-07T11:00:00Z", now), "3d ago");
+    EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-10T07:30:00Z", now), "4h ago");
+    EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-10T11:58:30Z", now), "1m ago");
+    EXPECT_EQ(SerialNumberStepState::timeAgo("2025-01-11T00:00:00Z", now), "Just now");
+    EXPECT_EQ(SerialNumberStepState::timeAgo("yesterday", now), "");
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+class SerialSectionTest : public ProgrammingScreenTest {
+  protected:
+    DeviceSerialProgrammingSection* makeSection() {
+        auto* section =
+            new DeviceSerialProgrammingSection({{ProgrammingScreenTest::runner_, *locator_},
+                                                scanner_,
+                                                ports_,
+                                                serials_,
+                                                clock_,
+                                                std::string("admin@example.com"),
+                                                choosePort_},
+                                               dialogs_, window_.get());
+        window_->resize(700, 1250);
+        section->setGeometry(window_->rect());
+        section->show();
+        settle();
+        return section;
+    }
+
+    // Lets the started tasks (chip detection, scan, cloud calls) finish.
+    static void settle() {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    void installCp210x() {
+        test::ToolStandin tool(locator_->inToolsFolder("cp210x_programming/xpress/CP210xSMT"));
+        for (const char* product : {"Stadex", "Adlox"}) {
+            const QString config = locator_->inToolsFolder(
+                QStringLiteral("cp210x_programming/xpress/Simplicity_Studio/%1/%1.configuration")
+                    .arg(product));
+            QDir().mkpath(QFileInfo(config).absolutePath());
+            QFile file(config);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("config");
+        }
+    }
+
+    SerialPortInfo bridgePort(const std::string& name, std::optional<std::string> serial) {
+        SerialPortInfo info = usbPort(name, 0x10C4, 0xEA60);
+        info.usbSerial = serial;
+        info.description = "Adlox Groin Device";
+        return info;
+    }
+
+    PortListBridgeScanner scanner_{ports_};
+    SerialNumberService serials_{cloud_, clock_};
+    std::function<QCoro::Task<std::optional<QString>>(QStringList)> choosePort_;
+};
+
+TEST_F(SerialSectionTest, SelectingANamedDeviceOffersItsRename) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    ports_.addPort(bridgePort("/dev/ttyUSB1", "GROIN-R3B1-0124-0007"));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    ASSERT_EQ(state.devices().size(), 2u);
+    EXPECT_EQ(state.devices()[0].serialNumber, "GROIN-R3B1-0124-0007");
+    EXPECT_EQ(state.statusMessage(), "Found 2 device(s): 1 named, 1 unnamed");
+    state.selectDevice(state.devices()[0]);
+    EXPECT_EQ(state.selectedDeviceType(), DeviceType::groin);
+    EXPECT_EQ(state.serialText(), "GROIN-R3B1-0124-0007");
+    EXPECT_EQ(state.productText(), "Adlox Groin Device");
+    auto* program = child<QPushButton>(section, "serial_section_program");
+    EXPECT_EQ(program->text(), "Program Device Now");
+    state.setSerialText("GROIN-R3B1-0124-0008");
+    EXPECT_EQ(program->text(), "Rename Device Now");
+    EXPECT_TRUE(child<QLabel>(section, "serial_section_rename_warning")->isVisible());
+    screenshot("serial_section_rename");
+}
+
+TEST_F(SerialSectionTest, RescansTwoSecondsAfterSuccessAndRecordsAfterTheSectionClosed) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    QPointer<DeviceSerialProgrammingSectionState> state(&section->state());
+    state->onDeviceTypeChanged(DeviceType::groin);
+    settle();
+    state->setSerialText("GROIN-R3B1-0124-0009");
+    RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(state));
+    while (state->isProgramming())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle();
+    EXPECT_EQ(state->statusMessage(), "Device programmed successfully!");
+    ASSERT_TRUE(run.waitUntilDone());
+    ports_.removePort("/dev/ttyUSB0");
+    ports_.addPort(bridgePort("/dev/ttyUSB0", "GROIN-R3B1-0124-0009"));
+    clock_.advance(std::chrono::milliseconds(1999));
+    settle();
+    EXPECT_FALSE(state->devices()[0].serialNumber);
+    clock_.advance(std::chrono::milliseconds(1));
+    settle();
+    EXPECT_EQ(state->devices()[0].serialNumber, "GROIN-R3B1-0124-0009");
+
+    // A programming whose section closes before it ends is recorded all the same.
+    cloud_.hold();
+    state->setSerialText("GROIN-R3B1-0124-0010");
+    RunningTask<void> second(DeviceSerialProgrammingSectionState::programDevice(state));
+    while (state->isProgramming())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    delete section;
+    cloud_.release();
+    ASSERT_TRUE(second.waitUntilDone());
+    std::vector<std::string> recorded;
+    for (const auto& call : cloud_.calls())
+        if (call.functionName == "record_serial_number")
+            recorded.push_back(call.data["serial_number"]);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"GROIN-R3B1-0124-0009", "GROIN-R3B1-0124-0010"}));
+}
+
+TEST_F(SerialSectionTest, AFailedRecordShowsBesideTheSuccess) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    state.onDeviceTypeChanged(DeviceType::groin);
+    settle();
+    state.setSerialText("GROIN-R3B1-0124-0011");
+    cloud_.failEveryCall("registry offline");
+    RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
+    while (state.isProgramming())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle();
+    EXPECT_EQ(state.statusMessage(), "Device programmed successfully!");
+    ASSERT_TRUE(state.errorMessage());
+    EXPECT_TRUE(state.errorMessage()->startsWith("Failed to record serial number: Exception: "))
+        << state.errorMessage()->toStdString();
+    ASSERT_TRUE(run.waitUntilDone());
+    cloud_.failEveryCall(std::nullopt);
+}
+
+TEST_F(SerialSectionTest, TenvoWithTwoPortsAsksAndCancelReturnsToIdle) {
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x1A86, 0x7523));
+    ports_.addPort(usbPort("/dev/ttyUSB1", 0x1A86, 0x7523));
+    test::ToolStandin(
+        locator_->inToolsFolder("esp32_programming/" + ToolSpec::executableName("esptool")));
+    QStringList asked;
+    choosePort_ = [&asked](QStringList ports) -> QCoro::Task<std::optional<QString>> {
+        asked = ports;
+        co_return std::nullopt;
+    };
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    EXPECT_EQ(state.errorMessage(),
+              "No supported USB-to-serial chip detected. Please connect a device.");
+    state.onDeviceTypeChanged(DeviceType::cable);
+    settle();
+    state.setSerialText("CABLE-R6B1-0125-0001");
+    RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_EQ(asked, (QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
+    EXPECT_FALSE(state.isProgramming());
+    EXPECT_FALSE(state.statusMessage());
+    EXPECT_FALSE(state.errorMessage());
+    screenshot("serial_section_tenvo");
+}
+
+TEST_F(SerialSectionTest, PortDialogAnswersTheChosenPortOrNone) {
+    RunningTask<std::optional<QString>> chosen(
+        DeviceSerialProgrammingSection::showPortSelectionDialog(dialogs_, {"COM3", "COM4"}));
+    ASSERT_EQ(dialogs_.openDialogs(), QStringList{"select_tenvo_port"});
+    dialogs_.closeTopDialog(QStringLiteral("COM4"));
+    ASSERT_TRUE(chosen.waitUntilDone());
+    EXPECT_EQ(chosen.value(), "COM4");
+    RunningTask<std::optional<QString>> cancelled(
+        DeviceSerialProgrammingSection::showPortSelectionDialog(dialogs_, {"COM3", "COM4"}));
+    dialogs_.closeTopDialog();
+    ASSERT_TRUE(cancelled.waitUntilDone());
+    EXPECT_FALSE(cancelled.value());
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,254 @@
+// The shared HTTP client's limits on a manual clock, against small loopback servers.
+#include "platform/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "platform/environment_proxy_factory.h"
+#include "platform/proxy_http_client.h"
+#include "support/manual_clock.h"
+#include "support/qt_application.h"
+#include "support/running_task.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A loopback server that accepts connections and answers nothing; it reads what it gets only
+// when told to (so a client's upload stalls in the socket buffers), and answers when told.
+class QuietServer {
+  public:
+    QuietServer() {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                // A small buffer: a large body stalls until the server reads.
+                socket->setReadBufferSize(16 * 1024);
+                sockets_.push_back(socket);
+            }
+        });
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+    std::size_t connections() const { return sockets_.size(); }
+    // Bytes of the first client's request taken in so far.
+    qint64 receivedBytes() const {
+        return sockets_.empty() ? 0 : sockets_.front()->bytesAvailable();
+    }
+
+    // From now on reads everything the first client sends (polling, so that no arrival is
+    // missed) and answers 200 once `bodyBytes` of body arrived.
+    void readAllAndAnswer(qsizetype bodyBytes) {
+        QTcpSocket* socket = sockets_.front();
+        socket->setReadBufferSize(0);
+        auto received = std::make_shared<QByteArray>();
+        auto* reader = new QTimer(socket);
+        QObject::connect(reader, &QTimer::timeout, socket, [socket, reader, received, bodyBytes] {
+            received->append(socket->readAll());
+            const qsizetype headerEnd = received->indexOf("\r\n\r\n");
+            if (headerEnd >= 0 && received->size() - headerEnd - 4 >= bodyBytes) {
+                reader->stop();
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+            }
+        });
+        reader->start(2);
+    }
+
+  private:
+    QTcpServer server_;
+    std::vector<QTcpSocket*> sockets_;
+};
+
+class HttpClientTest : public testing::Test {
+  protected:
+    HttpClientTest() {
+        test::qtApplication();
+        // No proxy, whatever the environment of the test run says.
+        network_.setProxyFactory(
+            new EnvironmentProxyFactory([](const char*) { return QString(); }));
+    }
+
+    // Waits until the client's one reply reports its request as sent.
+    void waitUntilSent() {
+        auto* reply = network_.findChild<QNetworkReply*>();
+        ASSERT_NE(reply, nullptr);
+        QSignalSpy sent(reply, &QNetworkReply::requestSent);
+        ASSERT_TRUE(test::waitUntil([&] { return sent.count() > 0; }));
+    }
+
+    test::ManualClock clock_;
+    QNetworkAccessManager network_;
+    HttpClient client_{clock_, network_};
+};
+
+TEST_F(HttpClientTest, OnlyHttpsOrPlainHttpToThisMachineIsSent) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://db.example.com/users/u.json", true},
+        {"http://127.0.0.1:8080/db/", true},
+        {"http://127.3.4.5/db/", true},
+        {"http://[::1]:8080/db/", true},
+        {"http://localhost:9/x", true},
+        {"http://db.example.com/users/u.json", false},
+        {"http://10.0.0.1/db/", false},
+        {"ftp://127.0.0.1/x", false},
+        {"not a url", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HttpClient::isAllowed(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+
+    test::RunningTask<HttpResponse> refused(
+        client_.send({"GET", QUrl("http://db.example.com/users/u.json?auth=secret"), {}, {}, {}}));
+    ASSERT_TRUE(refused.isDone());
+    EXPECT_THROW(refused.value(), RefusedRequestError);
+    EXPECT_EQ(refused.errorText().find("secret"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, ARefusedPortIsANetworkErrorWithoutTheUrl) {
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        port = closed.serverPort();
+    }
+    test::RunningTask<HttpResponse> request(
+        client_.send({"GET",
+                      QUrl(QStringLiteral("http://127.0.0.1:%1/db/x.json?auth=tok").arg(port)),
+                      {},
+                      {},
+                      {}}));
+    ASSERT_TRUE(request.waitUntilDone());
+    try {
+        request.value();
+        FAIL() << "no error";
+    } catch (const HttpNetworkError& e) {
+        EXPECT_EQ(e.reason(), "Connection refused");
+        EXPECT_EQ(e.systemText(), "ConnectionRefusedError");
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Connection refused (ConnectionRefusedError)");
+    }
+}
+
+// A loopback port whose connections are never made: it listens with a backlog that two
+// connections fill, so the kernel drops every later SYN and a client stays connecting.
+class UnansweredPort {
+  public:
+    UnansweredPort() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener_, 0);
+        socklen_t length = sizeof(address);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int& filler : fillers_) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        }
+    }
+    ~UnansweredPort() {
+        for (const int filler : fillers_)
+            ::close(filler);
+        ::close(listener_);
+    }
+
+    quint16 port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int fillers_[2] = {-1, -1};
+    quint16 port_ = 0;
+};
+
+TEST_F(HttpClientTest, AConnectionNotMadeWithinTenSecondsFails) {
+    UnansweredPort port;
+    test::RunningTask<HttpResponse> request(
+        client_.send({"GET",
+                      QUrl(QStringLiteral("http://127.0.0.1:%1/db/x.json").arg(port.port())),
+                      {},
+                      {},
+                      {}}));
+    auto* reply = network_.findChild<QNetworkReply*>();
+    ASSERT_NE(reply, nullptr);
+    QSignalSpy connecting(reply, &QNetworkReply::socketStartedConnecting);
+    ASSERT_TRUE(test::waitUntil([&] { return connecting.count() > 0; }));
+    clock_.advance(9'999ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(request.isDone());
+    clock_.advance(1ms);
+    ASSERT_TRUE(request.waitUntilDone());
+    try {
+        request.value();
+        FAIL() << "no error";
+    } catch (const HttpNetworkError& e) {
+        EXPECT_EQ(e.reason(), "Connection timed out");
+    }
+}
+
+TEST_F(HttpClientTest, TheCallersLimitCoversTheWaitForTheReply) {
+    QuietServer server;
+    test::RunningTask<HttpResponse> request(
+        client_.send({"GET",
+                      QUrl(QStringLiteral("http://127.0.0.1:%1/slow").arg(server.port())),
+                      {},
+                      {},
+                      std::chrono::milliseconds(15s)}));
+    waitUntilSent();
+    // Sent: the connect limit no longer applies.
+    clock_.advance(14s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(request.isDone());
+    clock_.advance(1s);
+    ASSERT_TRUE(request.waitUntilDone());
+    EXPECT_THROW(request.value(), HttpTimeoutError);
+    EXPECT_EQ(request.errorText(), "TimeoutException: No reply within 15 s");
+}
+
+TEST_F(HttpClientTest, ALongUploadIsNotCutByTheConnectLimit) {
+    // 5 MB to a reader that takes nothing for longer than the connect limit.
+    QuietServer server;
+    const qsizetype size = 5 * 1024 * 1024;
+    test::RunningTask<HttpResponse> request(
+        client_.send({"POST",
+                      QUrl(QStringLiteral("http://127.0.0.1:%1/save").arg(server.port())),
+                      {{"Content-Type", "application/octet-stream"}},
+                      QByteArray(size, 'x'),
+                      {}}));
+    // Qt reports the request as sent once its header and the first part of the body are on
+    // their way; the rest waits for the reader.
+    waitUntilSent();
+    EXPECT_LT(server.receivedBytes(), size);
+    clock_.advance(30s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(request.isDone());
+    server.readAllAndAnswer(size);
+    ASSERT_TRUE(request.waitUntilDone());
+    EXPECT_EQ(request.value().statusCode, 200);
+    EXPECT_EQ(request.value().body, "ok");
+}
+
+TEST_F(HttpClientTest, TheSharedClientIsOneForTheProcess) {
+    EXPECT_EQ(&ProxyHttpClient::client(), &ProxyHttpClient::client());
+}
+
+}  // namespace
+}  // namespace vg

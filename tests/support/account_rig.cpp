@@ -1,0 +1,105 @@
+#include "support/account_rig.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+
+#include "account/cloud_database.h"
+#include "support/running_task.h"
+
+namespace vg::test {
+
+AccountRig::AccountRig(ManualClock& clock, const QString& seedFile, Parts parts)
+    : clock(clock), cloud(clock, seedFile), crashReporter(clock), parts_(parts) {
+    CrashReportOptions options;
+    options.dsn = cloud.crashDsn();
+    crashReporter.start(options);
+    build();
+}
+
+AccountRig::~AccountRig() {
+    // Lets the waits that run on the clock end (a tag library's delay, a refresh's pause)
+    // before their owners go, so that no coroutine is left suspended on this clock.
+    clock.advance(std::chrono::seconds(5));
+    settle();
+    organisation_.reset();
+    tags_.reset();
+    auth_.reset();
+}
+
+Urls AccountRig::urls() const {
+    BuildSettings settings;
+    settings.identityUrl = cloud.identityUrl();
+    settings.tokenUrl = cloud.tokenUrl();
+    settings.databaseUrl = cloud.databaseUrl();
+    settings.functionsBaseUrl = cloud.functionsUrl();
+    settings.storageUrl = cloud.storageUrl();
+    return Urls(settings);
+}
+
+void AccountRig::build() {
+    auth_ = std::make_unique<WindowsAuthProvider>(urls(), cloud.apiKey(), preferences.preferences(),
+                                                  credentials, crashReporter, clock);
+    if (parts_ == Parts::all) {
+        const CloudDatabase database(urls(), HttpClient(clock));
+        tags_ = std::make_unique<TagsProvider>(database, ListSession::of(*auth_), clock);
+        organisation_ =
+            std::make_unique<OrganisationProvider>(*auth_, database, crashReporter, clock);
+        organisation_->attachTags(tags_.get());
+    }
+    RunningTask<void> initialized(auth_->ensureInitialized());
+    initialized.waitUntilDone();
+    settle();
+}
+
+void AccountRig::restart() {
+    organisation_.reset();
+    tags_.reset();
+    auth_.reset();
+    preferences.restart();
+    build();
+}
+
+void AccountRig::signIn(const QString& email, const QString& password) {
+    RunningTask<void> login(auth_->login(email, password));
+    if (!login.waitUntilDone())
+        throw std::runtime_error("the sign-in did not end");
+    login.value();
+    settle();
+}
+
+void AccountRig::signOut() {
+    RunningTask<void> signOut(auth_->signOutAll());
+    signOut.waitUntilDone();
+    settle();
+}
+
+void AccountRig::waitForOrganisation() {
+    OrganisationProvider& org = *organisation_;
+    waitUntil([&] {
+        return !org.activeOrganisationId().isEmpty() && !org.isFetchingData() &&
+               org.athleteGetter().isLoaded() && org.teamListProvider().isLoaded() &&
+               org.exerciseGetter().isLoaded();
+    });
+    clock.advance(TagsProvider::loadDelay);
+    waitUntil([&] { return tags_->isInitialized(); });
+}
+
+void AccountRig::settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool AccountRig::waitUntil(const std::function<bool()>& condition) {
+    return test::waitUntil(condition);
+}
+
+int AccountRig::requestsTo(const QString& pathPart) const {
+    int count = 0;
+    for (const QJsonValue& entry : cloud.requestLog()) {
+        if (entry.toObject().value(QStringLiteral("path")).toString().contains(pathPart))
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace vg::test

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "account/organisation_provider.h"
+#include "account/tags_provider.h"
+#include "account/windows_auth_provider.h"
+#include "platform/crash_reporter.h"
+#include "platform/memory_credential_store.h"
+#include "platform/urls.h"
+#include "support/cloud_server.h"
+#include "support/manual_clock.h"
+#include "support/preferences_folder.h"
+
+namespace vg::test {
+
+// The account side against vg-cloud in-process, on the test's manual clock: the sign-in
+// session over a preferences folder and an in-memory credential store, the organisation
+// provider with its lists and the tag library, and a crash reporter sending to vg-cloud's sink.
+// Network replies arrive through the event loop; the helpers wait for them (a real-time guard
+// against hangs, never a timing) and move the clock only where they say so.
+class AccountRig {
+  public:
+    // `session only`: the sign-in session without the organisation side.
+    enum class Parts { all, sessionOnly };
+
+    explicit AccountRig(ManualClock& clock, const QString& seedFile = CloudServer::defaultSeed(),
+                        Parts parts = Parts::all);
+    ~AccountRig();
+
+    ManualClock& clock;
+    CloudServer cloud;
+    PreferencesFolder preferences;
+    MemoryCredentialStore credentials;
+    CrashReporter crashReporter;
+
+    // The cloud's base URLs.
+    Urls urls() const;
+    WindowsAuthProvider& auth() { return *auth_; }
+    OrganisationProvider& organisation() { return *organisation_; }
+    TagsProvider& tags() { return *tags_; }
+
+    // Signs in and waits for the session; throws SignInError.
+    void signIn(const QString& email, const QString& password);
+    void signOut();
+    // Waits until the user's organisation and its lists are loaded, then moves the clock past
+    // the tag library's delay and waits for the library.
+    void waitForOrganisation();
+    // Processes the events that are due, a few rounds.
+    static void settle();
+    // Waits (guarded by real time) until the condition holds.
+    static bool waitUntil(const std::function<bool()>& condition);
+
+    // Builds the session (and all that follows it) again over the same stores, as at a restart.
+    void restart();
+    // Requests at vg-cloud whose path contains the text.
+    int requestsTo(const QString& pathPart) const;
+
+  private:
+    void build();
+
+    Parts parts_;
+    std::unique_ptr<WindowsAuthProvider> auth_;
+    std::unique_ptr<TagsProvider> tags_;
+    std::unique_ptr<OrganisationProvider> organisation_;
+};
+
+}  // namespace vg::test

@@ -1,0 +1,301 @@
+// The firmware dialogs over the device link rig with stand-in images: what they show for each
+// device and state, the update they run into the simulated device, and how it ends.
+#include "widgets/firmware_update_dialog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "device/ble/simulated_ble_peripheral.h"
+#include "device/firmware/after_connection_dialog_manager.h"
+#include "device/firmware/firmware_dialogs.h"
+#include "platform/asset_locator.h"
+#include "support/firmware_rig.h"
+#include "support/task_result.h"
+#include "widget_test_fixture.h"
+#include "widgets/app_theme.h"
+#include "widgets/dialog_barrier.h"
+#include "widgets/firmware_dialogs_registration.h"
+#include "widgets/use_usb_for_firmware_update_dialog.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FirmwareRig;
+using test::SimulatedDevicePeer;
+
+Device bluetoothCable(DeviceFirmwareVersion version) {
+    Device device;
+    device.deviceType = DeviceType::cable;
+    device.serialNumber = "CABLE-R2B1-0125-0042";
+    device.productName = "Tenvo";
+    device.firmwareVersion = version;
+    return device;
+}
+
+Device hubPlate(DeviceFirmwareVersion hubVersion) {
+    Device device;
+    device.deviceType = DeviceType::plate;
+    device.serialNumber = "PL-R010124-0001";
+    device.bridgeSerialNumber = "BR-2404-0007";
+    device.productName = "Stadex";
+    device.isBridge = true;
+    device.firmwareVersion = hubVersion;
+    device.metaData = StadexMetaData({1, 6, 0}, true, ADCType::CS5530);
+    return device;
+}
+
+class FirmwareDialogTest : public test::WidgetTest {
+  protected:
+    FirmwareDialogTest() {
+        static const int fonts = AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR));
+        EXPECT_GT(fonts, 0);
+        AppTheme::apply(*qApp, 1.0);
+    }
+
+    // The dialog on a dark backdrop of its own, for its pictures.
+    FirmwareUpdateDialog* showDialog(bool isBridge = false) {
+        backdrop_ = std::make_unique<QWidget>();
+        backdrop_->setObjectName(QStringLiteral("backdrop"));
+        backdrop_->setStyleSheet(QStringLiteral("QWidget#backdrop { background: #1B232B; }"));
+        auto* layout = new QHBoxLayout(backdrop_.get());
+        layout->setContentsMargins(24, 24, 24, 24);
+        dialog_ = new FirmwareUpdateDialog(rig_.link.dialogs, *rig_.provider, *rig_.link.facade,
+                                           isBridge);
+        layout->addWidget(dialog_);
+        backdrop_->show();
+        settle();
+        return dialog_;
+    }
+
+    void settle() {
+        for (int level = 0; level < 3; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    void picture(const QString& name) {
+        settle();
+        backdrop_->adjustSize();
+        saveScreenshot(backdrop_->grab(), name);
+    }
+
+    const TitledSnackbar& lastSnackbar() const { return rig_.link.dialogs.snackbars().back(); }
+
+    FirmwareRig rig_;
+    std::unique_ptr<QWidget> backdrop_;
+    FirmwareUpdateDialog* dialog_ = nullptr;
+};
+
+TEST_F(FirmwareDialogTest, ReadyShowsTheVersionsAndTheDuration) {
+    rig_.firmware.addWholeCatalogue();
+    rig_.link.connectBluetooth(bluetoothCable({9, 0, 0}));
+    FirmwareUpdateDialog* dialog = showDialog();
+    EXPECT_EQ(dialog->width(), 330);
+    EXPECT_EQ(dialog->title()->text(), "Tenvo - update required");
+    EXPECT_EQ(dialog->description()->text(),
+              "Your Tenvo needs a software update to work properly.");
+    EXPECT_EQ(dialog->deviceText()->text(), "Connected device: CABLE-R2B1-0125-0042");
+    EXPECT_EQ(dialog->currentVersion()->text(), "9.0.0");
+    EXPECT_EQ(dialog->requiredVersion()->text(), "12.0.0");
+    EXPECT_TRUE(dialog->durationText()->isVisible());
+    EXPECT_EQ(dialog->durationText()->text(),
+              "Update could take a few minutes. Please be patient - it will improve your product");
+    EXPECT_FALSE(dialog->progressPanel()->isVisible());
+    EXPECT_FALSE(dialog->errorPanel()->isVisible());
+    EXPECT_TRUE(dialog->cancelButton()->isVisible());
+    EXPECT_EQ(dialog->cancelButton()->text(), "Cancel");
+    EXPECT_EQ(dialog->mainButton()->text(), "Start Update");
+    EXPECT_TRUE(dialog->mainButton()->isEnabled());
+    // Every text fits the dialog's width.
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            EXPECT_LE(label->geometry().right(), dialog->width())
+                << label->objectName().toStdString();
+        }
+    }
+    picture("firmware_update_dialog_ready");
+
+    // A cable on the newest image is offered the newest again (from the menu).
+    rig_.link.facade->disconnect();
+    rig_.link.connectBluetooth(bluetoothCable({12, 0, 0}));
+    settle();
+    EXPECT_EQ(dialog->currentVersion()->text(), "12.0.0");
+    EXPECT_EQ(dialog->requiredVersion()->text(), "12.0.0");
+}
+
+TEST_F(FirmwareDialogTest, AfterConnectionACableIsUpdatedOverUsbFromItsDialog) {
+    AfterConnectionDialogManager manager(*rig_.link.facade, *rig_.provider, rig_.link.dialogs,
+                                         rig_.link.connectDialog);
+    const auto image = rig_.firmware.add("assets/firmware/tenvo/tenvo_220925_v12.bin", 6000);
+    auto profile = SimulatedDevicePeer::cable();
+    profile.firmware = {9, 0, 0};
+    const auto peer = rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0042");
+    ASSERT_TRUE(rig_.connectUsb());
+    ASSERT_EQ(rig_.link.dialogs.openDialogs(), QStringList{"firmware_update"});
+
+    FirmwareUpdateDialog* dialog = showDialog();
+    EXPECT_EQ(dialog->title()->text(), "Tenvo - update required");
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    // Preparing: busy with no progress yet.
+    EXPECT_FALSE(dialog->mainButton()->isEnabled());
+    EXPECT_FALSE(dialog->isUpdating());
+    EXPECT_TRUE(dialog->durationText()->isVisible());
+
+    ASSERT_TRUE(rig_.runUntil([&] { return rig_.provider->uploadProgress() >= 40.0; }));
+    settle();
+    EXPECT_TRUE(dialog->isUpdating());
+    EXPECT_TRUE(dialog->progressPanel()->isVisible());
+    EXPECT_FALSE(dialog->cancelButton()->isVisible());
+    EXPECT_FALSE(dialog->durationText()->isVisible());
+    EXPECT_EQ(dialog->mainButton()->text(), "Updating...");
+    EXPECT_FALSE(dialog->mainButton()->isEnabled());
+    const long percent = std::lround(rig_.provider->uploadProgress());
+    EXPECT_EQ(dialog->progressText()->text(), QStringLiteral("%1% complete").arg(percent));
+    EXPECT_EQ(dialog->progressBar()->value(),
+              static_cast<int>(std::lround(rig_.provider->uploadProgress() * 10)));
+    picture("firmware_update_dialog_updating");
+
+    ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
+    settle();
+    EXPECT_EQ(peer->flashedImage(), image);
+    EXPECT_TRUE(peer->imageCommitted());
+    EXPECT_TRUE(rig_.link.dialogs.openDialogs().isEmpty());
+    EXPECT_TRUE(rig_.link.dialogs.history().contains("close all"));
+    EXPECT_EQ(lastSnackbar().title, "Success");
+    EXPECT_EQ(lastSnackbar().message, "Firmware update completed successfully");
+    EXPECT_EQ(lastSnackbar().position, SnackbarPosition::top);
+    EXPECT_EQ(lastSnackbar().color, snackbar_colors::green);
+    EXPECT_EQ(lastSnackbar().duration, 3000ms);
+    EXPECT_FALSE(rig_.link.facade->isConnected());
+}
+
+TEST_F(FirmwareDialogTest, AFailedUpdateStaysOpenWithTheUploadersError) {
+    rig_.firmware.add("assets/firmware/tenvo/tenvo_220925_v12.bin", 3000);
+    auto profile = SimulatedDevicePeer::cable();
+    profile.firmware = {9, 0, 0};
+    const auto peer = rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0042");
+    peer->setBootloaderReply(SimulatedDevicePeer::BootloaderReply::none, 4);
+    ASSERT_TRUE(rig_.connectUsb());
+    FirmwareUpdateDialog* dialog = showDialog();
+    dialog->startUpdate();
+    ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
+    settle();
+    const QString error = QStringLiteral(
+        "Error during firmware update: Exception: Error writing packet: Exception: Response too "
+        "short: null");
+    EXPECT_TRUE(dialog->errorPanel()->isVisible());
+    EXPECT_EQ(dialog->errorText()->text(), "Update failed: " + error);
+    EXPECT_FALSE(dialog->progressPanel()->isVisible());
+    EXPECT_FALSE(dialog->durationText()->isVisible());
+    EXPECT_TRUE(dialog->cancelButton()->isVisible());
+    EXPECT_EQ(dialog->mainButton()->text(), "Start Update");
+    EXPECT_TRUE(dialog->mainButton()->isEnabled());
+    EXPECT_EQ(lastSnackbar().title, "Error");
+    EXPECT_EQ(lastSnackbar().message, "Firmware update failed: " + error);
+    EXPECT_EQ(lastSnackbar().position, SnackbarPosition::bottom);
+    EXPECT_EQ(lastSnackbar().duration, 5000ms);
+    // The USB link ended with the upload.
+    EXPECT_EQ(dialog->deviceText()->text(), "Connected device: Unknown Device");
+}
+
+TEST_F(FirmwareDialogTest, AFailedHubUpdateKeepsTheLinkAndShowsTheFailure) {
+    rig_.firmware.addWholeCatalogue();
+    auto peripheral =
+        std::make_shared<SimulatedBlePeripheral>(rig_.link.clock, SimulatedBlePeripheral::hub());
+    ASSERT_TRUE(rig_.run(peripheral->connectToDevice()).finished);
+    peripheral->setOtaReply(SimulatedBlePeripheral::OtaReply::failure, 3);
+    rig_.link.ble->setDevice(hubPlate({1, 3, 0}));
+    rig_.link.facade->connectToBle(peripheral);
+    QCoreApplication::sendPostedEvents();
+    FirmwareUpdateDialog* dialog = showDialog(true);
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
+    settle();
+    EXPECT_TRUE(rig_.link.facade->isConnected());
+    EXPECT_EQ(dialog->errorText()->text(), "Update failed: Firmware update failed");
+    EXPECT_EQ(lastSnackbar().message, "Firmware update failed: Firmware update failed");
+    EXPECT_EQ(dialog->currentVersion()->text(), "1.3.0");
+    EXPECT_TRUE(dialog->mainButton()->isEnabled());
+    picture("firmware_update_dialog_failed");
+}
+
+TEST_F(FirmwareDialogTest, ThePlatesMenuDialogHasNothingToUpdateTo) {
+    rig_.firmware.addWholeCatalogue();
+    rig_.addUsbDevice(SimulatedDevicePeer::plate(), "PL-R010124-0001");
+    ASSERT_TRUE(rig_.connectUsb());
+    FirmwareUpdateDialog* dialog = showDialog();
+    EXPECT_EQ(dialog->title()->text(), "Stadex - update required");
+    EXPECT_EQ(dialog->currentVersion()->text(), "1.4.2");
+    EXPECT_EQ(dialog->requiredVersion()->text(), "Unknown");
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig_.runUntil([&] { return rig_.link.dialogs.snackbars().size() >= 2; }, 10ms));
+    EXPECT_EQ(rig_.link.dialogs.snackbars()[0].message, "No firmware option selected");
+    EXPECT_EQ(lastSnackbar().message, "Firmware update failed: Unknown error");
+    EXPECT_TRUE(rig_.link.facade->isConnected());
+
+    // Nothing connected: the unknowns.
+    rig_.link.facade->disconnect();
+    settle();
+    EXPECT_EQ(dialog->title()->text(), "Unknown Device - update required");
+    EXPECT_EQ(dialog->description()->text(),
+              "Your device needs a software update to work properly.");
+    EXPECT_EQ(dialog->deviceText()->text(), "Connected device: Unknown Device");
+    EXPECT_EQ(dialog->currentVersion()->text(), "Unknown");
+}
+
+TEST_F(FirmwareDialogTest, TheHubDialogShowsTheWirelessModule) {
+    rig_.firmware.addWholeCatalogue();
+    rig_.link.connectBluetooth(hubPlate({1, 3, 0}));
+    FirmwareUpdateDialog* dialog = showDialog(true);
+    EXPECT_EQ(dialog->title()->text(), "Wireless Module - update required");
+    EXPECT_EQ(dialog->description()->text(),
+              "Your Wireless Module needs a software update to work properly.");
+    EXPECT_EQ(dialog->deviceText()->text(), "Connected device: BR-2404-0007");
+    // The hub's own version, not the plate's.
+    EXPECT_EQ(dialog->currentVersion()->text(), "1.3.0");
+    EXPECT_EQ(dialog->requiredVersion()->text(), "1.5.0");
+    picture("firmware_update_dialog_hub");
+}
+
+TEST_F(FirmwareDialogTest, BothDialogsOpenByNameAndIgnoreClicksOutside) {
+    rig_.firmware.addWholeCatalogue();
+    rig_.link.connectBluetooth(hubPlate({1, 3, 0}));
+    registerFirmwareDialogs(*host_, *rig_.provider, *rig_.link.facade);
+    test::TaskResult<void> shown(showBridgeFirmwareUpdateDialog(*host_, *rig_.provider));
+    auto* dialog = qobject_cast<FirmwareUpdateDialog*>(host_->topDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isBridge());
+    auto* barrier = qobject_cast<DialogBarrier*>(dialog->parentWidget());
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(host_->topDialog(), dialog);
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(shown.isDone());
+
+    rig_.link.facade->disconnect();
+    rig_.link.connectBluetooth(bluetoothCable({9, 0, 0}));
+    test::TaskResult<void> advice(showUseUsbForFirmwareUpdateDialog(*host_));
+    auto* usb = qobject_cast<UseUsbForFirmwareUpdateDialog*>(host_->topDialog());
+    ASSERT_NE(usb, nullptr);
+    EXPECT_EQ(usb->title()->text(), "Tenvo - update required");
+    EXPECT_EQ(usb->message()->text(),
+              "Your Tenvo needs a software update to work properly.\n\nPlease connect your device "
+              "via USB to update the firmware.");
+    QTest::mouseClick(qobject_cast<DialogBarrier*>(usb->parentWidget()), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    EXPECT_FALSE(advice.isDone());
+    saveScreenshot(window_->grab(), "use_usb_for_firmware_update_dialog");
+    auto* ok = usb->findChild<QPushButton*>("okButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(advice.isDone());
+}
+
+}  // namespace
+}  // namespace vg

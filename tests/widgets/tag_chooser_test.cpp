@@ -1,0 +1,304 @@
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "account/cloud_database.h"
+#include "account/tags_provider.h"
+#include "core/result_trial.h"
+#include "platform/build_settings.h"
+#include "platform/http_client.h"
+#include "platform/preferences_store.h"
+#include "platform/run_detached.h"
+#include "platform/urls.h"
+#include "shared_widgets_fixture.h"
+#include "support/cloud_server.h"
+#include "support/recording_file_launcher.h"
+#include "widgets/tag_trial_dropdown.h"
+#include "widgets/tags_for_all.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The token as a finished task (a coroutine of its own: a capturing lambda must not be one).
+QCoro::Task<QString> readyToken(QString token) {
+    co_return token;
+}
+
+// The demo organisation's tag library on vg-cloud: Baseline (g-1), fatigued "after training"
+// (g-2) enabled; Old (g-3) disabled.
+class TagChooserTest : public test::SharedWidgetTest {
+  protected:
+    TagChooserTest() {
+        BuildSettings settings;
+        settings.databaseUrl = server_.databaseUrl();
+        database_ = std::make_unique<CloudDatabase>(Urls(settings), HttpClient(clock_));
+        token_ = signIn("owner@alpha.example", "owner-pass");
+        tags_ = std::make_unique<TagsProvider>(
+            *database_,
+            ListSession{[this] { return readyToken(token_); },
+                        [this] { return signedIn_ ? QStringLiteral("u-owner") : QString(); }},
+            clock_);
+        tags_->setActiveOrganisation([] { return QStringLiteral("org-a"); });
+    }
+
+    QString signIn(const QString& email, const QString& password) {
+        QNetworkAccessManager network;
+        QNetworkRequest request(
+            QUrl(server_.identityUrl() + "accounts:signInWithPassword?key=" + server_.apiKey()));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        const QJsonObject body{
+            {"email", email}, {"password", password}, {"returnSecureToken", true}};
+        QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+        const QByteArray answer = reply->readAll();
+        const QString token = QJsonDocument::fromJson(answer).object().value("idToken").toString();
+        EXPECT_FALSE(token.isEmpty())
+            << answer.toStdString() << " " << reply->errorString().toStdString();
+        delete reply;
+        return token;
+    }
+
+    void loadLibrary() {
+        runDetached(tags_->setOrganizationId("org-a"), "test", "load tags");
+        clock_.advance(TagsProvider::loadDelay);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tags_->isInitialized(); }, 10000));
+    }
+
+    int tagRequests() const {
+        int count = 0;
+        for (const QJsonValue& entry : server_.requestLog())
+            if (QJsonDocument(entry.toObject()).toJson().contains("tag_library"))
+                ++count;
+        return count;
+    }
+
+    TagChooserServices services() {
+        return {*tags_, *host_, launcher_, QUrl("http://127.0.0.1:9/portal/")};
+    }
+
+    test::CloudServer server_{clock_};
+    std::unique_ptr<CloudDatabase> database_;
+    QString token_;
+    bool signedIn_ = true;
+    std::unique_ptr<TagsProvider> tags_;
+    test::RecordingFileLauncher launcher_;
+    std::vector<TagIds> changes_;
+
+    TagChangeAction recordChanges() {
+        return [this](TagIds ids) -> QCoro::Task<> {
+            changes_.push_back(ids);
+            co_return;
+        };
+    }
+};
+
+TEST_F(TagChooserTest, OnlyASpinnerUntilTheFirstFetchEnds) {
+    TagTrialDropdown dropdown(services(), {"g-1"}, recordChanges(), std::nullopt, window_.get());
+    EXPECT_TRUE(dropdown.showsSpinnerOnly());
+    dropdown.resize(300, 40);
+    dropdown.show();
+    grabbed(dropdown, "tag_dropdown_loading");
+    loadLibrary();
+    EXPECT_FALSE(dropdown.showsSpinnerOnly());
+    EXPECT_EQ(dropdown.shownTagIds(), TagIds{"g-1"});
+}
+
+TEST_F(TagChooserTest, DisabledOrDeletedIdsAreNotShownAndDroppedFromTheNextChange) {
+    loadLibrary();
+    TagTrialDropdown dropdown(services(), {"g-3", "g-1", "deleted", "g-2"}, recordChanges(),
+                              std::nullopt, window_.get());
+    dropdown.resize(360, 60);
+    dropdown.show();
+    EXPECT_EQ(dropdown.shownTagIds(), (TagIds{"g-1", "g-2"}));
+    grabbed(dropdown, "tag_dropdown_chips");
+    QTest::mouseClick(dropdown.chipCloseButton("g-2"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes_.size(), 1u);
+    EXPECT_EQ(changes_.back(), TagIds{"g-1"});
+
+    // The owner applies; removing the last chip hands [] and shows the placeholder.
+    dropdown.setTagIds(changes_.back());
+    QTest::mouseClick(dropdown.chipCloseButton("g-1"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes_.back(), TagIds{});
+    dropdown.setTagIds({});
+    EXPECT_EQ(dropdown.findChild<QLabel*>("placeholder")->text(), "Select tags...");
+    EXPECT_FALSE(dropdown.isSaving());
+    grabbed(dropdown, "tag_dropdown_placeholder");
+}
+
+TEST_F(TagChooserTest, TheListSearchesNamesAndDescriptionsIgnoringCase) {
+    loadLibrary();
+    std::optional<TagIds> confirmed;
+    TagListDialog list(
+        services(), {"g-1"}, [&](TagIds ids) { confirmed = ids; }, window_.get());
+    list.show();
+    EXPECT_EQ(list.listedNames(), (QStringList{"Baseline", "fatigued"}));
+    grabbed(list, "tag_list_dialog");
+    list.setSearch("TRAINING");
+    EXPECT_EQ(list.listedNames(), QStringList{"fatigued"});
+    list.setSearch("base");
+    EXPECT_EQ(list.listedNames(), QStringList{"Baseline"});
+    list.setSearch("nothing like it");
+    EXPECT_EQ(list.emptyText(), "No tags yet");
+    list.setSearch("");
+    list.tickBox("g-2")->setChecked(true);
+    QTest::mouseClick(list.okButton(), Qt::LeftButton);
+    ASSERT_TRUE(confirmed.has_value());
+    EXPECT_EQ(*confirmed, (TagIds{"g-1", "g-2"}));
+
+    QTest::mouseClick(list.editButton(), Qt::LeftButton);
+    ASSERT_EQ(launcher_.urls.size(), 1);
+    EXPECT_EQ(launcher_.urls.front().toString(), "http://127.0.0.1:9/portal/#/exercises");
+}
+
+TEST_F(TagChooserTest, TwoQuickRefreshClicksMakeOneRequest) {
+    loadLibrary();
+    const int before = tagRequests();
+    TagListDialog list(services(), {}, nullptr, window_.get());
+    list.show();
+    QTest::mouseClick(list.refreshButton(), Qt::LeftButton);
+    EXPECT_FALSE(list.refreshButton()->isEnabled());
+    QTest::mouseClick(list.refreshButton(), Qt::LeftButton);
+    clock_.advance(TagsProvider::loadDelay);
+    const bool settled = QTest::qWaitFor([&] { return !tags_->isRefreshing(); }, 10000);
+    ASSERT_TRUE(settled) << "requests " << tagRequests() << " before " << before << " refreshing "
+                         << tags_->isRefreshing();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tagRequests() - before, 1);
+    EXPECT_TRUE(list.refreshButton()->isEnabled());
+}
+
+TEST_F(TagChooserTest, SignedOutThereIsNoRefreshOrEditButton) {
+    loadLibrary();
+    signedIn_ = false;
+    tags_->clearOrganization();
+    TagListDialog list(services(), {}, nullptr, window_.get());
+    list.show();
+    EXPECT_EQ(list.refreshButton(), nullptr);
+    EXPECT_EQ(list.editButton(), nullptr);
+    EXPECT_EQ(list.emptyText(), "Log in to use tags");
+    grabbed(list, "tag_list_signed_out");
+}
+
+class TrialDouble : public ResultTrial {};
+
+class TagsForAllTest : public TagChooserTest {
+  protected:
+    TagsForAllTest() { store_ = PreferencesStore::open(dir_.filePath("prefs.json"), clock_); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<PreferencesStore> store_;
+};
+
+TEST_F(TagsForAllTest, CommonTagsThenTheStoredSetLimitedToEnabledTags) {
+    loadLibrary();
+    TrialDouble a, b;
+    a.tags = {"g-1", "g-2"};
+    b.tags = {"g-2", "g-3"};
+    EXPECT_EQ(TagsForAllButton::commonTags({&a, &b}), TagIds{"g-2"});
+    {
+        TagsForAllDialog dialog(services(), *store_, TagsForAllButton::commonTags({&a, &b}), "t",
+                                "d", nullptr, nullptr);
+        EXPECT_FALSE(dialog.isLoading());
+        EXPECT_EQ(dialog.selectedTags(), TagIds{"g-2"});
+    }
+    store_->setStringList(TagsForAllDialog::lastUsedKey, {"g-1", "g-3"});
+    TagsForAllDialog stored(services(), *store_, {"g-2"}, "t", "d", nullptr, nullptr);
+    EXPECT_EQ(stored.selectedTags(), TagIds{"g-1"});
+}
+
+TEST_F(TagsForAllTest, ApplyingReplacesEveryTrialsTagsAndStoresTheSet) {
+    loadLibrary();
+    TrialDouble a, b;
+    a.tags = {"g-1"};
+    b.tags = {"g-1", "g-2"};
+    int applied = 0;
+    TagsForAllButton button(
+        services(), *store_, {&a, &b}, [&] { ++applied; }, window_.get());
+    button.show();
+    EXPECT_TRUE(button.isVisible());
+    grabbed(button, "tags_for_all_button");
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* dialog = host_->topDialog()->findChild<TagsForAllDialog*>();
+    if (!dialog)
+        dialog = qobject_cast<TagsForAllDialog*>(host_->topDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->selectedTags(), TagIds{"g-1"});
+    saveScreenshot(window_->grab(), "tags_for_all_dialog");
+    runDetached(dialog->dropdown()->changeSelection({"g-2"}), "test", "change");
+    QCoreApplication::processEvents();
+    dialog->apply();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.tags, std::vector<std::string>{"g-2"});
+    EXPECT_EQ(b.tags, std::vector<std::string>{"g-2"});
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(store_->getStringList(TagsForAllDialog::lastUsedKey), QStringList{"g-2"});
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
+
+    // An empty selection clears every trial and is stored as [].
+    TagsForAllDialog empty(
+        services(), *store_, {}, "t", "d",
+        [&](TagIds ids) {
+            for (ResultTrial* t : std::vector<ResultTrial*>{&a, &b})
+                t->tags.clear();
+            EXPECT_TRUE(ids.isEmpty());
+        },
+        nullptr);
+    runDetached(empty.dropdown()->changeSelection({}), "test", "change");
+    QCoreApplication::processEvents();
+    empty.apply();
+    EXPECT_TRUE(a.tags.empty());
+    EXPECT_EQ(store_->getStringList(TagsForAllDialog::lastUsedKey), QStringList{});
+
+    TagsForAllButton none(services(), *store_, {}, nullptr, window_.get());
+    EXPECT_TRUE(none.isHidden());
+}
+
+TEST_F(TagsForAllTest, AFailingStoreLeavesTheTagsAndTheDialog) {
+    loadLibrary();
+    // A store whose folder is a file cannot be written.
+    QFile blocker(dir_.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto broken = PreferencesStore::open(dir_.filePath("blocked/prefs.json"), clock_);
+    bool applied = false, closed = false;
+    TagsForAllDialog dialog(
+        services(), *broken, {"g-1"}, "t", "d", [&](TagIds) { applied = true; },
+        [&] { closed = true; });
+    dialog.apply();
+    EXPECT_FALSE(applied);
+    EXPECT_FALSE(closed);
+}
+
+TEST_F(TagsForAllTest, CompareButtonShowsFromTwoItemsAndTurnsOrange) {
+    int presses = 0;
+    CompareButton one(
+        false, [&] { ++presses; }, 1, 2, window_.get());
+    EXPECT_TRUE(one.isHidden());
+    CompareButton two(
+        false, [&] { ++presses; }, 2, 2, window_.get());
+    two.show();
+    EXPECT_TRUE(two.isVisible());
+    EXPECT_EQ(two.text(), "Compare");
+    EXPECT_EQ(two.background(), QColor(0x35, 0x41, 0x50));
+    two.setState(true, 2);
+    EXPECT_EQ(two.text(), "Exit Compare");
+    EXPECT_EQ(two.background(), QColor(0xF4, 0x74, 0x3B));
+    QTest::mouseClick(&two, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    grabbed(two, "compare_button_comparing");
+}
+
+}  // namespace
+}  // namespace vg
