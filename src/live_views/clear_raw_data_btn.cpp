@@ -5,7 +5,7 @@
 #include "live_views/recording_button_style.h"
 #include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
-#include "widgets/line_icon.h"
+#include "widgets/material_icons.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -17,7 +17,7 @@ ClearRawDataBtn::ClearRawDataBtn(LiveViewServices services, QWidget* parent)
     // A square icon button: no text padding.
     setStyleSheet(styleSheet() + QStringLiteral("QAbstractButton { padding: 0; }"));
     setFixedSize(recording_button_style::height, recording_button_style::height);
-    setIcon(LineIcon::icon(LineIconGlyph::trash, QColor::fromRgba(iconColor), iconSize));
+    setIcon(MaterialIcons::icon(QStringLiteral("delete"), iconSize, QColor::fromRgba(iconColor)));
     setIconSize(QSize(iconSize, iconSize));
     connect(&services_.devices, &DeviceConnectionProvider::changed, this,
             &ClearRawDataBtn::rebuild);

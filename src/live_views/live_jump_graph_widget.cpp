@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
 #include "live/live_jump_analysis_provider.h"
+#include "widgets/charts/chart_axis_style.h"
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
 
@@ -30,18 +31,6 @@ TrackballBehavior pageTrackball() {
     trackball.textPixelSize = 12;
     trackball.xSuffix = QStringLiteral(" s");
     return trackball;
-}
-
-// 1, 2 or 5 times a power of ten, at least `raw`.
-double roundStep(double raw) {
-    if (!(raw > 0) || !std::isfinite(raw))
-        return 1;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * magnitude >= raw)
-            return factor * magnitude;
-    }
-    return 10 * magnitude;
 }
 
 // Labels with as many decimals as the axis's grid step needs (the chart picks round steps).
@@ -203,11 +192,12 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
         // Until somebody stands on the plate, a fixed 10 kg keeps noise from filling the chart.
         chart.yAxis()->setRange(std::min(0.0, minY), minLivePlotRange(unit));
     } else {
-        // Round ends, so that the noise of a standing athlete does not move the axis (and lay
-        // the chart out again) at every notification.
-        const double step = roundStep((maxY - minY) * 1.1 / 5);
-        const double low = std::floor((minY - (maxY - minY) * 0.05) / step) * step;
-        const double high = std::ceil((maxY + (maxY - minY) * 0.05) / step) * step;
+        // Ends on round values a twentieth of the span apart, so that the noise of a standing
+        // athlete does not move the axis (and lay the chart out again) at every notification.
+        const double pad = (maxY - minY) * 0.05;
+        const double step = roundAxisStep((maxY - minY) / 20);
+        const double low = std::floor((minY - pad) / step) * step;
+        const double high = std::ceil((maxY + pad) / step) * step;
         if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
             chart.yAxis()->setRange(low, high);
     }

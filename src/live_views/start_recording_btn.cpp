@@ -11,7 +11,7 @@
 #include "platform/crash_reporter.h"
 #include "platform/failure.h"
 #include "platform/run_detached.h"
-#include "widgets/line_icon.h"
+#include "widgets/material_icons.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -67,11 +67,11 @@ void StartRecordingBtn::rebuild() {
     switch (state_) {
         case State::recording:
             setText(qs(texts->stopRecording()));
-            setIcon(LineIcon::icon(LineIconGlyph::stop, white, iconSize));
+            setIcon(MaterialIcons::icon(QStringLiteral("stop"), iconSize, white));
             break;
         case State::ready:
             setText(qs(hasData ? texts->restartRecordingButton() : texts->startRecording()));
-            setIcon(LineIcon::icon(LineIconGlyph::play, white, iconSize));
+            setIcon(MaterialIcons::icon(QStringLiteral("play_arrow"), iconSize, white));
             break;
         case State::notReadyDataKept:
             setText(qs(texts->connectDeviceButton()));
@@ -79,8 +79,8 @@ void StartRecordingBtn::rebuild() {
             break;
         case State::notReadyEmpty:
             setText(qs(texts->startRecording()));
-            setIcon(
-                LineIcon::icon(LineIconGlyph::play, QColor::fromRgba(disabledIconColor), iconSize));
+            setIcon(MaterialIcons::icon(QStringLiteral("play_arrow"), iconSize,
+                                        QColor::fromRgba(disabledIconColor)));
             break;
     }
     setEnabled(state_ != State::notReadyEmpty);

@@ -8,7 +8,8 @@
 #include "core/number_format.h"
 #include "l10n/enum_presentation.h"
 #include "widgets/app_theme.h"
-#include "widgets/line_icon.h"
+#include "widgets/info_icon_button.h"
+#include "widgets/material_icons.h"
 #include "widgets/ov_box.h"
 
 namespace vg {
@@ -16,7 +17,6 @@ namespace vg {
 namespace {
 
 constexpr QRgb kText = 0xFFF5F5F5;
-constexpr QRgb kWarningYellow = 0xFFFFEB3B;
 constexpr double kLineGap = 2;
 
 QString qs(const std::string& text) {
@@ -201,7 +201,8 @@ void JumpResultCard::paintCorner(QPainter& painter) const {
     const qreal badge = 18 * scale_;
     const QRectF corner(card.right() - badge - 4, card.top() + 4, badge, badge);
     if (nearSjWarning_) {
-        LineIcon::paint(painter, LineIconGlyph::warning, corner, QColor::fromRgba(kWarningYellow));
+        MaterialIcons::paint(painter, QStringLiteral("warning_amber"), corner,
+                             QColor::fromRgba(WarningIcon::color));
     } else if (options_.comparisonMode) {
         // The comparison badge: its order, or a plus to add it.
         const bool selected = options_.selectedForComparison;
@@ -213,7 +214,8 @@ void JumpResultCard::paintCorner(QPainter& painter) const {
             painter.setFont(pixelFont(11 * scale_, QFont::Bold));
             painter.drawText(corner, Qt::AlignCenter, QString::number(*options_.comparisonOrder));
         } else {
-            LineIcon::paint(painter, LineIconGlyph::add, corner.adjusted(3, 3, -3, -3), Qt::white);
+            MaterialIcons::paint(painter, QStringLiteral("add"), corner.adjusted(2, 2, -2, -2),
+                                 Qt::white);
         }
     }
 }

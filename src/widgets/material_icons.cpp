@@ -3,11 +3,13 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 namespace vg {
 
 const std::map<QString, char32_t>& MaterialIcons::codePoints() {
     static const std::map<QString, char32_t> table{
+        {QStringLiteral("add"), 0xe145},
         {QStringLiteral("arrow_drop_down"), 0xe5c5},
         {QStringLiteral("arrow_drop_up"), 0xe5c7},
         {QStringLiteral("calendar_today"), 0xe935},
@@ -16,6 +18,7 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
         {QStringLiteral("clear_all"), 0xe0b8},
         {QStringLiteral("close"), 0xe5cd},
         {QStringLiteral("compare_arrows"), 0xe915},
+        {QStringLiteral("delete"), 0xe872},
         {QStringLiteral("edit"), 0xe3c9},
         {QStringLiteral("fitness_center"), 0xeb43},
         {QStringLiteral("help_outline"), 0xe8fd},
@@ -26,6 +29,7 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
         {QStringLiteral("refresh"), 0xe5d5},
         {QStringLiteral("search"), 0xe8b6},
         {QStringLiteral("settings"), 0xe8b8},
+        {QStringLiteral("stop"), 0xe047},
         {QStringLiteral("straighten"), 0xe41c},
         {QStringLiteral("warning_amber"), 0xf083},
     };
@@ -55,11 +59,18 @@ QPixmap MaterialIcons::pixmap(const QString& name, int size, const QColor& color
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font(size));
-    painter.setPen(color);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph(name));
+    paint(painter, name, QRectF(0, 0, size, size), color);
     return picture;
+}
+
+void MaterialIcons::paint(QPainter& painter, const QString& name, const QRectF& box,
+                          const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font(std::max(1, qRound(box.height()))));
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignCenter, glyph(name));
+    painter.restore();
 }
 
 QIcon MaterialIcons::icon(const QString& name, int size, const QColor& color) {

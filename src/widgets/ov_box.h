@@ -3,19 +3,22 @@
 #include <QColor>
 #include <QWidget>
 
+#include "widgets/ov_box_decoration.h"
+
 namespace vg {
 
-// The standard panel decoration of the application: a rounded fill (radius 10, 0xFF354150 by
-// default) and, unless switched off, one soft shadow of black at 0x45 alpha, 3 pixels down,
-// blur 6. The widget paints the decoration behind its children; the shadow is drawn inside
-// its own margin at the bottom, so the panel keeps its size.
+// The standard panel look of OvBoxDecoration (a rounded fill, radius 10, 0xFF354150 by default,
+// and unless switched off one soft shadow), painted by the widget behind its children rather
+// than set as a style sheet and a drop-shadow effect: the live pages repaint their panels many
+// times a second, and a painted shadow costs far less than an effect's offscreen pass. The
+// shadow is drawn inside the widget's own margin at the bottom, so the panel keeps its size.
 class OvBox : public QWidget {
   public:
     static constexpr QRgb defaultColor = 0xFF354150;
     static constexpr int defaultRadius = 10;
-    static constexpr QRgb shadowColor = 0x45000000;
-    static constexpr int shadowOffset = 3;
-    static constexpr int shadowBlur = 6;
+    static constexpr QRgb shadowColor = qRgba(0, 0, 0, OvBoxDecoration::shadowAlpha);
+    static constexpr int shadowOffset = OvBoxDecoration::shadowOffsetY;
+    static constexpr int shadowBlur = OvBoxDecoration::shadowBlur;
 
     explicit OvBox(QWidget* parent = nullptr, bool withShadow = true, QRgb color = defaultColor,
                    int radius = defaultRadius);
