@@ -115,8 +115,8 @@ LiveJumpFeedbackWidget::LiveJumpFeedbackWidget(ForceDataContainer& container,
     column->addWidget(label_, 0, Qt::AlignHCenter);
     column->addWidget(gauge_, 0, Qt::AlignHCenter);
 
-    info_ = new InfoIconButton(QString(), clock, QStringLiteral("info_outline"), 18,
-                               InfoIconButton::defaultColor(), 24, this);
+    info_ = new InfoIconButton(QString(), clock, QStringLiteral("info_outline"), infoSize,
+                               QColor::fromRgba(infoColor), infoSize + 6, this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);

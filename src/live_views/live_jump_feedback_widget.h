@@ -52,6 +52,10 @@ class LiveJumpFeedbackWidget : public QWidget {
     static constexpr int labelWidth = 200;
     static constexpr int labelPixels = 16;
     static constexpr QRgb labelColor = 0xFFF5F5F5;
+    // The information icon beside the panel: white at 38 %, a little stronger than the
+    // shared default.
+    static constexpr QRgb infoColor = 0x61FFFFFF;
+    static constexpr int infoSize = 18;
 
     LiveJumpFeedbackWidget(ForceDataContainer& container, LiveJumpFeedbackProvider& provider,
                            Clock& clock, QWidget* parent = nullptr);
@@ -60,6 +64,7 @@ class LiveJumpFeedbackWidget : public QWidget {
     double rowOpacity() const;
     JumpReadinessGauge* gauge() const { return gauge_; }
     OvBox* panel() const { return panel_; }
+    InfoIconButton* info() const { return info_; }
 
   private:
     void rebuild();

@@ -24,6 +24,8 @@
 #include "live_views/next_jump_card.h"
 #include "results/jump_result_card.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/constrained_tooltip.h"
+#include "widgets/info_icon_button.h"
 
 namespace vg {
 namespace {
@@ -76,6 +78,10 @@ TEST_F(JumpLivePageTest, StandingStillFillsTheGaugeInOneSecondFromRedToGreen) {
     JumpReadinessGauge* gauge = row->gauge();
     EXPECT_EQ(gauge->size(), QSize(200, 25));
     EXPECT_EQ(row->rowOpacity(), 0.5);
+    // The information icon explains the meter after a rest of 500 ms.
+    EXPECT_TRUE(row->info()->tooltip()->message().startsWith(
+        "Standing still right up until is very important for data quality."));
+    EXPECT_EQ(row->info()->tooltip()->options().waitDuration, 500ms);
 
     const auto device = connectedPlate();
     startRecording(device);
