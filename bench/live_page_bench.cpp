@@ -176,7 +176,7 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
     options.settings.credentialStore = QStringLiteral("memory");
     options.settings.bluetoothCentral = QStringLiteral("simulated");
     options.settings.crashDsn.clear();
-    options.settings.assetsFolder = QStringLiteral(VG_ASSET_DIR);
+    options.settings.assetsFolder = QString::fromUtf8(VG_ASSET_DIR);
     options.executableFolder = folder.path();
     auto app = std::make_unique<Application>(std::move(options));
     app->start();

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 // The jump heights (m) the generator put into the example recording.
 std::vector<double> truthHeights(const std::string& assetPath) {
-    QString path = QStringLiteral(VG_ASSET_DIR "/") +
+    QString path = QString::fromUtf8(VG_ASSET_DIR) + QLatin1Char('/') +
                    QString::fromStdString(assetPath).section(QLatin1Char('/'), 1);
     path.replace(QStringLiteral(".csv"), QStringLiteral(".truth.json"));
     QFile file(path);

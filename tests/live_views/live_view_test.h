@@ -27,7 +27,7 @@ namespace vg::test {
 class LiveViewTest : public WidgetTest {
   protected:
     LiveViewTest() {
-        static const int fonts = AppTheme::loadFonts(AssetLocator(QStringLiteral(VG_ASSET_DIR)));
+        static const int fonts = AppTheme::loadFonts(AssetLocator(QString::fromUtf8(VG_ASSET_DIR)));
         (void)fonts;
         AppTheme::apply(*qApp, 1.0);
         loadJumpDefinitions();

@@ -33,7 +33,7 @@ std::shared_ptr<SingleJumpResult> jump(Json metrics = Json::object(),
 class JumpResultCardTest : public test::WidgetTest {
   protected:
     JumpResultCardTest() {
-        static const int fonts = AppTheme::loadFonts(AssetLocator(QStringLiteral(VG_ASSET_DIR)));
+        static const int fonts = AppTheme::loadFonts(AssetLocator(QString::fromUtf8(VG_ASSET_DIR)));
         (void)fonts;
         AppTheme::apply(*qApp, 1.0);
         test::loadJumpDefinitions();
