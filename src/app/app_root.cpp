@@ -8,26 +8,36 @@
 #include "account/organisation_provider.h"
 #include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
-#include "app/home_page.h"
 #include "app/main_window.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
+#include "labels/serial_label_printer.h"
 #include "live/choice_provider.h"
+#include "live/cop_conditions_manager.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live_views/live_plot_column.h"
 #include "live_views/live_view_services.h"
 #include "live_views/results_navigation.h"
+#include "manufacturing/label_menu_actions.h"
+#include "platform/asset_locator.h"
+#include "platform/build_settings.h"
+#include "platform/crash_reporter.h"
+#include "shell/recording_page.h"
+#include "shell/shell_services.h"
+#include "shell/update_status.h"
+#include "widgets/dialog_pdf_preview.h"
+#include "widgets/multimedia_video_controller.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/recording_dialogs.h"
+#include "widgets/system_pdf_printer.h"
 
 namespace vg {
 
 AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
                  FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
-                 const QString& versionText, Clock& clock, CrashReporter* crashReporter,
-                 QObject* parent)
+                 Environment environment, QObject* parent)
     : QObject(parent),
       providers_{registry.get<ForceDataContainer>(),
                  registry.get<DeviceConnectionProvider>(),
@@ -38,11 +48,13 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                  jumpInstructions,
                  registry.get<AuthProviderInterface>(),
                  registry.get<OrganisationProvider>(),
-                 registry.get<TagsProvider>()},
-      liveJump_(std::make_unique<LiveJumpAnalysisProvider>(
-          providers_.forceDataContainer, providers_.choice, clock, crashReporter)),
+                 registry.get<TagsProvider>(),
+                 registry.get<CopConditionsManager>()},
+      liveJump_(std::make_unique<LiveJumpAnalysisProvider>(providers_.forceDataContainer,
+                                                           providers_.choice, environment.clock,
+                                                           &environment.crashReporter)),
       navigation_(new ResultsNavigation(
-          clock,
+          environment.clock,
           [&window](QWidget* page) {
               window.pageStack()->addWidget(page);
               window.pageStack()->setCurrentWidget(page);
@@ -58,34 +70,85 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                              launcher);
     registerPickOldDatasetDialog(dialogs, providers_.deviceConnection);
 
-    // Until the recording page exists, the home page holds the live plot column.
-    liveColumn_ = new LivePlotColumn(LiveViewServices{
-        .devices = providers_.deviceConnection,
+    // The forced-update check replaces this status once it exists; until then the running
+    // version is never refused.
+    updates_ = std::make_unique<FixedUpdateStatus>(environment.settings.version,
+                                                   environment.settings.build);
+    shell_ = std::make_unique<ShellServices>(ShellServices{
         .container = providers_.forceDataContainer,
+        .devices = providers_.deviceConnection,
         .choice = providers_.choice,
-        .settings = providers_.userSettings,
+        .userSettings = providers_.userSettings,
+        .locale = providers_.locale,
+        .auth = providers_.auth,
+        .organisation = providers_.organisation,
+        .copConditions = providers_.copConditions,
+        .updates = *updates_,
         .dialogs = dialogs,
-        .liveJump = *liveJump_,
-        .navigation = *navigation_,
-        .clock = clock,
-        .crashReporter = crashReporter,
+        .crashReporter = environment.crashReporter,
+        .clock = environment.clock,
+        .assets = environment.assets,
+        .jumpInstructions =
+            JumpInstructionsSources{jumpInstructions, QUrl(environment.settings.cloudUrl),
+                                    MultimediaVideoController::factory()},
+        .supportEmail = environment.settings.supportEmail,
+        .version = environment.settings.version,
+        .adminActions = {},
+        .livePlotColumn = [this, &dialogs, &clock = environment.clock,
+                           crashReporter = &environment.crashReporter]() -> QWidget* {
+            liveColumn_ = new LivePlotColumn(LiveViewServices{
+                .devices = providers_.deviceConnection,
+                .container = providers_.forceDataContainer,
+                .choice = providers_.choice,
+                .settings = providers_.userSettings,
+                .dialogs = dialogs,
+                .liveJump = *liveJump_,
+                .navigation = *navigation_,
+                .clock = clock,
+                .crashReporter = crashReporter,
+            });
+            return liveColumn_;
+        },
+        .csvSavingTab = {},
+        .isometricMinForceSlider = {},
     });
-    auto* home = new HomePage(versionText, liveColumn_);
-    home_ = home;
-    window.pageStack()->addWidget(home);
-    window.pageStack()->setCurrentWidget(home);
+    wireAdminActions(window, dialogs, environment);
+    recordingPage_ = new RecordingPage(*shell_);
+    window.pageStack()->addWidget(recordingPage_);
+    window.pageStack()->setCurrentWidget(recordingPage_);
     postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);
 }
 
+LivePlotColumn* AppRoot::livePlotColumn() const {
+    return liveColumn_;
+}
+
 AppRoot::~AppRoot() {
-    // The pages (the home page and the results pages pushed over it) observe the providers
-    // that go with the root.
+    // The pages (the recording page and the results pages pushed over it) hold references
+    // into the services and observe the providers that go with the root: they go first.
     QStackedWidget* pages = window_.pageStack();
     while (pages->count() > 0) {
         QWidget* page = pages->widget(pages->count() - 1);
         pages->removeWidget(page);
         delete page;
     }
+    recordingPage_ = nullptr;
+}
+
+void AppRoot::wireAdminActions(MainWindow& window, ViewDialogHost& dialogs,
+                               Environment environment) {
+    // The service entries whose screens exist; the others stay disabled until theirs do.
+    const AssetLocator& assets = environment.assets;
+    labelPrinter_ = std::make_unique<SystemPdfPrinter>(&window);
+    labelPreview_ = std::make_unique<DialogPdfPreview>(dialogs);
+    labels_ = std::make_unique<SerialLabelPrinter>(
+        LabelSources{.readAsset = [&assets](const QString& key) { return assets.read(key); },
+                     .settings = {}},
+        *labelPrinter_, dialogs, *labelPreview_);
+    labelActions_ = std::make_unique<LabelMenuActions>(dialogs, *labels_);
+    LabelMenuActions* actions = labelActions_.get();
+    shell_->adminActions.accessoryLabels = [actions] { actions->openAccessoryLabelDialog(); };
+    shell_->adminActions.testLogisticsLabel = [actions] { actions->createTestLogisticsLabel(); };
 }
 
 }  // namespace vg

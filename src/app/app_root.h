@@ -4,16 +4,25 @@
 #include <QPointer>
 #include <memory>
 
-#include "live_views/live_plot_column.h"
-#include "platform/clock.h"
-
 namespace vg {
 
+class AssetLocator;
 class AuthProviderInterface;
-class ChoiceProvider;
+class Clock;
+class CopConditionsManager;
 class CrashReporter;
+class LabelMenuActions;
 class LiveJumpAnalysisProvider;
+class LivePlotColumn;
 class ResultsNavigation;
+class RecordingPage;
+class SerialLabelPrinter;
+class SystemPdfPrinter;
+class DialogPdfPreview;
+struct BuildSettings;
+struct ShellServices;
+class UpdateStatus;
+class ChoiceProvider;
 class DeviceConnectionProvider;
 class FavoriteMetricsProvider;
 class FileLauncher;
@@ -30,9 +39,8 @@ class ViewDialogHost;
 
 // The root view: what start-up runs last. It hands the registry's long-lived providers to the
 // screens (each screen gets the ones it uses through its constructor), registers the dialogs
-// the services open by name, creates the providers the root owns (the live jump analysis and
-// the results navigation), and puts the home page with the live plot column into the window's
-// page stack. It owns only what it creates; the registry's instances stay the registry's.
+// the services open by name, and puts the home page into the window's page stack. It owns
+// only what it creates; the registry's instances stay the registry's.
 class AppRoot : public QObject {
     Q_OBJECT
 
@@ -49,27 +57,45 @@ class AppRoot : public QObject {
         AuthProviderInterface& auth;
         OrganisationProvider& organisation;
         TagsProvider& tags;
+        CopConditionsManager& copConditions;
+    };
+
+    // What the screens need beyond the registry's providers.
+    struct Environment {
+        const BuildSettings& settings;
+        const AssetLocator& assets;
+        CrashReporter& crashReporter;
+        Clock& clock;
     };
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
             FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
-            const QString& versionText, Clock& clock = Clock::system(),
-            CrashReporter* crashReporter = nullptr, QObject* parent = nullptr);
-    // The pages it put into the window go before the providers they show.
+            Environment environment, QObject* parent = nullptr);
+
     ~AppRoot() override;
 
     const Providers& providers() const { return providers_; }
+    RecordingPage* recordingPage() const { return recordingPage_; }
     LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
-    LivePlotColumn* livePlotColumn() const { return liveColumn_; }
+    LivePlotColumn* livePlotColumn() const;
 
   private:
+    void wireAdminActions(MainWindow& window, ViewDialogHost& dialogs, Environment environment);
+
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
     ResultsNavigation* navigation_;
     MainWindow& window_;
-    QPointer<QWidget> home_;
     QPointer<LivePlotColumn> liveColumn_;
+    std::unique_ptr<UpdateStatus> updates_;
+    std::unique_ptr<ShellServices> shell_;
+    // The label entries of the administrator menu.
+    std::unique_ptr<SystemPdfPrinter> labelPrinter_;
+    std::unique_ptr<DialogPdfPreview> labelPreview_;
+    std::unique_ptr<SerialLabelPrinter> labels_;
+    std::unique_ptr<LabelMenuActions> labelActions_;
+    RecordingPage* recordingPage_ = nullptr;
     // The messages that follow a sign-in, over the home page.
     std::unique_ptr<PostSignInWatcher> postSignInWatcher_;
 };

@@ -31,6 +31,7 @@
 #include "device/lib_serial_port.h"
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
+#include "live/cop_conditions_manager.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
 #include "platform/urls.h"
@@ -199,6 +200,11 @@ QCoro::Task<> Application::setupServiceLocator() {
     registry.registerSingleton(QStringLiteral("ChoiceProvider"), std::move(choice));
     step(QStringLiteral("register ChoiceProvider"));
     slot(QStringLiteral("LivePogoJumpAnalysisProvider"));
+    // The balance test's conditions, one instance for the settings column, the example
+    // playback and the centre-of-pressure test that takes them over.
+    registry.registerSingleton(QStringLiteral("CopConditionsManager"),
+                               std::make_unique<CopConditionsManager>(*preferences_));
+    step(QStringLiteral("register CopConditionsManager"));
     slot(QStringLiteral("CopProvider"));
     // Created by its first lookup, the restoring of the saved language below. Tables that
     // cannot be loaded are reported to the crash client; a language change needs nothing more
@@ -303,9 +309,9 @@ void Application::runWithCrashReporting() {
     // Tracing, profiling and session replay are not part of this client: nothing but the
     // events the application captures leaves the machine.
     crashReporter_->start(options);
-    root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
-                                      *jumpInstructions_, options_.settings.versionWithBuild(),
-                                      *clock_, crashReporter_.get());
+    root_ = std::make_unique<AppRoot>(
+        *window_, *dialogHost_, *registry_, *launcher_, *jumpInstructions_,
+        AppRoot::Environment{options_.settings, assets_, *crashReporter_, *clock_});
 }
 
 }  // namespace vg

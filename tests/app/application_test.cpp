@@ -69,7 +69,8 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "register AuthProviderInterface, slot AfterConnectionDialogManager, "
               "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
               "register FavoriteMetricsProvider, register ChoiceProvider, "
-              "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
+              "slot LivePogoJumpAnalysisProvider, register CopConditionsManager, slot CopProvider, "
+              "register LocaleProvider, "
               "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
               "slot LiveIsometricAnalysisProvider");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
@@ -77,10 +78,10 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
     EXPECT_EQ(app_->registry().registrationOrder().join(", "),
               "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
               "OrganisationProvider, TagsProvider, UserSettingsProvider, "
-              "FavoriteMetricsProvider, ChoiceProvider, LocaleProvider");
+              "FavoriteMetricsProvider, ChoiceProvider, CopConditionsManager, LocaleProvider");
     EXPECT_EQ(app_->registry().creationOrder(), app_->registry().registrationOrder());
     ASSERT_NE(app_->root(), nullptr);
-    EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "home_page");
+    EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "recording_page");
     saveScreenshot(app_->window().grab(), "app_window_started");
 }
 

@@ -4,7 +4,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QTemporaryDir>
+
+#include "account/safe_shared_preferences.h"
 #include "app/app_root.h"
+#include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
 #include "app/service_registry.h"
 #include "app_test_fixture.h"
@@ -13,7 +17,10 @@
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
+#include "live/cop_conditions_manager.h"
 #include "platform/recording_dialog_names.h"
+#include "support/manual_clock.h"
+#include "support/qt_application.h"
 #include "support/running_task.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
@@ -127,6 +134,28 @@ TEST_F(DeviceWiringTest, ABluetoothCableConnectsThroughTheFacadeAndTheChoiceFoll
     EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
     endLinks();
     EXPECT_FALSE(facade().isConnected());
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST(LiveAnalysisLookupTest, TheExamplePlaybackReadsTheBalanceTargetTimeOfTheSettings) {
+    test::qtApplication();
+    QTemporaryDir folder;
+    test::ManualClock clock;
+    SafeSharedPreferences preferences(folder.path(), clock);
+    ServiceRegistry registry;
+    LiveAnalysisLookup lookup(registry);
+    // Nothing registered: the default length.
+    EXPECT_EQ(lookup.copTestDurationSeconds(), 15);
+    auto& conditions =
+        registry.registerSingleton(QStringLiteral("CopConditionsManager"),
+                                   std::make_unique<CopConditionsManager>(preferences));
+    conditions.chosenDurationSecs(40);
+    EXPECT_EQ(lookup.copTestDurationSeconds(), 40);
 }
 
 }  // namespace

@@ -86,9 +86,12 @@ int main(int argc, char** argv) {
     std::vector<vg::tour::TourStep> steps = vg::tour::startUpSteps();
     for (vg::tour::TourStep& step : vg::tour::languageSteps())
         steps.push_back(std::move(step));
-    for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
-        steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::signInSteps())
+        steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::recordingPageSteps())
+        steps.push_back(std::move(step));
+    // Last: the simulated plate stays connected.
+    for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
         steps.push_back(std::move(step));
     const int result = tour.run<vg::tour::TourContext>(
         context, steps, [](vg::tour::TourContext& c) -> QWidget* { return &c.app->window(); });

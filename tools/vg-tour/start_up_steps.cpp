@@ -50,21 +50,14 @@ QString checkRegistryInOrder(TourContext& context) {
         if (step.startsWith(QLatin1String("register ")) || step.startsWith(QLatin1String("slot ")))
             services << step.section(QLatin1Char(' '), 1);
     }
-    const QStringList table{"ForceDataContainer",
-                            "DeviceConnectionProvider",
-                            "AuthProviderInterface",
-                            "AfterConnectionDialogManager",
-                            "OrganisationProvider",
-                            "TagsProvider",
-                            "UserSettingsProvider",
-                            "FavoriteMetricsProvider",
-                            "ChoiceProvider",
-                            "LivePogoJumpAnalysisProvider",
-                            "CopProvider",
-                            "LocaleProvider",
-                            "UsbFirmwareUploader",
-                            "FirmwareUpdateProvider",
-                            "LiveIsometricAnalysisProvider"};
+    const QStringList table{"ForceDataContainer",     "DeviceConnectionProvider",
+                            "AuthProviderInterface",  "AfterConnectionDialogManager",
+                            "OrganisationProvider",   "TagsProvider",
+                            "UserSettingsProvider",   "FavoriteMetricsProvider",
+                            "ChoiceProvider",         "LivePogoJumpAnalysisProvider",
+                            "CopConditionsManager",   "CopProvider",
+                            "LocaleProvider",         "UsbFirmwareUploader",
+                            "FirmwareUpdateProvider", "LiveIsometricAnalysisProvider"};
     if (services != table)
         return QStringLiteral("the registry was built as ") + services.join(QStringLiteral(", "));
     QStringList registered;
