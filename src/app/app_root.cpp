@@ -12,6 +12,7 @@
 #include "app/post_sign_in_watcher.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
+#include "device/firmware/firmware_update_provider.h"
 #include "device/force_data_container.h"
 #include "labels/serial_label_printer.h"
 #include "live/choice_provider.h"
@@ -27,11 +28,10 @@
 #include "shell/recording_page.h"
 #include "shell/shell_services.h"
 #include "shell/update_status.h"
-#include "widgets/dialog_pdf_preview.h"
+#include "widgets/firmware_dialogs_registration.h"
 #include "widgets/multimedia_video_controller.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/recording_dialogs.h"
-#include "widgets/system_pdf_printer.h"
 
 namespace vg {
 
@@ -69,6 +69,8 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerRecordingDialogs(dialogs, providers_.forceDataContainer, &providers_.deviceConnection,
                              launcher);
     registerPickOldDatasetDialog(dialogs, providers_.deviceConnection);
+    registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
+                            providers_.deviceConnection);
 
     // The forced-update check replaces this status once it exists; until then the running
     // version is never refused.
@@ -112,7 +114,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .csvSavingTab = {},
         .isometricMinForceSlider = {},
     });
-    wireAdminActions(window, dialogs, environment);
+    wireAdminActions(dialogs, registry.get<SerialLabelPrinter>());
     recordingPage_ = new RecordingPage(*shell_);
     window.pageStack()->addWidget(recordingPage_);
     window.pageStack()->setCurrentWidget(recordingPage_);
@@ -135,17 +137,9 @@ AppRoot::~AppRoot() {
     recordingPage_ = nullptr;
 }
 
-void AppRoot::wireAdminActions(MainWindow& window, ViewDialogHost& dialogs,
-                               Environment environment) {
+void AppRoot::wireAdminActions(ViewDialogHost& dialogs, SerialLabelPrinter& labels) {
     // The service entries whose screens exist; the others stay disabled until theirs do.
-    const AssetLocator& assets = environment.assets;
-    labelPrinter_ = std::make_unique<SystemPdfPrinter>(&window);
-    labelPreview_ = std::make_unique<DialogPdfPreview>(dialogs);
-    labels_ = std::make_unique<SerialLabelPrinter>(
-        LabelSources{.readAsset = [&assets](const QString& key) { return assets.read(key); },
-                     .settings = {}},
-        *labelPrinter_, dialogs, *labelPreview_);
-    labelActions_ = std::make_unique<LabelMenuActions>(dialogs, *labels_);
+    labelActions_ = std::make_unique<LabelMenuActions>(dialogs, labels);
     LabelMenuActions* actions = labelActions_.get();
     shell_->adminActions.accessoryLabels = [actions] { actions->openAccessoryLabelDialog(); };
     shell_->adminActions.testLogisticsLabel = [actions] { actions->createTestLogisticsLabel(); };

@@ -17,8 +17,6 @@ class LivePlotColumn;
 class ResultsNavigation;
 class RecordingPage;
 class SerialLabelPrinter;
-class SystemPdfPrinter;
-class DialogPdfPreview;
 struct BuildSettings;
 struct ShellServices;
 class UpdateStatus;
@@ -81,7 +79,7 @@ class AppRoot : public QObject {
     LivePlotColumn* livePlotColumn() const;
 
   private:
-    void wireAdminActions(MainWindow& window, ViewDialogHost& dialogs, Environment environment);
+    void wireAdminActions(ViewDialogHost& dialogs, SerialLabelPrinter& labels);
 
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
@@ -90,10 +88,7 @@ class AppRoot : public QObject {
     QPointer<LivePlotColumn> liveColumn_;
     std::unique_ptr<UpdateStatus> updates_;
     std::unique_ptr<ShellServices> shell_;
-    // The label entries of the administrator menu.
-    std::unique_ptr<SystemPdfPrinter> labelPrinter_;
-    std::unique_ptr<DialogPdfPreview> labelPreview_;
-    std::unique_ptr<SerialLabelPrinter> labels_;
+    // The label entries of the administrator menu, over the registry's label printer.
     std::unique_ptr<LabelMenuActions> labelActions_;
     RecordingPage* recordingPage_ = nullptr;
     // The messages that follow a sign-in, over the home page.

@@ -21,6 +21,7 @@
 #include "app/connect_dialog_lookup.h"
 #include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
+#include "app/manufacturing_registration.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
@@ -34,6 +35,8 @@
 #include "live/cop_conditions_manager.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
+#include "platform/process_runner.h"
+#include "platform/tool_locator.h"
 #include "platform/urls.h"
 #include "platform/web_api_key.h"
 #include "widgets/app_theme.h"
@@ -98,6 +101,10 @@ Application::Application(AppOptions options, QObject* parent)
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
     registry_ = std::make_unique<ServiceRegistry>();
     serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
+    processRunner_ = std::make_unique<ProcessRunner>(*clock_);
+    toolLocator_ = std::make_unique<ToolLocator>(
+        ToolLocatorSettings{.toolsFolder = options_.settings.toolsFolder, .toolPaths = {}},
+        options_.executableFolder);
     choiceLookup_ = std::make_unique<ChoiceLookup>(*registry_);
     liveAnalysisLookup_ = std::make_unique<LiveAnalysisLookup>(*registry_);
     connectDialogLookup_ = std::make_unique<ConnectDialogLookup>(*registry_);
@@ -214,9 +221,28 @@ QCoro::Task<> Application::setupServiceLocator() {
                                                 LocaleProvider::reportingTo(*crashReporter_));
     });
     step(QStringLiteral("register LocaleProvider"));
-    slot(QStringLiteral("UsbFirmwareUploader"));
-    slot(QStringLiteral("FirmwareUpdateProvider"));
+    manufacturing().registerFirmwareUpdates(registry, options_.settings);
+    step(QStringLiteral("register UsbFirmwareUploader"));
+    step(QStringLiteral("register FirmwareUpdateProvider"));
     slot(QStringLiteral("LiveIsometricAnalysisProvider"));
+    // The service side's own entries, after the application's table.
+    manufacturing().registerManufacturingServices(registry, Urls(options_.settings),
+                                                  registry.get<AuthProviderInterface>());
+    step(QStringLiteral("register ManufacturingTools"));
+    step(QStringLiteral("register SerialNumberService"));
+    step(QStringLiteral("register CalibrationService"));
+    manufacturing().registerLabelPrinting(registry, options_.settings, assets_, *window_,
+                                          *dialogHost_);
+    step(QStringLiteral("register SerialLabelPrinter"));
+}
+
+ManufacturingRegistration Application::manufacturing() {
+    return {.connection = registry_->get<DeviceConnectionProvider>(),
+            .dialogs = *dialogHost_,
+            .ports = *serialPorts_,
+            .connectDialog = *connectDialogLookup_,
+            .tools = ManufacturingTools{*processRunner_, *toolLocator_},
+            .clock = *clock_};
 }
 
 std::unique_ptr<DeviceConnectionProvider> Application::makeDeviceConnection(
@@ -256,7 +282,8 @@ void Application::registerAccountServices() {
         std::make_unique<WindowsAuthProvider>(urls, WebApiKey::value(), *preferences_,
                                               *credentials_, *crashReporter_, *clock_));
     step(QStringLiteral("register AuthProviderInterface"));
-    slot(QStringLiteral("AfterConnectionDialogManager"));
+    manufacturing().registerAfterConnectionDialogs(registry);
+    step(QStringLiteral("register AfterConnectionDialogManager"));
 
     const CloudDatabase database(urls, HttpClient(*clock_));
     auto& organisation = registry.registerSingleton(

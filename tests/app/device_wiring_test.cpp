@@ -131,7 +131,10 @@ TEST_F(DeviceWiringTest, ABluetoothCableConnectsThroughTheFacadeAndTheChoiceFoll
     // The facade keeps the pick compatible with the cable through the registry's choices.
     ASSERT_TRUE(runClockUntil(
         [this] { return choice().pickedAnalysisType() == AnalysisType::isometric; }, 1s));
-    EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+    // The after-connection prompts: no image to offer in this build, so the zero dialog.
+    ASSERT_TRUE(runClockUntil(
+        [this] { return app_->dialogHost().openDialogs() == QStringList{names::zeroDevice}; }, 1s))
+        << app_->dialogHost().openDialogs().join(", ").toStdString();
     endLinks();
     EXPECT_FALSE(facade().isConnected());
 }

@@ -58,14 +58,15 @@ QString checkRegistryInOrder(TourContext& context) {
                             "CopConditionsManager",   "CopProvider",
                             "LocaleProvider",         "UsbFirmwareUploader",
                             "FirmwareUpdateProvider", "LiveIsometricAnalysisProvider"};
-    if (services != table)
+    // The application's table comes first; the service side's own entries follow it.
+    if (services.mid(0, table.size()) != table)
         return QStringLiteral("the registry was built as ") + services.join(QStringLiteral(", "));
     QStringList registered;
     for (const QString& name : table) {
         if (context.app->startupSteps().contains(QStringLiteral("register ") + name))
             registered << name;
     }
-    if (context.app->registry().registrationOrder() != registered)
+    if (context.app->registry().registrationOrder().mid(0, registered.size()) != registered)
         return QStringLiteral("the registry holds ") +
                context.app->registry().registrationOrder().join(QStringLiteral(", "));
     return {};
