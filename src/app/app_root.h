@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <memory>
 
+class QStackedWidget;
+
 namespace vg {
 
 class AssetLocator;
@@ -79,7 +81,8 @@ class AppRoot : public QObject {
     LivePlotColumn* livePlotColumn() const;
 
   private:
-    void wireAdminActions(ViewDialogHost& dialogs, SerialLabelPrinter& labels);
+    void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
+                          QStackedWidget& pages);
 
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
