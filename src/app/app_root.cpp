@@ -18,6 +18,10 @@
 #include "labels/serial_label_printer.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/live_jump_analysis_provider.h"
+#include "live_views/live_plot_column.h"
+#include "live_views/live_view_services.h"
+#include "live_views/results_navigation.h"
 #include "manufacturing/label_menu_actions.h"
 #include "platform/asset_locator.h"
 #include "platform/build_settings.h"
@@ -46,7 +50,18 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                  registry.get<AuthProviderInterface>(),
                  registry.get<OrganisationProvider>(),
                  registry.get<TagsProvider>(),
-                 registry.get<CopConditionsManager>()} {
+                 registry.get<CopConditionsManager>()},
+      liveJump_(std::make_unique<LiveJumpAnalysisProvider>(providers_.forceDataContainer,
+                                                           providers_.choice, environment.clock,
+                                                           &environment.crashReporter)),
+      navigation_(new ResultsNavigation(
+          environment.clock,
+          [&window](QWidget* page) {
+              window.pageStack()->addWidget(page);
+              window.pageStack()->setCurrentWidget(page);
+          },
+          this)),
+      window_(window) {
     // The live pogo and centre-of-pressure providers are first looked up (and so created)
     // here once they exist; so are the providers the root creates itself.
 
@@ -82,7 +97,21 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .supportEmail = environment.settings.supportEmail,
         .version = environment.settings.version,
         .adminActions = {},
-        .livePlotColumn = {},
+        .livePlotColumn = [this, &dialogs, &clock = environment.clock,
+                           crashReporter = &environment.crashReporter]() -> QWidget* {
+            liveColumn_ = new LivePlotColumn(LiveViewServices{
+                .devices = providers_.deviceConnection,
+                .container = providers_.forceDataContainer,
+                .choice = providers_.choice,
+                .settings = providers_.userSettings,
+                .dialogs = dialogs,
+                .liveJump = *liveJump_,
+                .navigation = *navigation_,
+                .clock = clock,
+                .crashReporter = crashReporter,
+            });
+            return liveColumn_;
+        },
         .csvSavingTab = {},
         .isometricMinForceSlider = {},
     });
@@ -93,9 +122,20 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);
 }
 
+LivePlotColumn* AppRoot::livePlotColumn() const {
+    return liveColumn_;
+}
+
 AppRoot::~AppRoot() {
-    // The page holds references into the services: it goes first.
-    delete recordingPage_;
+    // The pages (the recording page and the results pages pushed over it) hold references
+    // into the services and observe the providers that go with the root: they go first.
+    QStackedWidget* pages = window_.pageStack();
+    while (pages->count() > 0) {
+        QWidget* page = pages->widget(pages->count() - 1);
+        pages->removeWidget(page);
+        delete page;
+    }
+    recordingPage_ = nullptr;
 }
 
 void AppRoot::wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class QStackedWidget;
@@ -13,6 +14,9 @@ class Clock;
 class CopConditionsManager;
 class CrashReporter;
 class LabelMenuActions;
+class LiveJumpAnalysisProvider;
+class LivePlotColumn;
+class ResultsNavigation;
 class RecordingPage;
 class SerialLabelPrinter;
 struct BuildSettings;
@@ -72,12 +76,19 @@ class AppRoot : public QObject {
 
     const Providers& providers() const { return providers_; }
     RecordingPage* recordingPage() const { return recordingPage_; }
+    LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
+    ResultsNavigation& resultsNavigation() const { return *navigation_; }
+    LivePlotColumn* livePlotColumn() const;
 
   private:
     void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
                           QStackedWidget& pages);
 
     Providers providers_;
+    std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
+    ResultsNavigation* navigation_;
+    MainWindow& window_;
+    QPointer<LivePlotColumn> liveColumn_;
     std::unique_ptr<UpdateStatus> updates_;
     std::unique_ptr<ShellServices> shell_;
     // The label entries of the administrator menu, over the registry's label printer.

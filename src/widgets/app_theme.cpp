@@ -13,6 +13,10 @@
 
 namespace vg {
 
+namespace {
+constexpr const char* kTextScaleProperty = "vgSystemTextScale";
+}  // namespace
+
 double AppTheme::clampTextScale(double systemScale) {
     return std::min(systemScale, maxTextScale);
 }
@@ -80,6 +84,14 @@ void AppTheme::apply(QApplication& application, double systemTextScale) {
     font.setPixelSize(
         static_cast<int>(std::lround(baseFontPixels * clampTextScale(systemTextScale))));
     application.setFont(font);
+    application.setProperty(kTextScaleProperty, systemTextScale);
+}
+
+double AppTheme::systemTextScale() {
+    const QVariant scale = QCoreApplication::instance() != nullptr
+                               ? QCoreApplication::instance()->property(kTextScaleProperty)
+                               : QVariant();
+    return scale.isValid() ? scale.toDouble() : 1.0;
 }
 
 }  // namespace vg

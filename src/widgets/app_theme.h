@@ -39,8 +39,12 @@ class AppTheme {
     static QFont font(int pixelSize, int weight = 400);
 
     // Applies style, palette and font (Montserrat at the clamped text scale) to the
-    // application. Load the fonts first.
+    // application, and keeps the system's text scale for systemTextScale(). Load the fonts
+    // first.
     static void apply(QApplication& application, double systemTextScale);
+    // The system's text scale the application was themed with (1 before apply()); views that
+    // grow with the text (cards) clamp it to their own limits.
+    static double systemTextScale();
 };
 
 }  // namespace vg

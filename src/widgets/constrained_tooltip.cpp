@@ -27,6 +27,12 @@ bool ConstrainedTooltip::isTooltipVisible() const {
     return label_ && label_->isVisible();
 }
 
+void ConstrainedTooltip::setMessage(const QString& message) {
+    message_ = message;
+    if (isTooltipVisible())
+        showTip();
+}
+
 bool ConstrainedTooltip::eventFilter(QObject* watched, QEvent* event) {
     if (watched == child_) {
         switch (event->type()) {

@@ -37,6 +37,9 @@ class ConstrainedTooltip : public QWidget {
     ~ConstrainedTooltip() override;
 
     bool isTooltipVisible() const;
+    const QString& message() const { return message_; }
+    // A new message, shown at once if the tooltip is up.
+    void setMessage(const QString& message);
     // The message's box (a top-level tooltip window); null until first shown.
     QLabel* tooltipLabel() const { return label_; }
     const Options& options() const { return options_; }

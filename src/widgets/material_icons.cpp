@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 namespace vg {
 
@@ -40,6 +41,7 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
         {QStringLiteral("restore"), 0xe8b3},
         {QStringLiteral("search"), 0xe8b6},
         {QStringLiteral("settings"), 0xe8b8},
+        {QStringLiteral("stop"), 0xe047},
         {QStringLiteral("star"), 0xe838},
         {QStringLiteral("star_border"), 0xe83a},
         {QStringLiteral("straighten"), 0xe41c},
@@ -74,11 +76,18 @@ QPixmap MaterialIcons::pixmap(const QString& name, int size, const QColor& color
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font(size));
-    painter.setPen(color);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph(name));
+    paint(painter, name, QRectF(0, 0, size, size), color);
     return picture;
+}
+
+void MaterialIcons::paint(QPainter& painter, const QString& name, const QRectF& box,
+                          const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font(std::max(1, qRound(box.height()))));
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignCenter, glyph(name));
+    painter.restore();
 }
 
 QIcon MaterialIcons::icon(const QString& name, int size, const QColor& color) {

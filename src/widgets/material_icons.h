@@ -7,6 +7,9 @@
 #include <QString>
 #include <map>
 
+class QPainter;
+class QRectF;
+
 namespace vg {
 
 // The Material icons font (assets/fonts/MaterialIcons-Regular.ttf) and the code points of the
@@ -25,6 +28,9 @@ class MaterialIcons {
     // The icon drawn at size × size logical pixels in the colour.
     static QPixmap pixmap(const QString& name, int size, const QColor& color);
     static QIcon icon(const QString& name, int size, const QColor& color);
+    // The icon drawn centred in `box` (its height as the font size), for views that paint.
+    static void paint(QPainter& painter, const QString& name, const QRectF& box,
+                      const QColor& color);
 };
 
 }  // namespace vg

@@ -66,6 +66,18 @@ TEST_F(SingleJumpResultTest, AnalysisMapAndStoredJumpGiveTheSameStoredForm) {
     EXPECT_EQ(result.plotAnnotations.plotEndTime, 2.504);
 }
 
+// The analysis's own index of the jump, by which type overrides are keyed, is kept with the
+// record but never stored.
+TEST_F(SingleJumpResultTest, KeepsTheDetectedJumpIndexOutsideTheStoredForm) {
+    Json map = test::jumpFixture("analysis_result_map.json");
+    EXPECT_EQ(read(map).detectedJumpIndex, std::nullopt);
+    map["detected_jump_index"] = 3;
+    const SingleJumpResult result = read(map, 1);
+    EXPECT_EQ(result.detectedJumpIndex, 3);
+    EXPECT_EQ(result.jumpIndex, 1);
+    EXPECT_FALSE(result.toJson().contains("detected_jump_index"));
+}
+
 TEST_F(SingleJumpResultTest, ReadsThePlottedForceSeries) {
     const SingleJumpResult result = read(test::jumpFixture("analysis_result_map.json"));
     const auto raw = result.rawData();

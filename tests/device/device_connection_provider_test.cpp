@@ -10,6 +10,7 @@
 #include "manual_tick_worker.h"
 #include "platform/recording_dialog_names.h"
 #include "support/device_link_rig.h"
+#include "support/test_plates.h"
 
 namespace vg {
 namespace {
@@ -24,20 +25,6 @@ Device bluetoothCable() {
     device.serialNumber = "CABLE-R2B1-0125-0042";
     device.productName = "Tenvo";
     device.firmwareVersion = {12, 0, 0};
-    return device;
-}
-
-// A plate set behind the wireless hub.
-Device hubPlate() {
-    Device device;
-    device.deviceType = DeviceType::plate;
-    device.serialNumber = "PL-R010124-0001";
-    device.bridgeSerialNumber = "BR-R010124-0001";
-    device.productName = "Stadex";
-    device.isBridge = true;
-    device.metaData = StadexMetaData({1, 6, 0}, true, ADCType::CS5530);
-    device.setLastSentSampleRate(
-        SampleRate(BaseRate::ADS1220_1000HZ_CS5530_960HZ, ADCType::CS5530));
     return device;
 }
 
@@ -147,11 +134,11 @@ TEST(DeviceConnectionProviderTest, MovementAsksForTheSlowRateAndEveryOtherAnalys
         const char* rate;
     };
     const Case cases[] = {
-        {AnalysisType::jump, hubPlate(), "960 Hz"},
-        {AnalysisType::pogo, hubPlate(), "960 Hz"},
-        {AnalysisType::isometric, hubPlate(), "960 Hz"},
-        {AnalysisType::centerOfPressure, hubPlate(), "960 Hz"},
-        {AnalysisType::movement, hubPlate(), "120 Hz"},
+        {AnalysisType::jump, test::hubPlate(), "960 Hz"},
+        {AnalysisType::pogo, test::hubPlate(), "960 Hz"},
+        {AnalysisType::isometric, test::hubPlate(), "960 Hz"},
+        {AnalysisType::centerOfPressure, test::hubPlate(), "960 Hz"},
+        {AnalysisType::movement, test::hubPlate(), "120 Hz"},
         {AnalysisType::isometric, bluetoothCable(), "1000 Hz"},
     };
     for (const Case& c : cases) {
@@ -177,7 +164,7 @@ TEST(DeviceConnectionProviderTest, MovementAsksForTheSlowRateAndEveryOtherAnalys
 
 TEST(DeviceConnectionProviderTest, TheHubPlateIsSwitchedOnAndStartedBeforeTheRate) {
     DeviceLinkRig rig;
-    rig.connectBluetooth(hubPlate());
+    rig.connectBluetooth(test::hubPlate());
     const auto start = rig.start(rig.facade->startLogging());
     rig.advance(1s);
     ASSERT_TRUE(start->finished);
@@ -199,7 +186,7 @@ TEST(DeviceConnectionProviderTest, ACancelledBodyweightDialogFailsWithoutAReport
                           Case{AnalysisType::isometric, names::isometricBodyweightMeasurement}}) {
         SCOPED_TRACE(c.dialog);
         DeviceLinkRig rig;
-        rig.connectBluetooth(hubPlate());
+        rig.connectBluetooth(test::hubPlate());
         rig.recordedChoice.picked = c.analysis;
         const auto start = rig.start(rig.facade->startLogging());
         rig.advance(700ms);
@@ -219,7 +206,7 @@ TEST(DeviceConnectionProviderTest, ACancelledBodyweightDialogFailsWithoutAReport
 TEST(DeviceConnectionProviderTest, TheIsometricBodyweightIsMeasuredOnlyWhenThePlateFindsIt) {
     DeviceLinkRig rig;
     rig.settings.setIsometricSettingsForDevice(DeviceType::plate, {.findBw = false});
-    rig.connectBluetooth(hubPlate());
+    rig.connectBluetooth(test::hubPlate());
     rig.recordedChoice.picked = AnalysisType::isometric;
     const auto start = rig.start(rig.facade->startLogging());
     rig.advance(2s);
@@ -271,7 +258,7 @@ TEST(DeviceConnectionProviderTest, CopStartsOnlyForAPlate) {
 
 TEST(DeviceConnectionProviderTest, ACopRecordingOnTheHubTakesThePlatesOfThePositionDialog) {
     DeviceLinkRig rig;
-    rig.connectBluetooth(hubPlate());
+    rig.connectBluetooth(test::hubPlate());
     holdRecording(rig);
     rig.dialogs.respondTo(names::restartRecordingWarning, true);
     const auto start = rig.start(rig.facade->startLoggingCop());
@@ -291,7 +278,7 @@ TEST(DeviceConnectionProviderTest, ACopRecordingOnTheHubTakesThePlatesOfThePosit
 
 TEST(DeviceConnectionProviderTest, ACopPositionDialogWithoutAnAnswerStartsNothing) {
     DeviceLinkRig rig;
-    rig.connectBluetooth(hubPlate());
+    rig.connectBluetooth(test::hubPlate());
     const auto start = rig.start(rig.facade->startLoggingCop());
     rig.advance(2s);
     rig.dialogs.closeTopDialog();
@@ -303,7 +290,7 @@ TEST(DeviceConnectionProviderTest, ACopPositionDialogWithoutAnAnswerStartsNothin
 
 TEST(DeviceConnectionProviderTest, StoppingOnTheHubAfterCopSendsStopCombinedAndLoadCellsOff) {
     DeviceLinkRig rig;
-    rig.connectBluetooth(hubPlate());
+    rig.connectBluetooth(test::hubPlate());
     rig.recordedChoice.picked = AnalysisType::centerOfPressure;
     const qsizetype before = rig.ble->commands().size();
     const auto stop = rig.start(rig.facade->stopLogging());
@@ -342,7 +329,7 @@ TEST(DeviceConnectionProviderTest, ConnectingADeviceKeepsThePickedAnalysisAllowe
 TEST(DeviceConnectionProviderTest, AHubPlateConnectedForCopGetsItsChannelsAndTheSlowRate) {
     DeviceLinkRig rig;
     rig.recordedChoice.picked = AnalysisType::centerOfPressure;
-    rig.connectBluetooth(hubPlate());
+    rig.connectBluetooth(test::hubPlate());
     EXPECT_EQ(rig.ble->commands(), QStringList{"0 ms: individual channels"});
     EXPECT_EQ(rig.recordedChoice.rateRequests, 1);
 }

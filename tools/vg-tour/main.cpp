@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::jumpResultsSteps())
         steps.push_back(std::move(step));
+    // Last: the simulated plate stays connected.
+    for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
+        steps.push_back(std::move(step));
     const int result = tour.run<vg::tour::TourContext>(
         context, steps, [](vg::tour::TourContext& c) -> QWidget* { return &c.app->window(); });
     // The window goes without asking again: the tour is over.

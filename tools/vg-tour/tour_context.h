@@ -34,6 +34,8 @@ using TourStep = Step<TourContext>;
 std::vector<TourStep> startUpSteps();
 // The interface switched to German, Traditional Chinese and back to English.
 std::vector<TourStep> languageSteps();
+// The simulated dual plate plays "3 CMJ's"; the jump live page shows the three jumps.
+std::vector<TourStep> liveJumpSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
 std::vector<TourStep> signInSteps();
 // The recording page: the settings dialog and its sign-in form, the unit picker, a simulated

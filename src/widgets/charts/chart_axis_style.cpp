@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPen>
 #include <QValueAxis>
+#include <cmath>
 
 #include "widgets/app_theme.h"
 
@@ -34,6 +35,17 @@ void applyAxisStyle(QValueAxis& axis, const ChartAxisStyle& style) {
         axis.setMin(*style.min);
     else if (style.max)
         axis.setMax(*style.max);
+}
+
+double roundAxisStep(double raw) {
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 1;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * magnitude >= raw)
+            return factor * magnitude;
+    }
+    return 10 * magnitude;
 }
 
 }  // namespace vg

@@ -29,4 +29,8 @@ struct ChartAxisStyle {
 // Applies the style to an axis (range ends only when fixed).
 void applyAxisStyle(QValueAxis& axis, const ChartAxisStyle& style);
 
+// The round axis step for a raw one: the smallest 1, 2 or 5 times a power of ten that is at
+// least `raw` (1 for a raw step that is not a positive number).
+double roundAxisStep(double raw);
+
 }  // namespace vg

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "widgets/app_theme.h"
+#include "widgets/charts/chart_axis_style.h"
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_overlay_item.h"
 #include "widgets/charts/label_collision.h"
@@ -80,15 +81,7 @@ void useRoundTicks(QValueAxis& axis, double pixels) {
                                  : metrics.height() + 10;
     const double fitting = pixels > 0 ? std::floor(pixels / labelRoom) : 5;
     const double lines = std::clamp(fitting, 2.0, 10.0);
-    const double raw = span / lines;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = 10 * magnitude;
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * magnitude >= raw) {
-            step = factor * magnitude;
-            break;
-        }
-    }
+    const double step = roundAxisStep(span / lines);
     axis.setTickType(QValueAxis::TicksDynamic);
     axis.setTickAnchor(0);
     axis.setTickInterval(step);

@@ -12,6 +12,7 @@
 #include "platform/asset_locator.h"
 #include "support/qt_application.h"
 #include "widgets/app_theme.h"
+#include "widgets/charts/chart_axis_style.h"
 #include "widgets/charts/chart_key.h"
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
@@ -30,6 +31,16 @@ bool near(QColor a, QColor b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance &&
            std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(RoundAxisStep, IsTheSmallestOneTwoOrFiveTimesAPowerOfTenThatIsLargeEnough) {
+    const struct {
+        double raw;
+        double step;
+    } cases[] = {{1, 1},      {1.2, 2},   {2, 2}, {2.1, 5}, {5.5, 10},        {0.03, 0.05},
+                 {13.75, 20}, {420, 500}, {0, 1}, {-3, 1},  {std::nan(""), 1}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(roundAxisStep(c.raw), c.step) << c.raw;
 }
 
 TEST(LabelCollision, LabelsThatOverlapMoveClearInOrder) {

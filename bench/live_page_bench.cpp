@@ -1,0 +1,301 @@
+// The jump live page while a long recording comes in, in the whole application offscreen at
+// 1200 × 800 with its real providers: a generated 300-s dual-plate recording with 30
+// countermovement jumps fed to the force data container 10 samples every 10 ms of wall-clock
+// time, as USB delivers them. Every dispatch of the UI thread is timed (a QApplication::notify
+// override), and a 1-ms heartbeat timer's lateness is measured; the worker's time per window
+// and for the whole recording come from the live jump analysis's own lines.
+//
+// The recording plays in real time; VG_LIVE_BENCH_SECONDS shortens it (default 300).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/app_root.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/service_registry.h"
+#include "core/debug_log.h"
+#include "device/device.h"
+#include "device/force_data_container.h"
+#include "live/live_jump_analysis_provider.h"
+#include "synthetic/synthetic_jump.h"
+
+namespace {
+
+using namespace vg;
+using Clock = std::chrono::steady_clock;
+
+// Times every event the UI thread dispatches from its event loop (nested dispatches count
+// within the outer one).
+class TimedApplication final : public QApplication {
+  public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!timing_ || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const bool outer = depth_++ == 0;
+        const auto start = Clock::now();
+        const double cpuStart = threadCpuMilliseconds();
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        if (outer) {
+            const float ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+            dispatches_.push_back(ms);
+            cpu_.push_back(static_cast<float>(threadCpuMilliseconds() - cpuStart));
+            // With VG_LIVE_BENCH_SLOW set, what the long dispatches were.
+            if (ms > 16.0f && showSlow_) {
+                std::fprintf(
+                    stderr, "slow dispatch %.1f ms (%.1f ms processor): event %d to %s \"%s\"\n",
+                    ms, cpu_.back(), static_cast<int>(event->type()),
+                    receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+            }
+        }
+        return handled;
+    }
+
+    void startTiming() {
+        dispatches_.clear();
+        cpu_.clear();
+        timing_ = true;
+    }
+    // The wall-clock times of the dispatches since startTiming(); the UI thread's processor
+    // time in each goes to `cpu` (on a busy machine wall time also counts the time the thread
+    // waited for a processor).
+    std::vector<float> takeDispatches(std::vector<float>& cpu) {
+        timing_ = false;
+        cpu = std::move(cpu_);
+        return std::move(dispatches_);
+    }
+
+    static double threadCpuMilliseconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+
+  private:
+    bool showSlow_ = !qgetenv("VG_LIVE_BENCH_SLOW").isEmpty();
+    bool timing_ = false;
+    int depth_ = 0;
+    std::vector<float> dispatches_;
+    std::vector<float> cpu_;
+};
+
+TimedApplication& application() {
+    static int argc = 1;
+    static char name[] = "live_page_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static auto* app = new TimedApplication(argc, argv);
+    return *app;
+}
+
+struct Spread {
+    double max = 0;
+    double p999 = 0;
+    double mean = 0;
+    std::size_t over16 = 0;
+};
+
+Spread spreadOf(std::vector<float> values) {
+    Spread spread;
+    if (values.empty())
+        return spread;
+    std::sort(values.begin(), values.end());
+    spread.max = values.back();
+    spread.p999 = values[std::min(values.size() - 1,
+                                  static_cast<std::size_t>(std::ceil(values.size() * 0.999)) - 1)];
+    double sum = 0;
+    for (const float value : values) {
+        sum += value;
+        if (value > 16.0f)
+            ++spread.over16;
+    }
+    spread.mean = sum / static_cast<double>(values.size());
+    return spread;
+}
+
+// The number in a line "<prefix><number>ms".
+std::optional<double> numberAfter(std::string_view line, std::string_view prefix) {
+    const auto at = line.find(prefix);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::string text(line.substr(at + prefix.size()));
+    return std::stod(text);
+}
+
+int recordingSeconds() {
+    const QByteArray value = qgetenv("VG_LIVE_BENCH_SECONDS");
+    const int seconds = value.isEmpty() ? 300 : value.toInt();
+    return std::clamp(seconds, 20, 300);
+}
+
+// Standing with a countermovement jump about every ten seconds.
+synthetic::SyntheticRecording generatedRecording(int seconds, double rate) {
+    synthetic::RecordingBuilder builder(78, rate);
+    builder.stand(3.0);
+    const int jumps = seconds / 10;
+    for (int i = 0; i < jumps; ++i) {
+        builder.jump({.flightTime = 0.45 + 0.01 * (i % 8)});
+        builder.stand(8.4);
+    }
+    return builder.noise(2.0).build();
+}
+
+void BM_LivePageWhileRecording(benchmark::State& state) {
+    TimedApplication& qt = application();
+    std::mutex linesLock;
+    std::vector<double> windowWorker;
+    std::vector<double> fullWorker;
+    DebugLog::setSink([&](std::string_view line) {
+        const std::lock_guard lock(linesLock);
+        if (auto ms = numberAfter(line, "[RT] Worker took: "))
+            windowWorker.push_back(*ms);
+        else if (auto full = numberAfter(line, "[Full] Worker took: "))
+            fullWorker.push_back(*full);
+    });
+
+    QTemporaryDir folder;
+    AppOptions options;
+    options.settings.preferencesFolder = folder.path();
+    options.settings.credentialStore = QStringLiteral("memory");
+    options.settings.bluetoothCentral = QStringLiteral("simulated");
+    options.settings.crashDsn.clear();
+    options.settings.assetsFolder = QString::fromUtf8(VG_ASSET_DIR);
+    options.executableFolder = folder.path();
+    auto app = std::make_unique<Application>(std::move(options));
+    app->start();
+    while (!app->isStarted())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    app->window().resize(1200, 800);
+    QCoreApplication::processEvents();
+
+    ForceDataContainer& container = app->registry().get<ForceDataContainer>();
+    LiveJumpAnalysisProvider& liveJump = app->root()->liveJumpAnalysis();
+    auto device = std::make_shared<Device>();
+    device->deviceType = DeviceType::plate;
+    device->serialNumber = "PL-BENCH-0001";
+    device->metaData = StadexMetaData({1, 6, 0}, true, ADCType::ADS1220);
+    device->setLastSentSampleRate(
+        SampleRate(BaseRate::ADS1220_1000HZ_CS5530_960HZ, ADCType::ADS1220));
+    const double rate = device->lastSentSampleRate().actualFs();
+    const int seconds = recordingSeconds();
+    const synthetic::SyntheticRecording recording = generatedRecording(seconds, rate);
+    std::vector<ForceSample> samples;
+    samples.reserve(recording.size());
+    for (std::size_t i = 0; i < recording.size(); ++i)
+        samples.emplace_back(recording.fp1[i], recording.fp2[i]);
+
+    for (auto _ : state) {
+        container.startLogging(device);
+        QCoreApplication::processEvents();
+
+        std::vector<float> lateness;
+        QElapsedTimer heartbeatClock;
+        QTimer heartbeat;
+        heartbeat.setObjectName(QStringLiteral("heartbeat"));
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(1);
+        qint64 lastBeat = 0;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = heartbeatClock.nsecsElapsed();
+            lateness.push_back(static_cast<float>((now - lastBeat) / 1e6 - 1.0));
+            lastBeat = now;
+        });
+
+        // 10 samples every 10 ms, each delivery on its due time (a late one is caught up).
+        QTimer feeder;
+        feeder.setObjectName(QStringLiteral("feeder"));
+        feeder.setTimerType(Qt::PreciseTimer);
+        feeder.setInterval(10);
+        std::size_t fed = 0;
+        QElapsedTimer wall;
+        QObject::connect(&feeder, &QTimer::timeout, [&] {
+            const auto due =
+                std::min(samples.size(), static_cast<std::size_t>(wall.elapsed()) / 10 * 10 + 10);
+            if (due > fed) {
+                container.addBatch(std::span(samples).subspan(fed, due - fed), device);
+                fed = due;
+            }
+        });
+
+        qt.startTiming();
+        wall.start();
+        heartbeatClock.start();
+        heartbeat.start();
+        feeder.start();
+        while (fed < samples.size())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        feeder.stop();
+        heartbeat.stop();
+        std::vector<float> recordingCpu;
+        const Spread recordingDispatch = spreadOf(qt.takeDispatches(recordingCpu));
+        const std::size_t recordingDispatches = recordingCpu.size();
+        const Spread recordingCpuSpread = spreadOf(std::move(recordingCpu));
+        const Spread beat = spreadOf(lateness);
+        const std::size_t cards = liveJump.jumpResults().size();
+
+        qt.startTiming();
+        QElapsedTimer stopWatch;
+        stopWatch.start();
+        container.stopLogging();
+        while (!(!liveJump.isAnalysingFullDataset() && !liveJump.jumpResults().empty() &&
+                 liveJump.jumpResults().back()->jumpIndex ==
+                     static_cast<std::int64_t>(liveJump.jumpResults().size()) - 1) &&
+               stopWatch.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        const double stopToResults = static_cast<double>(stopWatch.elapsed());
+        std::vector<float> stopCpu;
+        const Spread stopDispatch = spreadOf(qt.takeDispatches(stopCpu));
+
+        state.counters["rec_dispatch_max_ms"] = recordingDispatch.max;
+        state.counters["rec_dispatch_p999_ms"] = recordingDispatch.p999;
+        state.counters["rec_dispatch_over_16ms"] = static_cast<double>(recordingDispatch.over16);
+        state.counters["rec_dispatch_cpu_max_ms"] = recordingCpuSpread.max;
+        state.counters["rec_dispatch_cpu_p999_ms"] = recordingCpuSpread.p999;
+        state.counters["rec_ui_cpu_share"] = recordingCpuSpread.mean *
+                                             static_cast<double>(recordingDispatches) /
+                                             std::max(1.0, static_cast<double>(wall.elapsed()));
+        state.counters["rec_dispatch_cpu_over_16ms"] =
+            static_cast<double>(recordingCpuSpread.over16);
+        state.counters["heartbeat_late_max_ms"] = beat.max;
+        state.counters["heartbeat_late_p999_ms"] = beat.p999;
+        state.counters["heartbeat_late_over_16ms"] = static_cast<double>(beat.over16);
+        state.counters["live_jumps"] = static_cast<double>(cards);
+        state.counters["stop_dispatch_max_ms"] = stopDispatch.max;
+        state.counters["stop_dispatch_cpu_max_ms"] = spreadOf(std::move(stopCpu)).max;
+        state.counters["stop_to_results_ms"] = stopToResults;
+        state.counters["final_jumps"] = static_cast<double>(liveJump.jumpResults().size());
+        {
+            const std::lock_guard lock(linesLock);
+            const Spread worker =
+                spreadOf(std::vector<float>(windowWorker.begin(), windowWorker.end()));
+            state.counters["windows"] = static_cast<double>(windowWorker.size());
+            state.counters["window_worker_mean_ms"] = worker.mean;
+            state.counters["window_worker_max_ms"] = worker.max;
+            state.counters["full_worker_ms"] = fullWorker.empty() ? 0.0 : fullWorker.back();
+        }
+    }
+    app.reset();
+    DebugLog::setSink({});
+}
+BENCHMARK(BM_LivePageWhileRecording)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "live_views/jumps_live_widget.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "device/device_connection_provider.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "live/choice_provider.h"
+#include "live/live_jump_feedback_provider.h"
+#include "live_views/analyse_now_btn.h"
+#include "live_views/clear_raw_data_btn.h"
+#include "live_views/disable_screen_overlay.h"
+#include "live_views/live_jump_feedback_widget.h"
+#include "live_views/live_jump_plot.h"
+#include "live_views/live_jump_results_header.h"
+#include "live_views/live_jumps_error_text.h"
+#include "live_views/start_recording_btn.h"
+
+namespace vg {
+
+JumpsLiveContent::JumpsLiveContent(LiveViewServices services, LiveJumpFeedbackProvider& feedback,
+                                   std::optional<double> textScale, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("jumps_live_content"));
+    start_ = new StartRecordingBtn(services, false, this);
+    clear_ = new ClearRawDataBtn(services, this);
+    feedback_ = new LiveJumpFeedbackWidget(services.container, feedback, services.clock, this);
+    analyse_ = new AnalyseNowBtn(services, this);
+    plot_ = new LiveJumpPlot(services, this);
+    error_ = new LiveJumpsErrorText(services, this);
+    results_ = new LiveJumpResultsHeader(services, textScale, this);
+    explainer_ = new ExplainerText(services, this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(start_);
+    buttons->addWidget(clear_);
+    buttons->addStretch(1);
+    buttons->addWidget(feedback_);
+    buttons->addStretch(1);
+    buttons->addWidget(analyse_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(buttons);
+    column->addSpacing(25);
+    column->addWidget(plot_, 1);
+    column->addSpacing(10);
+    column->addWidget(error_);
+    column->addWidget(results_);
+    column->addSpacing(16);
+    column->addWidget(explainer_);
+    column->addSpacing(12);
+    // The chart takes at most 400 pixels; what is left stays below the page.
+    column->addStretch(0);
+}
+
+JumpsLiveWidget::JumpsLiveWidget(LiveViewServices services, std::optional<double> textScale,
+                                 QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      feedbackProvider_(std::make_unique<LiveJumpFeedbackProvider>(
+          services.container, services.choice, services.clock)) {
+    setObjectName(QStringLiteral("jumps_live_widget"));
+    content_ = new JumpsLiveContent(services_, *feedbackProvider_, textScale);
+    overlay_ = new DisableScreenOverlay(content_, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(overlay_);
+    connect(&services_.devices, &DeviceConnectionProvider::changed, this,
+            &JumpsLiveWidget::rebuild);
+    if (LocalizationScope::hasCurrent()) {
+        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
+                &JumpsLiveWidget::rebuild);
+    }
+    rebuild();
+}
+
+// The views that observe the feedback provider go before it.
+JumpsLiveWidget::~JumpsLiveWidget() {
+    delete overlay_;
+}
+
+void JumpsLiveWidget::rebuild() {
+    const auto device = services_.devices.connectedDevice();
+    // Without a device the page is usable (it shows the last recording); a device other than
+    // a force plate cannot run jumps.
+    const bool usable =
+        !services_.devices.isConnected() || (device && device->deviceType == DeviceType::plate);
+    overlay_->setMessage(QString::fromStdString(AppLocalizations::of()->jumpAnalysisStadexOnly()));
+    overlay_->setActive(!usable);
+}
+
+}  // namespace vg

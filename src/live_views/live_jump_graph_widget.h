@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+
+#include "live_views/base_live_graph_widget.h"
+#include "live_views/live_view_services.h"
+
+class QLineSeries;
+
+namespace vg {
+
+// The live force chart of the jump page: channel 1, channel 2 and their total over the
+// sample time in the user's force unit, a green band over every detected jump, a trackball
+// while no recording runs, and the force axis at 10 kg (in the chosen unit) until a real load
+// has been seen. While recording it draws the container's thinned last ten seconds, afterwards
+// the thinned recording. The series are updated in place on every notification.
+class LiveJumpGraphWidget : public BaseLiveGraphWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr QRgb channel1Color = 0xFF56CEF0;
+    static constexpr QRgb channel2Color = 0xFFF4743B;
+    static constexpr QRgb totalColor = 0xFF8AF28E;
+    static constexpr QRgb bandColor = 0xFF8AF28E;
+    static constexpr double bandOpacity = 0.15;
+    static constexpr double pageLineWidth = 2;
+    static constexpr double dialogLineWidth = 3;
+
+    // The points of the three series.
+    struct Series {
+        QList<QPointF> channel1;
+        QList<QPointF> channel2;
+        QList<QPointF> total;
+        double maxY = 0;
+        double minY = 0;
+    };
+
+    explicit LiveJumpGraphWidget(LiveViewServices services, QWidget* parent = nullptr);
+
+    // The series as the chart draws them now.
+    Series currentSeries() const;
+    // The force axis's range now.
+    std::pair<double, double> forceRange() const;
+
+  protected:
+    ChartPanel* buildChart() override;
+    ChartPanel* buildFullscreenChart(const TrackballBehavior& trackball,
+                                     const ZoomPanBehavior& zoomPan) override;
+    QString getDialogTitle() const override;
+
+  private:
+    struct Lines {
+        QLineSeries* channel1;
+        QLineSeries* channel2;
+        QLineSeries* total;
+    };
+
+    ChartPanel* makeChart(double lineWidth, bool named, Lines& lines) const;
+    // Puts the current data, bands and axis ranges into a chart.
+    void fill(ChartPanel& chart, const Lines& lines) const;
+    void refresh();
+    bool loadSeen() const;
+
+    LiveViewServices services_;
+    Lines page_{};
+};
+
+}  // namespace vg

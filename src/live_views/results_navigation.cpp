@@ -1,0 +1,55 @@
+#include "live_views/results_navigation.h"
+
+#include "core/debug_log.h"
+
+namespace vg {
+
+ResultsNavigation::ResultsNavigation(Clock& clock, PagePusher push, QObject* parent)
+    : QObject(parent), clock_(clock), push_(std::move(push)) {}
+
+void ResultsNavigation::registerResultsPage(AnalysisType type, PageFactory factory) {
+    pages_[type] = std::move(factory);
+}
+
+void ResultsNavigation::registerClear(AnalysisType type, std::function<void()> clear) {
+    clears_[type].push_back(std::move(clear));
+}
+
+void ResultsNavigation::registerAction(AnalysisType type, std::function<void()> action) {
+    actions_[type] = std::move(action);
+}
+
+void ResultsNavigation::openResultsPage(AnalysisType type) {
+    clock_.callAfter(pushDelay, this, [this, type] {
+        const auto page = pages_.find(type);
+        if (page == pages_.end() || !push_) {
+            DebugLog::write("ResultsNavigation", "No results page to open");
+            return;
+        }
+        QWidget* widget = page->second();
+        if (widget == nullptr)
+            return;
+        push_(widget);
+        emit pagePushed(widget);
+    });
+}
+
+void ResultsNavigation::clearResults(const std::vector<AnalysisType>& types) {
+    for (const AnalysisType type : types) {
+        const auto found = clears_.find(type);
+        if (found == clears_.end())
+            continue;
+        for (const auto& clear : found->second)
+            clear();
+    }
+}
+
+bool ResultsNavigation::runAction(AnalysisType type) {
+    const auto found = actions_.find(type);
+    if (found == actions_.end())
+        return false;
+    found->second();
+    return true;
+}
+
+}  // namespace vg

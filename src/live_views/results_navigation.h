@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "core/shared_enums.h"
+#include "platform/clock.h"
+
+class QWidget;
+
+namespace vg {
+
+// What the view-results buttons of every live page share: the results page of each analysis
+// type, the live providers' "forget your results" actions, and the actions that start the
+// results of the types whose providers are not jump's. The results pages and providers
+// register here as they come; the buttons only dispatch.
+//
+// Opening a results page means pushing it onto the window's page stack 100 ms after asking,
+// so that the provider calls made right after the request have started by then.
+class ResultsNavigation : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr std::chrono::milliseconds pushDelay{100};
+
+    using PageFactory = std::function<QWidget*()>;
+    using PagePusher = std::function<void(QWidget*)>;
+
+    ResultsNavigation(Clock& clock, PagePusher push, QObject* parent = nullptr);
+
+    // The results page of the type; a later registration replaces it.
+    void registerResultsPage(AnalysisType type, PageFactory factory);
+    bool hasResultsPage(AnalysisType type) const { return pages_.contains(type); }
+    // An action that empties the results of the type's live provider.
+    void registerClear(AnalysisType type, std::function<void()> clear);
+    // The view-results action of a type other than jump (pogo, isometric, golf).
+    void registerAction(AnalysisType type, std::function<void()> action);
+
+    // Schedules the push of the type's results page (nothing without one).
+    void openResultsPage(AnalysisType type);
+    // Runs the clear actions of the given types.
+    void clearResults(const std::vector<AnalysisType>& types);
+    // Runs the registered view-results action of the type; false when none is registered.
+    bool runAction(AnalysisType type);
+
+  signals:
+    // A results page was pushed.
+    void pagePushed(QWidget* page);
+
+  private:
+    Clock& clock_;
+    PagePusher push_;
+    std::map<AnalysisType, PageFactory> pages_;
+    std::map<AnalysisType, std::vector<std::function<void()>>> clears_;
+    std::map<AnalysisType, std::function<void()>> actions_;
+};
+
+}  // namespace vg
