@@ -26,6 +26,10 @@
 #include "platform/asset_locator.h"
 #include "platform/build_settings.h"
 #include "platform/crash_reporter.h"
+#include "results/jump_comparison_dialog.h"
+#include "results/jump_result_card.h"
+#include "results/jump_results_page.h"
+#include "results/jump_results_source.h"
 #include "shell/recording_page.h"
 #include "shell/shell_services.h"
 #include "shell/update_status.h"
@@ -72,6 +76,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerPickOldDatasetDialog(dialogs, providers_.deviceConnection);
     registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
                             providers_.deviceConnection);
+    registerJumpResults(window, dialogs, launcher, environment);
 
     // The forced-update check replaces this status once it exists; until then the running
     // version is never refused.
@@ -120,6 +125,52 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     window.pageStack()->addWidget(recordingPage_);
     window.pageStack()->setCurrentWidget(recordingPage_);
     postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);
+}
+
+void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
+                                  FileLauncher& launcher, const Environment& environment) {
+    jumpResults_ =
+        std::make_unique<ProviderJumpResultsSource<LiveJumpAnalysisProvider>>(*liveJump_);
+    const JumpResultsServices services{
+        *jumpResults_,
+        providers_.favoriteMetrics,
+        providers_.userSettings,
+        environment.preferences.getInstance(),
+        dialogs,
+        environment.clock,
+        TagChooserServices{providers_.tags, dialogs, launcher, QUrl(environment.settings.cloudUrl)},
+        nullptr,
+        [](std::shared_ptr<const SingleJumpResult> jump,
+           const JumpCardOptions& options) -> QWidget* {
+            return new JumpResultCard(
+                std::move(jump),
+                JumpResultCard::Options{options.unit, options.chosen, options.withShadow,
+                                        options.comparisonMode, options.selectedForComparison,
+                                        options.canBeSelected, options.comparisonOrder,
+                                        options.maxTextScale});
+        }};
+    JumpResultsOpeners openers;
+    QStackedWidget* stack = window.pageStack();
+    // Back leaves every page above the recording page.
+    openers.popToFirstRoute = [stack] {
+        while (stack->count() > 1) {
+            QWidget* top = stack->widget(stack->count() - 1);
+            stack->removeWidget(top);
+            top->deleteLater();
+        }
+    };
+    SafeSharedPreferences* preferences = &environment.preferences;
+    FavoriteMetricsProvider* favourites = &providers_.favoriteMetrics;
+    UserSettingsProvider* settings = &providers_.userSettings;
+    openers.openComparison = [&window, preferences, favourites, settings](
+                                 JumpResultsSource::Jump first, JumpResultsSource::Jump second,
+                                 std::function<void()> onClosed) {
+        const JumpComparisonServices comparison{
+            preferences, favourites, settings->selectedUnit(), {}};
+        JumpComparisonDialog::show(&window, std::move(first), std::move(second), comparison,
+                                   std::move(onClosed));
+    };
+    navigation_->registerResultsPage(AnalysisType::jump, jumpResultsPageFactory(services, openers));
 }
 
 LivePlotColumn* AppRoot::livePlotColumn() const {

@@ -18,6 +18,8 @@ class LiveJumpAnalysisProvider;
 class LivePlotColumn;
 class ResultsNavigation;
 class RecordingPage;
+class JumpResultsSource;
+class SafeSharedPreferences;
 class SerialLabelPrinter;
 struct BuildSettings;
 struct ShellServices;
@@ -66,6 +68,7 @@ class AppRoot : public QObject {
         const AssetLocator& assets;
         CrashReporter& crashReporter;
         Clock& clock;
+        SafeSharedPreferences& preferences;
     };
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
@@ -81,11 +84,16 @@ class AppRoot : public QObject {
     LivePlotColumn* livePlotColumn() const;
 
   private:
+    // The jump results page the view-results button opens, with its comparison dialog.
+    void registerJumpResults(MainWindow& window, ViewDialogHost& dialogs, FileLauncher& launcher,
+                             const Environment& environment);
     void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
                           QStackedWidget& pages);
 
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
+    // What the jump results page reads: the live jump analysis.
+    std::unique_ptr<JumpResultsSource> jumpResults_;
     ResultsNavigation* navigation_;
     MainWindow& window_;
     QPointer<LivePlotColumn> liveColumn_;

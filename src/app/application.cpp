@@ -338,7 +338,7 @@ void Application::runWithCrashReporting() {
     crashReporter_->start(options);
     root_ = std::make_unique<AppRoot>(
         *window_, *dialogHost_, *registry_, *launcher_, *jumpInstructions_,
-        AppRoot::Environment{options_.settings, assets_, *crashReporter_, *clock_});
+        AppRoot::Environment{options_.settings, assets_, *crashReporter_, *clock_, *preferences_});
 }
 
 }  // namespace vg
