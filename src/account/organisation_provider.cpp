@@ -62,7 +62,8 @@ OrganisationProvider::OrganisationProvider(AuthProviderInterface& auth, CloudDat
       auth_(auth),
       database_(std::move(database)),
       crash_(crashReporter),
-      clock_(clock) {
+      clock_(clock),
+      saveFunction_(auth, database_.urls(), database_.http(), crashReporter) {
     const ListSession session = ListSession::of(auth);
     const auto onError = [this](const QString& error, const QString& context,
                                 const std::map<QString, QString>& extra) {
@@ -395,6 +396,39 @@ QCoro::Task<> OrganisationProvider::logoutUser() {
     } catch (const std::exception& e) {
         log(QStringLiteral("Error during logout: ") + utf8(e.what()));
     }
+}
+
+QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording) {
+    if (activeOrganisationId_.isEmpty())
+        throw std::runtime_error(
+            "No organisation selected. Please select an organisation and try again.");
+    const QPointer<OrganisationProvider> self(this);
+    const QString organisationId = activeOrganisationId_;
+    const QString athleteId = QString::fromStdString(recording.athleteId);
+    // Copies: the provider may go while the save runs.
+    const RecordingSaveFunction saveFunction = saveFunction_;
+    isSaving_ = true;
+    emit changed();
+    RawDataUploads uploads(organisationId, athleteId);
+    std::exception_ptr failure;
+    try {
+        uploads.prepareJumpsForUpload(recording);
+        uploads.preparePogoForUpload(recording);
+        uploads.prepareIsometricForUpload(recording);
+        co_await saveFunction.saveRecordingViaCloudFunction(organisationId, athleteId, recording,
+                                                            uploads.entries());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A failed save leaves no path behind that names a file that was never stored.
+    if (failure)
+        uploads.restorePaths();
+    if (self) {
+        isSaving_ = false;
+        emit changed();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void OrganisationProvider::reportFailure(const QString& what, const QString& failure) {
