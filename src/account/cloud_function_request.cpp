@@ -13,7 +13,8 @@ HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
     request.url = QUrl(urls.getFunctionUrl(functionName));
     request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     if (idToken)
-        request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + idToken->toUtf8()));
+        request.headers.append(
+            qMakePair(QByteArray("Authorization"), "Bearer " + idToken->toUtf8()));
     const nlohmann::ordered_json body = {{"data", payload}};
     request.body = QByteArray::fromStdString(body.dump());
     request.timeout = timeout;

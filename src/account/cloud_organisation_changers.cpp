@@ -25,8 +25,9 @@ std::string changerErrorText(const nlohmann::ordered_json& error) {
 
 }  // namespace
 
-QCoro::Task<> CloudOrganisationChangers::callFunctionViaRest(
-    QString functionName, nlohmann::ordered_json payload, std::optional<QString> idToken) const {
+QCoro::Task<> CloudOrganisationChangers::callFunctionViaRest(QString functionName,
+                                                             nlohmann::ordered_json payload,
+                                                             std::optional<QString> idToken) const {
     try {
         if (idToken && !payload.contains("firebaseToken"))
             payload["firebaseToken"] = idToken->toStdString();
@@ -102,8 +103,8 @@ QCoro::Task<> CloudOrganisationChangers::addNewTeam(QString organisationId, Team
                                   kTeamFailure);
 }
 
-QCoro::Task<> CloudOrganisationChangers::addExerciseFor(QString organisationId,
-                                                        Exercise exercise, DeviceType deviceType,
+QCoro::Task<> CloudOrganisationChangers::addExerciseFor(QString organisationId, Exercise exercise,
+                                                        DeviceType deviceType,
                                                         std::optional<QString> idToken) {
     nlohmann::ordered_json payload = {{"organisationId", organisationId.toStdString()},
                                       {"exercise", exercise.toJson()},

@@ -39,10 +39,9 @@ class ForceUpdateProvider : public QObject {
 
     // The record's keys in the order they are read.
     static constexpr std::array<const char*, 8> versionKeys{
-        "macos_recommended_version",   "macos_required_version",
-        "ios_recommended_version",     "ios_required_version",
-        "windows_recommended_version", "windows_required_version",
-        "linux_recommended_version",   "linux_required_version"};
+        "macos_recommended_version", "macos_required_version",      "ios_recommended_version",
+        "ios_required_version",      "windows_recommended_version", "windows_required_version",
+        "linux_recommended_version", "linux_required_version"};
 
     // `hasWindow` tells whether the window the message is shown over is there.
     ForceUpdateProvider(const BuildSettings& settings, HttpClient http, DialogHost& dialogs,

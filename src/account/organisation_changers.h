@@ -28,8 +28,7 @@ class OrganisationChangers {
     virtual QCoro::Task<> addNewTeam(QString organisationId, Team team,
                                      std::optional<QString> idToken) = 0;
     virtual QCoro::Task<> addExerciseFor(QString organisationId, Exercise exercise,
-                                         DeviceType deviceType,
-                                         std::optional<QString> idToken) = 0;
+                                         DeviceType deviceType, std::optional<QString> idToken) = 0;
 };
 
 }  // namespace vg

@@ -31,7 +31,8 @@ void RawDataUploads::prepareJumpsForUpload(const Recording& recording) {
         if (!jump || !jump->rawData() || jump->pathToRawCsv)
             continue;
         const QString name = fileDate(jump->date) + QStringLiteral("_%1.csv").arg(n++);
-        add(*jump, [jump]() -> ResultTrial* { return jump.get(); },
+        add(
+            *jump, [jump]() -> ResultTrial* { return jump.get(); },
             QStringLiteral("single_jumps_raw_data"), name);
     }
 }
@@ -40,7 +41,8 @@ void RawDataUploads::preparePogoForUpload(const Recording& recording) {
     const std::shared_ptr<PogoAnalysisResults> pogo = recording.pogoJumpAnalysis;
     if (!pogo || !pogo->rawData() || pogo->pathToRawCsv)
         return;
-    add(*pogo, [pogo]() -> ResultTrial* { return pogo.get(); },
+    add(
+        *pogo, [pogo]() -> ResultTrial* { return pogo.get(); },
         QStringLiteral("pogo_jumps_raw_data"), fileDate(pogo->date) + QStringLiteral("_pogo.csv"));
 }
 

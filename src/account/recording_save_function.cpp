@@ -34,8 +34,8 @@ bool containsAny(const QString& text, std::initializer_list<const char*> parts,
 
 QString RecordingSaveFunction::userMessageFor(const QString& failure) {
     // The session's own failures ask for a new sign-in, as a refused token does.
-    if (containsAny(failure, {"Authentication failed", "User not authenticated",
-                              "Try logging in again"},
+    if (containsAny(failure,
+                    {"Authentication failed", "User not authenticated", "Try logging in again"},
                     Qt::CaseSensitive))
         return QStringLiteral("Authentication failed. Please log in again.");
     if (failure.contains(QLatin1String("unauthenticated")))
@@ -59,9 +59,8 @@ QCoro::Task<QString> RecordingSaveFunction::saveRecordingViaCloudFunction(
                 std::move(files));
 }
 
-QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self,
-                                                 QString organisationId, QString athleteId,
-                                                 Recording recording,
+QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QString organisationId,
+                                                 QString athleteId, Recording recording,
                                                  std::vector<RawDataUpload> files) {
     QString failure;
     try {

@@ -28,7 +28,8 @@ std::vector<std::string_view> splitVersion(std::string_view text, char separator
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        parts.push_back(
+            text.substr(start, end == std::string_view::npos ? text.npos : end - start));
         if (end == std::string_view::npos)
             return parts;
         start = end + 1;
@@ -98,8 +99,8 @@ SemanticVersion SemanticVersion::parseOrZero(std::string_view text) {
 }
 
 std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion& other) const {
-    if (const auto order = std::tie(major_, minor_, patch_) <=>
-                           std::tie(other.major_, other.minor_, other.patch_);
+    if (const auto order =
+            std::tie(major_, minor_, patch_) <=> std::tie(other.major_, other.minor_, other.patch_);
         order != 0)
         return order;
     // A release is above its pre-releases.
@@ -110,8 +111,7 @@ std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion& other) 
                                           : std::strong_ordering::less);
     const std::size_t common = std::min(preRelease_.size(), other.preRelease_.size());
     for (std::size_t i = 0; i < common; ++i) {
-        if (const auto order = compareIdentifiers(preRelease_[i], other.preRelease_[i]);
-            order != 0)
+        if (const auto order = compareIdentifiers(preRelease_[i], other.preRelease_[i]); order != 0)
             return order;
     }
     return preRelease_.size() <=> other.preRelease_.size();
