@@ -3,7 +3,9 @@
 #include <QStackedWidget>
 
 #include "account/auth_provider_interface.h"
+#include "account/cloud_organisation_changers.h"
 #include "account/favorite_metrics_provider.h"
+#include "account/force_update_provider.h"
 #include "account/locale_provider.h"
 #include "account/organisation_provider.h"
 #include "account/tags_provider.h"
@@ -22,7 +24,8 @@ namespace vg {
 
 AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
                  FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
-                 const QString& versionText, QObject* parent)
+                 const QString& versionText, const BuildSettings& settings, Clock& clock,
+                 QObject* parent)
     : QObject(parent),
       providers_{registry.get<ForceDataContainer>(),
                  registry.get<DeviceConnectionProvider>(),
@@ -47,6 +50,15 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     window.pageStack()->addWidget(home);
     window.pageStack()->setCurrentWidget(home);
     postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);
+
+    changers_ = std::make_unique<CloudOrganisationChangers>(Urls(settings), HttpClient(clock));
+    // Its message waits for the window to be shown.
+    forceUpdate_ = std::make_unique<ForceUpdateProvider>(
+        settings, HttpClient(clock), dialogs, launcher, [&window] { return window.isVisible(); });
+}
+
+OrganisationChangers& AppRoot::organisationChangers() const {
+    return *changers_;
 }
 
 AppRoot::~AppRoot() = default;

@@ -6,11 +6,16 @@
 namespace vg {
 
 class AuthProviderInterface;
+struct BuildSettings;
+class Clock;
+class CloudOrganisationChangers;
 class ChoiceProvider;
 class DeviceConnectionProvider;
 class FavoriteMetricsProvider;
 class FileLauncher;
 class ForceDataContainer;
+class ForceUpdateProvider;
+class OrganisationChangers;
 class JumpInstructionsLoader;
 class LocaleProvider;
 class MainWindow;
@@ -45,14 +50,21 @@ class AppRoot : public QObject {
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
             FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
-            const QString& versionText, QObject* parent = nullptr);
+            const QString& versionText, const BuildSettings& settings, Clock& clock,
+            QObject* parent = nullptr);
 
     ~AppRoot() override;
 
     const Providers& providers() const { return providers_; }
+    // The version check, created here; the recording page and the version label observe it.
+    ForceUpdateProvider& forceUpdate() const { return *forceUpdate_; }
+    // The create calls of the athlete, team and exercise dialogs.
+    OrganisationChangers& organisationChangers() const;
 
   private:
     Providers providers_;
+    std::unique_ptr<CloudOrganisationChangers> changers_;
+    std::unique_ptr<ForceUpdateProvider> forceUpdate_;
     // The messages that follow a sign-in, over the home page.
     std::unique_ptr<PostSignInWatcher> postSignInWatcher_;
 };

@@ -303,7 +303,8 @@ void Application::runWithCrashReporting() {
     // events the application captures leaves the machine.
     crashReporter_->start(options);
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
-                                      *jumpInstructions_, options_.settings.versionWithBuild());
+                                      *jumpInstructions_, options_.settings.versionWithBuild(),
+                                      options_.settings, *clock_);
 }
 
 }  // namespace vg
