@@ -30,5 +30,12 @@ std::vector<TourStep> startUpSteps();
 std::vector<TourStep> languageSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
 std::vector<TourStep> signInSteps();
+// The update message of a version record that recommends a newer version, until it goes.
+std::vector<TourStep> updateSteps();
+// The demo coach adds "Tour Team" and an athlete in it through their dialogs.
+std::vector<TourStep> organisationRecordSteps();
+
+// Makes the cloud's version record recommend `version` on every desktop platform.
+void recommendVersion(cloud::Server& cloud, const QString& version);
 
 }  // namespace vg::tour
