@@ -83,6 +83,8 @@ TEST_F(OrganisationDialogsTest, ATeamAndAnAthleteAddedThroughTheDialogsAppearInT
     saveScreenshot(window_->grab(), "add_team_saved");
     ASSERT_TRUE(waitWithClock([&] { return named(rig_.organisation().teams(), "Tour Team"); }));
     const std::string teamId = named(rig_.organisation().teams(), "Tour Team")->id;
+    clock_.advance(3s);  // the message's time runs out
+    ASSERT_EQ(host_->currentSnackbar(), nullptr);
 
     test::TaskResult<void> athleteDialog(
         openAddAthleteDialog(services(), QString::fromStdString(teamId)));
