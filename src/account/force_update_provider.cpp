@@ -22,7 +22,7 @@ void logUpdateLine(const QString& message) {
     DebugLog::write(message.toStdString());
 }
 
-std::size_t versionIndex(const QString& key) {
+std::size_t updateVersionIndex(const QString& key) {
     for (std::size_t i = 0; i < ForceUpdateProvider::versionKeys.size(); ++i) {
         if (key == QLatin1String(ForceUpdateProvider::versionKeys[i]))
             return i;
@@ -30,7 +30,7 @@ std::size_t versionIndex(const QString& key) {
     return ForceUpdateProvider::versionKeys.size();
 }
 
-bool isNewerThan(const QString& candidate, const QString& current) {
+bool isNewerVersion(const QString& candidate, const QString& current) {
     return SemanticVersion::parseOrZero(candidate.toStdString()) >
            SemanticVersion::parseOrZero(current.toStdString());
 }
@@ -68,24 +68,24 @@ QString ForceUpdateProvider::platformName() {
 }
 
 QString ForceUpdateProvider::version(const char* key) const {
-    const std::size_t index = versionIndex(QString::fromLatin1(key));
+    const std::size_t index = updateVersionIndex(QString::fromLatin1(key));
     return index < versions_.size() ? versions_[index] : QString::fromLatin1(kZeroVersion);
 }
 
 const QString& ForceUpdateProvider::recommendedVersion() const {
-    return versions_[versionIndex(platformName() + QStringLiteral("_recommended_version"))];
+    return versions_[updateVersionIndex(platformName() + QStringLiteral("_recommended_version"))];
 }
 
 const QString& ForceUpdateProvider::requiredVersion() const {
-    return versions_[versionIndex(platformName() + QStringLiteral("_required_version"))];
+    return versions_[updateVersionIndex(platformName() + QStringLiteral("_required_version"))];
 }
 
 bool ForceUpdateProvider::isUpdateRequired() const {
-    return isNewerThan(requiredVersion(), currentVersion_);
+    return isNewerVersion(requiredVersion(), currentVersion_);
 }
 
 bool ForceUpdateProvider::isUpdateRecommended() const {
-    return isNewerThan(recommendedVersion(), currentVersion_);
+    return isNewerVersion(recommendedVersion(), currentVersion_);
 }
 
 QString ForceUpdateProvider::latestRecommendedVersion() const {

@@ -21,8 +21,8 @@ std::string saveErrorText(const nlohmann::ordered_json& error) {
     return error.is_string() ? error.get<std::string>() : error.dump();
 }
 
-bool containsAny(const QString& text, std::initializer_list<const char*> parts,
-                 Qt::CaseSensitivity sensitivity) {
+bool saveFailureContains(const QString& text, std::initializer_list<const char*> parts,
+                         Qt::CaseSensitivity sensitivity) {
     for (const char* part : parts) {
         if (text.contains(QLatin1String(part), sensitivity))
             return true;
@@ -34,9 +34,9 @@ bool containsAny(const QString& text, std::initializer_list<const char*> parts,
 
 QString RecordingSaveFunction::userMessageFor(const QString& failure) {
     // The session's own failures ask for a new sign-in, as a refused token does.
-    if (containsAny(failure,
-                    {"Authentication failed", "User not authenticated", "Try logging in again"},
-                    Qt::CaseSensitive))
+    if (saveFailureContains(
+            failure, {"Authentication failed", "User not authenticated", "Try logging in again"},
+            Qt::CaseSensitive))
         return QStringLiteral("Authentication failed. Please log in again.");
     if (failure.contains(QLatin1String("unauthenticated")))
         return QStringLiteral("Authentication failed. Please log in again.");
@@ -45,9 +45,9 @@ QString RecordingSaveFunction::userMessageFor(const QString& failure) {
     if (failure.contains(QLatin1String("timeout"), Qt::CaseInsensitive))
         return QStringLiteral(
             "Connection timeout. Please check your internet connection and try again.");
-    if (containsAny(failure, {"permission", "denied"}, Qt::CaseInsensitive))
+    if (saveFailureContains(failure, {"permission", "denied"}, Qt::CaseInsensitive))
         return QStringLiteral("Permission denied. Please check your login and try again.");
-    if (containsAny(failure, {"network", "connection"}, Qt::CaseInsensitive))
+    if (saveFailureContains(failure, {"network", "connection"}, Qt::CaseInsensitive))
         return QStringLiteral("Network error. Please check your internet connection.");
     return QStringLiteral("Failed to save data. Please try again or contact support.");
 }

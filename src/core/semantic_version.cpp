@@ -8,14 +8,14 @@ namespace vg {
 
 namespace {
 
-bool allDigits(std::string_view text) {
+bool versionAllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A number part: digits only, without leading zeros, small enough for 64 bits.
 std::optional<std::uint64_t> versionNumber(std::string_view text) {
-    if (!allDigits(text) || text.size() > 18 || (text.size() > 1 && text.front() == '0'))
+    if (!versionAllDigits(text) || text.size() > 18 || (text.size() > 1 && text.front() == '0'))
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text)
@@ -36,15 +36,15 @@ std::vector<std::string_view> splitVersion(std::string_view text, char separator
     }
 }
 
-bool isIdentifier(std::string_view text) {
+bool isVersionIdentifier(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
     });
 }
 
-std::strong_ordering compareIdentifiers(const std::string& a, const std::string& b) {
-    const bool aNumeric = allDigits(a);
-    const bool bNumeric = allDigits(b);
+std::strong_ordering compareVersionIdentifiers(const std::string& a, const std::string& b) {
+    const bool aNumeric = versionAllDigits(a);
+    const bool bNumeric = versionAllDigits(b);
     if (aNumeric && bNumeric) {
         if (a.size() != b.size())
             return a.size() <=> b.size();
@@ -61,7 +61,7 @@ std::optional<SemanticVersion> SemanticVersion::parse(std::string_view text) {
     const std::size_t plus = text.find('+');
     if (plus != std::string_view::npos) {
         for (std::string_view part : splitVersion(text.substr(plus + 1), '.')) {
-            if (!isIdentifier(part))
+            if (!isVersionIdentifier(part))
                 return std::nullopt;
         }
         text = text.substr(0, plus);
@@ -86,7 +86,7 @@ std::optional<SemanticVersion> SemanticVersion::parse(std::string_view text) {
     }
     if (hasPreRelease) {
         for (std::string_view part : splitVersion(preRelease, '.')) {
-            if (!isIdentifier(part))
+            if (!isVersionIdentifier(part))
                 return std::nullopt;
             version.preRelease_.emplace_back(part);
         }
@@ -111,7 +111,8 @@ std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion& other) 
                                           : std::strong_ordering::less);
     const std::size_t common = std::min(preRelease_.size(), other.preRelease_.size());
     for (std::size_t i = 0; i < common; ++i) {
-        if (const auto order = compareIdentifiers(preRelease_[i], other.preRelease_[i]); order != 0)
+        if (const auto order = compareVersionIdentifiers(preRelease_[i], other.preRelease_[i]);
+            order != 0)
             return order;
     }
     return preRelease_.size() <=> other.preRelease_.size();

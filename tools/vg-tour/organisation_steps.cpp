@@ -32,13 +32,13 @@ constexpr int kRecordsSignInWait = 60'000;
 constexpr const char* kTourTeam = "Tour Team";
 constexpr const char* kTourAthlete = "Tess Tour";
 
-AppRoot& root(TourContext& context) {
+AppRoot& tourRoot(TourContext& context) {
     return *context.app->root();
 }
 
 OrganisationDialogServices dialogServices(TourContext& context) {
-    const AppRoot::Providers& providers = root(context).providers();
-    return {providers.organisation, providers.auth, root(context).organisationChangers(),
+    const AppRoot::Providers& providers = tourRoot(context).providers();
+    return {providers.organisation, providers.auth, tourRoot(context).organisationChangers(),
             context.app->dialogHost(), context.app->clock()};
 }
 
@@ -56,7 +56,7 @@ bool holdsName(const std::vector<Record>& records, const char* name) {
 
 TourStep updateAvailable() {
     return {"update-available-bar", nullptr, [](TourContext& context) {
-                const ForceUpdateProvider& versions = root(context).forceUpdate();
+                const ForceUpdateProvider& versions = tourRoot(context).forceUpdate();
                 if (!Tour::waitUntil([&] { return versions.isInitialized(); }))
                     return QStringLiteral("the version record was not read");
                 if (!versions.isUpdateRecommended() || versions.isUpdateRequired())
@@ -83,32 +83,32 @@ TourStep updateBarCloses() {
 
 TourStep signInCoachForRecords() {
     auto operation = std::make_shared<Operation>();
-    return {"sign-in-coach-for-records",
-            [operation](TourContext& context) {
-                track(
-                    root(context).providers().auth.login(
-                        QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo")),
-                    operation);
-            },
-            [operation](TourContext& context) {
-                const QString failure = waitFor(operation, kRecordsSignInWait,
-                                                QStringLiteral("the session did not answer"));
-                if (!failure.isEmpty())
-                    return QStringLiteral("sign-in failed: ") + failure;
-                const OrganisationProvider& organisation = root(context).providers().organisation;
-                if (!Tour::waitUntil(
-                        [&] {
-                            return organisation.activeOrganisationId() == "north-valley" &&
-                                   !organisation.isFetchingData() && !organisation.teams().empty();
-                        },
-                        kRecordsSignInWait))
-                    return QStringLiteral("the organisation was not loaded");
-                // A sign-in after another user's says so; the message goes before the forms.
-                WidgetDialogHost& dialogs = context.app->dialogHost();
-                Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }, 3'000);
-                dialogs.closeAllDialogs();
-                return QString();
-            }};
+    return {
+        "sign-in-coach-for-records",
+        [operation](TourContext& context) {
+            track(tourRoot(context).providers().auth.login(
+                      QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo")),
+                  operation);
+        },
+        [operation](TourContext& context) {
+            const QString failure = waitFor(operation, kRecordsSignInWait,
+                                            QStringLiteral("the session did not answer"));
+            if (!failure.isEmpty())
+                return QStringLiteral("sign-in failed: ") + failure;
+            const OrganisationProvider& organisation = tourRoot(context).providers().organisation;
+            if (!Tour::waitUntil(
+                    [&] {
+                        return organisation.activeOrganisationId() == "north-valley" &&
+                               !organisation.isFetchingData() && !organisation.teams().empty();
+                    },
+                    kRecordsSignInWait))
+                return QStringLiteral("the organisation was not loaded");
+            // A sign-in after another user's says so; the message goes before the forms.
+            WidgetDialogHost& dialogs = context.app->dialogHost();
+            Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }, 3'000);
+            dialogs.closeAllDialogs();
+            return QString();
+        }};
 }
 
 // Opens a dialog through its opener and waits until it is on top.
@@ -153,7 +153,7 @@ TourStep teamSaved() {
                 return QStringLiteral("the message reads \"%1\"").arg(currentSnackbarText(context));
             if (!context.app->dialogHost().openDialogs().isEmpty())
                 return QStringLiteral("the team dialog is still open");
-            const OrganisationProvider& organisation = root(context).providers().organisation;
+            const OrganisationProvider& organisation = tourRoot(context).providers().organisation;
             // The lists are fetched again 1.5 s after the save.
             if (!Tour::waitUntil([&] { return holdsName(organisation.teams(), kTourTeam); }))
                 return QStringLiteral("the new team is not among the teams");
@@ -164,7 +164,8 @@ TourStep teamSaved() {
 TourStep athleteFormFilled() {
     return {"add-athlete-form-filled",
             [](TourContext& context) {
-                const OrganisationProvider& organisation = root(context).providers().organisation;
+                const OrganisationProvider& organisation =
+                    tourRoot(context).providers().organisation;
                 const auto team =
                     std::find_if(organisation.teams().begin(), organisation.teams().end(),
                                  [](const Team& candidate) { return candidate.name == kTourTeam; });
@@ -210,7 +211,7 @@ TourStep athleteSaved() {
             const QString expected = QStringLiteral("|Athlete added successfully");
             if (!Tour::waitUntil([&] { return currentSnackbarText(context) == expected; }))
                 return QStringLiteral("the message reads \"%1\"").arg(currentSnackbarText(context));
-            const OrganisationProvider& organisation = root(context).providers().organisation;
+            const OrganisationProvider& organisation = tourRoot(context).providers().organisation;
             if (!Tour::waitUntil([&] { return holdsName(organisation.athletes(), kTourAthlete); }))
                 return QStringLiteral("the new athlete is not among the athletes");
             return QString();
