@@ -46,7 +46,7 @@ void RawDataUploads::preparePogoForUpload(const Recording& recording) {
         QStringLiteral("pogo_jumps_raw_data"), fileDate(pogo->date) + QStringLiteral("_pogo.csv"));
 }
 
-void RawDataUploads::prepareIsometricForUpload(Recording& recording) {
+void RawDataUploads::prepareIsometricForUpload(const Recording& recording) {
     const std::shared_ptr<IsometricAnalysisResults> results = recording.isometricAnalysis;
     if (!results)
         return;

@@ -32,7 +32,7 @@ class RawDataUploads {
     void prepareJumpsForUpload(const Recording& recording);
     void preparePogoForUpload(const Recording& recording);
     // Archived trials send nothing.
-    void prepareIsometricForUpload(Recording& recording);
+    void prepareIsometricForUpload(const Recording& recording);
 
     const std::vector<RawDataUpload>& entries() const { return entries_; }
     void restorePaths();

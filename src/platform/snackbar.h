@@ -42,9 +42,9 @@ struct TitledSnackbar {
     // In logical pixels; none lets it span the window less its margins.
     std::optional<int> maxWidth;
     // The Material name of an icon before the texts; empty: none.
-    QString icon;
+    QString icon{};
     // A button after the texts; a snackbar with one takes clicks.
-    std::optional<SnackbarAction> action;
+    std::optional<SnackbarAction> action{};
 
     friend bool operator==(const TitledSnackbar&, const TitledSnackbar&) = default;
 };
