@@ -16,7 +16,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* component = "OrganisationProvider";
+constexpr const char* kOrganisationProviderComponent = "OrganisationProvider";
 
 void logOrganisationProvider(const QString& message) {
     DebugLog::write(message.toStdString());
@@ -75,7 +75,8 @@ OrganisationProvider::OrganisationProvider(AuthProviderInterface& auth, CloudDat
         connect(list, &BaseOrganisationDataGetter::changed, this, &OrganisationLists::changed);
     }
     connect(&auth_, &SignInSession::userChanged, this, [this] {
-        runDetached(getOrganistionIdAndUserName(), component, "Fetching the user's data");
+        runDetached(getOrganistionIdAndUserName(), kOrganisationProviderComponent,
+                    "Fetching the user's data");
     });
     armRetryTimer();
 }
@@ -451,11 +452,15 @@ void OrganisationProvider::setUpOrgListeners() {
     if (activeOrganisationId_.isEmpty())
         return;
     const std::optional<UserOrgMembership> membership = currentMembership();
-    runDetached(athleteGetter_->listen(membership), component, "Listing athletes");
-    runDetached(teamListProvider_->listen(membership), component, "Listing teams");
-    runDetached(exerciseGetter_->listen(membership), component, "Listing exercises");
+    runDetached(athleteGetter_->listen(membership), kOrganisationProviderComponent,
+                "Listing athletes");
+    runDetached(teamListProvider_->listen(membership), kOrganisationProviderComponent,
+                "Listing teams");
+    runDetached(exerciseGetter_->listen(membership), kOrganisationProviderComponent,
+                "Listing exercises");
     if (tags_ != nullptr)
-        runDetached(tags_->setOrganizationId(activeOrganisationId_), component, "Loading tags");
+        runDetached(tags_->setOrganizationId(activeOrganisationId_), kOrganisationProviderComponent,
+                    "Loading tags");
 }
 
 void OrganisationProvider::handleGetterError(const QString& error, const QString& context,
@@ -558,7 +563,8 @@ void OrganisationProvider::armRetryTimer() {
     clock_.callAfter(retryInterval, retryTimer_.get(), [this] {
         armRetryTimer();
         if (isLoggedIn() && activeOrganisationId_.isEmpty() && !isFetchingData_)
-            runDetached(getOrganistionIdAndUserName(), component, "Fetching the user's data");
+            runDetached(getOrganistionIdAndUserName(), kOrganisationProviderComponent,
+                        "Fetching the user's data");
     });
 }
 
