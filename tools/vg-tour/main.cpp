@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::signInSteps())
         steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::recordingPageSteps())
+        steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::jumpResultsSteps())
+        steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::organisationRecordSteps())
         steps.push_back(std::move(step));
     const int result = tour.run<vg::tour::TourContext>(
