@@ -96,15 +96,6 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     window.pageStack()->addWidget(recordingPage_);
     window.pageStack()->setCurrentWidget(recordingPage_);
     postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);
-
-    changers_ = std::make_unique<CloudOrganisationChangers>(Urls(settings), HttpClient(clock));
-    // Its message waits for the window to be shown.
-    forceUpdate_ = std::make_unique<ForceUpdateProvider>(
-        settings, HttpClient(clock), dialogs, launcher, [&window] { return window.isVisible(); });
-}
-
-OrganisationChangers& AppRoot::organisationChangers() const {
-    return *changers_;
 }
 
 OrganisationChangers& AppRoot::organisationChangers() const {

@@ -112,7 +112,7 @@ TourStep signInCoachForRecords() {
 }
 
 // Opens a dialog through its opener and waits until it is on top.
-QString waitForDialog(TourContext& context, const char* name) {
+QString waitForRecordDialog(TourContext& context, const char* name) {
     if (!Tour::waitUntil([&] {
             return context.app->dialogHost().openDialogs() ==
                    QStringList{QString::fromLatin1(name)};
@@ -127,7 +127,7 @@ TourStep teamFormFilled() {
                 [[maybe_unused]] auto opening = openAddTeamDialog(dialogServices(context));
             },
             [](TourContext& context) {
-                if (const QString failure = waitForDialog(context, AddTeamDialog::dialogName);
+                if (const QString failure = waitForRecordDialog(context, AddTeamDialog::dialogName);
                     !failure.isEmpty())
                     return failure;
                 auto* dialog = qobject_cast<AddTeamDialog*>(context.app->dialogHost().topDialog());
@@ -176,7 +176,7 @@ TourStep athleteFormFilled() {
             },
             [](TourContext& context) {
                 if (const QString failure =
-                        waitForDialog(context, AddAthleteSingleDialogWrapper::dialogName);
+                        waitForRecordDialog(context, AddAthleteSingleDialogWrapper::dialogName);
                     !failure.isEmpty())
                     return failure;
                 auto* form =
