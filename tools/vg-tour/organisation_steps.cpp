@@ -155,7 +155,11 @@ TourStep teamSaved() {
                 return QStringLiteral("the team dialog is still open");
             const OrganisationProvider& organisation = tourRoot(context).providers().organisation;
             // The lists are fetched again 1.5 s after the save.
-            if (!Tour::waitUntil([&] { return holdsName(organisation.teams(), kTourTeam); }))
+            // The refresh ends before the next step (the tour may end right after it).
+            if (!Tour::waitUntil([&] {
+                    return holdsName(organisation.teams(), kTourTeam) &&
+                           !organisation.isFetchingData();
+                }))
                 return QStringLiteral("the new team is not among the teams");
             return QString();
         }};
@@ -212,7 +216,10 @@ TourStep athleteSaved() {
             if (!Tour::waitUntil([&] { return currentSnackbarText(context) == expected; }))
                 return QStringLiteral("the message reads \"%1\"").arg(currentSnackbarText(context));
             const OrganisationProvider& organisation = tourRoot(context).providers().organisation;
-            if (!Tour::waitUntil([&] { return holdsName(organisation.athletes(), kTourAthlete); }))
+            if (!Tour::waitUntil([&] {
+                    return holdsName(organisation.athletes(), kTourAthlete) &&
+                           !organisation.isFetchingData();
+                }))
                 return QStringLiteral("the new athlete is not among the athletes");
             return QString();
         }};
