@@ -30,6 +30,10 @@ class CloudDatabase {
     QCoro::Task<HttpResponse> get(QStringList path, QString token) const;
     QCoro::Task<HttpResponse> put(QStringList path, QByteArray jsonBody, QString token) const;
 
+    // What it was made with; the cloud functions go through the same client.
+    const Urls& urls() const { return urls_; }
+    const HttpClient& http() const { return http_; }
+
     // The URL of a path. Throws InvalidDatabaseKeyError.
     QUrl url(const QStringList& path, const QString& token) const;
 

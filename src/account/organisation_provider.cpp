@@ -16,7 +16,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* component = "OrganisationProvider";
+constexpr const char* kOrganisationProviderComponent = "OrganisationProvider";
 
 void logOrganisationProvider(const QString& message) {
     DebugLog::write(message.toStdString());
@@ -58,7 +58,8 @@ OrganisationProvider::OrganisationProvider(AuthProviderInterface& auth, CloudDat
       auth_(auth),
       database_(std::move(database)),
       crash_(crashReporter),
-      clock_(clock) {
+      clock_(clock),
+      saveFunction_(auth, database_.urls(), database_.http(), crashReporter) {
     const ListSession session = ListSession::of(auth);
     const auto onError = [this](const QString& error, const QString& context,
                                 const std::map<QString, QString>& extra) {
@@ -74,7 +75,8 @@ OrganisationProvider::OrganisationProvider(AuthProviderInterface& auth, CloudDat
         connect(list, &BaseOrganisationDataGetter::changed, this, &OrganisationLists::changed);
     }
     connect(&auth_, &SignInSession::userChanged, this, [this] {
-        runDetached(getOrganistionIdAndUserName(), component, "Fetching the user's data");
+        runDetached(getOrganistionIdAndUserName(), kOrganisationProviderComponent,
+                    "Fetching the user's data");
     });
     armRetryTimer();
 }
@@ -397,6 +399,39 @@ QCoro::Task<> OrganisationProvider::logoutUser() {
     }
 }
 
+QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording) {
+    if (activeOrganisationId_.isEmpty())
+        throw std::runtime_error(
+            "No organisation selected. Please select an organisation and try again.");
+    const QPointer<OrganisationProvider> self(this);
+    const QString organisationId = activeOrganisationId_;
+    const QString athleteId = QString::fromStdString(recording.athleteId);
+    // Copies: the provider may go while the save runs.
+    const RecordingSaveFunction saveFunction = saveFunction_;
+    isSaving_ = true;
+    emit changed();
+    RawDataUploads uploads(organisationId, athleteId);
+    std::exception_ptr failure;
+    try {
+        uploads.prepareJumpsForUpload(recording);
+        uploads.preparePogoForUpload(recording);
+        uploads.prepareIsometricForUpload(recording);
+        co_await saveFunction.saveRecordingViaCloudFunction(organisationId, athleteId, recording,
+                                                            uploads.entries());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A failed save leaves no path behind that names a file that was never stored.
+    if (failure)
+        uploads.restorePaths();
+    if (self) {
+        isSaving_ = false;
+        emit changed();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void OrganisationProvider::reportFailure(const QString& what, const QString& failure) {
     logOrganisationProvider(what + failure);
     crash_.captureException(QStringLiteral("Exception"), what + failure);
@@ -417,11 +452,15 @@ void OrganisationProvider::setUpOrgListeners() {
     if (activeOrganisationId_.isEmpty())
         return;
     const std::optional<UserOrgMembership> membership = currentMembership();
-    runDetached(athleteGetter_->listen(membership), component, "Listing athletes");
-    runDetached(teamListProvider_->listen(membership), component, "Listing teams");
-    runDetached(exerciseGetter_->listen(membership), component, "Listing exercises");
+    runDetached(athleteGetter_->listen(membership), kOrganisationProviderComponent,
+                "Listing athletes");
+    runDetached(teamListProvider_->listen(membership), kOrganisationProviderComponent,
+                "Listing teams");
+    runDetached(exerciseGetter_->listen(membership), kOrganisationProviderComponent,
+                "Listing exercises");
     if (tags_ != nullptr)
-        runDetached(tags_->setOrganizationId(activeOrganisationId_), component, "Loading tags");
+        runDetached(tags_->setOrganizationId(activeOrganisationId_), kOrganisationProviderComponent,
+                    "Loading tags");
 }
 
 void OrganisationProvider::handleGetterError(const QString& error, const QString& context,
@@ -524,7 +563,8 @@ void OrganisationProvider::armRetryTimer() {
     clock_.callAfter(retryInterval, retryTimer_.get(), [this] {
         armRetryTimer();
         if (isLoggedIn() && activeOrganisationId_.isEmpty() && !isFetchingData_)
-            runDetached(getOrganistionIdAndUserName(), component, "Fetching the user's data");
+            runDetached(getOrganistionIdAndUserName(), kOrganisationProviderComponent,
+                        "Fetching the user's data");
     });
 }
 

@@ -15,8 +15,10 @@
 #include "account/fetch_generation.h"
 #include "account/organisation_lists.h"
 #include "account/post_auth_error.h"
+#include "account/recording_save_function.h"
 #include "account/team_list_provider.h"
 #include "core/organisation_records.h"
+#include "core/recording.h"
 #include "platform/clock.h"
 
 namespace vg {
@@ -83,6 +85,11 @@ class OrganisationProvider final : public OrganisationLists {
     QCoro::Task<> switchOrganisation(QString organisationId);
     // Fetches teams, athletes and exercises again.
     QCoro::Task<> refreshData();
+    // The cloud save of a finished recording with the raw-force files of its trials that
+    // have none stored yet (their storage paths are written into the trials, and given back
+    // when the save fails). isSaving() holds while it runs. Fails with a message for the user;
+    // with no active organisation at once, before anything changes.
+    QCoro::Task<> addNewRecording(Recording recording);
     // Stops the list polling, empties the three lists and clears the tag library.
     void clearAllListeners();
     void clearLoginJustCompleted();
@@ -113,6 +120,7 @@ class OrganisationProvider final : public OrganisationLists {
     CloudDatabase database_;
     CrashReporter& crash_;
     Clock& clock_;
+    RecordingSaveFunction saveFunction_;
     std::unique_ptr<AthleteListProvider> athleteGetter_;
     std::unique_ptr<TeamListProvider> teamListProvider_;
     std::unique_ptr<ExerciseListProvider> exerciseGetter_;

@@ -3,11 +3,14 @@
 #include <QStackedWidget>
 
 #include "account/auth_provider_interface.h"
+#include "account/cloud_organisation_changers.h"
 #include "account/favorite_metrics_provider.h"
+#include "account/force_update_provider.h"
 #include "account/locale_provider.h"
 #include "account/organisation_provider.h"
 #include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
+#include "app/force_update_status.h"
 #include "app/main_window.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_page_opener.h"
@@ -78,10 +81,13 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                             providers_.deviceConnection);
     registerJumpResults(window, dialogs, launcher, environment);
 
-    // The forced-update check replaces this status once it exists; until then the running
-    // version is never refused.
-    updates_ = std::make_unique<FixedUpdateStatus>(environment.settings.version,
-                                                   environment.settings.build);
+    // The version check; its message waits for the window to be shown.
+    forceUpdate_ = std::make_unique<ForceUpdateProvider>(
+        environment.settings, HttpClient(environment.clock), dialogs, launcher,
+        [&window] { return window.isVisible(); });
+    updates_ = std::make_unique<ForceUpdateStatus>(*forceUpdate_);
+    changers_ = std::make_unique<CloudOrganisationChangers>(Urls(environment.settings),
+                                                            HttpClient(environment.clock));
     shell_ = std::make_unique<ShellServices>(ShellServices{
         .container = providers_.forceDataContainer,
         .devices = providers_.deviceConnection,
@@ -171,6 +177,10 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
                                    std::move(onClosed));
     };
     navigation_->registerResultsPage(AnalysisType::jump, jumpResultsPageFactory(services, openers));
+}
+
+OrganisationChangers& AppRoot::organisationChangers() const {
+    return *changers_;
 }
 
 LivePlotColumn* AppRoot::livePlotColumn() const {

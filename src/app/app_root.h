@@ -11,6 +11,7 @@ namespace vg {
 class AssetLocator;
 class AuthProviderInterface;
 class Clock;
+class CloudOrganisationChangers;
 class CopConditionsManager;
 class CrashReporter;
 class LabelMenuActions;
@@ -29,6 +30,8 @@ class DeviceConnectionProvider;
 class FavoriteMetricsProvider;
 class FileLauncher;
 class ForceDataContainer;
+class ForceUpdateProvider;
+class OrganisationChangers;
 class JumpInstructionsLoader;
 class LocaleProvider;
 class MainWindow;
@@ -82,6 +85,10 @@ class AppRoot : public QObject {
     LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
+    // The version check, created here; the recording page and the version label observe it.
+    ForceUpdateProvider& forceUpdate() const { return *forceUpdate_; }
+    // The create calls of the athlete, team and exercise dialogs.
+    OrganisationChangers& organisationChangers() const;
 
   private:
     // The jump results page the view-results button opens, with its comparison dialog.
@@ -97,6 +104,9 @@ class AppRoot : public QObject {
     ResultsNavigation* navigation_;
     MainWindow& window_;
     QPointer<LivePlotColumn> liveColumn_;
+    // The version check comes first: the recording page observes it through updates_.
+    std::unique_ptr<ForceUpdateProvider> forceUpdate_;
+    std::unique_ptr<CloudOrganisationChangers> changers_;
     std::unique_ptr<UpdateStatus> updates_;
     std::unique_ptr<ShellServices> shell_;
     // The label entries of the administrator menu, over the registry's label printer.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace vg {
@@ -19,6 +20,17 @@ inline constexpr quint32 orange = 0xFFFF9800;
 inline constexpr quint32 green = 0xFF4CAF50;
 }  // namespace snackbar_colors
 
+// A button on a snackbar: its label and what pressing it does. Two actions are equal when
+// their labels are (what a press does cannot be compared).
+struct SnackbarAction {
+    QString label;
+    std::function<void()> onPressed;
+
+    friend bool operator==(const SnackbarAction& a, const SnackbarAction& b) {
+        return a.label == b.label;
+    }
+};
+
 // A snackbar with a title above its message, white on a coloured background. Titled
 // snackbars are shown one at a time, each for its duration, in the order they were asked for.
 struct TitledSnackbar {
@@ -29,6 +41,10 @@ struct TitledSnackbar {
     std::chrono::milliseconds duration{3000};
     // In logical pixels; none lets it span the window less its margins.
     std::optional<int> maxWidth;
+    // The Material name of an icon before the texts; empty: none.
+    QString icon{};
+    // A button after the texts; a snackbar with one takes clicks.
+    std::optional<SnackbarAction> action{};
 
     friend bool operator==(const TitledSnackbar&, const TitledSnackbar&) = default;
 };

@@ -19,7 +19,7 @@
 #include "platform/snackbar.h"
 #include "widgets/gender_selector.h"
 #include "widgets/material_icons.h"
-#include "widgets/organisation_changers.h"
+#include "account/organisation_changers.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/ov_button.h"
 #include "widgets/ov_form_field.h"

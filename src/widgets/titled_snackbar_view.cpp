@@ -1,11 +1,15 @@
 #include "widgets/titled_snackbar_view.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "widgets/material_icons.h"
 
 namespace vg {
 
@@ -28,17 +32,48 @@ QLabel* whiteLabel(const QString& text, int pixelSize, QFont::Weight weight) {
 TitledSnackbarView::TitledSnackbarView(const TitledSnackbar& snackbar, QWidget* window)
     : QWidget(window), snackbar_(snackbar) {
     setObjectName(QStringLiteral("titled_snackbar"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only a snackbar with a button takes clicks; the others let them through.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !snackbar.action);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(4);
-    if (!snackbar.title.isEmpty()) {
-        layout->addWidget(whiteLabel(snackbar.title, 15, QFont::Bold));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    if (!snackbar.icon.isEmpty()) {
+        auto* icon = new QLabel;
+        icon->setObjectName(QStringLiteral("snackbar_icon"));
+        icon->setPixmap(MaterialIcons::pixmap(snackbar.icon, 24, Qt::white));
+        icon->setStyleSheet(QStringLiteral("background: transparent;"));
+        row->addWidget(icon, 0, Qt::AlignVCenter);
     }
-    layout->addWidget(whiteLabel(snackbar.message, 14, QFont::Normal));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    if (!snackbar.title.isEmpty()) {
+        texts->addWidget(whiteLabel(snackbar.title, 15, QFont::Bold));
+    }
+    texts->addWidget(whiteLabel(snackbar.message, 14, QFont::Normal));
+    row->addLayout(texts, 1);
+    if (snackbar.action) {
+        auto* button = new QPushButton(snackbar.action->label);
+        button->setObjectName(QStringLiteral("snackbar_action"));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFlat(true);
+        QFont font = button->font();
+        font.setPixelSize(14);
+        font.setWeight(QFont::Bold);
+        button->setFont(font);
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { color: white; background: transparent; border: 1px solid white;"
+            " border-radius: 6px; padding: 6px 12px; }"
+            "QPushButton:hover { background: rgba(255, 255, 255, 0.15); }"));
+        // A copy: the snackbar may be gone while the action runs.
+        connect(button, &QPushButton::clicked, this, [action = snackbar.action->onPressed] {
+            if (action)
+                action();
+        });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    }
 
     window->installEventFilter(this);
     place();

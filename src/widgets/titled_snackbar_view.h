@@ -8,7 +8,8 @@ namespace vg {
 
 // A titled snackbar as drawn over the window: a rounded box in the snackbar's colour with
 // the title in bold above the message, both white, near the top or the bottom edge and
-// centred, at most the snackbar's maximum width. It takes neither focus nor clicks.
+// centred, at most the snackbar's maximum width, with its icon before the texts and its button
+// after them. It takes no focus, and clicks only on its button.
 // Object name "titled_snackbar".
 class TitledSnackbarView : public QWidget {
     Q_OBJECT

@@ -10,7 +10,7 @@
 #include "support/task_result.h"
 #include "widgets/add_athlete_dialog.h"
 #include "widgets/gender_selector.h"
-#include "widgets/organisation_changers.h"
+#include "account/organisation_changers.h"
 #include "widgets/ov_form_field.h"
 #include "widgets/ov_toggle_button.h"
 #include "widgets/titled_snackbar_view.h"
@@ -44,6 +44,10 @@ class HeldOrganisationChangers : public QObject, public OrganisationChangers {
             throw std::runtime_error("Failed to create team. No organisationId provided.");
         if (!failure_.isEmpty())
             throw std::runtime_error(failure_.toStdString());
+    }
+    QCoro::Task<> addExerciseFor(QString, Exercise, DeviceType, std::optional<QString>) override {
+        throw std::logic_error("the athlete and team forms create no exercise");
+        co_return;
     }
     void answer(QString failure = {}) {
         failure_ = std::move(failure);

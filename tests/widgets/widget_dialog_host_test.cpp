@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -235,6 +236,38 @@ TEST_F(WidgetDialogHostTest, TitledSnackbarAtTheTop) {
                            QColor::fromRgba(snackbar_colors::green)));
     window_->resize(600, 400);
     EXPECT_EQ(current->width(), 600 - 2 * TitledSnackbarView::kMargin);
+}
+
+TEST_F(WidgetDialogHostTest, ASnackbarWithAButtonTakesClicksOnlyThere) {
+    int presses = 0;
+    TitledSnackbar bar;
+    bar.title = QStringLiteral("Update available");
+    bar.message = QStringLiteral("A new version is available (2.9.0)");
+    bar.color = 0xFF37474F;
+    bar.duration = 10s;
+    bar.icon = QStringLiteral("info_outline");
+    bar.action = SnackbarAction{QStringLiteral("Update now"), [&presses] { ++presses; }};
+    host_->showSnackbar(bar);
+    TitledSnackbarView* current = host_->currentSnackbar();
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(current->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_NE(current->findChild<QLabel*>(QStringLiteral("snackbar_icon")), nullptr);
+    auto* button = current->findChild<QPushButton*>(QStringLiteral("snackbar_action"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Update now");
+    // The button sits inside the bar, right of the texts.
+    EXPECT_TRUE(current->rect().contains(button->geometry()));
+    EXPECT_GT(button->geometry().left(), current->width() / 2);
+    test::WidgetTest::saveScreenshot(window_->grab(), "titled_snackbar_with_button");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    clock_.advance(10s);
+    EXPECT_EQ(host_->currentSnackbar(), nullptr);
+
+    // Without a button clicks pass through.
+    host_->showSnackbar({"Error", "No firmware option selected", snackbar_colors::red,
+                         SnackbarPosition::bottom, 3s, std::nullopt});
+    EXPECT_TRUE(host_->currentSnackbar()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 class SaveFileDialogTest : public WidgetDialogHostTest {

@@ -31,6 +31,16 @@ int RecordingTable::recordingCount() const {
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+QStringList RecordingTable::recordingIds() const {
+    SqlQuery query(store_.database(),
+                   QStringLiteral("SELECT id FROM recordings ORDER BY saved_at, rowid"));
+    QStringList ids;
+    while (query.next()) {
+        ids << query.value(0).toString();
+    }
+    return ids;
+}
+
 void RecordingTable::putObject(const QString& name, const StoredObject& object, qint64 updatedAt) {
     SqlQuery(store_.database(),
              QStringLiteral("INSERT OR REPLACE INTO objects (name, organisation, content, "

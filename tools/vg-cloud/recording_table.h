@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace vg::cloud {
@@ -32,6 +33,8 @@ class RecordingTable {
     void putRecording(const QString& id, const StoredRecording& recording, qint64 savedAt);
     std::optional<StoredRecording> recording(const QString& id) const;
     int recordingCount() const;
+    // The ids of the saved recordings, oldest first.
+    QStringList recordingIds() const;
 
     // Replaces an object of the same name.
     void putObject(const QString& name, const StoredObject& object, qint64 updatedAt);

@@ -34,6 +34,8 @@ void TourContext::start(const QString& demoSeed) {
     cloudOptions.dataDir = folder.filePath(QStringLiteral("cloud"));
     cloudOptions.seedFile = demoSeed;
     cloud = std::make_unique<cloud::Server>(Clock::system(), cloudOptions);
+    // A newer version than this build's is out: the start shows the update message.
+    recommendVersion(*cloud, QStringLiteral("2.9.0"));
     const QString base = cloud->baseUrl().toString();
 
     AppOptions options;
@@ -83,7 +85,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     vg::tour::Tour tour(output);
-    std::vector<vg::tour::TourStep> steps = vg::tour::startUpSteps();
+    std::vector<vg::tour::TourStep> steps = vg::tour::updateSteps();
+    for (vg::tour::TourStep& step : vg::tour::startUpSteps())
+        steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::languageSteps())
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::signInSteps())
@@ -91,6 +95,8 @@ int main(int argc, char** argv) {
     for (vg::tour::TourStep& step : vg::tour::recordingPageSteps())
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::jumpResultsSteps())
+        steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::organisationRecordSteps())
         steps.push_back(std::move(step));
     // Last: the simulated plate stays connected.
     for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())

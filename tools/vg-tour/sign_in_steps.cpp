@@ -11,6 +11,7 @@
 #include "account/tags_provider.h"
 #include "app/app_root.h"
 #include "tour_context.h"
+#include "tour_operation.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg::tour {
@@ -24,30 +25,8 @@ const AppRoot::Providers& providers(TourContext& context) {
     return context.app->root()->providers();
 }
 
-// A session operation started by the action and awaited by the check.
-struct Operation {
-    bool done = false;
-    QString failure;
-};
-
-QCoro::Task<> run(QCoro::Task<> task, std::shared_ptr<Operation> operation) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        operation->failure = QString::fromUtf8(e.what());
-    }
-    operation->done = true;
-}
-
-// Starts the operation; it runs on by itself and records its end.
-void track(QCoro::Task<> task, const std::shared_ptr<Operation>& operation) {
-    [[maybe_unused]] auto running = run(std::move(task), operation);
-}
-
 QString waitFor(const std::shared_ptr<Operation>& operation) {
-    if (!Tour::waitUntil([&] { return operation->done; }, signInWait))
-        return QStringLiteral("the session did not answer");
-    return operation->failure;
+    return tour::waitFor(operation, signInWait, QStringLiteral("the session did not answer"));
 }
 
 std::function<void(TourContext&)> signIn(const char* email, const char* password,

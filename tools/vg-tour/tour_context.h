@@ -43,5 +43,12 @@ std::vector<TourStep> signInSteps();
 std::vector<TourStep> recordingPageSteps();
 // The jump results page over the example "3 CMJ's": analysing, the jumps, jump 2 fullscreen.
 std::vector<TourStep> jumpResultsSteps();
+// The update message of a version record that recommends a newer version, until it goes.
+std::vector<TourStep> updateSteps();
+// The demo coach adds "Tour Team" and an athlete in it through their dialogs.
+std::vector<TourStep> organisationRecordSteps();
+
+// Makes the cloud's version record recommend `version` on every desktop platform.
+void recommendVersion(cloud::Server& cloud, const QString& version);
 
 }  // namespace vg::tour

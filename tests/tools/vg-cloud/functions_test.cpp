@@ -392,6 +392,10 @@ TEST_F(Functions, SaveRecordingRetriedAfterALostReplyReplacesTheFiles) {
         callFunction("save_recording", saveData("a-1", {file(kJumpFile, "c2Vjb25k")}), coach);
     EXPECT_EQ(retry.status, 200);
     EXPECT_EQ(server().server().recordings().object(kJumpFile)->content, "second");
+    // Both saves are recordings of their own, listed in the order they came.
+    const QStringList ids = server().server().recordings().recordingIds();
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids.last(), retry.json()["result"]["recordingId"].toString());
 }
 
 TEST_F(Functions, CreateCallsAddRecordsThatTheListsThenRead) {

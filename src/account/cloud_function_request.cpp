@@ -1,0 +1,39 @@
+#include "account/cloud_function_request.h"
+
+#include "core/errors.h"
+
+namespace vg {
+
+HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
+                                 const nlohmann::ordered_json& payload,
+                                 const std::optional<QString>& idToken,
+                                 std::chrono::milliseconds timeout) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(urls.getFunctionUrl(functionName));
+    request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    if (idToken)
+        request.headers.append(
+            qMakePair(QByteArray("Authorization"), "Bearer " + idToken->toUtf8()));
+    const nlohmann::ordered_json body = {{"data", payload}};
+    request.body = QByteArray::fromStdString(body.dump());
+    request.timeout = timeout;
+    return request;
+}
+
+nlohmann::ordered_json cloudFunctionResult(const QByteArray& body) {
+    nlohmann::ordered_json reply;
+    try {
+        reply = nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size());
+    } catch (const nlohmann::json::exception&) {
+        throw FormatError("The reply is not JSON");
+    }
+    if (reply.is_object()) {
+        const auto result = reply.find("result");
+        if (result != reply.end() && !result->is_null())
+            return *result;
+    }
+    return reply;
+}
+
+}  // namespace vg

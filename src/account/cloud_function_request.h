@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/http_client.h"
+#include "platform/urls.h"
+
+namespace vg {
+
+// The POST of one HTTPS cloud function: the body {"data": payload} as JSON, with
+// "Authorization: Bearer <token>" when a token is given, limited to `timeout` as a whole.
+// The body may hold a token and personal data: callers never log it.
+HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
+                                 const nlohmann::ordered_json& payload,
+                                 const std::optional<QString>& idToken,
+                                 std::chrono::milliseconds timeout);
+
+// The value a function answered: "result" when the reply object has it (and it is not null),
+// otherwise the whole reply. Throws FormatError when the body is not JSON.
+nlohmann::ordered_json cloudFunctionResult(const QByteArray& body);
+
+}  // namespace vg

@@ -1,0 +1,153 @@
+#include "account/recording_save_function.h"
+
+#include "account/auth_provider_interface.h"
+#include "account/cloud_function_request.h"
+#include "core/debug_log.h"
+#include "core/errors.h"
+#include "platform/crash_report_sink.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kSaveFunctionName = "save_recording";
+
+void logSaveLine(const QString& message) {
+    DebugLog::write(message.toStdString());
+}
+
+// The text form of a reply's "error" value.
+std::string saveErrorText(const nlohmann::ordered_json& error) {
+    return error.is_string() ? error.get<std::string>() : error.dump();
+}
+
+bool saveFailureContains(const QString& text, std::initializer_list<const char*> parts,
+                         Qt::CaseSensitivity sensitivity) {
+    for (const char* part : parts) {
+        if (text.contains(QLatin1String(part), sensitivity))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString RecordingSaveFunction::userMessageFor(const QString& failure) {
+    // The session's own failures ask for a new sign-in, as a refused token does.
+    if (saveFailureContains(
+            failure, {"Authentication failed", "User not authenticated", "Try logging in again"},
+            Qt::CaseSensitive))
+        return QStringLiteral("Authentication failed. Please log in again.");
+    if (failure.contains(QLatin1String("unauthenticated")))
+        return QStringLiteral("Authentication failed. Please log in again.");
+    if (failure.contains(QLatin1String("permission-denied")))
+        return QStringLiteral("Permission denied. Please check your account permissions.");
+    if (failure.contains(QLatin1String("timeout"), Qt::CaseInsensitive))
+        return QStringLiteral(
+            "Connection timeout. Please check your internet connection and try again.");
+    if (saveFailureContains(failure, {"permission", "denied"}, Qt::CaseInsensitive))
+        return QStringLiteral("Permission denied. Please check your login and try again.");
+    if (saveFailureContains(failure, {"network", "connection"}, Qt::CaseInsensitive))
+        return QStringLiteral("Network error. Please check your internet connection.");
+    return QStringLiteral("Failed to save data. Please try again or contact support.");
+}
+
+QCoro::Task<QString> RecordingSaveFunction::saveRecordingViaCloudFunction(
+    QString organisationId, QString athleteId, Recording recording,
+    std::vector<RawDataUpload> files) const {
+    return save(*this, std::move(organisationId), std::move(athleteId), std::move(recording),
+                std::move(files));
+}
+
+QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QString organisationId,
+                                                 QString athleteId, Recording recording,
+                                                 std::vector<RawDataUpload> files) {
+    QString failure;
+    try {
+        nlohmann::ordered_json uploads = nlohmann::ordered_json::array();
+        for (const RawDataUpload& file : files) {
+            uploads.push_back({{"storagePath", file.storagePath.toStdString()},
+                               {"data", file.data.toBase64().toStdString()}});
+        }
+        nlohmann::ordered_json data = {{"organisationId", organisationId.toStdString()},
+                                       {"athleteId", athleteId.toStdString()},
+                                       {"recording", recording.toJson()},
+                                       {"rawDataFiles", std::move(uploads)}};
+        const nlohmann::ordered_json reply = co_await self.callFunctionViaRest(std::move(data));
+        const auto success = reply.is_object() ? reply.find("success") : reply.end();
+        if (success != reply.end() && success->is_boolean() && success->get<bool>()) {
+            const auto id = reply.find("recordingId");
+            if (id == reply.end() || !id->is_string())
+                throw FormatError("The reply has no recordingId");
+            co_return QString::fromStdString(id->get<std::string>());
+        }
+        const auto error = reply.is_object() ? reply.find("error") : reply.end();
+        throw std::runtime_error(error != reply.end() ? saveErrorText(*error)
+                                                      : std::string("Unknown error"));
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    CrashReportSink::Report report;
+    report.type = "Exception";
+    report.message = failure.toStdString();
+    report.context = {{"operation", "saveRecordingViaCloudFunction"},
+                      {"organisationId", organisationId.toStdString()},
+                      {"athleteId", athleteId.toStdString()},
+                      {"deviceType", toString(recording.deviceType)},
+                      {"fileCount", std::to_string(files.size())}};
+    co_await self.crash_->reportAndWait(std::move(report));
+    throw std::runtime_error(userMessageFor(failure).toStdString());
+}
+
+QCoro::Task<QString> RecordingSaveFunction::getIdToken() const {
+    if (auth_->currentUser() == nullptr)
+        throw std::runtime_error("User not authenticated");
+    QString token;
+    try {
+        token = co_await auth_->getIdToken();
+    } catch (const std::exception&) {
+        token.clear();
+    }
+    if (token.isEmpty())
+        throw std::runtime_error("Try logging in again");
+    co_return token;
+}
+
+QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
+    nlohmann::ordered_json data) const {
+    try {
+        const QString token = co_await getIdToken();
+        const QString name = QString::fromLatin1(kSaveFunctionName);
+        const HttpRequest request = cloudFunctionRequest(urls_, name, data, token, callTimeout);
+        logSaveLine(QStringLiteral("Calling Cloud Function via REST: ") + name);
+        HttpResponse response;
+        try {
+            response = co_await http_.send(request);
+        } catch (const HttpTimeoutError& e) {
+            // The message table knows a time-out by this word.
+            throw std::runtime_error(std::string("Request timeout: ") + e.what());
+        }
+        logSaveLine(QStringLiteral("Response status: %1").arg(response.statusCode));
+        if (response.statusCode == 200)
+            co_return cloudFunctionResult(response.body);
+        if (response.statusCode == 401)
+            throw std::runtime_error("Authentication failed. Please log in again.");
+        if (response.statusCode == 403)
+            throw std::runtime_error("Permission denied.");
+        nlohmann::ordered_json body;
+        try {
+            body = nlohmann::ordered_json::parse(response.body.constData(),
+                                                 response.body.constData() + response.body.size());
+        } catch (const nlohmann::json::exception&) {
+            throw std::runtime_error("Failed with HTTP " + std::to_string(response.statusCode));
+        }
+        const auto error = body.is_object() ? body.find("error") : body.end();
+        throw std::runtime_error(error != body.end() ? saveErrorText(*error)
+                                                     : std::string("Request failed"));
+    } catch (const std::exception& e) {
+        logSaveLine(QStringLiteral("REST API call failed: ") + QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+}  // namespace vg

@@ -1,0 +1,328 @@
+// The cloud save of a recording against vg-cloud in-process on the manual clock: the raw-force
+// files it sends, the replies it reads and the messages its failures end with.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include "account/organisation_provider.h"
+#include "account/raw_data_uploads.h"
+#include "account/recording_save_function.h"
+#include "support/account_rig.h"
+#include "support/running_task.h"
+#include "vg-cloud/recording_table.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+using test::AccountRig;
+
+constexpr const char* kAthleteFolder = "organisations/org-a/athletes/a-1/";
+
+Date localDate(int minute, int second) {
+    const QDateTime local(QDate(2024, 5, 17), QTime(9, minute, second), Qt::LocalTime);
+    return dateFromMillisecondsSinceEpoch(local.toMSecsSinceEpoch());
+}
+
+std::shared_ptr<const RawData> rawData(double level, bool twoPlates = false) {
+    std::vector<double> fp1{level, level + 1.25, level + 2.5};
+    std::optional<std::vector<double>> fp2;
+    std::vector<double> total = fp1;
+    if (twoPlates) {
+        fp2 = std::vector<double>{level / 2, level / 2 + 0.5, level / 2 + 1};
+        for (std::size_t i = 0; i < total.size(); ++i)
+            total[i] += (*fp2)[i];
+    }
+    return std::make_shared<RawData>(fp1, fp2, total, 1000);
+}
+
+std::shared_ptr<SingleJumpResult> jumpAt(Date date, double level) {
+    const nlohmann::ordered_json map = {{"jump_type", "cmj"},
+                                        {"plot_annotations", {{"jump_type", "cmj"}}},
+                                        {"metric_table", nlohmann::ordered_json::object()}};
+    auto jump = std::make_shared<SingleJumpResult>(
+        SingleJumpResult::fromJson(map, 0, false, "PL-2301-0042", "2.8.0", 1000, date));
+    jump->setRawData(rawData(level, true));
+    return jump;
+}
+
+IsometricTrial trialAt(Date date, double level, bool archived = false) {
+    IsometricTrial trial;
+    trial.date = date;
+    trial.isArchived = archived;
+    trial.setRawData(rawData(level));
+    return trial;
+}
+
+Recording recordingOf(DeviceType deviceType, std::string athleteId = "a-1") {
+    return Recording(localDate(40, 0), std::move(athleteId), "", "PL-2301-0042", deviceType, 1000,
+                     "1.4.2", "2.8.0", OperatingSystemOrvModel::linux, "org-a", "t-1", "Jumpers");
+}
+
+class CloudSaveTest : public testing::Test {
+  protected:
+    CloudSaveTest() : rig_(clock_) {}
+
+    void signInCoach() {
+        rig_.signIn(QStringLiteral("coach@alpha.example"), QStringLiteral("coach-pass"));
+        rig_.waitForOrganisation();
+    }
+
+    OrganisationProvider& org() { return rig_.organisation(); }
+    cloud::RecordingTable& recordings() { return rig_.cloud.server().recordings(); }
+
+    // Saves and waits; the failure's message, empty on success.
+    std::string save(const Recording& recording) {
+        test::RunningTask<void> saving(org().addNewRecording(recording));
+        EXPECT_TRUE(saving.waitUntilDone());
+        if (!saving.failed())
+            return {};
+        try {
+            saving.value();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "?";
+    }
+
+    // The storage object of a path holds exactly the CSV form of the raw data.
+    void expectStored(const std::optional<std::string>& path, const RawData& data) {
+        ASSERT_TRUE(path.has_value());
+        const auto object = recordings().object(QString::fromStdString(*path));
+        ASSERT_TRUE(object.has_value()) << *path;
+        EXPECT_EQ(object->content.toStdString(), data.toCsvBytes());
+    }
+
+    QJsonObject lastSavedRecording() {
+        const QStringList ids = recordings().recordingIds();
+        if (ids.isEmpty())
+            return {};
+        const auto stored = recordings().recording(ids.last());
+        return QJsonDocument::fromJson(stored->recording).object();
+    }
+
+    test::ManualClock clock_;
+    AccountRig rig_;
+};
+
+TEST_F(CloudSaveTest, JumpsWithoutAStoredFileSendTheirRawDataNumberedPerKind) {
+    signInCoach();
+    Recording recording = recordingOf(DeviceType::plate);
+    recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+    auto& jumps = recording.jumpAnalysis->jumps;
+    jumps = {jumpAt(localDate(31, 5), 700), jumpAt(localDate(32, 6), 710),
+             jumpAt(localDate(33, 7), 720)};
+    const std::string stored = std::string(kAthleteFolder) + "single_jumps_raw_data/earlier_0.csv";
+    jumps[1]->pathToRawCsv = stored;
+
+    QSignalSpy changes(&org(), &OrganisationLists::changed);
+    ASSERT_EQ(save(recording), "");
+
+    const std::string folder = std::string(kAthleteFolder) + "single_jumps_raw_data/";
+    EXPECT_EQ(jumps[0]->pathToRawCsv, folder + "2024_05_17-09_31_05_0.csv");
+    EXPECT_EQ(jumps[1]->pathToRawCsv, stored);
+    EXPECT_EQ(jumps[2]->pathToRawCsv, folder + "2024_05_17-09_33_07_1.csv");
+    expectStored(jumps[0]->pathToRawCsv, *jumps[0]->rawData());
+    expectStored(jumps[2]->pathToRawCsv, *jumps[2]->rawData());
+    EXPECT_FALSE(recordings().object(QString::fromStdString(stored)).has_value());
+
+    // The recording sent names the files its trials were stored under.
+    const QJsonArray sent = lastSavedRecording()["jump_analysis"].toArray();
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0]["path_to_raw_csv"].toString().toStdString(), *jumps[0]->pathToRawCsv);
+    EXPECT_EQ(sent[2]["path_to_raw_csv"].toString().toStdString(), *jumps[2]->pathToRawCsv);
+    // Saving raised the flag and lowered it again.
+    EXPECT_FALSE(org().isSaving());
+    EXPECT_GE(changes.count(), 2);
+}
+
+TEST_F(CloudSaveTest, ArchivedIsometricTrialsAndStoredPogoResultsSendNothing) {
+    signInCoach();
+    Recording isometric = recordingOf(DeviceType::plate);
+    isometric.isometricAnalysis = std::make_shared<IsometricAnalysisResults>(
+        std::vector<IsometricTrial>{trialAt(localDate(31, 0), 500),
+                                    trialAt(localDate(32, 0), 510, true),
+                                    trialAt(localDate(33, 0), 520)},
+        std::nullopt, 1, std::nullopt, std::nullopt);
+    ASSERT_EQ(save(isometric), "");
+    const auto& trials = isometric.isometricAnalysis->trials;
+    const std::string folder = std::string(kAthleteFolder) + "isometric_trials_raw_data/";
+    EXPECT_EQ(trials[0].pathToRawCsv, folder + "2024_05_17-09_31_00_0.csv");
+    EXPECT_FALSE(trials[1].pathToRawCsv.has_value());
+    EXPECT_EQ(trials[2].pathToRawCsv, folder + "2024_05_17-09_33_00_1.csv");
+    expectStored(trials[2].pathToRawCsv, *trials[2].rawData());
+
+    Recording pogo = recordingOf(DeviceType::plate);
+    pogo.pogoJumpAnalysis = std::make_shared<PogoAnalysisResults>(false);
+    pogo.pogoJumpAnalysis->date = localDate(34, 56);
+    pogo.pogoJumpAnalysis->setRawData(rawData(800, true));
+    ASSERT_EQ(save(pogo), "");
+    EXPECT_EQ(pogo.pogoJumpAnalysis->pathToRawCsv,
+              std::string(kAthleteFolder) + "pogo_jumps_raw_data/2024_05_17-09_34_56_pogo.csv");
+    expectStored(pogo.pogoJumpAnalysis->pathToRawCsv, *pogo.pogoJumpAnalysis->rawData());
+    EXPECT_EQ(recordings().recordingCount(), 2);
+}
+
+TEST_F(CloudSaveTest, WithoutAnOrganisationTheSaveFailsBeforeAnythingChanges) {
+    Recording recording = recordingOf(DeviceType::plate);
+    recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+    recording.jumpAnalysis->jumps = {jumpAt(localDate(31, 0), 700)};
+    QSignalSpy changes(&org(), &OrganisationLists::changed);
+    EXPECT_EQ(save(recording),
+              "No organisation selected. Please select an organisation and try again.");
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_FALSE(recording.jumpAnalysis->jumps[0]->pathToRawCsv.has_value());
+    EXPECT_EQ(rig_.requestsTo("save_recording"), 0);
+}
+
+// The save call on its own, with replies that vg-cloud is told to give.
+class SaveFunctionTest : public CloudSaveTest {
+  protected:
+    SaveFunctionTest() {
+        signInCoach();
+        recording_.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+        recording_.jumpAnalysis->jumps = {jumpAt(localDate(31, 0), 700)};
+    }
+
+    RecordingSaveFunction function() {
+        return RecordingSaveFunction(rig_.auth(), rig_.urls(), HttpClient(clock_),
+                                     rig_.crashReporter);
+    }
+
+    void answer(int status, const QJsonValue& body) {
+        rig_.cloud.addFault(QJsonObject{
+            {"path", "save_recording"}, {"status", status}, {"body", body}, {"times", 1}});
+    }
+
+    test::RunningTask<QString> call() {
+        const RecordingSaveFunction save = function();
+        std::vector<RawDataUpload> files{{QStringLiteral("x"), QByteArray("fp1\r\n1.00")}};
+        return test::RunningTask<QString>(save.saveRecordingViaCloudFunction(
+            QStringLiteral("org-a"), QStringLiteral("a-1"), recording_, std::move(files)));
+    }
+
+    static std::string failureOf(const test::RunningTask<QString>& task) {
+        try {
+            task.value();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    }
+
+    Recording recording_ = recordingOf(DeviceType::plate);
+};
+
+TEST_F(SaveFunctionTest, TheIdIsReadFromTheResultOrFromTheTopLevel) {
+    answer(200, QJsonObject{{"result", QJsonObject{{"success", true}, {"recordingId", "r-1"}}}});
+    auto inResult = call();
+    ASSERT_TRUE(inResult.waitUntilDone());
+    EXPECT_EQ(inResult.value(), "r-1");
+
+    answer(200, QJsonObject{{"success", true}, {"recordingId", "r-2"}});
+    auto atTop = call();
+    ASSERT_TRUE(atTop.waitUntilDone());
+    EXPECT_EQ(atTop.value(), "r-2");
+}
+
+TEST_F(SaveFunctionTest, FailuresEndWithTheMessageForTheirCause) {
+    struct Case {
+        int status;
+        QJsonValue body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {403, QJsonObject{{"error", "permission-denied: not a member"}},
+         "Permission denied. Please check your login and try again."},
+        {401, QJsonObject{{"error", "unauthenticated: expired"}},
+         "Authentication failed. Please log in again."},
+        {500, QJsonObject{{"error", "internal: disk full"}},
+         "Failed to save data. Please try again or contact support."},
+        {502, QStringLiteral("<html>bad gateway</html>"),
+         "Failed to save data. Please try again or contact support."},
+        {200, QJsonObject{{"result", QJsonObject{{"success", false}, {"error", "network down"}}}},
+         "Network error. Please check your internet connection."},
+        {200, QJsonObject{{"result", QJsonObject{{"success", false}}}},
+         "Failed to save data. Please try again or contact support."},
+    };
+    for (const Case& c : cases) {
+        answer(c.status, c.body);
+        auto saving = call();
+        ASSERT_TRUE(saving.waitUntilDone());
+        EXPECT_EQ(failureOf(saving), c.message) << c.status;
+    }
+    // Each failure was reported with what was being saved.
+    AccountRig::waitUntil([&] { return rig_.cloud.crashEvents().size() >= 6; });
+    const QJsonArray events = rig_.cloud.crashEvents();
+    ASSERT_GE(events.size(), 6);
+    const QString event = QString::fromUtf8(QJsonDocument(events[0].toObject()).toJson());
+    for (const char* part : {"saveRecordingViaCloudFunction", "org-a", "a-1", "DeviceType.plate"})
+        EXPECT_TRUE(event.contains(QLatin1String(part))) << part;
+}
+
+TEST_F(SaveFunctionTest, AReplyLaterThanSixtySecondsIsAConnectionTimeout) {
+    rig_.cloud.addFault(QJsonObject{{"path", "save_recording"}, {"action", "hang"}, {"times", 1}});
+    auto saving = call();
+    ASSERT_TRUE(test::waitUntil([&] { return rig_.requestsTo("save_recording") == 1; }));
+    clock_.advance(59s);
+    AccountRig::settle();
+    EXPECT_FALSE(saving.isDone());
+    clock_.advance(1s);
+    ASSERT_TRUE(saving.waitUntilDone());
+    EXPECT_EQ(failureOf(saving),
+              "Connection timeout. Please check your internet connection and try again.");
+}
+
+TEST_F(SaveFunctionTest, SignedOutTheSaveAsksForANewSignIn) {
+    rig_.signOut();
+    auto saving = call();
+    ASSERT_TRUE(saving.waitUntilDone());
+    EXPECT_EQ(failureOf(saving), "Authentication failed. Please log in again.");
+    EXPECT_EQ(rig_.requestsTo("save_recording"), 0);
+}
+
+TEST(RecordingSaveMessages, TheFirstMatchingRuleWins) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Try logging in again", "Authentication failed. Please log in again."},
+        {"User not authenticated", "Authentication failed. Please log in again."},
+        {"unauthenticated: bad token", "Authentication failed. Please log in again."},
+        {"permission-denied: x", "Permission denied. Please check your account permissions."},
+        {"Request TIMEOUT",
+         "Connection timeout. Please check your internet connection and try "
+         "again."},
+        {"Permission denied.", "Permission denied. Please check your login and try again."},
+        {"connection refused", "Network error. Please check your internet connection."},
+        {"Unknown error", "Failed to save data. Please try again or contact support."},
+    };
+    for (const auto& [failure, message] : cases)
+        EXPECT_EQ(RecordingSaveFunction::userMessageFor(QString::fromLatin1(failure)),
+                  QString::fromLatin1(message))
+            << failure;
+}
+
+TEST_F(CloudSaveTest, AFailedSaveGivesTheTrialsTheirPathsBackAndARetrySendsEveryFile) {
+    signInCoach();
+    Recording recording = recordingOf(DeviceType::plate);
+    recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+    auto& jumps = recording.jumpAnalysis->jumps;
+    jumps = {jumpAt(localDate(31, 0), 700), jumpAt(localDate(32, 0), 710)};
+    rig_.cloud.addFault(QJsonObject{{"path", "save_recording"},
+                                    {"status", 500},
+                                    {"body", QJsonObject{{"error", "internal"}}},
+                                    {"times", 1}});
+    EXPECT_EQ(save(recording), "Failed to save data. Please try again or contact support.");
+    EXPECT_FALSE(jumps[0]->pathToRawCsv.has_value());
+    EXPECT_FALSE(jumps[1]->pathToRawCsv.has_value());
+    EXPECT_FALSE(org().isSaving());
+
+    ASSERT_EQ(save(recording), "");
+    expectStored(jumps[0]->pathToRawCsv, *jumps[0]->rawData());
+    expectStored(jumps[1]->pathToRawCsv, *jumps[1]->rawData());
+}
+
+}  // namespace
+}  // namespace vg
