@@ -10,6 +10,7 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
     static const std::map<QString, char32_t> table{
         {QStringLiteral("arrow_drop_down"), 0xe5c5},
         {QStringLiteral("arrow_drop_up"), 0xe5c7},
+        {QStringLiteral("bluetooth_disabled"), 0xe1a9},
         {QStringLiteral("calendar_today"), 0xe935},
         {QStringLiteral("check_box"), 0xe834},
         {QStringLiteral("check_box_outline_blank"), 0xe835},
@@ -21,6 +22,7 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
         {QStringLiteral("help_outline"), 0xe8fd},
         {QStringLiteral("info_outline"), 0xe88f},
         {QStringLiteral("label"), 0xe892},
+        {QStringLiteral("lock"), 0xe897},
         {QStringLiteral("pause"), 0xe034},
         {QStringLiteral("play_arrow"), 0xe037},
         {QStringLiteral("refresh"), 0xe5d5},

@@ -1,0 +1,134 @@
+#include "shell/connection_tab_sim.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "device/device_connection_provider.h"
+#include "l10n/app_localizations.h"
+#include "platform/run_detached.h"
+#include "shell/connect_action_button.h"
+#include "shell/connect_device_dropdown.h"
+#include "shell/connect_later_btn.h"
+#include "shell/connect_style.h"
+
+namespace vg {
+
+namespace {
+
+using connect_style::q;
+
+const std::vector<AvailableSimulatedDevice>& simTabDevices() {
+    return SimulatedDeviceProvider::availableDevices();
+}
+
+}  // namespace
+
+ConnectionTabSim::ConnectionTabSim(DeviceConnectionProvider& connection, DialogHost& dialogs,
+                                   QWidget* parent)
+    : QWidget(parent), connection_(connection), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("ConnectionTabSim"));
+    const auto texts = AppLocalizations::of();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    description_ = connect_style::label(QStringLiteral("simulatedDevicesDescription"),
+                                        connect_style::bodyPixels, connect_style::grey);
+    description_->setText(q(texts->simulatedDevicesDescription()));
+    description_->setContentsMargins(0, 4, 0, 4);
+    layout->addWidget(description_);
+
+    dropdown_ = new ConnectDeviceDropdown(QStringLiteral("SimDevicePickerDropdown"), this);
+    dropdown_->setContentsMargins(0, 18, 0, 18);
+    layout->addWidget(dropdown_);
+
+    connectedBlock_ = new QWidget(this);
+    connectedBlock_->setObjectName(QStringLiteral("isConnectedText"));
+    auto* block = new QVBoxLayout(connectedBlock_);
+    block->setContentsMargins(0, 20, 0, 20);
+    block->setSpacing(8);
+    connectedName_ = connect_style::label(QStringLiteral("sim_connected_name"),
+                                          connect_style::titlePixels, connect_style::white, 600);
+    connectedCaption_ =
+        connect_style::label(QStringLiteral("sim_connected_caption"), connect_style::smallPixels,
+                             connect_style::dimmedWhite);
+    connectedCaption_->setText(q(texts->simulatedDevice()));
+    block->addWidget(connectedName_);
+    block->addWidget(connectedCaption_);
+    layout->addWidget(connectedBlock_);
+
+    connectBtn_ = new ConnectActionButton(QStringLiteral("connectBtn"), 40, 22, 2.4, this);
+    layout->addWidget(connectBtn_);
+    layout->addWidget(connect_style::gap(10));
+    connectLater_ = new ConnectLaterBtn(connection_, dialogs_,
+                                        ConnectLaterBtn::Wording::followConnection, this);
+    connectLater_->setObjectName(QStringLiteral("connectLaterBtn"));
+    layout->addWidget(connectLater_, 0, Qt::AlignHCenter);
+
+    connect(dropdown_, &ConnectDeviceDropdown::chosen, this, [this](int index) {
+        const auto& devices = simTabDevices();
+        if (index >= 0 && static_cast<std::size_t>(index) < devices.size())
+            picker_.setChosenSimDevice(devices[static_cast<std::size_t>(index)]);
+    });
+    connect(connectBtn_, &QPushButton::clicked, this, &ConnectionTabSim::connectBtnClicked);
+    connect(&connection_, &DeviceConnectionProvider::changed, this, &ConnectionTabSim::refresh);
+    connect(&picker_, &ConnectionPickerProvider::changed, this, &ConnectionTabSim::refresh);
+    refresh();
+}
+
+void ConnectionTabSim::applyChoice() {
+    const auto& devices = simTabDevices();
+    if (!picker_.chosenSimDevice() && !devices.empty())
+        picker_.setChosenSimDevice(devices.front(), false);
+    if (picker_.chosenSimDevice() &&
+        std::find(devices.begin(), devices.end(), *picker_.chosenSimDevice()) == devices.end())
+        picker_.setChosenSimDevice(std::nullopt, false);
+}
+
+void ConnectionTabSim::refresh() {
+    const auto texts = AppLocalizations::of();
+    const bool connected = connection_.isConnected();
+    const bool connecting = connection_.isConnecting();
+    const auto& devices = simTabDevices();
+    applyChoice();
+
+    description_->setVisible(!connected);
+    const auto device = connection_.connectedDevice();
+    dropdown_->setVisible(device == nullptr);
+    connectedBlock_->setVisible(device != nullptr);
+    if (device != nullptr)
+        connectedName_->setText(q(device->productName));
+    QStringList labels;
+    int current = -1;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        labels << q(devices[i].name()).toHtmlEscaped();
+        if (picker_.chosenSimDevice() && *picker_.chosenSimDevice() == devices[i] && current < 0)
+            current = static_cast<int>(i);
+    }
+    dropdown_->setEntries(labels, current,
+                          q(devices.empty() ? texts->noDevicesFound() : texts->selectDevice()));
+
+    connectBtn_->setLabel(q(connected ? texts->disconnectButton() : texts->connectButton()));
+    connectBtn_->setBusy(connecting);
+    connectBtn_->setEnabled(!devices.empty() && !connection_.bleScanner().isScanning() &&
+                            !connecting && !connection_.isLogging());
+}
+
+void ConnectionTabSim::connectBtnClicked() {
+    if (connection_.isConnected()) {
+        connection_.disconnect();
+        return;
+    }
+    const auto chosen = picker_.chosenSimDevice();
+    if (!chosen)
+        return;
+    try {
+        connection_.connectToSimDevice(*chosen);
+    } catch (const std::exception& e) {
+        runDetached(dialogs_.showErrorDialog(QString::fromUtf8(e.what())), "ConnectionTabSim",
+                    "showErrorDialog");
+    }
+}
+
+}  // namespace vg
