@@ -36,7 +36,6 @@ ConnectDeviceDialogView::ConnectDeviceDialogView(DeviceConnectionProvider& conne
                       .arg(QColor::fromRgba(colors::panel).name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
     box_ = new ConnectionBox(connection, dialogs, clock, this);
     layout->addWidget(box_);
 }
