@@ -95,15 +95,21 @@ class ConnectRichComboBox : public QComboBox {
 
 }  // namespace
 
-ConnectDeviceDropdown::ConnectDeviceDropdown(const QString& objectName, QWidget* parent)
-    : QFrame(parent) {
+ConnectDeviceDropdown::ConnectDeviceDropdown(const QString& objectName, int above, int below,
+                                             QWidget* parent)
+    : QWidget(parent) {
     setObjectName(objectName);
-    ovBoxDecoration({.color = QColor::fromRgba(colors::panel)}).applyTo(*this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, above, 0, below);
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("dropdown_panel"));
+    ovBoxDecoration({.color = QColor::fromRgba(colors::panel)}).applyTo(*panel_);
+    outer->addWidget(panel_);
     const auto texts = AppLocalizations::of();
     const InputDecoration decoration =
         inputDecorationForFields(q(texts->device()), q(texts->selectDevicePlaceholder()), true);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     label_ = connect_style::label(QStringLiteral("dropdown_label"), 12,
@@ -111,7 +117,7 @@ ConnectDeviceDropdown::ConnectDeviceDropdown(const QString& objectName, QWidget*
     label_->setText(decoration.label);
     layout->addWidget(label_);
 
-    combo_ = new ConnectRichComboBox(this);
+    combo_ = new ConnectRichComboBox(panel_);
     combo_->setObjectName(QStringLiteral("dropdown_field"));
     combo_->setItemDelegate(new ConnectRichTextDelegate(combo_));
     combo_->setFont(AppTheme::font(connect_style::bodyPixels));
@@ -164,7 +170,7 @@ void ConnectDeviceDropdown::setEntries(const QStringList& richLabels, int curren
 bool ConnectDeviceDropdown::eventFilter(QObject* watched, QEvent* event) {
     if (watched == combo_ && event->type() == QEvent::Resize && arrowPlacer_)
         arrowPlacer_();
-    return QFrame::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace vg

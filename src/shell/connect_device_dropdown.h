@@ -14,20 +14,23 @@ namespace vg {
 // decoration in the dialog's colour. Entries carry rich text (a dimmed serial, a green
 // "[Paired]"), drawn scaled down to fit both in the list and in the closed field. Setting
 // the entries never signals; only the user's choice does.
-class ConnectDeviceDropdown : public QFrame {
+class ConnectDeviceDropdown : public QWidget {
     Q_OBJECT
 
   public:
     // The item role that holds an entry's rich text.
     static constexpr int richTextRole = Qt::UserRole + 1;
 
-    explicit ConnectDeviceDropdown(const QString& objectName, QWidget* parent = nullptr);
+    // `above` and `below`: the room kept free around the panel.
+    ConnectDeviceDropdown(const QString& objectName, int above, int below,
+                          QWidget* parent = nullptr);
 
     // Replaces the entries (rich text each) and shows `current` chosen (-1: none, with the
     // hint).
     void setEntries(const QStringList& richLabels, int current, const QString& hint);
     QComboBox* comboBox() const { return combo_; }
     QLabel* floatingLabel() const { return label_; }
+    QFrame* panel() const { return panel_; }
     int count() const { return combo_->count(); }
     int currentIndex() const { return combo_->currentIndex(); }
     QString hint() const { return combo_->placeholderText(); }
@@ -44,6 +47,7 @@ class ConnectDeviceDropdown : public QFrame {
 
   private:
     std::function<void()> arrowPlacer_;
+    QFrame* panel_;
     QLabel* label_;
     QComboBox* combo_;
     QStringList shown_;

@@ -160,8 +160,8 @@ BleNormalInterface::BleNormalInterface(DeviceConnectionProvider& connection, Dia
     auto* scanColumn = new QVBoxLayout;
     scanColumn->setContentsMargins(0, 0, 0, 24);
     scanColumn->addWidget(scanBtn_);
-    dropdown_ = new ConnectDeviceDropdown(QStringLiteral("BleDevicePickerDropdown"), searchRow_);
-    dropdown_->setContentsMargins(0, 0, 0, 25);
+    dropdown_ =
+        new ConnectDeviceDropdown(QStringLiteral("BleDevicePickerDropdown"), 0, 25, searchRow_);
     row->addLayout(scanColumn);
     row->addWidget(dropdown_, 1);
     layout->addWidget(searchRow_);

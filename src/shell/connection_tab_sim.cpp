@@ -39,8 +39,7 @@ ConnectionTabSim::ConnectionTabSim(DeviceConnectionProvider& connection, DialogH
     description_->setContentsMargins(0, 4, 0, 4);
     layout->addWidget(description_);
 
-    dropdown_ = new ConnectDeviceDropdown(QStringLiteral("SimDevicePickerDropdown"), this);
-    dropdown_->setContentsMargins(0, 18, 0, 18);
+    dropdown_ = new ConnectDeviceDropdown(QStringLiteral("SimDevicePickerDropdown"), 18, 18, this);
     layout->addWidget(dropdown_);
 
     connectedBlock_ = new QWidget(this);

@@ -43,11 +43,11 @@ ConnectionTabUsb::ConnectionTabUsb(DeviceConnectionProvider& connection, DialogH
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     scanBtn_ = new ConnectActionButton(QStringLiteral("scanBtn"), 46, 20, 2, searchRow_);
-    scanBtn_->setFill(colors::panel);
+    scanBtn_->setFill(connect_style::blue);
     scanBtn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     scanBtn_->setMinimumWidth(96);
-    dropdown_ = new ConnectDeviceDropdown(QStringLiteral("UsbDevicePickerDropdown"), searchRow_);
-    dropdown_->setContentsMargins(0, 18, 0, 18);
+    dropdown_ =
+        new ConnectDeviceDropdown(QStringLiteral("UsbDevicePickerDropdown"), 18, 18, searchRow_);
     row->addWidget(scanBtn_, 0, Qt::AlignVCenter);
     row->addWidget(dropdown_, 1);
     layout->addWidget(searchRow_);

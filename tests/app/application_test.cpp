@@ -64,20 +64,21 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
         if (step.startsWith("register ") || step.startsWith("slot "))
             services << step;
     }
-    EXPECT_EQ(services.join(", "),
-              "register ForceDataContainer, register DeviceConnectionProvider, "
-              "register AuthProviderInterface, slot AfterConnectionDialogManager, "
-              "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
-              "register FavoriteMetricsProvider, register ChoiceProvider, "
-              "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
-              "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
-              "slot LiveIsometricAnalysisProvider");
+    EXPECT_EQ(
+        services.join(", "),
+        "register ForceDataContainer, register DeviceConnectionProvider, "
+        "register AuthProviderInterface, slot AfterConnectionDialogManager, "
+        "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
+        "register FavoriteMetricsProvider, register ChoiceProvider, "
+        "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
+        "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
+        "slot LiveIsometricAnalysisProvider");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
     EXPECT_LT(steps.indexOf("slot LiveIsometricAnalysisProvider"), steps.indexOf("setLocale"));
     EXPECT_EQ(app_->registry().registrationOrder().join(", "),
               "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
               "OrganisationProvider, TagsProvider, UserSettingsProvider, "
-              "FavoriteMetricsProvider, ChoiceProvider, LocaleProvider");
+              "FavoriteMetricsProvider, ChoiceProvider, LocaleProvider, ConnectDialogCloser");
     EXPECT_EQ(app_->registry().creationOrder(), app_->registry().registrationOrder());
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "home_page");

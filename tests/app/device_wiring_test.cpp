@@ -14,6 +14,7 @@
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
 #include "platform/recording_dialog_names.h"
+#include "shell/connect_device_dialog.h"
 #include "support/running_task.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
@@ -127,6 +128,23 @@ TEST_F(DeviceWiringTest, ABluetoothCableConnectsThroughTheFacadeAndTheChoiceFoll
     EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
     endLinks();
     EXPECT_FALSE(facade().isConnected());
+}
+
+TEST_F(DeviceWiringTest, TheConnectDialogOpensByNameAndTheSimulatedDeviceClosesIt) {
+    startApp(options());
+    const QString name = QString::fromLatin1(ConnectDeviceDialog::dialogName);
+    ASSERT_TRUE(app_->dialogHost().isRegistered(name));
+    showConnectDeviceDialog(app_->dialogHost());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(app_->dialogHost().openDialogs(), QStringList{name});
+
+    const QDateTime connectPressed = clock_.now();
+    facade().connectToSimDevice(SimulatedDeviceProvider::availableDevices().front());
+    // One second later the device link closes it through the registry's closer.
+    EXPECT_TRUE(runClockUntil([&] { return app_->dialogHost().openDialogs().isEmpty(); }, 2s));
+    EXPECT_GE(connectPressed.msecsTo(clock_.now()), 1000);
+    EXPECT_TRUE(facade().isConnected());
+    endLinks();
 }
 
 }  // namespace

@@ -76,6 +76,9 @@ QString checkRegistryInOrder(TourContext& context) {
         if (context.app->startupSteps().contains(QStringLiteral("register ") + name))
             registered << name;
     }
+    // The connect dialog registers its closer for the device link once the window's views are
+    // made.
+    registered << QStringLiteral("ConnectDialogCloser");
     if (context.app->registry().registrationOrder() != registered)
         return QStringLiteral("the registry holds ") +
                context.app->registry().registrationOrder().join(QStringLiteral(", "));

@@ -30,5 +30,7 @@ std::vector<TourStep> startUpSteps();
 std::vector<TourStep> languageSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
 std::vector<TourStep> signInSteps();
+// The connect dialog's tabs, a simulated device connected, the dialog opened again.
+std::vector<TourStep> connectSteps();
 
 }  // namespace vg::tour
