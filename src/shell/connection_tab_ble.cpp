@@ -15,6 +15,7 @@
 #include "shell/connect_device_info.h"
 #include "shell/connect_later_btn.h"
 #include "shell/connect_style.h"
+#include "shell/connect_tab_choice.h"
 #include "widgets/app_theme.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/material_icons.h"
@@ -282,12 +283,8 @@ void BleNormalInterface::connectBtnClicked() {
     const auto chosen = picker_.chosenBleDevice();
     if (!chosen)
         return;
-    try {
-        connection_.connectToBle(chosen->peripheral);
-    } catch (const std::exception& e) {
-        runDetached(dialogs_.showErrorDialog(QString::fromUtf8(e.what())), kBleTabComponent,
-                    "showErrorDialog");
-    }
+    runConnectCall(dialogs_, kBleTabComponent,
+                   [this, &chosen] { connection_.connectToBle(chosen->peripheral); });
 }
 
 ConnectionTabBle::ConnectionTabBle(DeviceConnectionProvider& connection, DialogHost& dialogs,

@@ -6,11 +6,11 @@
 
 #include "device/device_connection_provider.h"
 #include "l10n/app_localizations.h"
-#include "platform/run_detached.h"
 #include "shell/connect_action_button.h"
 #include "shell/connect_device_dropdown.h"
 #include "shell/connect_later_btn.h"
 #include "shell/connect_style.h"
+#include "shell/connect_tab_choice.h"
 
 namespace vg {
 
@@ -77,12 +77,7 @@ ConnectionTabSim::ConnectionTabSim(DeviceConnectionProvider& connection, DialogH
 }
 
 void ConnectionTabSim::applyChoice() {
-    const auto& devices = simTabDevices();
-    if (!picker_.chosenSimDevice() && !devices.empty())
-        picker_.setChosenSimDevice(devices.front(), false);
-    if (picker_.chosenSimDevice() &&
-        std::find(devices.begin(), devices.end(), *picker_.chosenSimDevice()) == devices.end())
-        picker_.setChosenSimDevice(std::nullopt, false);
+    picker_.setChosenSimDevice(connectTabChoice(picker_.chosenSimDevice(), simTabDevices()), false);
 }
 
 void ConnectionTabSim::refresh() {
@@ -98,13 +93,9 @@ void ConnectionTabSim::refresh() {
     connectedBlock_->setVisible(device != nullptr);
     if (device != nullptr)
         connectedName_->setText(q(device->productName));
-    QStringList labels;
-    int current = -1;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        labels << q(devices[i].name()).toHtmlEscaped();
-        if (picker_.chosenSimDevice() && *picker_.chosenSimDevice() == devices[i] && current < 0)
-            current = static_cast<int>(i);
-    }
+    const auto [labels, current] = connectTabLabels<AvailableSimulatedDevice>(
+        devices, picker_.chosenSimDevice(),
+        [](const AvailableSimulatedDevice& entry) { return q(entry.name()); });
     dropdown_->setEntries(labels, current,
                           q(devices.empty() ? texts->noDevicesFound() : texts->selectDevice()));
 
@@ -122,12 +113,8 @@ void ConnectionTabSim::connectBtnClicked() {
     const auto chosen = picker_.chosenSimDevice();
     if (!chosen)
         return;
-    try {
-        connection_.connectToSimDevice(*chosen);
-    } catch (const std::exception& e) {
-        runDetached(dialogs_.showErrorDialog(QString::fromUtf8(e.what())), "ConnectionTabSim",
-                    "showErrorDialog");
-    }
+    runConnectCall(dialogs_, "ConnectionTabSim",
+                   [this, &chosen] { connection_.connectToSimDevice(*chosen); });
 }
 
 }  // namespace vg

@@ -14,6 +14,7 @@
 #include "shell/connect_device_info.h"
 #include "shell/connect_later_btn.h"
 #include "shell/connect_style.h"
+#include "shell/connect_tab_choice.h"
 #include "widgets/material_color.h"
 
 namespace vg {
@@ -79,12 +80,9 @@ ConnectionTabUsb::ConnectionTabUsb(DeviceConnectionProvider& connection, DialogH
 }
 
 void ConnectionTabUsb::applyChoice() {
-    const auto& ports = connection_.usbProvider().availablePorts();
-    if (!picker_.chosenUsbPort() && !ports.empty())
-        picker_.setChosenUsbPort(ports.front(), false);
-    if (picker_.chosenUsbPort() &&
-        std::find(ports.begin(), ports.end(), *picker_.chosenUsbPort()) == ports.end())
-        picker_.setChosenUsbPort(std::nullopt, false);
+    picker_.setChosenUsbPort(
+        connectTabChoice(picker_.chosenUsbPort(), connection_.usbProvider().availablePorts()),
+        false);
 }
 
 void ConnectionTabUsb::refresh() {
@@ -106,13 +104,10 @@ void ConnectionTabUsb::refresh() {
     connectedName_->setVisible(device != nullptr);
     if (device != nullptr)
         connectedName_->setText(q(device->productName));
-    QStringList labels;
-    int current = -1;
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        labels << q(ports[i].productName()).toHtmlEscaped();
-        if (picker_.chosenUsbPort() && *picker_.chosenUsbPort() == ports[i] && current < 0)
-            current = static_cast<int>(i);
-    }
+    // Each port reads as its device family's product name.
+    const auto [labels, current] = connectTabLabels<AvailableUsbDevice>(
+        ports, picker_.chosenUsbPort(),
+        [](const AvailableUsbDevice& entry) { return q(entry.productName()); });
     dropdown_->setEntries(labels, current,
                           q(ports.empty() ? texts->noDevicesFound() : texts->selectDevice()));
 
@@ -132,12 +127,8 @@ void ConnectionTabUsb::connectBtnClicked() {
     const auto chosen = picker_.chosenUsbPort();
     if (!chosen)
         return;
-    try {
-        connection_.connectToUsb(*chosen);
-    } catch (const std::exception& e) {
-        runDetached(dialogs_.showErrorDialog(QString::fromUtf8(e.what())), kUsbTabComponent,
-                    "showErrorDialog");
-    }
+    runConnectCall(dialogs_, kUsbTabComponent,
+                   [this, &chosen] { connection_.connectToUsb(*chosen); });
 }
 
 }  // namespace vg
