@@ -1,6 +1,7 @@
 #include "shell/connect_style.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 #include "widgets/app_theme.h"
@@ -61,6 +62,16 @@ QWidget* gap(int height) {
     spacer->setFixedHeight(height);
     spacer->setAttribute(Qt::WA_TransparentForMouseEvents);
     return spacer;
+}
+
+void replaceWidget(QLayout& layout, QWidget* old, QWidget* replacement) {
+    if (old != nullptr) {
+        old->hide();
+        layout.removeWidget(old);
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    layout.addWidget(replacement);
 }
 
 }  // namespace vg::connect_style

@@ -5,6 +5,7 @@
 #include <string>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QWidget;
 
@@ -41,6 +42,10 @@ QPushButton* link(const QString& objectName);
 void styleLink(QPushButton& button);
 // A fixed vertical gap.
 QWidget* gap(int height);
+// Puts `replacement` in the layout in place of `old`. The old widget may be in the middle of
+// one of its own slots (a button that disconnected): it is hidden and taken out now, and
+// deleted once control returns to the event loop.
+void replaceWidget(QLayout& layout, QWidget* old, QWidget* replacement);
 
 }  // namespace connect_style
 

@@ -149,15 +149,9 @@ void ConnectionBox::refresh() {
     if (next.connected != shown_.connected)
         decoratePanel(next.connected);
     shown_ = next;
-    // The old tab may be in the middle of its own slot (its disconnect button): it goes once
-    // control returns to the event loop.
     QWidget* old = tab_;
-    old->hide();
-    panel_->layout()->removeWidget(old);
-    old->setParent(nullptr);
-    old->deleteLater();
     tab_ = makeTab(shown_.tab);
-    panel_->layout()->addWidget(tab_);
+    connect_style::replaceWidget(*panel_->layout(), old, tab_);
 }
 
 }  // namespace vg

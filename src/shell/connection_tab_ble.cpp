@@ -330,14 +330,9 @@ void ConnectionTabBle::refresh() {
     if (wanted == body_)
         return;
     body_ = wanted;
-    // The old body may be in the middle of its own slot: it goes once control returns.
     QWidget* old = bodyWidget_;
-    old->hide();
-    layout()->removeWidget(old);
-    old->setParent(nullptr);
-    old->deleteLater();
     bodyWidget_ = makeBody(body_);
-    layout()->addWidget(bodyWidget_);
+    connect_style::replaceWidget(*layout(), old, bodyWidget_);
 }
 
 }  // namespace vg
