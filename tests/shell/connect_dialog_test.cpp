@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::ConnectDialogTest;
 
-const QString kName = QString::fromLatin1(ConnectDeviceDialog::dialogName);
+const QString kConnectDialogName = QString::fromLatin1(ConnectDeviceDialog::dialogName);
 
 TEST_F(ConnectDialogTest, EveryOpeningStartsOnTheUsbTabWithEmptyLists) {
     // A search before the opening found a port; the opening empties the list again.
@@ -42,7 +42,7 @@ TEST_F(ConnectDialogTest, EveryOpeningStartsOnTheUsbTabWithEmptyLists) {
         ConnectDeviceDialogView* view = open();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->width(), 360);
-        EXPECT_EQ(host_->openDialogs(), QStringList{kName});
+        EXPECT_EQ(host_->openDialogs(), QStringList{kConnectDialogName});
         EXPECT_TRUE(rig_.facade->usbProvider().availablePorts().empty());
         EXPECT_TRUE(rig_.facade->bleScanner().scanResults().empty());
         EXPECT_EQ(box()->currentIndex(), ConnectionBox::usbTab);
@@ -85,21 +85,53 @@ TEST_F(ConnectDialogTest, TheTabLabelsSizeByTabAndSelection) {
     EXPECT_EQ(tab<ConnectionTabSim>()->picker().chosenSimDevice()->name(), "Stadex");
 }
 
+TEST_F(ConnectDialogTest, TheTabLabelsAndLinksFitInEveryLanguage) {
+    const Locale locales[] = {Locale("cs"), Locale("de"), Locale("en"),          Locale("es"),
+                              Locale("fi"), Locale("fr"), Locale("it"),          Locale("pl"),
+                              Locale("th"), Locale("tr"), Locale("zh"), Locale("zh", {}, "TW")};
+    for (const Locale& locale : locales) {
+        SCOPED_TRACE(locale.toString());
+        scope_.load(locale);
+        open();
+        for (int index : {ConnectionBox::bleTab, ConnectionBox::simTab, ConnectionBox::usbTab}) {
+            selectTab(index);
+            for (int i = 0; i < ConnectionBox::tabCount; ++i) {
+                QPushButton* button = box()->tabButton(i);
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8,
+                          button->width())
+                    << button->text().toStdString();
+            }
+        }
+        ConnectionTabUsb* usb = tab<ConnectionTabUsb>();
+        ASSERT_NE(usb, nullptr);
+        for (QPushButton* button : {static_cast<QPushButton*>(usb->scanBtn()),
+                                    static_cast<QPushButton*>(usb->connectBtn())}) {
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+                << button->text().toStdString();
+        }
+        if (locale.toString() == "de")
+            screenshot("connect_dialog_usb_de");
+        host_->closeAllDialogs();
+        settle();
+    }
+    scope_.load(Locale("en"));
+}
+
 TEST_F(ConnectDialogTest, ASecondOpeningReplacesTheReferenceAndACloseRemovesOnlyThatDialog) {
     ConnectDeviceDialogView* first = open();
     ConnectDeviceDialogView* second = open();
     ASSERT_NE(first, second);
-    EXPECT_EQ(host_->openDialogs(), (QStringList{kName, kName}));
+    EXPECT_EQ(host_->openDialogs(), (QStringList{kConnectDialogName, kConnectDialogName}));
     EXPECT_EQ(dialog_->openDialog(), second);
 
     dialog_->closeConnectDeviceDialog();
     settle();
-    EXPECT_EQ(host_->openDialogs(), QStringList{kName});
+    EXPECT_EQ(host_->openDialogs(), QStringList{kConnectDialogName});
     EXPECT_EQ(host_->topDialog(), first);
     EXPECT_FALSE(dialog_->holdsRoute());
     // The reference is gone: a second close leaves the first dialog open.
     dialog_->closeConnectDeviceDialog();
-    EXPECT_EQ(host_->openDialogs(), QStringList{kName});
+    EXPECT_EQ(host_->openDialogs(), QStringList{kConnectDialogName});
     host_->closeTopDialog();
 }
 
@@ -152,7 +184,7 @@ TEST_F(ConnectDialogTest, TheConnectDeviceButtonFollowsTheConnectionAndOpensTheD
 
     QTest::mouseClick(&button, Qt::LeftButton);
     settle();
-    EXPECT_EQ(host_->openDialogs(), QStringList{kName});
+    EXPECT_EQ(host_->openDialogs(), QStringList{kConnectDialogName});
     EXPECT_EQ(box()->currentIndex(), ConnectionBox::usbTab);
 }
 
