@@ -86,8 +86,8 @@ TEST_F(ConnectDialogTest, TheTabLabelsSizeByTabAndSelection) {
 }
 
 TEST_F(ConnectDialogTest, TheTabLabelsAndLinksFitInEveryLanguage) {
-    const Locale locales[] = {Locale("cs"), Locale("de"), Locale("en"),          Locale("es"),
-                              Locale("fi"), Locale("fr"), Locale("it"),          Locale("pl"),
+    const Locale locales[] = {Locale("cs"), Locale("de"), Locale("en"), Locale("es"),
+                              Locale("fi"), Locale("fr"), Locale("it"), Locale("pl"),
                               Locale("th"), Locale("tr"), Locale("zh"), Locale("zh", {}, "TW")};
     for (const Locale& locale : locales) {
         SCOPED_TRACE(locale.toString());

@@ -131,6 +131,8 @@ TEST_F(BleTabTest, AScanListsHubCableAndPairedDevicesWithTheirLabels) {
     EXPECT_EQ(normal()->dropdown()->plainText(0), "Tenvo 0042 [Paired]");
     EXPECT_TRUE(shown(normal()->systemDevicesInfo()));
     EXPECT_EQ(normal()->picker().chosenBleDevice()->peripheral, pairedCable);
+    // The made-up entry is the tab's own: the scanner's list holds only what was advertised.
+    EXPECT_TRUE(scanner().scanResults().empty());
 
     run(350ms);
     ASSERT_EQ(normal()->dropdown()->count(), 3);
@@ -144,7 +146,6 @@ TEST_F(BleTabTest, AScanListsHubCableAndPairedDevicesWithTheirLabels) {
     EXPECT_EQ(normal()->dropdown()->currentIndex(), 2);
     EXPECT_TRUE(shown(normal()->stadexWirelessNote()));
     EXPECT_TRUE(normal()->connectBtn()->isEnabled());
-    // The scanner's own list holds only what was advertised.
     EXPECT_EQ(scanner().scanResults().size(), 3u);
     screenshot("connect_dialog_ble_scan");
 
