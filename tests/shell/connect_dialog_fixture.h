@@ -25,7 +25,7 @@ namespace vg::test {
 class ConnectDialogTest : public WidgetTest {
   protected:
     ConnectDialogTest() : rig_(DeviceLinkRig::Choice::recorded, ticks_.factory()) {
-        static const int fonts = AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR));
+        static const int fonts = AppTheme::loadFonts(AssetLocator(QString::fromUtf8(VG_ASSET_DIR)));
         EXPECT_GT(fonts, 0);
         AppTheme::apply(*qApp, 1.0);
         dialog_ = std::make_unique<ConnectDeviceDialog>(*host_, *rig_.facade, rig_.clock);

@@ -72,7 +72,7 @@ TEST(ConnectDialogUsbPtyTest, SearchConnectAndTheManagerSwapsTheDialogForTheZero
     QApplication application(argc, argv);
     LocalizationScope texts;
     texts.load(Locale("en"));
-    const AssetLocator assets(QStringLiteral(VG_ASSET_DIR));
+    const AssetLocator assets(QString::fromUtf8(VG_ASSET_DIR));
     AppTheme::loadFonts(assets);
 
     test::ManualClock clock;
