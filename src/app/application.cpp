@@ -21,6 +21,7 @@
 #include "app/connect_dialog_lookup.h"
 #include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
+#include "app/manufacturing_registration.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
@@ -31,8 +32,11 @@
 #include "device/lib_serial_port.h"
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
+#include "live/cop_conditions_manager.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
+#include "platform/process_runner.h"
+#include "platform/tool_locator.h"
 #include "platform/urls.h"
 #include "platform/web_api_key.h"
 #include "shell/connect_device_dialog.h"
@@ -98,6 +102,10 @@ Application::Application(AppOptions options, QObject* parent)
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
     registry_ = std::make_unique<ServiceRegistry>();
     serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
+    processRunner_ = std::make_unique<ProcessRunner>(*clock_);
+    toolLocator_ = std::make_unique<ToolLocator>(
+        ToolLocatorSettings{.toolsFolder = options_.settings.toolsFolder, .toolPaths = {}},
+        options_.executableFolder);
     choiceLookup_ = std::make_unique<ChoiceLookup>(*registry_);
     liveAnalysisLookup_ = std::make_unique<LiveAnalysisLookup>(*registry_);
     connectDialogLookup_ = std::make_unique<ConnectDialogLookup>(*registry_);
@@ -200,6 +208,11 @@ QCoro::Task<> Application::setupServiceLocator() {
     registry.registerSingleton(QStringLiteral("ChoiceProvider"), std::move(choice));
     step(QStringLiteral("register ChoiceProvider"));
     slot(QStringLiteral("LivePogoJumpAnalysisProvider"));
+    // The balance test's conditions, one instance for the settings column, the example
+    // playback and the centre-of-pressure test that takes them over.
+    registry.registerSingleton(QStringLiteral("CopConditionsManager"),
+                               std::make_unique<CopConditionsManager>(*preferences_));
+    step(QStringLiteral("register CopConditionsManager"));
     slot(QStringLiteral("CopProvider"));
     // Created by its first lookup, the restoring of the saved language below. Tables that
     // cannot be loaded are reported to the crash client; a language change needs nothing more
@@ -209,9 +222,28 @@ QCoro::Task<> Application::setupServiceLocator() {
                                                 LocaleProvider::reportingTo(*crashReporter_));
     });
     step(QStringLiteral("register LocaleProvider"));
-    slot(QStringLiteral("UsbFirmwareUploader"));
-    slot(QStringLiteral("FirmwareUpdateProvider"));
+    manufacturing().registerFirmwareUpdates(registry, options_.settings);
+    step(QStringLiteral("register UsbFirmwareUploader"));
+    step(QStringLiteral("register FirmwareUpdateProvider"));
     slot(QStringLiteral("LiveIsometricAnalysisProvider"));
+    // The service side's own entries, after the application's table.
+    manufacturing().registerManufacturingServices(registry, Urls(options_.settings),
+                                                  registry.get<AuthProviderInterface>());
+    step(QStringLiteral("register ManufacturingTools"));
+    step(QStringLiteral("register SerialNumberService"));
+    step(QStringLiteral("register CalibrationService"));
+    manufacturing().registerLabelPrinting(registry, options_.settings, assets_, *window_,
+                                          *dialogHost_);
+    step(QStringLiteral("register SerialLabelPrinter"));
+}
+
+ManufacturingRegistration Application::manufacturing() {
+    return {.connection = registry_->get<DeviceConnectionProvider>(),
+            .dialogs = *dialogHost_,
+            .ports = *serialPorts_,
+            .connectDialog = *connectDialogLookup_,
+            .tools = ManufacturingTools{*processRunner_, *toolLocator_},
+            .clock = *clock_};
 }
 
 std::unique_ptr<DeviceConnectionProvider> Application::makeDeviceConnection(
@@ -251,7 +283,8 @@ void Application::registerAccountServices() {
         std::make_unique<WindowsAuthProvider>(urls, WebApiKey::value(), *preferences_,
                                               *credentials_, *crashReporter_, *clock_));
     step(QStringLiteral("register AuthProviderInterface"));
-    slot(QStringLiteral("AfterConnectionDialogManager"));
+    manufacturing().registerAfterConnectionDialogs(registry);
+    step(QStringLiteral("register AfterConnectionDialogManager"));
 
     const CloudDatabase database(urls, HttpClient(*clock_));
     auto& organisation = registry.registerSingleton(
@@ -310,8 +343,9 @@ void Application::runWithCrashReporting() {
         QStringLiteral("ConnectDialogCloser"),
         std::make_unique<ConnectDeviceDialog>(*dialogHost_,
                                               registry_->get<DeviceConnectionProvider>(), *clock_));
-    root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
-                                      *jumpInstructions_, options_.settings.versionWithBuild());
+    root_ = std::make_unique<AppRoot>(
+        *window_, *dialogHost_, *registry_, *launcher_, *jumpInstructions_,
+        AppRoot::Environment{options_.settings, assets_, *crashReporter_, *clock_});
 }
 
 }  // namespace vg

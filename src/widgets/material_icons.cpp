@@ -8,6 +8,7 @@ namespace vg {
 
 const std::map<QString, char32_t>& MaterialIcons::codePoints() {
     static const std::map<QString, char32_t> table{
+        {QStringLiteral("add"), 0xe145},
         {QStringLiteral("arrow_drop_down"), 0xe5c5},
         {QStringLiteral("arrow_drop_up"), 0xe5c7},
         {QStringLiteral("bluetooth_disabled"), 0xe1a9},
@@ -23,12 +24,22 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
         {QStringLiteral("info_outline"), 0xe88f},
         {QStringLiteral("label"), 0xe892},
         {QStringLiteral("lock"), 0xe897},
+        {QStringLiteral("local_shipping"), 0xe558},
+        {QStringLiteral("login"), 0xea77},
+        {QStringLiteral("logout"), 0xe9ba},
+        {QStringLiteral("menu"), 0xe5d2},
         {QStringLiteral("pause"), 0xe034},
         {QStringLiteral("play_arrow"), 0xe037},
+        {QStringLiteral("precision_manufacturing"), 0xf049},
+        {QStringLiteral("psychology"), 0xea4a},
         {QStringLiteral("refresh"), 0xe5d5},
+        {QStringLiteral("remove"), 0xe15b},
         {QStringLiteral("search"), 0xe8b6},
         {QStringLiteral("settings"), 0xe8b8},
         {QStringLiteral("straighten"), 0xe41c},
+        {QStringLiteral("visibility"), 0xe8f4},
+        {QStringLiteral("visibility_off"), 0xe8f5},
+        {QStringLiteral("warning"), 0xe002},
         {QStringLiteral("warning_amber"), 0xf083},
     };
     return table;
