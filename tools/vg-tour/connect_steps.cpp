@@ -4,16 +4,20 @@
 #include <QLabel>
 #include <QTest>
 
+#include "app/app_root.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "shell/connect_action_button.h"
 #include "shell/connect_device_dialog.h"
 #include "shell/connect_device_dropdown.h"
 #include "shell/connect_later_btn.h"
+#include "shell/connected_device_status.h"
 #include "shell/connection_box.h"
 #include "shell/connection_tab_ble.h"
 #include "shell/connection_tab_sim.h"
 #include "shell/connection_tab_usb.h"
+#include "shell/ov_app_bar.h"
+#include "shell/recording_page.h"
 #include "tour_context.h"
 #include "widgets/widget_dialog_host.h"
 
@@ -51,9 +55,13 @@ QStringList connectEntries(const ConnectDeviceDropdown& dropdown) {
     return entries;
 }
 
-void openUsbAndSearch(TourContext& context) {
-    showConnectDeviceDialog(context.app->dialogHost());
-    QCoreApplication::processEvents();
+void connectTourOpenUsbAndSearch(TourContext& context) {
+    // The road of the user: the device status in the app bar.
+    RecordingPage* page = context.app->root()->recordingPage();
+    if (page == nullptr)
+        throw std::runtime_error("no recording page");
+    QTest::mouseClick(page->appBar()->deviceStatus(), Qt::LeftButton);
+    Tour::waitUntil([&] { return connectBox(context) != nullptr; });
     auto* usb = connectTab<ConnectionTabUsb>(context);
     if (usb == nullptr)
         throw std::runtime_error("the dialog did not open on the USB tab");
@@ -61,7 +69,7 @@ void openUsbAndSearch(TourContext& context) {
     Tour::waitUntil([&] { return !connectFacade(context).usbProvider().isScanning(); });
 }
 
-QString checkUsbFoundNothing(TourContext& context) {
+QString connectTourCheckUsbFoundNothing(TourContext& context) {
     auto* usb = connectTab<ConnectionTabUsb>(context);
     if (usb == nullptr)
         return QStringLiteral("no USB tab");
@@ -78,7 +86,7 @@ QString checkUsbFoundNothing(TourContext& context) {
     return {};
 }
 
-void scanBluetooth(TourContext& context) {
+void connectTourScanBluetooth(TourContext& context) {
     selectConnectTab(context, ConnectionBox::bleTab);
     auto* ble = connectTab<ConnectionTabBle>(context);
     if (ble == nullptr || ble->normalInterface() == nullptr)
@@ -87,7 +95,7 @@ void scanBluetooth(TourContext& context) {
     Tour::waitUntil([&] { return ble->normalInterface()->dropdown()->count() == 2; });
 }
 
-QString checkBluetoothListed(TourContext& context) {
+QString connectTourCheckBluetoothListed(TourContext& context) {
     auto* ble = connectTab<ConnectionTabBle>(context);
     BleNormalInterface* body = ble != nullptr ? ble->normalInterface() : nullptr;
     if (body == nullptr)
@@ -109,7 +117,7 @@ QString checkBluetoothListed(TourContext& context) {
     return {};
 }
 
-void showSimulatedDevices(TourContext& context) {
+void connectTourShowSimulatedDevices(TourContext& context) {
     // The scan stops first; the simulated tab cannot connect while it runs.
     auto* ble = connectTab<ConnectionTabBle>(context);
     if (ble != nullptr && ble->normalInterface() != nullptr &&
@@ -120,7 +128,7 @@ void showSimulatedDevices(TourContext& context) {
     selectConnectTab(context, ConnectionBox::simTab);
 }
 
-QString checkSimulatedDevices(TourContext& context) {
+QString connectTourCheckSimulatedDevices(TourContext& context) {
     auto* sim = connectTab<ConnectionTabSim>(context);
     if (sim == nullptr)
         return QStringLiteral("no simulated tab");
@@ -134,7 +142,7 @@ QString checkSimulatedDevices(TourContext& context) {
     return {};
 }
 
-void connectStadex(TourContext& context) {
+void connectTourConnectStadex(TourContext& context) {
     auto* sim = connectTab<ConnectionTabSim>(context);
     if (sim == nullptr)
         throw std::runtime_error("no simulated tab");
@@ -147,7 +155,7 @@ void connectStadex(TourContext& context) {
     });
 }
 
-QString checkStadexConnected(TourContext& context) {
+QString connectTourCheckStadexConnected(TourContext& context) {
     DeviceConnectionProvider& facade = connectFacade(context);
     if (!facade.isConnected() || facade.connectedDevice() == nullptr)
         return QStringLiteral("not connected");
@@ -159,7 +167,7 @@ QString checkStadexConnected(TourContext& context) {
     return {};
 }
 
-QString checkReopenedOnConnectedDevice(TourContext& context) {
+QString connectTourCheckReopenedOnConnectedDevice(TourContext& context) {
     ConnectionBox* box = connectBox(context);
     auto* sim = connectTab<ConnectionTabSim>(context);
     if (box == nullptr || sim == nullptr)
@@ -176,7 +184,7 @@ QString checkReopenedOnConnectedDevice(TourContext& context) {
     return {};
 }
 
-void closeAndDisconnect(TourContext& context) {
+void connectTourCloseAndDisconnect(TourContext& context) {
     if (auto* sim = connectTab<ConnectionTabSim>(context))
         QTest::mouseClick(sim->connectLaterBtn(), Qt::LeftButton);
     connectFacade(context).disconnect();
@@ -187,17 +195,18 @@ void closeAndDisconnect(TourContext& context) {
 
 std::vector<TourStep> connectSteps() {
     return {
-        {"connect-dialog-usb-search", openUsbAndSearch, checkUsbFoundNothing},
-        {"connect-dialog-bluetooth", scanBluetooth, checkBluetoothListed},
-        {"connect-dialog-simulated", showSimulatedDevices, checkSimulatedDevices},
-        {"connect-simulated-stadex", connectStadex, checkStadexConnected},
+        {"connect-dialog-usb-search", connectTourOpenUsbAndSearch, connectTourCheckUsbFoundNothing},
+        {"connect-dialog-bluetooth", connectTourScanBluetooth, connectTourCheckBluetoothListed},
+        {"connect-dialog-simulated", connectTourShowSimulatedDevices,
+         connectTourCheckSimulatedDevices},
+        {"connect-simulated-stadex", connectTourConnectStadex, connectTourCheckStadexConnected},
         {"connect-dialog-connected",
          [](TourContext& context) {
              showConnectDeviceDialog(context.app->dialogHost());
              QCoreApplication::processEvents();
          },
-         checkReopenedOnConnectedDevice},
-        {"connect-dialog-closed", closeAndDisconnect,
+         connectTourCheckReopenedOnConnectedDevice},
+        {"connect-dialog-closed", connectTourCloseAndDisconnect,
          [](TourContext& context) {
              if (!context.app->dialogHost().openDialogs().isEmpty())
                  return QStringLiteral("still open: ") +
