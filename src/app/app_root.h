@@ -3,6 +3,8 @@
 #include <QObject>
 #include <memory>
 
+class QStackedWidget;
+
 namespace vg {
 
 class AssetLocator;
@@ -72,7 +74,8 @@ class AppRoot : public QObject {
     RecordingPage* recordingPage() const { return recordingPage_; }
 
   private:
-    void wireAdminActions(ViewDialogHost& dialogs, SerialLabelPrinter& labels);
+    void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
+                          QStackedWidget& pages);
 
     Providers providers_;
     std::unique_ptr<UpdateStatus> updates_;

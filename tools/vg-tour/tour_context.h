@@ -41,5 +41,7 @@ std::vector<TourStep> connectSteps();
 // The recording page: the settings dialog and its sign-in form, the unit picker, a simulated
 // plate, the five analysis tabs, the jump instructions and the menu as coach and administrator.
 std::vector<TourStep> recordingPageSteps();
+// The jump results page over the example "3 CMJ's": analysing, the jumps, jump 2 fullscreen.
+std::vector<TourStep> jumpResultsSteps();
 
 }  // namespace vg::tour
