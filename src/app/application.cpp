@@ -39,6 +39,7 @@
 #include "platform/tool_locator.h"
 #include "platform/urls.h"
 #include "platform/web_api_key.h"
+#include "shell/connect_device_dialog.h"
 #include "widgets/app_theme.h"
 #include "widgets/desktop_file_launcher.h"
 #include "widgets/widget_dialog_host.h"
@@ -336,6 +337,12 @@ void Application::runWithCrashReporting() {
     // Tracing, profiling and session replay are not part of this client: nothing but the
     // events the application captures leaves the machine.
     crashReporter_->start(options);
+    // The connect dialog, which the app bar, the start-recording button and the live views open
+    // by its name; the device link closes it through the registry (ConnectDialogLookup).
+    registry_->registerSingleton<ConnectDialogCloser>(
+        QStringLiteral("ConnectDialogCloser"),
+        std::make_unique<ConnectDeviceDialog>(*dialogHost_,
+                                              registry_->get<DeviceConnectionProvider>(), *clock_));
     root_ = std::make_unique<AppRoot>(
         *window_, *dialogHost_, *registry_, *launcher_, *jumpInstructions_,
         AppRoot::Environment{options_.settings, assets_, *crashReporter_, *clock_, *preferences_});

@@ -60,6 +60,9 @@ DeviceConnectionProvider::DeviceConnectionProvider(Services services, QObject* p
     }
     listeners_.push_back(QObject::connect(&bleScanner_, &BleScanner::changed, this,
                                           &DeviceConnectionProvider::changed));
+    // A recording that starts or ends, however it does, changes what the connect dialog offers.
+    listeners_.push_back(QObject::connect(&container_, &ForceDataContainer::loggingChangedStream,
+                                          this, [this] { emit changed(); }));
     // Any change inside a connection reaches the facade's listeners.
     for (DeviceConnectionInterface* link : std::initializer_list<DeviceConnectionInterface*>{
              &usbProvider_, bleProvider_.get(), &simulatedDeviceProvider_}) {

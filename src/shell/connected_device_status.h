@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include "shell/connect_device_dialog.h"
+
 class QLabel;
 
 namespace vg {
@@ -21,7 +23,7 @@ class ConnectedDeviceStatus : public QPushButton {
 
   public:
     // The name under which the connect dialog is registered with the dialog host.
-    static constexpr const char* connectDialogName = "connect";
+    static constexpr const char* connectDialogName = ConnectDeviceDialog::dialogName;
     static constexpr QRgb notConnectedColor = 0xFFF07E7E;
     static constexpr QRgb connectedColor = 0xFF8EC9DA;
 

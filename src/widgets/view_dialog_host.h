@@ -47,6 +47,11 @@ class ViewDialogHost : public DialogHost {
     virtual bool isRegistered(const QString& name) const = 0;
     // Opens a dialog built in place; completes like openDialog().
     virtual QCoro::Task<QVariant> openWidgetDialog(DialogRequest request) = 0;
+    // Closes, with no result, the one open dialog that shows this content (the widget its
+    // builder returned), wherever it stands; false when no open dialog shows it, as when the
+    // user has closed it already. A holder of one particular dialog closes it with this, so
+    // that it never closes another dialog of the same name.
+    virtual bool closeDialogShowing(const QWidget* content) = 0;
 };
 
 }  // namespace vg

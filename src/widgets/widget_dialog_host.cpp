@@ -207,6 +207,18 @@ void WidgetDialogHost::closeDialog(const QString& name) {
     }
 }
 
+bool WidgetDialogHost::closeDialogShowing(const QWidget* content) {
+    if (content == nullptr)
+        return false;
+    for (std::size_t i = 0; i < stack_.size(); ++i) {
+        if (stack_[i].barrier && stack_[i].barrier->content() == content) {
+            close(i, {});
+            return true;
+        }
+    }
+    return false;
+}
+
 void WidgetDialogHost::closeAllDialogs() {
     while (!stack_.empty()) {
         close(stack_.size() - 1, {});

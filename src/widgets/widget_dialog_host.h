@@ -46,6 +46,7 @@ class WidgetDialogHost : public QObject, public ViewDialogHost {
     void registerDialog(const QString& name, DialogRegistration registration) override;
     bool isRegistered(const QString& name) const override;
     QCoro::Task<QVariant> openWidgetDialog(DialogRequest request) override;
+    bool closeDialogShowing(const QWidget* content) override;
 
     // The dialog shown on top, or none.
     QWidget* topDialog() const;

@@ -84,7 +84,7 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "CopConditionsManager, LocaleProvider, "
               "UsbFirmwareUploader, FirmwareUpdateProvider, ManufacturingTools, "
               "SerialNumberService, CalibrationService, SerialLabelPrinter, "
-              "ApplicationLabelPrinting");
+              "ApplicationLabelPrinting, ConnectDialogCloser");
     // The after-connection prompts are made once the firmware provider exists; the language
     // table with the first lookup of the language; the cloud services of manufacturing on
     // their first use.
@@ -93,7 +93,7 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "OrganisationProvider, TagsProvider, UserSettingsProvider, "
               "FavoriteMetricsProvider, ChoiceProvider, CopConditionsManager, UsbFirmwareUploader, "
               "FirmwareUpdateProvider, AfterConnectionDialogManager, ManufacturingTools, "
-              "SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider");
+              "SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider, ConnectDialogCloser");
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "recording_page");
     saveScreenshot(app_->window().grab(), "app_window_started");

@@ -19,6 +19,7 @@
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "platform/recording_dialog_names.h"
+#include "shell/connect_device_dialog.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
 #include "support/running_task.h"
@@ -137,6 +138,23 @@ TEST_F(DeviceWiringTest, ABluetoothCableConnectsThroughTheFacadeAndTheChoiceFoll
         << app_->dialogHost().openDialogs().join(", ").toStdString();
     endLinks();
     EXPECT_FALSE(facade().isConnected());
+}
+
+TEST_F(DeviceWiringTest, TheConnectDialogOpensByNameAndTheSimulatedDeviceClosesIt) {
+    startApp(options());
+    const QString name = QString::fromLatin1(ConnectDeviceDialog::dialogName);
+    ASSERT_TRUE(app_->dialogHost().isRegistered(name));
+    showConnectDeviceDialog(app_->dialogHost());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(app_->dialogHost().openDialogs(), QStringList{name});
+
+    const QDateTime connectPressed = clock_.now();
+    facade().connectToSimDevice(SimulatedDeviceProvider::availableDevices().front());
+    // One second later the device link closes it through the registry's closer.
+    EXPECT_TRUE(runClockUntil([&] { return app_->dialogHost().openDialogs().isEmpty(); }, 2s));
+    EXPECT_GE(connectPressed.msecsTo(clock_.now()), 1000);
+    EXPECT_TRUE(facade().isConnected());
+    endLinks();
 }
 
 }  // namespace

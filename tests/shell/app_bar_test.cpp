@@ -104,7 +104,8 @@ TEST_F(AppBarTest, ConnectingTheSimulatedPlateShowsItsNameWithoutBarsAndTheStatu
                           }});
     QTest::mouseClick(status, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 2000));
-    EXPECT_EQ(host_->openDialogs(), QStringList{"connect"});
+    EXPECT_EQ(host_->openDialogs(),
+              QStringList{QString::fromLatin1(ConnectedDeviceStatus::connectDialogName)});
     host_->closeAllDialogs();
     stopRecording();
 }

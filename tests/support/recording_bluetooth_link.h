@@ -26,6 +26,12 @@ class RecordingBluetoothLink final : public BluetoothLink {
 
     // The device the next connect holds.
     void setDevice(Device device) { nextDevice_ = std::move(device); }
+    // The battery level and charging state the link reports from now on.
+    void setBattery(std::optional<int> percent, std::optional<bool> charging = std::nullopt) {
+        battery_ = percent;
+        charging_ = charging;
+        emit changed();
+    }
     // How the rate commands from now on end.
     void setRateCommandFails(std::optional<QString> message) { rateFailure_ = std::move(message); }
     void setRateCommandHangs(bool hangs) { rateHangs_ = hangs; }
@@ -36,6 +42,8 @@ class RecordingBluetoothLink final : public BluetoothLink {
     bool isConnected() const override { return device_ != nullptr; }
     bool isConnecting() const override { return false; }
     std::shared_ptr<const Device> connectedDevice() const override { return device_; }
+    std::optional<int> batteryLevel() const override { return battery_; }
+    std::optional<bool> isCharging() const override { return charging_; }
     QCoro::Task<> sendSamplerateToDevice(SampleRate rate) override;
     QCoro::Task<> disconnect() override;
     QCoro::Task<> connect(std::shared_ptr<BlePeripheral> peripheral) override;
@@ -55,6 +63,8 @@ class RecordingBluetoothLink final : public BluetoothLink {
     std::shared_ptr<BlePeripheral> peripheral_;
     std::optional<QString> rateFailure_;
     bool rateHangs_ = false;
+    std::optional<int> battery_;
+    std::optional<bool> charging_;
     std::vector<Completion<bool>> hanging_;
     QStringList commands_;
     int connects_ = 0;

@@ -50,6 +50,8 @@ class RecordingDialogHost : public ViewDialogHost {
     void registerDialog(const QString& name, DialogRegistration registration) override;
     bool isRegistered(const QString& name) const override;
     QCoro::Task<QVariant> openWidgetDialog(DialogRequest request) override;
+    // Builders never run here, so no dialog shows any content: always false.
+    bool closeDialogShowing(const QWidget*) override { return false; }
 
     void respondTo(const QString& name, QVariant result) { responses_.insert(name, result); }
     void respondToSaveFile(std::optional<QString> path) { saveFileResponse_ = std::move(path); }

@@ -155,6 +155,23 @@ TEST_F(WidgetDialogHostTest, ClosesANamedDialogWhereverItStands) {
     EXPECT_EQ(host_->topDialog(), nullptr);
 }
 
+TEST_F(WidgetDialogHostTest, ClosesTheOneDialogShowingAContentWhateverItsName) {
+    TaskResult<QVariant> first(host_->openWidgetDialog(formDialog("same")));
+    QWidget* firstContent = host_->topDialog();
+    TaskResult<QVariant> second(host_->openWidgetDialog(formDialog("same")));
+    TaskResult<QVariant> above(host_->openWidgetDialog(formDialog("above")));
+    EXPECT_TRUE(host_->closeDialogShowing(firstContent));
+    EXPECT_TRUE(first.isDone());
+    EXPECT_FALSE(first.value().isValid());
+    EXPECT_EQ(host_->openDialogs(), (QStringList{"same", "above"}));
+    // Closed already, or never shown: nothing else closes.
+    EXPECT_FALSE(host_->closeDialogShowing(firstContent));
+    EXPECT_FALSE(host_->closeDialogShowing(window_.get()));
+    EXPECT_FALSE(host_->closeDialogShowing(nullptr));
+    EXPECT_EQ(host_->openDialogs(), (QStringList{"same", "above"}));
+    host_->closeAllDialogs();
+}
+
 QCoro::Task<QStringList> closeAllThenReport(WidgetDialogHost* host) {
     co_await host->openWidgetDialog(formDialog("outer"));
     // The code that waited runs on with the host already settled.

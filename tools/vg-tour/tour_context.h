@@ -38,6 +38,8 @@ std::vector<TourStep> languageSteps();
 std::vector<TourStep> liveJumpSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
 std::vector<TourStep> signInSteps();
+// The connect dialog's tabs, a simulated device connected, the dialog opened again.
+std::vector<TourStep> connectSteps();
 // The recording page: the settings dialog and its sign-in form, the unit picker, a simulated
 // plate, the five analysis tabs, the jump instructions and the menu as coach and administrator.
 std::vector<TourStep> recordingPageSteps();
