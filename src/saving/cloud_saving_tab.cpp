@@ -48,9 +48,10 @@ QLabel* cloudTabLabel(const QString& text, int pixels, QRgb color, int weight = 
 // A centred line of grey text followed by the underlined portal link.
 QLabel* cloudPortalLine(const QString& lead, const QString& link, FileLauncher* launcher,
                         const QString& url) {
-    auto* label = new QLabel(QStringLiteral("%1<a href=\"portal\" style=\"color:%2;\">%3</a>")
-                                 .arg(lead.toHtmlEscaped(), QColor::fromRgba(kCloudLinkColor).name(),
-                                      link.toHtmlEscaped()));
+    auto* label =
+        new QLabel(QStringLiteral("%1<a href=\"portal\" style=\"color:%2;\">%3</a>")
+                       .arg(lead.toHtmlEscaped(), QColor::fromRgba(kCloudLinkColor).name(),
+                            link.toHtmlEscaped()));
     label->setObjectName(QStringLiteral("cloud_portal_link"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -72,7 +73,8 @@ CloudSavingTab::CloudSavingTab(SavingServices services, QWidget* parent)
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     if (services_.organisation)
-        connect(services_.organisation, &OrganisationLists::changed, this, &CloudSavingTab::rebuild);
+        connect(services_.organisation, &OrganisationLists::changed, this,
+                &CloudSavingTab::rebuild);
     connect(&services_.choices, &ChoiceProvider::changed, this, &CloudSavingTab::rebuild);
     connect(&services_.container, &ForceDataContainer::changed, this,
             &CloudSavingTab::refreshSaveButton);
@@ -111,8 +113,8 @@ void CloudSavingTab::buildSignedOut(QVBoxLayout* column) {
     please->setObjectName(QStringLiteral("cloud_login_hint"));
     column->addWidget(please);
     column->addSpacing(12);
-    column->addWidget(cloudTabLabel(QString::fromStdString(texts->noAccountYet()), 12,
-                                    colors::grey));
+    column->addWidget(
+        cloudTabLabel(QString::fromStdString(texts->noAccountYet()), 12, colors::grey));
     column->addWidget(cloudPortalLine(QString::fromStdString(texts->createAccountInCloudPortal()),
                                       QString::fromStdString(texts->cloudPortal()),
                                       services_.launcher, services_.cloudUrl));
@@ -192,8 +194,8 @@ void CloudSavingTab::addAthletePicker(QVBoxLayout* column) {
     if (organisation.isCoachOrOwner()) {
         column->addWidget(cloudTabLabel(QString::fromStdString(texts->team()), 11, colors::grey));
         if (choices.teams().empty()) {
-            column->addWidget(cloudTabLabel(QString::fromStdString(texts->noTeamsFound()), 12,
-                                            colors::grey));
+            column->addWidget(
+                cloudTabLabel(QString::fromStdString(texts->noTeamsFound()), 12, colors::grey));
         } else {
             teamDropdown_ = new QComboBox;
             teamDropdown_->setObjectName(QStringLiteral("cloud_team_dropdown"));
@@ -215,8 +217,8 @@ void CloudSavingTab::addAthletePicker(QVBoxLayout* column) {
     const auto athletes = choices.athletesInChosenTeam();
     column->addWidget(cloudTabLabel(QString::fromStdString(texts->athlete()), 11, colors::grey));
     if (athletes.empty()) {
-        column->addWidget(cloudTabLabel(QString::fromStdString(texts->noAthletesFound()), 12,
-                                        colors::grey));
+        column->addWidget(
+            cloudTabLabel(QString::fromStdString(texts->noAthletesFound()), 12, colors::grey));
         return;
     }
     athleteDropdown_ = new QComboBox;
@@ -247,8 +249,8 @@ void CloudSavingTab::refreshSaveButton() {
         saveButton_->setText(QStringLiteral("…"));
     } else {
         saveButton_->setText({});
-        saveButton_->setIcon(MaterialIcons::icon(QStringLiteral("save"), 32,
-                                                 QColor::fromRgba(AppTheme::accent)));
+        saveButton_->setIcon(
+            MaterialIcons::icon(QStringLiteral("save"), 32, QColor::fromRgba(AppTheme::accent)));
     }
 }
 
@@ -302,13 +304,14 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
     RecordingOptions options;
     options.channelAmount = services_.container.channelsInLoggedData();
     const std::string comment = commentField_ ? commentField_->toPlainText().toStdString() : "";
-    Recording recording = SavingFlow::recordingOf(
-        services_, athlete->id, comment, organisation.activeOrganisationId().toStdString(),
-        athlete->teamId, teamName, options);
+    Recording recording = SavingFlow::recordingOf(services_, athlete->id, comment,
+                                                  organisation.activeOrganisationId().toStdString(),
+                                                  athlete->teamId, teamName, options);
 
     const AnalysisType type = services_.choices.pickedAnalysisType();
-    const bool golfSwing = type == AnalysisType::movement &&
-                           services_.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing;
+    const bool golfSwing =
+        type == AnalysisType::movement &&
+        services_.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing;
     if (type == AnalysisType::jump || (type == AnalysisType::movement && !golfSwing)) {
         const auto jumps = services_.results.jumpsToSave();
         if (jumps.empty())
@@ -329,13 +332,14 @@ QWidget* CloudSavingTab::cloudSaveSuccessDialog(ViewDialogHost& host, FileLaunch
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("cloud_save_success_dialog"));
     box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("QWidget#cloud_save_success_dialog { background: #252F39;"
-                                      " border-radius: 8px; }"));
+    box->setStyleSheet(
+        QStringLiteral("QWidget#cloud_save_success_dialog { background: #252F39;"
+                       " border-radius: 8px; }"));
     box->setFixedWidth(250);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(20, 20, 20, 20);
-    auto* title = cloudTabLabel(QString::fromStdString(texts->savedSuccessfully()), 18,
-                                AppTheme::text, 600);
+    auto* title =
+        cloudTabLabel(QString::fromStdString(texts->savedSuccessfully()), 18, AppTheme::text, 600);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(12);
@@ -344,9 +348,8 @@ QWidget* CloudSavingTab::cloudSaveSuccessDialog(ViewDialogHost& host, FileLaunch
     ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                      " border-radius: 4px; padding: 8px 24px; }")
                           .arg(QColor::fromRgba(colors::green).name()));
-    QObject::connect(ok, &QPushButton::clicked, box, [&host] {
-        host.closeDialog(QString::fromLatin1(successDialogName));
-    });
+    QObject::connect(ok, &QPushButton::clicked, box,
+                     [&host] { host.closeDialog(QString::fromLatin1(successDialogName)); });
     column->addWidget(ok, 0, Qt::AlignHCenter);
     column->addSpacing(30);
     auto* goToCloud = new QPushButton(QString::fromStdString(texts->goToCloud()));

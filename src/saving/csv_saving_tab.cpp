@@ -26,7 +26,9 @@ namespace vg {
 
 namespace {
 
-QString csvTabColor(QRgb rgb) { return QColor::fromRgba(rgb).name(); }
+QString csvTabColor(QRgb rgb) {
+    return QColor::fromRgba(rgb).name();
+}
 
 QLabel* csvTabLabel(const QString& text, int pixels, QRgb color, int weight = 400,
                     bool italic = false) {
@@ -132,10 +134,9 @@ QWidget* CsvSavingTab::explanationText() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* explanation = csvTabLabel(
-        QString::fromStdString(cop ? texts->exportCopDataDescription()
-                                   : texts->exportRawDataDescription()),
-        13, AppTheme::text);
+    auto* explanation = csvTabLabel(QString::fromStdString(cop ? texts->exportCopDataDescription()
+                                                               : texts->exportRawDataDescription()),
+                                    13, AppTheme::text);
     explanation->setObjectName(QStringLiteral("csv_explanation"));
     column->addWidget(explanation);
     if (const auto rate = sampleRateText(services_.container.getEstimatedSampleRate())) {
@@ -159,9 +160,9 @@ QWidget* CsvSavingTab::timestampFormatSection() {
         {"Seconds", RawDataTimestampFormat::milliseconds},
         {"UTC", RawDataTimestampFormat::utc}};
     for (const auto& [label, format] : tiles) {
-        auto* radio = csvTabRadio(QString::fromLatin1(label),
-                                  QStringLiteral("csv_timestamp_") +
-                                      QString::fromStdString(name(format)));
+        auto* radio =
+            csvTabRadio(QString::fromLatin1(label),
+                        QStringLiteral("csv_timestamp_") + QString::fromStdString(name(format)));
         radio->setChecked(format == current);
         group->addButton(radio);
         column->addWidget(radio);
@@ -185,9 +186,9 @@ QWidget* CsvSavingTab::channelSelectionSection() {
     const std::tuple<const char*, const char*, bool> tiles[] = {
         {"2 channels", "Left & right totals", false}, {"8 channels", "Individual corners", true}};
     for (const auto& [label, subtitle, value] : tiles) {
-        auto* radio = csvTabRadio(QString::fromLatin1(label),
-                                  value ? QStringLiteral("csv_eight_channels")
-                                        : QStringLiteral("csv_two_channels"));
+        auto* radio =
+            csvTabRadio(QString::fromLatin1(label), value ? QStringLiteral("csv_eight_channels")
+                                                          : QStringLiteral("csv_two_channels"));
         radio->setChecked(value == eight);
         group->addButton(radio);
         column->addWidget(radio);
@@ -231,8 +232,8 @@ void CsvSavingTab::setExporting(bool exporting) {
         exportButton_->setIcon(QIcon());
         exportButton_->setText(QStringLiteral("…"));
     } else {
-        exportButton_->setIcon(
-            MaterialIcons::icon(QStringLiteral("file_download"), 20, QColor::fromRgba(activeColor)));
+        exportButton_->setIcon(MaterialIcons::icon(QStringLiteral("file_download"), 20,
+                                                   QColor::fromRgba(activeColor)));
         exportButton_->setText(QStringLiteral("Export CSV"));
     }
 }
@@ -248,7 +249,8 @@ QCoro::Task<> CsvSavingTab::exportRawCsv() {
     std::optional<QString> failure;
     try {
         const RawDataTimestampFormat format = settings.timestampFormat();
-        const bool corners = eightChannels_.value_or(true) && services_.container.hasLoggedCopData();
+        const bool corners =
+            eightChannels_.value_or(true) && services_.container.hasLoggedCopData();
         const QByteArray bytes = corners ? services_.container.toUint8ListForCopCsv(format)
                                          : services_.container.toUint8ListForCsv(format);
         SaveFileRequest request;

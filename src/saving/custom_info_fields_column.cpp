@@ -90,9 +90,8 @@ QWidget* CustomInfoFieldsColumn::infoSheetRow() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* first = new QHBoxLayout;
-    first->addWidget(infoColumnLabel(QString::fromStdString(texts->useInfoSheet()), 14,
-                                     AppTheme::text, 500),
-                     1);
+    first->addWidget(
+        infoColumnLabel(QString::fromStdString(texts->useInfoSheet()), 14, AppTheme::text, 500), 1);
     switch_ = nullptr;
     if (roster_.isLoading()) {
         auto* loading = infoColumnLabel(QStringLiteral("…"), 14, AppTheme::accent);
@@ -114,9 +113,9 @@ QWidget* CustomInfoFieldsColumn::infoSheetRow() {
     }
     column->addLayout(first);
     auto* second = new QHBoxLayout;
-    second->addWidget(infoColumnLabel(QString::fromStdString(texts->useInfoSheetDescription()), 11,
-                                      colors::grey),
-                      1);
+    second->addWidget(
+        infoColumnLabel(QString::fromStdString(texts->useInfoSheetDescription()), 11, colors::grey),
+        1);
     auto* info = new QPushButton(
         MaterialIcons::icon(QStringLiteral("info_outline"), 18, QColor::fromRgba(colors::grey)),
         {});
@@ -128,8 +127,8 @@ QWidget* CustomInfoFieldsColumn::infoSheetRow() {
         request.name = QString::fromLatin1(infoDialogName);
         request.build = [&host]() -> QWidget* {
             QWidget* box = infoSheetExplanation();
-            if (auto* close = box->findChild<QPushButton*>(
-                    QStringLiteral("info_sheet_dialog_close")))
+            if (auto* close =
+                    box->findChild<QPushButton*>(QStringLiteral("info_sheet_dialog_close")))
                 QObject::connect(close, &QPushButton::clicked, box, [&host] {
                     host.closeDialog(QString::fromLatin1(infoDialogName));
                 });

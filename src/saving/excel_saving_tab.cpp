@@ -216,8 +216,8 @@ void ExcelSavingTab::rebuildBasicFields() {
         services_.host);
     unitPicker_->setObjectName(QStringLiteral("excel_unit_picker"));
     column->addWidget(unitPicker_);
-    auto* hint = excelTabLabel(QString::fromStdString(texts->excelUnitsIndependentHint()), 11,
-                               colors::grey);
+    auto* hint =
+        excelTabLabel(QString::fromStdString(texts->excelUnitsIndependentHint()), 11, colors::grey);
     QFont italic = hint->font();
     italic.setItalic(true);
     hint->setFont(italic);
@@ -249,7 +249,8 @@ void ExcelSavingTab::addTeamPicker(QVBoxLayout* column) {
     }
     teamField_ = excelLineEdit(QStringLiteral("excel_team"), QStringLiteral("Team"));
     teamField_->setText(typedTeam_);
-    connect(teamField_, &QLineEdit::textChanged, this, [this](const QString& t) { typedTeam_ = t; });
+    connect(teamField_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { typedTeam_ = t; });
     column->addWidget(teamField_);
 }
 
@@ -277,9 +278,11 @@ void ExcelSavingTab::addAthletePicker(QVBoxLayout* column) {
         column->addWidget(athleteDropdown_);
         return;
     }
-    nameField_ = excelLineEdit(QStringLiteral("excel_athlete"), QString::fromStdString(texts->athlete()));
+    nameField_ =
+        excelLineEdit(QStringLiteral("excel_athlete"), QString::fromStdString(texts->athlete()));
     nameField_->setText(typedName_);
-    connect(nameField_, &QLineEdit::textChanged, this, [this](const QString& t) { typedName_ = t; });
+    connect(nameField_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { typedName_ = t; });
     column->addWidget(nameField_);
 }
 
@@ -299,9 +302,8 @@ void ExcelSavingTab::addExerciseField(QVBoxLayout* column) {
     if (roster.inUse()) {
         const DeviceType type = services_.container.loggedDevice()->deviceType;
         const auto exercises = roster.exercisesForDeviceType(type);
-        if (roster.chosenExercise() &&
-            std::find(exercises.begin(), exercises.end(), *roster.chosenExercise()) ==
-                exercises.end())
+        if (roster.chosenExercise() && std::find(exercises.begin(), exercises.end(),
+                                                 *roster.chosenExercise()) == exercises.end())
             roster.clearChosenExerciseNoNotify();
         addExcelFieldLabel(column, QString::fromStdString(texts->exercise()));
         exerciseDropdown_ = excelDropdown(QStringLiteral("excel_exercise_dropdown"),
@@ -412,8 +414,9 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
                                                   std::string(), teamName, options);
 
     const AnalysisType type = services_.choices.pickedAnalysisType();
-    const bool golfSwing = type == AnalysisType::movement &&
-                           services_.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing;
+    const bool golfSwing =
+        type == AnalysisType::movement &&
+        services_.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing;
     if (type == AnalysisType::jump) {
         const auto jumps = services_.results.jumpsToSave();
         if (jumps.empty())

@@ -60,7 +60,9 @@ SavingDialog::SavingDialog(SavingServices services, QWidget* parent) : QWidget(p
     connect(tabBar_, &QTabBar::currentChanged, this, &SavingDialog::handleTabChange);
 }
 
-int SavingDialog::currentTabIndex() const { return stack_->currentIndex(); }
+int SavingDialog::currentTabIndex() const {
+    return stack_->currentIndex();
+}
 
 void SavingDialog::handleTabChange(int index) {
     if (index != stack_->currentIndex())
@@ -68,20 +70,20 @@ void SavingDialog::handleTabChange(int index) {
 }
 
 void SavingDialog::registerDialog(ViewDialogHost& host, SavingServices services) {
-    host.registerDialog(QString::fromLatin1(SavingFlow::dialogName),
-                        {[services](const QVariantMap&) -> QWidget* {
-                             auto* dialog = new SavingDialog(services);
-                             // At most 90 % of the window's height.
-                             if (const QScreen* screen = dialog->screen())
-                                 dialog->setMaximumHeight(screen->availableGeometry().height() * 9 /
-                                                          10);
-                             return dialog;
-                         },
-                         true});
+    host.registerDialog(
+        QString::fromLatin1(SavingFlow::dialogName),
+        {[services](const QVariantMap&) -> QWidget* {
+             auto* dialog = new SavingDialog(services);
+             // At most 90 % of the window's height.
+             if (const QScreen* screen = dialog->screen())
+                 dialog->setMaximumHeight(screen->availableGeometry().height() * 9 / 10);
+             return dialog;
+         },
+         true});
     host.registerDialog(QString::fromLatin1(CloudSavingTab::successDialogName),
                         {[&host, services](const QVariantMap&) -> QWidget* {
-                             return CloudSavingTab::cloudSaveSuccessDialog(
-                                 host, services.launcher, services.cloudUrl);
+                             return CloudSavingTab::cloudSaveSuccessDialog(host, services.launcher,
+                                                                           services.cloudUrl);
                          },
                          true});
 }

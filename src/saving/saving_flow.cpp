@@ -60,10 +60,9 @@ void SavingFlow::finishWithSuccess(const SavingServices& services, QString succe
     host.closeDialog(QString::fromLatin1(dialogName));
     if (services.returnToFirstPage)
         services.returnToFirstPage();
-    services.clock.callAfter(successDialogDelay, nullptr,
-                             [&host, successDialog, arguments] {
-                                 openDetached(host, successDialog, arguments);
-                             });
+    services.clock.callAfter(successDialogDelay, nullptr, [&host, successDialog, arguments] {
+        openDetached(host, successDialog, arguments);
+    });
 }
 
 }  // namespace vg
