@@ -1,60 +1,149 @@
 #include "export/xlsx_reader.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <QBuffer>
+#include <zlib.h>
+
 #include <QHash>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace vg {
 
 namespace {
 
-// The archive's entries that the reader needs, decompressed under the limits.
+// Little-endian fields of the zip structures, read with bounds checks.
+std::uint32_t xlsxRead32(const QByteArray& bytes, qsizetype at) {
+    if (at < 0 || at + 4 > bytes.size())
+        throw XlsxReadError("Not an xlsx file");
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+std::uint16_t xlsxRead16(const QByteArray& bytes, qsizetype at) {
+    if (at < 0 || at + 2 > bytes.size())
+        throw XlsxReadError("Not an xlsx file");
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// The zip archive of the workbook, read from memory: the central directory once, then the
+// parts the reader asks for, decompressed in chunks under the limits whatever the headers
+// claim. Encrypted parts, zip64 archives and methods other than stored and deflate are
+// refused. (zlib directly: the workbook writer's library carries its own zip functions, and a
+// second zip library in the same program would take their place.)
 class XlsxArchive {
   public:
     XlsxArchive(const QByteArray& bytes, const XlsxReader::Limits& limits)
-        : limits_(limits), buffer_(const_cast<QByteArray*>(&bytes)), zip_(&buffer_) {
-        if (!zip_.open(QuaZip::mdUnzip))
+        : bytes_(bytes), limits_(limits) {
+        qsizetype eocd = -1;
+        const qsizetype lowest = std::max<qsizetype>(0, bytes_.size() - 22 - 65535);
+        for (qsizetype at = bytes_.size() - 22; at >= lowest; --at)
+            if (xlsxRead32(bytes_, at) == 0x06054b50) {
+                eocd = at;
+                break;
+            }
+        if (eocd < 0)
             throw XlsxReadError("Not an xlsx file");
-        const int entries = zip_.getEntriesCount();
-        if (entries < 0 || entries > limits_.maxEntries)
+        const int entries = xlsxRead16(bytes_, eocd + 10);
+        if (entries > limits_.maxEntries)
             throw XlsxReadError("The workbook holds too many parts");
+        qsizetype at = xlsxRead32(bytes_, eocd + 16);
+        for (int i = 0; i < entries; ++i) {
+            if (xlsxRead32(bytes_, at) != 0x02014b50)
+                throw XlsxReadError("Not an xlsx file");
+            Entry entry;
+            entry.flags = xlsxRead16(bytes_, at + 8);
+            entry.method = xlsxRead16(bytes_, at + 10);
+            entry.compressedSize = xlsxRead32(bytes_, at + 20);
+            const std::uint16_t nameLength = xlsxRead16(bytes_, at + 28);
+            const std::uint16_t extraLength = xlsxRead16(bytes_, at + 30);
+            const std::uint16_t commentLength = xlsxRead16(bytes_, at + 32);
+            entry.localHeader = xlsxRead32(bytes_, at + 42);
+            if (at + 46 + nameLength > bytes_.size())
+                throw XlsxReadError("Not an xlsx file");
+            const QString name = QString::fromUtf8(bytes_.constData() + at + 46, nameLength);
+            entries_.insert(name, entry);
+            at += 46 + nameLength + extraLength + commentLength;
+        }
     }
 
-    bool has(const QString& path) { return zip_.setCurrentFile(path); }
+    bool has(const QString& path) const { return entries_.contains(path); }
 
-    // The entry's bytes, read in chunks so that a size the headers understate cannot pass.
     QByteArray entry(const QString& path) {
-        if (!zip_.setCurrentFile(path))
+        const auto found = entries_.constFind(path);
+        if (found == entries_.constEnd())
             throw XlsxReadError("The workbook has no part " + path.toStdString());
-        QuaZipFile file(&zip_);
-        if (!file.open(QIODevice::ReadOnly))
-            throw XlsxReadError("The workbook's part " + path.toStdString() + " cannot be read");
-        QByteArray data;
-        char chunk[65536];
-        for (;;) {
-            const qint64 n = file.read(chunk, sizeof chunk);
-            if (n < 0)
-                throw XlsxReadError("The workbook's part " + path.toStdString() +
-                                    " cannot be read");
-            if (n == 0)
-                break;
-            totalBytes_ += n;
-            if (data.size() + n > limits_.maxEntryBytes || totalBytes_ > limits_.maxTotalBytes)
-                throw XlsxReadError("The workbook is larger than 50 MB when unpacked");
-            data.append(chunk, static_cast<qsizetype>(n));
-        }
-        file.close();
-        if (file.getZipError() != UNZ_OK)
-            throw XlsxReadError("The workbook's part " + path.toStdString() + " is damaged");
-        return data;
+        const Entry& entry = *found;
+        const std::string name = path.toStdString();
+        if (entry.flags & 1)
+            throw XlsxReadError("The workbook's part " + name + " is encrypted");
+        const qsizetype header = entry.localHeader;
+        if (xlsxRead32(bytes_, header) != 0x04034b50)
+            throw XlsxReadError("The workbook's part " + name + " is damaged");
+        const qsizetype start =
+            header + 30 + xlsxRead16(bytes_, header + 26) + xlsxRead16(bytes_, header + 28);
+        if (start + qsizetype(entry.compressedSize) > bytes_.size())
+            throw XlsxReadError("The workbook's part " + name + " is damaged");
+        const char* data = bytes_.constData() + start;
+        if (entry.method == 0)
+            return account(QByteArray(data, qsizetype(entry.compressedSize)));
+        if (entry.method != 8)
+            throw XlsxReadError("The workbook's part " + name + " is packed in an unknown way");
+        return inflate(data, entry.compressedSize, name);
     }
 
   private:
+    struct Entry {
+        std::uint16_t flags = 0;
+        std::uint16_t method = 0;
+        std::uint32_t compressedSize = 0;
+        std::uint32_t localHeader = 0;
+    };
+
+    QByteArray account(QByteArray data) {
+        totalBytes_ += data.size();
+        if (data.size() > limits_.maxEntryBytes || totalBytes_ > limits_.maxTotalBytes)
+            throw XlsxReadError("The workbook is larger than 50 MB when unpacked");
+        return data;
+    }
+
+    QByteArray inflate(const char* data, std::uint32_t size, const std::string& name) {
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            throw XlsxReadError("The workbook's part " + name + " cannot be read");
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        stream.avail_in = size;
+        QByteArray out;
+        char chunk[65536];
+        int result = Z_OK;
+        while (result != Z_STREAM_END) {
+            stream.next_out = reinterpret_cast<Bytef*>(chunk);
+            stream.avail_out = sizeof chunk;
+            result = ::inflate(&stream, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END) {
+                inflateEnd(&stream);
+                throw XlsxReadError("The workbook's part " + name + " is damaged");
+            }
+            const qsizetype produced = qsizetype(sizeof chunk - stream.avail_out);
+            totalBytes_ += produced;
+            if (out.size() + produced > limits_.maxEntryBytes ||
+                totalBytes_ > limits_.maxTotalBytes) {
+                inflateEnd(&stream);
+                throw XlsxReadError("The workbook is larger than 50 MB when unpacked");
+            }
+            out.append(chunk, produced);
+            if (result == Z_OK && produced == 0 && stream.avail_in == 0) {
+                inflateEnd(&stream);
+                throw XlsxReadError("The workbook's part " + name + " is damaged");
+            }
+        }
+        inflateEnd(&stream);
+        return out;
+    }
+
+    const QByteArray& bytes_;
     const XlsxReader::Limits& limits_;
-    QBuffer buffer_;
-    QuaZip zip_;
+    QHash<QString, Entry> entries_;
     std::int64_t totalBytes_ = 0;
 };
 

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <QBuffer>
+#include <QFile>
 #include <QSignalSpy>
 
 #include "core/debug_log.h"
@@ -130,34 +128,23 @@ TEST_F(InfoSheetProviderTest, UnsafeOrBrokenWorkbooksAreRefused) {
 }
 
 TEST_F(InfoSheetProviderTest, AnArchiveOfTooManyPartsIsRefused) {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        QuaZip zip(&buffer);
-        ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-        for (int i = 0; i < 5; ++i) {
-            QuaZipFile file(&zip);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(QString("p%1").arg(i))));
-            file.write("x");
-            file.close();
-        }
-        zip.close();
-    }
+    QFile file(infoSheetFixture("five_parts.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
     XlsxReader::Limits limits;
     limits.maxEntries = 4;
     EXPECT_THROW(XlsxReader::read(bytes, limits), XlsxReadError);
-    limits.maxEntries = 5;
     // Five parts pass the count; the workbook's own parts are missing.
-    EXPECT_THROW(
-        {
-            try {
-                XlsxReader::read(bytes, limits);
-            } catch (const XlsxReadError& e) {
-                EXPECT_STREQ(e.what(), "The workbook has no part xl/_rels/workbook.xml.rels");
-                throw;
-            }
-        },
-        XlsxReadError);
+    limits.maxEntries = 5;
+    try {
+        XlsxReader::read(bytes, limits);
+        ADD_FAILURE() << "read";
+    } catch (const XlsxReadError& e) {
+        EXPECT_STREQ(e.what(), "The workbook has no part xl/_rels/workbook.xml.rels");
+    }
+    // Cut short anywhere, the archive is refused without reading outside its bytes.
+    for (qsizetype cut = 0; cut < bytes.size(); cut += 7)
+        EXPECT_THROW(XlsxReader::read(bytes.left(cut), limits), XlsxReadError) << cut;
 }
 
 TEST_F(InfoSheetProviderTest, TheRosterSurvivesARestartAndTurningItOffClearsIt) {

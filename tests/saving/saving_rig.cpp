@@ -33,7 +33,8 @@ void logPlateSamples(ForceDataContainer& container, const std::shared_ptr<Device
 
 std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave() {
     std::vector<std::shared_ptr<SingleJumpResult>> jumps;
-    for (const auto& jump : jumpResults()->jumps)
+    const auto results = jumpResults();
+    for (const auto& jump : results->jumps)
         if (!jump->isArchived)
             jumps.push_back(jump);
     return jumps;
@@ -51,7 +52,8 @@ SavingRig::SavingRig() {
     loadEnglishDefinitionsOfAllKinds();
     choices = std::make_unique<ChoiceProvider>(organisation, nullptr, clock);
     settings = std::make_unique<UserSettingsProviderLocal>(prefs.preferences());
-    TaskResult<void> init(settings->ensureInitialized());
+    // The settings load from the event loop.
+    settle();
     roster = std::make_unique<InfoSheetProvider>(prefs.store(), host);
     excelSaver = std::make_unique<ExcelSaver>(host);
 }

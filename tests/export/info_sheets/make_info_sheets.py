@@ -2,7 +2,7 @@
 """Writes the info-sheet fixtures of the roster tests into this folder.
 
 roster.xlsx and no_teams.xlsx are written with openpyxl (shared strings, as spreadsheet
-programs write them); inline_strings.xlsx, zip_bomb.xlsx and dtd.xlsx are put together by hand,
+programs write them); inline_strings.xlsx, zip_bomb.xlsx, dtd.xlsx and five_parts.xlsx are put together by hand,
 part by part, because openpyxl never writes inline strings, oversized parts or a DOCTYPE.
 Run it again after changing it: /usr/bin/python3 make_info_sheets.py (Debian's openpyxl)
 """
@@ -116,7 +116,15 @@ def dtd():
               '</sheetData></worksheet>')
 
 
+def many_parts():
+    # Five one-byte parts: more than a reader limited to four takes.
+    with zipfile.ZipFile(os.path.join(HERE, "five_parts.xlsx"), "w", zipfile.ZIP_STORED) as z:
+        for i in range(5):
+            z.writestr("p%d" % i, "x")
+
+
 if __name__ == "__main__":
+    many_parts()
     roster()
     no_teams()
     inline_strings()
