@@ -152,8 +152,7 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     commentField_->setObjectName(QStringLiteral("cloud_comment"));
     commentField_->setPlainText(comment_);
     commentField_->setFixedHeight(64);
-    commentField_->setStyleSheet(
-        inputDecorationForFields(QString::fromStdString(texts->comment()), {}).fieldStyleSheet());
+    commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
     column->addWidget(commentField_);
     column->addWidget(new SaveResultsSummary(services_.results));
 

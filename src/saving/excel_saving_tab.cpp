@@ -207,8 +207,7 @@ void ExcelSavingTab::rebuildBasicFields() {
     commentField_->setObjectName(QStringLiteral("excel_comment"));
     commentField_->setPlainText(comment);
     commentField_->setFixedHeight(64);
-    commentField_->setStyleSheet(
-        inputDecorationForFields(QString::fromStdString(texts->comment()), {}).fieldStyleSheet());
+    commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
     column->addWidget(commentField_);
     column->addSpacing(8);
 

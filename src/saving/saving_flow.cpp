@@ -49,6 +49,12 @@ Recording SavingFlow::recordingOf(const SavingServices& services, std::string at
                      std::move(teamId), std::move(teamName), std::move(options));
 }
 
+QString SavingFlow::commentFieldStyle() {
+    return QStringLiteral(
+        "QPlainTextEdit { background: #252F39; color: #F5F5F5; border: 1px solid black;"
+        " border-radius: 4px; padding: 6px 8px; }");
+}
+
 void SavingFlow::openDetached(ViewDialogHost& host, QString name, QVariantMap arguments) {
     runDetached(openSavingSuccess(host, std::move(name), std::move(arguments)), "SavingDialog",
                 "dialog");
