@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "export/info_sheet_provider.h"
 #include "l10n/app_localizations.h"
+#include "platform/asset_locator.h"
+#include "platform/file_launcher.h"
 #include "platform/run_detached.h"
 #include "widgets/app_theme.h"
 #include "widgets/input_decoration.h"
@@ -29,10 +32,21 @@ QLabel* infoColumnLabel(const QString& text, int pixels, QRgb color, int weight 
     return label;
 }
 
-QWidget* infoSheetExplanation() {
+QCoro::Task<> openInfoSheetDialog(ViewDialogHost& host, DialogRequest request) {
+    co_await host.openWidgetDialog(std::move(request));
+}
+
+}  // namespace
+
+QWidget* CustomInfoFieldsColumn::infoDialog(const SavingServices& services) {
+    ViewDialogHost& host = services.host;
+    const AssetLocator* assets = services.assets;
     const auto texts = AppLocalizations::of();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("info_sheet_dialog"));
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    box->setStyleSheet(QStringLiteral("QWidget#info_sheet_dialog { background: %1; }")
+                           .arg(QColor::fromRgba(colors::panel).name()));
     box->setMinimumSize(300, 400);
     box->setMaximumSize(500, 500);
     auto* column = new QVBoxLayout(box);
@@ -41,15 +55,41 @@ QWidget* infoSheetExplanation() {
         infoColumnLabel(QString::fromStdString(texts->infoSheetDescription()), 13, AppTheme::text));
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("info_sheet_screenshot"));
-    column->addWidget(picture);
+    if (assets) {
+        const QPixmap pixmap(assets->path(QString::fromLatin1(screenshotAsset)));
+        if (!pixmap.isNull())
+            picture->setPixmap(pixmap.scaledToWidth(400, Qt::SmoothTransformation));
+    }
+    column->addWidget(picture, 0, Qt::AlignHCenter);
+    auto* download = new QPushButton(
+        MaterialIcons::icon(QStringLiteral("file_download"), 18, QColor::fromRgba(colors::grey)),
+        QStringLiteral("Download Info Sheet Template"));
+    download->setObjectName(QStringLiteral("info_sheet_download"));
+    download->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %1;"
+                       " border-radius: 4px; padding: 6px 12px; }")
+            .arg(QColor::fromRgba(colors::grey).name(), QColor::fromRgba(colors::dialog).name()));
+    FileLauncher* launcher = services.launcher;
+    QString page = services.downloadPage;
+    if (!page.isEmpty() && !page.endsWith(QLatin1Char('/')))
+        page += QLatin1Char('/');
+    const QUrl url = page.isEmpty() ? QUrl() : QUrl(page + QStringLiteral("downloads/"));
+    QObject::connect(download, &QPushButton::clicked, box, [&host, launcher, url] {
+        if (!launcher || !url.isValid() || url.isEmpty() || !launcher->openUrl(url))
+            runDetached(host.showErrorDialog(QStringLiteral("Could not open the download link.")),
+                        "InfoSheetRow", "download link");
+    });
+    column->addWidget(download, 0, Qt::AlignHCenter);
+    column->addStretch(1);
     auto* close = new QPushButton(
         MaterialIcons::icon(QStringLiteral("close"), 20, QColor::fromRgba(colors::lightText)), {});
     close->setObjectName(QStringLiteral("info_sheet_dialog_close"));
+    close->setFlat(true);
+    QObject::connect(close, &QPushButton::clicked, box,
+                     [&host] { host.closeDialog(QString::fromLatin1(infoDialogName)); });
     column->addWidget(close, 0, Qt::AlignRight);
     return box;
 }
-
-}  // namespace
 
 CustomInfoFieldsColumn::CustomInfoFieldsColumn(SavingServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), roster_(services_.infoSheet) {
@@ -122,23 +162,11 @@ QWidget* CustomInfoFieldsColumn::infoSheetRow() {
     info->setObjectName(QStringLiteral("info_sheet_info_button"));
     info->setFlat(true);
     ViewDialogHost& host = services_.host;
-    connect(info, &QPushButton::clicked, this, [&host] {
+    connect(info, &QPushButton::clicked, this, [this, &host] {
         DialogRequest request;
         request.name = QString::fromLatin1(infoDialogName);
-        request.build = [&host]() -> QWidget* {
-            QWidget* box = infoSheetExplanation();
-            if (auto* close =
-                    box->findChild<QPushButton*>(QStringLiteral("info_sheet_dialog_close")))
-                QObject::connect(close, &QPushButton::clicked, box, [&host] {
-                    host.closeDialog(QString::fromLatin1(infoDialogName));
-                });
-            return box;
-        };
-        runDetached(
-            [](ViewDialogHost& h, DialogRequest r) -> QCoro::Task<> {
-                co_await h.openWidgetDialog(std::move(r));
-            }(host, request),
-            "InfoSheetRow", "info dialog");
+        request.build = [services = services_]() -> QWidget* { return infoDialog(services); };
+        runDetached(openInfoSheetDialog(host, std::move(request)), "InfoSheetRow", "info dialog");
     });
     second->addWidget(info);
     column->addLayout(second);

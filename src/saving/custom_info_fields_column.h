@@ -29,6 +29,10 @@ class CustomInfoFieldsColumn : public QWidget {
 
     explicit CustomInfoFieldsColumn(SavingServices services, QWidget* parent = nullptr);
 
+    // The explanation dialog's content: the text, the example picture (400 wide) and a
+    // close button that closes it.
+    static QWidget* infoDialog(const SavingServices& services);
+
     QCheckBox* infoSheetSwitch() const { return switch_; }
     // The input of the custom field with that title (a line edit, or the line edit of an
     // editable drop-down), or none.

@@ -5,6 +5,7 @@
 
 namespace vg {
 
+class AssetLocator;
 class ChoiceProvider;
 class Clock;
 class CloudRecordingSaver;
@@ -35,6 +36,10 @@ struct SavingServices {
     CloudRecordingSaver* cloudSaver = nullptr;
     // Opens the web portal and saved files; may be null (the links then do nothing).
     FileLauncher* launcher = nullptr;
+    // Finds the picture of the info-sheet dialog; may be null (no picture).
+    const AssetLocator* assets = nullptr;
+    // The maker's download page; the info-sheet template lies below it at "downloads/".
+    QString downloadPage;
     // The web portal's root address.
     QString cloudUrl;
     // The application's version as the recordings carry it ("2.8.0").

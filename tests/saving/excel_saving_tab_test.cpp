@@ -4,10 +4,12 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "platform/asset_locator.h"
 #include "platform/recording_dialog_names.h"
 #include "saving/custom_info_fields_column.h"
 #include "saving/saving_flow.h"
@@ -172,6 +174,43 @@ TEST_F(ExcelSavingTabTest, TheRosterFillsTheFieldsAndTheLaterCustomFieldGetsTheT
     EXPECT_EQ(rig.roster->customFields()[1].value, "Felt strong");
     tab.resize(700, 520);
     test::SavingRig::saveScreenshot(tab, "excel_saving_tab_info_sheet");
+}
+
+TEST(ExcelSavingTabDevice, WithoutARecordingDeviceNothingIsWritten) {
+    test::SavingRig rig;
+    rig.results.jumps = test::twoJumpsToSave();
+    ExcelSavingTab tab(rig.services());
+    rig.host.respondToSaveFile(rig.folder.filePath("x.xlsx"));
+    test::TaskResult<void> run(tab.saveBtnClicked());
+    ASSERT_TRUE(run.isDone());
+    ASSERT_EQ(rig.host.errorDialogs().size(), 1);
+    EXPECT_EQ(rig.host.errorDialogs()[0], "Failed to save (Exception: Not connected)");
+    EXPECT_TRUE(rig.host.saveFileRequests().empty());
+}
+
+TEST_F(ExcelSavingTabTest, TheInfoDialogShowsTheExampleSheet) {
+    SavingServices services = rig.services();
+    services.downloadPage = QStringLiteral("https://maker.example");
+    std::unique_ptr<QWidget> dialog(CustomInfoFieldsColumn::infoDialog(services));
+    auto* picture = dialog->findChild<QLabel*>("info_sheet_screenshot");
+    ASSERT_TRUE(picture);
+    ASSERT_FALSE(picture->pixmap().isNull());
+    EXPECT_EQ(picture->pixmap().width(), 400);
+    dialog->resize(460, 480);
+    test::SavingRig::saveScreenshot(*dialog, "info_sheet_dialog");
+    dialog->findChild<QPushButton*>("info_sheet_download")->click();
+    ASSERT_EQ(rig.launcher.urls.size(), 1);
+    EXPECT_EQ(rig.launcher.urls[0], QUrl("https://maker.example/downloads/"));
+    // Without a page to open: said so.
+    services.downloadPage.clear();
+    std::unique_ptr<QWidget> without(CustomInfoFieldsColumn::infoDialog(services));
+    without->findChild<QPushButton*>("info_sheet_download")->click();
+    test::SavingRig::settle();
+    ASSERT_EQ(rig.host.errorDialogs().size(), 1);
+    EXPECT_EQ(rig.host.errorDialogs()[0], "Could not open the download link.");
+    dialog->findChild<QPushButton*>("info_sheet_dialog_close")->click();
+    EXPECT_TRUE(rig.host.history().last().contains(CustomInfoFieldsColumn::infoDialogName))
+        << rig.host.history().last().toStdString();
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ SavingRig::~SavingRig() = default;
 SavingServices SavingRig::services() {
     SavingServices s{host,          clock,   container, *choices,   *settings,
                      prefs.store(), *roster, results,   *excelSaver};
+    static const AssetLocator assets(QString::fromUtf8(VG_ASSET_DIR));
+    s.assets = &assets;
     s.launcher = &launcher;
     s.cloudUrl = QStringLiteral("https://cloud.example/");
     s.appVersion = QStringLiteral("2.8.0");
