@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <QStackedWidget>
 #include "account/cloud_database.h"
 #include "account/favorite_metrics_provider_local.h"
 #include "account/jump_instructions_loader.h"
@@ -21,6 +22,7 @@
 #include "app/connect_dialog_lookup.h"
 #include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
+#include "app/saving_wiring.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
@@ -112,6 +114,7 @@ Application::~Application() {
     // Dialogs first (their waiters are answered), then what the screens use, then the window.
     dialogHost_.reset();
     root_.reset();
+    saving_.reset();
     registry_.reset();
     window_.reset();
     preferences_->flush();
@@ -304,6 +307,12 @@ void Application::runWithCrashReporting() {
     crashReporter_->start(options);
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
                                       *jumpInstructions_, options_.settings.versionWithBuild());
+    // A successful save leaves the results page for the first page of the stack.
+    saving_ = SavingWiring::create(*dialogHost_, *registry_, *preferences_, assets_, *launcher_,
+                                   options_.settings, *clock_, [this] {
+                                       if (window_->pageStack()->count() > 0)
+                                           window_->pageStack()->setCurrentIndex(0);
+                                   });
 }
 
 }  // namespace vg

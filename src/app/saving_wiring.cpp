@@ -1,0 +1,59 @@
+#include "app/saving_wiring.h"
+
+#include "account/organisation_provider.h"
+#include "account/safe_shared_preferences.h"
+#include "account/user_settings_provider.h"
+#include "app/service_registry.h"
+#include "core/debug_log.h"
+#include "device/force_data_container.h"
+#include "export/excel_saver.h"
+#include "export/info_sheet_provider.h"
+#include "live/choice_provider.h"
+#include "platform/build_settings.h"
+#include "platform/urls.h"
+#include "saving/saveable_results.h"
+#include "saving/saving_dialog.h"
+#include "saving/saving_services.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+
+std::unique_ptr<SavingWiring> SavingWiring::create(
+    ViewDialogHost& dialogs, ServiceRegistry& registry, SafeSharedPreferences& preferences,
+    const AssetLocator& assets, FileLauncher& launcher, const BuildSettings& settings, Clock& clock,
+    std::function<void()> returnToFirstPage) {
+    PreferencesStore* store = nullptr;
+    try {
+        store = &preferences.getInstance();
+    } catch (const std::exception& e) {
+        DebugLog::write("SavingWiring", std::string("No saving dialog: ") + e.what());
+        return nullptr;
+    }
+    std::unique_ptr<SavingWiring> wiring(new SavingWiring);
+    wiring->infoSheet_ = std::make_unique<InfoSheetProvider>(*store, dialogs);
+    wiring->excelSaver_ = std::make_unique<ExcelSaver>(dialogs);
+    wiring->results_ = std::make_unique<SaveableResults>();
+
+    SavingServices services{dialogs,
+                            clock,
+                            registry.get<ForceDataContainer>(),
+                            registry.get<ChoiceProvider>(),
+                            registry.get<UserSettingsProvider>(),
+                            *store,
+                            *wiring->infoSheet_,
+                            *wiring->results_,
+                            *wiring->excelSaver_};
+    services.organisation = &registry.get<OrganisationProvider>();
+    services.assets = &assets;
+    services.launcher = &launcher;
+    services.downloadPage = settings.downloadPage;
+    services.cloudUrl = Urls(settings).cloudUrl();
+    services.appVersion = settings.version;
+    services.returnToFirstPage = std::move(returnToFirstPage);
+    SavingDialog::registerDialog(dialogs, services);
+    return wiring;
+}
+
+SavingWiring::~SavingWiring() = default;
+
+}  // namespace vg

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace vg {
+
+class AssetLocator;
+class Clock;
+class ExcelSaver;
+class FileLauncher;
+class InfoSheetProvider;
+class SafeSharedPreferences;
+class SaveableResults;
+class ServiceRegistry;
+class ViewDialogHost;
+struct BuildSettings;
+
+// What the saving dialog needs beside the registry's providers, made once for the run: the
+// info-sheet roster, the workbook writer and the live results the tabs read. Registers the
+// saving dialog (and the cloud tab's success dialog) with the window's dialog host, so that
+// the results pages open it by name. The live results and the cloud save are joined here as
+// their providers come: until then the tabs have no jumps to save and no cloud save.
+class SavingWiring {
+  public:
+    // None when the preferences cannot be opened (logged): the dialog is then not offered.
+    static std::unique_ptr<SavingWiring> create(ViewDialogHost& dialogs, ServiceRegistry& registry,
+                                                SafeSharedPreferences& preferences,
+                                                const AssetLocator& assets, FileLauncher& launcher,
+                                                const BuildSettings& settings, Clock& clock,
+                                                std::function<void()> returnToFirstPage);
+    ~SavingWiring();
+
+    InfoSheetProvider& infoSheet() { return *infoSheet_; }
+    SaveableResults& results() { return *results_; }
+
+  private:
+    SavingWiring() = default;
+
+    std::unique_ptr<InfoSheetProvider> infoSheet_;
+    std::unique_ptr<ExcelSaver> excelSaver_;
+    std::unique_ptr<SaveableResults> results_;
+};
+
+}  // namespace vg
