@@ -37,7 +37,7 @@ std::string infoSheetCellValue(const XlsxSheet& sheet, int row, int column) {
     return sheet.cell(row, column).value_or(QString()).toStdString();
 }
 
-bool hasText(const XlsxSheet& sheet, int row, int column) {
+bool infoSheetHasText(const XlsxSheet& sheet, int row, int column) {
     const auto text = sheet.cell(row, column);
     return text && !text->isEmpty();
 }
@@ -58,7 +58,7 @@ std::optional<Athlete> readSingleAthlete(const XlsxSheet& sheet, int row, const 
     if (!sheet.cell(row, 2))
         return std::nullopt;
     OrderedTextMap attributes;
-    for (int column = 3; hasText(sheet, 3, column); ++column) {
+    for (int column = 3; infoSheetHasText(sheet, 3, column); ++column) {
         const std::string value = infoSheetCellValue(sheet, row, column);
         if (!value.empty())
             attributes.insert_or_assign(infoSheetCellValue(sheet, 3, column), value);
@@ -69,7 +69,7 @@ std::optional<Athlete> readSingleAthlete(const XlsxSheet& sheet, int row, const 
     return Athlete("", infoSheetCellValue(sheet, row, 2), std::nullopt, team, options);
 }
 
-const XlsxSheet* sheetNamed(const std::vector<XlsxSheet>& sheets, const char* name) {
+const XlsxSheet* infoSheetNamed(const std::vector<XlsxSheet>& sheets, const char* name) {
     for (const XlsxSheet& sheet : sheets)
         if (sheet.name == QLatin1String(name))
             return &sheet;
@@ -140,7 +140,7 @@ Exercise exerciseFromSimplifiedJson(const nlohmann::ordered_json& json) {
 }
 
 template <typename T, typename F>
-QStringList toJsonTexts(const std::vector<T>& items, F toJson) {
+QStringList infoSheetJsonTexts(const std::vector<T>& items, F toJson) {
     QStringList texts;
     for (const T& item : items)
         texts << QString::fromStdString(toJson(item));
@@ -148,8 +148,8 @@ QStringList toJsonTexts(const std::vector<T>& items, F toJson) {
 }
 
 template <typename T, typename F>
-std::optional<std::vector<T>> fromJsonTexts(const PreferencesStore& prefs, const char* key,
-                                            F fromJson) {
+std::optional<std::vector<T>> infoSheetFromJsonTexts(const PreferencesStore& prefs, const char* key,
+                                                     F fromJson) {
     const auto texts = prefs.getStringList(key);
     if (!texts)
         return std::nullopt;
@@ -173,14 +173,15 @@ InfoSheetProvider::InfoSheetProvider(PreferencesStore& prefs, DialogHost& host, 
 void InfoSheetProvider::initializeFromPrefs() {
     try {
         infoSheetPath_ = prefs_.getString(pathKey).value_or(QString());
-        if (auto teams = fromJsonTexts<Team>(prefs_, teamsKey, teamFromSimplifiedJson))
+        if (auto teams = infoSheetFromJsonTexts<Team>(prefs_, teamsKey, teamFromSimplifiedJson))
             teams_ = std::move(*teams);
-        if (auto athletes = fromJsonTexts<Athlete>(prefs_, athletesKey, athleteFromSimplifiedJson))
+        if (auto athletes =
+                infoSheetFromJsonTexts<Athlete>(prefs_, athletesKey, athleteFromSimplifiedJson))
             athletes_ = std::move(*athletes);
         if (auto exercises =
-                fromJsonTexts<Exercise>(prefs_, exercisesKey, exerciseFromSimplifiedJson))
+                infoSheetFromJsonTexts<Exercise>(prefs_, exercisesKey, exerciseFromSimplifiedJson))
             exercises_ = std::move(*exercises);
-        if (auto fields = fromJsonTexts<CustomInfoField>(
+        if (auto fields = infoSheetFromJsonTexts<CustomInfoField>(
                 prefs_, customFieldsKey,
                 [](const nlohmann::ordered_json& json) { return CustomInfoField::fromJson(json); }))
             customFields_ = std::move(*fields);
@@ -193,11 +194,11 @@ void InfoSheetProvider::initializeFromPrefs() {
 
 void InfoSheetProvider::saveAllData() {
     prefs_.setString(pathKey, infoSheetPath_);
-    prefs_.setStringList(teamsKey, toJsonTexts(teams_, teamToSimplifiedJson));
-    prefs_.setStringList(athletesKey, toJsonTexts(athletes_, athleteToSimplifiedJson));
-    prefs_.setStringList(exercisesKey, toJsonTexts(exercises_, exerciseToSimplifiedJson));
+    prefs_.setStringList(teamsKey, infoSheetJsonTexts(teams_, teamToSimplifiedJson));
+    prefs_.setStringList(athletesKey, infoSheetJsonTexts(athletes_, athleteToSimplifiedJson));
+    prefs_.setStringList(exercisesKey, infoSheetJsonTexts(exercises_, exerciseToSimplifiedJson));
     prefs_.setStringList(customFieldsKey,
-                         toJsonTexts(customFields_, [](const CustomInfoField& field) {
+                         infoSheetJsonTexts(customFields_, [](const CustomInfoField& field) {
                              return field.toJson().dump();
                          }));
 }
@@ -311,16 +312,16 @@ std::vector<Athlete> InfoSheetProvider::readAthletes(const std::vector<XlsxSheet
 
 std::vector<Exercise> InfoSheetProvider::readExercises(const std::vector<XlsxSheet>& sheets) {
     std::vector<Exercise> exercises;
-    const XlsxSheet* sheet = sheetNamed(sheets, "Exercises");
+    const XlsxSheet* sheet = infoSheetNamed(sheets, "Exercises");
     if (!sheet) {
         DebugLog::write(kInfoSheetLog, "Error: Could not open Exercises worksheet!");
         return exercises;
     }
-    for (int column = 2; hasText(*sheet, 4, column); ++column) {
+    for (int column = 2; infoSheetHasText(*sheet, 4, column); ++column) {
         const auto type = infoSheetDeviceType(sheet->cell(4, column)->toLower());
         if (!type)
             continue;
-        for (int row = 5; hasText(*sheet, row, column); ++row) {
+        for (int row = 5; infoSheetHasText(*sheet, row, column); ++row) {
             Exercise exercise;
             exercise.name = infoSheetCellValue(*sheet, row, column);
             exercise.deviceType = *type;
@@ -333,15 +334,15 @@ std::vector<Exercise> InfoSheetProvider::readExercises(const std::vector<XlsxShe
 std::vector<CustomInfoField> InfoSheetProvider::readCustomFields(
     const std::vector<XlsxSheet>& sheets) {
     std::vector<CustomInfoField> fields;
-    const XlsxSheet* sheet = sheetNamed(sheets, "Custom data");
+    const XlsxSheet* sheet = infoSheetNamed(sheets, "Custom data");
     if (!sheet) {
         DebugLog::write(kInfoSheetLog, "Error: Could not open Custom data worksheet!");
         return fields;
     }
-    for (int column = 3; hasText(*sheet, 3, column); ++column) {
+    for (int column = 3; infoSheetHasText(*sheet, 3, column); ++column) {
         CustomInfoField field;
         field.title = infoSheetCellValue(*sheet, 3, column);
-        for (int row = 4; hasText(*sheet, row, column); ++row)
+        for (int row = 4; infoSheetHasText(*sheet, row, column); ++row)
             field.suggestions.push_back(infoSheetCellValue(*sheet, row, column));
         fields.push_back(std::move(field));
     }

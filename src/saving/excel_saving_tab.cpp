@@ -39,14 +39,14 @@ namespace vg {
 namespace {
 
 // A save that had nothing to write: the tab says so instead of reporting success.
-class NothingToSave : public std::runtime_error {
+class ExcelNothingToSave : public std::runtime_error {
   public:
-    NothingToSave() : std::runtime_error("nothing to save") {}
+    ExcelNothingToSave() : std::runtime_error("nothing to save") {}
 };
 
-class UnknownAnalysisType : public std::runtime_error {
+class ExcelUnknownAnalysisType : public std::runtime_error {
   public:
-    UnknownAnalysisType() : std::runtime_error("unknown analysis type") {}
+    ExcelUnknownAnalysisType() : std::runtime_error("unknown analysis type") {}
 };
 
 QLabel* excelTabLabel(const QString& text, int pixels, QRgb color, int weight = 400) {
@@ -366,9 +366,9 @@ QCoro::Task<> ExcelSavingTab::saveBtnClicked() {
     std::optional<QString> path;
     try {
         path = co_await saveForPickedType();
-    } catch (const NothingToSave&) {
+    } catch (const ExcelNothingToSave&) {
         errorMessage = QString::fromStdString(texts->nothingToSave());
-    } catch (const UnknownAnalysisType&) {
+    } catch (const ExcelUnknownAnalysisType&) {
         errorMessage = QString::fromStdString(texts->unknownAnalysisType());
     } catch (const std::exception& e) {
         const QString text = SavingFlow::failureText(e);
@@ -423,14 +423,14 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
     if (type == AnalysisType::jump) {
         const auto jumps = services_.results.jumpsToSave();
         if (jumps.empty())
-            throw NothingToSave();
+            throw ExcelNothingToSave();
         recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
     } else if (type == AnalysisType::movement && !golfSwing) {
-        throw UnknownAnalysisType();
+        throw ExcelUnknownAnalysisType();
     } else {
         // The pogo, isometric, centre-of-pressure and golf results join here as their live
         // providers are wired into SaveableResults; until then they have nothing to save.
-        throw NothingToSave();
+        throw ExcelNothingToSave();
     }
 
     UserSettingsProvider& settings = services_.settings;

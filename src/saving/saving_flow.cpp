@@ -18,7 +18,7 @@ QCoro::Task<> openSavingSuccess(ViewDialogHost& host, QString name, QVariantMap 
     co_await host.openDialog(std::move(name), std::move(arguments));
 }
 
-std::string firmwareOf(const Device& device) {
+std::string recordingFirmwareOf(const Device& device) {
     if (device.metaData)
         return device.metaData->firmwareVersion.versionString();
     return device.firmwareVersion.versionString();
@@ -43,7 +43,7 @@ Recording SavingFlow::recordingOf(const SavingServices& services, std::string at
         device->hasLastSentSampleRate() ? device->lastSentSampleRate().actualFs() : 0.0;
     const Date now = dateFromMillisecondsSinceEpoch(services.clock.now().toMSecsSinceEpoch());
     return Recording(now, std::move(athleteId), std::move(comment), device->serialNumber,
-                     device->deviceType, rate, firmwareOf(*device),
+                     device->deviceType, rate, recordingFirmwareOf(*device),
                      services.appVersion.toStdString(),
                      OperatingSystemOrvModelExtension::fromCurrent(), std::move(organisationId),
                      std::move(teamId), std::move(teamName), std::move(options));
