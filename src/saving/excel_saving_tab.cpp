@@ -91,9 +91,12 @@ ExcelSavingTab::ExcelSavingTab(SavingServices services, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
     // The tab lies on the dialog's panel colour.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#excel_tab_body"
+                       " { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("excel_tab_body"));
     body->setAutoFillBackground(false);
     scroll->setWidget(body);
     auto* column = new QVBoxLayout(body);

@@ -30,5 +30,7 @@ std::vector<TourStep> startUpSteps();
 std::vector<TourStep> languageSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
 std::vector<TourStep> signInSteps();
+// The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
+std::vector<TourStep> savingSteps();
 
 }  // namespace vg::tour
