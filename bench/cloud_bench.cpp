@@ -35,7 +35,7 @@ class Cloud {
     Cloud() {
         vg::cloud::ServerOptions options;
         options.dataDir = dir_.path();
-        options.seedFile = QStringLiteral(VG_CLOUD_DEMO_SEED);
+        options.seedFile = QString::fromUtf8(VG_CLOUD_DEMO_SEED);
         server_ = std::make_unique<vg::cloud::Server>(vg::Clock::system(), options);
         const QJsonObject signIn =
             send("POST",

@@ -90,7 +90,7 @@ void BM_PlayImtpWithBodyweight(benchmark::State& state) {
     FixedChoice choice;
     NoLiveAnalysis live;
     NoDialogs dialogs;
-    const AssetLocator assets(QStringLiteral(VG_ASSET_DIR));
+    const AssetLocator assets(QString::fromUtf8(VG_ASSET_DIR));
     OldDatasetService service(
         {container, simulator, choice, live, settings, assets, dialogs, clock});
     [[maybe_unused]] auto connect =

@@ -9,10 +9,6 @@ namespace vg {
 
 namespace {
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // The decoded body of a 200 reply; none for the JSON null of a node that does not exist.
 // Throws when the body is not JSON.
 std::optional<nlohmann::ordered_json> decode(const QByteArray& body) {
@@ -127,7 +123,7 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchViaHttp() {
         else
             co_await fetchAllChildrenHttp(generation, token);
     } catch (const std::exception& e) {
-        failure = utf8(e.what());
+        failure = QString::fromUtf8(e.what());
     }
     if (self && !failure.isEmpty() && isCurrent(generation))
         log(QStringLiteral("Error fetching ") + kind_ + QStringLiteral(": ") + failure);
@@ -154,8 +150,8 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration g
         processSnapshot(snapshot);
     } catch (const std::exception& e) {
         log(QStringLiteral("Error processing ") + kind_ + QStringLiteral(" snapshot: ") +
-            utf8(e.what()));
-        notifyError(utf8(e.what()), kind_ + QStringLiteral(" processSnapshot"));
+            QString::fromUtf8(e.what()));
+        notifyError(QString::fromUtf8(e.what()), kind_ + QStringLiteral(" processSnapshot"));
     }
     markLoaded();
 }
@@ -188,8 +184,8 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration g
             processChild(id.toStdString(), *record);
         } catch (const std::exception& e) {
             log(QStringLiteral("Error processing single ") + kind_ + QStringLiteral(" data: ") +
-                utf8(e.what()));
-            notifyError(utf8(e.what()),
+                QString::fromUtf8(e.what()));
+            notifyError(QString::fromUtf8(e.what()),
                         QStringLiteral("single ") + kind_ + QStringLiteral(" processChild"),
                         {{QStringLiteral("childId"), id}});
         }

@@ -18,15 +18,11 @@ namespace {
 
 constexpr const char* component = "OrganisationProvider";
 
-void log(const QString& message) {
+void logOrganisationProvider(const QString& message) {
     DebugLog::write(message.toStdString());
 }
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-nlohmann::ordered_json decode(const QByteArray& body) {
+nlohmann::ordered_json parseBody(const QByteArray& body) {
     return nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size());
 }
 
@@ -179,7 +175,8 @@ QCoro::Task<> OrganisationProvider::getOrganistionIdAndUserName() {
     fetchedOnce_ = true;
     ++userFetchCounter_;
     if (!userId) {
-        log(QStringLiteral("getOrganistionId could not run - currentUser was null"));
+        logOrganisationProvider(
+            QStringLiteral("getOrganistionId could not run - currentUser was null"));
         lastUserId_.reset();
         setNoUserLoggedIn();
         co_return;
@@ -206,7 +203,7 @@ QCoro::Task<> OrganisationProvider::getOrganistionIdAndUserName() {
             throw std::runtime_error("Failed to load user data: " + response.body.toStdString());
         nlohmann::ordered_json record;
         try {
-            record = decode(response.body);
+            record = parseBody(response.body);
         } catch (const std::exception&) {
             record = nullptr;
         }
@@ -227,12 +224,12 @@ QCoro::Task<> OrganisationProvider::getOrganistionIdAndUserName() {
         transientErrorReported_ = false;
     } catch (const HttpNetworkError& e) {
         networkFailure = true;
-        failure = utf8(e.what());
+        failure = QString::fromUtf8(e.what());
     } catch (const HttpTimeoutError& e) {
         networkFailure = true;
-        failure = utf8(e.what());
+        failure = QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
-        failure = utf8(e.what());
+        failure = QString::fromUtf8(e.what());
     }
     if (!self || !isCurrent(generation))
         co_return;
@@ -271,7 +268,7 @@ void OrganisationProvider::processUserData(const QString& userId,
     crash_.setTag(QStringLiteral("organisation_id"), activeOrganisationId_);
     crash_.setContext(QStringLiteral("organisations"),
                       QJsonObject{{QStringLiteral("organisations"), ids}});
-    log(QStringLiteral("currentUser: ") + userId);
+    logOrganisationProvider(QStringLiteral("currentUser: ") + userId);
 }
 
 QCoro::Task<> OrganisationProvider::fetchOrganisationNames(FetchGeneration generation) {
@@ -291,7 +288,7 @@ QCoro::Task<> OrganisationProvider::fetchOrganisationNames(FetchGeneration gener
             QString name = orgId;
             if (response.statusCode == 200) {
                 try {
-                    const nlohmann::ordered_json value = decode(response.body);
+                    const nlohmann::ordered_json value = parseBody(response.body);
                     if (value.is_string())
                         name = QString::fromStdString(value.get<std::string>());
                 } catch (const std::exception&) {
@@ -306,7 +303,8 @@ QCoro::Task<> OrganisationProvider::fetchOrganisationNames(FetchGeneration gener
     } catch (const std::exception& e) {
         if (!self || !isCurrent(generation))
             co_return;
-        reportFailure(QStringLiteral("Error fetching organisation names: "), utf8(e.what()));
+        reportFailure(QStringLiteral("Error fetching organisation names: "),
+                      QString::fromUtf8(e.what()));
     }
 }
 
@@ -332,7 +330,7 @@ QCoro::Task<> OrganisationProvider::fetchOrgRole(FetchGeneration generation) {
                 continue;
             nlohmann::ordered_json member;
             try {
-                member = decode(response.body);
+                member = parseBody(response.body);
             } catch (const std::exception&) {
                 continue;
             }
@@ -351,21 +349,22 @@ QCoro::Task<> OrganisationProvider::fetchOrgRole(FetchGeneration generation) {
                 if (updated.athleteId)
                     line += QStringLiteral(", linked athlete: ") +
                             QString::fromStdString(*updated.athleteId);
-                log(line);
+                logOrganisationProvider(line);
             }
         }
         emit changed();
     } catch (const std::exception& e) {
         if (!self || !isCurrent(generation))
             co_return;
-        reportFailure(QStringLiteral("Error fetching user role: "), utf8(e.what()));
+        reportFailure(QStringLiteral("Error fetching user role: "), QString::fromUtf8(e.what()));
     }
 }
 
 QCoro::Task<> OrganisationProvider::handleUserDataFailure(QString failure, bool networkFailure) {
     const QString email = currentUserEmail().value_or(QStringLiteral("unknown"));
     if (isTransient(failure, networkFailure)) {
-        log(QStringLiteral("Transient error - keeping user logged in: ") + failure);
+        logOrganisationProvider(QStringLiteral("Transient error - keeping user logged in: ") +
+                                failure);
         if (!transientErrorReported_) {
             transientErrorReported_ = true;
             crash_.captureMessage(QStringLiteral("Transient user data retrieval error: ") + email,
@@ -391,14 +390,15 @@ QCoro::Task<> OrganisationProvider::logoutUser() {
         co_return;
     try {
         co_await auth_.signOutAll();
-        log(QStringLiteral("User logged out due to data retrieval failure"));
+        logOrganisationProvider(QStringLiteral("User logged out due to data retrieval failure"));
     } catch (const std::exception& e) {
-        log(QStringLiteral("Error during logout: ") + utf8(e.what()));
+        logOrganisationProvider(QStringLiteral("Error during logout: ") +
+                                QString::fromUtf8(e.what()));
     }
 }
 
 void OrganisationProvider::reportFailure(const QString& what, const QString& failure) {
-    log(what + failure);
+    logOrganisationProvider(what + failure);
     crash_.captureException(QStringLiteral("Exception"), what + failure);
 }
 
@@ -426,7 +426,7 @@ void OrganisationProvider::setUpOrgListeners() {
 
 void OrganisationProvider::handleGetterError(const QString& error, const QString& context,
                                              const std::map<QString, QString>& extra) {
-    log(QStringLiteral("Error in ") + context + QStringLiteral(": ") + error);
+    logOrganisationProvider(QStringLiteral("Error in ") + context + QStringLiteral(": ") + error);
     QMap<QString, QString> tags{{QStringLiteral("context"), context}};
     for (const auto& [key, value] : extra)
         tags.insert(key, value);
@@ -447,7 +447,7 @@ QCoro::Task<> OrganisationProvider::refreshData() {
         if (self)
             co_await exerciseGetter_->refresh();
     } catch (const std::exception& e) {
-        failure = utf8(e.what());
+        failure = QString::fromUtf8(e.what());
     }
     if (!self)
         co_return;
@@ -508,7 +508,7 @@ QCoro::Task<> OrganisationProvider::updateActiveOrganisation(QString organisatio
             throw std::runtime_error("Failed to update active organisation: " +
                                      response.body.toStdString());
     } catch (const std::exception& e) {
-        failure = utf8(e.what());
+        failure = QString::fromUtf8(e.what());
     }
     // The local choice stands for this run whatever the store did.
     if (self && !failure.isEmpty())

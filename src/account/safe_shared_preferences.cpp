@@ -9,7 +9,7 @@ namespace vg {
 
 namespace {
 
-void log(const std::string& message) {
+void logSafeSharedPreferences(const std::string& message) {
     DebugLog::write("SafeSharedPreferences", message);
 }
 
@@ -38,7 +38,8 @@ PreferencesStore& SafeSharedPreferences::getInstance() {
         return *store_;
     } catch (const PreferencesFormatError& e) {
         if (recoveryAttempted_) {
-            log(std::string("Preferences are corrupted again; not retrying: ") + e.what());
+            logSafeSharedPreferences(
+                std::string("Preferences are corrupted again; not retrying: ") + e.what());
             throw;
         }
         // Set before trying, so that a second failure in this run is never retried.
@@ -48,11 +49,12 @@ PreferencesStore& SafeSharedPreferences::getInstance() {
             store_ = open_(filePath());
             return *store_;
         } catch (const std::exception& again) {
-            log(std::string("Failed to clear corrupted preferences: ") + again.what());
+            logSafeSharedPreferences(std::string("Failed to clear corrupted preferences: ") +
+                                     again.what());
             throw;
         }
     } catch (const std::exception& e) {
-        log(std::string("Unexpected error during getInstance: ") + e.what());
+        logSafeSharedPreferences(std::string("Unexpected error during getInstance: ") + e.what());
         throw;
     }
 }
@@ -67,18 +69,18 @@ void SafeSharedPreferences::clearCorruptedPreferences() {
     const QString path = filePath();
     const std::string shown = QDir::toNativeSeparators(path).toStdString();
     if (!QFile::exists(path)) {
-        log("Preferences file not found at expected location");
+        logSafeSharedPreferences("Preferences file not found at expected location");
         return;
     }
-    log("Deleting corrupted file: " + shown);
+    logSafeSharedPreferences("Deleting corrupted file: " + shown);
     QFile file(path);
     if (!file.remove()) {
         const std::string error =
             "cannot delete " + shown + ": " + file.errorString().toStdString();
-        log("Error clearing corrupted preferences: " + error);
+        logSafeSharedPreferences("Error clearing corrupted preferences: " + error);
         throw PreferencesReadError(error);
     }
-    log("Corrupted file deleted successfully");
+    logSafeSharedPreferences("Corrupted file deleted successfully");
 }
 
 void SafeSharedPreferences::flush() {

@@ -8,7 +8,7 @@ namespace vg {
 
 namespace {
 
-void log(const QString& message) {
+void logStoredSession(const QString& message) {
     DebugLog::write("WindowsAuth", message.toStdString());
 }
 
@@ -41,14 +41,15 @@ QCoro::Task<std::optional<SessionRecord>> StoredSession::load() {
             idToken = co_await credentials_.read(QString::fromLatin1(idTokenEntry));
             refreshToken = co_await credentials_.read(QString::fromLatin1(refreshTokenEntry));
         } catch (const CredentialStoreError& e) {
-            log(QStringLiteral("Stored tokens cannot be read: ") + QString::fromUtf8(e.what()));
+            logStoredSession(QStringLiteral("Stored tokens cannot be read: ") +
+                             QString::fromUtf8(e.what()));
             idToken.reset();
         }
     }
     const bool hasToken = idToken && !idToken->isEmpty();
     const bool hasUser = userId && !userId->isEmpty();
-    log(QStringLiteral("Stored idToken: ") + presence(hasToken) + QStringLiteral(", userId: ") +
-        presence(hasUser));
+    logStoredSession(QStringLiteral("Stored idToken: ") + presence(hasToken) +
+                     QStringLiteral(", userId: ") + presence(hasUser));
     if (!hasToken || !hasUser)
         co_return std::nullopt;
     record.idToken = *idToken;
@@ -69,7 +70,8 @@ QCoro::Task<bool> StoredSession::save(SessionRecord record) {
             co_await credentials_.write(QString::fromLatin1(refreshTokenEntry),
                                         record.refreshToken);
     } catch (const CredentialStoreError& e) {
-        log(QStringLiteral("The keychain cannot keep the session, it lasts for this run only: ") +
+        logStoredSession(
+            QStringLiteral("The keychain cannot keep the session, it lasts for this run only: ") +
             QString::fromUtf8(e.what()));
         tokensStored = false;
     }
@@ -99,13 +101,15 @@ QCoro::Task<> StoredSession::removeAll() {
         store.remove(QString::fromLatin1(userEmailEntry));
         store.remove(QString::fromLatin1(tokenExpiryEntry));
     } catch (const std::exception& e) {
-        log(QStringLiteral("Cannot remove the stored session: ") + QString::fromUtf8(e.what()));
+        logStoredSession(QStringLiteral("Cannot remove the stored session: ") +
+                         QString::fromUtf8(e.what()));
     }
     for (const char* entry : {idTokenEntry, refreshTokenEntry}) {
         try {
             co_await credentials_.remove(QString::fromLatin1(entry));
         } catch (const CredentialStoreError& e) {
-            log(QStringLiteral("Cannot remove a stored token: ") + QString::fromUtf8(e.what()));
+            logStoredSession(QStringLiteral("Cannot remove a stored token: ") +
+                             QString::fromUtf8(e.what()));
         }
     }
 }

@@ -9,7 +9,7 @@ namespace vg {
 
 namespace {
 
-void log(const QString& message) {
+void logTagsProvider(const QString& message) {
     DebugLog::write("TagsProvider", message.toStdString());
 }
 
@@ -49,19 +49,19 @@ bool TagsProvider::isCurrent(const FetchGeneration& generation) const {
 
 QCoro::Task<> TagsProvider::setOrganizationId(QString organisationId) {
     if (organisationId.isEmpty()) {
-        log(QStringLiteral("Empty org ID provided"));
+        logTagsProvider(QStringLiteral("Empty org ID provided"));
         co_return;
     }
     if (!isUserLoggedIn()) {
-        log(QStringLiteral("User not authenticated, clearing data"));
+        logTagsProvider(QStringLiteral("User not authenticated, clearing data"));
         clearOrganization();
         co_return;
     }
     if (organisationId == organisationId_ && isInitialized_) {
-        log(QStringLiteral("Already initialized for org: ") + organisationId);
+        logTagsProvider(QStringLiteral("Already initialized for org: ") + organisationId);
         co_return;
     }
-    log(QStringLiteral("Setting organization to: ") + organisationId);
+    logTagsProvider(QStringLiteral("Setting organization to: ") + organisationId);
     organisationId_ = organisationId;
     tags_.clear();
     isInitialized_ = false;
@@ -73,11 +73,11 @@ QCoro::Task<> TagsProvider::manualRefreshTagsHttp() {
     const QPointer<TagsProvider> self(this);
     const QString organisationId = activeOrganisation_ ? activeOrganisation_() : QString();
     if (organisationId.isEmpty()) {
-        log(QStringLiteral("No organization set, cannot refresh"));
+        logTagsProvider(QStringLiteral("No organization set, cannot refresh"));
         co_return;
     }
     if (isRefreshing_) {
-        log(QStringLiteral("Already refreshing, ignoring request"));
+        logTagsProvider(QStringLiteral("Already refreshing, ignoring request"));
         co_return;
     }
     isRefreshing_ = true;
@@ -90,7 +90,7 @@ QCoro::Task<> TagsProvider::manualRefreshTagsHttp() {
 }
 
 void TagsProvider::clearOrganization() {
-    log(QStringLiteral("Clearing organization data"));
+    logTagsProvider(QStringLiteral("Clearing organization data"));
     // Whatever load runs belongs to what is cleared now.
     ++counter_;
     tags_.clear();
@@ -115,7 +115,7 @@ QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
         if (!self || !isCurrent(generation))
             co_return;
         if (token.isEmpty()) {
-            log(QStringLiteral("No auth token, clearing data"));
+            logTagsProvider(QStringLiteral("No auth token, clearing data"));
             clearOrganization();
             co_return;
         }
@@ -125,7 +125,7 @@ QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
         if (!self || !isCurrent(generation))
             co_return;
         if (response.statusCode == 401) {
-            log(QStringLiteral("Auth error (401), clearing data"));
+            logTagsProvider(QStringLiteral("Auth error (401), clearing data"));
             clearOrganization();
             co_return;
         }
@@ -144,7 +144,7 @@ QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
     }
     if (failure.isEmpty() || !self || !isCurrent(generation))
         co_return;
-    log(QStringLiteral("Error fetching tags: ") + failure);
+    logTagsProvider(QStringLiteral("Error fetching tags: ") + failure);
     isInitialized_ = true;
     emit changed();
 }
@@ -158,8 +158,8 @@ void TagsProvider::parseTagsMap(const nlohmann::ordered_json& library) {
         try {
             tags_.push_back(TrialTag::fromJson(value, id, now));
         } catch (const std::exception& e) {
-            log(QStringLiteral("Error parsing tag ") + QString::fromStdString(id) +
-                QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            logTagsProvider(QStringLiteral("Error parsing tag ") + QString::fromStdString(id) +
+                            QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
     }
     sortByName(tags_);

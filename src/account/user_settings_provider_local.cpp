@@ -13,10 +13,6 @@ namespace {
 constexpr std::array kDeviceTypes{DeviceType::groin, DeviceType::nordic, DeviceType::cable,
                                   DeviceType::plate, DeviceType::bleHub, DeviceType::notOurDevice};
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 }  // namespace
 
 UserSettingsProviderLocal::UserSettingsProviderLocal(SafeSharedPreferences& preferences,
@@ -151,22 +147,25 @@ void UserSettingsProviderLocal::updateSelectedUnit(ForceUnit unit) {
     selectedUnit_ = unit;
     Metric::setForceUnit(unit);
     emit changed();
-    write([unit](PreferencesStore& store) { store.setString(forceUnitKey, q(toString(unit))); });
+    write([unit](PreferencesStore& store) {
+        store.setString(forceUnitKey, QString::fromStdString(toString(unit)));
+    });
 }
 
 void UserSettingsProviderLocal::updateSelectedJumpHeightUnit(DistanceUnit unit) {
     selectedJumpHeightUnit_ = unit;
     Metric::setDistanceUnit(unit);
     emit changed();
-    write(
-        [unit](PreferencesStore& store) { store.setString(jumpHeightUnitKey, q(toString(unit))); });
+    write([unit](PreferencesStore& store) {
+        store.setString(jumpHeightUnitKey, QString::fromStdString(toString(unit)));
+    });
 }
 
 void UserSettingsProviderLocal::updateAsymmetryFormula(AsymmetryFormula formula) {
     asymmetryFormula_ = formula;
     emit changed();
     write([formula](PreferencesStore& store) {
-        store.setString(asymmetryFormulaKey, q(name(formula)));
+        store.setString(asymmetryFormulaKey, QString::fromStdString(name(formula)));
     });
 }
 
@@ -174,7 +173,7 @@ void UserSettingsProviderLocal::updateTimestampFormat(RawDataTimestampFormat for
     timestampFormat_ = format;
     emit changed();
     write([format](PreferencesStore& store) {
-        store.setString(timestampFormatKey, q(name(format)));
+        store.setString(timestampFormatKey, QString::fromStdString(name(format)));
     });
 }
 
@@ -211,7 +210,7 @@ void UserSettingsProviderLocal::writeDeviceSettings() {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& [type, settings] : deviceSettings_)
         json[toJson(type)] = settings.toJson();
-    const QString text = q(json.dump());
+    const QString text = QString::fromStdString(json.dump());
     write([text](PreferencesStore& store) { store.setString(deviceSettingsKey, text); });
 }
 
@@ -255,7 +254,7 @@ void UserSettingsProviderLocal::changePickerPreferences(
     pickerPreferences_ =
         pickerPreferences_.withType(type, pickerPreferences_.forType(type).copyWith(changes));
     emit changed();
-    const QString text = q(pickerPreferences_.toJsonString());
+    const QString text = QString::fromStdString(pickerPreferences_.toJsonString());
     write([text](PreferencesStore& store) { store.setString(pickerPreferencesKey, text); });
 }
 

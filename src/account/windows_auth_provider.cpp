@@ -18,12 +18,8 @@ namespace {
 
 constexpr const char* component = "WindowsAuth";
 
-void log(const QString& message) {
+void logWindowsAuthProvider(const QString& message) {
     DebugLog::write(component, message.toStdString());
-}
-
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
 }
 
 // Keeps a text registered as a secret for as long as it lives.
@@ -106,14 +102,15 @@ bool WindowsAuthProvider::isDueForRenewal() const {
 
 QCoro::Task<> WindowsAuthProvider::initialize() {
     const QPointer<WindowsAuthProvider> self(this);
-    log(QStringLiteral("Initializing auth provider"));
+    logWindowsAuthProvider(QStringLiteral("Initializing auth provider"));
     try {
         co_await loadStoredSession();
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        log(QStringLiteral("Initialization failed: ") + utf8(e.what()));
-        crash_.captureException(QStringLiteral("Exception"), utf8(e.what()),
+        logWindowsAuthProvider(QStringLiteral("Initialization failed: ") +
+                               QString::fromUtf8(e.what()));
+        crash_.captureException(QStringLiteral("Exception"), QString::fromUtf8(e.what()),
                                 {{QStringLiteral("error_context"),
                                   QStringLiteral("Windows auth initialization failed")}});
     }
@@ -143,13 +140,13 @@ QCoro::Task<> WindowsAuthProvider::loadStoredSession() {
         record = co_await stored_.load();
     } catch (const std::exception& e) {
         failed = true;
-        failure = utf8(e.what());
+        failure = QString::fromUtf8(e.what());
     }
     // A sign-in or sign-out while loading decides the session instead.
     if (!self || generation != sessionGeneration_)
         co_return;
     if (failed) {
-        log(QStringLiteral("Error loading auth state: ") + failure);
+        logWindowsAuthProvider(QStringLiteral("Error loading auth state: ") + failure);
         crash_.captureException(QStringLiteral("Exception"), failure,
                                 {{QStringLiteral("error_context"),
                                   QStringLiteral("Error loading Windows auth state")}});
@@ -161,7 +158,7 @@ QCoro::Task<> WindowsAuthProvider::loadStoredSession() {
         co_return;
     }
     if (!record) {
-        log(QStringLiteral("No stored auth state found"));
+        logWindowsAuthProvider(QStringLiteral("No stored auth state found"));
         co_return;
     }
     setTokens(record->idToken, record->refreshToken);
@@ -176,12 +173,12 @@ QCoro::Task<> WindowsAuthProvider::loadStoredSession() {
         expiry_ = expiry.toLocalTime();
     }
     if (isDueForRenewal()) {
-        log(QStringLiteral("Token needs refresh, attempting..."));
+        logWindowsAuthProvider(QStringLiteral("Token needs refresh, attempting..."));
         co_await refreshAuthToken();
         if (!self)
             co_return;
     } else {
-        log(QStringLiteral("Token still valid, scheduling refresh"));
+        logWindowsAuthProvider(QStringLiteral("Token still valid, scheduling refresh"));
         scheduleRefresh();
     }
     announceUser();
@@ -198,7 +195,7 @@ QCoro::Task<> WindowsAuthProvider::clearCorruptSession(const QString& corruptVal
     co_await stored_.clear();
     if (!self)
         co_return;
-    log(QStringLiteral("Cleared corrupted auth data"));
+    logWindowsAuthProvider(QStringLiteral("Cleared corrupted auth data"));
     announceUser();
     emit changed();
 }
@@ -266,14 +263,14 @@ QCoro::Task<> WindowsAuthProvider::login(QString email, QString password) {
         scheduleRefresh();
         emit changed();
     } catch (const SignInError& e) {
-        failure = utf8(e.what());
+        failure = QString::fromUtf8(e.what());
     } catch (const HttpTimeoutError&) {
         failure = QStringLiteral("Connection timeout. Please check your internet connection.");
     } catch (const HttpNetworkError& e) {
         failure = QStringLiteral("Network error: ") + e.reason() + QStringLiteral(" (") +
                   e.systemText() + QStringLiteral(")");
     } catch (const std::exception& e) {
-        failure = utf8(e.what());
+        failure = QString::fromUtf8(e.what());
     }
     if (!self)
         co_return;
@@ -282,15 +279,15 @@ QCoro::Task<> WindowsAuthProvider::login(QString email, QString password) {
         message_ = failure;
     emit changed();
     if (!failure.isEmpty()) {
-        log(QStringLiteral("Sign-in failed: ") + failure);
+        logWindowsAuthProvider(QStringLiteral("Sign-in failed: ") + failure);
         throw SignInError(failure.toStdString());
     }
 }
 
 QCoro::Task<> WindowsAuthProvider::signOutAll() {
     const QPointer<WindowsAuthProvider> self(this);
-    log(QStringLiteral("Signing out user ") +
-        (user_ ? user_->localId() : QStringLiteral("(none)")));
+    logWindowsAuthProvider(QStringLiteral("Signing out user ") +
+                           (user_ ? user_->localId() : QStringLiteral("(none)")));
     clearSession();
     announceUser();
     co_await stored_.clear();
@@ -328,7 +325,8 @@ QCoro::Task<> WindowsAuthProvider::storeSession() {
     try {
         co_await stored_.save(std::move(record));
     } catch (const std::exception& e) {
-        log(QStringLiteral("Error storing auth state: ") + utf8(e.what()));
+        logWindowsAuthProvider(QStringLiteral("Error storing auth state: ") +
+                               QString::fromUtf8(e.what()));
     }
 }
 
@@ -375,7 +373,8 @@ QCoro::Task<> WindowsAuthProvider::refreshAuthToken() {
         co_await runRefreshCycle();
     } catch (const std::exception& e) {
         if (self)
-            log(QStringLiteral("Token refresh failed: ") + utf8(e.what()));
+            logWindowsAuthProvider(QStringLiteral("Token refresh failed: ") +
+                                   QString::fromUtf8(e.what()));
     }
     if (!self)
         co_return;
@@ -394,21 +393,23 @@ HttpRequest WindowsAuthProvider::refreshRequest() const {
 QCoro::Task<WindowsAuthProvider::CycleEnd> WindowsAuthProvider::runRefreshCycle() {
     const QPointer<WindowsAuthProvider> self(this);
     if (refreshToken_.isEmpty()) {
-        log(QStringLiteral("No refresh token available"));
+        logWindowsAuthProvider(QStringLiteral("No refresh token available"));
         co_return CycleEnd::stale;
     }
     const quint64 generation = sessionGeneration_;
     const auto current = [&] { return self && generation == sessionGeneration_; };
     attempts_ = 0;
     while (attempts_ < attemptsPerCycle) {
-        log(QStringLiteral("Token refresh attempt %1/%2").arg(attempts_ + 1).arg(attemptsPerCycle));
+        logWindowsAuthProvider(
+            QStringLiteral("Token refresh attempt %1/%2").arg(attempts_ + 1).arg(attemptsPerCycle));
         std::optional<HttpResponse> response;
         try {
             response = co_await http_.send(refreshRequest());
         } catch (const std::exception& e) {
             if (!current())
                 co_return CycleEnd::stale;
-            log(QStringLiteral("Token refresh request failed: ") + utf8(e.what()));
+            logWindowsAuthProvider(QStringLiteral("Token refresh request failed: ") +
+                                   QString::fromUtf8(e.what()));
         }
         if (!current())
             co_return CycleEnd::stale;
@@ -421,7 +422,8 @@ QCoro::Task<WindowsAuthProvider::CycleEnd> WindowsAuthProvider::runRefreshCycle(
             if (parseError.error != QJsonParseError::NoError || !document.isObject() ||
                 !idToken.isString() || idToken.toString().isEmpty()) {
                 // The body itself may echo a token: only its size is told.
-                log(QStringLiteral("Token refresh reply is not the expected JSON (status %1, "
+                logWindowsAuthProvider(
+                    QStringLiteral("Token refresh reply is not the expected JSON (status %1, "
                                    "%2 bytes)")
                         .arg(response->statusCode)
                         .arg(response->body.size()));
@@ -438,12 +440,13 @@ QCoro::Task<WindowsAuthProvider::CycleEnd> WindowsAuthProvider::runRefreshCycle(
                 co_return CycleEnd::stale;
             scheduleRefresh();
             attempts_ = 0;
-            log(QStringLiteral("Token refreshed"));
+            logWindowsAuthProvider(QStringLiteral("Token refreshed"));
             co_return CycleEnd::renewed;
         }
         if (response && (response->statusCode == 400 || response->statusCode == 401)) {
             if (isTerminalRefreshError(response->body)) {
-                log(QStringLiteral("Refresh token rejected (status %1), signing out")
+                logWindowsAuthProvider(
+                    QStringLiteral("Refresh token rejected (status %1), signing out")
                         .arg(response->statusCode));
                 co_await signOutAll();
                 co_return CycleEnd::signedOut;
@@ -452,17 +455,18 @@ QCoro::Task<WindowsAuthProvider::CycleEnd> WindowsAuthProvider::runRefreshCycle(
             co_return CycleEnd::transient;
         }
         if (response)
-            log(QStringLiteral("Token refresh failed with status %1").arg(response->statusCode));
+            logWindowsAuthProvider(
+                QStringLiteral("Token refresh failed with status %1").arg(response->statusCode));
         ++attempts_;
         if (attempts_ < attemptsPerCycle) {
             const auto pause = std::chrono::seconds(2) * (1 << (attempts_ - 1));
-            log(QStringLiteral("Retrying in %1 seconds...").arg(pause.count()));
+            logWindowsAuthProvider(QStringLiteral("Retrying in %1 seconds...").arg(pause.count()));
             co_await clock_.sleepFor(pause);
             if (!current())
                 co_return CycleEnd::stale;
         }
     }
-    log(QStringLiteral("All token refresh attempts failed (transient)."));
+    logWindowsAuthProvider(QStringLiteral("All token refresh attempts failed (transient)."));
     transientFailure(QStringLiteral("retries_exhausted"));
     co_return CycleEnd::transient;
 }

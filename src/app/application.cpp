@@ -45,7 +45,7 @@ namespace vg {
 
 namespace {
 
-void log(const QString& message) {
+void logApplication(const QString& message) {
     DebugLog::write("App", message.toStdString());
 }
 
@@ -158,7 +158,7 @@ QCoro::Task<> Application::initializeApp() {
         runWithCrashReporting();
     } catch (const std::exception& e) {
         const QString message = QStringLiteral("Start-up failed: ") + QString::fromUtf8(e.what());
-        log(message);
+        logApplication(message);
         emit startupFailed(message);
         // From the event loop: a step may fail before the loop runs, when exit() is ignored.
         QMetaObject::invokeMethod(
@@ -274,9 +274,9 @@ QCoro::Task<> Application::setLocale() {
         try {
             localization_->load(locales.locale());
         } catch (const std::exception& e) {
-            log(QStringLiteral("Cannot load the texts of %1: %2")
-                    .arg(QString::fromStdString(locales.locale().toString()),
-                         QString::fromUtf8(e.what())));
+            logApplication(QStringLiteral("Cannot load the texts of %1: %2")
+                               .arg(QString::fromStdString(locales.locale().toString()),
+                                    QString::fromUtf8(e.what())));
         }
     });
     localization_->load(Locale("en"));
@@ -285,7 +285,8 @@ QCoro::Task<> Application::setLocale() {
         co_await locales.loadSavedLocale();
         restored = true;
     } catch (const std::exception& e) {
-        log(QStringLiteral("Cannot restore the saved language: ") + QString::fromUtf8(e.what()));
+        logApplication(QStringLiteral("Cannot restore the saved language: ") +
+                       QString::fromUtf8(e.what()));
     }
     if (restored)
         co_return;
@@ -294,7 +295,7 @@ QCoro::Task<> Application::setLocale() {
     try {
         co_await locales.setLocale(Locale("en"));
     } catch (const std::exception& e) {
-        log(QStringLiteral("Cannot store the language: ") + QString::fromUtf8(e.what()));
+        logApplication(QStringLiteral("Cannot store the language: ") + QString::fromUtf8(e.what()));
     }
 }
 

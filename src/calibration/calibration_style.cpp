@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include "core/number_format.h"
 
 namespace vg::calibration_style {
 namespace {
@@ -111,6 +112,10 @@ void placeInScrollingColumn(QWidget* screen, QWidget* column, int maxWidth) {
     auto* layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
+}
+
+QString fixed(double value, int decimals) {
+    return QString::fromStdString(formatFixed(value, decimals));
 }
 
 }  // namespace vg::calibration_style

@@ -48,4 +48,7 @@ void styleOutlinedButton(QAbstractButton* button, QColor color = accent);
 // `maxWidth` wide.
 void placeInScrollingColumn(QWidget* screen, QWidget* column, int maxWidth);
 
+// A value with `decimals` places, rounded as the stored records round.
+QString fixed(double value, int decimals);
+
 }  // namespace vg::calibration_style

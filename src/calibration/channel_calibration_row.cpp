@@ -6,20 +6,13 @@
 
 #include "calibration/calibration_style.h"
 #include "calibration/compact_metric.h"
+#include "core/gravity.h"
 #include "core/number_format.h"
 #include "device/force_conversions.h"
 #include "l10n/app_localizations.h"
 
 namespace vg {
-namespace {
-
-constexpr double kStandardGravity = 9.80665;
-
-QString fixed(double value, int decimals) {
-    return QString::fromStdString(formatFixed(value, decimals));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ChannelCalibrationRow::ChannelCalibrationRow(int channel, std::function<void()> onCalibrate,
                                              std::function<void()> onReset, QWidget* parent)
@@ -60,16 +53,17 @@ ChannelCalibrationRow::ChannelCalibrationRow(int channel, std::function<void()> 
 void ChannelCalibrationRow::setInputs(const Inputs& inputs) {
     QString kilograms;
     try {
-        kilograms = fixed(ForceConversions::rawAdcToNewton(
-                              inputs.deviceType, inputs.currentValue - inputs.tareOffset) /
-                              kStandardGravity,
-                          3) +
+        kilograms = calibration_style::fixed(
+                        ForceConversions::rawAdcToNewton(inputs.deviceType,
+                                                         inputs.currentValue - inputs.tareOffset) /
+                            gravity::kCalibration,
+                        3) +
                     QStringLiteral(" kg");
     } catch (const std::exception&) {
         kilograms = QStringLiteral("—");  // a device type without a conversion
     }
     current_->setValue(kilograms);
-    adc_->setValue(fixed(inputs.currentValue, 0));
+    adc_->setValue(calibration_style::fixed(inputs.currentValue, 0));
     const int gain = static_cast<int>(inputs.currentGain);
     gain_->setValue(QString::number(gain));
     set_->setEnabled(inputs.isConnected && gain == inputs.defaultGain);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "calibration/calibration_style.h"
+#include "core/gravity.h"
 #include "core/number_format.h"
 #include "device/force_conversions.h"
 #include "mfg_services/stadex_read_session.h"
@@ -13,13 +14,12 @@
 namespace vg {
 namespace {
 
-constexpr double kStandardGravity = 9.80665;
 constexpr double kSmoothing = 0.15;
 // The reference channel shown in each column: the one under the DUT channel of the column.
 constexpr std::array<std::size_t, 4> kReferenceColumns = {3, 2, 1, 0};
 
 double kilograms(double raw, double tare) {
-    return ForceConversions::rawAdcToNewton(DeviceType::plate, raw - tare) / kStandardGravity;
+    return ForceConversions::rawAdcToNewton(DeviceType::plate, raw - tare) / gravity::kCalibration;
 }
 
 QLabel* valueLabel(const QString& name, QWidget* parent) {

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "calibration/spinner_icon_button.h"
 #include "calibration/calibration_style.h"
 #include "calibration/glyph_icon.h"
+#include "calibration/spinner_icon_button.h"
 #include "core/number_format.h"
 
 namespace vg {
@@ -18,10 +18,6 @@ using Glyph = GlyphIcon::Glyph;
 const QStringList kColumns = {QStringLiteral("Ch"),       QStringLiteral("DUT ADC"),
                               QStringLiteral("Ref N"),    QStringLiteral("Current gain"),
                               QStringLiteral("New gain"), QStringLiteral("Ratio")};
-
-QString fixed(double value, int decimals) {
-    return QString::fromStdString(formatFixed(value, decimals));
-}
 
 }  // namespace
 
@@ -80,10 +76,12 @@ void PreviewAndApplyCard::fillTable(const std::vector<ReferenceGainResult>& prev
     cells_.clear();
     int row = 1;
     for (const ReferenceGainResult& result : preview) {
-        const QStringList values = {
-            QString::number(result.channel + 1), fixed(result.dutDeltaAdc, 0),
-            fixed(result.referenceNewtons, 1),   fixed(result.currentGain, 0),
-            QString::number(result.newGain),     fixed(result.ratio(), 3)};
+        const QStringList values = {QString::number(result.channel + 1),
+                                    calibration_style::fixed(result.dutDeltaAdc, 0),
+                                    calibration_style::fixed(result.referenceNewtons, 1),
+                                    calibration_style::fixed(result.currentGain, 0),
+                                    QString::number(result.newGain),
+                                    calibration_style::fixed(result.ratio(), 3)};
         for (int column = 0; column < values.size(); ++column) {
             auto* cell = new QLabel(values[column], this);
             cell->setObjectName(QStringLiteral("preview_%1_%2").arg(row).arg(column));

@@ -10,7 +10,7 @@
 namespace vg {
 namespace {
 
-constexpr std::string_view kWhere = "balance test conditions";
+constexpr std::string_view kCopTestConditionsWhere = "balance test conditions";
 
 }  // namespace
 
@@ -24,14 +24,14 @@ nlohmann::ordered_json CopTestConditions::toJson() const {
 }
 
 CopTestConditions CopTestConditions::fromJson(const nlohmann::ordered_json& json) {
-    requireObject(json, kWhere);
+    requireObject(json, kCopTestConditionsWhere);
     std::int64_t duration = 15;
     const auto it = json.find("duration_seconds");
     if (it != json.end() && !it->is_null())
-        duration = requireInteger(json, "duration_seconds", kWhere);
-    return {duration, optionalBool(json, "eyes_closed", kWhere, false),
-            optionalBool(json, "unstable_surface", kWhere, false),
-            optionalBool(json, "has_secondary_task", kWhere, false)};
+        duration = requireInteger(json, "duration_seconds", kCopTestConditionsWhere);
+    return {duration, optionalBool(json, "eyes_closed", kCopTestConditionsWhere, false),
+            optionalBool(json, "unstable_surface", kCopTestConditionsWhere, false),
+            optionalBool(json, "has_secondary_task", kCopTestConditionsWhere, false)};
 }
 
 std::string CopTestConditions::summary() const {

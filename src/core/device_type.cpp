@@ -9,7 +9,7 @@
 namespace vg {
 namespace {
 
-constexpr auto kStoredTexts = enumTexts<DeviceType>({
+constexpr auto kDeviceTypeStoredTexts = enumTexts<DeviceType>({
     {DeviceType::groin, "GROIN_DEVICE"},
     {DeviceType::nordic, "NORDIC_DEVICE"},
     {DeviceType::cable, "CABLE_DEVICE"},
@@ -17,9 +17,9 @@ constexpr auto kStoredTexts = enumTexts<DeviceType>({
     {DeviceType::bleHub, "BLE_HUB_DEVICE"},
     {DeviceType::notOurDevice, "NOT_OUT_DEVICE"},
 });
-static_assert(kStoredTexts.coversEnumerators());
+static_assert(kDeviceTypeStoredTexts.coversEnumerators());
 
-constexpr auto kNames = enumTexts<DeviceType>({
+constexpr auto kDeviceTypeNames = enumTexts<DeviceType>({
     {DeviceType::groin, "groin"},
     {DeviceType::nordic, "nordic"},
     {DeviceType::cable, "cable"},
@@ -27,7 +27,7 @@ constexpr auto kNames = enumTexts<DeviceType>({
     {DeviceType::bleHub, "bleHub"},
     {DeviceType::notOurDevice, "notOurDevice"},
 });
-static_assert(kNames.coversEnumerators());
+static_assert(kDeviceTypeNames.coversEnumerators());
 
 constexpr auto kDisplayNames = enumTexts<DeviceType>({
     {DeviceType::groin, "Adlox"},
@@ -42,11 +42,11 @@ static_assert(kDisplayNames.coversEnumerators());
 }  // namespace
 
 std::string toJson(DeviceType type) {
-    return kStoredTexts.string(type);
+    return kDeviceTypeStoredTexts.string(type);
 }
 
 std::string name(DeviceType type) {
-    return kNames.string(type);
+    return kDeviceTypeNames.string(type);
 }
 
 std::string toString(DeviceType type) {

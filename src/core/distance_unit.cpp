@@ -7,24 +7,24 @@
 namespace vg {
 namespace {
 
-constexpr auto kShortTexts = enumTexts<DistanceUnit>({
+constexpr auto kDistanceUnitShortTexts = enumTexts<DistanceUnit>({
     {DistanceUnit::meters, "m"},
     {DistanceUnit::cm, "cm"},
     {DistanceUnit::inches, "in"},
 });
-static_assert(kShortTexts.coversEnumerators());
+static_assert(kDistanceUnitShortTexts.coversEnumerators());
 
-constexpr auto kNames = enumTexts<DistanceUnit>({
+constexpr auto kDistanceUnitNames = enumTexts<DistanceUnit>({
     {DistanceUnit::meters, "meters"},
     {DistanceUnit::cm, "cm"},
     {DistanceUnit::inches, "inches"},
 });
-static_assert(kNames.coversEnumerators());
+static_assert(kDistanceUnitNames.coversEnumerators());
 
 }  // namespace
 
 std::string toString(DistanceUnit unit) {
-    return kShortTexts.string(unit);
+    return kDistanceUnitShortTexts.string(unit);
 }
 
 std::string toJson(DistanceUnit unit) {
@@ -32,13 +32,13 @@ std::string toJson(DistanceUnit unit) {
 }
 
 std::string name(DistanceUnit unit) {
-    return kNames.string(unit);
+    return kDistanceUnitNames.string(unit);
 }
 
 DistanceUnit distanceUnitFromString(std::string_view text) {
-    if (const auto unit = kShortTexts.findIgnoringCase(text))
+    if (const auto unit = kDistanceUnitShortTexts.findIgnoringCase(text))
         return *unit;
-    if (const auto unit = kNames.findIgnoringCase(text))
+    if (const auto unit = kDistanceUnitNames.findIgnoringCase(text))
         return *unit;
     if (equalsIgnoringAsciiCase(text, "centimeters"))
         return DistanceUnit::cm;

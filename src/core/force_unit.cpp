@@ -8,48 +8,48 @@
 namespace vg {
 namespace {
 
-constexpr auto kShortTexts = enumTexts<ForceUnit>({
+constexpr auto kForceUnitShortTexts = enumTexts<ForceUnit>({
     {ForceUnit::newton, "N"},
     {ForceUnit::kilogram, "Kg"},
     {ForceUnit::lbs, "lbs"},
     {ForceUnit::grams, "g"},
 });
-static_assert(kShortTexts.coversEnumerators());
+static_assert(kForceUnitShortTexts.coversEnumerators());
 
-constexpr auto kStoredTexts = enumTexts<ForceUnit>({
+constexpr auto kForceUnitStoredTexts = enumTexts<ForceUnit>({
     {ForceUnit::newton, "n"},
     {ForceUnit::kilogram, "kg"},
     {ForceUnit::lbs, "lbs"},
     {ForceUnit::grams, "g"},
 });
-static_assert(kStoredTexts.coversEnumerators());
+static_assert(kForceUnitStoredTexts.coversEnumerators());
 
-constexpr auto kNames = enumTexts<ForceUnit>({
+constexpr auto kForceUnitNames = enumTexts<ForceUnit>({
     {ForceUnit::newton, "newton"},
     {ForceUnit::kilogram, "kilogram"},
     {ForceUnit::lbs, "lbs"},
     {ForceUnit::grams, "grams"},
 });
-static_assert(kNames.coversEnumerators());
+static_assert(kForceUnitNames.coversEnumerators());
 
 }  // namespace
 
 std::string toString(ForceUnit unit) {
-    return kShortTexts.string(unit);
+    return kForceUnitShortTexts.string(unit);
 }
 
 std::string toJson(ForceUnit unit) {
-    return kStoredTexts.string(unit);
+    return kForceUnitStoredTexts.string(unit);
 }
 
 std::string name(ForceUnit unit) {
-    return kNames.string(unit);
+    return kForceUnitNames.string(unit);
 }
 
 ForceUnit forceUnitFromString(std::string_view text) {
-    if (const auto unit = kShortTexts.find(text))
+    if (const auto unit = kForceUnitShortTexts.find(text))
         return *unit;
-    if (const auto unit = kNames.find(text))
+    if (const auto unit = kForceUnitNames.find(text))
         return *unit;
     if (text == "Lbs")
         return ForceUnit::lbs;

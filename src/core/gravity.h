@@ -20,6 +20,9 @@ inline constexpr double kJumpTwice = kJump * 2;  // 19.6133 m/s²
 // The devices' converter counts ↔ newtons (grams of load × g / 1000).
 inline constexpr double kDeviceConversion = kStandard;
 
+// The calibration screens: a channel's newtons shown as kilograms of the known weight.
+inline constexpr double kCalibration = kStandard;
+
 // The rounded g of the pogo analysis (jump height g·t²/8, power per kilogram of body mass), of
 // the golf analysis (a force as mass × acceleration), of the kilogram sample factor and of the
 // velocity integration of the force–velocity and force–displacement loops (whose body mass,

@@ -14,7 +14,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kWhere = "isometric metric table";
+constexpr std::string_view kIsometricMetricTableWhere = "isometric metric table";
 constexpr std::string_view kSystemWeight = "system_weight";
 constexpr std::size_t kDerivedCount = kIsometricDerivedBaseKeys.size() * 3;
 
@@ -43,7 +43,7 @@ std::optional<double> optionalNumber(const Json& object, std::string_view member
     if (it == object.end() || it->is_null())
         return std::nullopt;
     if (!it->is_number()) {
-        throw TypeError(std::string(kWhere) + ": \"" + std::string(member) +
+        throw TypeError(std::string(kIsometricMetricTableWhere) + ": \"" + std::string(member) +
                         "\" must be a number, not " + std::string(jsonTypeName(*it)));
     }
     return it->get<double>();
@@ -114,20 +114,21 @@ void IsometricMetricTable::initializeFromJson(const nlohmann::ordered_json& docu
 
 IsometricMetricTable IsometricMetricTable::fromJson(const nlohmann::ordered_json& json,
                                                     Stance stance, bool isSingleChannel) {
-    requireObject(json, kWhere);
+    requireObject(json, kIsometricMetricTableWhere);
     IsometricMetricTable table(stance, isSingleChannel);
     for (std::string_view key : kIsometricMetricKeys) {
         if (key != kSystemWeight)
             table.metric(key).rawValue = optionalNumber(json, key);
     }
     if (const Json* data = presentMember(json, "data")) {
-        requireObject(*data, std::string(kWhere) + ": \"data\"");
+        requireObject(*data, std::string(kIsometricMetricTableWhere) + ": \"data\"");
         if (const Json* series = presentMember(*data, "force_filtered"))
-            table.forceFiltered =
-                requireRealList(*series, std::string(kWhere) + ": \"force_filtered\"");
+            table.forceFiltered = requireRealList(
+                *series, std::string(kIsometricMetricTableWhere) + ": \"force_filtered\"");
     }
     table.baselineOffsetForce = optionalNumber(json, "baseline_offset_force").value_or(0.0);
-    table.forceIsNegative = optionalBool(json, "force_is_negative", kWhere, false);
+    table.forceIsNegative =
+        optionalBool(json, "force_is_negative", kIsometricMetricTableWhere, false);
     table.setSystemWeight(optionalNumber(json, kSystemWeight));
     return table;
 }

@@ -14,19 +14,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kWhere = "isometric trial";
+constexpr std::string_view kIsometricTrialWhere = "isometric trial";
 
 [[noreturn]] void throwWrongType(std::string_view member, std::string_view expected,
                                  const Json& found) {
-    throw TypeError(std::string(kWhere) + ": \"" + std::string(member) + "\" must be " +
-                    std::string(expected) + ", not " + std::string(jsonTypeName(found)));
+    throw TypeError(std::string(kIsometricTrialWhere) + ": \"" + std::string(member) +
+                    "\" must be " + std::string(expected) + ", not " +
+                    std::string(jsonTypeName(found)));
 }
 
 // A required member; null counts as missing.
 const Json& requirePresent(const Json& object, std::string_view member) {
     const auto it = object.find(member);
     if (it == object.end() || it->is_null())
-        throw TypeError(std::string(kWhere) + ": \"" + std::string(member) + "\" is missing");
+        throw TypeError(std::string(kIsometricTrialWhere) + ": \"" + std::string(member) +
+                        "\" is missing");
     return *it;
 }
 
@@ -66,7 +68,8 @@ std::optional<IsometricMetricTable> readTable(const Json& trial, std::string_vie
     try {
         return IsometricMetricTable::fromJson(*map, stance, isSingleChannel);
     } catch (const TypeError& error) {
-        throw TypeError(std::string(kWhere) + ": \"" + std::string(member) + "\": " + error.what());
+        throw TypeError(std::string(kIsometricTrialWhere) + ": \"" + std::string(member) +
+                        "\": " + error.what());
     }
 }
 
@@ -84,18 +87,19 @@ IsometricTrial::IsometricTrial() = default;
 IsometricTrial IsometricTrial::fromJson(Date date, DeviceType deviceType,
                                         const nlohmann::ordered_json& json,
                                         std::int64_t trialIndex) {
-    requireObject(json, kWhere);
+    requireObject(json, kIsometricTrialWhere);
     IsometricTrial trial;
     trial.setFirebasePath(placeholderPath(trialIndex));
     trial.deviceType = deviceType;
     trial.date = date;
     trial.trialIndex = trialIndex;
 
-    trial.comment = optionalString(json, "comment", kWhere);
-    trial.pathToRawCsv = optionalString(json, "path_to_raw_csv", kWhere);
-    trial.isArchived = optionalBool(json, "is_archived", kWhere, false);
-    trial.importedFromExcelFile = optionalBool(json, "imported_from_excel_file", kWhere, false);
-    trial.tags = optionalStringList(json, "tags", kWhere);
+    trial.comment = optionalString(json, "comment", kIsometricTrialWhere);
+    trial.pathToRawCsv = optionalString(json, "path_to_raw_csv", kIsometricTrialWhere);
+    trial.isArchived = optionalBool(json, "is_archived", kIsometricTrialWhere, false);
+    trial.importedFromExcelFile =
+        optionalBool(json, "imported_from_excel_file", kIsometricTrialWhere, false);
+    trial.tags = optionalStringList(json, "tags", kIsometricTrialWhere);
     trial.endTime = requireNumber(json, "end_time");
     trial.startTime = requireNumber(json, "start_time");
     trial.sampleRate = requireNumber(json, "sample_rate");

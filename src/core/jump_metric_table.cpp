@@ -11,8 +11,8 @@
 namespace vg {
 namespace {
 
-constexpr auto kKind = MetricDefinitionKind::jumpMetricTable;
-constexpr std::string_view kWhere = "Jump metric table";
+constexpr auto kJumpMetricTableKind = MetricDefinitionKind::jumpMetricTable;
+constexpr std::string_view kJumpMetricTableWhere = "Jump metric table";
 
 // Jump heights are centimetres in the table and metres everywhere else.
 constexpr std::array<JumpMetricKey, 2> kJumpHeightKeys{"jump_height_ft", "jump_height_ni"};
@@ -26,7 +26,7 @@ bool isSidedOrSymmetry(const Metric& metric) {
 }  // namespace
 
 JumpMetricTable::JumpMetricTable(JumpType jumpType, Stance stance)
-    : MetricTable(kKind), stance(stance), jumpType(jumpType) {
+    : MetricTable(kJumpMetricTableKind), stance(stance), jumpType(jumpType) {
     metrics_.reserve(kJumpMetricCount);
     for (const std::string_view key : kJumpMetricKeys)
         metrics_.emplace_back(std::string(key));
@@ -34,7 +34,7 @@ JumpMetricTable::JumpMetricTable(JumpType jumpType, Stance stance)
 }
 
 void JumpMetricTable::initializeFromJson(const nlohmann::ordered_json& document) {
-    MetricDefinitions::load(kKind, document);
+    MetricDefinitions::load(kJumpMetricTableKind, document);
 }
 
 void JumpMetricTable::applyJsonData() {
@@ -45,10 +45,11 @@ void JumpMetricTable::applyJsonData() {
 
 JumpMetricTable JumpMetricTable::fromJson(const nlohmann::ordered_json& map, Stance stance,
                                           JumpType jumpType) {
-    requireObject(map, kWhere);
+    requireObject(map, kJumpMetricTableWhere);
     JumpMetricTable table(jumpType, stance);
     for (std::size_t index = 0; index < kJumpMetricCount; ++index)
-        table.metrics_[index].rawValue = optionalReal(map, kJumpMetricKeys[index], kWhere);
+        table.metrics_[index].rawValue =
+            optionalReal(map, kJumpMetricKeys[index], kJumpMetricTableWhere);
     for (const JumpMetricKey key : kJumpHeightKeys) {
         if (auto& value = table.field(key).rawValue)
             *value *= kCentimetresPerMetre;

@@ -13,8 +13,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr auto kKind = MetricDefinitionKind::jumpPlotAnnotations;
-constexpr std::string_view kWhere = "Plot annotations";
+constexpr auto kJumpPlotAnnotationsKind = MetricDefinitionKind::jumpPlotAnnotations;
+constexpr std::string_view kJumpPlotAnnotationsWhere = "Plot annotations";
 
 std::optional<std::size_t> eventIndex(std::string_view key) {
     const auto it = std::ranges::find(kJumpPlotAnnotationKeys, key);
@@ -72,12 +72,12 @@ JumpPlotAnnotations::JumpPlotAnnotations(double plotStartTime, double plotEndTim
 }
 
 void JumpPlotAnnotations::initializeFromJson(const nlohmann::ordered_json& document) {
-    MetricDefinitions::load(kKind, document);
+    MetricDefinitions::load(kJumpPlotAnnotationsKind, document);
 }
 
 void JumpPlotAnnotations::applyJsonData() {
     // Both maps from one snapshot, so that a language change in between cannot mix them.
-    const auto definitions = MetricDefinitions::loaded(kKind);
+    const auto definitions = MetricDefinitions::loaded(kJumpPlotAnnotationsKind);
     MetricDefinitions::applyMetrics(
         definitions.get(), [this](std::string_view key) { return metricField(key); },
         "JumpPlotAnnotations.fromJson: metric ");
@@ -88,20 +88,21 @@ void JumpPlotAnnotations::applyJsonData() {
 
 JumpPlotAnnotations JumpPlotAnnotations::fromJson(const nlohmann::ordered_json& map,
                                                   double plotStartTime, double plotEndTime) {
-    requireObject(map, kWhere);
+    requireObject(map, kJumpPlotAnnotationsWhere);
     JumpPlotAnnotations annotations(plotStartTime, plotEndTime);
     if (isPresent(map, "jump_type"))
         annotations.jumpTypeMetric.valueString = toUpperAscii(jumpTypeText(map.at("jump_type")));
-    annotations.legStanceMetric.valueString = optionalString(map, "leg_stance", kWhere);
+    annotations.legStanceMetric.valueString =
+        optionalString(map, "leg_stance", kJumpPlotAnnotationsWhere);
     for (Metric* metric : annotations.metadataFields())
-        metric->rawValue = optionalReal(map, metric->key, kWhere);
+        metric->rawValue = optionalReal(map, metric->key, kJumpPlotAnnotationsWhere);
     annotations.jumpTypeWasOverridden =
-        optionalBool(map, "jump_type_was_overridden", kWhere, false);
+        optionalBool(map, "jump_type_was_overridden", kJumpPlotAnnotationsWhere, false);
     for (std::size_t index = 0; index < annotations.events_.size(); ++index) {
         const std::string_view key = kJumpPlotAnnotationKeys[index];
-        auto time = optionalReal(map, key, kWhere);
+        auto time = optionalReal(map, key, kJumpPlotAnnotationsWhere);
         if (!time && key == "takeoff_time")
-            time = optionalReal(map, "takeof_time", kWhere);  // older records
+            time = optionalReal(map, "takeof_time", kJumpPlotAnnotationsWhere);  // older records
         annotations.events_[index].time = time;
     }
     return annotations;

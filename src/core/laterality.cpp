@@ -5,22 +5,22 @@
 namespace vg {
 namespace {
 
-constexpr auto kNames = enumTexts<Laterality>({
+constexpr auto kLateralityNames = enumTexts<Laterality>({
     {Laterality::left, "left"},
     {Laterality::right, "right"},
 });
-static_assert(kNames.coversEnumerators());
+static_assert(kLateralityNames.coversEnumerators());
 
 }  // namespace
 
 std::string name(Laterality laterality) {
-    return kNames.string(laterality);
+    return kLateralityNames.string(laterality);
 }
 
 std::optional<Laterality> lateralityFromJsonString(const std::optional<std::string>& text) {
     if (!text)
         return std::nullopt;
-    return kNames.findIgnoringCase(*text);
+    return kLateralityNames.findIgnoringCase(*text);
 }
 
 }  // namespace vg

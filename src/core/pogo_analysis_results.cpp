@@ -14,7 +14,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kWhere = "pogo analysis result";
+constexpr std::string_view kPogoAnalysisResultsWhere = "pogo analysis result";
 
 const Json* presentMember(const Json& map, std::string_view member) {
     const auto it = map.find(member);
@@ -24,7 +24,7 @@ const Json* presentMember(const Json& map, std::string_view member) {
 std::optional<std::int64_t> presentInteger(const Json& map, std::string_view member) {
     if (presentMember(map, member) == nullptr)
         return std::nullopt;
-    return requireInteger(map, member, kWhere);
+    return requireInteger(map, member, kPogoAnalysisResultsWhere);
 }
 
 Json finiteOrNull(double value) {
@@ -39,7 +39,7 @@ Json integerOrNull(const std::optional<std::int64_t>& value) {
 
 PogoAnalysisResults PogoAnalysisResults::fromAlgorithmJson(const Json& map, bool singlePlate,
                                                            double sampleRate) {
-    requireObject(map, kWhere);
+    requireObject(map, kPogoAnalysisResultsWhere);
     PogoAnalysisResults results(singlePlate);
     results.sampleRate = sampleRate;
     results.bodyWeightStartIndex = presentInteger(map, "body_weight_start_index");
@@ -48,7 +48,8 @@ PogoAnalysisResults PogoAnalysisResults::fromAlgorithmJson(const Json& map, bool
 
     if (const Json* bodyWeight = presentMember(map, "body_weight")) {
         if (!bodyWeight->is_number()) {
-            throw TypeError(std::string(kWhere) + ": \"body_weight\" must be a number, not " +
+            throw TypeError(std::string(kPogoAnalysisResultsWhere) +
+                            ": \"body_weight\" must be a number, not " +
                             std::string(jsonTypeName(*bodyWeight)));
         }
         results.bodyWeight = bodyWeight->get<double>();
@@ -56,7 +57,8 @@ PogoAnalysisResults PogoAnalysisResults::fromAlgorithmJson(const Json& map, bool
 
     if (const Json* hops = presentMember(map, "individual_jumps")) {
         if (!hops->is_array()) {
-            throw TypeError(std::string(kWhere) + ": \"individual_jumps\" must be an array, not " +
+            throw TypeError(std::string(kPogoAnalysisResultsWhere) +
+                            ": \"individual_jumps\" must be an array, not " +
                             std::string(jsonTypeName(*hops)));
         }
         results.jumps.reserve(hops->size());

@@ -15,7 +15,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Milliseconds = std::chrono::milliseconds;
 
-constexpr std::string_view kWhere = "Jump result";
+constexpr std::string_view kSingleJumpResultWhere = "Jump result";
 
 const Json* presentMember(const Json& map, std::string_view key) {
     const auto it = map.find(key);
@@ -27,21 +27,22 @@ const Json& annotationMap(const Json& map) {
     for (const std::string_view key : {"plot_annotations", "plot_anotations"}) {
         if (const Json* member = presentMember(map, key)) {
             if (!member->is_object()) {
-                throw TypeError(std::string(kWhere) + ": \"" + std::string(key) +
+                throw TypeError(std::string(kSingleJumpResultWhere) + ": \"" + std::string(key) +
                                 "\" must be an object, not " + std::string(jsonTypeName(*member)));
             }
             return *member;
         }
     }
-    throw TypeError(std::string(kWhere) + ": \"plot_annotations\" is missing");
+    throw TypeError(std::string(kSingleJumpResultWhere) + ": \"plot_annotations\" is missing");
 }
 
 const Json& metricTableMap(const Json& map) {
     const Json* member = presentMember(map, "metric_table");
     if (member == nullptr)
-        throw TypeError(std::string(kWhere) + ": \"metric_table\" is missing");
+        throw TypeError(std::string(kSingleJumpResultWhere) + ": \"metric_table\" is missing");
     if (!member->is_object()) {
-        throw TypeError(std::string(kWhere) + ": \"metric_table\" must be an object, not " +
+        throw TypeError(std::string(kSingleJumpResultWhere) +
+                        ": \"metric_table\" must be an object, not " +
                         std::string(jsonTypeName(*member)));
     }
     return *member;
@@ -53,7 +54,7 @@ ResultTrial::Date dateFromMilliseconds(std::int64_t milliseconds) {
     using Duration = ResultTrial::Date::duration;
     constexpr auto limit = std::chrono::duration_cast<Milliseconds>(Duration::max()).count();
     if (milliseconds > limit || milliseconds < -limit) {
-        throw TypeError(std::string(kWhere) +
+        throw TypeError(std::string(kSingleJumpResultWhere) +
                         ": \"date\" is out of range: " + std::to_string(milliseconds));
     }
     return ResultTrial::Date(std::chrono::duration_cast<Duration>(Milliseconds(milliseconds)));
@@ -74,13 +75,14 @@ SingleJumpResult SingleJumpResult::fromJson(const nlohmann::ordered_json& map,
                                             double sampleRate, Date date) {
     if (!(sampleRate > 0) || !std::isfinite(sampleRate))
         throw ArgumentError("The sample rate of a jump result must be a positive number");
-    requireObject(map, kWhere);
+    requireObject(map, kSingleJumpResultWhere);
 
     const std::int64_t plotStartIndex =
-        optionalInteger(map, "plot_start_index", kWhere).value_or(0);
-    const auto lastIndex = optionalInteger(map, "plot_last_index", kWhere);
+        optionalInteger(map, "plot_start_index", kSingleJumpResultWhere).value_or(0);
+    const auto lastIndex = optionalInteger(map, "plot_last_index", kSingleJumpResultWhere);
     const std::int64_t plotLastIndex =
-        lastIndex ? *lastIndex : optionalInteger(map, "plot_end_index", kWhere).value_or(0);
+        lastIndex ? *lastIndex
+                  : optionalInteger(map, "plot_end_index", kSingleJumpResultWhere).value_or(0);
 
     // The plotted stretch ends at the last index under either spelling, so that older jumps
     // stored with "plot_end_index" do not get a stretch ending at 0 s.
@@ -91,32 +93,34 @@ SingleJumpResult SingleJumpResult::fromJson(const nlohmann::ordered_json& map,
     // Older stored jumps kept two event times in the metric table; they win over the
     // annotation map's.
     const Json& tableMap = metricTableMap(map);
-    if (const auto brakingEnd = optionalReal(tableMap, "braking_end_time", kWhere))
+    if (const auto brakingEnd = optionalReal(tableMap, "braking_end_time", kSingleJumpResultWhere))
         annotations.setBrakingEndTime(brakingEnd);
-    if (const auto unweightEnd = optionalReal(tableMap, "unweight_end_time", kWhere))
+    if (const auto unweightEnd =
+            optionalReal(tableMap, "unweight_end_time", kSingleJumpResultWhere))
         annotations.setUnweightEndTime(unweightEnd);
     auto table =
         JumpMetricTable::fromJson(tableMap, annotations.legStance(), annotations.jumpType());
 
-    const auto storedDate = optionalInteger(map, "date", kWhere);
+    const auto storedDate = optionalInteger(map, "date", kSingleJumpResultWhere);
     SingleJumpResult result(std::move(table), std::move(annotations),
                             storedDate ? dateFromMilliseconds(*storedDate) : date);
     result.jumpIndex = jumpIndex;
     result.singlePlate = singlePlate;
     result.plotStartIndex = plotStartIndex;
     result.plotLastIndex = plotLastIndex;
-    result.withArmswing = optionalBool(map, "with_armswing", kWhere, false);
-    result.pathToRawCsv = optionalString(map, "path_to_this_jump_raw_csv", kWhere);
+    result.withArmswing = optionalBool(map, "with_armswing", kSingleJumpResultWhere, false);
+    result.pathToRawCsv = optionalString(map, "path_to_this_jump_raw_csv", kSingleJumpResultWhere);
     if (!result.pathToRawCsv)
-        result.pathToRawCsv = optionalString(map, "path_to_raw_csv", kWhere);
+        result.pathToRawCsv = optionalString(map, "path_to_raw_csv", kSingleJumpResultWhere);
     result.sampleRate = sampleRate;
     result.deviceSerial = std::move(deviceSerial);
     result.appVersion = std::move(appVersion);
     result.recordingComment = "";
-    result.comment = optionalString(map, "comment", kWhere);
-    result.tags = optionalStringList(map, "tags", kWhere);
-    result.isArchived = optionalBool(map, "is_archived", kWhere, false);
-    result.importedFromExcelFile = optionalBool(map, "imported_from_excel_file", kWhere, false);
+    result.comment = optionalString(map, "comment", kSingleJumpResultWhere);
+    result.tags = optionalStringList(map, "tags", kSingleJumpResultWhere);
+    result.isArchived = optionalBool(map, "is_archived", kSingleJumpResultWhere, false);
+    result.importedFromExcelFile =
+        optionalBool(map, "imported_from_excel_file", kSingleJumpResultWhere, false);
     if (const Json* plotData = presentMember(map, "plot_data"))
         result.setRawData(
             std::make_shared<const RawData>(RawData::fromJson(*plotData, sampleRate)));

@@ -13,7 +13,7 @@
 namespace vg {
 namespace {
 
-constexpr char kLineFeed = '\n';
+constexpr char kDataParserExtensionLineFeed = '\n';
 constexpr char kBlank = ' ';
 constexpr std::size_t kMaxTokens = 9;
 
@@ -62,10 +62,10 @@ SampleLineParse cutLines(std::vector<std::uint8_t>& buffer, std::size_t length,
     const char* data = reinterpret_cast<const char*>(buffer.data());
     const std::string_view text(data, buffer.size());
 
-    std::size_t opening = text.find(kLineFeed);
+    std::size_t opening = text.find(kDataParserExtensionLineFeed);
     bool cut = false;
     while (opening != std::string_view::npos) {
-        const std::size_t closing = text.find(kLineFeed, opening + 1);
+        const std::size_t closing = text.find(kDataParserExtensionLineFeed, opening + 1);
         if (closing == std::string_view::npos)
             break;
         const std::string_view line = text.substr(opening + 1, closing - opening - 1);

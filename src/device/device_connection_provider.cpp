@@ -16,10 +16,10 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kLogComponent = "DeviceConnectionProvider";
+constexpr const char* kDeviceConnectionProviderComponent = "DeviceConnectionProvider";
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
+void logDeviceConnectionProvider(const std::string& message) {
+    DebugLog::write(kDeviceConnectionProviderComponent, message);
 }
 
 QString nameOf(const char* dialog) {
@@ -98,7 +98,7 @@ ConnectionType DeviceConnectionProvider::connectionType() const {
 }
 
 void DeviceConnectionProvider::runDetached(QCoro::Task<> task, std::string what) {
-    vg::runDetached(std::move(task), kLogComponent, std::move(what));
+    vg::runDetached(std::move(task), kDeviceConnectionProviderComponent, std::move(what));
 }
 
 // --- connecting ---
@@ -270,7 +270,7 @@ QCoro::Task<> DeviceConnectionProvider::handleStartFailure(std::exception_ptr fa
                                                            std::shared_ptr<const Device> device) {
     const std::string text = failureMessage(failure);
     const std::string type = failureType(failure);
-    log("Failed to start logging: " + text);
+    logDeviceConnectionProvider("Failed to start logging: " + text);
 
     if (currentInterface_ == bleProvider_.get()) {
         try {
@@ -359,7 +359,7 @@ QCoro::Task<> DeviceConnectionProvider::startCopRecording(std::shared_ptr<const 
         liveAnalysis_.setCopActivePlates(left, right);
         emit changed();
     } catch (const std::exception& e) {
-        log(std::string("Failed to start logging: ") + e.what());
+        logDeviceConnectionProvider(std::string("Failed to start logging: ") + e.what());
         throw DeviceError(AppLocalizations::of()->failedToStartLogging());
     }
 }

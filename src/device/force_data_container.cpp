@@ -15,7 +15,7 @@
 namespace vg {
 namespace {
 
-constexpr const char* kLogComponent = "ForceDataContainer";
+constexpr const char* kForceDataContainerComponent = "ForceDataContainer";
 constexpr auto kTareSettleTime = std::chrono::milliseconds(100);
 constexpr double kTareThresholdKg = 0.1;
 constexpr std::size_t kLargeStabilityWindow = 50;
@@ -199,7 +199,7 @@ void ForceDataContainer::checkCha2StillConnected(const std::optional<ForceValue>
         cha2UnchangedCount_ = 0;
     if (cha2UnchangedCount_ < cha2UnchangedLimit && cha2)
         return;
-    DebugLog::write(kLogComponent,
+    DebugLog::write(kForceDataContainerComponent,
                     "Second plate of " + device.serialNumber + " stopped sending; logging stopped");
     stopLogging();
     queue(Event::rightPlateDisconnected);
@@ -220,7 +220,7 @@ void ForceDataContainer::startLogging(std::shared_ptr<const Device> device) {
     // samples arrive.
     const double fs = loggedDevice_->lastSentSampleRate().actualFs();
     loggedSamples_.reserve(static_cast<std::size_t>(std::ceil(recordingLimitSec * fs)) + 2);
-    DebugLog::write(kLogComponent, "startLogging()");
+    DebugLog::write(kForceDataContainerComponent, "startLogging()");
     queue(Event::loggingStarted);
     emit changed();
 }
@@ -269,7 +269,7 @@ void ForceDataContainer::tare() {
     double cha2 = offsetCha2_;
     const std::span<const ForceSample> recent = last10Samples_.samples();
     if (recent.empty()) {
-        DebugLog::write(kLogComponent, "Tare: no samples, offsets kept");
+        DebugLog::write(kForceDataContainerComponent, "Tare: no samples, offsets kept");
     } else {
         double sum1 = 0.0;
         double sum2 = 0.0;
@@ -279,8 +279,9 @@ void ForceDataContainer::tare() {
         }
         cha1 = sum1 / static_cast<double>(recent.size());
         cha2 = sum2 / static_cast<double>(recent.size());
-        DebugLog::write(kLogComponent, "Tare: offsetCha1 " + formatFixed(cha1, 3) +
-                                           " N, offsetCha2 " + formatFixed(cha2, 3) + " N");
+        DebugLog::write(kForceDataContainerComponent, "Tare: offsetCha1 " + formatFixed(cha1, 3) +
+                                                          " N, offsetCha2 " + formatFixed(cha2, 3) +
+                                                          " N");
     }
     std::array<double, loadCellCount> cells = loadCellOffsets_;
     tareLoadCells(cells);
@@ -305,12 +306,14 @@ void ForceDataContainer::tareLoadCells(std::array<double, loadCellCount>& cells)
         }
     }
     if (samplesWithCells == 0) {
-        DebugLog::write(kLogComponent, "Tare: no load-cell data, load-cell offsets kept");
+        DebugLog::write(kForceDataContainerComponent,
+                        "Tare: no load-cell data, load-cell offsets kept");
         return;
     }
     for (std::size_t k = 0; k < loadCellCount; ++k)
         cells[k] = seen[k] ? sums[k] / static_cast<double>(samplesWithCells) : 0.0;
-    DebugLog::write(kLogComponent, "Tare: load-cell offsets " + formatOffsets(cells));
+    DebugLog::write(kForceDataContainerComponent,
+                    "Tare: load-cell offsets " + formatOffsets(cells));
 }
 
 void ForceDataContainer::tareResetAtZero() {
@@ -383,10 +386,10 @@ ForceStability ForceDataContainer::isForceStable() const {
     }
     if (loggedStability_ != stable) {
         loggedStability_ = stable;
-        DebugLog::write(kLogComponent, "Force stability: variance " + formatFixed(variance, 3) +
-                                           ", mean " + formatFixed(mean, 1) + " N, " +
-                                           (stable ? "stable" : "unstable") + ", " +
-                                           std::to_string(window.size()) + " samples");
+        DebugLog::write(kForceDataContainerComponent,
+                        "Force stability: variance " + formatFixed(variance, 3) + ", mean " +
+                            formatFixed(mean, 1) + " N, " + (stable ? "stable" : "unstable") +
+                            ", " + std::to_string(window.size()) + " samples");
     }
     return {stable, mean};
 }
@@ -463,7 +466,7 @@ void ForceDataContainer::reportFailure(const std::string& message) {
         if (message == lastFailure_)
             return;
         lastFailure_ = message;
-        DebugLog::write(kLogComponent, message);
+        DebugLog::write(kForceDataContainerComponent, message);
         queue(Event::addFailed, QString::fromStdString(message));
     } catch (...) {
         // Reporting must not fail the caller; nothing more can be done here.
@@ -513,9 +516,10 @@ void ForceDataContainer::deliverPendingEvents() {
                 }
             }
         } catch (const std::exception& e) {
-            DebugLog::write(kLogComponent, std::string("A listener failed: ") + e.what());
+            DebugLog::write(kForceDataContainerComponent,
+                            std::string("A listener failed: ") + e.what());
         } catch (...) {
-            DebugLog::write(kLogComponent, "A listener failed");
+            DebugLog::write(kForceDataContainerComponent, "A listener failed");
         }
     }
 }

@@ -16,7 +16,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kLogComponent = "OldDatasetService";
+constexpr const char* kOldDatasetServiceComponent = "OldDatasetService";
 
 std::optional<bool> findBodyweightSetting(UserSettingsProvider& settings, DeviceType type) {
     const IsometricAnalysisSettings isometric = settings.getIsometricSettingsForDevice(type);
@@ -88,7 +88,8 @@ QCoro::Task<> OldDatasetService::playSafely(OldDataset dataset,
     } catch (...) {
         failure = "Unknown failure";
     }
-    DebugLog::write(kLogComponent, "Playing the example recording failed: " + failure);
+    DebugLog::write(kOldDatasetServiceComponent,
+                    "Playing the example recording failed: " + failure);
     showErrorSnackbar(s_.dialogs, QString::fromStdString(failure));
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kLogComponent = "UsbDeviceCommunicator";
+constexpr const char* kUsbDeviceCommunicatorComponent = "UsbDeviceCommunicator";
 constexpr auto kDrainQuietTime = 16ms;
 constexpr auto kFirstDataPollInterval = 10ms;
 constexpr auto kMetadataPollInterval = 100ms;
@@ -26,10 +26,10 @@ constexpr auto kFirmwareReadTimeout = 300ms;
 constexpr auto kGainReadTimeout = 500ms;
 constexpr std::size_t kMetadataLength = 5;
 constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kUsbDeviceCommunicatorLineFeed = 10;
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
+void logUsbDeviceCommunicator(const std::string& message) {
+    DebugLog::write(kUsbDeviceCommunicatorComponent, message);
 }
 
 std::string listForm(std::span<const std::uint8_t> bytes) {
@@ -118,7 +118,8 @@ QCoro::Task<> UsbDeviceCommunicator::discardWholeSerialBuffer(std::shared_ptr<Se
                                                               Clock& clock) {
     const QDateTime start = clock.now();
     for (std::size_t waiting = port->inputWaiting(); waiting > 0; waiting = port->inputWaiting()) {
-        log("discardWholeSerialBuffer bytesAvailable: " + std::to_string(waiting));
+        logUsbDeviceCommunicator("discardWholeSerialBuffer bytesAvailable: " +
+                                 std::to_string(waiting));
         port->nonblockingRead(waiting);
         if (port->inputWaiting() == 0)
             co_await clock.sleepFor(kDrainQuietTime);
@@ -147,15 +148,16 @@ QCoro::Task<int> UsbDeviceCommunicator::readSingleByteFirmwareVersion(
     if (bytes.empty())
         co_return 0;
     if (bytes.size() == 1) {
-        log(label + " firmware version: " + listForm(bytes) +
-            ", extracted: " + std::to_string(bytes[0]));
+        logUsbDeviceCommunicator(label + " firmware version: " + listForm(bytes) +
+                                 ", extracted: " + std::to_string(bytes[0]));
         co_return bytes[0];
     }
     // The device may end its answer with a line break.
     std::vector<std::uint8_t> remaining;
-    std::ranges::copy_if(bytes, std::back_inserter(remaining),
-                         [](std::uint8_t b) { return b != kCarriageReturn && b != kLineFeed; });
-    log(label + " got filtered version: " + listForm(remaining));
+    std::ranges::copy_if(bytes, std::back_inserter(remaining), [](std::uint8_t b) {
+        return b != kCarriageReturn && b != kUsbDeviceCommunicatorLineFeed;
+    });
+    logUsbDeviceCommunicator(label + " got filtered version: " + listForm(remaining));
     co_return remaining.empty() ? 0 : remaining.back();
 }
 
@@ -164,13 +166,13 @@ QCoro::Task<int> UsbDeviceCommunicator::setUpTenvo(std::shared_ptr<SerialPort> p
     int firmware = 0;
     std::exception_ptr failure;
     try {
-        log("Tenvo setup 1 " + std::to_string(port->inputWaiting()));
+        logUsbDeviceCommunicator("Tenvo setup 1 " + std::to_string(port->inputWaiting()));
         writeBounded(*port, DeviceCommands::stopLogging());
-        log("Tenvo setup 2 " + std::to_string(port->inputWaiting()));
+        logUsbDeviceCommunicator("Tenvo setup 2 " + std::to_string(port->inputWaiting()));
         co_await clock_.sleepFor(1s);
-        log("Tenvo setup 3 " + std::to_string(port->inputWaiting()));
+        logUsbDeviceCommunicator("Tenvo setup 3 " + std::to_string(port->inputWaiting()));
         co_await discardWholeSerialBuffer(port, clock_);
-        log("Tenvo setup 4 " + std::to_string(port->inputWaiting()));
+        logUsbDeviceCommunicator("Tenvo setup 4 " + std::to_string(port->inputWaiting()));
         firmware = co_await readSingleByteFirmwareVersion(port, "Tenvo");
         co_await discardWholeSerialBuffer(port, clock_);
         sendSetUpRate(*port, *device, BaseRate::ADS1220_50HZ_CS5530_60HZ);
@@ -234,11 +236,12 @@ QCoro::Task<StadexMetaData> UsbDeviceCommunicator::waitForPlateMetaData(
                 const StadexMetaData metaData = StadexMetaData::fromBytes(bytes);
                 co_await clock_.sleepFor(300ms);
                 writeImmediate(*port, DeviceCommands::startLogging());
-                log("Fetched metadata: " + metaData.toString());
+                logUsbDeviceCommunicator("Fetched metadata: " + metaData.toString());
                 co_return metaData;
             }
             if (!bytes.empty()) {
-                log("Invalid metadata response l=" + std::to_string(bytes.size()));
+                logUsbDeviceCommunicator("Invalid metadata response l=" +
+                                         std::to_string(bytes.size()));
                 writeImmediate(*port, DeviceCommands::startLogging());
                 throw DeviceError("Invalid metadata response");
             }
@@ -251,18 +254,18 @@ QCoro::Task<StadexMetaData> UsbDeviceCommunicator::waitForPlateMetaData(
 QCoro::Task<std::optional<std::vector<int>>> UsbDeviceCommunicator::requestAllAdcGains(
     std::shared_ptr<SerialPort> port) const {
     try {
-        log("Stopping logging for gain request...");
+        logUsbDeviceCommunicator("Stopping logging for gain request...");
         writeBounded(*port, DeviceCommands::stopLogging());
         co_await clock_.sleepFor(500ms);
 
-        log("Clearing buffer...");
+        logUsbDeviceCommunicator("Clearing buffer...");
         co_await discardWholeSerialBuffer(port, clock_);
         co_await clock_.sleepFor(500ms);
         co_await discardWholeSerialBuffer(port, clock_);
 
         const DeviceCommand request = DeviceCommands::getAllAdcGains();
-        log("Sending gain request command: " + listForm(request) + " (hex: " + hexForm(request) +
-            ")");
+        logUsbDeviceCommunicator("Sending gain request command: " + listForm(request) +
+                                 " (hex: " + hexForm(request) + ")");
         writeBounded(*port, request);
         co_await clock_.sleepFor(300ms);
 
@@ -271,23 +274,25 @@ QCoro::Task<std::optional<std::vector<int>>> UsbDeviceCommunicator::requestAllAd
         if (waiting == 8 || waiting == 2)
             bytes = port->blockingRead(waiting, kGainReadTimeout);
         if (bytes.size() != waiting || bytes.empty()) {
-            log("No gain response received (bytes available: " + std::to_string(waiting) + ")");
+            logUsbDeviceCommunicator(
+                "No gain response received (bytes available: " + std::to_string(waiting) + ")");
             writeBounded(*port, DeviceCommands::startLogging());
             co_return std::nullopt;
         }
-        log("Gain response received: " + std::to_string(bytes.size()) + " bytes");
-        log("Raw data: " + listForm(bytes));
-        log("Raw hex: " + hexForm(bytes));
+        logUsbDeviceCommunicator("Gain response received: " + std::to_string(bytes.size()) +
+                                 " bytes");
+        logUsbDeviceCommunicator("Raw data: " + listForm(bytes));
+        logUsbDeviceCommunicator("Raw hex: " + hexForm(bytes));
         std::vector<int> gains;
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
             gains.push_back(bytes[i] | (bytes[i + 1] << 8));
-        log("Parsed gains: " + listForm(gains));
+        logUsbDeviceCommunicator("Parsed gains: " + listForm(gains));
         writeBounded(*port, DeviceCommands::startLogging());
         co_return gains;
     } catch (const std::exception& e) {
-        log(std::string("Error requesting gains: ") + e.what());
+        logUsbDeviceCommunicator(std::string("Error requesting gains: ") + e.what());
     } catch (...) {
-        log("Error requesting gains: unknown error");
+        logUsbDeviceCommunicator("Error requesting gains: unknown error");
     }
     try {
         writeBounded(*port, DeviceCommands::startLogging());

@@ -10,10 +10,10 @@
 namespace vg {
 namespace {
 
-constexpr const char* kLogComponent = "UsbPollingManager";
+constexpr const char* kUsbPollingManagerComponent = "UsbPollingManager";
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
+void logUsbPollingManager(const std::string& message) {
+    DebugLog::write(kUsbPollingManagerComponent, message);
 }
 
 bool meansDeviceGone(const SerialPortError& error) {
@@ -54,7 +54,7 @@ void UsbPollingManager::startPolling() {
                 try {
                     handleTick(session);
                 } catch (const std::exception& e) {
-                    log(std::string("Poll failed: ") + e.what());
+                    logUsbPollingManager(std::string("Poll failed: ") + e.what());
                 }
             },
             Qt::QueuedConnection);
@@ -85,7 +85,7 @@ void UsbPollingManager::handleTick(std::uint64_t session) {
         handleReadFailure(e);
         return;
     } catch (const std::exception& e) {
-        log(std::string("Error reading from port: ") + e.what());
+        logUsbPollingManager(std::string("Error reading from port: ") + e.what());
         return;
     }
     // The bytes are parsed at once: bytes taken from the port are never left in a queue that
@@ -95,14 +95,14 @@ void UsbPollingManager::handleTick(std::uint64_t session) {
 }
 
 void UsbPollingManager::handleReadFailure(const SerialPortError& error) {
-    log(std::string("Error reading from port: ") + error.what());
+    logUsbPollingManager(std::string("Error reading from port: ") + error.what());
     if (meansDeviceGone(error)) {
         endConnection();
     } else if (!portStillListed()) {
-        log("Port " + port_->name() + " no longer available");
+        logUsbPollingManager("Port " + port_->name() + " no longer available");
         endConnection();
     } else if (++failedReadCount_ > maxFailedPolls) {
-        log("Port " + port_->name() + " keeps failing to read");
+        logUsbPollingManager("Port " + port_->name() + " keeps failing to read");
         endConnection();
     }
 }
@@ -116,14 +116,14 @@ bool UsbPollingManager::portStillListed() const {
             listed, [this](const SerialPortInfo& info) { return info.name == port_->name(); });
     } catch (const std::exception& e) {
         // Whether it is there cannot be told; reads that keep failing still end the link.
-        log(std::string("Error checking port validity: ") + e.what());
+        logUsbPollingManager(std::string("Error checking port validity: ") + e.what());
         return true;
     }
 }
 
 void UsbPollingManager::processData(std::vector<std::uint8_t> chunk) {
     if (failedPollCount_ > maxFailedPolls) {
-        log("Empty poll timeout");
+        logUsbPollingManager("Empty poll timeout");
         endConnection();
         return;
     }
@@ -148,7 +148,7 @@ void UsbPollingManager::processData(std::vector<std::uint8_t> chunk) {
     ++failedPollCount_;
     droppedLines_ += parse.errors.size();
     for (const std::string& error : parse.errors)
-        log("Error parsing data: " + error);
+        logUsbPollingManager("Error parsing data: " + error);
 }
 
 void UsbPollingManager::endConnection() {

@@ -20,11 +20,11 @@
 namespace vg {
 namespace {
 
-constexpr const char* kLogComponent = "UsbProvider";
+constexpr const char* kUsbProviderComponent = "UsbProvider";
 constexpr int kNewestUsbCableRevision = 2;
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
+void logUsbProvider(const std::string& message) {
+    DebugLog::write(kUsbProviderComponent, message);
 }
 
 // A connect failure of the link itself, shown to the user as it stands.
@@ -100,7 +100,7 @@ QCoro::Task<> UsbProvider::connect(AvailableUsbDevice entry) {
     }
     if (failure) {
         const std::string message = "Failed to connect to device " + textForm(failure);
-        log(message);
+        logUsbProvider(message);
         if (attempt == connectAttempt_)
             disconnectNow();
         std::exception_ptr dialogFailure;
@@ -123,11 +123,11 @@ QCoro::Task<> UsbProvider::setUpAndPoll(AvailableUsbDevice entry, std::uint64_t 
     std::shared_ptr<SerialPort> port = ports_.portByName(entry.portName());
     if (!port)
         throw ConnectFailure("No serial port named " + entry.portName());
-    log("connectBtnClicked. Port address: " + entry.portName() + " " + port->name());
+    logUsbProvider("connectBtnClicked. Port address: " + entry.portName() + " " + port->name());
     try {
         port->open();
     } catch (const SerialPortError& e) {
-        log(e.what());
+        logUsbProvider(e.what());
         isConnecting_ = false;
         emit changed();
         throw;
@@ -195,7 +195,7 @@ QCoro::Task<> UsbProvider::disconnect() {
 }
 
 void UsbProvider::disconnectNow() {
-    log("disconnecting... Port: " + (port_ ? port_->name() : std::string("null")));
+    logUsbProvider("disconnecting... Port: " + (port_ ? port_->name() : std::string("null")));
     container_.stopLogging();
     dropPollingManager();
     closePort();
@@ -218,7 +218,7 @@ void UsbProvider::closePort() {
     try {
         port_->close();
     } catch (const std::exception& e) {
-        log(std::string("Closing the port failed: ") + e.what());
+        logUsbProvider(std::string("Closing the port failed: ") + e.what());
     }
     port_.reset();
 }
@@ -233,7 +233,7 @@ QCoro::Task<> UsbProvider::sendSamplerateToDevice(SampleRate rate) {
 }
 
 void UsbProvider::sendCmd(std::span<const std::uint8_t> bytes) {
-    log("Sending command: " + byteListText(bytes));
+    logUsbProvider("Sending command: " + byteListText(bytes));
     if (!port_ || !isPortValid())
         throw DeviceError("USB port is not available or has become unresponsive");
     try {
@@ -242,7 +242,7 @@ void UsbProvider::sendCmd(std::span<const std::uint8_t> bytes) {
             throw DeviceError("Failed to write complete command to USB port");
     } catch (const std::exception& e) {
         const std::string text = textForm(e);
-        log("USB write error: " + text);
+        logUsbProvider("USB write error: " + text);
         throw DeviceError("Failed to send command to device: " + text);
     }
 }
@@ -255,16 +255,16 @@ bool UsbProvider::isPortValid() const {
         const std::vector<SerialPortInfo> listed = ports_.listPorts();
         if (std::ranges::none_of(
                 listed, [&name](const SerialPortInfo& info) { return info.name == name; })) {
-            log("Port " + name + " no longer available");
+            logUsbProvider("Port " + name + " no longer available");
             return false;
         }
         if (!port_->isOpen()) {
-            log("Port " + name + " is closed");
+            logUsbProvider("Port " + name + " is closed");
             return false;
         }
         return true;
     } catch (const std::exception& e) {
-        log(std::string("Error checking port validity: ") + e.what());
+        logUsbProvider(std::string("Error checking port validity: ") + e.what());
         return false;
     }
 }
@@ -299,7 +299,7 @@ QCoro::Task<> UsbProvider::scanForPorts() {
         clearAvailablePorts();
         availablePorts_ = withoutNewCables(co_await scanInBackground());
         emit changed();
-        log("USB port scan took: " + std::to_string(stopwatch.elapsed()) + "ms");
+        logUsbProvider("USB port scan took: " + std::to_string(stopwatch.elapsed()) + "ms");
     } catch (...) {
         failure = std::current_exception();
     }

@@ -9,7 +9,7 @@
 namespace vg {
 namespace {
 
-constexpr int kFirstMappingRow = 9;
+constexpr int kGolfFirstMappingRow = 9;
 
 const CellStyle& styleForDecimals(std::int64_t decimals) {
     if (decimals == 0)
@@ -51,7 +51,7 @@ void ExcelSaverGolf::writeAllGolfSwings(const Recording& recording, Sheet& sheet
         writeCell("impact time", label, 6, markers.impactTime.convertedValue(), sheet, 3);
         writeCell("swing end time", label, 7, markers.swingEndTime.convertedValue(), sheet, 3);
 
-        int row = kFirstMappingRow;
+        int row = kGolfFirstMappingRow;
         for (const GolfExcelMetricMapping& mapping : swing.metricTable.getExcelMappings()) {
             const Metric& metric = mapping.metric();
             writeCell(mapping.label(), label, row++, metric.rawValue, sheet, metric.decimals);

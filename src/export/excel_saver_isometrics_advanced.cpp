@@ -7,7 +7,7 @@
 namespace vg {
 namespace {
 
-constexpr int kFirstMappingRow = 8;
+constexpr int kIsometricFirstMappingRow = 8;
 
 // Returns the row below the last mapping row.
 int writeTrial(const IsometricTrial& trial, int labelColumn, MetricBlockWriter& block) {
@@ -18,7 +18,7 @@ int writeTrial(const IsometricTrial& trial, int labelColumn, MetricBlockWriter& 
     block.writeTextCell("force is negative", labelColumn, 5,
                         table.forceIsNegative ? "true" : "false");
 
-    int row = kFirstMappingRow;
+    int row = kIsometricFirstMappingRow;
     for (const ExcelMetricMapping& mapping : table.getExcelMappings()) {
         if (mapping.blankRowBefore())
             ++row;

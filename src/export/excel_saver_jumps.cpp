@@ -9,7 +9,7 @@ namespace vg {
 namespace {
 
 constexpr int kTimeDecimals = 3;
-constexpr int kFirstMappingRow = 16;
+constexpr int kJumpFirstMappingRow = 16;
 
 void writeJump(const SingleJumpResult& jump, int labelColumn, MetricBlockWriter& block) {
     const JumpPlotAnnotations& annotations = jump.plotAnnotations;
@@ -30,7 +30,7 @@ void writeJump(const SingleJumpResult& jump, int labelColumn, MetricBlockWriter&
     writeTime("peak force time", 13, "peak_force_time");
     writeTime("takeoff time", 14, "takeoff_time");
 
-    int row = kFirstMappingRow;
+    int row = kJumpFirstMappingRow;
     for (const JumpExcelMetricMapping& mapping : jump.metricTable.getExcelMappings())
         block.writeCellMetric(mapping.label, labelColumn, row++, mapping.metricGetter());
     block.writeCell("braking end time", labelColumn, row,

@@ -13,8 +13,8 @@ namespace {
 
 // The size of a worksheet; the library's column type is narrower than an int, so a place
 // beyond it is refused here rather than wrapped onto another cell.
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
+constexpr int kWorksheetRows = 1048576;
+constexpr int kWorksheetColumns = 16384;
 
 [[noreturn]] void failEncoding() {
     throw ExportError("Failed to encode excel file");
@@ -78,12 +78,12 @@ void fill(lxw_workbook* workbook, const Sheet& sheet) {
     FormatCache formats(workbook);
     for (const auto& [place, cell] : sheet.cells()) {
         const auto [row, column] = place;
-        if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
+        if (row < 0 || row >= kWorksheetRows || column < 0 || column >= kWorksheetColumns)
             failEncoding();
         writeCell(worksheet, row, column, cell, formats);
     }
     for (const auto& [column, width] : sheet.columnWidths()) {
-        if (column < 0 || column >= kMaxColumns)
+        if (column < 0 || column >= kWorksheetColumns)
             failEncoding();
         const auto c = static_cast<lxw_col_t>(column);
         check(worksheet_set_column(worksheet, c, c, width, nullptr));

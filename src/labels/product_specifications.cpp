@@ -8,7 +8,7 @@ namespace vg {
 
 namespace {
 
-void log(const QString& line) {
+void logProductSpecifications(const QString& line) {
     DebugLog::write(line.toStdString());
 }
 
@@ -33,10 +33,10 @@ std::optional<QString> parenthesisedColor(const QString& upper) {
 
 ProductSpecifications plateRow(bool grey) {
     if (grey) {
-        log(QStringLiteral("  Returning stadexGrey"));
+        logProductSpecifications(QStringLiteral("  Returning stadexGrey"));
         return ProductSpecifications::stadexGrey;
     }
-    log(QStringLiteral("  Returning stadexBlue (default)"));
+    logProductSpecifications(QStringLiteral("  Returning stadexBlue (default)"));
     return ProductSpecifications::stadexBlue;
 }
 
@@ -113,15 +113,18 @@ std::optional<ProductSpecifications> ProductSpecifications::getSpecs(
     if (color) {
         upperColor = color->toUpper();
     }
-    log(QStringLiteral("ProductSpecifications.getSpecs called with:"));
-    log(QStringLiteral("  deviceType: ") + deviceType + QStringLiteral(" (upper: ") + upper + u')');
-    log(QStringLiteral("  color: ") + color.value_or(QStringLiteral("null")) +
-        QStringLiteral(" (upper: ") + upperColor.value_or(QStringLiteral("null")) + u')');
+    logProductSpecifications(QStringLiteral("ProductSpecifications.getSpecs called with:"));
+    logProductSpecifications(QStringLiteral("  deviceType: ") + deviceType +
+                             QStringLiteral(" (upper: ") + upper + u')');
+    logProductSpecifications(QStringLiteral("  color: ") + color.value_or(QStringLiteral("null")) +
+                             QStringLiteral(" (upper: ") +
+                             upperColor.value_or(QStringLiteral("null")) + u')');
 
     if (!upperColor && upper.contains(u'(') && upper.contains(u')')) {
         upperColor = parenthesisedColor(upper);
         if (upperColor) {
-            log(QStringLiteral("  Extracted color from deviceType: ") + *upperColor);
+            logProductSpecifications(QStringLiteral("  Extracted color from deviceType: ") +
+                                     *upperColor);
         }
     }
 
@@ -131,8 +134,8 @@ std::optional<ProductSpecifications> ProductSpecifications::getSpecs(
         }
         // "GR" alone decides: it already covers "GREY" and "GRAY" (and, as it happens, green).
         const bool grey = upperColor->contains(QLatin1StringView("GR"));
-        log(QStringLiteral("  Checking if color matches Grey: ") +
-            (grey ? QStringLiteral("true") : QStringLiteral("false")));
+        logProductSpecifications(QStringLiteral("  Checking if color matches Grey: ") +
+                                 (grey ? QStringLiteral("true") : QStringLiteral("false")));
         return plateRow(grey);
     }
     if (upper.contains(QLatin1StringView("ADLOX"))) {

@@ -12,14 +12,14 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kLogComponent = "ChoiceProvider";
+constexpr const char* kChoiceProviderComponent = "ChoiceProvider";
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
+void logChoiceProvider(const std::string& message) {
+    DebugLog::write(kChoiceProviderComponent, message);
 }
 
 void runDetached(QCoro::Task<> task, std::string what) {
-    vg::runDetached(std::move(task), kLogComponent, std::move(what));
+    vg::runDetached(std::move(task), kChoiceProviderComponent, std::move(what));
 }
 
 template <typename T>
@@ -68,10 +68,10 @@ QCoro::Task<> ChoiceProvider::handleChannelModeSwitch(AnalysisType oldType, Anal
         oldType == AnalysisType::centerOfPressure && newType != AnalysisType::centerOfPressure;
     if (entering) {
         co_await devices_->bleProvider().setChannelMode(true);
-        log("Enabled individual channel mode for CoP analysis");
+        logChoiceProvider("Enabled individual channel mode for CoP analysis");
     } else if (leaving) {
         co_await devices_->bleProvider().setChannelMode(false);
-        log("Disabled individual channel mode, back to combined mode");
+        logChoiceProvider("Disabled individual channel mode, back to combined mode");
     }
 }
 
@@ -154,7 +154,8 @@ void ChoiceProvider::setChosenTeam(std::optional<Team> team) {
         if (first != athletes.end()) {
             setChosenAthlete(first->id);
         } else {
-            log("No athletes found in team " + team->name + " - setting chosenAthlete to null");
+            logChoiceProvider("No athletes found in team " + team->name +
+                              " - setting chosenAthlete to null");
             setChosenAthlete(std::nullopt);
         }
     }
@@ -175,7 +176,7 @@ std::optional<AthleteMetadata> ChoiceProvider::chosenAthlete() const {
 }
 
 void ChoiceProvider::setChosenAthlete(std::optional<std::string> athleteId) {
-    log("Setting chosen athlete to " + athleteId.value_or("null"));
+    logChoiceProvider("Setting chosen athlete to " + athleteId.value_or("null"));
     const AthleteMetadata* athlete = athleteId ? organisationAthlete(*athleteId) : nullptr;
     storedAthlete_ = athlete != nullptr ? std::optional(*athlete) : std::nullopt;
     emit changed();

@@ -16,8 +16,8 @@ namespace vg {
 
 namespace {
 
-constexpr int kPadding = 24;
-constexpr int kGap = 16;
+constexpr int kAccessoryLabelDialogPadding = 24;
+constexpr int kAccessoryLabelDialogGap = 16;
 
 QPushButton* stepButton(const QString& text, const QString& objectName) {
     auto* button = new QPushButton(text);
@@ -39,8 +39,9 @@ AccessoryLabelDialog::AccessoryLabelDialog(AccessoryLabelDialogState::Services s
     setObjectName(QString::fromLatin1(dialogName));
     setFixedWidth(dialogWidth);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kGap);
+    column->setContentsMargins(kAccessoryLabelDialogPadding, kAccessoryLabelDialogPadding,
+                               kAccessoryLabelDialogPadding, kAccessoryLabelDialogPadding);
+    column->setSpacing(kAccessoryLabelDialogGap);
     column->addLayout(buildHeader(std::move(close)));
     column->addWidget(buildSizeLine());
     column->addWidget(buildProductChoice());
@@ -139,7 +140,7 @@ QWidget* AccessoryLabelDialog::buildDetails() {
     QFrame* box = LabelViewStyle::panel(QStringLiteral("accessory_label_details"), colors::panel);
     details_ = box;
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(kGap, 12, kGap, 12);
+    column->setContentsMargins(kAccessoryLabelDialogGap, 12, kAccessoryLabelDialogGap, 12);
     column->setSpacing(4);
     column->addWidget(LabelViewStyle::text(QStringLiteral("Product Details:"), 14, true,
                                            QStringLiteral("accessory_label_details_heading")));

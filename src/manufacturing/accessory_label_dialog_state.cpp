@@ -12,7 +12,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kComponent = "AccessoryLabelDialog";
+constexpr const char* kAccessoryLabelDialogStateComponent = "AccessoryLabelDialog";
 
 }  // namespace
 
@@ -73,7 +73,7 @@ QCoro::Task<> AccessoryLabelDialogState::printLabel() {
         co_return;
     }
     if (failure) {
-        DebugLog::write(kComponent, "Print failed: " + *failure);
+        DebugLog::write(kAccessoryLabelDialogStateComponent, "Print failed: " + *failure);
         showErrorSnackbar(dialogs, QStringLiteral("Error: ") + QString::fromStdString(*failure));
     } else if (sent == quantity) {
         showSuccessSnackbar(dialogs, QStringLiteral("%1 label%2 sent to printer for %3")
@@ -110,7 +110,7 @@ QCoro::Task<> AccessoryLabelDialogState::saveAsPdf() {
         co_return;
     }
     if (failure) {
-        DebugLog::write(kComponent, "Save failed: " + *failure);
+        DebugLog::write(kAccessoryLabelDialogStateComponent, "Save failed: " + *failure);
         showErrorSnackbar(dialogs_, QStringLiteral("Error: ") + QString::fromStdString(*failure));
     } else if (saved) {
         showSuccessSnackbar(dialogs_,
@@ -127,8 +127,8 @@ QCoro::Task<> AccessoryLabelDialogState::showPreview() {
     }
     QCoro::Task<> preview =
         labels_.showPrintPreviewFromSpecs(LabelScreenSupport::accessoryRequest(*selectedProduct_));
-    QCoro::Task<> guarded =
-        LabelScreenSupport::guardPreview(std::move(preview), dialogs_, kComponent);
+    QCoro::Task<> guarded = LabelScreenSupport::guardPreview(std::move(preview), dialogs_,
+                                                             kAccessoryLabelDialogStateComponent);
     co_await std::move(guarded);
 }
 

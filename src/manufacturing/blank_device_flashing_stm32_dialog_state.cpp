@@ -7,10 +7,10 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kComponent = "BlankDeviceFlashing";
+constexpr const char* kBlankDeviceFlashingStm32DialogStateComponent = "BlankDeviceFlashing";
 
-void log(const QString& line) {
-    DebugLog::write(kComponent, line.toStdString());
+void logBlankDeviceFlashingStm32DialogState(const QString& line) {
+    DebugLog::write(kBlankDeviceFlashingStm32DialogStateComponent, line.toStdString());
 }
 
 QString listText(const QStringList& names) {
@@ -50,9 +50,11 @@ void BlankDeviceFlashingStm32DialogState::startPolling() {
         initialPorts_ = currentPorts(nullptr);
     } catch (const std::exception& error) {
         initialPorts_.clear();
-        log(QStringLiteral("Error listing ports: ") + QString::fromUtf8(error.what()));
+        logBlankDeviceFlashingStm32DialogState(QStringLiteral("Error listing ports: ") +
+                                               QString::fromUtf8(error.what()));
     }
-    log(QStringLiteral("Initial ports before disconnection: ") + listText(initialPorts_));
+    logBlankDeviceFlashingStm32DialogState(QStringLiteral("Initial ports before disconnection: ") +
+                                           listText(initialPorts_));
     deviceDetected_ = false;
     emit changed();
     polling_.start([this] { checkForNewDevice(); });
@@ -62,38 +64,44 @@ void BlankDeviceFlashingStm32DialogState::checkForNewDevice() {
     try {
         std::vector<SerialPortInfo> infos;
         const QStringList current = currentPorts(&infos);
-        log(QStringLiteral("Current ports: ") + listText(current));
+        logBlankDeviceFlashingStm32DialogState(QStringLiteral("Current ports: ") +
+                                               listText(current));
         for (const SerialPortInfo& port : infos) {
             const std::optional<QString> bridge = bridgeName(port);
             if (!bridge)
                 continue;
             const QString name = QString::fromStdString(port.name);
-            log(QStringLiteral("Found %1 device on port: %2 (VID: %3, PID: %4)")
+            logBlankDeviceFlashingStm32DialogState(
+                QStringLiteral("Found %1 device on port: %2 (VID: %3, PID: %4)")
                     .arg(*bridge, name, QString::number(*port.usbVendorId, 16),
                          QString::number(*port.usbProductId, 16)));
             if (!initialPorts_.contains(name)) {
-                log(QStringLiteral("This is a new/reconnected device!"));
+                logBlankDeviceFlashingStm32DialogState(
+                    QStringLiteral("This is a new/reconnected device!"));
                 polling_.stop();
                 onDeviceDetected();
                 return;
             }
-            log(QStringLiteral(
+            logBlankDeviceFlashingStm32DialogState(QStringLiteral(
                 "Device was already present in initial scan, waiting for disconnect/reconnect..."));
         }
         bool anyMissing = false;
         for (const QString& name : initialPorts_) {
             if (!current.contains(name)) {
                 anyMissing = true;
-                log(QStringLiteral("Port ") + name +
+                logBlankDeviceFlashingStm32DialogState(
+                    QStringLiteral("Port ") + name +
                     QStringLiteral(" disappeared - device was disconnected"));
             }
         }
         if (anyMissing && current.size() < initialPorts_.size()) {
             initialPorts_ = current;
-            log(QStringLiteral("Updated initial ports after disconnect: ") + listText(current));
+            logBlankDeviceFlashingStm32DialogState(
+                QStringLiteral("Updated initial ports after disconnect: ") + listText(current));
         }
     } catch (const std::exception& error) {
-        log(QStringLiteral("Error during device polling: ") + QString::fromUtf8(error.what()));
+        logBlankDeviceFlashingStm32DialogState(QStringLiteral("Error during device polling: ") +
+                                               QString::fromUtf8(error.what()));
     }
 }
 

@@ -14,7 +14,7 @@ namespace vg {
 
 namespace {
 constexpr int kWidth = 360;
-constexpr int kPadding = 24;
+constexpr int kDeviceChoiceDialogPadding = 24;
 }  // namespace
 
 DeviceChoiceDialog::DeviceChoiceDialog(const std::vector<AvailableUsbDevice>& devices,
@@ -53,7 +53,8 @@ DeviceChoiceDialog::DeviceChoiceDialog(const std::vector<AvailableUsbDevice>& de
     buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding / 2);
+    layout->setContentsMargins(kDeviceChoiceDialogPadding, kDeviceChoiceDialogPadding,
+                               kDeviceChoiceDialogPadding, kDeviceChoiceDialogPadding / 2);
     layout->setSpacing(12);
     layout->addWidget(LabelViewStyle::text(QStringLiteral("Select Device"), 20, true,
                                            QStringLiteral("select_device_title")));

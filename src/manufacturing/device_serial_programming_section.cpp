@@ -25,7 +25,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kComponent = "DeviceSerialProgramming";
+constexpr const char* kDeviceSerialProgrammingSectionComponent = "DeviceSerialProgramming";
 constexpr QRgb warningOrange = 0xFFFF9800;
 
 QLabel* box(const QString& name, QRgb fill, QRgb textColor) {
@@ -90,8 +90,10 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
                                                QStringLiteral("Scanning..."),
                                                QStringLiteral("serial_section_scan"));
     body->addWidget(scan_, 0, Qt::AlignLeft);
-    connect(scan_, &QPushButton::clicked, state,
-            [state] { runDetached(state->scanDevices(), kComponent, "Scanning devices"); });
+    connect(scan_, &QPushButton::clicked, state, [state] {
+        runDetached(state->scanDevices(), kDeviceSerialProgrammingSectionComponent,
+                    "Scanning devices");
+    });
 
     layout->addWidget(stepBox(2, QStringLiteral("Step 2: Select Device"), &body));
     cableNote_ =
@@ -162,7 +164,8 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
     connect(serial_, &QLineEdit::textEdited, state,
             &DeviceSerialProgrammingSectionState::setSerialText);
     connect(generate_, &QPushButton::clicked, state, [state] {
-        runDetached(state->generateNextSerialNumber(), kComponent, "Generating a serial");
+        runDetached(state->generateNextSerialNumber(), kDeviceSerialProgrammingSectionComponent,
+                    "Generating a serial");
     });
     colorRow_ = new QWidget;
     auto* colorLayout = new QVBoxLayout(colorRow_);
@@ -220,8 +223,8 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(warningOrange)));
     body->addWidget(programNote_);
     connect(program_, &QPushButton::clicked, state, [state] {
-        runDetached(DeviceSerialProgrammingSectionState::programDevice(state), kComponent,
-                    "Programming");
+        runDetached(DeviceSerialProgrammingSectionState::programDevice(state),
+                    kDeviceSerialProgrammingSectionComponent, "Programming");
     });
 
     status_ = box(QStringLiteral("serial_section_status"), 0x334CAF50, 0xFF81C784);
@@ -246,8 +249,10 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
 
     connect(state_, &DeviceSerialProgrammingSectionState::changed, this,
             &DeviceSerialProgrammingSection::refresh);
-    runDetached(state_->initializeProgrammer(), kComponent, "Starting the programmer");
-    runDetached(state_->loadRecentSerialNumbers(), kComponent, "Loading recent serial numbers");
+    runDetached(state_->initializeProgrammer(), kDeviceSerialProgrammingSectionComponent,
+                "Starting the programmer");
+    runDetached(state_->loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionComponent,
+                "Loading recent serial numbers");
     refresh();
 }
 

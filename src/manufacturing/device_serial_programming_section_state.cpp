@@ -15,14 +15,10 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kComponent = "DeviceSerialProgramming";
+constexpr const char* kDeviceSerialProgrammingSectionStateComponent = "DeviceSerialProgramming";
 
-void log(const std::string& line) {
-    DebugLog::write(kComponent, line);
-}
-
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
+void logDeviceSerialProgrammingSectionState(const std::string& line) {
+    DebugLog::write(kDeviceSerialProgrammingSectionStateComponent, line);
 }
 
 DeviceType cloudType(DeviceType type) {
@@ -104,7 +100,8 @@ bool DeviceSerialProgrammingSectionState::isReady() const {
 }
 
 bool DeviceSerialProgrammingSectionState::isRename() const {
-    return selected_ && named(*selected_) && text(*selected_->serialNumber) != serial_;
+    return selected_ && named(*selected_) &&
+           QString::fromStdString(*selected_->serialNumber) != serial_;
 }
 
 void DeviceSerialProgrammingSectionState::set(std::optional<QString>& field,
@@ -162,8 +159,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::initializeProgrammer() {
                             "No supported USB-to-serial chip detected. Please connect a device."));
     } catch (...) {
         if (self)
-            set(error_,
-                QStringLiteral("Failed to initialize programmer: ") + text(currentFailureText()));
+            set(error_, QStringLiteral("Failed to initialize programmer: ") +
+                            QString::fromStdString(currentFailureText()));
     }
 }
 
@@ -178,7 +175,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::loadRecentSerialNumbers() {
             emit changed();
         }
     } catch (...) {
-        log("Failed to load recent serial numbers: " + currentFailureText());
+        logDeviceSerialProgrammingSectionState("Failed to load recent serial numbers: " +
+                                               currentFailureText());
     }
 }
 
@@ -203,7 +201,7 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::scanDevices() {
         co_return;
     scanning_ = false;
     if (failure) {
-        error_ = QStringLiteral("Failed to scan devices: ") + text(*failure);
+        error_ = QStringLiteral("Failed to scan devices: ") + QString::fromStdString(*failure);
         status_.reset();
         emit changed();
         co_return;
@@ -253,12 +251,13 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     if (!self)
         co_return;
     if (failure) {
-        log("Failed to get next serial from service: " + *failure);
+        logDeviceSerialProgrammingSectionState("Failed to get next serial from service: " +
+                                               *failure);
         set(error_, QStringLiteral("Failed to generate serial number. Please check your internet "
                                    "connection and try again."));
         co_return;
     }
-    serial_ = text(next);
+    serial_ = QString::fromStdString(next);
     set(error_, std::nullopt);
 }
 
@@ -269,14 +268,16 @@ void DeviceSerialProgrammingSectionState::onDeviceTypeChanged(DeviceType type) {
         color_.reset();
     emit changed();
     if (serial_.isEmpty())
-        runDetached(generateNextSerialNumber(), kComponent, "Generating a serial number");
-    runDetached(loadRecentSerialNumbers(), kComponent, "Loading recent serial numbers");
+        runDetached(generateNextSerialNumber(), kDeviceSerialProgrammingSectionStateComponent,
+                    "Generating a serial number");
+    runDetached(loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
+                "Loading recent serial numbers");
 }
 
 void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& device) {
     selected_ = device;
     if (named(device)) {
-        serial_ = text(*device.serialNumber);
+        serial_ = QString::fromStdString(*device.serialNumber);
         const QString upper = serial_.toUpper();
         if (upper.startsWith("PLATE"))
             type_ = DeviceType::plate;
@@ -286,7 +287,7 @@ void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& devic
             type_ = DeviceType::nordic;
         else if (upper.startsWith("CABLE"))
             type_ = DeviceType::cable;
-        product_ = text(device.friendlyName);
+        product_ = QString::fromStdString(device.friendlyName);
     }
     emit changed();
 }
@@ -304,7 +305,7 @@ QCoro::Task<std::optional<std::string>> DeviceSerialProgrammingSectionState::rec
         co_await shared->serials.recordSerialNumber(serial, cloudType(type), extra);
     } catch (...) {
         failure = currentFailureText();
-        log("Failed to record serial to Firebase: " + *failure);
+        logDeviceSerialProgrammingSectionState("Failed to record serial to Firebase: " + *failure);
     }
     co_return failure;
 }
@@ -315,12 +316,15 @@ void DeviceSerialProgrammingSectionState::afterSuccess(
     // The device holds the serial now: a lost record must be seen, or the generator offers
     // the same number again.
     if (recordFailure)
-        error_ = QStringLiteral("Failed to record serial number: ") + text(*recordFailure);
+        error_ = QStringLiteral("Failed to record serial number: ") +
+                 QString::fromStdString(*recordFailure);
     emit changed();
     // Without the record the generator would offer the number just programmed.
     if (autoIncrement_ && !recordFailure)
-        runDetached(generateNextSerialNumber(), kComponent, "Generating a serial number");
-    runDetached(loadRecentSerialNumbers(), kComponent, "Loading recent serial numbers");
+        runDetached(generateNextSerialNumber(), kDeviceSerialProgrammingSectionStateComponent,
+                    "Generating a serial number");
+    runDetached(loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
+                "Loading recent serial numbers");
 }
 
 QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
@@ -368,9 +372,9 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
     if (!programmed) {
         if (state) {
             state->programming_ = false;
-            state->error_ =
-                QStringLiteral("Failed to program device: ") +
-                (failure ? text(*failure) : QStringLiteral("Exception: Failed to program device"));
+            state->error_ = QStringLiteral("Failed to program device: ") +
+                            (failure ? QString::fromStdString(*failure)
+                                     : QStringLiteral("Exception: Failed to program device"));
             state->set(state->status_, std::nullopt);
         }
         co_return;
@@ -389,7 +393,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
         QPointer<DeviceSerialProgrammingSectionState> later = state;
         clock.callAfter(rescanDelay, state, [later] {
             if (later)
-                runDetached(later->scanDevices(), kComponent, "Scanning devices");
+                runDetached(later->scanDevices(), kDeviceSerialProgrammingSectionStateComponent,
+                            "Scanning devices");
         });
     }
 }
@@ -406,7 +411,7 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
             if (state)
                 state->set(state->error_,
                            QStringLiteral("Failed to initialize ESP32 programmer: ") +
-                               text(currentFailureText()));
+                               QString::fromStdString(currentFailureText()));
             co_return;
         }
         if (!state)
@@ -434,11 +439,11 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
             throw Failure("No COM ports found. Please connect Tenvo via USB.");
         std::optional<QString> port;
         if (ports.size() == 1) {
-            port = text(ports.front());
+            port = QString::fromStdString(ports.front());
         } else {
             QStringList names;
             for (const std::string& name : ports)
-                names << text(name);
+                names << QString::fromStdString(name);
             if (choosePort)
                 port = co_await choosePort(names);
         }
@@ -459,7 +464,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
         if (state) {
             state->programming_ = false;
             if (failure)
-                state->error_ = QStringLiteral("Failed to program Tenvo: ") + text(*failure);
+                state->error_ =
+                    QStringLiteral("Failed to program Tenvo: ") + QString::fromStdString(*failure);
             state->set(state->status_, std::nullopt);
         }
         co_return;

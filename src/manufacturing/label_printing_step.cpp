@@ -17,8 +17,8 @@
 namespace vg {
 
 namespace {
-constexpr int kPadding = 24;
-constexpr int kGap = 16;
+constexpr int kLabelPrintingStepPadding = 24;
+constexpr int kLabelPrintingStepGap = 16;
 }  // namespace
 
 const QStringList LabelPrintingStep::informationLines = {
@@ -78,8 +78,9 @@ QWidget* LabelPrintingStep::buildContent() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("label_step_content"));
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kGap);
+    column->setContentsMargins(kLabelPrintingStepPadding, kLabelPrintingStepPadding,
+                               kLabelPrintingStepPadding, kLabelPrintingStepPadding);
+    column->setSpacing(kLabelPrintingStepGap);
     column->addWidget(LabelViewStyle::text(QStringLiteral("Print Device Label"), 22, true,
                                            QStringLiteral("label_step_title")));
     column->addWidget(buildSerialCard());
@@ -120,8 +121,9 @@ QWidget* LabelPrintingStep::buildSerialCard() {
     texts->addWidget(serial_);
     texts->addWidget(deviceName_);
     auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(kGap, kGap, kGap, kGap);
-    row->setSpacing(kGap);
+    row->setContentsMargins(kLabelPrintingStepGap, kLabelPrintingStepGap, kLabelPrintingStepGap,
+                            kLabelPrintingStepGap);
+    row->setSpacing(kLabelPrintingStepGap);
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addLayout(texts, 1);
     return card;
@@ -130,7 +132,8 @@ QWidget* LabelPrintingStep::buildSerialCard() {
 QWidget* LabelPrintingStep::buildInformation() {
     QFrame* box = LabelViewStyle::panel(QStringLiteral("label_step_info"), colors::dialog);
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(kGap, kGap, kGap, kGap);
+    column->setContentsMargins(kLabelPrintingStepGap, kLabelPrintingStepGap, kLabelPrintingStepGap,
+                               kLabelPrintingStepGap);
     column->setSpacing(8);
     column->addWidget(LabelViewStyle::text(QStringLiteral("Label Printing Information"), 15, true,
                                            QStringLiteral("label_step_info_heading")));

@@ -15,7 +15,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kComponent = "LabelPrintingStep";
+constexpr const char* kLabelPrintingStepStateComponent = "LabelPrintingStep";
 
 // The pages a plan makes, as the success messages name them.
 enum class Contents { plateWithPair, plateAlone, plateWithLogistics, groinDevice, otherDevice };
@@ -257,7 +257,8 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
     }
     const bool print = action == Action::print;
     if (failure) {
-        DebugLog::write(kComponent, (print ? "Print failed: " : "Save failed: ") + *failure);
+        DebugLog::write(kLabelPrintingStepStateComponent,
+                        (print ? "Print failed: " : "Save failed: ") + *failure);
         showErrorSnackbar(dialogs_, (print ? QStringLiteral("Error printing label: ")
                                            : QStringLiteral("Error saving label: ")) +
                                         QString::fromStdString(*failure));
@@ -278,8 +279,8 @@ QCoro::Task<> LabelPrintingStepState::showPreview() {
         co_return;
     }
     QCoro::Task<> preview = previewPlan(labels_, currentPlan(*serial), *serial);
-    QCoro::Task<> guarded =
-        LabelScreenSupport::guardPreview(std::move(preview), dialogs_, kComponent);
+    QCoro::Task<> guarded = LabelScreenSupport::guardPreview(std::move(preview), dialogs_,
+                                                             kLabelPrintingStepStateComponent);
     co_await std::move(guarded);
 }
 

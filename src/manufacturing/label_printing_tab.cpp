@@ -21,8 +21,8 @@ namespace vg {
 
 namespace {
 
-constexpr int kPadding = 24;
-constexpr int kGap = 16;
+constexpr int kLabelPrintingTabPadding = 24;
+constexpr int kLabelPrintingTabGap = 16;
 
 QString fieldSheet() {
     return QStringLiteral(
@@ -40,7 +40,8 @@ LabelPrintingTab::LabelPrintingTab(LabelPrintingTabState::Services services, QWi
     setObjectName(QStringLiteral("label_printing_tab"));
     auto* content = new QWidget;
     auto* centred = new QHBoxLayout(content);
-    centred->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    centred->setContentsMargins(kLabelPrintingTabPadding, kLabelPrintingTabPadding,
+                                kLabelPrintingTabPadding, kLabelPrintingTabPadding);
     centred->addStretch(1);
     centred->addWidget(buildCard(), 100, Qt::AlignTop);
     centred->addStretch(1);
@@ -66,7 +67,8 @@ QWidget* LabelPrintingTab::buildCard() {
     QFrame* card = LabelViewStyle::panel(QStringLiteral("label_tab_card"), colors::panel);
     card->setMaximumWidth(maxCardWidth);
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kLabelPrintingTabPadding, kLabelPrintingTabPadding,
+                               kLabelPrintingTabPadding, kLabelPrintingTabPadding);
     column->setSpacing(12);
     column->addWidget(LabelViewStyle::text(QStringLiteral("Serial Number Label Printing"), 20, true,
                                            QStringLiteral("label_tab_title")));
@@ -186,7 +188,7 @@ QWidget* LabelPrintingTab::buildLogisticsPanel() {
     QFrame* panel = LabelViewStyle::panel(QStringLiteral("label_tab_logistics"), colors::dialog);
     logisticsPanel_ = panel;
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(kGap, 12, kGap, 12);
+    column->setContentsMargins(kLabelPrintingTabGap, 12, kLabelPrintingTabGap, 12);
     column->setSpacing(8);
     logistics_ = new QCheckBox(QStringLiteral("Include Logistics Label (for shipping box)"));
     logistics_->setObjectName(QStringLiteral("label_tab_include_logistics"));

@@ -16,7 +16,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kComponent = "LabelPrintingTab";
+constexpr const char* kLabelPrintingTabStateComponent = "LabelPrintingTab";
 
 QString describe(const AvailableUsbDevice& device) {
     return QString::fromStdString(device.serialNumber()) + QStringLiteral(" (") +
@@ -84,7 +84,7 @@ QCoro::Task<> LabelPrintingTabState::detectSerialNumber() {
         ports = ports_.listPorts();
     } catch (...) {
         const std::string failure = currentFailureText();
-        DebugLog::write(kComponent, "Detect failed: " + failure);
+        DebugLog::write(kLabelPrintingTabStateComponent, "Detect failed: " + failure);
         showErrorSnackbar(dialogs_, QStringLiteral("Error: ") + QString::fromStdString(failure));
         co_return;
     }
@@ -228,7 +228,8 @@ QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
         co_return;
     }
     if (failure) {
-        DebugLog::write(kComponent, (print ? "Print failed: " : "Save failed: ") + *failure);
+        DebugLog::write(kLabelPrintingTabStateComponent,
+                        (print ? "Print failed: " : "Save failed: ") + *failure);
         showErrorSnackbar(dialogs_, (print ? QStringLiteral("Error printing label: ")
                                            : QStringLiteral("Error saving label: ")) +
                                         QString::fromStdString(*failure));
@@ -243,8 +244,8 @@ QCoro::Task<> LabelPrintingTabState::showPreview() {
                                 ? labels_.showPrintPreviewFromSpecs(
                                       LabelScreenSupport::accessoryRequest(*selectedAccessory_))
                                 : labels_.showPrintPreview(deviceRequest());
-    QCoro::Task<> guarded =
-        LabelScreenSupport::guardPreview(std::move(preview), dialogs_, kComponent);
+    QCoro::Task<> guarded = LabelScreenSupport::guardPreview(std::move(preview), dialogs_,
+                                                             kLabelPrintingTabStateComponent);
     co_await std::move(guarded);
 }
 

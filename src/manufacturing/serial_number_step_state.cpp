@@ -17,10 +17,10 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kComponent = "SerialNumberStep";
+constexpr const char* kSerialNumberStepStateComponent = "SerialNumberStep";
 
-void log(const std::string& line) {
-    DebugLog::write(kComponent, line);
+void logSerialNumberStepState(const std::string& line) {
+    DebugLog::write(kSerialNumberStepStateComponent, line);
 }
 
 std::optional<std::string> bridgeProductName(DeviceType type) {
@@ -171,7 +171,7 @@ QCoro::Task<> SerialNumberStepState::scanPorts() {
         if (!selectedPort_ && !ports_.isEmpty())
             selectedPort_ = ports_.front();
     } catch (...) {
-        log("Port scan failed: " + currentFailureText());
+        logSerialNumberStepState("Port scan failed: " + currentFailureText());
     }
     scanning_ = false;
     emit changed();
@@ -195,7 +195,7 @@ QCoro::Task<> SerialNumberStepState::loadRecentSerialNumbers() {
     if (!self)
         co_return;
     if (failure) {
-        log("Failed to load recent serial numbers: " + *failure);
+        logSerialNumberStepState("Failed to load recent serial numbers: " + *failure);
         services_.workflow.setError(
             "Warning: Could not load recent serial numbers from cloud.\nError: " + *failure);
     } else {
@@ -225,7 +225,7 @@ QCoro::Task<> SerialNumberStepState::generateNextSerialNumber() {
     if (!self)
         co_return;
     if (failure) {
-        log("Cloud serial number fetch failed: " + *failure);
+        logSerialNumberStepState("Cloud serial number fetch failed: " + *failure);
         services_.workflow.setError(
             "ERROR: Cannot auto-generate serial number - cloud service unavailable.\n\nThis "
             "prevents duplicate serial numbers. Please:\n1. Check your internet connection\n2. "
@@ -325,7 +325,7 @@ QCoro::Task<bool> SerialNumberStepState::programBridge(std::shared_ptr<Shared> s
         const bool done = co_await shared->bridge->programDevice(devices.front().index, config);
         co_return done;
     } catch (...) {
-        log("Failed to program device: " + currentFailureText());
+        logSerialNumberStepState("Failed to program device: " + currentFailureText());
         throw;
     }
 }
@@ -339,16 +339,19 @@ QCoro::Task<bool> SerialNumberStepState::programEsp32(std::shared_ptr<Shared> sh
             throw Failure("Invalid ESP32 device serial number format");
         if (port.empty())
             throw Failure("No COM port selected. Please select a port.");
-        log("Programming ESP32 device serial: " + serial + " on port: " + port);
+        logSerialNumberStepState("Programming ESP32 device serial: " + serial +
+                                 " on port: " + port);
         std::shared_ptr<ESP32Programmer> esp32 = shared->esp32;
-        const bool done = co_await esp32->flashSerialNumberToNvs(
-            port, serial, [](const std::string& status) { log("NVS Flash Status: " + status); });
+        const bool done =
+            co_await esp32->flashSerialNumberToNvs(port, serial, [](const std::string& status) {
+                logSerialNumberStepState("NVS Flash Status: " + status);
+            });
         if (!done)
             throw Failure("Failed to program NVS partition");
-        log("✓ ESP32 device serial number programmed successfully");
+        logSerialNumberStepState("✓ ESP32 device serial number programmed successfully");
         co_return true;
     } catch (...) {
-        log("Failed to program ESP32 device serial: " + currentFailureText());
+        logSerialNumberStepState("Failed to program ESP32 device serial: " + currentFailureText());
     }
     co_return false;
 }

@@ -10,7 +10,7 @@ namespace vg {
 
 namespace {
 
-constexpr int kPadding = 8;
+constexpr int kTwoLineItemDelegatePadding = 8;
 constexpr int kLineGap = 2;
 constexpr QRgb kSubtitleGrey = 0xFF9E9E9E;
 
@@ -35,7 +35,9 @@ void TwoLineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 
     painter->save();
-    const QRect area = option.rect.adjusted(kPadding, kPadding / 2, -kPadding, -kPadding / 2);
+    const QRect area =
+        option.rect.adjusted(kTwoLineItemDelegatePadding, kTwoLineItemDelegatePadding / 2,
+                             -kTwoLineItemDelegatePadding, -kTwoLineItemDelegatePadding / 2);
     const QFontMetrics titleMetrics(option.font);
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     painter->setFont(option.font);
@@ -62,12 +64,12 @@ QSize TwoLineItemDelegate::sizeHint(const QStyleOptionViewItem& option,
     const QString subtitle = index.data(subtitleRole).toString();
     const QFontMetrics smallMetrics(subtitleFont(option.font));
     int width = titleMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
-    int height = titleMetrics.height() + kPadding;
+    int height = titleMetrics.height() + kTwoLineItemDelegatePadding;
     if (!subtitle.isEmpty()) {
         width = std::max(width, smallMetrics.horizontalAdvance(subtitle));
         height += kLineGap + smallMetrics.height();
     }
-    return {width + 2 * kPadding, height};
+    return {width + 2 * kTwoLineItemDelegatePadding, height};
 }
 
 }  // namespace vg

@@ -17,10 +17,6 @@ namespace {
 
 const QString readyStatus = QStringLiteral("Ready to flash bootloader");
 
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
-
 }  // namespace
 
 BootloaderFlowVariant BootloaderFlowVariant::tab() {
@@ -59,7 +55,7 @@ void BootloaderFlashFlow::chooseByName(const std::optional<QString>& deviceName)
 }
 
 void BootloaderFlashFlow::chooseForDevice(DeviceType type) {
-    const QString name = text(displayName(type));
+    const QString name = QString::fromStdString(displayName(type));
     deviceName_ = name;
     switch (type) {
         case DeviceType::plate:
@@ -102,7 +98,7 @@ QCoro::Task<> BootloaderFlashFlow::flashBootloader() {
             showSuccessSnackbar(services_.dialogs,
                                 QStringLiteral("Bootloader flashed successfully!"));
     } catch (...) {
-        const QString failure = text(currentFailureText());
+        const QString failure = QString::fromStdString(currentFailureText());
         setStatus(QStringLiteral("Error: ") + failure);
         if (viewShown()) {
             if (variant_.reportFailure)
@@ -154,7 +150,7 @@ QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkInstalled() {
         const ToolLocation location = services_.tools.locator.locate(StLinkTool::spec(kind));
         if (!location.found()) {
             addToLog(StLinkTool::foundName(kind) + QStringLiteral(" not found: ") +
-                     text(location.missingText));
+                     QString::fromStdString(location.missingText));
             continue;
         }
         const bool present = co_await answersVersion(kind);
@@ -177,7 +173,7 @@ QCoro::Task<bool> BootloaderFlashFlow::answersVersion(StLinkToolKind kind) {
         present = StLinkTool::versionFound(kind, result);
     } catch (...) {
         addToLog(StLinkTool::foundName(kind) + QStringLiteral(" not found: ") +
-                 text(currentFailureText()));
+                 QString::fromStdString(currentFailureText()));
     }
     co_return present;
 }
@@ -198,7 +194,8 @@ QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkConnected() {
             addToLog(QStringLiteral("Error: ") + result.standardError);
         found = StLinkTool::probeFound(kind, result);
     } catch (...) {
-        addToLog(QStringLiteral("Failed to check STLink: ") + text(currentFailureText()));
+        addToLog(QStringLiteral("Failed to check STLink: ") +
+                 QString::fromStdString(currentFailureText()));
     }
     co_return found;
 }
@@ -264,7 +261,7 @@ QString BootloaderFlashFlow::extractImageToTemp(const QString& assetKey) {
         const std::string message =
             std::string("Failed to extract bootloader asset: ") + error.what();
         if (variant_.logExtractionFailure)
-            addToLog(text(message));
+            addToLog(QString::fromStdString(message));
         throw Failure(message);
     }
 }

@@ -23,7 +23,7 @@ namespace {
 constexpr double kStandardGravity = 9.80665;
 constexpr const char* kGainsUnavailable = "Failed to retrieve calibration gains from device";
 
-void log(const std::string& line) {
+void logCalibrationTabState(const std::string& line) {
     DebugLog::write(line);
 }
 
@@ -208,7 +208,7 @@ void CalibrationTabState::detectDevices() {
         const std::vector<SerialPortInfo> listed = ports_.listPorts();
         found = UsbDeviceParser::extractAllDevices(listed);
     } catch (...) {
-        log("Error detecting devices: " + currentFailureText());
+        logCalibrationTabState("Error detecting devices: " + currentFailureText());
         return;
     }
     std::vector<AvailableUsbDevice> kept;
@@ -244,7 +244,7 @@ QCoro::Task<> CalibrationTabState::connect() {
     isConnecting_ = true;
     statusMessage_ = "Connecting...";
     notify();
-    log("Attempting to connect to port: " + portName);
+    logCalibrationTabState("Attempting to connect to port: " + portName);
 
     std::exception_ptr failure;
     try {
@@ -298,7 +298,7 @@ QCoro::Task<> CalibrationTabState::connect() {
     if (!self)
         co_return;
     const std::string status = connectFailureStatus(failure);
-    log("Connection failed: " + failureText(failure));
+    logCalibrationTabState("Connection failed: " + failureText(failure));
     releaseConnection();
     if (shown_) {
         isConnecting_ = false;
@@ -313,7 +313,7 @@ void CalibrationTabState::releaseConnection() {
         try {
             port_->close();
         } catch (...) {
-            log("Error closing port: " + currentFailureText());
+            logCalibrationTabState("Error closing port: " + currentFailureText());
         }
         port_.reset();
     }
@@ -330,7 +330,7 @@ void CalibrationTabState::disconnect(bool updateUI) {
         try {
             port_->close();
         } catch (...) {
-            log("Error closing port: " + currentFailureText());
+            logCalibrationTabState("Error closing port: " + currentFailureText());
         }
         port_.reset();
     }
@@ -374,7 +374,7 @@ QCoro::Task<bool> CalibrationTabState::requestCurrentGains() {
 
     if (failure) {
         const std::string text = failureText(failure);
-        log("Error requesting gains: " + text);
+        logCalibrationTabState("Error requesting gains: " + text);
         if (shown_) {
             statusMessage_ = "Error reading gains: " + text;
             isReadingGains_ = false;
@@ -390,7 +390,7 @@ QCoro::Task<bool> CalibrationTabState::requestCurrentGains() {
         }
         co_return false;
     }
-    log("Processing gain response: " + listText(*gains));
+    logCalibrationTabState("Processing gain response: " + listText(*gains));
     parseGainResponse(*gains);
     co_return true;
 }
@@ -401,7 +401,7 @@ void CalibrationTabState::parseGainResponse(const std::vector<int>& gains) {
     const auto count = static_cast<int>(gains.size());
     const bool accepted = count == channelCount() || (count == 4 && (isTenvo_ || isAdlox_));
     if (!accepted) {
-        log("Unexpected number of gains: " + std::to_string(count));
+        logCalibrationTabState("Unexpected number of gains: " + std::to_string(count));
         statusMessage_ = "Invalid gain response format";
         isReadingGains_ = false;
         notify();
@@ -429,7 +429,7 @@ void CalibrationTabState::pollSerialData() {
         });
     } catch (...) {
         if (self)
-            log("Error polling serial data: " + currentFailureText());
+            logCalibrationTabState("Error polling serial data: " + currentFailureText());
     }
 }
 
@@ -446,16 +446,18 @@ void CalibrationTabState::dispatchLine(const std::string& line) {
         if (parts.size() == 2)
             parseTenvoData(parts);
         else
-            log("Unexpected Tenvo data format: " + count + " parts in line: " + line);
+            logCalibrationTabState("Unexpected Tenvo data format: " + count +
+                                   " parts in line: " + line);
     } else if (isAdlox_) {
         if (parts.size() == 2)
             parseAdloxData(parts);
         else
-            log("Unexpected Adlox data format: " + count + " parts in line: " + line);
+            logCalibrationTabState("Unexpected Adlox data format: " + count +
+                                   " parts in line: " + line);
     } else if (parts.size() == 5 || parts.size() == 9) {
         parseForceData(std::vector<std::string_view>(parts.begin(), parts.begin() + 5));
     } else if (parts.size() != 1) {
-        log("Unexpected data format: " + count + " parts in line: " + line);
+        logCalibrationTabState("Unexpected data format: " + count + " parts in line: " + line);
     }
 }
 
@@ -486,7 +488,7 @@ void CalibrationTabState::parseChannels(const std::vector<std::string_view>& par
         for (std::size_t part : partOfChannel)
             values[channel++] = readDecimalNumber(parts[part]);
     } catch (...) {
-        log(failureLine + currentFailureText());
+        logCalibrationTabState(failureLine + currentFailureText());
         return;
     }
     acceptFrame(values);
@@ -588,7 +590,8 @@ QCoro::Task<bool> CalibrationTabState::writeChannelGain(int channel, int gain) {
         co_return false;
     if (failure) {
         const std::string text = failureText(failure);
-        log("Gain write failed on channel " + std::to_string(channel + 1) + ": " + text);
+        logCalibrationTabState("Gain write failed on channel " + std::to_string(channel + 1) +
+                               ": " + text);
         statusMessage_ = "Calibration error: " + text;
         notify();
         co_return false;
@@ -611,9 +614,9 @@ QCoro::Task<> CalibrationTabState::recordChannel(int channel, int gain, double r
     try {
         co_await service.recordChannelCalibration(channel, type, serial, gain, referenceGrams,
                                                   tareOffset);
-        log(saved);
+        logCalibrationTabState(saved);
     } catch (...) {
-        log(failed + currentFailureText());
+        logCalibrationTabState(failed + currentFailureText());
     }
 }
 

@@ -14,18 +14,19 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kComponent = "ESP32FlashManager";
+constexpr const char* kEsp32FlashManagerComponent = "ESP32FlashManager";
 
-void log(const std::string& message) {
-    DebugLog::write(kComponent, message);
+void logEsp32FlashManager(const std::string& message) {
+    DebugLog::write(kEsp32FlashManagerComponent, message);
 }
 
-void report(const std::function<void(const std::string&)>& onStatus, const std::string& status) {
-    callCallback(onStatus, kComponent, status);
+void reportManagerStatus(const std::function<void(const std::string&)>& onStatus,
+                         const std::string& status) {
+    callCallback(onStatus, kEsp32FlashManagerComponent, status);
 }
 
 void progress(const std::function<void(double)>& onProgress, double percent) {
-    callCallback(onProgress, kComponent, percent);
+    callCallback(onProgress, kEsp32FlashManagerComponent, percent);
 }
 
 struct OptionalImage {
@@ -77,54 +78,56 @@ QCoro::Task<bool> ESP32FlashManager::flashFirmware(std::string port, QString fir
                                                    ESP32FlashOptions options) {
     // Nothing of this object is used after the tool has been started, so the flash finishes
     // cleanly even when its owner goes away meanwhile.
-    report(options.onStatus, "Initializing flash process...");
-    log("Starting firmware flash:");
-    log("Port: " + port);
-    log("Firmware: " + firmwarePath.toStdString());
-    log("Esptool path: " + esptoolPath_.toStdString());
-    log("Erase all: false");
+    reportManagerStatus(options.onStatus, "Initializing flash process...");
+    logEsp32FlashManager("Starting firmware flash:");
+    logEsp32FlashManager("Port: " + port);
+    logEsp32FlashManager("Firmware: " + firmwarePath.toStdString());
+    logEsp32FlashManager("Esptool path: " + esptoolPath_.toStdString());
+    logEsp32FlashManager("Erase all: false");
     try {
         const QFileInfo firmware(firmwarePath);
         if (!firmware.isFile()) {
-            log("ERROR: Firmware file not found: " + firmwarePath.toStdString());
+            logEsp32FlashManager("ERROR: Firmware file not found: " + firmwarePath.toStdString());
             throw Failure("Firmware file not found: " + firmwarePath.toStdString());
         }
-        log("Firmware file size: " + std::to_string(firmware.size()) + " bytes");
+        logEsp32FlashManager("Firmware file size: " + std::to_string(firmware.size()) + " bytes");
         if (!QFileInfo(esptoolPath_).isFile()) {
-            log("ERROR: esptool not found at: " + esptoolPath_.toStdString());
+            logEsp32FlashManager("ERROR: esptool not found at: " + esptoolPath_.toStdString());
             throw Failure("esptool not found at: " + esptoolPath_.toStdString());
         }
 
         std::vector<std::string> layout;
         for (const OptionalImage& image : optionalImages(options)) {
             if (!image.path) {
-                log(std::string("No ") + image.label + " provided - " + image.note);
+                logEsp32FlashManager(std::string("No ") + image.label + " provided - " +
+                                     image.note);
             } else if (QFileInfo(*image.path).isFile()) {
-                log(std::string("Including ") + image.label + " at " + image.address + ": " +
-                    image.path->toStdString());
-                log(capitalised(image.label) +
-                    " size: " + std::to_string(QFileInfo(*image.path).size()) + " bytes");
+                logEsp32FlashManager(std::string("Including ") + image.label + " at " +
+                                     image.address + ": " + image.path->toStdString());
+                logEsp32FlashManager(capitalised(image.label) + " size: " +
+                                     std::to_string(QFileInfo(*image.path).size()) + " bytes");
                 layout.push_back(image.layoutName);
             } else {
-                log("WARNING: " + capitalised(image.label) +
-                    " file not found: " + image.path->toStdString());
+                logEsp32FlashManager("WARNING: " + capitalised(image.label) +
+                                     " file not found: " + image.path->toStdString());
             }
         }
         const QStringList args = arguments(port, firmwarePath, options);
 
-        log("=== Flash Layout (Step 1: Firmware) ===");
+        logEsp32FlashManager("=== Flash Layout (Step 1: Firmware) ===");
         for (const std::string& line : layout)
             if (line.rfind("0xd000", 0) != 0)
-                log(line);
-        log("0x9000  : (NVS will be flashed separately in Step 2)");
+                logEsp32FlashManager(line);
+        logEsp32FlashManager("0x9000  : (NVS will be flashed separately in Step 2)");
         for (const std::string& line : layout)
             if (line.rfind("0xd000", 0) == 0)
-                log(line);
-        log("0x10000 : " + firmware.fileName().toStdString() + " (application)");
-        log("==========================================");
-        log("Command: " + esptoolPath_.toStdString() + " " + args.join(' ').toStdString());
+                logEsp32FlashManager(line);
+        logEsp32FlashManager("0x10000 : " + firmware.fileName().toStdString() + " (application)");
+        logEsp32FlashManager("==========================================");
+        logEsp32FlashManager("Command: " + esptoolPath_.toStdString() + " " +
+                             args.join(' ').toStdString());
 
-        report(options.onStatus, "Connecting to device on " + port + "...");
+        reportManagerStatus(options.onStatus, "Connecting to device on " + port + "...");
         ProcessRequest request;
         request.program = esptoolPath_;
         request.arguments = args;
@@ -132,47 +135,49 @@ QCoro::Task<bool> ESP32FlashManager::flashFirmware(std::string port, QString fir
         request.timeout = timeout;
         request.onStandardOutput = [onStatus = options.onStatus,
                                     onProgress = options.onProgress](const QString& piece) {
-            log("STDOUT: " + piece.toStdString());
+            logEsp32FlashManager("STDOUT: " + piece.toStdString());
             const ESP32FlashOutput::Report outcome = ESP32FlashOutput::forOutput(piece);
             if (outcome.progress)
                 progress(onProgress, *outcome.progress);
             if (outcome.status)
-                report(onStatus, *outcome.status);
+                reportManagerStatus(onStatus, *outcome.status);
         };
         request.onStandardError = [onStatus = options.onStatus, port](const QString& piece) {
-            log("STDERR: " + piece.toStdString());
+            logEsp32FlashManager("STDERR: " + piece.toStdString());
             if (const auto status = ESP32FlashOutput::forError(piece, port))
-                report(onStatus, *status);
+                reportManagerStatus(onStatus, *status);
         };
         const ProcessResult result = co_await runner_.run(std::move(request));
 
         if (result.timedOut) {
-            log("ERROR: Process timeout - killing process");
+            logEsp32FlashManager("ERROR: Process timeout - killing process");
             throw Failure("Flashing process timed out after 5 minutes");
         }
-        log("Process exited with code: " + std::to_string(result.exitCode));
-        log("Output length: " + std::to_string(result.standardOutput.size()) +
-            ", error length: " + std::to_string(result.standardError.size()));
+        logEsp32FlashManager("Process exited with code: " + std::to_string(result.exitCode));
+        logEsp32FlashManager("Output length: " + std::to_string(result.standardOutput.size()) +
+                             ", error length: " + std::to_string(result.standardError.size()));
         if (result.exitCode != 0) {
             const QString details =
                 result.standardError.isEmpty() ? result.standardOutput : result.standardError;
-            log("ERROR: Flash failed with exit code " + std::to_string(result.exitCode));
-            log("Error details: " + details.toStdString());
+            logEsp32FlashManager("ERROR: Flash failed with exit code " +
+                                 std::to_string(result.exitCode));
+            logEsp32FlashManager("Error details: " + details.toStdString());
             throw Failure(ESP32FlashOutput::failureMessage(details, port));
         }
         if (!ESP32FlashOutput::showsSuccess(result.standardOutput)) {
-            log("WARNING: Success indicators not found in output");
-            log("This might indicate a partial flash");
-            report(options.onStatus, "WARNING: Flash may be incomplete - verify device operation");
+            logEsp32FlashManager("WARNING: Success indicators not found in output");
+            logEsp32FlashManager("This might indicate a partial flash");
+            reportManagerStatus(options.onStatus,
+                                "WARNING: Flash may be incomplete - verify device operation");
             co_return true;
         }
-        log("Firmware flash completed successfully");
-        report(options.onStatus, "Firmware flashed successfully!");
+        logEsp32FlashManager("Firmware flash completed successfully");
+        reportManagerStatus(options.onStatus, "Firmware flashed successfully!");
         co_return true;
     } catch (...) {
         const std::string text = currentFailureText();
-        log("ERROR: Exception during flash: " + text);
-        report(options.onStatus, "ERROR: " + text);
+        logEsp32FlashManager("ERROR: Exception during flash: " + text);
+        reportManagerStatus(options.onStatus, "ERROR: " + text);
         throw Failure("Failed to flash firmware: " + text);
     }
 }

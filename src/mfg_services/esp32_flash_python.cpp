@@ -13,18 +13,19 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kComponent = "ESP32FlashPython";
+constexpr const char* kEsp32FlashPythonComponent = "ESP32FlashPython";
 
-void log(const std::string& message) {
-    DebugLog::write(kComponent, message);
+void logEsp32FlashPython(const std::string& message) {
+    DebugLog::write(kEsp32FlashPythonComponent, message);
 }
 
-void report(const ESP32FlashPython::StatusCallback& onStatus, const std::string& status) {
-    callCallback(onStatus, kComponent, status);
+void reportFlashStatus(const ESP32FlashPython::StatusCallback& onStatus,
+                       const std::string& status) {
+    callCallback(onStatus, kEsp32FlashPythonComponent, status);
 }
 
 // Cuts arriving output into lines; a line split across pieces is handled once it is whole.
-class LineSplitter {
+class FlashOutputLines {
   public:
     QStringList feed(const QString& piece) {
         pending_ += piece;
@@ -47,9 +48,9 @@ void handleLines(const QStringList& lines, const char* stream,
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty())
             continue;
-        log(std::string(stream) + ": " + line.toStdString());
+        logEsp32FlashPython(std::string(stream) + ": " + line.toStdString());
         if (const auto status = statusOf(line))
-            report(onStatus, *status);
+            reportFlashStatus(onStatus, *status);
     }
 }
 
@@ -64,14 +65,14 @@ QString ESP32FlashPython::python() const {
 
 QCoro::Task<bool> ESP32FlashPython::generateAndFlashNvs(std::string serialNumber, std::string port,
                                                         StatusCallback onStatus) {
-    log("Generating and flashing NVS partition");
-    log("Serial number: " + serialNumber);
-    log("Port: " + port);
-    report(onStatus, "Preparing Python script...");
+    logEsp32FlashPython("Generating and flashing NVS partition");
+    logEsp32FlashPython("Serial number: " + serialNumber);
+    logEsp32FlashPython("Port: " + port);
+    reportFlashStatus(onStatus, "Preparing Python script...");
 
     const QString script = flashScript();
     if (!QFileInfo(script).isFile()) {
-        log("ERROR: Python script not found: " + script.toStdString());
+        logEsp32FlashPython("ERROR: Python script not found: " + script.toStdString());
         throw Failure("Python script not found: " + script.toStdString());
     }
     // An image left by an earlier run must not pass for this one.
@@ -82,12 +83,13 @@ QCoro::Task<bool> ESP32FlashPython::generateAndFlashNvs(std::string serialNumber
     const QString interpreter = python();
     const QStringList arguments{script, QString::fromStdString(serialNumber),
                                 QString::fromStdString(port)};
-    log("Command: " + interpreter.toStdString() + " " + arguments.join(' ').toStdString());
-    log("Working directory: " + toolsPath_.toStdString());
-    report(onStatus, "Starting Python script...");
+    logEsp32FlashPython("Command: " + interpreter.toStdString() + " " +
+                        arguments.join(' ').toStdString());
+    logEsp32FlashPython("Working directory: " + toolsPath_.toStdString());
+    reportFlashStatus(onStatus, "Starting Python script...");
 
-    auto outLines = std::make_shared<LineSplitter>();
-    auto errLines = std::make_shared<LineSplitter>();
+    auto outLines = std::make_shared<FlashOutputLines>();
+    auto errLines = std::make_shared<FlashOutputLines>();
     ProcessRequest request;
     request.program = interpreter;
     request.arguments = arguments;
@@ -104,45 +106,45 @@ QCoro::Task<bool> ESP32FlashPython::generateAndFlashNvs(std::string serialNumber
     handleLines(errLines->rest(), "STDERR", &ESP32NvsOutput::forErrorLine, onStatus);
 
     if (result.timedOut) {
-        log("ERROR: Process timeout - killing");
+        logEsp32FlashPython("ERROR: Process timeout - killing");
         throw Failure("Python script timed out after 3 minutes");
     }
-    log("Exit code: " + std::to_string(result.exitCode));
-    log("Output length: " + std::to_string(result.standardOutput.size()) +
-        ", error length: " + std::to_string(result.standardError.size()));
+    logEsp32FlashPython("Exit code: " + std::to_string(result.exitCode));
+    logEsp32FlashPython("Output length: " + std::to_string(result.standardOutput.size()) +
+                        ", error length: " + std::to_string(result.standardError.size()));
     if (result.exitCode != 0) {
         const QString examined =
             result.standardError.isEmpty() ? result.standardOutput : result.standardError;
-        log("ERROR: Script failed");
-        log("Error output: " + examined.toStdString());
-        report(onStatus, "ERROR: Script failed");
+        logEsp32FlashPython("ERROR: Script failed");
+        logEsp32FlashPython("Error output: " + examined.toStdString());
+        reportFlashStatus(onStatus, "ERROR: Script failed");
         throw Failure(ESP32NvsOutput::failureMessage(examined, port));
     }
     if (!result.standardOutput.contains("SUCCESS!")) {
-        log("WARNING: SUCCESS message not found in output");
-        log("This might indicate partial completion");
-        report(onStatus, "WARNING: Completion unclear - verify device");
+        logEsp32FlashPython("WARNING: SUCCESS message not found in output");
+        logEsp32FlashPython("This might indicate partial completion");
+        reportFlashStatus(onStatus, "WARNING: Completion unclear - verify device");
     }
-    log("✓ NVS generation and flashing completed");
-    report(onStatus, "Verifying NVS partition...");
+    logEsp32FlashPython("✓ NVS generation and flashing completed");
+    reportFlashStatus(onStatus, "Verifying NVS partition...");
 
     const NvsVerification verification = co_await verifyGeneratedNvs(onStatus);
     if (!verification.verified) {
-        log("✗ NVS verification failed");
+        logEsp32FlashPython("✗ NVS verification failed");
         throw Failure("NVS verification failed: the verify script did not confirm the entries");
     }
     const auto readBack = verification.entries.find("serial_string");
     if (readBack == verification.entries.end() || readBack->second != serialNumber) {
         const std::string found =
             readBack == verification.entries.end() ? "missing" : readBack->second;
-        log("✗ NVS holds serial_string " + found + ", expected " + serialNumber);
-        report(onStatus, "✗ NVS verification failed");
+        logEsp32FlashPython("✗ NVS holds serial_string " + found + ", expected " + serialNumber);
+        reportFlashStatus(onStatus, "✗ NVS verification failed");
         throw Failure("NVS verification failed: serial_string is " + found + ", expected " +
                       serialNumber);
     }
-    log("✓ NVS verification passed");
-    log("Serial: " + readBack->second);
-    report(onStatus, "✓ NVS verified successfully!");
+    logEsp32FlashPython("✓ NVS verification passed");
+    logEsp32FlashPython("Serial: " + readBack->second);
+    reportFlashStatus(onStatus, "✓ NVS verified successfully!");
     co_return true;
 }
 
@@ -152,8 +154,8 @@ QCoro::Task<NvsVerification> ESP32FlashPython::verifyGeneratedNvs(StatusCallback
 
 QCoro::Task<NvsVerification> ESP32FlashPython::verifyNvs(QString imagePath,
                                                          StatusCallback onStatus) {
-    log("Verifying NVS binary: " + imagePath.toStdString());
-    report(onStatus, "Verifying NVS partition...");
+    logEsp32FlashPython("Verifying NVS binary: " + imagePath.toStdString());
+    reportFlashStatus(onStatus, "Verifying NVS partition...");
     const QString script = verifyScript();
     if (!QFileInfo(script).isFile())
         throw Failure("Verify script not found: " + script.toStdString());
@@ -161,8 +163,8 @@ QCoro::Task<NvsVerification> ESP32FlashPython::verifyNvs(QString imagePath,
         throw Failure("NVS binary not found: " + imagePath.toStdString());
 
     const QString interpreter = python();
-    log("Command: " + interpreter.toStdString() + " " + script.toStdString() + " " +
-        imagePath.toStdString());
+    logEsp32FlashPython("Command: " + interpreter.toStdString() + " " + script.toStdString() + " " +
+                        imagePath.toStdString());
     ProcessRequest request;
     request.program = interpreter;
     request.arguments = QStringList{script, imagePath};
@@ -172,10 +174,10 @@ QCoro::Task<NvsVerification> ESP32FlashPython::verifyNvs(QString imagePath,
     if (result.timedOut)
         throw Failure("Verify script timed out after 3 minutes");
 
-    log("Verify exit code: " + std::to_string(result.exitCode));
-    log("Verify stdout:\n" + result.standardOutput.toStdString());
+    logEsp32FlashPython("Verify exit code: " + std::to_string(result.exitCode));
+    logEsp32FlashPython("Verify stdout:\n" + result.standardOutput.toStdString());
     if (!result.standardError.isEmpty())
-        log("Verify stderr:\n" + result.standardError.toStdString());
+        logEsp32FlashPython("Verify stderr:\n" + result.standardError.toStdString());
 
     NvsVerification verification;
     verification.exitCode = result.exitCode;
@@ -185,14 +187,14 @@ QCoro::Task<NvsVerification> ESP32FlashPython::verifyNvs(QString imagePath,
     verification.entries = ESP32NvsOutput::entries(result.standardOutput);
 
     if (verification.verified) {
-        report(onStatus, "✓ NVS verification passed");
-        log("✓ Verification PASSED");
-        log("Found entries:");
+        reportFlashStatus(onStatus, "✓ NVS verification passed");
+        logEsp32FlashPython("✓ Verification PASSED");
+        logEsp32FlashPython("Found entries:");
         for (const auto& [key, value] : verification.entries)
-            log("  " + key + " = " + value);
+            logEsp32FlashPython("  " + key + " = " + value);
     } else {
-        report(onStatus, "✗ NVS verification failed");
-        log("✗ Verification FAILED");
+        reportFlashStatus(onStatus, "✗ NVS verification failed");
+        logEsp32FlashPython("✗ Verification FAILED");
         if (!verification.error.isEmpty())
             throw Failure("NVS verification failed: " + verification.error.toStdString());
     }

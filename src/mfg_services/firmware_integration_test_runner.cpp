@@ -12,9 +12,9 @@ namespace {
 
 // Splits a stream's pieces into lines at "\n", "\r\n" and "\r"; a "\r\n" split across two
 // pieces counts once.
-class LineSplitter {
+class OutputLineSplitter {
   public:
-    explicit LineSplitter(std::function<void(const QString&)> onLine)
+    explicit OutputLineSplitter(std::function<void(const QString&)> onLine)
         : onLine_(std::move(onLine)) {}
 
     void feed(const QString& piece) {
@@ -99,9 +99,9 @@ QCoro::Task<int> FirmwareIntegrationTestRunner::run(std::function<void(const QSt
            QStringLiteral(")"));
     onLine(QString());
 
-    auto out =
-        std::make_shared<LineSplitter>([onLine](const QString& line) { onLine(stripAnsi(line)); });
-    auto err = std::make_shared<LineSplitter>(
+    auto out = std::make_shared<OutputLineSplitter>(
+        [onLine](const QString& line) { onLine(stripAnsi(line)); });
+    auto err = std::make_shared<OutputLineSplitter>(
         [onLine](const QString& line) { onLine(QStringLiteral("[stderr] ") + stripAnsi(line)); });
     request.onStandardOutput = [out](const QString& piece) { out->feed(piece); };
     request.onStandardError = [err](const QString& piece) { err->feed(piece); };

@@ -33,7 +33,7 @@ AssetLocator AssetLocator::find(const QString& chosenFolder, const QString& exec
     const QString installed = QDir(executableFolder).filePath(QLatin1String(installedFolderName));
     if (isFolder(installed))
         return AssetLocator(installed);
-    const QString sourceTree = QStringLiteral(VG_SOURCE_ASSET_DIR);
+    const QString sourceTree = QString::fromUtf8(VG_SOURCE_ASSET_DIR);
     if (isFolder(sourceTree))
         return AssetLocator(sourceTree);
     throw std::runtime_error("No assets folder: looked in " +

@@ -17,10 +17,10 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kLogComponent = "CrashReporter";
+constexpr const char* kCrashReporterComponent = "CrashReporter";
 
-void log(const QString& message) {
-    DebugLog::write(kLogComponent, message.toStdString());
+void logCrashReporter(const QString& message) {
+    DebugLog::write(kCrashReporterComponent, message.toStdString());
 }
 
 bool isThisMachine(const QString& host) {
@@ -117,7 +117,7 @@ void CrashReporter::start(CrashReportOptions options) {
     eventsUrl_.clear();
     key_.clear();
     if (options_.dsn.isEmpty()) {
-        log(QStringLiteral("No DSN: crash reports are off"));
+        logCrashReporter(QStringLiteral("No DSN: crash reports are off"));
         return;
     }
     try {
@@ -125,7 +125,7 @@ void CrashReporter::start(CrashReportOptions options) {
         eventsUrl_ = dsn.eventsUrl;
         key_ = dsn.key;
     } catch (const std::invalid_argument& e) {
-        log(QString::fromUtf8(e.what()) + QStringLiteral(": crash reports are off"));
+        logCrashReporter(QString::fromUtf8(e.what()) + QStringLiteral(": crash reports are off"));
     }
 }
 
@@ -304,7 +304,8 @@ QString CrashReporter::send(QJsonObject event) {
                 ? QStringLiteral("no answer within %1 s").arg(sendTimeout.count() / 1000)
             : status != 0 ? QStringLiteral("status %1").arg(status)
                           : QStringLiteral("network error %1").arg(int(reply->error()));
-        log(QStringLiteral("Failed to send event ") + eventId + QStringLiteral(": ") + reason);
+        logCrashReporter(QStringLiteral("Failed to send event ") + eventId + QStringLiteral(": ") +
+                         reason);
         emit eventFailed(eventId, reason);
     });
     return eventId;

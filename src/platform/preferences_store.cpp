@@ -14,7 +14,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kLogComponent = "PreferencesStore";
+constexpr const char* kPreferencesStoreComponent = "PreferencesStore";
 
 [[noreturn]] void wrongType(const QString& key, const char* wanted) {
     throw TypeError("The preference \"" + key.toStdString() + "\" is no " + wanted);
@@ -142,9 +142,9 @@ bool PreferencesStore::flush() {
     QSaveFile file(filePath_);
     if (!QDir().mkpath(info.absolutePath()) || !file.open(QIODevice::WriteOnly) ||
         file.write(QJsonDocument(values_).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
-        DebugLog::write(kLogComponent, "Failed to write " +
-                                           QDir::toNativeSeparators(filePath_).toStdString() +
-                                           ": " + file.errorString().toStdString());
+        DebugLog::write(kPreferencesStoreComponent,
+                        "Failed to write " + QDir::toNativeSeparators(filePath_).toStdString() +
+                            ": " + file.errorString().toStdString());
         return false;
     }
     dirty_ = false;

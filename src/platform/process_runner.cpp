@@ -15,7 +15,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kLogComponent = "ProcessRunner";
+constexpr const char* kProcessRunnerComponent = "ProcessRunner";
 
 // Everything one run keeps while the program lives.
 struct RunState {
@@ -38,7 +38,7 @@ void deliver(const std::function<void(const QString&)>& handler, const QString& 
     try {
         handler(piece);
     } catch (...) {
-        DebugLog::write(kLogComponent, "Output handler failed: " + currentFailureText());
+        DebugLog::write(kProcessRunnerComponent, "Output handler failed: " + currentFailureText());
     }
 }
 
@@ -118,8 +118,9 @@ QCoro::Task<ProcessResult> ProcessRunner::run(ProcessRequest request) {
         clock_.callAfter(timeout, &process, [s, program, timeout] {
             if (s->process.state() == QProcess::NotRunning)
                 return;
-            DebugLog::write(kLogComponent, "Time-out after " + std::to_string(timeout.count()) +
-                                               " ms, killing " + program.toStdString());
+            DebugLog::write(kProcessRunnerComponent, "Time-out after " +
+                                                         std::to_string(timeout.count()) +
+                                                         " ms, killing " + program.toStdString());
             s->result.timedOut = true;
             s->process.kill();
         });

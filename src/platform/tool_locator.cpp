@@ -11,7 +11,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kLogComponent = "ToolLocator";
+constexpr const char* kToolLocatorComponent = "ToolLocator";
 
 bool isProgram(const QString& path) {
     const QFileInfo info(path);
@@ -43,9 +43,9 @@ ToolLocator::ToolLocator(ToolLocatorSettings settings, QString applicationFolder
                        ? QDir::cleanPath(configured)
                        : QDir::cleanPath(QDir(applicationFolder).absoluteFilePath("tools"));
     if (!configured.isEmpty() && !QDir::isAbsolutePath(configured))
-        DebugLog::write(kLogComponent, "Ignoring the relative tools folder \"" +
-                                           configured.toStdString() + "\"; using " +
-                                           toolsFolder_.toStdString());
+        DebugLog::write(kToolLocatorComponent, "Ignoring the relative tools folder \"" +
+                                                   configured.toStdString() + "\"; using " +
+                                                   toolsFolder_.toStdString());
 }
 
 QString ToolLocator::inToolsFolder(const QString& relativePath) const {
@@ -63,9 +63,9 @@ ToolLocation ToolLocator::locate(const ToolSpec& spec) const {
         if (QDir::isAbsolutePath(setting->second))
             candidates << QDir::cleanPath(setting->second);
         else
-            DebugLog::write(kLogComponent, "Ignoring the relative path \"" +
-                                               setting->second.toStdString() + "\" of setting " +
-                                               spec.settingKey);
+            DebugLog::write(kToolLocatorComponent, "Ignoring the relative path \"" +
+                                                       setting->second.toStdString() +
+                                                       "\" of setting " + spec.settingKey);
     }
     if (!location.expectedPath.isEmpty())
         candidates << location.expectedPath;
@@ -83,7 +83,7 @@ ToolLocation ToolLocator::locate(const ToolSpec& spec) const {
         location.searched << candidate;
         if (isProgram(candidate)) {
             location.path = candidate;
-            DebugLog::write(kLogComponent, spec.name + ": " + candidate.toStdString());
+            DebugLog::write(kToolLocatorComponent, spec.name + ": " + candidate.toStdString());
             return location;
         }
     }
@@ -92,7 +92,7 @@ ToolLocation ToolLocator::locate(const ToolSpec& spec) const {
         (location.searched.isEmpty() ? std::string("nowhere")
                                      : location.searched.join(", ").toStdString()) +
         ". Set \"" + spec.settingKey + "\" to its path.";
-    DebugLog::write(kLogComponent, location.missingText);
+    DebugLog::write(kToolLocatorComponent, location.missingText);
     return location;
 }
 

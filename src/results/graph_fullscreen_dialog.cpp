@@ -29,10 +29,6 @@ constexpr int kCompactInset = 8;
 constexpr int kInset = 32;
 constexpr int kCompactChartHeight = 400;
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QToolButton* iconButton(const QString& name, ChartIcon icon, int size, const QString& tip) {
     auto* button = new QToolButton;
     button->setObjectName(name);
@@ -164,8 +160,8 @@ QWidget* GraphFullscreenDialog::buildHeader(const BaseGraphWidget& graph) {
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(padding);
 
-    auto* reset =
-        new QPushButton(chartIcon(ChartIcon::restore, Qt::white, icon), qs(texts->resetZoom()));
+    auto* reset = new QPushButton(chartIcon(ChartIcon::restore, Qt::white, icon),
+                                  QString::fromStdString(texts->resetZoom()));
     reset->setObjectName(QStringLiteral("graph_reset_zoom"));
     reset->setIconSize(QSize(icon, icon));
     reset->setFlat(true);
@@ -182,10 +178,11 @@ QWidget* GraphFullscreenDialog::buildHeader(const BaseGraphWidget& graph) {
     row->addWidget(separator);
 
     // The zoom hint, as a tooltip at most 300 wide.
-    auto* info = iconButton(QStringLiteral("graph_zoom_info"), ChartIcon::info, icon - 2,
-                            QStringLiteral("<p style='max-width: 300px'>%1</p>")
-                                .arg(qs(texts->clickAndHoldToSelectZoomArea()).toHtmlEscaped()));
-    info->setAccessibleDescription(qs(texts->clickAndHoldToSelectZoomArea()));
+    auto* info = iconButton(
+        QStringLiteral("graph_zoom_info"), ChartIcon::info, icon - 2,
+        QStringLiteral("<p style='max-width: 300px'>%1</p>")
+            .arg(QString::fromStdString(texts->clickAndHoldToSelectZoomArea()).toHtmlEscaped()));
+    info->setAccessibleDescription(QString::fromStdString(texts->clickAndHoldToSelectZoomArea()));
     row->addWidget(info);
 
     auto* middle = new QHBoxLayout;
@@ -206,7 +203,7 @@ QWidget* GraphFullscreenDialog::buildHeader(const BaseGraphWidget& graph) {
     row->addLayout(middle, 1);
 
     auto* download = iconButton(QStringLiteral("graph_export"), ChartIcon::download, icon,
-                                qs(texts->exportAsImage()));
+                                QString::fromStdString(texts->exportAsImage()));
     connect(download, &QToolButton::clicked, this, [this] { exportImage(); });
     row->addWidget(download);
     auto* closeButton =

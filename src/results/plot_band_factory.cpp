@@ -26,10 +26,6 @@ constexpr QRgb kBlue = 0xFF2196F3;
 constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kMissingKeyColor = 0xFF2A9D8F;
 
-QString text(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 bool selected(const PhaseKeySet& keys, const char* key) {
     return keys.contains(key);
 }
@@ -60,8 +56,9 @@ void addPhase(std::vector<ChartBand>& bands, Time start, Time end, QString label
 void addLanding(std::vector<ChartBand>& bands, Time landing,
                 const CloudModelsLocalizations& texts) {
     if (landing)
-        bands.push_back(phaseBand(*landing, std::nullopt, text(texts.plotBandPhaseLanding()),
-                                  kBlack, 0.2, BandLabelAnchor::top, 0));
+        bands.push_back(phaseBand(*landing, std::nullopt,
+                                  QString::fromStdString(texts.plotBandPhaseLanding()), kBlack, 0.2,
+                                  BandLabelAnchor::top, 0));
 }
 
 Time landingTime(const JumpPlotAnnotations& a) {
@@ -73,14 +70,14 @@ void addPropulsionToFlight(std::vector<ChartBand>& bands, const JumpPlotAnnotati
                            const CloudModelsLocalizations& texts, const PhaseKeySet& keys) {
     if (selected(keys, "propulsive"))
         addPhase(bands, a.propulsionPhaseStartTime(), a.takeoffTime(),
-                 text(texts.plotBandPhasePropulsive()), kGreen, -20);
+                 QString::fromStdString(texts.plotBandPhasePropulsive()), kGreen, -20);
     for (ChartBand& band : PlotBandFactory::p1p2PlotBands(a, keys))
         bands.push_back(std::move(band));
     for (ChartBand& band : PlotBandFactory::rfdPlotBands(a, keys))
         bands.push_back(std::move(band));
     if (selected(keys, "flight"))
-        addPhase(bands, a.takeoffTime(), landingTime(a), text(texts.plotBandPhaseFlight()), kBlue,
-                 -10);
+        addPhase(bands, a.takeoffTime(), landingTime(a),
+                 QString::fromStdString(texts.plotBandPhaseFlight()), kBlue, -10);
 }
 
 }  // namespace
@@ -108,12 +105,12 @@ std::vector<ChartBand> PlotBandFactory::getCmjPlotBands(const SingleJumpResult& 
     std::vector<ChartBand> bands;
     if (selected(keys, "unweighting"))
         addPhase(bands, a.relativeTime("jump_threshold_time"), a.unweightEndTime(),
-                 text(texts.plotBandPhaseUnweighting()), kYellow, 0);
+                 QString::fromStdString(texts.plotBandPhaseUnweighting()), kYellow, 0);
     if (selected(keys, "landing"))
         addLanding(bands, landingTime(a), texts);
     if (selected(keys, "braking"))
         addPhase(bands, a.unweightEndTime(), a.relativeTime("braking_end_time"),
-                 text(texts.plotBandPhaseBraking()), kRed, -10);
+                 QString::fromStdString(texts.plotBandPhaseBraking()), kRed, -10);
     addPropulsionToFlight(bands, a, texts, keys);
     return bands;
 }
@@ -136,18 +133,18 @@ std::vector<ChartBand> PlotBandFactory::getDjPlotBands(const SingleJumpResult& r
     std::vector<ChartBand> bands;
     if (selected(keys, "braking"))
         addPhase(bands, a.relativeTime("jump_threshold_time"), a.relativeTime("braking_end_time"),
-                 text(texts.plotBandPhaseBraking()), kRed, -20);
+                 QString::fromStdString(texts.plotBandPhaseBraking()), kRed, -20);
     if (selected(keys, "propulsive"))
         addPhase(bands, a.relativeTime("braking_end_time"), a.takeoffTime(),
-                 text(texts.plotBandPhasePropulsive()), kGreen, -20);
+                 QString::fromStdString(texts.plotBandPhasePropulsive()), kGreen, -20);
     if (selected(keys, "flight"))
-        addPhase(bands, a.takeoffTime(), landingTime(a), text(texts.plotBandPhaseFlight()), kBlue,
-                 -10);
+        addPhase(bands, a.takeoffTime(), landingTime(a),
+                 QString::fromStdString(texts.plotBandPhaseFlight()), kBlue, -10);
     if (selected(keys, "landing") && landingTime(a)) {
         // The one label without a style of its own: the chart's default.
-        ChartBand band =
-            phaseBand(*landingTime(a), std::nullopt, text(texts.plotBandPhaseLanding()), kBlack,
-                      0.2, BandLabelAnchor::top, 0);
+        ChartBand band = phaseBand(*landingTime(a), std::nullopt,
+                                   QString::fromStdString(texts.plotBandPhaseLanding()), kBlack,
+                                   0.2, BandLabelAnchor::top, 0);
         band.labelColor.reset();
         bands.push_back(std::move(band));
     }
@@ -171,13 +168,13 @@ std::vector<ChartBand> PlotBandFactory::getCmrjPlotBands(const SingleJumpResult&
         return band;
     };
     if (selected(keys, "flight") && a.takeoffTime() && landingTime(a))
-        bands.push_back(
-            small(phaseBand(*a.takeoffTime(), landingTime(a), text(texts.plotBandPhaseFlight()),
-                            kBlue, 0.2, BandLabelAnchor::top, -10)));
+        bands.push_back(small(phaseBand(*a.takeoffTime(), landingTime(a),
+                                        QString::fromStdString(texts.plotBandPhaseFlight()), kBlue,
+                                        0.2, BandLabelAnchor::top, -10)));
     if (landingTime(a))
-        bands.push_back(
-            small(phaseBand(*landingTime(a), std::nullopt, text(texts.plotBandPhaseLanding()),
-                            kBlack, 0.2, BandLabelAnchor::top, 0)));
+        bands.push_back(small(phaseBand(*landingTime(a), std::nullopt,
+                                        QString::fromStdString(texts.plotBandPhaseLanding()),
+                                        kBlack, 0.2, BandLabelAnchor::top, 0)));
     return bands;
 }
 
@@ -255,7 +252,7 @@ std::vector<ChartBand> PlotBandFactory::getPogoJumpPlotBands(const PogoAnalysisR
         ChartBand weight;
         weight.start = seconds(*results.bodyWeightStartIndex - sampleOffset);
         weight.end = seconds(*results.bodyWeightStopIndex - sampleOffset);
-        weight.label = text(texts.plotBandWeightDetected());
+        weight.label = QString::fromStdString(texts.plotBandWeightDetected());
         weight.color = kRed;
         weight.opacity = 0.22;
         weight.labelColor = kWhite;

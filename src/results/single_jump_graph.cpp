@@ -25,10 +25,6 @@ constexpr QRgb kRight = 0xFFF4743B;
 constexpr QRgb kTotal = 0xFF8AF28E;
 constexpr QRgb kGrid = 0xFF757575;
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 PhaseKeySet asSet(const std::vector<std::string>& keys) {
     return PhaseKeySet(keys.begin(), keys.end());
 }
@@ -75,9 +71,9 @@ QWidget* SingleJumpGraph::buildChart(const ChartKey& key) {
     // The theme's axes: labels in 0xFFF5F5F5, grid lines 0.5 wide in 0xFF757575.
     ChartAxisStyle time{.decimals = 3, .labelPixelSize = labelPixels, .titlePixelSize = 14};
     if (fullscreen)
-        time.title = qs(texts->seconds());
+        time.title = QString::fromStdString(texts->seconds());
     panel->setXAxisStyle(time);
-    panel->setYAxisStyle({.title = qs(toString(unit_)),
+    panel->setYAxisStyle({.title = QString::fromStdString(toString(unit_)),
                           .decimals = 0,
                           .labelPixelSize = labelPixels,
                           .titleColor = 0xFFFFFFFF,
@@ -91,7 +87,7 @@ QWidget* SingleJumpGraph::buildChart(const ChartKey& key) {
         style.color = kLeft;
         style.size = fullscreen ? 8 : 6;
         style.labelPixelSize = fullscreen ? 12 : 10;
-        panel->addMarkers(qs(texts->legendItemEvents()), markers, style);
+        panel->addMarkers(QString::fromStdString(texts->legendItemEvents()), markers, style);
     }
     panel->fitAxesToData();
     panel->setBands(getPlotBands());
@@ -105,7 +101,7 @@ QWidget* SingleJumpGraph::buildChart(const ChartKey& key) {
             .decimals = unit_ == ForceUnit::kilogram || unit_ == ForceUnit::lbs ? 1 : 0,
             .xDecimals = 3,
             .xSuffix = QStringLiteral(" s"),
-            .ySuffix = QLatin1Char(' ') + qs(toString(unit_))};
+            .ySuffix = QLatin1Char(' ') + QString::fromStdString(toString(unit_))};
     }
     panel->setTrackball(trackball);
     std::optional<ZoomPanBehavior> zoom = options().zoomPan;
@@ -128,7 +124,7 @@ void SingleJumpGraph::constructChartSeries(ChartPanel& panel,
         QList<QPointF> points;
         if (raw)
             points = pointsOf(raw->time(), raw->fp1(), factor);
-        panel.addLine(qs(texts.force()), points,
+        panel.addLine(QString::fromStdString(texts.force()), points,
                       {.color = QColor::fromRgba(kSingleForce), .width = width, .opacity = 0.8});
         return;
     }
@@ -136,16 +132,17 @@ void SingleJumpGraph::constructChartSeries(ChartPanel& panel,
     if (stance == Stance::LEFT || stance == Stance::RIGHT) {
         const bool left = stance == Stance::LEFT;
         panel.addLine(
-            qs(left ? texts.left() : texts.right()),
+            QString::fromStdString(left ? texts.left() : texts.right()),
             pointsOf(raw->time(), raw->totalForce(), factor),
             {.color = QColor::fromRgba(left ? kLeft : kRight), .width = width, .opacity = 0.8});
         return;
     }
-    panel.addLine(qs(texts.left()), pointsOf(raw->time(), raw->fp1(), factor),
+    panel.addLine(QString::fromStdString(texts.left()), pointsOf(raw->time(), raw->fp1(), factor),
                   {.color = QColor::fromRgba(kLeft), .width = width, .opacity = 0.5});
-    panel.addLine(qs(texts.right()), pointsOf(raw->time(), *raw->fp2(), factor),
+    panel.addLine(QString::fromStdString(texts.right()), pointsOf(raw->time(), *raw->fp2(), factor),
                   {.color = QColor::fromRgba(kRight), .width = width, .opacity = 0.5});
-    panel.addLine(qs(texts.total()), pointsOf(raw->time(), raw->totalForce(), factor),
+    panel.addLine(QString::fromStdString(texts.total()),
+                  pointsOf(raw->time(), raw->totalForce(), factor),
                   {.color = QColor::fromRgba(kTotal), .width = width, .opacity = 0.6});
 }
 
@@ -188,7 +185,7 @@ std::vector<ChartMarker> SingleJumpGraph::buildAnnotationMarkers() const {
         const long long index = std::clamp<long long>(std::llround(t * result_->sampleRate), 0,
                                                       static_cast<long long>(column.size()) - 1);
         markers.push_back({QPointF(t, column[static_cast<std::size_t>(index)] * factor),
-                           qs(buildAnnotationLabel(*annotation))});
+                           QString::fromStdString(buildAnnotationLabel(*annotation))});
     }
     return markers;
 }

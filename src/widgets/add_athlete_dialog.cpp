@@ -29,14 +29,10 @@
 namespace vg {
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 std::optional<QString> requiredText(const QString& text) {
     // Blanks only count as empty: such a name would create a nameless athlete.
     if (text.trimmed().isEmpty())
-        return qs(CloudModelsLocalizations::of()->required());
+        return QString::fromStdString(CloudModelsLocalizations::of()->required());
     return std::nullopt;
 }
 
@@ -105,12 +101,12 @@ AddAthleteDialogContent::AddAthleteDialogContent(AddToOrganisationServices servi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    auto* teamCaption = new QLabel(qs(texts->selectTeamText()));
+    auto* teamCaption = new QLabel(QString::fromStdString(texts->selectTeamText()));
     teamDropdown_ = new QComboBox;
     teamDropdown_->setObjectName(QStringLiteral("team_dropdown"));
-    teamDropdown_->setPlaceholderText(qs(texts->team()));
+    teamDropdown_->setPlaceholderText(QString::fromStdString(texts->team()));
     for (const Team& team : teams_)
-        teamDropdown_->addItem(qs(team.name), qs(team.id));
+        teamDropdown_->addItem(QString::fromStdString(team.name), QString::fromStdString(team.id));
     teamDropdown_->setCurrentIndex(initialTeamId ? teamDropdown_->findData(*initialTeamId) : -1);
     teamError_ = new QLabel;
     teamError_->setObjectName(QStringLiteral("team_error"));
@@ -120,7 +116,7 @@ AddAthleteDialogContent::AddAthleteDialogContent(AddToOrganisationServices servi
     column->addWidget(teamDropdown_);
     column->addWidget(teamError_);
 
-    name_ = ovFormField(qs(texts->athleteNameRequired()), KeyboardType::name,
+    name_ = ovFormField(QString::fromStdString(texts->athleteNameRequired()), KeyboardType::name,
                         {.maxLength = 50, .validator = requiredText});
     name_->setObjectName(QStringLiteral("name_field"));
     column->addWidget(name_);
@@ -128,7 +124,7 @@ AddAthleteDialogContent::AddAthleteDialogContent(AddToOrganisationServices servi
     birthDate_ = new QLineEdit;
     birthDate_->setObjectName(QStringLiteral("birth_date_field"));
     birthDate_->setReadOnly(true);
-    birthDate_->setPlaceholderText(qs(texts->birthDate()));
+    birthDate_->setPlaceholderText(QString::fromStdString(texts->birthDate()));
     QAction* calendar =
         birthDate_->addAction(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, Qt::white),
                               QLineEdit::TrailingPosition);
@@ -136,10 +132,10 @@ AddAthleteDialogContent::AddAthleteDialogContent(AddToOrganisationServices servi
     birthDate_->installEventFilter(this);
     column->addWidget(birthDate_);
 
-    height_ = ovFormField(qs(texts->heightInCm()), KeyboardType::number,
+    height_ = ovFormField(QString::fromStdString(texts->heightInCm()), KeyboardType::number,
                           {.inputFormatters = {decimalInputFilter}});
     height_->setObjectName(QStringLiteral("height_field"));
-    weight_ = ovFormField(qs(texts->weightInKg()), KeyboardType::number,
+    weight_ = ovFormField(QString::fromStdString(texts->weightInKg()), KeyboardType::number,
                           {.inputFormatters = {decimalInputFilter}});
     weight_->setObjectName(QStringLiteral("weight_field"));
     column->addWidget(height_);
@@ -151,7 +147,7 @@ AddAthleteDialogContent::AddAthleteDialogContent(AddToOrganisationServices servi
     });
     column->addWidget(genderSelector_);
 
-    auto* save = new QPushButton(qs(texts->submitButtonLabel()));
+    auto* save = new QPushButton(QString::fromStdString(texts->submitButtonLabel()));
     save->setObjectName(QStringLiteral("submit_button"));
     save->setFixedSize(150, 55);
     save->setFont(Typeface::font(15, QFont::Bold));
@@ -222,7 +218,7 @@ AthleteInfo AddAthleteDialogContent::athleteInfo() const {
 
 bool AddAthleteDialogContent::validate() {
     const bool teamChosen = teamDropdown_->currentIndex() >= 0;
-    teamError_->setText(qs(CloudModelsLocalizations::of()->required()));
+    teamError_->setText(QString::fromStdString(CloudModelsLocalizations::of()->required()));
     teamError_->setVisible(!teamChosen);
     const bool nameValid = name_->validate();
     return teamChosen && nameValid;
@@ -232,9 +228,10 @@ void AddAthleteDialogContent::savePressed() {
     if (isSaving_)
         return;
     if (!validate()) {
-        showMessage(services_.dialogs,
-                    qs(CloudModelsLocalizations::of()->fieldsNotFilledOutCorrectly()),
-                    snackbar_colors::red);
+        showMessage(
+            services_.dialogs,
+            QString::fromStdString(CloudModelsLocalizations::of()->fieldsNotFilledOutCorrectly()),
+            snackbar_colors::red);
         return;
     }
     runDetached(saveNewAthlete(athleteInfo()), "AddAthleteDialogContent", "add athlete");
@@ -265,14 +262,16 @@ QCoro::Task<> AddAthleteDialogContent::saveNewAthlete(AthleteInfo info) {
     self->setSaving(false);
     const auto texts = CloudModelsLocalizations::of();
     if (failure) {
-        showMessage(services.dialogs,
-                    qs(texts->somethingWentWrong()) + QStringLiteral(" : ") + *failure,
-                    snackbar_colors::red);
+        showMessage(
+            services.dialogs,
+            QString::fromStdString(texts->somethingWentWrong()) + QStringLiteral(" : ") + *failure,
+            snackbar_colors::red);
         co_return;
     }
     if (self->closeDialog_)
         self->closeDialog_();
-    showMessage(services.dialogs, qs(texts->athleteAddedSuccessfully()), snackbar_colors::green);
+    showMessage(services.dialogs, QString::fromStdString(texts->athleteAddedSuccessfully()),
+                snackbar_colors::green);
     services.clock.callAfter(savedDelay, nullptr, [onSaved] {
         if (onSaved)
             onSaved();
@@ -289,7 +288,8 @@ AddAthleteSingleDialogWrapper::AddAthleteSingleDialogWrapper(AddAthleteDialogCon
     setFixedWidth(dialogWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(30, 20, 30, 20);
-    auto* title = new QLabel(qs(CloudModelsLocalizations::of()->addNewAthlete()));
+    auto* title =
+        new QLabel(QString::fromStdString(CloudModelsLocalizations::of()->addNewAthlete()));
     title->setObjectName(QStringLiteral("title"));
     title->setFont(Typeface::font(20, QFont::DemiBold));
     auto* inner = new QWidget;
@@ -322,14 +322,15 @@ AddTeamDialog::AddTeamDialog(AddToOrganisationServices services, QString organis
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(32, 24, 32, 24);
     column->setSpacing(14);
-    auto* title = new QLabel(qs(texts->addNewTeam()));
+    auto* title = new QLabel(QString::fromStdString(texts->addNewTeam()));
     title->setObjectName(QStringLiteral("title"));
     title->setFont(Typeface::font(20, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("background: transparent;"));
-    name_ = ovFormField(qs(texts->teamName()), KeyboardType::name,
+    name_ = ovFormField(QString::fromStdString(texts->teamName()), KeyboardType::name,
                         {.maxLength = 50, .validator = requiredText});
     name_->setObjectName(QStringLiteral("team_name_field"));
-    auto* save = new OvButton(qs(texts->submitButtonLabel()), [this] { savePressed(); });
+    auto* save =
+        new OvButton(QString::fromStdString(texts->submitButtonLabel()), [this] { savePressed(); });
     save->setObjectName(QStringLiteral("submit_button"));
     submit_ = submitStack(save, true);
     column->addWidget(title);
@@ -370,7 +371,8 @@ QCoro::Task<> AddTeamDialog::saveTeam(Team team) {
     }
     if (self->closeDialog_)
         self->closeDialog_();
-    showMessage(services.dialogs, qs(CloudModelsLocalizations::of()->newTeamUploaded()),
+    showMessage(services.dialogs,
+                QString::fromStdString(CloudModelsLocalizations::of()->newTeamUploaded()),
                 snackbar_colors::green);
     services.clock.callAfter(AddAthleteDialogContent::savedDelay, nullptr, [onSaved] {
         if (onSaved)

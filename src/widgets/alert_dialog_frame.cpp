@@ -10,14 +10,15 @@
 namespace vg {
 
 namespace {
-constexpr int kRadius = 12;
-constexpr int kPadding = 24;
+constexpr int kAlertDialogFrameRadius = 12;
+constexpr int kAlertDialogFramePadding = 24;
 }  // namespace
 
 AlertDialogFrame::AlertDialogFrame(QWidget* parent) : QFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding / 2);
-    layout->setSpacing(kPadding);
+    layout->setContentsMargins(kAlertDialogFramePadding, kAlertDialogFramePadding,
+                               kAlertDialogFramePadding, kAlertDialogFramePadding / 2);
+    layout->setSpacing(kAlertDialogFramePadding);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     actions_ = new QHBoxLayout;
     actions_->setSpacing(8);
@@ -37,7 +38,7 @@ void AlertDialogFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    path.addRoundedRect(QRectF(rect()), kAlertDialogFrameRadius, kAlertDialogFrameRadius);
     painter.fillPath(path, QColor::fromRgba(colors::dialog));
 }
 

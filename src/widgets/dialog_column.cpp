@@ -12,8 +12,8 @@ namespace vg {
 
 namespace {
 
-constexpr int kRadius = 12;
-constexpr int kPadding = 24;
+constexpr int kDialogColumnRadius = 12;
+constexpr int kDialogColumnPadding = 24;
 
 QString colorName(QRgb color) {
     return QColor::fromRgba(color).name();
@@ -24,7 +24,8 @@ QString colorName(QRgb color) {
 DialogColumn::DialogColumn(QWidget* parent) : QFrame(parent) {
     setFixedWidth(columnWidth);
     layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(kPadding, kPadding, kPadding, kPadding / 2);
+    layout_->setContentsMargins(kDialogColumnPadding, kDialogColumnPadding, kDialogColumnPadding,
+                                kDialogColumnPadding / 2);
     layout_->setSpacing(16);
 }
 
@@ -88,7 +89,7 @@ void DialogColumn::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    path.addRoundedRect(QRectF(rect()), kDialogColumnRadius, kDialogColumnRadius);
     painter.fillPath(path, QColor::fromRgba(colors::panel));
 }
 

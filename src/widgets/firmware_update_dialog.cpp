@@ -20,15 +20,11 @@ namespace vg {
 
 namespace {
 
-constexpr int kRadius = 16;
-constexpr int kPadding = 24;
+constexpr int kFirmwareUpdateDialogRadius = 16;
+constexpr int kFirmwareUpdateDialogPadding = 24;
 constexpr QRgb kMutedText = 0xFFB0B8C1;
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString colorName(QRgb color) {
+QString argbName(QRgb color) {
     return QColor::fromRgba(color).name(QColor::HexArgb);
 }
 
@@ -135,7 +131,7 @@ QLabel* label(const QString& objectName, int pixelSize, QRgb color, bool bold = 
     text->setAlignment(alignment);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;"
                                        " background: transparent;")
-                            .arg(colorName(color))
+                            .arg(argbName(color))
                             .arg(pixelSize)
                             .arg(bold ? QStringLiteral("bold") : QStringLiteral("normal")));
     return text;
@@ -169,15 +165,15 @@ QCoro::Task<> runUpdate(DialogHost& host, FirmwareUpdateProvider& firmware,
     TitledSnackbar bar;
     if (done) {
         host.closeAllDialogs();
-        bar.title = q(texts->success());
-        bar.message = q(texts->firmwareUpdateSuccess());
+        bar.title = QString::fromStdString(texts->success());
+        bar.message = QString::fromStdString(texts->firmwareUpdateSuccess());
         bar.color = snackbar_colors::green;
         bar.position = SnackbarPosition::top;
         bar.duration = std::chrono::milliseconds(3000);
     } else {
         bar.title = QStringLiteral("Error");
         bar.message = QStringLiteral("Firmware update failed: ") +
-                      q(firmware.error().value_or("Unknown error"));
+                      QString::fromStdString(firmware.error().value_or("Unknown error"));
         bar.color = snackbar_colors::red;
         bar.position = SnackbarPosition::bottom;
         bar.duration = std::chrono::milliseconds(5000);
@@ -187,7 +183,8 @@ QCoro::Task<> runUpdate(DialogHost& host, FirmwareUpdateProvider& firmware,
 
 // The device-kind name of the description.
 QString kindName(const Device* device) {
-    return device ? q(displayName(device->deviceType)) : QStringLiteral("device");
+    return device ? QString::fromStdString(displayName(device->deviceType))
+                  : QStringLiteral("device");
 }
 
 }  // namespace
@@ -214,7 +211,8 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(DialogHost& host, FirmwareUpdateProvi
 
 void FirmwareUpdateDialog::build() {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kFirmwareUpdateDialogPadding, kFirmwareUpdateDialogPadding,
+                               kFirmwareUpdateDialogPadding, kFirmwareUpdateDialogPadding);
     column->setSpacing(12);
 
     column->addWidget(new Glyph(Glyph::Kind::update, 64), 0, Qt::AlignHCenter);
@@ -226,7 +224,7 @@ void FirmwareUpdateDialog::build() {
     column->addWidget(description_);
 
     // The device and its versions.
-    QFrame* versions = panel(QStringLiteral("firmware_versions_panel"), colorName(colors::dialog),
+    QFrame* versions = panel(QStringLiteral("firmware_versions_panel"), argbName(colors::dialog),
                              withAlpha(colors::accent, 0.25));
     auto* versionsLayout = new QVBoxLayout(versions);
     versionsLayout->setContentsMargins(14, 12, 14, 12);
@@ -241,7 +239,7 @@ void FirmwareUpdateDialog::build() {
         auto* box = new QVBoxLayout;
         box->setSpacing(2);
         box->addWidget(label(name + QStringLiteral("_label"), 12, kMutedText, false, alignment));
-        static_cast<QLabel*>(box->itemAt(0)->widget())->setText(q(caption));
+        static_cast<QLabel*>(box->itemAt(0)->widget())->setText(QString::fromStdString(caption));
         QLabel* value = label(name, 17, color, true, alignment);
         box->addWidget(value);
         row->addLayout(box, 1);
@@ -258,7 +256,7 @@ void FirmwareUpdateDialog::build() {
     column->addWidget(versions);
 
     // While updating.
-    QFrame* progress = panel(QStringLiteral("firmware_progress_panel"), colorName(colors::dialog),
+    QFrame* progress = panel(QStringLiteral("firmware_progress_panel"), argbName(colors::dialog),
                              withAlpha(colors::accent, 0.25));
     progressPanel_ = progress;
     auto* progressLayout = new QVBoxLayout(progress);
@@ -269,7 +267,7 @@ void FirmwareUpdateDialog::build() {
     updatingRow->addWidget(new Glyph(Glyph::Kind::spinner, 18));
     QLabel* updating =
         label(QStringLiteral("firmware_updating_device"), 14, colors::lightText, true);
-    updating->setText(q(texts->updatingDevice()));
+    updating->setText(QString::fromStdString(texts->updatingDevice()));
     updatingRow->addWidget(updating, 1);
     progressLayout->addLayout(updatingRow);
     progressBar_ = new QProgressBar;
@@ -280,7 +278,7 @@ void FirmwareUpdateDialog::build() {
     progressBar_->setStyleSheet(
         QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
                        "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-            .arg(withAlpha(colors::accent, 0.2), colorName(colors::accent)));
+            .arg(withAlpha(colors::accent, 0.2), argbName(colors::accent)));
     progressLayout->addWidget(progressBar_);
     progressText_ =
         label(QStringLiteral("firmware_progress_text"), 12, kMutedText, false, Qt::AlignRight);
@@ -294,7 +292,7 @@ void FirmwareUpdateDialog::build() {
     noteLayout->setSpacing(8);
     noteLayout->addWidget(new Glyph(Glyph::Kind::info, 18), 0, Qt::AlignTop);
     QLabel* keep = label(QStringLiteral("firmware_keep_connected_text"), 12, colors::lightText);
-    keep->setText(q(texts->keepDeviceConnected()));
+    keep->setText(QString::fromStdString(texts->keepDeviceConnected()));
     noteLayout->addWidget(keep, 1);
     keepConnected_ = note;
     column->addWidget(keepConnected_);
@@ -311,13 +309,13 @@ void FirmwareUpdateDialog::build() {
 
     duration_ =
         label(QStringLiteral("firmware_update_duration"), 12, kMutedText, false, Qt::AlignHCenter);
-    duration_->setText(q(texts->updateDuration()));
+    duration_->setText(QString::fromStdString(texts->updateDuration()));
     column->addWidget(duration_);
 
     // The buttons.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    cancel_ = new QPushButton(q(texts->cancel()));
+    cancel_ = new QPushButton(QString::fromStdString(texts->cancel()));
     cancel_->setObjectName(QStringLiteral("cancel"));
     cancel_->setCursor(Qt::PointingHandCursor);
     cancel_->setMinimumHeight(44);
@@ -325,7 +323,7 @@ void FirmwareUpdateDialog::build() {
                                           " border: 1px solid %2; border-radius: 10px;"
                                           " font-size: 14px; padding: 0 12px; }"
                                           "QPushButton:hover { background: %3; }")
-                               .arg(colorName(colors::lightText), withAlpha(colors::lightText, 0.5),
+                               .arg(argbName(colors::lightText), withAlpha(colors::lightText, 0.5),
                                     withAlpha(colors::lightText, 0.08)));
     connect(cancel_, &QPushButton::clicked, this, [this] { host_.closeTopDialog(); });
     main_ = new QPushButton;
@@ -336,7 +334,7 @@ void FirmwareUpdateDialog::build() {
                                         " border-radius: 10px; font-size: 14px;"
                                         " font-weight: bold; padding: 0 12px; }"
                                         "QPushButton:disabled { background: %2; color: %3; }")
-                             .arg(colorName(colors::action), withAlpha(colors::grey, 0.45),
+                             .arg(argbName(colors::action), withAlpha(colors::grey, 0.45),
                                   withAlpha(colors::lightText, 0.7)));
     connect(main_, &QPushButton::clicked, this, &FirmwareUpdateDialog::startUpdate);
     buttons->addWidget(cancel_, 1);
@@ -361,10 +359,10 @@ void FirmwareUpdateDialog::refresh() {
     const auto texts = AppLocalizations::of();
     const std::shared_ptr<const Device> device = connection_.connectedDevice();
     const std::optional<FirmwareOption> chosen = option();
-    const QString unknownDevice = q(texts->unknownDevice());
+    const QString unknownDevice = QString::fromStdString(texts->unknownDevice());
 
     const auto present = [&](const std::optional<std::string>& text) {
-        return text && !text->empty() ? q(*text) : unknownDevice;
+        return text && !text->empty() ? QString::fromStdString(*text) : unknownDevice;
     };
     const QString serial = device ? present(isBridge_ ? device->bridgeSerialNumber
                                                       : std::optional(device->serialNumber))
@@ -379,13 +377,15 @@ void FirmwareUpdateDialog::refresh() {
         current = !isBridge_ && device->metaData ? device->metaData->firmwareVersion
                                                  : device->firmwareVersion;
     const auto versionText = [&](const std::optional<DeviceFirmwareVersion>& version) {
-        return version ? q(version->versionString()) : q(texts->unknown());
+        return version ? QString::fromStdString(version->versionString())
+                       : QString::fromStdString(texts->unknown());
     };
 
-    title_->setText(q(texts->firmwareUpdateRequiredTitle(titleSubject.toStdString())));
-    description_->setText(
-        q(texts->firmwareUpdateRequiredDescription(descriptionSubject.toStdString())));
-    deviceText_->setText(q(texts->connectedDevice(serial.toStdString())));
+    title_->setText(
+        QString::fromStdString(texts->firmwareUpdateRequiredTitle(titleSubject.toStdString())));
+    description_->setText(QString::fromStdString(
+        texts->firmwareUpdateRequiredDescription(descriptionSubject.toStdString())));
+    deviceText_->setText(QString::fromStdString(texts->connectedDevice(serial.toStdString())));
     currentVersion_->setText(versionText(current));
     requiredVersion_->setText(versionText(chosen ? std::optional(chosen->version) : std::nullopt));
 
@@ -395,12 +395,13 @@ void FirmwareUpdateDialog::refresh() {
     progressPanel_->setVisible(updating);
     keepConnected_->setVisible(updating);
     progressBar_->setValue(static_cast<int>(std::lround(progress_ * 10.0)));
-    progressText_->setText(q(texts->progressComplete(std::to_string(std::lround(progress_)))));
+    progressText_->setText(
+        QString::fromStdString(texts->progressComplete(std::to_string(std::lround(progress_)))));
     errorPanel_->setVisible(!updating && error.has_value());
-    errorText_->setText(q(texts->updateFailed(error.value_or(""))));
+    errorText_->setText(QString::fromStdString(texts->updateFailed(error.value_or(""))));
     duration_->setVisible(!updating && !error);
     cancel_->setVisible(!updating);
-    main_->setText(q(updating ? texts->updating() : texts->startUpdate()));
+    main_->setText(QString::fromStdString(updating ? texts->updating() : texts->startUpdate()));
     main_->setEnabled(!busy);
 }
 
@@ -419,7 +420,7 @@ void FirmwareUpdateDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    path.addRoundedRect(QRectF(rect()), kFirmwareUpdateDialogRadius, kFirmwareUpdateDialogRadius);
     painter.fillPath(path, QColor::fromRgba(colors::panel));
 }
 

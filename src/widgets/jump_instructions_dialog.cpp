@@ -20,10 +20,6 @@
 namespace vg {
 namespace {
 
-QString text(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QFrame* thinLine() {
     auto* line = new QFrame;
     line->setFixedHeight(1);
@@ -60,14 +56,14 @@ QWidget* steps(const std::vector<std::string>& stepTexts) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto* heading =
-        new QLabel(text(CloudModelsLocalizations::of()->jumpInstructionsHowToPerform()));
+    auto* heading = new QLabel(
+        QString::fromStdString(CloudModelsLocalizations::of()->jumpInstructionsHowToPerform()));
     heading->setObjectName(QStringLiteral("how_to_perform"));
     heading->setFont(Typeface::font(16, QFont::DemiBold));
     layout->addWidget(heading);
     int number = 1;
     for (const std::string& step : stepTexts)
-        layout->addWidget(instructionStep(number++, text(step)));
+        layout->addWidget(instructionStep(number++, QString::fromStdString(step)));
     layout->addStretch();
     return column;
 }
@@ -88,9 +84,9 @@ JumpInstructionArticleView::JumpInstructionArticleView(const JumpInstructionArti
                                                        const JumpInstructionsSources& sources,
                                                        QWidget* parent)
     : QWidget(parent) {
-    setObjectName(QStringLiteral("article_") + text(article.name));
-    video_ =
-        new JumpInstructionVideoPlayer(sources.cloudUrl, text(article.videoUrl), sources.videos);
+    setObjectName(QStringLiteral("article_") + QString::fromStdString(article.name));
+    video_ = new JumpInstructionVideoPlayer(
+        sources.cloudUrl, QString::fromStdString(article.videoUrl), sources.videos);
     steps_ = steps(article.steps);
     new QVBoxLayout(this);
     layout()->setContentsMargins(24, 24, 24, 24);
@@ -162,8 +158,8 @@ JumpInstructionsDialog::JumpInstructionsDialog(const JumpInstructionsSources& so
         DebugLog::write("JumpInstructionsDialog",
                         std::string("Articles not loaded: ") + error.what());
         loadError_ = true;
-        auto* message =
-            new QLabel(text(CloudModelsLocalizations::of()->jumpInstructionsLoadError()));
+        auto* message = new QLabel(
+            QString::fromStdString(CloudModelsLocalizations::of()->jumpInstructionsLoadError()));
         message->setObjectName(QStringLiteral("load_error"));
         message->setAlignment(Qt::AlignCenter);
         column->addWidget(message);
@@ -179,7 +175,7 @@ void JumpInstructionsDialog::buildContent(const std::vector<JumpInstructionArtic
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(24, 16, 16, 12);
-    auto* title = new QLabel(text(texts->jumpInstructionsTitle()));
+    auto* title = new QLabel(QString::fromStdString(texts->jumpInstructionsTitle()));
     title->setObjectName(QStringLiteral("instructions_title"));
     title->setFont(Typeface::font(20, QFont::DemiBold));
     auto* close = new QPushButton(QString(QChar(0x00D7)));
@@ -209,7 +205,7 @@ void JumpInstructionsDialog::buildContent(const std::vector<JumpInstructionArtic
         "QTabBar::tab:selected { color: #56CEF0; border-bottom: 2px solid #56CEF0; }"));
     pages_ = new QStackedWidget;
     for (const JumpInstructionArticle& article : articles) {
-        tabs_->addTab(text(article.tabLabel));
+        tabs_->addTab(QString::fromStdString(article.tabLabel));
         pages_->addWidget(new JumpInstructionArticleView(article, sources));
     }
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
@@ -223,7 +219,7 @@ void JumpInstructionsDialog::buildContent(const std::vector<JumpInstructionArtic
     column->addWidget(thinLine());
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(24, 12, 24, 12);
-    auto* gotIt = new QPushButton(text(texts->jumpInstructionsDismiss()));
+    auto* gotIt = new QPushButton(QString::fromStdString(texts->jumpInstructionsDismiss()));
     gotIt->setObjectName(QStringLiteral("got_it_button"));
     gotIt->setCursor(Qt::PointingHandCursor);
     gotIt->setStyleSheet(

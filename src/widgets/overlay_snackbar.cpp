@@ -14,7 +14,7 @@ namespace vg {
 
 namespace {
 
-constexpr int kRadius = 12;
+constexpr int kSnackbarRadius = 12;
 constexpr int kIconSize = 20;
 
 QColor backgroundOf(SnackbarType type) {
@@ -113,7 +113,8 @@ void OverlaySnackbar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSnackbarRadius,
+                       kSnackbarRadius);
     painter.fillPath(box, backgroundOf(type_));
     painter.setPen(QPen(QColor(255, 255, 255, 61), 1));
     painter.drawPath(box);

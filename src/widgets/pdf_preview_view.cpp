@@ -15,8 +15,8 @@
 namespace vg {
 
 namespace {
-constexpr int kPadding = 16;
-constexpr int kRadius = 12;
+constexpr int kPdfPreviewViewPadding = 16;
+constexpr int kPdfPreviewViewRadius = 12;
 // Headline-small and body-small text.
 constexpr int kTitlePixels = 24;
 constexpr int kCaptionPixels = 12;
@@ -76,8 +76,9 @@ PdfPreviewView::PdfPreviewView(const PdfPreviewRequest& request, std::function<v
         QStringLiteral("color: %1; font-size: %2px;").arg(light).arg(kCaptionPixels));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    layout->setSpacing(kPadding);
+    layout->setContentsMargins(kPdfPreviewViewPadding, kPdfPreviewViewPadding,
+                               kPdfPreviewViewPadding, kPdfPreviewViewPadding);
+    layout->setSpacing(kPdfPreviewViewPadding);
     layout->addLayout(header);
     layout->addWidget(box, 1);
     layout->addWidget(caption);
@@ -87,7 +88,7 @@ void PdfPreviewView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    path.addRoundedRect(QRectF(rect()), kPdfPreviewViewRadius, kPdfPreviewViewRadius);
     painter.fillPath(path, QColor::fromRgba(colors::dialog));
 }
 

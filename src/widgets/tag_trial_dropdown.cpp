@@ -21,10 +21,6 @@
 namespace vg {
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QProgressBar* spinner(int width) {
     auto* ring = new QProgressBar;
     ring->setObjectName(QStringLiteral("progress_ring"));
@@ -86,14 +82,14 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
     column->setSpacing(10);
 
     auto* title = new QHBoxLayout;
-    auto* caption = new QLabel(qs(texts->selectTags()));
+    auto* caption = new QLabel(QString::fromStdString(texts->selectTags()));
     caption->setFont(Typeface::font(16, QFont::DemiBold));
     title->addWidget(caption);
     title->addStretch();
     if (services_.tags.isUserLoggedIn()) {
         refresh_ = new QPushButton;
         refresh_->setObjectName(QStringLiteral("refresh_tags"));
-        refresh_->setToolTip(qs(texts->refresh()));
+        refresh_->setToolTip(QString::fromStdString(texts->refresh()));
         refresh_->setIcon(
             MaterialIcons::icon(QStringLiteral("refresh"), 18, QColor(0x56, 0xCE, 0xF0)));
         refresh_->setFlat(true);
@@ -102,7 +98,7 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
             refresh_->setEnabled(false);
             runDetached(services_.tags.manualRefreshTagsHttp(), "TagListDialog", "tag refresh");
         });
-        edit_ = new QPushButton(qs(texts->editTags()));
+        edit_ = new QPushButton(QString::fromStdString(texts->editTags()));
         edit_->setObjectName(QStringLiteral("edit_tags"));
         edit_->setIcon(MaterialIcons::icon(QStringLiteral("edit"), 16, QColor(0x56, 0xCE, 0xF0)));
         edit_->setFlat(true);
@@ -118,7 +114,7 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
 
     search_ = new QLineEdit;
     search_->setObjectName(QStringLiteral("search_tags"));
-    search_->setPlaceholderText(qs(texts->searchTags()));
+    search_->setPlaceholderText(QString::fromStdString(texts->searchTags()));
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 16, QColor(0x75, 0x75, 0x75)),
                        QLineEdit::LeadingPosition);
     search_->setStyleSheet(
@@ -150,8 +146,8 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
         // The ticked tags in library order, enabled tags only.
         TagIds chosen;
         for (const TrialTag& tag : services_.tags.enabledTags())
-            if (ticked_.contains(qs(tag.id)))
-                chosen << qs(tag.id);
+            if (ticked_.contains(QString::fromStdString(tag.id)))
+                chosen << QString::fromStdString(tag.id);
         if (onConfirm)
             onConfirm(chosen);
     });
@@ -182,12 +178,12 @@ void TagListDialog::rebuildList() {
     const QString needle = search_->text().toLower();
     int listed = 0;
     for (const TrialTag& tag : services_.tags.enabledTags()) {
-        const QString name = qs(tag.name);
-        const QString description = qs(tag.description);
+        const QString name = QString::fromStdString(tag.name);
+        const QString description = QString::fromStdString(tag.description);
         if (!name.toLower().contains(needle) && !description.toLower().contains(needle))
             continue;
         ++listed;
-        const QString id = qs(tag.id);
+        const QString id = QString::fromStdString(tag.id);
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("tag_row_") + id);
         row->setAttribute(Qt::WA_StyledBackground, true);
@@ -225,8 +221,9 @@ void TagListDialog::rebuildList() {
     }
     rows_->addStretch();
     const auto texts = CloudModelsLocalizations::of();
-    empty_->setText(services_.tags.isUserLoggedIn() ? qs(texts->noTagsYet())
-                                                    : qs(texts->loginToUseTags()));
+    empty_->setText(services_.tags.isUserLoggedIn()
+                        ? QString::fromStdString(texts->noTagsYet())
+                        : QString::fromStdString(texts->loginToUseTags()));
     empty_->setVisible(listed == 0);
     list_->parentWidget()->parentWidget()->setVisible(listed > 0);
 }
@@ -254,7 +251,8 @@ TagTrialDropdown::TagTrialDropdown(TagChooserServices services, TagIds tagIds,
       services_(services),
       tagIds_(std::move(tagIds)),
       onChanged_(std::move(onChanged)),
-      placeholder_(placeholder.value_or(qs(CloudModelsLocalizations::of()->selectTags()))) {
+      placeholder_(placeholder.value_or(
+          QString::fromStdString(CloudModelsLocalizations::of()->selectTags()))) {
     setObjectName(QStringLiteral("tag_trial_dropdown"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -270,8 +268,8 @@ void TagTrialDropdown::setTagIds(TagIds tagIds) {
 TagIds TagTrialDropdown::shownTagIds() const {
     TagIds shown;
     for (const TrialTag& tag : services_.tags.enabledTags())
-        if (tagIds_.contains(qs(tag.id)))
-            shown << qs(tag.id);
+        if (tagIds_.contains(QString::fromStdString(tag.id)))
+            shown << QString::fromStdString(tag.id);
     return shown;
 }
 
@@ -310,7 +308,7 @@ void TagTrialDropdown::rebuild() {
     } else {
         std::vector<QWidget*> chips;
         for (const TrialTag& tag : services_.tags.enabledTags()) {
-            const QString id = qs(tag.id);
+            const QString id = QString::fromStdString(tag.id);
             if (!shown.contains(id))
                 continue;
             auto* chip = new QWidget;
@@ -323,7 +321,7 @@ void TagTrialDropdown::rebuild() {
             auto* chipRow = new QHBoxLayout(chip);
             chipRow->setContentsMargins(6, 2, 2, 2);
             chipRow->setSpacing(2);
-            auto* name = new QLabel(qs(tag.name));
+            auto* name = new QLabel(QString::fromStdString(tag.name));
             name->setFont(Typeface::font(11));
             name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
             auto* close = new QPushButton;

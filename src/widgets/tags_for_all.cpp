@@ -20,10 +20,6 @@
 namespace vg {
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QString buttonStyle(QRgb background) {
     return QStringLiteral(
                "QPushButton { background: %1; color: rgba(255,255,255,178); border: none;"
@@ -57,7 +53,7 @@ TagsForAllDialog::TagsForAllDialog(TagChooserServices services, PreferencesStore
 void TagsForAllDialog::loadLastUsedTags(const TagIds& initialTags) {
     TagIds enabled;
     for (const TrialTag& tag : services_.tags.enabledTags())
-        enabled << qs(tag.id);
+        enabled << QString::fromStdString(tag.id);
     std::optional<QStringList> stored;
     try {
         stored = store_.getStringList(QString::fromLatin1(lastUsedKey));
@@ -91,8 +87,8 @@ void TagsForAllDialog::buildEditor(const QString& title, const QString& descript
             dropdown_->setTagIds(ids);
             co_return;
         },
-        qs(app->selectTags()));
-    cancel_ = new QPushButton(qs(app->cancelButton()));
+        QString::fromStdString(app->selectTags()));
+    cancel_ = new QPushButton(QString::fromStdString(app->cancelButton()));
     cancel_->setObjectName(QStringLiteral("cancel_button"));
     cancel_->setFlat(true);
     connect(cancel_, &QPushButton::clicked, this, [this] {
@@ -100,7 +96,7 @@ void TagsForAllDialog::buildEditor(const QString& title, const QString& descript
             onClose_();
     });
     auto* applyButton = new OvButton(
-        qs(app->applyToAllButton()), [this] { apply(); }, true);
+        QString::fromStdString(app->applyToAllButton()), [this] { apply(); }, true);
     applyButton->setObjectName(QStringLiteral("apply_button"));
     applyButton_ = applyButton;
     auto* buttons = new QHBoxLayout;
@@ -136,7 +132,7 @@ TagsForAllButton::TagsForAllButton(TagChooserServices services, PreferencesStore
       store_(store),
       onTagsApplied_(std::move(onTagsApplied)) {
     setObjectName(QStringLiteral("tags_for_all_button"));
-    setText(qs(AppLocalizations::of()->tags()));
+    setText(QString::fromStdString(AppLocalizations::of()->tags()));
     setIcon(MaterialIcons::icon(QStringLiteral("label"), 18, QColor(255, 255, 255, 178)));
     setFixedHeight(50);
     setCursor(Qt::PointingHandCursor);
@@ -155,7 +151,7 @@ TagIds TagsForAllButton::commonTags(const std::vector<ResultTrial*>& trials) {
     if (trials.empty())
         return common;
     for (const std::string& tag : trials.front()->tags)
-        common << qs(tag);
+        common << QString::fromStdString(tag);
     for (std::size_t i = 1; i < trials.size(); ++i) {
         const auto& tags = trials[i]->tags;
         common.removeIf([&tags](const QString& id) {
@@ -175,8 +171,8 @@ void TagsForAllButton::showTagsDialog() {
     const TagIds initial = commonTags(trials_);
     const std::vector<ResultTrial*> trials = trials_;
     const std::function<void()> applied = onTagsApplied_;
-    const QString title = qs(app->applyTagsToAll());
-    const QString description = qs(app->applyTagsToAllDescription());
+    const QString title = QString::fromStdString(app->applyTagsToAll());
+    const QString description = QString::fromStdString(app->applyTagsToAllDescription());
     request.build = [=] {
         auto onApply = [trials, applied](TagIds ids) {
             std::vector<std::string> copy;
@@ -215,7 +211,7 @@ CompareButton::CompareButton(bool isComparing, std::function<void()> onPressed, 
 void CompareButton::setState(bool isComparing, int itemCount) {
     isComparing_ = isComparing;
     const auto app = AppLocalizations::of();
-    setText(qs(isComparing ? app->exitCompare() : app->compare()));
+    setText(QString::fromStdString(isComparing ? app->exitCompare() : app->compare()));
     setStyleSheet(buttonStyle(isComparing ? colors::action : colors::panel));
     setVisible(itemCount >= minItemCount_);
 }

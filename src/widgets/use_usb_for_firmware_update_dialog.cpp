@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kTextWidth = 280;
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QLabel* text(const QString& objectName, int pixelSize, bool bold) {
     auto* label = new QLabel;
     label->setObjectName(objectName);
@@ -47,16 +43,17 @@ UseUsbForFirmwareUpdateDialog::UseUsbForFirmwareUpdateDialog(DialogHost& host,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     title_ = text(QStringLiteral("use_usb_title"), 18, true);
-    title_->setText(q(texts->firmwareUpdateRequiredTitle(kind)));
+    title_->setText(QString::fromStdString(texts->firmwareUpdateRequiredTitle(kind)));
     message_ = text(QStringLiteral("use_usb_message"), 14, false);
-    message_->setText(q(texts->firmwareUpdateRequiredDescription(kind)) + QStringLiteral("\n\n") +
-                      q(texts->useUsbForFirmwareUpdateDescription()));
+    message_->setText(QString::fromStdString(texts->firmwareUpdateRequiredDescription(kind)) +
+                      QStringLiteral("\n\n") +
+                      QString::fromStdString(texts->useUsbForFirmwareUpdateDescription()));
     layout->addWidget(title_);
     layout->addWidget(message_);
     setContent(content);
 
     auto* ok = new OkButton(host, true);
-    ok->setText(q(texts->okButton()));
+    ok->setText(QString::fromStdString(texts->okButton()));
     ok->setObjectName(QStringLiteral("okButton"));
     addAction(ok);
 }

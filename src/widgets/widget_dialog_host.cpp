@@ -17,7 +17,7 @@ namespace vg {
 
 namespace {
 
-void log(const QString& message) {
+void logWidgetDialogHost(const QString& message) {
     DebugLog::write("DialogHost", message.toStdString());
 }
 
@@ -83,7 +83,7 @@ bool WidgetDialogHost::isRegistered(const QString& name) const {
 QCoro::Task<QVariant> WidgetDialogHost::openDialog(QString name, QVariantMap arguments) {
     const auto found = registry_.constFind(name);
     if (found == registry_.cend()) {
-        log(QStringLiteral("No dialog registered as ") + name);
+        logWidgetDialogHost(QStringLiteral("No dialog registered as ") + name);
         co_return QVariant();
     }
     DialogRequest request{name,
@@ -110,7 +110,7 @@ QCoro::Task<> WidgetDialogHost::showSuccessDialog(QString message) {
 
 QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseSaveFile(SaveFileRequest request) {
     if (closing_ || !window_) {
-        log(QStringLiteral("No window to show the save dialog ") + request.title);
+        logWidgetDialogHost(QStringLiteral("No window to show the save dialog ") + request.title);
         co_return std::nullopt;
     }
     auto* dialog = new QFileDialog(window_, request.title);
@@ -123,7 +123,7 @@ QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseSaveFile(SaveFileReq
 
 QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseOpenFile(OpenFileRequest request) {
     if (closing_ || !window_) {
-        log(QStringLiteral("No window to show the open dialog ") + request.title);
+        logWidgetDialogHost(QStringLiteral("No window to show the open dialog ") + request.title);
         co_return std::nullopt;
     }
     auto* dialog = new QFileDialog(window_, request.title);
@@ -154,7 +154,7 @@ QCoro::Task<std::optional<QString>> WidgetDialogHost::runFileDialog(QFileDialog*
 
 void WidgetDialogHost::open(DialogRequest request, const Completion<QVariant>& completion) {
     if (closing_ || !window_) {
-        log(QStringLiteral("No window to show the dialog ") + request.name);
+        logWidgetDialogHost(QStringLiteral("No window to show the dialog ") + request.name);
         completion.complete({});
         return;
     }
@@ -162,8 +162,8 @@ void WidgetDialogHost::open(DialogRequest request, const Completion<QVariant>& c
     try {
         content = request.build ? request.build() : nullptr;
     } catch (const std::exception& e) {
-        log(QStringLiteral("Failed to build the dialog ") + request.name + QStringLiteral(": ") +
-            QString::fromUtf8(e.what()));
+        logWidgetDialogHost(QStringLiteral("Failed to build the dialog ") + request.name +
+                            QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
     if (content == nullptr) {
         completion.complete({});
@@ -245,7 +245,7 @@ void WidgetDialogHost::close(std::size_t index, const QVariant& result) {
 
 void WidgetDialogHost::showOverlayMessage(QString message, SnackbarType type) {
     if (!window_) {
-        log(QStringLiteral("No window to show the message ") + message);
+        logWidgetDialogHost(QStringLiteral("No window to show the message ") + message);
         return;
     }
     OverlaySnackbar::show(window_, message, type, clock_);

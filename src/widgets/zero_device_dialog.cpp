@@ -7,14 +7,6 @@
 
 namespace vg {
 
-namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
-
 ZeroDeviceDialog::ZeroDeviceDialog(DialogHost& host, ForceDataContainer& container,
                                    const ConnectedDeviceSource* devices, QWidget* parent)
     : DialogColumn(parent), host_(host), container_(container), devices_(devices) {
@@ -24,8 +16,8 @@ ZeroDeviceDialog::ZeroDeviceDialog(DialogHost& host, ForceDataContainer& contain
     ready_ = addWideButton(QStringLiteral("readyButton"));
     skip_ = addLink(QStringLiteral("skipButton"));
     const auto texts = AppLocalizations::of();
-    ready_->setText(q(texts->readyButton()));
-    skip_->setText(q(texts->skipButton()));
+    ready_->setText(QString::fromStdString(texts->readyButton()));
+    skip_->setText(QString::fromStdString(texts->skipButton()));
     connect(ready_, &QPushButton::clicked, this, &ZeroDeviceDialog::btnPressed);
     connect(skip_, &QPushButton::clicked, this, [this] { host_.closeTopDialog(); });
     connect(&container_, &ForceDataContainer::last10SamplesUpdated, this,
@@ -37,8 +29,10 @@ void ZeroDeviceDialog::refresh() {
     const auto device = devices_ != nullptr ? devices_->connectedDevice() : nullptr;
     const bool plate = device == nullptr || device->deviceType == DeviceType::plate;
     const auto texts = AppLocalizations::of();
-    title_->setText(q(plate ? texts->stepOffPlatesTitle() : texts->zeroingNeededTitle()));
-    message_->setText(q(plate ? texts->stepOffPlatesMessage() : texts->zeroingNeededMessage()));
+    title_->setText(
+        QString::fromStdString(plate ? texts->stepOffPlatesTitle() : texts->zeroingNeededTitle()));
+    message_->setText(QString::fromStdString(plate ? texts->stepOffPlatesMessage()
+                                                   : texts->zeroingNeededMessage()));
     ready_->setEnabled(!container_.last10Samples().empty());
 }
 

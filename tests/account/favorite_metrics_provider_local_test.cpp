@@ -13,14 +13,14 @@
 namespace vg {
 namespace {
 
-using Provider = FavoriteMetricsProviderLocal;
+using FavouritesProvider = FavoriteMetricsProviderLocal;
 
 class FavoriteMetricsTest : public testing::Test {
   protected:
     FavoriteMetricsTest() { test::qtApplication(); }
 
-    std::unique_ptr<Provider> loadedProvider() {
-        auto provider = std::make_unique<Provider>(folder_.preferences());
+    std::unique_ptr<FavouritesProvider> loadedProvider() {
+        auto provider = std::make_unique<FavouritesProvider>(folder_.preferences());
         EXPECT_FALSE(provider->isInitialized());
         test::TaskResult<void> ready(provider->ensureInitialized());
         QCoreApplication::processEvents();
@@ -88,7 +88,7 @@ TEST_F(FavoriteMetricsTest, StoredTextsLoadOrFallBack) {
         test::PreferencesFolder folder;
         folder.writeFile(c.stored);
         DebugLog::Capture log;
-        Provider provider(folder.preferences());
+        FavouritesProvider provider(folder.preferences());
         test::TaskResult<void> ready(provider.ensureInitialized());
         QCoreApplication::processEvents();
         ASSERT_TRUE(ready.isDone());

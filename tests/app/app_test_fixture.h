@@ -54,8 +54,9 @@ class AppTest : public testing::Test {
     }
 
     static void saveScreenshot(const QPixmap& picture, const QString& name) {
-        QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
-        picture.save(QStringLiteral(VG_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+        picture.save((QString::fromUtf8(VG_SCREENSHOT_DIR) + QStringLiteral("/")) + name +
+                     QStringLiteral(".png"));
     }
 
     QTemporaryDir preferences_;

@@ -218,8 +218,8 @@ TEST(GlyphIconTest, DrawsEveryGlyph) {
             GlyphIcon::pixmap(static_cast<GlyphIcon::Glyph>(glyph), QColor(0x56, 0xCE, 0xF0), 18));
     }
     painter.end();
-    QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
-    sheet.save(QStringLiteral(VG_SCREENSHOT_DIR "/glyph_icons.png"));
+    QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+    sheet.save((QString::fromUtf8(VG_SCREENSHOT_DIR) + QStringLiteral("/glyph_icons.png")));
 }
 
 }  // namespace

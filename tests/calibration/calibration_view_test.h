@@ -48,8 +48,9 @@ class CalibrationViewTest : public testing::Test {
     QImage screenshot(const QString& name) {
         QApplication::processEvents();
         const QImage picture = window_->grab().toImage();
-        QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
-        picture.save(QStringLiteral(VG_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+        picture.save((QString::fromUtf8(VG_SCREENSHOT_DIR) + QStringLiteral("/")) + name +
+                     QStringLiteral(".png"));
         return picture;
     }
 

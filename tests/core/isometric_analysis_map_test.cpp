@@ -20,7 +20,7 @@ using synthetic::PullRecordingBuilder;
 using synthetic::PullShape;
 
 constexpr double kRate = 960;
-const ResultTrial::Date kDate{std::chrono::milliseconds(1'700'000'000'000)};
+const ResultTrial::Date kIsometricAnalysisMapDate{std::chrono::milliseconds(1'700'000'000'000)};
 
 std::vector<IsometricTrial> readTrials(const PullRecording& recording, bool advanced) {
     std::optional<std::span<const double>> channel2;
@@ -32,7 +32,8 @@ std::vector<IsometricTrial> readTrials(const PullRecording& recording, bool adva
     std::vector<IsometricTrial> trials;
     std::int64_t index = 0;
     for (const Json& entry : map.at("trials"))
-        trials.push_back(IsometricTrial::fromJson(kDate, DeviceType::plate, entry, index++));
+        trials.push_back(
+            IsometricTrial::fromJson(kIsometricAnalysisMapDate, DeviceType::plate, entry, index++));
     return trials;
 }
 
@@ -79,9 +80,10 @@ TEST(IsometricAnalysisMap, TwoChannelTrialsReadIntoRecords) {
 
         // The stored form reads back to the same stored form.
         const Json stored = trial.toJson();
-        EXPECT_EQ(
-            IsometricTrial::fromJson(kDate, DeviceType::plate, stored, trial.trialIndex).toJson(),
-            stored);
+        EXPECT_EQ(IsometricTrial::fromJson(kIsometricAnalysisMapDate, DeviceType::plate, stored,
+                                           trial.trialIndex)
+                      .toJson(),
+                  stored);
     }
 }
 

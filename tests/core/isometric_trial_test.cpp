@@ -16,7 +16,7 @@ using Json = nlohmann::ordered_json;
 using testing::HasSubstr;
 using Date = ResultTrial::Date;
 
-const Date kDate = Date(std::chrono::milliseconds(1'700'000'000'000));
+const Date kIsometricTrialDate = Date(std::chrono::milliseconds(1'700'000'000'000));
 
 Json channelMap(double peak, std::vector<double> filtered = {}) {
     return Json{{"dt_onset", 0.25},
@@ -45,12 +45,13 @@ Json analysisEntry() {
 }
 
 TEST(IsometricTrialFromJson, ReadsAnAnalysisEntry) {
-    const auto trial = IsometricTrial::fromJson(kDate, DeviceType::groin, analysisEntry(), 3);
+    const auto trial =
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::groin, analysisEntry(), 3);
     EXPECT_EQ(trial.storedFirebasePath(),
               "organisations//athletes//recordings//isometric_analysis/trials/3");
     EXPECT_EQ(trial.firebasePath(), trial.storedFirebasePath());  // accepted by the check
     EXPECT_EQ(trial.trialIndex, 3);
-    EXPECT_EQ(trial.date, kDate);
+    EXPECT_EQ(trial.date, kIsometricTrialDate);
     EXPECT_EQ(trial.deviceType, DeviceType::groin);
     EXPECT_EQ(trial.endTime, 12.0);
     EXPECT_EQ(trial.startTime, 10.5);
@@ -79,20 +80,21 @@ TEST(IsometricTrialFromJson, OneChannelEntryHasNoSecondTableAndASingleChannelTot
     test::loadEnglishIsometricDefinitions();
     Json entry = analysisEntry();
     entry["cha2_metrics"] = nullptr;
-    const auto trial = IsometricTrial::fromJson(kDate, DeviceType::plate, entry, 0);
+    const auto trial = IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, entry, 0);
     EXPECT_FALSE(trial.cha2Metrics);
     EXPECT_TRUE(trial.totalMetrics.isSingleChannel());
     EXPECT_EQ(trial.totalMetrics.getMetric("force_peak_left"), nullptr);
     EXPECT_EQ(trial.toJson()["cha2_metrics"], nullptr);
 
     entry.erase("cha2_metrics");
-    EXPECT_FALSE(IsometricTrial::fromJson(kDate, DeviceType::plate, entry, 0).cha2Metrics);
+    EXPECT_FALSE(
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, entry, 0).cha2Metrics);
 }
 
 TEST(IsometricTrialFromJson, MissingTotalKeepsAnEmptyTable) {
     Json entry = analysisEntry();
     entry["total_metrics"] = nullptr;  // the analysis writes null when it has no total
-    const auto trial = IsometricTrial::fromJson(kDate, DeviceType::plate, entry, 1);
+    const auto trial = IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, entry, 1);
     EXPECT_EQ(trial.totalMetrics.stance(), Stance::DUAL);
     EXPECT_EQ(trial.peakForce(), 0.0);
     EXPECT_FALSE(trial.maxRfd());
@@ -107,7 +109,8 @@ TEST(IsometricTrialFromJson, ReadsStancesLeniently) {
     for (const auto& [text, stance] : cases) {
         Json entry = analysisEntry();
         entry["stance"] = text;
-        EXPECT_EQ(IsometricTrial::fromJson(kDate, DeviceType::plate, entry, 0).stance, stance)
+        EXPECT_EQ(IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, entry, 0).stance,
+                  stance)
             << text.dump();
     }
 }
@@ -141,7 +144,7 @@ TEST(IsometricTrialFromJson, RejectsMissingAndMistypedMembers) {
     };
     for (const auto& [entry, message] : cases) {
         try {
-            IsometricTrial::fromJson(kDate, DeviceType::plate, entry, 0);
+            IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, entry, 0);
             ADD_FAILURE() << "accepted " << entry.dump();
         } catch (const TypeError& error) {
             EXPECT_THAT(error.what(), HasSubstr(message));
@@ -151,7 +154,8 @@ TEST(IsometricTrialFromJson, RejectsMissingAndMistypedMembers) {
 
 TEST(IsometricTrialToJson, WritesTheStoredFormAndReadsItBack) {
     test::loadEnglishIsometricDefinitions();
-    auto trial = IsometricTrial::fromJson(kDate, DeviceType::nordic, analysisEntry(), 2);
+    auto trial =
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::nordic, analysisEntry(), 2);
     trial.comment = "felt strong";
     trial.tags = {"pre-season"};
     trial.pathToRawCsv = "raw/trial2.csv";
@@ -174,7 +178,7 @@ TEST(IsometricTrialToJson, WritesTheStoredFormAndReadsItBack) {
     EXPECT_EQ(json.at("total_metrics").at("force_peak_left"), 900.0);
     EXPECT_FALSE(json.at("cha1_metrics").contains("force_peak_left"));
 
-    const auto back = IsometricTrial::fromJson(kDate, DeviceType::nordic, json, 2);
+    const auto back = IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::nordic, json, 2);
     EXPECT_EQ(back.toJson(), json);
     EXPECT_EQ(back.comment, "felt strong");
     EXPECT_EQ(back.tags, trial.tags);
@@ -185,7 +189,8 @@ TEST(IsometricTrialToJson, WritesTheStoredFormAndReadsItBack) {
 }
 
 TEST(IsometricTrialToJson, LeavesOutEmptyCommentTagsAndAbsentVersion) {
-    auto trial = IsometricTrial::fromJson(kDate, DeviceType::plate, analysisEntry(), 0);
+    auto trial =
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, analysisEntry(), 0);
     trial.comment = "";
     const Json json = trial.toJson();
     EXPECT_FALSE(json.contains("comment"));
@@ -210,7 +215,8 @@ TEST(IsometricTrial, DefaultTrial) {
 }
 
 TEST(IsometricTrial, ChoosesTheTableByStance) {
-    auto trial = IsometricTrial::fromJson(kDate, DeviceType::plate, analysisEntry(), 0);
+    auto trial =
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, analysisEntry(), 0);
     EXPECT_EQ(&trial.chosenMetrics(), &trial.totalMetrics);
     trial.stance = Stance::LEFT;
     EXPECT_EQ(&trial.chosenMetrics(), &trial.cha1Metrics);
@@ -223,7 +229,8 @@ TEST(IsometricTrial, ChoosesTheTableByStance) {
 }
 
 TEST(IsometricTrial, FiguresComeFromTheChosenTableInTheDisplayUnit) {
-    auto trial = IsometricTrial::fromJson(kDate, DeviceType::plate, analysisEntry(), 0);
+    auto trial =
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, analysisEntry(), 0);
     EXPECT_EQ(trial.peakForce(), 1500.0);
     EXPECT_EQ(trial.maxRfd(), 5000.0);
     EXPECT_FALSE(trial.isBasic());
@@ -236,7 +243,8 @@ TEST(IsometricTrial, FiguresComeFromTheChosenTableInTheDisplayUnit) {
     // Units follow the definitions; with newton-based units the figures follow the display
     // unit, and the share does not change.
     test::loadEnglishIsometricDefinitions();
-    auto defined = IsometricTrial::fromJson(kDate, DeviceType::plate, analysisEntry(), 0);
+    auto defined =
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, analysisEntry(), 0);
     Metric::setForceUnit(ForceUnit::kilogram);
     EXPECT_NEAR(defined.peakForce(), 1500 * 0.1019716213, 1e-9);
     EXPECT_DOUBLE_EQ(*defined.symmetryPercentageLeft(), 60.0);
@@ -282,7 +290,8 @@ TEST(IsometricTrial, ExerciseDependsOnDeviceAndForceSign) {
 }
 
 TEST(IsometricTrialRawData, IsBuiltFromTheFilteredSeriesUnlessStored) {
-    auto trial = IsometricTrial::fromJson(kDate, DeviceType::plate, analysisEntry(), 0);
+    auto trial =
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, analysisEntry(), 0);
     const auto built = trial.rawData();
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->sampleRate(), 1000.0);
@@ -297,17 +306,19 @@ TEST(IsometricTrialRawData, IsBuiltFromTheFilteredSeriesUnlessStored) {
 }
 
 TEST(IsometricTrialRawData, IsAbsentWithoutChannelOneOrTotalSeries) {
-    auto trial = IsometricTrial::fromJson(kDate, DeviceType::plate, analysisEntry(), 0);
+    auto trial =
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, analysisEntry(), 0);
     trial.cha1Metrics.forceFiltered.clear();  // the total still has its series
     EXPECT_EQ(trial.rawData(), nullptr);
 
-    trial = IsometricTrial::fromJson(kDate, DeviceType::plate, analysisEntry(), 0);
+    trial = IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, analysisEntry(), 0);
     trial.totalMetrics.forceFiltered.clear();
     EXPECT_EQ(trial.rawData(), nullptr);
 }
 
 TEST(IsometricTrialRawData, SeriesThatDoNotFitGiveNoRawDataInsteadOfFailing) {
-    auto trial = IsometricTrial::fromJson(kDate, DeviceType::plate, analysisEntry(), 0);
+    auto trial =
+        IsometricTrial::fromJson(kIsometricTrialDate, DeviceType::plate, analysisEntry(), 0);
     trial.cha2Metrics->forceFiltered = {1};  // shorter than channel 1
     DebugLog::Capture log;
     EXPECT_EQ(trial.rawData(), nullptr);
@@ -320,21 +331,21 @@ TEST(IsometricTrialRawData, SeriesThatDoNotFitGiveNoRawDataInsteadOfFailing) {
 }
 
 TEST(IsometricTrialIdentity, EqualityAndHashAgree) {
-    const Date later = kDate + std::chrono::seconds(5);
+    const Date later = kIsometricTrialDate + std::chrono::seconds(5);
     const auto read = [](Date date, std::int64_t index) {
         return IsometricTrial::fromJson(date, DeviceType::plate, analysisEntry(), index);
     };
     // Same non-zero index from two analyses: the same placeholder path.
-    EXPECT_EQ(read(kDate, 2), read(later, 2));
-    EXPECT_NE(read(kDate, 2), read(kDate, 3));
+    EXPECT_EQ(read(kIsometricTrialDate, 2), read(later, 2));
+    EXPECT_NE(read(kIsometricTrialDate, 2), read(kIsometricTrialDate, 3));
     // Index 0: the dates decide.
-    EXPECT_EQ(read(kDate, 0), read(kDate, 0));
-    EXPECT_NE(read(kDate, 0), read(later, 0));
+    EXPECT_EQ(read(kIsometricTrialDate, 0), read(kIsometricTrialDate, 0));
+    EXPECT_NE(read(kIsometricTrialDate, 0), read(later, 0));
 
     // Saved trials with index 0 are told by date even when their paths differ; equal trials
     // must land in the same hash bucket.
-    auto a = read(kDate, 0);
-    auto b = read(kDate, 0);
+    auto a = read(kIsometricTrialDate, 0);
+    auto b = read(kIsometricTrialDate, 0);
     a.setFirebasePath("organisations/o/athletes/a/recordings/r1/isometric_analysis/trials/0");
     b.setFirebasePath("organisations/o/athletes/a/recordings/r2/isometric_analysis/trials/0");
     ASSERT_EQ(a, b);

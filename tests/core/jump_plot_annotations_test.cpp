@@ -22,7 +22,7 @@ using Json = nlohmann::ordered_json;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kJumpPlotAnnotationsNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 TEST(JumpPlotAnnotations, ANewRecordHoldsTheEventsAndMetricsInOrder) {
@@ -103,9 +103,9 @@ TEST(JumpPlotAnnotations, WritesMetadataWithDecimalsPlusTwoPlaces) {
 
 TEST(JumpPlotAnnotations, LeavesOutValuesThatAreNotFinite) {
     JumpPlotAnnotations annotations(0, 0);
-    annotations.bodyMass.rawValue = kNaN;
+    annotations.bodyMass.rawValue = kJumpPlotAnnotationsNaN;
     annotations.bodyWeight.rawValue = kInfinity;
-    annotations.setUnweightEndTime(kNaN);
+    annotations.setUnweightEndTime(kJumpPlotAnnotationsNaN);
     annotations.setBrakingEndTime(-kInfinity);
     annotations.annotation("takeoff_time")->time = 1.0;
     EXPECT_EQ(annotations.toJson().dump(),

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/single_jump_result.h"
 #include "jump_fixtures.h"
+#include "support/fuzz_iterations.h"
 #include "support/fuzz_mutator.h"
 
 namespace vg {
@@ -17,7 +18,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Replacement nodes: the types and values a jump result's members take, and their neighbours.
-const std::vector<Json> kTreeValues = {
+const std::vector<Json> kJumpResultFuzzTreeValues = {
     nullptr,
     true,
     0,
@@ -45,12 +46,12 @@ TEST(JumpResultFuzz, DamagedResultsReadWholeOrFailCleanly) {
                                          test::jumpFixture("analysis_result_stored.json")};
     test::FuzzMutator damage(20240612);
     test::FuzzOutcomes outcomes;
-    constexpr int kCases = 1500;
+    const int kCases = test::fuzzIterations(1500);
     for (int i = 0; i < kCases; ++i) {
         Json map = validMaps[static_cast<std::size_t>(i) % validMaps.size()];
         const std::size_t damages = 1 + damage.below(3);
         for (std::size_t d = 0; d < damages; ++d)
-            damage.damageTree(map, kTreeValues);
+            damage.damageTree(map, kJumpResultFuzzTreeValues);
         outcomes.expectClean(
             [&] {
                 const SingleJumpResult result =

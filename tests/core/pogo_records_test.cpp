@@ -27,7 +27,7 @@ using Json = nlohmann::ordered_json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPogoRecordsNaN = std::numeric_limits<double>::quiet_NaN();
 
 Json englishPogoDocument() {
     return test::definitionDocument(MetricDefinitionKind::pogoMetricTable);
@@ -188,7 +188,7 @@ TEST(PogoSingleJumpResult, RefusesMalformedHopMaps) {
 TEST(PogoValues, AreStoredWithFourPlacesAndNullForWhatIsNotANumber) {
     EXPECT_EQ(PogoMetrics::sanitizeValue(0.123456), 0.1235);
     EXPECT_EQ(PogoMetrics::sanitizeValue(-2.00006), -2.0001);
-    EXPECT_TRUE(PogoMetrics::sanitizeValue(kNaN).is_null());
+    EXPECT_TRUE(PogoMetrics::sanitizeValue(kPogoRecordsNaN).is_null());
     EXPECT_TRUE(PogoMetrics::sanitizeValue(std::numeric_limits<double>::infinity()).is_null());
     EXPECT_TRUE(PogoMetrics::sanitizeValue(std::nullopt).is_null());
 
@@ -197,7 +197,7 @@ TEST(PogoValues, AreStoredWithFourPlacesAndNullForWhatIsNotANumber) {
     EXPECT_EQ(averages.toJson()["avg_rsi"], 0.0);
     EXPECT_TRUE(PogoSingleJumpMetricTable().toJson()["rsi"].is_null());
     PogoMetricTable nanAverage;
-    nanAverage.setAvgRsiValue(kNaN);
+    nanAverage.setAvgRsiValue(kPogoRecordsNaN);
     EXPECT_TRUE(nanAverage.toJson()["avg_rsi"].is_null());
 }
 
@@ -260,7 +260,7 @@ TEST(PogoAveraging, BreaksTiesByInputOrderAndRanksNaNFirst) {
         hop(1, {{PogoMetricKey::power, 0.0}}),
         hop(2, {{PogoMetricKey::power, -0.0}}),
         hop(3, {}),  // no value: counts as 0
-        hop(4, {{PogoMetricKey::power, kNaN}}),
+        hop(4, {{PogoMetricKey::power, kPogoRecordsNaN}}),
     };
     const auto all = PogoAveragingCalculator::calculateAverages(4, power);
     EXPECT_THAT(all->usedJumpIndicesForPower, ElementsAre(4, 1, 3, 2));

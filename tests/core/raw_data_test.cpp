@@ -16,7 +16,7 @@ using Json = nlohmann::ordered_json;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kRawDataNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::string withLfOnly(std::string text) {
@@ -29,7 +29,7 @@ std::string withLfOnly(std::string text) {
 }
 
 TEST(RawDataCsv, OneChannelRowsHaveTwoDecimalsJoinedByCrLf) {
-    const RawData data({1, 2.3456, kNaN}, std::nullopt, {1, 2.3456, kNaN}, 1000);
+    const RawData data({1, 2.3456, kRawDataNaN}, std::nullopt, {1, 2.3456, kRawDataNaN}, 1000);
     EXPECT_EQ(data.toCsvBytes(), "fp1\r\n1.00\r\n2.35\r\nNaN");
 }
 
@@ -60,7 +60,7 @@ TEST(RawDataCsv, TwoChannelRoundTripKeepsTheWrittenPrecision) {
 }
 
 TEST(RawDataCsv, OneChannelRoundTripHasNoPlateTwo) {
-    const RawData written({5.556, kNaN, 1e22}, std::nullopt, {0, 0, 0}, 1000);
+    const RawData written({5.556, kRawDataNaN, 1e22}, std::nullopt, {0, 0, 0}, 1000);
     const RawData read = RawData::fromCsv(written.toCsvBytes(), 1000);
     EXPECT_FALSE(read.fp2());
     ASSERT_EQ(read.fp1().size(), 3u);

@@ -11,6 +11,7 @@
 #include "core/metric_definitions.h"
 #include "core/raw_data.h"
 #include "support/files.h"
+#include "support/fuzz_iterations.h"
 #include "support/fuzz_mutator.h"
 
 namespace vg {
@@ -28,7 +29,7 @@ std::string fixtureText(const std::string& name) {
 }
 
 // Replacement nodes for damaged trees.
-const std::vector<Json> kTreeValues = {
+const std::vector<Json> kReaderFuzzTreeValues = {
     nullptr,
     true,
     false,
@@ -78,7 +79,7 @@ TEST(ReaderFuzz, RawForceCsvReaderNeverCrashes) {
 
     FuzzMutator damage(kSeed);
     FuzzOutcomes outcomes;
-    constexpr int kCases = 4000;
+    const int kCases = test::fuzzIterations(4000);
     for (int i = 0; i < kCases; ++i) {
         const std::string& valid = validFiles[damage.below(validFiles.size())];
         std::string input;
@@ -114,12 +115,12 @@ TEST(ReaderFuzz, PlotDataReaderNeverCrashes) {
         "total_force": {"0": 4, "1": 6}, "time": {"0": 0.5, "1": 0.6}})");
     FuzzMutator damage(kSeed + 1);
     FuzzOutcomes outcomes;
-    constexpr int kCases = 2000;
+    const int kCases = test::fuzzIterations(2000);
     for (int i = 0; i < kCases; ++i) {
         Json map = i % 2 == 0 ? valid : columns;
         const std::size_t damages = 1 + damage.below(3);
         for (std::size_t d = 0; d < damages; ++d)
-            damage.damageTree(map, kTreeValues);
+            damage.damageTree(map, kReaderFuzzTreeValues);
         const std::string input = map.dump();
         outcomes.expectClean([&] { checkInvariants(RawData::fromJson(map, 1000), input); }, input);
     }
@@ -134,23 +135,27 @@ TEST(ReaderFuzz, DefinitionReadersNeverCrash) {
         fixtureText("jump_plot_annotations.json"),
         fixtureText("golf_swing_annotations.json"),
     };
-    for (const std::string& text : validTexts)
+    std::vector<Json> validDocuments;
+    for (const std::string& text : validTexts) {
         ASSERT_FALSE(text.empty());
+        validDocuments.push_back(Json::parse(text));
+    }
 
     FuzzMutator damage(kSeed + 2);
     FuzzOutcomes trees;
     FuzzOutcomes texts;
-    constexpr int kCases = 6000;
+    const int kCases = test::fuzzIterations(6000);
     for (int i = 0; i < kCases; ++i) {
         const MetricDefinitionKind kind =
             kMetricDefinitionLoadOrder[damage.below(kMetricDefinitionLoadOrder.size())];
-        const std::string& valid = validTexts[damage.below(validTexts.size())];
+        const std::size_t which = damage.below(validTexts.size());
+        const std::string& valid = validTexts[which];
         if (i % 2 == 0) {
             // Damaged trees: valid JSON with members of the wrong type or missing.
-            Json document = Json::parse(valid);
+            Json document = validDocuments[which];
             const std::size_t damages = 1 + damage.below(3);
             for (std::size_t d = 0; d < damages; ++d)
-                damage.damageTree(document, kTreeValues);
+                damage.damageTree(document, kReaderFuzzTreeValues);
             const std::string input = document.dump();
             trees.expectClean([&] { MetricDefinitions::load(kind, document); }, input);
             continue;

@@ -15,7 +15,7 @@ using test::BleRig;
 using Peripheral = SimulatedBlePeripheral;
 using BehindHub = Peripheral::BehindHub;
 
-const QString kChannelCommand = ble_gatt::hubChannelCommand;
+const QString kBleHubLinkChannelCommand = ble_gatt::hubChannelCommand;
 
 TEST(BleHubLink, ConnectsToTheDualPlateBehindIt) {
     BleRig rig(Peripheral::hub(BehindHub::dualPlate));
@@ -191,7 +191,7 @@ TEST(BleHubLink, HubCommandRepliesOnlyLog) {
     ASSERT_FALSE(rig.connect().failed());
     for (const BleBytes& reply :
          {BleBytes{2, 1, 0xFF}, BleBytes{2, 0, 3}, BleBytes{7, 1, 2}, BleBytes{2}}) {
-        rig.peripheral->notify(kChannelCommand, reply);
+        rig.peripheral->notify(kBleHubLinkChannelCommand, reply);
     }
     rig.clock.advance(1ms);
     EXPECT_TRUE(log.contains("ESP32 channel mode successfully changed to: Individual (8-channel)"));

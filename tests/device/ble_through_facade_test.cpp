@@ -19,7 +19,7 @@ using Peripheral = SimulatedBlePeripheral;
 namespace names = recording_dialogs;
 
 const QString kHubCommand = ble_gatt::hubCommand;
-const QString kChannelCommand = ble_gatt::hubChannelCommand;
+const QString kBleThroughFacadeChannelCommand = ble_gatt::hubChannelCommand;
 
 // A write as the hub received it: on which characteristic, what, and when after the first
 // write of the sequence.
@@ -84,10 +84,11 @@ TEST_F(BleThroughFacadeTest, ACentreOfPressureRecordingStartsAndStopsOnTheHub) {
                                                                {names::rightPlateActiveKey, true}});
     std::size_t from = hub_->writes().size();
     run(rig_.facade->startLoggingCop());
-    EXPECT_EQ(writesSince(from), (std::vector<TimedWrite>{{kHubCommand, {14, 1, 0}, 0ms},
-                                                          {kChannelCommand, {2, 1, 0}, 100ms},
-                                                          {kHubCommand, {13, 1, 0}, 300ms},
-                                                          {kHubCommand, {1, 0, 0}, 600ms}}));
+    EXPECT_EQ(writesSince(from),
+              (std::vector<TimedWrite>{{kHubCommand, {14, 1, 0}, 0ms},
+                                       {kBleThroughFacadeChannelCommand, {2, 1, 0}, 100ms},
+                                       {kHubCommand, {13, 1, 0}, 300ms},
+                                       {kHubCommand, {1, 0, 0}, 600ms}}));
     EXPECT_TRUE(hub_->loadCellsPowered());
     EXPECT_TRUE(hub_->sendsIndividualChannels());
     ASSERT_TRUE(rig_.container.isLogging());
@@ -109,9 +110,10 @@ TEST_F(BleThroughFacadeTest, ACentreOfPressureRecordingStartsAndStopsOnTheHub) {
     rig_.recordedChoice.picked = AnalysisType::centerOfPressure;
     from = hub_->writes().size();
     run(rig_.facade->stopLogging());
-    EXPECT_EQ(writesSince(from), (std::vector<TimedWrite>{{kHubCommand, {13, 0, 0}, 0ms},
-                                                          {kChannelCommand, {2, 0, 0}, 200ms},
-                                                          {kHubCommand, {14, 0, 0}, 500ms}}));
+    EXPECT_EQ(writesSince(from),
+              (std::vector<TimedWrite>{{kHubCommand, {13, 0, 0}, 0ms},
+                                       {kBleThroughFacadeChannelCommand, {2, 0, 0}, 200ms},
+                                       {kHubCommand, {14, 0, 0}, 500ms}}));
     EXPECT_FALSE(rig_.container.isLogging());
     EXPECT_FALSE(hub_->isStreaming());
     EXPECT_FALSE(hub_->sendsIndividualChannels());

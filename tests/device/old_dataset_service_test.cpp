@@ -67,7 +67,7 @@ TEST(OldDatasetTableTest, TheRowsCarryTheirRatesAndBodyweights) {
 }
 
 TEST(OldDatasetTableTest, EveryShippedRecordingIsThereAndEvenlyFilled) {
-    const AssetLocator assets(QStringLiteral(VG_ASSET_DIR));
+    const AssetLocator assets(QString::fromUtf8(VG_ASSET_DIR));
     for (const OldDataset& dataset : OldDatasetService::datasets()) {
         const QByteArray text = assets.read(QString::fromStdString(dataset.assetPath));
         const auto recording = ExampleRecording::parse(text.toStdString());

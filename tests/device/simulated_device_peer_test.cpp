@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::SimulatedDevicePeer;
 
-constexpr DeviceCommand kStart{13, 1, 0};
+constexpr DeviceCommand kSimulatedDevicePeerStart{13, 1, 0};
 
 // The complete lines of the output: the text between two line feeds.
 std::vector<std::string> completeLines(const std::vector<std::uint8_t>& bytes) {
@@ -49,7 +49,7 @@ class SimulatedDevicePeerTest : public testing::Test {
   protected:
     // Streams for `duration` and returns the complete lines.
     std::vector<std::string> stream(SimulatedDevicePeer& peer, std::chrono::milliseconds duration) {
-        peer.receive(kStart);
+        peer.receive(kSimulatedDevicePeerStart);
         clock.advance(duration);
         return completeLines(peer.take(peer.waiting()));
     }
@@ -208,7 +208,7 @@ TEST_F(SimulatedDevicePeerTest, SpoiledLines) {
                           Case{SimulatedDevicePeer::LineFault::notANumber, 18, 2, false},
                           Case{SimulatedDevicePeer::LineFault::shortLine, 17, 2, true}}) {
         SimulatedDevicePeer peer(clock, SimulatedDevicePeer::cable());
-        peer.receive(kStart);
+        peer.receive(kSimulatedDevicePeerStart);
         clock.advance(30ms);
         peer.spoilNextLine(c.fault);
         clock.advance(30ms);
@@ -232,7 +232,7 @@ TEST_F(SimulatedDevicePeerTest, ThePortFailsOnceTheDeviceIsUnplugged) {
     auto peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
     test::SimulatedSerialPort port("/dev/ttyUSB0", peer);
     port.open();
-    port.nonblockingWrite(kStart);
+    port.nonblockingWrite(kSimulatedDevicePeerStart);
     clock.advance(100ms);
     peer->unplugAfter(10);  // in the middle of a line
     EXPECT_EQ(port.inputWaiting(), 10u);
@@ -244,7 +244,7 @@ TEST_F(SimulatedDevicePeerTest, ThePortFailsOnceTheDeviceIsUnplugged) {
         EXPECT_EQ(e.kind(), SerialPortError::Kind::deviceDisconnected);
         EXPECT_NE(std::string(e.what()).find("device disconnected"), std::string::npos);
     }
-    EXPECT_THROW(port.nonblockingWrite(kStart), SerialPortError);
+    EXPECT_THROW(port.nonblockingWrite(kSimulatedDevicePeerStart), SerialPortError);
 
     port.close();
     EXPECT_THROW(port.open(), SerialPortError);
@@ -253,7 +253,7 @@ TEST_F(SimulatedDevicePeerTest, ThePortFailsOnceTheDeviceIsUnplugged) {
 TEST_F(SimulatedDevicePeerTest, SilenceAndGarbage) {
     SimulatedDevicePeer peer(clock, SimulatedDevicePeer::plate());
     peer.setSilent(true);
-    peer.receive(kStart);
+    peer.receive(kSimulatedDevicePeerStart);
     peer.receive(DeviceCommand{10, 0, 0});
     clock.advance(1s);
     EXPECT_EQ(peer.waiting(), 0u);

@@ -15,9 +15,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::SimulatedDevicePeer;
 
-constexpr DeviceCommand kStart{13, 1, 0};
-constexpr DeviceCommand kStop{13, 0, 0};
-constexpr DeviceCommand kRequest{10, 0, 0};
+constexpr DeviceCommand kUsbDeviceCommunicatorStart{13, 1, 0};
+constexpr DeviceCommand kUsbDeviceCommunicatorStop{13, 0, 0};
+constexpr DeviceCommand kUsbDeviceCommunicatorRequest{10, 0, 0};
 constexpr DeviceCommand kGains{12, 0, 0};
 
 std::shared_ptr<Device> deviceWithSerial(DeviceType type, std::string serial) {
@@ -70,8 +70,11 @@ TEST_F(UsbDeviceCommunicatorTest, PlateMetadata) {
         EXPECT_TRUE(log.contains("Fetched metadata: StadexMetaData: 1.4.2"));
 
         // Start twice at the end: once after the reply, once closing the sequence.
-        EXPECT_EQ(peer->commandBytes(),
-                  (std::vector<DeviceCommand>{kStart, kStop, kRequest, kStart, kStart}));
+        EXPECT_EQ(
+            peer->commandBytes(),
+            (std::vector<DeviceCommand>{kUsbDeviceCommunicatorStart, kUsbDeviceCommunicatorStop,
+                                        kUsbDeviceCommunicatorRequest, kUsbDeviceCommunicatorStart,
+                                        kUsbDeviceCommunicatorStart}));
         EXPECT_EQ(msBetween(0, 1), 300);
         EXPECT_EQ(msBetween(3, 4), 200);
         EXPECT_TRUE(peer->isLogging());
@@ -102,27 +105,31 @@ TEST_F(UsbDeviceCommunicatorTest, PlateFailures) {
         {"short reply",
          std::vector<std::uint8_t>{1, 4, 2, 1},
          "Invalid metadata response",
-         {kStart, kStop, kRequest, kStart, kStart},
+         {kUsbDeviceCommunicatorStart, kUsbDeviceCommunicatorStop, kUsbDeviceCommunicatorRequest,
+          kUsbDeviceCommunicatorStart, kUsbDeviceCommunicatorStart},
          1'100ms},
         {"long reply",
          std::vector<std::uint8_t>{1, 4, 2, 1, 1, 0},
          "Invalid metadata response",
-         {kStart, kStop, kRequest, kStart, kStart},
+         {kUsbDeviceCommunicatorStart, kUsbDeviceCommunicatorStop, kUsbDeviceCommunicatorRequest,
+          kUsbDeviceCommunicatorStart, kUsbDeviceCommunicatorStart},
          1'100ms},
         {"no reply",
          std::vector<std::uint8_t>{},
          "Failed to fetch metadata",
-         {kStart, kStop, kRequest, kStart},
+         {kUsbDeviceCommunicatorStart, kUsbDeviceCommunicatorStop, kUsbDeviceCommunicatorRequest,
+          kUsbDeviceCommunicatorStart},
          1'400ms},
         {"unknown chip",
          std::vector<std::uint8_t>{1, 4, 2, 0, 9},
          "Invalid metadata bytes",
-         {kStart, kStop, kRequest, kStart},
+         {kUsbDeviceCommunicatorStart, kUsbDeviceCommunicatorStop, kUsbDeviceCommunicatorRequest,
+          kUsbDeviceCommunicatorStart},
          1'100ms},
         {"no data after start",
          std::nullopt,
          "Failed to fetch 1st data packet",
-         {kStart, kStart},
+         {kUsbDeviceCommunicatorStart, kUsbDeviceCommunicatorStart},
          11'100ms},
     };
     for (const Case& c : cases) {
@@ -248,19 +255,20 @@ TEST_F(UsbDeviceCommunicatorTest, SetUpFailuresStillEndWithStart) {
     const auto groin = deviceWithSerial(DeviceType::groin, "GR-1");
     auto outcome = run(communicator.setUpHarnexAdlox(port, groin));
     EXPECT_EQ(outcome.errorText(), "Failed to fetch 1st data packet");
-    EXPECT_EQ(peer->commandBytes(), (std::vector<DeviceCommand>{kStart, kStart}));
+    EXPECT_EQ(peer->commandBytes(), (std::vector<DeviceCommand>{kUsbDeviceCommunicatorStart,
+                                                                kUsbDeviceCommunicatorStart}));
     EXPECT_FALSE(groin->hasLastSentSampleRate());
 
     // A cable device that keeps streaming through the stop: the drain gives up.
     attach(SimulatedDevicePeer::cable());
     peer->receive(DeviceCommand{1, 6, 0});  // 988.4 samples per second
-    peer->receive(kStart);
+    peer->receive(kUsbDeviceCommunicatorStart);
     peer->setIgnoresStop(true);
     DebugLog::Capture quiet;
     outcome = run(communicator.setUpTenvo(port, deviceWithSerial(DeviceType::cable, "CABLE1")));
     EXPECT_TRUE(outcome.failedWith<TimeoutError>());
     EXPECT_EQ(outcome.errorText(), "Failed to discard whole serial buffer");
-    EXPECT_EQ(peer->commandBytes().back(), kStart);
+    EXPECT_EQ(peer->commandBytes().back(), kUsbDeviceCommunicatorStart);
 }
 
 TEST_F(UsbDeviceCommunicatorTest, AnUnpluggedDeviceFailsTheSetUp) {
@@ -281,8 +289,8 @@ TEST_F(UsbDeviceCommunicatorTest, SimpleCommandsAndTheirWaits) {
         std::chrono::milliseconds wait;
     };
     const std::vector<Case> cases = {
-        {[&] { return communicator.startDeviceLogging(port); }, kStart, 200ms},
-        {[&] { return communicator.stopDeviceLogging(port); }, kStop, 300ms},
+        {[&] { return communicator.startDeviceLogging(port); }, kUsbDeviceCommunicatorStart, 200ms},
+        {[&] { return communicator.stopDeviceLogging(port); }, kUsbDeviceCommunicatorStop, 300ms},
         {[&] { return communicator.setSampleRateIdle(port); }, {1, 1, 0}, 50ms},
         {[&] { return communicator.setAdcGain(port, 2, 4660); }, {7, 0x12, 0x34}, 50ms},
     };
@@ -308,12 +316,14 @@ TEST_F(UsbDeviceCommunicatorTest, AdcGains) {
     auto profile = SimulatedDevicePeer::plate();
     profile.gains = {4660, 256, 65535, 0};  // on the line: 0x34 0x12 0 1 0xFF 0xFF 0 0
     attach(profile);
-    peer->receive(kStart);
+    peer->receive(kUsbDeviceCommunicatorStart);
     DebugLog::Capture log;
     auto outcome = run(communicator.requestAllAdcGains(port));
     ASSERT_FALSE(outcome.failed());
     EXPECT_EQ(*outcome.value, (std::optional<std::vector<int>>{{4660, 256, 65535, 0}}));
-    EXPECT_EQ(peer->commandBytes(), (std::vector<DeviceCommand>{kStart, kStop, kGains, kStart}));
+    EXPECT_EQ(peer->commandBytes(),
+              (std::vector<DeviceCommand>{kUsbDeviceCommunicatorStart, kUsbDeviceCommunicatorStop,
+                                          kGains, kUsbDeviceCommunicatorStart}));
     EXPECT_TRUE(log.contains("Sending gain request command: [12, 0, 0] (hex: 0c 00 00)"));
     EXPECT_TRUE(log.contains("Raw hex: 34 12 00 01 ff ff 00 00"));
     EXPECT_TRUE(log.contains("Parsed gains: [4660, 256, 65535, 0]"));
@@ -333,7 +343,7 @@ TEST_F(UsbDeviceCommunicatorTest, AdcGainsWithoutAWellFormedReplyGiveNone) {
         EXPECT_EQ(*outcome.value, std::nullopt);
         EXPECT_TRUE(log.contains(
             "No gain response received (bytes available: " + std::to_string(reply.size()) + ")"));
-        EXPECT_EQ(peer->commandBytes().back(), kStart);
+        EXPECT_EQ(peer->commandBytes().back(), kUsbDeviceCommunicatorStart);
     }
 
     // The device is gone: logged, none, no failure.
@@ -351,10 +361,10 @@ TEST_F(UsbDeviceCommunicatorTest, AdcGainsWithoutAWellFormedReplyGiveNone) {
 TEST_F(UsbDeviceCommunicatorTest, DrainReadsUntilTheLineIsQuiet) {
     attach(SimulatedDevicePeer::plate());
     peer->receive(DeviceCommand{1, 10, 0});  // 960 per second
-    peer->receive(kStart);
+    peer->receive(kUsbDeviceCommunicatorStart);
     clock.advance(100ms);
     peer->setLinesAfterStop(20);  // about 21 ms more
-    peer->receive(kStop);
+    peer->receive(kUsbDeviceCommunicatorStop);
     DebugLog::Capture log;
     const auto outcome = run(UsbDeviceCommunicator::discardWholeSerialBuffer(port, clock));
     ASSERT_FALSE(outcome.failed()) << outcome.errorText();
@@ -367,7 +377,7 @@ TEST_F(UsbDeviceCommunicatorTest, DrainReadsUntilTheLineIsQuiet) {
 TEST_F(UsbDeviceCommunicatorTest, DrainOfADeviceThatNeverStopsGivesUpAfterThreeSeconds) {
     attach(SimulatedDevicePeer::plate());
     peer->receive(DeviceCommand{1, 10, 0});  // 960 per second
-    peer->receive(kStart);
+    peer->receive(kUsbDeviceCommunicatorStart);
     clock.advance(20ms);
     DebugLog::Capture quiet;
     const auto outcome = run(UsbDeviceCommunicator::discardWholeSerialBuffer(port, clock));

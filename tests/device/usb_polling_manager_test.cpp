@@ -8,8 +8,8 @@
 
 #include "core/debug_log.h"
 #include "device/device_commands.h"
-#include "support/manual_clock.h"
 #include "manual_tick_worker.h"
+#include "support/manual_clock.h"
 #include "support/simulated_serial_port.h"
 
 namespace vg {
@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::SimulatedDevicePeer;
 
-constexpr const char* kPortName = "/dev/ttyUSB0";
+constexpr const char* kUsbPollingManagerPortName = "/dev/ttyUSB0";
 
 // A port whose every read fails with the error a test gives it, as a port does whose device
 // or driver has gone wrong.
@@ -50,7 +50,7 @@ class FailingPort final : public SerialPort {
     int reads() const { return reads_; }
 
   private:
-    std::string name_ = kPortName;
+    std::string name_ = kUsbPollingManagerPortName;
     SerialPortError error_;
     int reads_ = 0;
 };
@@ -72,12 +72,12 @@ std::shared_ptr<Device> plate() {
 
 class UsbPollingManagerTest : public testing::Test {
   protected:
-    UsbPollingManagerTest() { ports.addPort(listed(kPortName)); }
+    UsbPollingManagerTest() { ports.addPort(listed(kUsbPollingManagerPortName)); }
 
     // A streaming plate at 960 Hz behind an open port.
     std::shared_ptr<SerialPort> streamingPlate() {
         peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
-        auto port = std::make_shared<test::SimulatedSerialPort>(kPortName, peer);
+        auto port = std::make_shared<test::SimulatedSerialPort>(kUsbPollingManagerPortName, peer);
         port->open();
         port->nonblockingWrite(DeviceCommands::startLogging());
         port->nonblockingWrite(std::array<std::uint8_t, 3>{1, 10, 0});
@@ -175,7 +175,7 @@ TEST_F(UsbPollingManagerTest, OneBadLineLosesOneSampleAndTheStreamGoesOn) {
 
 TEST_F(UsbPollingManagerTest, AStreamThatStaysBadEndsTheLink) {
     peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
-    auto port = std::make_shared<test::SimulatedSerialPort>(kPortName, peer);
+    auto port = std::make_shared<test::SimulatedSerialPort>(kUsbPollingManagerPortName, peer);
     port->open();
     makeManager(port);
     manager->startPolling();
@@ -226,9 +226,9 @@ TEST_F(UsbPollingManagerTest, ReadErrorsOfAVanishedDeviceEndTheLink) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         disconnects = 0;
-        ports.removePort(kPortName);
+        ports.removePort(kUsbPollingManagerPortName);
         if (c.listed)
-            ports.addPort(listed(kPortName));
+            ports.addPort(listed(kUsbPollingManagerPortName));
         auto port = std::make_shared<FailingPort>(c.error);
         makeManager(port);
         manager->startPolling();

@@ -24,15 +24,15 @@ using namespace std::chrono_literals;
 using test::SimulatedDevicePeer;
 using LineFault = SimulatedDevicePeer::LineFault;
 
-constexpr DeviceCommand kStart{13, 1, 0};
-constexpr DeviceCommand kStop{13, 0, 0};
-constexpr DeviceCommand kRequest{10, 0, 0};
-constexpr const char* kPortName = "/dev/ttyUSB0";
+constexpr DeviceCommand kUsbProviderStart{13, 1, 0};
+constexpr DeviceCommand kUsbProviderStop{13, 0, 0};
+constexpr DeviceCommand kUsbProviderRequest{10, 0, 0};
+constexpr const char* kUsbProviderPortName = "/dev/ttyUSB0";
 
 // What the system reports about the port of each kind of device.
 SerialPortInfo portOf(DeviceType type) {
     SerialPortInfo info;
-    info.name = kPortName;
+    info.name = kUsbProviderPortName;
     info.usbVendorId = 0x0403;
     info.usbProductId = 0x6015;
     switch (type) {
@@ -164,7 +164,8 @@ TEST(UsbLinkEndToEnd, APlateConnectsStreamsItsForcesAndStops) {
     EXPECT_EQ(device->metaData, StadexMetaData({1, 4, 2}, false, ADCType::CS5530));
     EXPECT_EQ(rig.peer->lineSettings(), SerialPortConfig::deviceLink());
     EXPECT_EQ(rig.peer->commandBytes(),
-              (std::vector<DeviceCommand>{kStart, kStop, kRequest, kStart, kStart}));
+              (std::vector<DeviceCommand>{kUsbProviderStart, kUsbProviderStop, kUsbProviderRequest,
+                                          kUsbProviderStart, kUsbProviderStart}));
 
     rig.startRecording();
     EXPECT_EQ(rig.peer->commandBytes().back(), (DeviceCommand{1, 10, 0}));
@@ -350,7 +351,8 @@ TEST(UsbProviderConnect, ASilentDeviceFailsTheConnectAfterTenAndAHalfSeconds) {
     EXPECT_FALSE(rig.provider.port());
     EXPECT_EQ(rig.connectionEvents, 2);
     EXPECT_EQ(rig.ticks.started(), 0u);
-    EXPECT_EQ(rig.peer->commandBytes(), (std::vector<DeviceCommand>{kStart, kStart}));
+    EXPECT_EQ(rig.peer->commandBytes(),
+              (std::vector<DeviceCommand>{kUsbProviderStart, kUsbProviderStart}));
 }
 
 TEST(UsbProviderConnect, FailuresEndIdleWithOneErrorDialog) {
@@ -364,7 +366,7 @@ TEST(UsbProviderConnect, FailuresEndIdleWithOneErrorDialog) {
         {"port held by another program", [](UsbRig& r) { r.peer->setRefusesOpen(true); },
          SimulatedDevicePeer::plate(),
          "Failed to connect to device Opening /dev/ttyUSB0 failed: access denied"},
-        {"port gone since the scan", [](UsbRig& r) { r.ports.removePort(kPortName); },
+        {"port gone since the scan", [](UsbRig& r) { r.ports.removePort(kUsbProviderPortName); },
          SimulatedDevicePeer::plate(),
          "Failed to connect to device Finding the serial port /dev/ttyUSB0 failed: device "
          "disconnected"},
@@ -449,7 +451,7 @@ TEST(UsbProviderLink, RateCommandsNeedAnOpenPortThatIsStillThere) {
     port->setAcceptsAtMost(std::nullopt);
 
     DebugLog::Capture log;
-    rig.ports.removePort(kPortName);
+    rig.ports.removePort(kUsbProviderPortName);
     sent = rig.start(rig.provider.sendSamplerateToDevice(rate));
     EXPECT_EQ(sent->errorText(), "USB port is not available or has become unresponsive");
     EXPECT_TRUE(log.contains("Port /dev/ttyUSB0 no longer available"));

@@ -89,7 +89,7 @@ QCoro::Task<> save(ExcelSaver& saver, const WorkbookFile& file, QString& written
 
 TEST(WorkbookFiles, WritesOneWorkbookPerSheetKind) {
     test::loadEnglishDefinitionsOfAllKinds();
-    const QDir folder(QStringLiteral(VG_EXPORT_WORKBOOK_DIR));
+    const QDir folder(QString::fromUtf8(VG_EXPORT_WORKBOOK_DIR));
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
     for (const WorkbookFile& file : workbookFiles()) {
         SCOPED_TRACE(file.fileName);

@@ -2,11 +2,15 @@
 // or broken translation stops the build instead of reaching a screen.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,29 +19,61 @@ struct Outcome {
     std::string output;
 };
 
+// Language files by name, with their text.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// What a command prints on stdout, and its exit status.
+Outcome runCommand(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        outcome.output += buffer;
+    }
+    outcome.status = pipe != nullptr ? pclose(pipe) : -1;
+    return outcome;
+}
+
 class CatalogueGeneratorTest : public testing::Test {
   protected:
     void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_.filePath(QString::fromStdString(name)).toStdString()) << text;
-        files_.push_back(name);
+        files_.emplace_back(name, text);
     }
 
+    // Runs the generator as a program on the files written.
     Outcome generate() {
-        std::string command = std::string(VG_PYTHON) + " " + VG_CATALOGUE_GENERATOR +
-                              " --catalogue t --class TLocalizations --include-prefix t" +
-                              " --output-dir " + dir_.filePath("out").toStdString();
-        for (const std::string& file : files_) {
-            command += " " + dir_.filePath(QString::fromStdString(file)).toStdString();
+        std::string command = std::string(VG_PYTHON) + " " + VG_CATALOGUE_GENERATOR;
+        for (const std::string& argument : writeRun(dir_.path(), files_))
+            command += " " + argument;
+        return runCommand(command + " 2>&1");
+    }
+
+    // Runs the generator on each set of files, all in one interpreter (starting one per set is
+    // what made these tests slow); the outcomes by set name, each as if run as a program.
+    std::map<std::string, Outcome> generateEach(
+        const std::vector<std::pair<std::string, Files>>& sets) {
+        nlohmann::json cases = nlohmann::json::array();
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            const QString folder = dir_.filePath(QString::number(i));
+            QDir().mkpath(folder);
+            cases.push_back(
+                {{"name", sets[i].first}, {"arguments", writeRun(folder, sets[i].second)}});
         }
-        command += " 2>&1";
-        Outcome outcome;
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[512];
-        while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            outcome.output += buffer;
+        const std::string casesFile = dir_.filePath("cases.json").toStdString();
+        std::ofstream(casesFile) << cases.dump();
+        const Outcome run = runCommand(std::string(VG_PYTHON) + " " + VG_GENERATOR_CASES + " " +
+                                       VG_CATALOGUE_GENERATOR + " " + casesFile);
+        std::map<std::string, Outcome> outcomes;
+        const nlohmann::json results = nlohmann::json::parse(run.output, nullptr, false);
+        if (run.status != 0 || !results.is_array()) {
+            ADD_FAILURE() << "the generator runs failed: " << run.output;
+            return outcomes;
         }
-        outcome.status = pipe != nullptr ? pclose(pipe) : -1;
-        return outcome;
+        for (const nlohmann::json& result : results) {
+            outcomes[result.at("name").get<std::string>()] = {
+                result.at("status").get<int>(), result.at("output").get<std::string>()};
+        }
+        return outcomes;
     }
 
     static std::string english() {
@@ -50,7 +86,22 @@ class CatalogueGeneratorTest : public testing::Test {
     }
 
     QTemporaryDir dir_;
-    std::vector<std::string> files_;
+    Files files_;
+
+  private:
+    // Writes `files` into `folder`; the generator's arguments for them.
+    static std::vector<std::string> writeRun(const QString& folder, const Files& files) {
+        std::vector<std::string> arguments{
+            "--catalogue",      "t", "--class",      "TLocalizations",
+            "--include-prefix", "t", "--output-dir", QDir(folder).filePath("out").toStdString()};
+        for (const auto& [name, text] : files) {
+            const std::string path =
+                QDir(folder).filePath(QString::fromStdString(name)).toStdString();
+            std::ofstream(path) << text;
+            arguments.push_back(path);
+        }
+        return arguments;
+    }
 };
 
 TEST_F(CatalogueGeneratorTest, AcceptsConsistentFiles) {
@@ -118,13 +169,17 @@ TEST_F(CatalogueGeneratorTest, RejectsInconsistentTranslations) {
               "count": "{n}{total}", "heading": "T"}})",
           "\"heading\" is an alias of \"title\""}},
     };
+    std::vector<std::pair<std::string, Files>> sets;
     for (const auto& [name, file] : cases) {
-        files_.clear();
-        write("t_en.json",
-              english().substr(0, english().size() - 1) + R"(, "aliases": {"heading": "title"}})");
         const std::string language = name == "unknown language" ? "pt" : "de";
-        write("t_" + language + ".json", file.first);
-        const Outcome outcome = generate();
+        sets.push_back({name,
+                        {{"t_en.json", english().substr(0, english().size() - 1) +
+                                           R"(, "aliases": {"heading": "title"}})"},
+                         {"t_" + language + ".json", file.first}}});
+    }
+    std::map<std::string, Outcome> outcomes = generateEach(sets);
+    for (const auto& [name, file] : cases) {
+        const Outcome& outcome = outcomes[name];
         EXPECT_NE(outcome.status, 0) << name;
         EXPECT_NE(outcome.output.find(file.second), std::string::npos)
             << name << ": " << outcome.output;
@@ -148,17 +203,20 @@ TEST_F(CatalogueGeneratorTest, RejectsABrokenReference) {
               "aliases": {"b": "c"}})",
           "alias \"b\" names the unknown key \"c\""}},
     };
+    std::vector<std::pair<std::string, Files>> sets;
+    for (const auto& [name, file] : cases)
+        sets.push_back({name, {{"t_en.json", file.first}}});
+    sets.push_back({"no English file",
+                    {{"t_de.json", R"({"catalogue": "t", "language": "de", "messages": {}})"}}});
+    std::map<std::string, Outcome> outcomes = generateEach(sets);
     for (const auto& [name, file] : cases) {
-        files_.clear();
-        write("t_en.json", file.first);
-        const Outcome outcome = generate();
+        const Outcome& outcome = outcomes[name];
         EXPECT_NE(outcome.status, 0) << name;
         EXPECT_NE(outcome.output.find(file.second), std::string::npos)
             << name << ": " << outcome.output;
     }
-    files_.clear();
-    write("t_de.json", R"({"catalogue": "t", "language": "de", "messages": {}})");
-    EXPECT_NE(generate().output.find("the English file t_en.json is missing"), std::string::npos);
+    EXPECT_NE(outcomes["no English file"].output.find("the English file t_en.json is missing"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace vg {
 namespace {
 
-constexpr const char* kLanguages[] = {"en", "it", "es", "zh", "zh_TW", "de",
-                                      "fr", "cs", "tr", "pl", "fi",    "th"};
+constexpr const char* kEnumPresentationLanguages[] = {"en", "it", "es", "zh", "zh_TW", "de",
+                                                      "fr", "cs", "tr", "pl", "fi",    "th"};
 
 std::unique_ptr<CloudModelsLocalizations> catalogue(const char* language) {
     return lookupCloudModelsLocalizations(Locale::parse(language));
@@ -30,7 +30,7 @@ TEST(EnumPresentation, EnglishTexts) {
 }
 
 TEST(EnumPresentation, FixedTextsInEveryLanguage) {
-    for (const char* language : kLanguages) {
+    for (const char* language : kEnumPresentationLanguages) {
         SCOPED_TRACE(language);
         const auto texts = catalogue(language);
         EXPECT_EQ(StancePresentation::toPrettyString(Stance::DUAL), "Dual");

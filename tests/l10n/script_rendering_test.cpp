@@ -108,9 +108,9 @@ TEST_P(ScriptRendering, EveryCharacterHasAGlyphAndTheLineIsDrawn) {
             inked += picture.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(inked, 20 * charactersOfScript(c.text, c.script));
 
-    QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
-    picture.save(QStringLiteral(VG_SCREENSHOT_DIR "/results_line_") + QString::fromUtf8(c.name) +
-                 QStringLiteral(".png"));
+    QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+    picture.save((QString::fromUtf8(VG_SCREENSHOT_DIR) + QStringLiteral("/results_line_")) +
+                 QString::fromUtf8(c.name) + QStringLiteral(".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,8 +30,8 @@ namespace {
 using test::keysOf;
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 10> kLanguages{"de", "es", "fr", "it", "cs",
-                                                      "pl", "fi", "tr", "zh", "th"};
+constexpr std::array<std::string_view, 10> kTranslatedMetricDefinitionsLanguages{
+    "de", "es", "fr", "it", "cs", "pl", "fi", "tr", "zh", "th"};
 
 Json mergedDocument(MetricDefinitionKind kind, std::string_view language) {
     return MetricTableMerger::mergeTranslations(test::definitionDocument(kind, "en"),
@@ -141,7 +142,7 @@ TEST_P(TranslatedDocument, NamesEveryKeyOverTheEnglishStructure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguagesAndKinds, TranslatedDocument,
-                         testing::Combine(testing::ValuesIn(kLanguages),
+                         testing::Combine(testing::ValuesIn(kTranslatedMetricDefinitionsLanguages),
                                           testing::ValuesIn(kMetricDefinitionLoadOrder)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) + "_" +
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(AllLanguagesAndKinds, TranslatedDocument,
 
 // The tables themselves, built after a load in each language, name every one of their keys.
 TEST(TranslatedTables, EveryFieldOfTheJumpAndIsometricTablesHasItsLanguagesName) {
-    for (std::string_view language : kLanguages) {
+    for (std::string_view language : kTranslatedMetricDefinitionsLanguages) {
         SCOPED_TRACE(language);
         loadLanguage(language);
 
@@ -334,12 +335,26 @@ TEST(TranslatedTables, SpotChecksReadTheLanguagesWords) {
         {"th", K::copMetricTable, "area_of_cop_ellipse", "พื้นที่วงรี"},
         {"th", K::pogoMetricTable, "contact_time", "เวลาสัมผัสพื้น"},
     };
+    // Each document is read once, however many cases name it: reading is what takes the time.
+    std::map<K, Json> englishDocuments;
+    std::map<K, MetricDefinitionSet> englishSets;
+    std::map<std::pair<std::string_view, K>, MetricDefinitionSet> mergedSets;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::string(c.key));
-        const MetricDefinitionSet english =
-            MetricDefinitionSet::read(c.kind, test::definitionDocument(c.kind, "en"));
-        const MetricDefinitionSet merged =
-            MetricDefinitionSet::read(c.kind, mergedDocument(c.kind, c.language));
+        if (!englishDocuments.contains(c.kind)) {
+            englishDocuments.emplace(c.kind, test::definitionDocument(c.kind, "en"));
+            englishSets.emplace(c.kind,
+                                MetricDefinitionSet::read(c.kind, englishDocuments.at(c.kind)));
+        }
+        if (!mergedSets.contains({c.language, c.kind})) {
+            mergedSets.emplace(std::pair{c.language, c.kind},
+                               MetricDefinitionSet::read(
+                                   c.kind, MetricTableMerger::mergeTranslations(
+                                               englishDocuments.at(c.kind),
+                                               test::definitionDocument(c.kind, c.language))));
+        }
+        const MetricDefinitionSet& english = englishSets.at(c.kind);
+        const MetricDefinitionSet& merged = mergedSets.at({c.language, c.kind});
         std::string name;
         std::string englishName;
         if (const PlotAnnotation* annotation = merged.annotations.find(c.key)) {

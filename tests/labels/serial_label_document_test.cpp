@@ -21,12 +21,13 @@ const QString kLabelPageSize = QStringLiteral("161.575 x 90.7087 pts");
 constexpr int kDpi = 600;
 
 QString writeDocument(const QString& name, const SerialLabelRequest& request) {
-    QDir().mkpath(QStringLiteral(VG_LABEL_PDF_DIR));
-    const QString path = QStringLiteral(VG_LABEL_PDF_DIR "/") + name + QStringLiteral(".pdf");
+    QDir().mkpath(QString::fromUtf8(VG_LABEL_PDF_DIR));
+    const QString path =
+        (QString::fromUtf8(VG_LABEL_PDF_DIR) + QStringLiteral("/")) + name + QStringLiteral(".pdf");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(SerialLabelDocument::generate(
-        request, assetFolderReader(QStringLiteral(VG_ASSET_DIR)), LabelSettings{}, kToday));
+        request, assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)), LabelSettings{}, kToday));
     return path;
 }
 
@@ -261,7 +262,7 @@ TEST_F(LabelDocumentTest, AFailingImageEndsTheDocumentWithItsName) {
         if (key.endsWith("trash_bin_logo.png")) {
             throw std::runtime_error("Unable to load asset: " + key.toStdString());
         }
-        return assetFolderReader(QStringLiteral(VG_ASSET_DIR))(key);
+        return assetFolderReader(QString::fromUtf8(VG_ASSET_DIR))(key);
     };
     const SerialLabelRequest request = device(Row::tenvo, "CB-1", true);
     EXPECT_THROW(

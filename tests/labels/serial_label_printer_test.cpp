@@ -24,7 +24,7 @@ const QDateTime kNow(QDate(2025, 8, 7), QTime(9, 30), Qt::UTC);
 class SerialLabelPrinterTest : public testing::Test {
   protected:
     explicit SerialLabelPrinterTest(
-        AssetReader readAsset = assetFolderReader(QStringLiteral(VG_ASSET_DIR)))
+        AssetReader readAsset = assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)))
         : labels_({std::move(readAsset), LabelSettings{}, [] { return kNow; }}, printer_,
                   saveFiles_, preview_) {}
 
@@ -147,7 +147,7 @@ QByteArray withoutRohsLogo(const QString& key) {
     if (key == LabelImages::rohsKey) {
         throw std::runtime_error("Unable to load asset: " + key.toStdString());
     }
-    return assetFolderReader(QStringLiteral(VG_ASSET_DIR))(key);
+    return assetFolderReader(QString::fromUtf8(VG_ASSET_DIR))(key);
 }
 
 class MissingAssetTest : public SerialLabelPrinterTest {

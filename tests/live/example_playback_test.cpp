@@ -47,7 +47,7 @@ class ExamplePlaybackTest : public testing::Test {
     }
 
     static ExampleRecording recordingOf(std::size_t row) {
-        const AssetLocator assets(QStringLiteral(VG_ASSET_DIR));
+        const AssetLocator assets(QString::fromUtf8(VG_ASSET_DIR));
         const QByteArray text =
             assets.read(QString::fromStdString(OldDatasetService::datasets()[row].assetPath));
         return ExampleRecording::parse(text.toStdString());

@@ -84,8 +84,8 @@ TEST_F(AccessoryLabelDialogTest, EveryLabelIsItsOwnPrintJob) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quantity);
         test::RecordingPdfPrinter printer;
-        SerialLabelPrinter labels({assetFolderReader(QStringLiteral(VG_ASSET_DIR)), LabelSettings{},
-                                   [this] { return clock_.now(); }},
+        SerialLabelPrinter labels({assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)),
+                                   LabelSettings{}, [this] { return clock_.now(); }},
                                   printer, dialogs_, preview_);
         printer.script(c.answers);
         auto dialog = makeDialog(labels);
@@ -165,7 +165,7 @@ TEST_F(AccessoryLabelDialogTest, SavingWritesOneDocumentWhateverTheQuantity) {
 
 TEST_F(AccessoryLabelDialogTest, APreviewWhoseAssetIsMissingShowsAnErrorAndTheDialogStays) {
     SerialLabelPrinter broken(
-        {[folder = assetFolderReader(QStringLiteral(VG_ASSET_DIR))](const QString& key) {
+        {[folder = assetFolderReader(QString::fromUtf8(VG_ASSET_DIR))](const QString& key) {
              if (key.endsWith("trash_bin_logo.png")) {
                  throw std::runtime_error("Asset not found: " + key.toStdString());
              }
@@ -194,7 +194,7 @@ TEST_F(AccessoryLabelDialogTest, APreviewWhoseAssetIsMissingShowsAnErrorAndTheDi
 
 TEST_F(AccessoryLabelDialogTest, ClosedDuringARunItPrintsNoFurtherLabelAndSaysNothing) {
     test::HeldPdfPrinter held;
-    SerialLabelPrinter labels({assetFolderReader(QStringLiteral(VG_ASSET_DIR)), LabelSettings{},
+    SerialLabelPrinter labels({assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)), LabelSettings{},
                                [this] { return clock_.now(); }},
                               held, dialogs_, preview_);
     auto dialog = makeDialog(labels);
@@ -258,7 +258,7 @@ TEST_F(LabelMenuActionsTest, TheAccessoryDialogOpensOverTheWindowAndItsCloseButt
 
 TEST_F(LabelMenuActionsTest, TheDialogWhilePrinting) {
     test::HeldPdfPrinter held;
-    SerialLabelPrinter labels({assetFolderReader(QStringLiteral(VG_ASSET_DIR)), LabelSettings{},
+    SerialLabelPrinter labels({assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)), LabelSettings{},
                                [this] { return clock_.now(); }},
                               held, *host_, preview_);
     LabelMenuActions actions(*host_, labels);

@@ -326,7 +326,7 @@ TEST_F(LabelPrintingStepTest, ScreenShowsTheSerialTheButtonsAndTheInformation) {
 
 TEST_F(LabelPrintingStepTest, WhileAPrintWaitsForItsDialogEveryButtonIsOff) {
     test::HeldPdfPrinter held;
-    SerialLabelPrinter labels({assetFolderReader(QStringLiteral(VG_ASSET_DIR)), LabelSettings{},
+    SerialLabelPrinter labels({assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)), LabelSettings{},
                                [this] { return clock_.now(); }},
                               held, dialogs_, preview_);
     choosePlate("PLATE-R5B1-0825-0001");
@@ -351,7 +351,7 @@ TEST_F(LabelPrintingStepTest, WhileAPrintWaitsForItsDialogEveryButtonIsOff) {
 
 TEST_F(LabelPrintingStepTest, AnAnswerAfterTheStepIsGoneChangesNothing) {
     test::HeldPdfPrinter held;
-    SerialLabelPrinter labels({assetFolderReader(QStringLiteral(VG_ASSET_DIR)), LabelSettings{},
+    SerialLabelPrinter labels({assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)), LabelSettings{},
                                [this] { return clock_.now(); }},
                               held, dialogs_, preview_);
     choosePlate("PLATE-R5B1-0825-0001");

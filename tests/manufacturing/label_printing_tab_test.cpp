@@ -279,7 +279,7 @@ TEST_F(LabelPrintingTabTest, DeviceModeWithoutASerialRefuses) {
 
 TEST_F(LabelPrintingTabTest, APreviewWhoseAssetIsMissingShowsAnErrorAndTheTabStays) {
     SerialLabelPrinter broken(
-        {[folder = assetFolderReader(QStringLiteral(VG_ASSET_DIR))](const QString& key) {
+        {[folder = assetFolderReader(QString::fromUtf8(VG_ASSET_DIR))](const QString& key) {
              if (key.endsWith("rohs_logo.png")) {
                  throw std::runtime_error("Asset not found: " + key.toStdString());
              }

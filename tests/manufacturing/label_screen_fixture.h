@@ -72,7 +72,7 @@ class HeldPdfPrinter : public PdfPrinter {
 class LabelScreenTest : public WidgetTest {
   protected:
     explicit LabelScreenTest(
-        AssetReader readAsset = assetFolderReader(QStringLiteral(VG_ASSET_DIR)))
+        AssetReader readAsset = assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)))
         : labels_({std::move(readAsset), LabelSettings{}, [this] { return clock_.now(); }},
                   printer_, dialogs_, preview_) {}
 

@@ -8,11 +8,11 @@
 
 #include "core/debug_log.h"
 #include "core/errors.h"
-#include "support/run_on_clock.h"
 #include "mfg_services/serial_port_line_reader.h"
 #include "mfg_services/stadex_read_write_session.h"
 #include "platform/failure.h"
 #include "support/qt_application.h"
+#include "support/run_on_clock.h"
 #include "support/simulated_serial_port.h"
 #include "support/tracked_serial_ports.h"
 
@@ -22,9 +22,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::SimulatedDevicePeer;
 
-constexpr const char* kPort = "/dev/ttyUSB0";
+constexpr const char* kPlatePort = "/dev/ttyUSB0";
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) {
+std::vector<std::uint8_t> plateBytesOf(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
@@ -33,11 +33,12 @@ class PlateReadSessionTest : public testing::Test {
     PlateReadSessionTest() {
         test::qtApplication();
         peer->setNoiseCounts(0);
-        simulated.addPort({kPort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-0001"}, peer);
+        simulated.addPort({kPlatePort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-0001"},
+                          peer);
     }
 
     // Bytes that appear on the line now (the plate is not logging, so nothing else arrives).
-    void arrive(const std::string& text) { peer->injectGarbage(bytesOf(text)); }
+    void arrive(const std::string& text) { peer->injectGarbage(plateBytesOf(text)); }
 
     // Frames published from now on.
     std::vector<std::array<double, 4>>& recordFrames(StadexReadSession& session) {
@@ -55,7 +56,7 @@ class PlateReadSessionTest : public testing::Test {
 };
 
 TEST_F(PlateReadSessionTest, ALineSplitAcrossReadsIsJoinedAndSmoothedIntoFrames) {
-    StadexReadSession session(kPort, ports, clock);
+    StadexReadSession session(kPlatePort, ports, clock);
     session.open();
     session.startStreaming();
     std::vector<std::string> lines;
@@ -100,7 +101,7 @@ TEST_F(PlateReadSessionTest, OnlyLinesOfOneOrTwoPlatesWithNumbersInFieldsOneToFo
         {"1000  20 30 40", false},  // five fields, one empty
     };
     for (const Case& c : cases) {
-        StadexReadSession session(kPort, ports, clock);
+        StadexReadSession session(kPlatePort, ports, clock);
         session.open();
         session.startStreaming();
         frames.clear();
@@ -117,7 +118,7 @@ TEST_F(PlateReadSessionTest, OnlyLinesOfOneOrTwoPlatesWithNumbersInFieldsOneToFo
 }
 
 TEST_F(PlateReadSessionTest, EmptyAndBlankLinesPublishNothing) {
-    SerialPortLineReader reader(kPort, ports, clock);
+    SerialPortLineReader reader(kPlatePort, ports, clock);
     reader.open();
     reader.startPolling();
     std::vector<std::string> lines;
@@ -129,7 +130,7 @@ TEST_F(PlateReadSessionTest, EmptyAndBlankLinesPublishNothing) {
 }
 
 TEST_F(PlateReadSessionTest, AllWaitingBytesAreReadInOneTickAtMost1024APiece) {
-    StadexReadSession session(kPort, ports, clock);
+    StadexReadSession session(kPlatePort, ports, clock);
     session.open();
     session.startStreaming();
     recordFrames(session);
@@ -144,7 +145,7 @@ TEST_F(PlateReadSessionTest, AllWaitingBytesAreReadInOneTickAtMost1024APiece) {
 }
 
 TEST_F(PlateReadSessionTest, TextWithoutLineFeedsIsBoundedAndDroppedToTheNextLineEnd) {
-    SerialPortLineReader reader(kPort, ports, clock);
+    SerialPortLineReader reader(kPlatePort, ports, clock);
     reader.open();
     reader.startPolling();
     std::vector<std::string> lines;
@@ -166,7 +167,7 @@ TEST_F(PlateReadSessionTest, TextWithoutLineFeedsIsBoundedAndDroppedToTheNextLin
 }
 
 TEST_F(PlateReadSessionTest, ASilentPlatesCaptureFailsNamingTheWindow) {
-    auto session = std::make_shared<StadexReadSession>(kPort, ports, clock);
+    auto session = std::make_shared<StadexReadSession>(kPlatePort, ports, clock);
     session->open();
     session->startStreaming();
     const auto outcome = test::runOnClock(clock, session->captureAverage(500ms));
@@ -179,7 +180,7 @@ TEST_F(PlateReadSessionTest, ASilentPlatesCaptureFailsNamingTheWindow) {
 }
 
 TEST_F(PlateReadSessionTest, CaptureAveragesTheSmoothedFramesOfItsWindow) {
-    auto session = std::make_shared<StadexReadSession>(kPort, ports, clock);
+    auto session = std::make_shared<StadexReadSession>(kPlatePort, ports, clock);
     session->open();
     session->startStreaming();
     arrive("1 100 200 300 400\n");
@@ -196,7 +197,7 @@ TEST_F(PlateReadSessionTest, TheIdleRateSwitchLeavesThePlateLoggingAtItsIdleRate
     peer->receive(DeviceCommand{1, 10, 0});
     peer->receive(DeviceCommand{13, 1, 0});
     clock.advance(100ms);  // lines waiting before the switch are drained, not handled
-    auto session = std::make_shared<StadexReadWriteSession>(kPort, ports, clock);
+    auto session = std::make_shared<StadexReadWriteSession>(kPlatePort, ports, clock);
     session->open();
     recordFrames(*session);
     const auto outcome = test::runOnClock(clock, session->switchToIdleSampleRate());
@@ -223,7 +224,7 @@ TEST_F(PlateReadSessionTest, TheIdleRateSwitchLeavesThePlateLoggingAtItsIdleRate
 }
 
 TEST_F(PlateReadSessionTest, AClosedConnectionRefusesWhatNeedsItsPort) {
-    auto session = std::make_shared<StadexReadWriteSession>(kPort, ports, clock);
+    auto session = std::make_shared<StadexReadWriteSession>(kPlatePort, ports, clock);
     const std::string notOpen = "Bad state: Session is not open. Call open() first.";
     try {
         session->port();
@@ -250,23 +251,23 @@ TEST_F(PlateReadSessionTest, AClosedConnectionRefusesWhatNeedsItsPort) {
 
 TEST_F(PlateReadSessionTest, OpeningFailuresAndPollFailures) {
     peer->setRefusesOpen(true);
-    StadexReadSession refused(kPort, ports, clock);
+    StadexReadSession refused(kPlatePort, ports, clock);
     try {
         refused.open();
         ADD_FAILURE() << "opened a refused port";
     } catch (const std::exception& e) {
-        EXPECT_EQ(failureText(e), std::string("Exception: Failed to open port: ") + kPort);
+        EXPECT_EQ(failureText(e), std::string("Exception: Failed to open port: ") + kPlatePort);
     }
     EXPECT_THROW(refused.port(), StateError);
     peer->setRefusesOpen(false);
 
-    SerialPortLineReader reader(kPort, ports, clock);
+    SerialPortLineReader reader(kPlatePort, ports, clock);
     reader.open();
     reader.startPolling();
     DebugLog::Capture log;
     peer->unplug();
     clock.advance(30ms);
-    EXPECT_TRUE(log.contains(std::string("SerialPortLineReader poll error on ") + kPort +
+    EXPECT_TRUE(log.contains(std::string("SerialPortLineReader poll error on ") + kPlatePort +
                              ": Exception: Reading from"));
     EXPECT_TRUE(reader.isPolling());
 }

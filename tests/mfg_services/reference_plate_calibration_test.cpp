@@ -8,7 +8,6 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "device/force_conversions.h"
-#include "support/run_on_clock.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/in_memory_cloud_functions.h"
 #include "mfg_services/reference_plate_calibration_calculator.h"
@@ -16,6 +15,7 @@
 #include "mfg_services/reference_plate_identifier.h"
 #include "platform/failure.h"
 #include "support/qt_application.h"
+#include "support/run_on_clock.h"
 #include "support/simulated_serial_port.h"
 #include "support/tracked_serial_ports.h"
 
@@ -28,7 +28,7 @@ using Phase = ReferencePlateCalibrationPhase;
 using Calculator = ReferencePlateCalibrationCalculator;
 
 constexpr const char* kDutPort = "/dev/ttyUSB0";
-constexpr const char* kRefPort = "/dev/ttyUSB1";
+constexpr const char* kReferencePlateCalibrationRefPort = "/dev/ttyUSB1";
 constexpr const char* kDutSerial = "PL-R010124-0007";
 constexpr const char* kRefSerial = "PL-R010124-REF-0001";
 // How much of its load each DUT cell reads.
@@ -45,7 +45,7 @@ class ReferencePlateCalibrationTest : public testing::Test {
     ReferencePlateCalibrationTest() {
         test::qtApplication();
         simulated.addPort(plateInfo(kDutPort, kDutSerial), dut);
-        simulated.addPort(plateInfo(kRefPort, kRefSerial), ref);
+        simulated.addPort(plateInfo(kReferencePlateCalibrationRefPort, kRefSerial), ref);
         dut->setSensitivity(kDutSensitivity);
     }
 
@@ -167,15 +167,15 @@ TEST_F(ReferencePlateCalibrationTest, DetectionTellsReferencePlatesAndChoosesLon
     // nowhere.
     simulated.addPort(plateInfo("/dev/ttyUSB2", "?"));
     simulated.addPort({"/dev/ttyUSB3", "Tenvo", 0x10C4, 0xEA60, "Tenvo", "CB-R010124-0001"});
-    simulated.removePort(kRefPort);
-    simulated.addPort(plateInfo(kRefPort, "pl-r010124-ref-0002"), ref);
+    simulated.removePort(kReferencePlateCalibrationRefPort);
+    simulated.addPort(plateInfo(kReferencePlateCalibrationRefPort, "pl-r010124-ref-0002"), ref);
     controller->detectDevices();
     EXPECT_EQ(notifications, 1);
     ASSERT_EQ(controller->referenceDevices().size(), 1u);
-    EXPECT_EQ(controller->referenceDevices()[0].portName(), kRefPort);
+    EXPECT_EQ(controller->referenceDevices()[0].portName(), kReferencePlateCalibrationRefPort);
     ASSERT_EQ(controller->dutDevices().size(), 1u);
     EXPECT_EQ(controller->dutDevices()[0].portName(), kDutPort);
-    EXPECT_EQ(controller->selectedRefPort(), kRefPort);
+    EXPECT_EQ(controller->selectedRefPort(), kReferencePlateCalibrationRefPort);
     EXPECT_EQ(controller->selectedDutPort(), kDutPort);
 
     // A second candidate DUT: a choice is kept, but none is made for the user.
@@ -192,11 +192,11 @@ TEST_F(ReferencePlateCalibrationTest, DetectionTellsReferencePlatesAndChoosesLon
     simulated.removePort("/dev/ttyUSB4");
     controller->detectDevices();
     EXPECT_EQ(controller->selectedDutPort(), kDutPort);  // the lone DUT again
-    EXPECT_EQ(controller->selectedRefPort(), kRefPort);
+    EXPECT_EQ(controller->selectedRefPort(), kReferencePlateCalibrationRefPort);
 
     // Setters notify only on change.
     notifications = 0;
-    controller->setSelectedRefPort(kRefPort);
+    controller->setSelectedRefPort(kReferencePlateCalibrationRefPort);
     controller->setReferenceWeightKg(20.011);
     EXPECT_EQ(notifications, 0);
     controller->setReferenceWeightKg(20.0);
@@ -210,7 +210,7 @@ TEST_F(ReferencePlateCalibrationTest, CalibratesAPlateWhoseCellsReadLowAndHigh) 
     EXPECT_TRUE(dut->isAtIdleRate() && dut->isLogging());
     EXPECT_TRUE(ref->isAtIdleRate() && ref->isLogging());
     EXPECT_EQ(ports.openNow(kDutPort), 1);
-    EXPECT_EQ(ports.openNow(kRefPort), 1);
+    EXPECT_EQ(ports.openNow(kReferencePlateCalibrationRefPort), 1);
 
     tareAndCapture();
     const auto& preview = *controller->preview();
@@ -282,7 +282,7 @@ TEST_F(ReferencePlateCalibrationTest, AReadBackThatDiffersNamesTheChannels) {
     EXPECT_EQ(controller->errorMessage(), std::nullopt);
     EXPECT_EQ(controller->selectedDutPort(), kDutPort);
     EXPECT_EQ(ports.openNow(kDutPort), 0);
-    EXPECT_EQ(ports.openNow(kRefPort), 0);
+    EXPECT_EQ(ports.openNow(kReferencePlateCalibrationRefPort), 0);
 }
 
 TEST_F(ReferencePlateCalibrationTest, ADutThatAnswersOneGainCannotBeVerified) {
@@ -327,7 +327,8 @@ TEST_F(ReferencePlateCalibrationTest, OpeningFailuresLeaveNothingOpen) {
          "Timed out waiting for data. DUT streaming: true, Reference streaming: false. Check "
          "that both plates are powered and finished booting."},
         {"busy reference port", [this] { ref->setRefusesOpen(true); },
-         std::string("Failed to open ports: Exception: Failed to open port: ") + kRefPort},
+         std::string("Failed to open ports: Exception: Failed to open port: ") +
+             kReferencePlateCalibrationRefPort},
     };
     controller->detectDevices();
     for (const Case& c : cases) {
@@ -343,7 +344,7 @@ TEST_F(ReferencePlateCalibrationTest, OpeningFailuresLeaveNothingOpen) {
         EXPECT_EQ(controller->dutConnection(), nullptr);
         EXPECT_EQ(controller->refConnection(), nullptr);
         EXPECT_EQ(ports.openNow(kDutPort), 0);
-        EXPECT_EQ(ports.openNow(kRefPort), 0);
+        EXPECT_EQ(ports.openNow(kReferencePlateCalibrationRefPort), 0);
         // Both plates get their 10.5 s after the idle-rate switches (about 1.5 s each).
         if (c.name != "busy reference port") {
             EXPECT_GE(outcome.took, 12s);
@@ -483,16 +484,16 @@ TEST_F(ReferencePlateCalibrationTest, AnOpeningLeftBehindClosesWhatItOpenedWhenI
         EXPECT_EQ(controller->phase(), Phase::selectingPorts);
         EXPECT_EQ(controller->dutConnection(), nullptr);
         EXPECT_EQ(ports.openNow(kDutPort), 0);
-        EXPECT_EQ(ports.openNow(kRefPort), 0);
+        EXPECT_EQ(ports.openNow(kReferencePlateCalibrationRefPort), 0);
     }
     {
         QCoro::Task<> opening = controller->openPorts();
         clock.advance(2s);
-        EXPECT_EQ(ports.openNow(kRefPort), 1);
+        EXPECT_EQ(ports.openNow(kReferencePlateCalibrationRefPort), 1);
         controller.reset();  // the screen went
         clock.advance(20s);
         EXPECT_EQ(ports.openNow(kDutPort), 0);
-        EXPECT_EQ(ports.openNow(kRefPort), 0);
+        EXPECT_EQ(ports.openNow(kReferencePlateCalibrationRefPort), 0);
     }
 }
 

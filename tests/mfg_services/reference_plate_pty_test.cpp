@@ -6,10 +6,10 @@
 
 #include "device/lib_serial_port.h"
 #include "device/pty_device_line.h"
-#include "support/run_on_clock.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/in_memory_cloud_functions.h"
 #include "mfg_services/reference_plate_calibration_controller.h"
+#include "support/run_on_clock.h"
 #include "support/simulated_serial_port.h"
 
 namespace vg {
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using test::SimulatedDevicePeer;
 using Phase = ReferencePlateCalibrationPhase;
 
-constexpr const char* kRefPort = "/dev/ttyUSB1";
+constexpr const char* kReferencePlatePtyRefPort = "/dev/ttyUSB1";
 
 // The system's ports: the pseudo-terminal line, described as the plate under calibration,
 // and the simulated reference plate.
@@ -60,7 +60,9 @@ TEST(ReferencePlatePtyTest, CalibratesAPlateBehindTheSystemSerialLayer) {
     auto ref = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
     dut.setSensitivity({0.8, 1.0, 1.25, 0.9});
     test::SimulatedSerialPortEnumerator simulated;
-    simulated.addPort({kRefPort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-REF-0001"}, ref);
+    simulated.addPort(
+        {kReferencePlatePtyRefPort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-REF-0001"},
+        ref);
     const MixedPorts ports(simulated);
     test::InMemoryCloudFunctions cloud;
     CalibrationService service(cloud, clock);
@@ -85,7 +87,7 @@ TEST(ReferencePlatePtyTest, CalibratesAPlateBehindTheSystemSerialLayer) {
 
     controller.detectDevices();
     EXPECT_EQ(controller.selectedDutPort(), test::PtyDeviceLine::devicePath);
-    EXPECT_EQ(controller.selectedRefPort(), kRefPort);
+    EXPECT_EQ(controller.selectedRefPort(), kReferencePlatePtyRefPort);
     run(controller.openPorts());
     ASSERT_EQ(controller.phase(), Phase::ready) << controller.errorMessage().value_or("");
     EXPECT_TRUE(dut.isAtIdleRate() && dut.isLogging());

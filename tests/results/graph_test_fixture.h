@@ -59,8 +59,9 @@ class GraphTest : public testing::Test {
     GraphServices services() { return {host_.get(), &saveFiles_, &clock_, settings_.get()}; }
 
     static void saveScreenshot(const QImage& picture, const QString& name) {
-        QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
-        picture.save(QStringLiteral(VG_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+        picture.save((QString::fromUtf8(VG_SCREENSHOT_DIR) + QStringLiteral("/")) + name +
+                     QStringLiteral(".png"));
     }
     static void settle() {
         for (int i = 0; i < 3; ++i)

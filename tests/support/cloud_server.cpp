@@ -18,7 +18,7 @@ CloudServer::CloudServer(Clock& clock, const QString& seedFile) {
 CloudServer::~CloudServer() = default;
 
 QString CloudServer::seed(const QString& fileName) {
-    return QDir(QStringLiteral(VG_TEST_CLOUD_SEEDS)).filePath(fileName);
+    return QDir(QString::fromUtf8(VG_TEST_CLOUD_SEEDS)).filePath(fileName);
 }
 
 QString CloudServer::defaultSeed() {

@@ -7,7 +7,7 @@
 
 namespace vg::test {
 
-CountingAssetLocator::CountingAssetLocator() : AssetLocator(QStringLiteral(VG_ASSET_DIR)) {}
+CountingAssetLocator::CountingAssetLocator() : AssetLocator(QString::fromUtf8(VG_ASSET_DIR)) {}
 
 QByteArray CountingAssetLocator::read(QStringView key) const {
     reads_.append(key.toString());
@@ -15,7 +15,7 @@ QByteArray CountingAssetLocator::read(QStringView key) const {
 }
 
 void copyAssets(const QString& folder, const QStringList& subfolders) {
-    const QDir source(QStringLiteral(VG_ASSET_DIR));
+    const QDir source(QString::fromUtf8(VG_ASSET_DIR));
     for (const QString& subfolder : subfolders) {
         QDirIterator files(source.filePath(subfolder), QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {

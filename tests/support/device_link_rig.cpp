@@ -6,7 +6,7 @@
 namespace vg::test {
 
 DeviceLinkRig::DeviceLinkRig(Choice choice, UsbTickWorkerFactory tickWorkers, Bluetooth bluetooth)
-    : assets(QStringLiteral(VG_ASSET_DIR)), choiceKind_(choice) {
+    : assets(QString::fromUtf8(VG_ASSET_DIR)), choiceKind_(choice) {
     if (!LocalizationScope::hasCurrent()) {
         texts = std::make_unique<LocalizationScope>();
         texts->load(Locale("en"));

@@ -12,7 +12,7 @@ namespace vg::test {
 ToolStandin::ToolStandin(QString path) : path_(std::move(path)) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QFile::remove(path_);
-    if (!QFile::copy(QStringLiteral(VG_TOOL_STANDIN_PATH), path_))
+    if (!QFile::copy(QString::fromUtf8(VG_TOOL_STANDIN_PATH), path_))
         throw std::runtime_error("cannot copy the tool stand-in to " + path_.toStdString());
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::remove(path_ + ".standin.log");

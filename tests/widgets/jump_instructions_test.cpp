@@ -122,7 +122,8 @@ class JumpInstructionsTest : public test::SharedWidgetTest {
   protected:
     JumpInstructionsTest() {
         // The articles, edited per test in a copy.
-        const QString source = QStringLiteral(VG_ASSET_DIR "/") + JumpInstructionsLoader::folder;
+        const QString source = (QString::fromUtf8(VG_ASSET_DIR) + QStringLiteral("/")) +
+                               JumpInstructionsLoader::folder;
         const QString target = assetsDir_.path() + "/" + JumpInstructionsLoader::folder;
         QDir().mkpath(target);
         for (const QString& file : QDir(source).entryList(QDir::Files))
@@ -342,7 +343,7 @@ class ServerThread {
 
 TEST_F(JumpInstructionsTest, ASelfMadeClipPlaysFromALoopbackServer) {
     const bool ci = qEnvironmentVariable("CI") == "true";
-    QFile clip(QStringLiteral(VG_TEST_DATA_DIR "/instruction_clip.mp4"));
+    QFile clip((QString::fromUtf8(VG_TEST_DATA_DIR) + QStringLiteral("/instruction_clip.mp4")));
     ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
     ServerThread server(clip.readAll());
     ASSERT_TRUE(server.isListening());
@@ -378,7 +379,8 @@ TEST_F(JumpInstructionsTest, ASelfMadeClipPlaysFromALoopbackServer) {
     const QVideoFrame frame = frames.last().first().value<QVideoFrame>();
     EXPECT_EQ(frame.size(), QSize(64, 48));
     EXPECT_FALSE(frame.toImage().isNull());
-    frame.toImage().save(QStringLiteral(VG_SCREENSHOT_DIR "/instruction_clip_frame.png"));
+    frame.toImage().save(
+        (QString::fromUtf8(VG_SCREENSHOT_DIR) + QStringLiteral("/instruction_clip_frame.png")));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ QByteArray plateLabels() {
     request.serialNumber = QStringLiteral("PLATE-R5B1-0825-0001");
     request.pairedSerialNumber = QStringLiteral("PLATE-R5B1-0825-0002");
     request.includeLogisticsLabel = true;
-    return SerialLabelDocument::generate(request, assetFolderReader(QStringLiteral(VG_ASSET_DIR)),
+    return SerialLabelDocument::generate(request,
+                                         assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)),
                                          LabelSettings{}, QDate(2025, 8, 7));
 }
 

@@ -67,7 +67,7 @@ TEST_F(SystemPdfPrinterTest, PrintsEveryLabelPageOntoTheLabelPaper) {
     SystemPdfPrinter printer(nullptr, printToFile(true));
     const QDateTime now(QDate(2025, 8, 7), QTime(9, 30), Qt::UTC);
     SerialLabelPrinter labels(
-        {assetFolderReader(QStringLiteral(VG_ASSET_DIR)), {}, [now] { return now; }}, printer,
+        {assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)), {}, [now] { return now; }}, printer,
         saveFiles_, preview_);
     TaskResult<bool> printed(labels.printLabel(platePair()));
     // QtPdf reads the document on the event loop.

@@ -41,8 +41,9 @@ class WidgetTest : public testing::Test {
 
     // Writes the picture to the build folder for review.
     static void saveScreenshot(const QPixmap& picture, const QString& name) {
-        QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
-        picture.save(QStringLiteral(VG_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+        picture.save((QString::fromUtf8(VG_SCREENSHOT_DIR) + QStringLiteral("/")) + name +
+                     QStringLiteral(".png"));
     }
 
     LocalizationScope scope_;

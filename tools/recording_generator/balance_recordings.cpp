@@ -17,7 +17,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // At 120 Hz the converters average longer and read far more quietly than at 960 Hz.
-constexpr SensorModel kCell120Hz{.noiseSd = 0.03, .offsetSd = 0.05};
 constexpr double kSeconds = 10.0;
 constexpr double kLoopSeconds = 5.0;
 

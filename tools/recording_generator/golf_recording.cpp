@@ -26,8 +26,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr SensorModel kCell120Hz{.noiseSd = 0.03, .offsetSd = 0.05};
-
 constexpr double kLeadIn = 3.0;             // s of address before the first takeaway
 constexpr double kSwingPeriod = 7.5;        // s from one takeaway to the next
 constexpr double kFollowThrough = 0.30;     // s from impact to the finish position

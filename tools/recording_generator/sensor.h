@@ -81,6 +81,9 @@ struct SensorModel {
     double offsetSd = 0;  // N
 };
 
+// The load cells of the 120-Hz dual plates (balance, golf and squat recordings).
+inline constexpr SensorModel kCell120Hz{.noiseSd = 0.03, .offsetSd = 0.05};
+
 // The four cell readings of a plate: the load split bilinearly so that the force-weighted mean
 // of the cell positions is the centre of pressure, plus each cell's offset and noise.
 std::array<std::vector<double>, 4> loadCellReadings(const PlateLoad& load,

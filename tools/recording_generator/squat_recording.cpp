@@ -15,8 +15,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr SensorModel kCell120Hz{.noiseSd = 0.03, .offsetSd = 0.05};
-
 struct Squat {
     double depth;     // m the centre of mass goes down
     double descent;   // s

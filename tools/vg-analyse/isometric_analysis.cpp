@@ -28,7 +28,7 @@ Json metricsOf(const Json& channel) {
 
 // The table of the trial's own result (the total, or the channel of a one-sided trial), as the
 // results views show it.
-TableSection tableOf(const Json& trialMap, std::size_t index, std::size_t count) {
+TableSection isometricTableOf(const Json& trialMap, std::size_t index, std::size_t count) {
     const IsometricTrial trial =
         IsometricTrial::fromJson(std::chrono::system_clock::now(), DeviceType::plate, trialMap,
                                  static_cast<std::int64_t>(index));
@@ -65,7 +65,7 @@ AnalysisOutput analyseIsometric(const AnalysisInput& input) {
         for (const char* key : {"cha1_metrics", "cha2_metrics", "total_metrics"})
             kept[key] = metricsOf(trial.value(key, Json()));
         output.metricsOnly["trials"].push_back(std::move(kept));
-        output.tables.push_back(tableOf(trial, i, trials.size()));
+        output.tables.push_back(isometricTableOf(trial, i, trials.size()));
     }
     return output;
 }

@@ -23,7 +23,7 @@ std::string takeoffText(double seconds) {
 }
 
 // The jump's table as the results views build it from the analysis map.
-TableSection tableOf(const Json& result, std::size_t position, std::size_t count) {
+TableSection jumpTableOf(const Json& result, std::size_t position, std::size_t count) {
     const std::string jumpType = result["jump_type"].get<std::string>();
     const std::string stance = result["plot_annotations"].value("leg_stance", "");
     const JumpMetricTable table = JumpMetricTable::fromJson(
@@ -57,7 +57,7 @@ AnalysisOutput analyseJumps(const AnalysisInput& input) {
     std::vector<Json> results = analyser.takeResults();
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Json& result = results[i];
-        output.tables.push_back(tableOf(result, i, results.size()));
+        output.tables.push_back(jumpTableOf(result, i, results.size()));
         output.metricsOnly.push_back({{"detected_jump_index", result["detected_jump_index"]},
                                       {"jump_type", result["jump_type"]},
                                       {"leg_stance", result["plot_annotations"]["leg_stance"]},

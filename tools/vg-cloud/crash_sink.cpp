@@ -10,20 +10,12 @@
 
 namespace vg::cloud {
 
-namespace {
-
-Reply failure(int status, const QString& message) {
-    return Reply::json(status, QJsonObject{{"error", message}});
-}
-
-}  // namespace
-
 Reply CrashSink::handle(const IncomingRequest& request, const QString& project) const {
     if (request.method != "POST") {
-        return failure(405, QStringLiteral("events are sent with POST"));
+        return Reply::error(405, QStringLiteral("events are sent with POST"));
     }
     if (!RequestPath::isKey(project)) {
-        return failure(400, QStringLiteral("invalid project"));
+        return Reply::error(400, QStringLiteral("invalid project"));
     }
     const QByteArray key = request.header("X-VG-Crash-Key");
     bool known = false;
@@ -31,11 +23,11 @@ Reply CrashSink::handle(const IncomingRequest& request, const QString& project) 
         known |= !key.isEmpty() && equalInConstantTime(key, crashKey.toUtf8());
     }
     if (!known) {
-        return failure(401, QStringLiteral("invalid crash key"));
+        return Reply::error(401, QStringLiteral("invalid crash key"));
     }
     const std::optional<QJsonObject> event = parseJsonObject(request.body);
     if (!event) {
-        return failure(400, QStringLiteral("an event is a JSON object"));
+        return Reply::error(400, QStringLiteral("an event is a JSON object"));
     }
     const QString id = QUuid::createUuid().toString(QUuid::Id128);
     SqlQuery(store_.database(),

@@ -8,14 +8,6 @@
 
 namespace vg::cloud {
 
-namespace {
-
-Reply failure(int status, const QString& message) {
-    return Reply::json(status, QJsonObject{{"error", message}});
-}
-
-}  // namespace
-
 FunctionService::FunctionService(const Authenticator& authenticator,
                                  OrganisationFunctions& organisation, RegistryFunctions& registry)
     : authenticator_(authenticator) {
@@ -44,29 +36,30 @@ FunctionService::FunctionService(const Authenticator& authenticator,
 Reply FunctionService::handle(const IncomingRequest& request, const QString& name) const {
     const auto function = functions_.find(name);
     if (function == functions_.end()) {
-        return failure(404, QStringLiteral("not-found: no function ") + name);
+        return Reply::error(404, QStringLiteral("not-found: no function ") + name);
     }
     if (request.method != "POST") {
-        return failure(405, QStringLiteral("method-not-allowed: functions take POST"));
+        return Reply::error(405, QStringLiteral("method-not-allowed: functions take POST"));
     }
     const AuthCheck auth = authenticator_.check(Authenticator::bearerToken(request));
     if (!auth.caller) {
-        return failure(401, QStringLiteral("unauthenticated: ") + QString::fromLatin1(auth.refusal))
+        return Reply::error(401,
+                            QStringLiteral("unauthenticated: ") + QString::fromLatin1(auth.refusal))
             .withHeader("X-VG-Refusal", auth.refusal);
     }
     const std::optional<QJsonObject> body = parseJsonObject(request.body);
     if (!body) {
-        return failure(400, QStringLiteral("invalid-argument: the body is not a JSON object"));
+        return Reply::error(400, QStringLiteral("invalid-argument: the body is not a JSON object"));
     }
     if (!body->value("data").isObject()) {
-        return failure(400, QStringLiteral("invalid-argument: the body has no data object"));
+        return Reply::error(400, QStringLiteral("invalid-argument: the body has no data object"));
     }
     try {
         const QByteArray result =
             function->second({*auth.caller, body->value("data").toObject(), request.body});
         return Reply::jsonText(200, "{\"result\":" + result + "}");
     } catch (const FunctionError& error) {
-        return failure(error.status, error.message);
+        return Reply::error(error.status, error.message);
     }
 }
 

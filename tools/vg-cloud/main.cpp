@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
     QString error;
     const auto line = vg::cloud::parseCommandLine(application.arguments(),
-                                                  QStringLiteral(VG_CLOUD_DEMO_SEED), error);
+                                                  QString::fromUtf8(VG_CLOUD_DEMO_SEED), error);
     if (!line) {
         std::fputs(qPrintable((error.isEmpty() ? QString() : "vg-cloud: " + error + "\n\n") +
                               vg::cloud::usageText()),

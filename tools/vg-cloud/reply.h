@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
@@ -14,6 +15,11 @@ struct Reply {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+
+    // The error body the database, auth and function endpoints answer with: {"error": message}.
+    static Reply error(int status, const QString& message) {
+        return json(status, QJsonObject{{"error", message}});
+    }
 
     static Reply json(int status, const QJsonValue& value) {
         return jsonText(status, cloud::jsonText(value));

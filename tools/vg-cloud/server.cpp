@@ -59,10 +59,6 @@ IncomingRequest copyOf(const QHttpServerRequest& request) {
             request.url().query(QUrl::FullyEncoded).toUtf8(), request.headers(), request.body()};
 }
 
-Reply failure(int status, const QString& message) {
-    return Reply::json(status, QJsonObject{{"error", message}});
-}
-
 const QByteArray kHtmlPage =
     "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>\n"
     "<body><h1>Bad Gateway</h1><p>The server could not be reached.</p></body></html>\n";
@@ -217,17 +213,17 @@ Reply Server::handle(const IncomingRequest& request) {
     } catch (const std::exception& error) {
         qWarning("vg-cloud: %s %s failed: %s", request.method.constData(), request.path.constData(),
                  error.what());
-        return failure(500, QStringLiteral("internal: the server failed"));
+        return Reply::error(500, QStringLiteral("internal: the server failed"));
     }
 }
 
 Reply Server::route(const IncomingRequest& request) {
     if (request.body.size() > kMaxBodyBytes) {
-        return failure(413, QStringLiteral("payload-too-large: bodies are at most 64 MiB"));
+        return Reply::error(413, QStringLiteral("payload-too-large: bodies are at most 64 MiB"));
     }
     const std::optional<QStringList> path = RequestPath::split(request.path);
     if (!path) {
-        return failure(400, QStringLiteral("invalid path: empty segment or bad escape"));
+        return Reply::error(400, QStringLiteral("invalid path: empty segment or bad escape"));
     }
     const QStringList& segments = *path;
     const QString service = segments.value(0);
@@ -245,15 +241,15 @@ Reply Server::route(const IncomingRequest& request) {
     }
     const bool isPost = request.method == "POST";
     if (segments == QStringList{"identity", "v1", "accounts:signInWithPassword"}) {
-        return isPost ? identity_->signIn(request) : failure(405, QStringLiteral("use POST"));
+        return isPost ? identity_->signIn(request) : Reply::error(405, QStringLiteral("use POST"));
     }
     if (segments == QStringList{"token", "v1", "token"}) {
-        return isPost ? identity_->refresh(request) : failure(405, QStringLiteral("use POST"));
+        return isPost ? identity_->refresh(request) : Reply::error(405, QStringLiteral("use POST"));
     }
     if (options_.control && segments == QStringList{"_control", "faults"}) {
         return control(request);
     }
-    return failure(404, QStringLiteral("not-found: ") + QString::fromUtf8(request.path));
+    return Reply::error(404, QStringLiteral("not-found: ") + QString::fromUtf8(request.path));
 }
 
 Reply Server::control(const IncomingRequest& request) {
@@ -262,16 +258,16 @@ Reply Server::control(const IncomingRequest& request) {
         return Reply::json(200, QJsonObject{{"cleared", true}});
     }
     if (request.method != "POST") {
-        return failure(405, QStringLiteral("POST a rule or DELETE them all"));
+        return Reply::error(405, QStringLiteral("POST a rule or DELETE them all"));
     }
     const std::optional<QJsonValue> rules = parseJsonValue(request.body);
     if (!rules) {
-        return failure(400, QStringLiteral("the body is not JSON"));
+        return Reply::error(400, QStringLiteral("the body is not JSON"));
     }
     try {
         addFaults(*rules);
     } catch (const CloudError& error) {
-        return failure(400, QString::fromUtf8(error.what()));
+        return Reply::error(400, QString::fromUtf8(error.what()));
     }
     return Reply::json(200, QJsonObject{{"added", true}});
 }

@@ -10,7 +10,7 @@ namespace vg::cloud {
 
 namespace {
 
-Reply failure(int status, const QString& message) {
+Reply storageFailure(int status, const QString& message) {
     return Reply::json(status,
                        QJsonObject{{"error", QJsonObject{{"code", status}, {"message", message}}}});
 }
@@ -19,19 +19,19 @@ Reply failure(int status, const QString& message) {
 
 Reply StorageService::handle(const IncomingRequest& request, const QString& objectName) const {
     if (request.method != "GET") {
-        return failure(405, QStringLiteral("Storage objects are read with GET"));
+        return storageFailure(405, QStringLiteral("Storage objects are read with GET"));
     }
     const AuthCheck auth = authenticator_.check(Authenticator::bearerToken(request));
     if (!auth.caller) {
-        return failure(401, QStringLiteral("Unauthenticated"))
+        return storageFailure(401, QStringLiteral("Unauthenticated"))
             .withHeader("X-VG-Refusal", auth.refusal);
     }
     const std::optional<StoredObject> object = recordings_.object(objectName);
     if (!object) {
-        return failure(404, QStringLiteral("No object ") + objectName);
+        return storageFailure(404, QStringLiteral("No object ") + objectName);
     }
     if (!rights_.membership(object->organisation, auth.caller->uid)) {
-        return failure(403, QStringLiteral("Permission denied"))
+        return storageFailure(403, QStringLiteral("Permission denied"))
             .withHeader("X-VG-Refusal", "not-member");
     }
     return Reply{200, {{"Content-Type", object->contentType}}, object->content};

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
 
     vg::tour::TourContext context;
     try {
-        context.start(QStringLiteral(VG_CLOUD_DEMO_SEED));
+        context.start(QString::fromUtf8(VG_CLOUD_DEMO_SEED));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vg-tour: the application did not start: %s\n", e.what());
         return 1;

@@ -24,10 +24,6 @@ const AppRoot::Providers& providers(TourContext& context) {
     return context.app->root()->providers();
 }
 
-QString openDialogs(TourContext& context) {
-    return context.app->dialogHost().openDialogs().join(QStringLiteral(", "));
-}
-
 // A session operation started by the action and awaited by the check.
 struct Operation {
     bool done = false;
@@ -89,8 +85,8 @@ TourStep signInCoachFirst() {
                 if (const QString failure = checkCoachLoaded(context); !failure.isEmpty())
                     return failure;
                 // The first sign-in of the run raises no message.
-                if (!openDialogs(context).isEmpty())
-                    return QStringLiteral("open dialogs: ") + openDialogs(context);
+                if (!context.openDialogs().isEmpty())
+                    return QStringLiteral("open dialogs: ") + context.openDialogs();
                 return QString();
             }};
 }
@@ -122,9 +118,9 @@ TourStep signInCoachAgain() {
             [operation](TourContext& context) {
                 if (const QString failure = waitFor(operation); !failure.isEmpty())
                     return QStringLiteral("sign-in failed: ") + failure;
-                if (!Tour::waitUntil([&] { return openDialogs(context) == "success_dialog"; },
+                if (!Tour::waitUntil([&] { return context.openDialogs() == "success_dialog"; },
                                      signInWait))
-                    return QStringLiteral("open dialogs: ") + openDialogs(context);
+                    return QStringLiteral("open dialogs: ") + context.openDialogs();
                 return checkCoachLoaded(context);
             }};
 }
@@ -140,8 +136,8 @@ TourStep closeMessage(const char* name) {
                 QTest::mouseClick(ok, Qt::LeftButton);
             },
             [](TourContext& context) {
-                if (!Tour::waitUntil([&] { return openDialogs(context).isEmpty(); }))
-                    return QStringLiteral("still open: ") + openDialogs(context);
+                if (!Tour::waitUntil([&] { return context.openDialogs().isEmpty(); }))
+                    return QStringLiteral("still open: ") + context.openDialogs();
                 return QString();
             }};
 }
@@ -153,9 +149,9 @@ TourStep signInWithoutOrganisation() {
         [operation](TourContext& context) {
             if (const QString failure = waitFor(operation); !failure.isEmpty())
                 return QStringLiteral("sign-in failed: ") + failure;
-            if (!Tour::waitUntil([&] { return openDialogs(context) == "error_dialog"; },
+            if (!Tour::waitUntil([&] { return context.openDialogs() == "error_dialog"; },
                                  signInWait))
-                return QStringLiteral("open dialogs: ") + openDialogs(context);
+                return QStringLiteral("open dialogs: ") + context.openDialogs();
             if (!Tour::waitUntil([&] { return providers(context).auth.currentUser() == nullptr; }))
                 return QStringLiteral("the user without organisation is still signed in");
             return QString();

@@ -21,10 +21,6 @@ ForceDataContainer& container(TourContext& context) {
     return context.app->registry().get<ForceDataContainer>();
 }
 
-QString openDialogs(TourContext& context) {
-    return context.app->dialogHost().openDialogs().join(QStringLiteral(", "));
-}
-
 ConfirmationDialog* shutdownWarning(TourContext& context) {
     return qobject_cast<ConfirmationDialog*>(context.app->dialogHost().topDialog());
 }
@@ -110,8 +106,8 @@ std::vector<TourStep> startUpSteps() {
          [](TourContext& context) {
              const QString wanted =
                  QString::fromLatin1(recording_dialogs::shutdownUnsavedDataWarning);
-             if (!Tour::waitUntil([&] { return openDialogs(context) == wanted; }))
-                 return QStringLiteral("open dialogs: ") + openDialogs(context);
+             if (!Tour::waitUntil([&] { return context.openDialogs() == wanted; }))
+                 return QStringLiteral("open dialogs: ") + context.openDialogs();
              if (container(context).isLogging())
                  return QStringLiteral("the recording still runs");
              return QString();
@@ -121,9 +117,9 @@ std::vector<TourStep> startUpSteps() {
              QTest::mouseClick(shutdownWarning(context)->cancelLink(), Qt::LeftButton);
          },
          [](TourContext& context) {
-             Tour::waitUntil([&] { return openDialogs(context).isEmpty(); });
-             if (!openDialogs(context).isEmpty())
-                 return QStringLiteral("still open: ") + openDialogs(context);
+             Tour::waitUntil([&] { return context.openDialogs().isEmpty(); });
+             if (!context.openDialogs().isEmpty())
+                 return QStringLiteral("still open: ") + context.openDialogs();
              if (!context.app->window().isVisible())
                  return QStringLiteral("the window closed");
              if (container(context).loggedSamples().size() != 500)

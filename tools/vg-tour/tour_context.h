@@ -7,6 +7,7 @@
 #include "device/device.h"
 #include "tour.h"
 #include "vg-cloud/server.h"
+#include "widgets/widget_dialog_host.h"
 
 namespace vg::tour {
 
@@ -20,6 +21,11 @@ struct TourContext {
 
     // Starts vg-cloud, then the application; returns when start-up has finished.
     void start(const QString& demoSeed);
+
+    // The names of the dialogs open now, for a step's check to name what it found.
+    QString openDialogs() const {
+        return app->dialogHost().openDialogs().join(QStringLiteral(", "));
+    }
 };
 
 using TourStep = Step<TourContext>;

@@ -15,7 +15,7 @@ constexpr double kFirstPassThreshold = 10;  // N
 constexpr double kFlightMargin = 0.25;      // of the flight, cut off at each end
 constexpr double kThresholdDeviations = 5;
 constexpr double kStanceForce = 100;  // N a plate must exceed to count as loaded
-constexpr double kWeighingSeconds = 0.5;
+constexpr double kEventDetectorWeighingSeconds = 0.5;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ std::optional<JumpResult> EventDetector::processTrialForJumpResult(bool zeroCorr
     if (trialData.length() == 0)
         return std::nullopt;  // only with times that are not numbers
     const double minimumForceTime = findMinimumForceTime(trialData, peakTime);
-    const double weighingEnd = trialData.time().data()[0] + kWeighingSeconds;
+    const double weighingEnd = trialData.time().data()[0] + kEventDetectorWeighingSeconds;
     QuietStandingWeights weights =
         determineQuietStandingWeights(onlyStillData(trialData, weighingEnd));
     const bool unloaded = holdsUnloadedSample(trialData, weighingEnd, flight->threshold);

@@ -20,7 +20,8 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr double kWeighingSeconds = 0.5;    // s at the start of a trial that weigh the athlete
+constexpr double kJumpProcessorWeighingSeconds =
+    0.5;                                    // s at the start of a trial that weigh the athlete
 constexpr double kNobodyOnPlate = 10;       // N
 constexpr double kStartMargin = 20;         // N from body weight that starts a movement
 constexpr double kDropLead = 0.5;           // s before a drop-jump contact where integration starts
@@ -91,7 +92,7 @@ JumpWeights calculateWeights(const DataFrame& frame) {
         throw StateError("No element");
     const double* time = frame.time().data();
     const double* total = frame.totalForce().data();
-    const double until = time[0] + kWeighingSeconds;
+    const double until = time[0] + kJumpProcessorWeighingSeconds;
     double sum = 0;
     std::size_t count = 0;
     for (std::size_t i = 0; i < frame.length(); ++i) {

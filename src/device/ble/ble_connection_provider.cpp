@@ -20,13 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kLogComponent = "BleConnectionProvider";
+constexpr const char* kBleConnectionProviderComponent = "BleConnectionProvider";
 constexpr auto kFirstPacketStartDelay = 200ms;
 constexpr auto kCableNotificationRetryWait = 500ms;
 constexpr auto kMetadataSettleTime = 300ms;
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
+void logBleConnectionProvider(const std::string& message) {
+    DebugLog::write(kBleConnectionProviderComponent, message);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ bool BleConnectionProvider::isConnected() const {
 // --- connect ---
 
 QCoro::Task<> BleConnectionProvider::connect(std::shared_ptr<BlePeripheral> peripheral) {
-    log("connectToDevice()");
+    logBleConnectionProvider("connectToDevice()");
     startDetached(stopScanQuietly());
     isConnecting_ = true;
     rssi_.reset();
@@ -106,7 +106,7 @@ QCoro::Task<> BleConnectionProvider::stopScanQuietly() {
     try {
         co_await central_.stopScan();
     } catch (const std::exception& e) {
-        log(std::string("Error stopping scan: ") + e.what());
+        logBleConnectionProvider(std::string("Error stopping scan: ") + e.what());
     }
 }
 
@@ -119,7 +119,7 @@ QCoro::Task<> BleConnectionProvider::cleanUpNotifications() {
                 co_await characteristic->setNotifyValue(false);
         }
     } catch (const std::exception& e) {
-        log(std::string("Error cleaning up notifications: ") + e.what());
+        logBleConnectionProvider(std::string("Error cleaning up notifications: ") + e.what());
     }
 }
 
@@ -149,13 +149,13 @@ QCoro::Task<> BleConnectionProvider::runConnect(std::shared_ptr<BlePeripheral> p
 
 QCoro::Task<> BleConnectionProvider::failConnect(std::exception_ptr failure) {
     const std::string text = failureMessage(failure);
-    log("Connection failed: " + text);
+    logBleConnectionProvider("Connection failed: " + text);
     isDisconnecting_ = true;
     if (peripheral_) {
         try {
             co_await disconnectAndUpdateStream(peripheral_);
         } catch (const std::exception& e) {
-            log(std::string("Error during disconnect: ") + e.what());
+            logBleConnectionProvider(std::string("Error during disconnect: ") + e.what());
         }
     }
     forgetLink();
@@ -272,7 +272,8 @@ QCoro::Task<> BleConnectionProvider::enableNotifications(Characteristic characte
         co_await clock_.sleepFor(how.settleTime);
         co_return;
     }
-    log("Failed to enable " + what + ", retrying: " + failureMessage(firstFailure));
+    logBleConnectionProvider("Failed to enable " + what +
+                             ", retrying: " + failureMessage(firstFailure));
     co_await clock_.sleepFor(how.retryWait);
     std::exception_ptr retryFailure;
     try {
@@ -282,7 +283,7 @@ QCoro::Task<> BleConnectionProvider::enableNotifications(Characteristic characte
     }
     if (retryFailure) {
         const std::string text = failureMessage(retryFailure);
-        log("Retry failed for " + what + ": " + text);
+        logBleConnectionProvider("Retry failed for " + what + ": " + text);
         throw DeviceError("Failed to enable " + what + ": " + text);
     }
     co_await clock_.sleepFor(how.settleTime);
@@ -297,11 +298,11 @@ QCoro::Task<> BleConnectionProvider::readDeviceInfo() {
         const BleBytes value = co_await characteristic->read();
         if (!value.empty() && device) {
             device->serialNumber = charCodes(value);
-            log("Read Device Info: " + device->serialNumber);
+            logBleConnectionProvider("Read Device Info: " + device->serialNumber);
             emit changed();
         }
     } catch (const std::exception& e) {
-        log(std::string("Error reading device info: ") + e.what());
+        logBleConnectionProvider(std::string("Error reading device info: ") + e.what());
     }
 }
 
@@ -316,7 +317,7 @@ QCoro::Task<> BleConnectionProvider::readBleFirmwareVersion() {
         if (value.empty())
             throw DeviceError("Failed to read firmware version");
         const std::string text = charCodes(value);
-        log("Firmware Version String: " + text);
+        logBleConnectionProvider("Firmware Version String: " + text);
         std::string versionText;
         if (device->deviceType == DeviceType::cable) {
             // The cable device reports its major version as one byte.
@@ -327,19 +328,19 @@ QCoro::Task<> BleConnectionProvider::readBleFirmwareVersion() {
             versionText = text.substr(0, 3);
         }
         const DeviceFirmwareVersion version = DeviceFirmwareVersion::fromString(versionText);
-        log("Parsed Firmware Version: " + version.versionString());
+        logBleConnectionProvider("Parsed Firmware Version: " + version.versionString());
         device->firmwareVersion = version;
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        log("Error reading firmware version: " + failureMessage(failure));
+        logBleConnectionProvider("Error reading firmware version: " + failureMessage(failure));
         std::rethrow_exception(failure);
     }
 }
 
 QCoro::Task<> BleConnectionProvider::waitFor1stDataPacket() {
-    log("Waiting for 1st data packet");
+    logBleConnectionProvider("Waiting for 1st data packet");
     co_await clock_.sleepFor(kFirstPacketStartDelay);
     co_await startDeviceLogging(true);
     const std::chrono::milliseconds start = clock_.steadyTime();
@@ -347,7 +348,7 @@ QCoro::Task<> BleConnectionProvider::waitFor1stDataPacket() {
     while (clock_.steadyTime() - start < firstPacketTimeout) {
         if (firstPacketReceived_)
             co_return;
-        log("No data packet yet");
+        logBleConnectionProvider("No data packet yet");
         co_await clock_.sleepFor(firstPacketPollInterval);
     }
     throw TimeoutError("Failed to fetch 1st data packet - timeout");
@@ -364,7 +365,7 @@ QCoro::Task<> BleConnectionProvider::readStadexMetaData() {
         StadexMetaDataCompleter request(*this, clock_);
         const StadexMetaData metaData = co_await request.readMetaData();
         device->metaData = metaData;
-        log(metaData.toString());
+        logBleConnectionProvider(metaData.toString());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -373,7 +374,7 @@ QCoro::Task<> BleConnectionProvider::readStadexMetaData() {
     co_await sendCmd(DeviceCommands::stopLogging());
     co_await clock_.sleepFor(kMetadataSettleTime);
     if (failure) {
-        log("Error reading Stadex metadata: " + failureMessage(failure));
+        logBleConnectionProvider("Error reading Stadex metadata: " + failureMessage(failure));
         throw DeviceError("Failed to read Stadex metadata");
     }
 }
@@ -408,7 +409,7 @@ QCoro::Task<> BleConnectionProvider::sendRateQuietly(SampleRate rate) {
     try {
         co_await sendSamplerateToDevice(rate);
     } catch (const std::exception& e) {
-        log(std::string("Error sending default sample rate: ") + e.what());
+        logBleConnectionProvider(std::string("Error sending default sample rate: ") + e.what());
     }
 }
 
@@ -435,7 +436,8 @@ QCoro::Task<> BleConnectionProvider::powerOffLoadCells() {
 }
 
 QCoro::Task<> BleConnectionProvider::sendCmd(DeviceCommand command) {
-    log("Sending command: " + byteListText(command) + " length: " + std::to_string(command.size()));
+    logBleConnectionProvider("Sending command: " + byteListText(command) +
+                             " length: " + std::to_string(command.size()));
     const Characteristic characteristic = cmdCharacteristic_;
     if (!characteristic)
         co_return;
@@ -464,16 +466,16 @@ void BleConnectionProvider::handleDataResponse(const BleBytes& value) {
         const SampleLineParse parse =
             DataParserExtension::parseBleData1And2Channel(container_, value, device);
         for (const std::string& error : parse.errors)
-            log("Dropped sample line: " + error);
+            logBleConnectionProvider("Dropped sample line: " + error);
         return;
     }
     const BridgeDataParse parse = DataParserExtension::parseBridgeData(container_, value, device);
     if (parse.failure)
-        log("Error in data notification handler: " + *parse.failure);
+        logBleConnectionProvider("Error in data notification handler: " + *parse.failure);
 }
 
 void BleConnectionProvider::handleCmdResponse(const BleBytes& value) {
-    log("Received command response: " + byteListText(value));
+    logBleConnectionProvider("Received command response: " + byteListText(value));
     emit cmdResponse(value);
 }
 
@@ -501,7 +503,7 @@ void BleConnectionProvider::disconnectNow() {
         emit changed();
     } catch (const std::exception& e) {
         isDisconnecting_ = false;
-        log(std::string("Disconnect Error: ") + e.what());
+        logBleConnectionProvider(std::string("Disconnect Error: ") + e.what());
     }
 }
 
@@ -527,7 +529,7 @@ void BleConnectionProvider::onConnectionState(BleConnectionState state) {
     if (isConnecting_ || isDisconnecting_)
         return;
     if (state == BleConnectionState::disconnected) {
-        log("Connection lost");
+        logBleConnectionProvider("Connection lost");
         container_.stopLogging();
         QObject::disconnect(stateSubscription_);
         forgetLink();

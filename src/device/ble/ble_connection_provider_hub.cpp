@@ -17,12 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kLogComponent = "BleConnectionProvider";
+constexpr const char* kBleConnectionProviderHubComponent = "BleConnectionProvider";
 constexpr std::uint8_t kChannelModeCommand = 2;
-constexpr std::uint8_t kChannelModeSuccess = 0xFF;
+constexpr std::uint8_t kBleConnectionProviderHubChannelModeSuccess = 0xFF;
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
+void logBleConnectionProviderHub(const std::string& message) {
+    DebugLog::write(kBleConnectionProviderHubComponent, message);
 }
 
 std::exception_ptr serialTimedOut() {
@@ -87,7 +87,8 @@ QCoro::Task<> BleConnectionProvider::discoverBridgeServices(
         try {
             co_await hubCommandChannel->setNotifyValue(true);
         } catch (const std::exception& e) {
-            log(std::string("Failed to enable ESP32 cmd notifications: ") + e.what());
+            logBleConnectionProviderHub(std::string("Failed to enable ESP32 cmd notifications: ") +
+                                        e.what());
         }
         co_await clock_.sleepFor(200ms);
     }
@@ -95,7 +96,8 @@ QCoro::Task<> BleConnectionProvider::discoverBridgeServices(
         try {
             co_await charging->setNotifyValue(true);
         } catch (const std::exception& e) {
-            log(std::string("Failed to enable charging status notifications: ") + e.what());
+            logBleConnectionProviderHub(
+                std::string("Failed to enable charging status notifications: ") + e.what());
         }
         co_await clock_.sleepFor(200ms);
     }
@@ -105,8 +107,9 @@ QCoro::Task<> BleConnectionProvider::discoverBridgeServices(
     co_await readBleFirmwareVersion();
     startDetached(readBridgeSerialNumber());
     const std::shared_ptr<Device> device = device_;
-    log("Wireless Serial Number: " +
-        (device && device->bridgeSerialNumber ? *device->bridgeSerialNumber : "null"));
+    logBleConnectionProviderHub("Wireless Serial Number: " + (device && device->bridgeSerialNumber
+                                                                  ? *device->bridgeSerialNumber
+                                                                  : "null"));
 }
 
 QCoro::Task<> BleConnectionProvider::readDeviceInfoFromSerialNumberFromCharacteristic() {
@@ -151,7 +154,8 @@ QCoro::Task<> BleConnectionProvider::readBridgeSerialNumber() {
             co_await withTimeLimit(clock_, std::move(read), bridgeSerialTimeout, serialTimedOut);
         if (!value.empty()) {
             device->bridgeSerialNumber = charCodes(value);
-            log("Read Wireless Serial Number: " + *device->bridgeSerialNumber);
+            logBleConnectionProviderHub("Read Wireless Serial Number: " +
+                                        *device->bridgeSerialNumber);
             emit changed();
         }
     } catch (...) {
@@ -159,7 +163,8 @@ QCoro::Task<> BleConnectionProvider::readBridgeSerialNumber() {
     }
     if (failure) {
         const std::string text = failureMessage(failure);
-        log("Wireless serial read failed (likely partition table bug): " + text);
+        logBleConnectionProviderHub("Wireless serial read failed (likely partition table bug): " +
+                                    text);
         const std::shared_ptr<BlePeripheral> peripheral = peripheral_;
         std::string advertisedName;
         std::string remoteId = "unknown";
@@ -187,7 +192,8 @@ QCoro::Task<> BleConnectionProvider::readBridgeSerialNumber() {
         try {
             co_await dialogs_.showErrorDialog(message);
         } catch (const std::exception& e) {
-            log(std::string("Error showing the wireless firmware error: ") + e.what());
+            logBleConnectionProviderHub(std::string("Error showing the wireless firmware error: ") +
+                                        e.what());
         }
     }
     readingBridgeSerial_ = false;
@@ -196,35 +202,35 @@ QCoro::Task<> BleConnectionProvider::readBridgeSerialNumber() {
 QCoro::Task<> BleConnectionProvider::setChannelMode(bool individual) {
     const Characteristic characteristic = hubCmdCharacteristic_;
     if (!characteristic) {
-        log("ESP32 command characteristic not available");
+        logBleConnectionProviderHub("ESP32 command characteristic not available");
         co_return;
     }
     const BleBytes command{kChannelModeCommand, static_cast<std::uint8_t>(individual ? 1 : 0), 0};
-    log("Setting channel mode: " + modeText(individual));
-    log("Sending ESP32 command: " + hexList(command));
+    logBleConnectionProviderHub("Setting channel mode: " + modeText(individual));
+    logBleConnectionProviderHub("Sending ESP32 command: " + hexList(command));
     try {
         co_await characteristic->write(command, BleWriteMode::withResponse);
         co_await clock_.sleepFor(100ms);
     } catch (const std::exception& e) {
-        log(std::string("Failed to set channel mode: ") + e.what());
+        logBleConnectionProviderHub(std::string("Failed to set channel mode: ") + e.what());
     }
 }
 
 void BleConnectionProvider::handleEsp32CmdResponse(const BleBytes& value) {
     if (value.size() < 3) {
-        log("ESP32 command response too short: " + byteListText(value));
+        logBleConnectionProviderHub("ESP32 command response too short: " + byteListText(value));
         return;
     }
     if (value[0] != kChannelModeCommand) {
-        log("Unknown ESP32 command response: " +
-            hexList(BleBytes(value.begin(), value.begin() + 3)));
+        logBleConnectionProviderHub("Unknown ESP32 command response: " +
+                                    hexList(BleBytes(value.begin(), value.begin() + 3)));
         return;
     }
     const std::string mode = modeText(value[1] == 1);
-    if (value[2] == kChannelModeSuccess)
-        log("ESP32 channel mode successfully changed to: " + mode);
+    if (value[2] == kBleConnectionProviderHubChannelModeSuccess)
+        logBleConnectionProviderHub("ESP32 channel mode successfully changed to: " + mode);
     else
-        log("ESP32 channel mode change failed for: " + mode);
+        logBleConnectionProviderHub("ESP32 channel mode change failed for: " + mode);
 }
 
 }  // namespace vg

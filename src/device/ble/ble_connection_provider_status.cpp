@@ -8,10 +8,10 @@
 namespace vg {
 namespace {
 
-constexpr const char* kLogComponent = "BleConnectionProvider";
+constexpr const char* kBleConnectionProviderStatusComponent = "BleConnectionProvider";
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
+void logBleConnectionProviderStatus(const std::string& message) {
+    DebugLog::write(kBleConnectionProviderStatusComponent, message);
 }
 
 const char* chargingText(bool charging) {
@@ -47,7 +47,7 @@ QCoro::Task<> BleConnectionProvider::pollTick() {
         rssi_ = co_await peripheral->readRssi(rssiTimeout);
         emit changed();
     } catch (const std::exception& e) {
-        log(std::string("Error reading RSSI: ") + e.what());
+        logBleConnectionProviderStatus(std::string("Error reading RSSI: ") + e.what());
     }
     startDetached(readBatteryLevel());
     startDetached(readChargingStatus());
@@ -67,7 +67,7 @@ QCoro::Task<> BleConnectionProvider::checkDeviceBehindHub() {
     if (!failure)
         co_return;
     const std::string text = failureMessage(failure);
-    log("Device check failed: " + text);
+    logBleConnectionProviderStatus("Device check failed: " + text);
     disconnectNow();
     startDetached(dialogs_.showErrorDialog(QString::fromStdString(text)));
 }
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<std::uint8_t>> BleConnectionProvider::readStatusByte(
         if (!value.empty())
             co_return value[0];
     } catch (const std::exception& e) {
-        log("Error reading " + what + ": " + e.what());
+        logBleConnectionProviderStatus("Error reading " + what + ": " + e.what());
     }
     co_return std::nullopt;
 }
@@ -93,7 +93,7 @@ QCoro::Task<> BleConnectionProvider::readBatteryLevel() {
     if (!level)
         co_return;
     batteryLevel_ = *level;
-    log("Read Battery Level: " + std::to_string(*level));
+    logBleConnectionProviderStatus("Read Battery Level: " + std::to_string(*level));
     emit changed();
 }
 
@@ -103,7 +103,7 @@ QCoro::Task<> BleConnectionProvider::readChargingStatus() {
     if (!state)
         co_return;
     isCharging_ = *state == 1;
-    log(std::string("Charging Status: ") + chargingText(*isCharging_));
+    logBleConnectionProviderStatus(std::string("Charging Status: ") + chargingText(*isCharging_));
     emit changed();
 }
 
@@ -111,7 +111,8 @@ void BleConnectionProvider::handleChargingStatus(const BleBytes& value) {
     if (value.empty())
         return;
     isCharging_ = value[0] == 1;
-    log(std::string("Charging Status Changed: ") + chargingText(*isCharging_));
+    logBleConnectionProviderStatus(std::string("Charging Status Changed: ") +
+                                   chargingText(*isCharging_));
     emit changed();
 }
 

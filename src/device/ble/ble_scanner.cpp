@@ -16,11 +16,11 @@
 namespace vg {
 namespace {
 
-constexpr const char* kLogComponent = "BleScanner";
+constexpr const char* kBleScannerComponent = "BleScanner";
 constexpr std::size_t kSerialEnd = 10;
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
+void logBleScanner(const std::string& message) {
+    DebugLog::write(kBleScannerComponent, message);
 }
 
 std::exception_ptr supportTimedOut() {
@@ -116,7 +116,7 @@ QCoro::Task<bool> BleScanner::checkSupported() {
             co_await withTimeLimit(clock_, std::move(check), supportCheckLimit, supportTimedOut);
         co_return supported;
     } catch (const std::exception& e) {
-        log(std::string("Bluetooth support check failed: ") + e.what());
+        logBleScanner(std::string("Bluetooth support check failed: ") + e.what());
     }
     co_return false;
 }
@@ -141,8 +141,8 @@ QCoro::Task<> BleScanner::listSystemDevices() {
         std::vector<std::shared_ptr<BlePeripheral>> known;
         std::vector<std::shared_ptr<BlePeripheral>> listed = co_await central_.systemDevices();
         for (auto& peripheral : listed) {
-            log("systemDevice.advName: " + peripheral->advertisedName().toStdString());
-            log("systemDevice.platformName: " + peripheral->platformName().toStdString());
+            logBleScanner("systemDevice.advName: " + peripheral->advertisedName().toStdString());
+            logBleScanner("systemDevice.platformName: " + peripheral->platformName().toStdString());
             if (isOurSystemDevice(*peripheral))
                 known.push_back(std::move(peripheral));
         }
@@ -151,8 +151,8 @@ QCoro::Task<> BleScanner::listSystemDevices() {
             std::vector<std::string> names;
             for (const auto& peripheral : systemDevices_)
                 names.push_back(peripheral->platformName().toStdString());
-            log("Found " + std::to_string(names.size()) +
-                " system device(s): " + join(names, ", "));
+            logBleScanner("Found " + std::to_string(names.size()) +
+                          " system device(s): " + join(names, ", "));
         }
         emit changed();
     } catch (...) {
@@ -197,7 +197,7 @@ QCoro::Task<> BleScanner::stopScan() {
 void BleScanner::keepFailure(const std::exception_ptr& failure, const std::string& context,
                              bool onWindows) {
     const std::string text = failureMessage(failure);
-    log(context + ": " + text);
+    logBleScanner(context + ": " + text);
     scanError_ = text;
     CrashReportSink::Report report;
     report.type = failureType(failure);

@@ -25,7 +25,7 @@ constexpr int kCableNoiseCounts = 3;
 constexpr double kHubNoiseNewtons = 0.25;
 constexpr std::uint8_t kCableDefaultRateCode = 0;   // 20 Hz on its ADS1220
 constexpr std::uint8_t kPlateDefaultRateCode = 10;  // 960 Hz on a CS5530
-constexpr std::uint8_t kChannelModeSuccess = 0xFF;
+constexpr std::uint8_t kSimulatedBlePeripheralChannelModeSuccess = 0xFF;
 constexpr int kMaxCount = 9'999'999;
 
 BleBytes textBytes(const std::string& text) {
@@ -479,7 +479,8 @@ void SimulatedBlePeripheral::handleHubCommand(const BleBytes& command) {
     if (command.size() != 3 || command[0] != 2)
         return;
     individualChannels_ = command[1] == 1 && profile_.behind == BehindHub::dualPlate;
-    replyLater(ble_gatt::hubChannelCommand, {2, command[1], kChannelModeSuccess}, responseDelay_);
+    replyLater(ble_gatt::hubChannelCommand,
+               {2, command[1], kSimulatedBlePeripheralChannelModeSuccess}, responseDelay_);
 }
 
 void SimulatedBlePeripheral::replyLater(const QString& characteristicUuid, BleBytes value,

@@ -10,7 +10,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kLogComponent = "AfterConnectionDialogManager";
+constexpr const char* kAfterConnectionDialogManagerComponent = "AfterConnectionDialogManager";
 
 }  // namespace
 
@@ -27,7 +27,8 @@ AfterConnectionDialogManager::AfterConnectionDialogManager(DeviceConnectionProvi
     subscription_ =
         QObject::connect(&connection_, &DeviceConnectionProvider::connectionChanged, this, [this] {
             if (connection_.isConnected())
-                runDetached(connected(), kLogComponent, "Offering what follows a connection");
+                runDetached(connected(), kAfterConnectionDialogManagerComponent,
+                            "Offering what follows a connection");
         });
 }
 
@@ -39,19 +40,19 @@ QCoro::Task<> AfterConnectionDialogManager::connected() {
     connectDialog_.closeConnectDeviceDialog();
 
     if (firmware_.bridgeRequiredOption()) {
-        runDetached(showBridgeFirmwareUpdateDialog(dialogs_, firmware_), kLogComponent,
-                    "The hub's firmware dialog");
+        runDetached(showBridgeFirmwareUpdateDialog(dialogs_, firmware_),
+                    kAfterConnectionDialogManagerComponent, "The hub's firmware dialog");
         co_return;
     }
     const auto device = connection_.connectedDevice();
     if (firmware_.latestRequiredOption()) {
         if (connection_.connectionType() == ConnectionType::ble &&
             !(device && device->deviceType == DeviceType::cable)) {
-            runDetached(showUseUsbForFirmwareUpdateDialog(dialogs_), kLogComponent,
-                        "The advice to update over USB");
+            runDetached(showUseUsbForFirmwareUpdateDialog(dialogs_),
+                        kAfterConnectionDialogManagerComponent, "The advice to update over USB");
         } else {
-            runDetached(showFirmwareUpdateDialog(dialogs_, firmware_), kLogComponent,
-                        "The device's firmware dialog");
+            runDetached(showFirmwareUpdateDialog(dialogs_, firmware_),
+                        kAfterConnectionDialogManagerComponent, "The device's firmware dialog");
         }
         co_return;
     }

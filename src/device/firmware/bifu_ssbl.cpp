@@ -12,7 +12,7 @@ namespace vg {
 
 namespace {
 
-void log(const std::string& message) {
+void logBifuSsbl(const std::string& message) {
     DebugLog::write("BiFuSSBL", message);
 }
 
@@ -25,7 +25,7 @@ std::uint32_t BiFuSSBL::calculateChecksum(std::span<const std::uint8_t> bytes) {
 std::vector<BiFuSSBLPacket> BiFuSSBL::processBinary(std::span<const std::uint8_t> image,
                                                     std::string_view keyText) {
     if (image.size() < minimumImageLength) {
-        log("File is < 1000 bytes. Aborting as it doesn't seem like a real program.");
+        logBifuSsbl("File is < 1000 bytes. Aborting as it doesn't seem like a real program.");
         return {};
     }
     std::vector<BiFuSSBLPacket> packets;
@@ -41,7 +41,7 @@ std::vector<BiFuSSBLPacket> BiFuSSBL::processBinary(std::span<const std::uint8_t
             BiFuSSBLFramePacket(static_cast<std::uint32_t>(offset), image.subspan(offset, count)));
     }
     packets.push_back(BiFuSSBLCommitPacket());
-    log("Created " + std::to_string(packets.size()) + " BiFuSSBL packets");
+    logBifuSsbl("Created " + std::to_string(packets.size()) + " BiFuSSBL packets");
     return packets;
 }
 
@@ -50,7 +50,7 @@ std::vector<BiFuSSBLPacket> BiFuSSBL::processBinaryFromFile(const std::string& p
     try {
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error)) {
-            log("File does not exist: " + path);
+            logBifuSsbl("File does not exist: " + path);
             return {};
         }
         std::ifstream file(path, std::ios::binary);
@@ -61,10 +61,10 @@ std::vector<BiFuSSBLPacket> BiFuSSBL::processBinaryFromFile(const std::string& p
         if (file.bad())
             throw std::runtime_error("Cannot read " + path);
         if (image.size() >= minimumImageLength)
-            log("Read file with length: " + std::to_string(image.size()));
+            logBifuSsbl("Read file with length: " + std::to_string(image.size()));
         return processBinary(image, keyText);
     } catch (const std::exception& e) {
-        log(std::string("Error processing binary file: ") + e.what());
+        logBifuSsbl(std::string("Error processing binary file: ") + e.what());
         return {};
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/debug_log.h"
+#include "core/number_format.h"
 #include "device/ble/ble_gatt.h"
 #include "device/ble/ble_uuid.h"
 #include "device/device_commands.h"
@@ -19,12 +20,6 @@ namespace {
 
 QString q(const char* text) {
     return QString::fromUtf8(text);
-}
-
-std::string oneDecimal(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
 }
 
 std::shared_ptr<BleCharacteristic> findIn(const BleService& service, const char* uuid) {
@@ -269,7 +264,7 @@ QCoro::Task<bool> BleFirmwareUploader::sendFirmwareInFrames(const BleBytes& imag
         reportProgress(static_cast<double>(sent) / static_cast<double>(length) * 100.0);
         if (i % 10 == 0 || i + 1 == count)
             log("Sent frame " + std::to_string(i + 1) + "/" + std::to_string(count) + " (" +
-                oneDecimal(progress()) + "%)");
+                formatFixed(progress(), 1) + "%)");
     }
     log("All firmware frames sent successfully");
     co_return true;

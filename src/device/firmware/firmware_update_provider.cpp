@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/debug_log.h"
+#include "core/number_format.h"
 #include "device/device_connection_provider.h"
 #include "platform/failure.h"
 
@@ -15,28 +16,18 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr const char* kLogComponent = "FirmwareUpdateProvider";
+constexpr const char* kFirmwareUpdateProviderComponent = "FirmwareUpdateProvider";
 constexpr milliseconds kMediumTime{5000};
 constexpr milliseconds kLongTime{10000};
 constexpr int kFlashErrorWidth = 600;
 
-void log(const std::string& message) {
-    DebugLog::write(kLogComponent, message);
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
+void logFirmwareUpdateProvider(const std::string& message) {
+    DebugLog::write(kFirmwareUpdateProviderComponent, message);
 }
 
 // The firmware version the catalogue is compared with: the plate's metadata when known.
 DeviceFirmwareVersion firmwareOf(const Device& device) {
     return device.metaData ? device.metaData->firmwareVersion : device.firmwareVersion;
-}
-
-std::string oneDecimal(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
 }
 
 }  // namespace
@@ -187,15 +178,15 @@ QString FirmwareUpdateProvider::copyImage(const std::string& assetKey, const QSt
 bool FirmwareUpdateProvider::setFirmwareReady(const FirmwareOption& option) {
     setPreparing(true);
     try {
-        const QString fileName = QFileInfo(q(option.assetPath)).fileName();
+        const QString fileName = QFileInfo(QString::fromStdString(option.assetPath)).fileName();
         const QString path = copyImage(option.assetPath, fileName);
         firmwareFilePath_ = path;
         usbUploader_.setFirmwareFile(path);
         bleUploader_.setFirmwareFile(path);
     } catch (...) {
         const std::string text = currentFailureText();
-        log("Error selecting firmware option: " + text);
-        showError(q("Failed to select firmware option: " + text));
+        logFirmwareUpdateProvider("Error selecting firmware option: " + text);
+        showError(QString::fromStdString("Failed to select firmware option: " + text));
         setPreparing(false);
         return false;
     }
@@ -278,7 +269,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::updateOverUsb(const FirmwareOption& op
     try {
         port = connection_.getCurrentUsbPort();
     } catch (...) {
-        log("Error getting current port: " + currentFailureText());
+        logFirmwareUpdateProvider("Error getting current port: " + currentFailureText());
     }
     const std::shared_ptr<const Device> device = connection_.connectedDevice();
     if (!port || !device) {
@@ -316,7 +307,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::forceDisconnectAndUpload() {
     } else {
         snackbar(QStringLiteral("Error"),
                  QStringLiteral("Firmware update failed: ") +
-                     q(usbUploader_.error().value_or("Unknown error")),
+                     QString::fromStdString(usbUploader_.error().value_or("Unknown error")),
                  red, kMediumTime);
     }
     co_return result;
@@ -341,15 +332,17 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankStadex(FirmwareOption option
             result = co_await usbUploader_.forceDisconnectAndUpload();
             if (result)
                 snackbar(QStringLiteral("Success"),
-                         q("Stadex flashed successfully with firmware v" +
-                           option.version.versionString() +
-                           ". You can now add a serial number using the Serial Port Naming tab."),
+                         QString::fromStdString(
+                             "Stadex flashed successfully with firmware v" +
+                             option.version.versionString() +
+                             ". You can now add a serial number using the Serial Port Naming tab."),
                          snackbar_colors::green, kMediumTime);
         }
     } catch (...) {
         const std::string text = currentFailureText();
-        log("Error flashing blank Stadex: " + text);
-        snackbar(QStringLiteral("Error"), q("Failed to flash Stadex: " + text), red, kMediumTime);
+        logFirmwareUpdateProvider("Error flashing blank Stadex: " + text);
+        snackbar(QStringLiteral("Error"), QString::fromStdString("Failed to flash Stadex: " + text),
+                 red, kMediumTime);
         result = false;
     }
     setPreparing(false);
@@ -381,14 +374,14 @@ QString FirmwareUpdateProvider::loadCompanion(const std::string& folder, const c
     try {
         const QByteArray bytes = images_.read(key);
         const QString path = writePrivateFile(QString::fromLatin1(fileName), bytes);
-        log(std::string(logName) + std::to_string(bytes.size()) + " bytes");
+        logFirmwareUpdateProvider(std::string(logName) + std::to_string(bytes.size()) + " bytes");
         return path;
     } catch (const std::exception& e) {
         const std::string text = std::string("CRITICAL: Failed to load ") + what + " from " + key +
                                  " (" + e.what() + "). The firmware folder must hold " + folder +
                                  "/bootloader/, " + folder + "/partition_table/ and " + folder +
                                  "/ota_data/.";
-        log(text);
+        logFirmwareUpdateProvider(text);
         throw Failure(text);
     }
 }
@@ -405,13 +398,14 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankEsp32(std::string port, Firm
             result = co_await flashEsp32Images(std::move(port), std::move(option));
         } catch (...) {
             const std::string text = currentFailureText();
-            log("Error flashing blank Tenvo: " + text);
+            logFirmwareUpdateProvider("Error flashing blank Tenvo: " + text);
             std::string message = text;
             if (text.find("Failed to load") != std::string::npos)
                 message = "Missing required firmware files!\n\n" + text +
                           "\n\nPut the images into the firmware folder that the "
                           "\"firmwareFolder\" setting names.";
-            snackbar(QStringLiteral("Flash Error"), q(message), red, kLongTime, kFlashErrorWidth);
+            snackbar(QStringLiteral("Flash Error"), QString::fromStdString(message), red, kLongTime,
+                     kFlashErrorWidth);
             result = false;
         }
     }
@@ -422,12 +416,13 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankEsp32(std::string port, Firm
 QCoro::Task<bool> FirmwareUpdateProvider::flashEsp32Images(std::string port,
                                                            FirmwareOption option) {
     const QString applicationImage =
-        copyImage(option.assetPath, QFileInfo(q(option.assetPath)).fileName());
+        copyImage(option.assetPath, QFileInfo(QString::fromStdString(option.assetPath)).fileName());
     std::unique_ptr<Esp32FirmwareProgrammer> programmer = co_await getESP32Programmer();
 
     const std::string folder = option.isBridge ? "vg_wireless" : "tenvo";
-    log(std::string("Device type: ") + (option.isBridge ? "VG BLE Hub" : "Tenvo"));
-    log("Using assets from: assets/firmware/" + folder + "/");
+    logFirmwareUpdateProvider(std::string("Device type: ") +
+                              (option.isBridge ? "VG BLE Hub" : "Tenvo"));
+    logFirmwareUpdateProvider("Using assets from: assets/firmware/" + folder + "/");
     Esp32CompanionImages images;
     images.bootloaderPath = loadCompanion(folder, "bootloader/bootloader.bin", "bootloader.bin",
                                           "bootloader", "Bootloader loaded: ");
@@ -436,16 +431,16 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashEsp32Images(std::string port,
                       "partition table", "Partition table loaded: ");
     images.otaDataPath = loadCompanion(folder, "ota_data/ota_data_initial.bin",
                                        "ota_data_initial.bin", "OTA data", "OTA data loaded: ");
-    log("Partition table will be flashed at 0x8000");
-    log("NVS data at 0x9000 will be preserved");
+    logFirmwareUpdateProvider("Partition table will be flashed at 0x8000");
+    logFirmwareUpdateProvider("NVS data at 0x9000 will be preserved");
 
     auto lastStatus = std::make_shared<std::optional<std::string>>();
     const Esp32FirmwareProgrammer::Progress onProgress = [this](double percent) {
-        log("Progress: " + oneDecimal(percent) + "%");
+        logFirmwareUpdateProvider("Progress: " + formatFixed(percent, 1) + "%");
         emit changed();
     };
     const Esp32FirmwareProgrammer::Status onStatus = [this, lastStatus](const std::string& text) {
-        log("Status: " + text);
+        logFirmwareUpdateProvider("Status: " + text);
         *lastStatus = text;
         emit changed();
     };
@@ -455,8 +450,9 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashEsp32Images(std::string port,
         programmer->flashFirmware(port, applicationImage, images, onProgress, onStatus);
     const bool result = co_await std::move(flashing);
     if (!result && *lastStatus) {
-        log("Flash failed. Last status: " + **lastStatus);
-        snackbar(QStringLiteral("Flash Failed"), q(**lastStatus), red, kLongTime);
+        logFirmwareUpdateProvider("Flash failed. Last status: " + **lastStatus);
+        snackbar(QStringLiteral("Flash Failed"), QString::fromStdString(**lastStatus), red,
+                 kLongTime);
         co_return false;
     }
     QFile::remove(applicationImage);

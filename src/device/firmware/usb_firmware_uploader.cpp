@@ -17,7 +17,7 @@ namespace vg {
 
 namespace {
 
-constexpr const char* kLogComponent = "UsbFirmwareUploader";
+constexpr const char* kUsbFirmwareUploaderComponent = "UsbFirmwareUploader";
 // A port that keeps delivering is drained at most this many reads at a time.
 constexpr int kMaxDrainReads = 10'000;
 
@@ -49,7 +49,7 @@ const UsbFirmwareUploader::BootloaderBridge* bridgeOf(const SerialPortInfo& info
 UsbFirmwareUploader::UsbFirmwareUploader(DeviceConnectionProvider& connection,
                                          const SerialPortEnumerator& ports, std::string keyText,
                                          Clock& clock, QObject* parent)
-    : FirmwareUploader(clock, kLogComponent, "Firmware upload error: ", parent),
+    : FirmwareUploader(clock, kUsbFirmwareUploaderComponent, "Firmware upload error: ", parent),
       connection_(connection),
       ports_(ports),
       keyText_(std::move(keyText)) {}
@@ -115,7 +115,7 @@ void UsbFirmwareUploader::startDeviceLogging() {
         try {
             drain(*port);
         } catch (const std::exception& e) {
-            DebugLog::write(kLogComponent,
+            DebugLog::write(kUsbFirmwareUploaderComponent,
                             std::string("Discarding the device's answer failed: ") + e.what());
         }
     });
@@ -165,7 +165,8 @@ QCoro::Task<bool> UsbFirmwareUploader::updateWithExistingConnection(
 
     // The USB link owns the port and closes it with its disconnect.
     connection_.disconnect();
-    runDetached(connection_.resumeDataPolling(), kLogComponent, "Resuming the data polling");
+    runDetached(connection_.resumeDataPolling(), kUsbFirmwareUploaderComponent,
+                "Resuming the data polling");
     port_.reset();
     end();
     co_return result;

@@ -21,7 +21,7 @@ using synthetic::PullRecording;
 using synthetic::PullRecordingBuilder;
 using synthetic::PullShape;
 
-constexpr double kRate = 960;
+constexpr double kIsometricAnalysisFullRate = 960;
 constexpr double kMinFrc = 20;
 constexpr double kThreshold = 19.7;  // what the trial finder makes of kMinFrc
 
@@ -86,7 +86,9 @@ class SyntheticPulls : public testing::TestWithParam<PullCase> {
         return shape;
     }
     PullRecording recording() const {
-        return PullRecordingBuilder(kRate, 8.0, GetParam().channels).pull(shape()).build();
+        return PullRecordingBuilder(kIsometricAnalysisFullRate, 8.0, GetParam().channels)
+            .pull(shape())
+            .build();
     }
 };
 
@@ -102,27 +104,28 @@ TEST_P(SyntheticPulls, AdvancedTrialMatchesTheShape) {
     // margin) and closes at the first sample below it.
     const double up = pull.timeForceExceeds(kThreshold);
     const double down = pull.end() - (up - pull.start);
-    EXPECT_NEAR(trial["start_time"].get<double>(), up - 1.0, 1.0 / kRate);
-    EXPECT_NEAR(trial["end_time"].get<double>(), down, 1.0 / kRate);
+    EXPECT_NEAR(trial["start_time"].get<double>(), up - 1.0, 1.0 / kIsometricAnalysisFullRate);
+    EXPECT_NEAR(trial["end_time"].get<double>(), down, 1.0 / kIsometricAnalysisFullRate);
     EXPECT_FALSE(trial["is_still_active"].get<bool>());
-    EXPECT_EQ(trial["sample_rate"].get<double>(), kRate);
+    EXPECT_EQ(trial["sample_rate"].get<double>(), kIsometricAnalysisFullRate);
 
     const Json& total = trial["total_metrics"];
     // Onset: the first of 50 ms above 350 N/s, found on the smoothed slice.
     const double onset = trial["start_time"].get<double>() + total["dt_onset"].get<double>();
-    EXPECT_NEAR(onset, pull.timeRateExceeds(350), 3.0 / kRate);
+    EXPECT_NEAR(onset, pull.timeRateExceeds(350), 3.0 / kIsometricAnalysisFullRate);
     EXPECT_NEAR(total["force_peak"].get<double>(), magnitude, 5e-4 * magnitude);
     EXPECT_NEAR(total["rfd_max"].get<double>(), std::abs(pull.maxRate()), 1e-3 * magnitude);
     const double rfdPeakTime = onset + total["dt_onset_to_peak_rfd"].get<double>();
-    EXPECT_NEAR(rfdPeakTime, pull.start + pull.rise / 2, 3.0 / kRate);
+    EXPECT_NEAR(rfdPeakTime, pull.start + pull.rise / 2, 3.0 / kIsometricAnalysisFullRate);
 
     // 100 ms after onset: 96 samples at 960 Hz; the impulse covers the 95 intervals before.
-    const double at100 = onset + 96 / kRate;
+    const double at100 = onset + 96 / kIsometricAnalysisFullRate;
     EXPECT_NEAR(total["force_100ms"].get<double>(), std::abs(pull.force(at100)), 0.5);
     EXPECT_NEAR(total["rfd_100ms"].get<double>(),
                 (std::abs(pull.force(at100)) - std::abs(pull.force(onset))) / 0.1, 5.0);
     EXPECT_NEAR(total["impulse_100ms"].get<double>(),
-                std::abs(pull.impulse(onset, onset + 95 / kRate)), 0.005 * magnitude * 0.01);
+                std::abs(pull.impulse(onset, onset + 95 / kIsometricAnalysisFullRate)),
+                0.005 * magnitude * 0.01);
     EXPECT_EQ(total["force_is_negative"].get<bool>(), pull.plateau < 0);
     EXPECT_EQ(total["baseline_offset_force"].get<double>(), 0.0);
 
@@ -159,8 +162,8 @@ TEST_P(SyntheticPulls, BasicTrialMatchesTheShape) {
     // window's half-width before the raw force does.
     const double onset = trial["start_time"].get<double>() + total["dt_onset"].get<double>();
     const double rawOnset = pull.timeForceExceeds(kMinFrc);
-    EXPECT_LE(onset, rawOnset + 1.0 / kRate);
-    EXPECT_GE(onset, rawOnset - 0.1 - 1.0 / kRate);
+    EXPECT_LE(onset, rawOnset + 1.0 / kIsometricAnalysisFullRate);
+    EXPECT_GE(onset, rawOnset - 0.1 - 1.0 / kIsometricAnalysisFullRate);
     EXPECT_GT(total["force_onset"].get<double>(), kMinFrc);
     EXPECT_NEAR(total["force_peak"].get<double>(), magnitude, 1e-9 * magnitude);
     EXPECT_TRUE(total["rfd_max"].is_null());
@@ -207,7 +210,7 @@ TEST(IsometricTrialStance, ChannelPeaksAgainstAFifthOfTheTotal) {
 }
 
 TEST(IsometricAnalysisFull, FivePullsOnTwoChannelsGiveFiveTrialsInOrder) {
-    PullRecordingBuilder builder(kRate, 60.0, 2);
+    PullRecordingBuilder builder(kIsometricAnalysisFullRate, 60.0, 2);
     const double shares[] = {0.5, 0.9, 0.1, 0.6, 0.95};
     for (int i = 0; i < 5; ++i) {
         PullShape shape;
@@ -237,7 +240,8 @@ TEST(IsometricAnalysisFull, ARecordingThatEndsMidPullLeavesTheLastTrialActive) {
     PullShape shape;
     shape.start = 2.0;
     shape.hold = 10.0;
-    const PullRecording recording = PullRecordingBuilder(kRate, 5.0, 1).pull(shape).build();
+    const PullRecording recording =
+        PullRecordingBuilder(kIsometricAnalysisFullRate, 5.0, 1).pull(shape).build();
     for (bool advanced : {true, false}) {
         const Json result = analyse(recording, advanced);
         ASSERT_EQ(result["trials"].size(), 1u);
@@ -246,12 +250,13 @@ TEST(IsometricAnalysisFull, ARecordingThatEndsMidPullLeavesTheLastTrialActive) {
         EXPECT_DOUBLE_EQ(trial["end_time"].get<double>(), recording.duration());
         // No lead-in for a trial that is still going.
         EXPECT_NEAR(trial["start_time"].get<double>(), shape.timeForceExceeds(kThreshold),
-                    1.0 / kRate);
+                    1.0 / kIsometricAnalysisFullRate);
     }
 }
 
 TEST(IsometricAnalysisFull, NoTrialsStillCarriesTheMinimumForceAsGiven) {
-    const PullRecording quiet = PullRecordingBuilder(kRate, 5.0, 2).noise(2.0).build();
+    const PullRecording quiet =
+        PullRecordingBuilder(kIsometricAnalysisFullRate, 5.0, 2).noise(2.0).build();
     for (bool advanced : {true, false}) {
         EXPECT_EQ(analyse(quiet, advanced, 5).dump(), R"({"trials":[],"min_frc":5.0})");
         // Without a trial a low sample rate is never checked.
@@ -259,7 +264,9 @@ TEST(IsometricAnalysisFull, NoTrialsStillCarriesTheMinimumForceAsGiven) {
             IsometricAnalysisFull::analyse(quiet.channel1, quiet.channel2, advanced, 12.5, 100)
                 .dump(),
             R"({"trials":[],"min_frc":12.5})");
-        EXPECT_EQ(IsometricAnalysisFull::analyse({}, std::nullopt, advanced, 30, kRate).dump(),
+        EXPECT_EQ(IsometricAnalysisFull::analyse({}, std::nullopt, advanced, 30,
+                                                 kIsometricAnalysisFullRate)
+                      .dump(),
                   R"({"trials":[],"min_frc":30.0})");
     }
 }
@@ -282,20 +289,24 @@ TEST(IsometricAnalysisFull, SampleRatesBelow480HertzEndTheAnalysisOfARecordingWi
 
 TEST(IsometricAnalysisFull, SecondChannelIsOptionalButMustMatchWhenGiven) {
     PullShape shape;
-    const PullRecording one = PullRecordingBuilder(kRate, 8.0, 1).pull(shape).build();
+    const PullRecording one =
+        PullRecordingBuilder(kIsometricAnalysisFullRate, 8.0, 1).pull(shape).build();
     const std::vector<double> none;
-    const Json withEmpty = IsometricAnalysisFull::analyse(one.channel1, none, true, kMinFrc, kRate);
+    const Json withEmpty = IsometricAnalysisFull::analyse(one.channel1, none, true, kMinFrc,
+                                                          kIsometricAnalysisFullRate);
     EXPECT_EQ(withEmpty, analyse(one, true));
     EXPECT_TRUE(withEmpty["trials"][0]["cha2_metrics"].is_null());
 
     const std::vector<double> shorter(one.size() - 1, 0.0);
-    EXPECT_THROW(IsometricAnalysisFull::analyse(one.channel1, shorter, true, kMinFrc, kRate),
+    EXPECT_THROW(IsometricAnalysisFull::analyse(one.channel1, shorter, true, kMinFrc,
+                                                kIsometricAnalysisFullRate),
                  ArgumentError);
 }
 
 TEST(IsometricAnalysisFull, NotANumberSamplesNeverBreakTheAnalysis) {
     PullShape shape;
-    PullRecording recording = PullRecordingBuilder(kRate, 8.0, 2).pull(shape).build();
+    PullRecording recording =
+        PullRecordingBuilder(kIsometricAnalysisFullRate, 8.0, 2).pull(shape).build();
     recording.channel1[2900] = std::nan("");  // on the plateau
     recording.channel2[300] = std::nan("");   // a lone bad sample at rest
     for (bool advanced : {true, false}) {
@@ -307,8 +318,8 @@ TEST(IsometricAnalysisFull, NotANumberSamplesNeverBreakTheAnalysis) {
 
     const std::vector<double> broken(3000, std::nan(""));
     for (bool advanced : {true, false}) {
-        const Json result =
-            IsometricAnalysisFull::analyse(broken, broken, advanced, kMinFrc, kRate);
+        const Json result = IsometricAnalysisFull::analyse(broken, broken, advanced, kMinFrc,
+                                                           kIsometricAnalysisFullRate);
         ASSERT_EQ(result["trials"].size(), 1u);
         EXPECT_TRUE(result["trials"][0]["is_still_active"].get<bool>());
     }
@@ -317,14 +328,19 @@ TEST(IsometricAnalysisFull, NotANumberSamplesNeverBreakTheAnalysis) {
 TEST(IsometricTrialFlow, RawTrialsAreSmoothedSlicesOfEveryChannel) {
     PullShape shape;
     shape.leftShare = 0.25;
-    const PullRecording recording = PullRecordingBuilder(kRate, 8.0, 2).pull(shape).build();
-    const auto advanced = findRawTrials(recording.channel1, recording.channel2, kRate, kMinFrc);
-    const auto basic = findRawTrialsBasic(recording.channel1, recording.channel2, kRate, kMinFrc);
+    const PullRecording recording =
+        PullRecordingBuilder(kIsometricAnalysisFullRate, 8.0, 2).pull(shape).build();
+    const auto advanced =
+        findRawTrials(recording.channel1, recording.channel2, kIsometricAnalysisFullRate, kMinFrc);
+    const auto basic = findRawTrialsBasic(recording.channel1, recording.channel2,
+                                          kIsometricAnalysisFullRate, kMinFrc);
     ASSERT_EQ(advanced.size(), 1u);
     ASSERT_EQ(basic.size(), 1u);
     for (const RawTrial* raw : {&advanced[0], &basic[0]}) {
-        const auto from = static_cast<std::size_t>(std::llround(raw->startTime * kRate));
-        const auto to = static_cast<std::size_t>(std::llround(raw->endTime * kRate));
+        const auto from =
+            static_cast<std::size_t>(std::llround(raw->startTime * kIsometricAnalysisFullRate));
+        const auto to =
+            static_cast<std::size_t>(std::llround(raw->endTime * kIsometricAnalysisFullRate));
         ASSERT_EQ(raw->channel1.size(), to - from);
         ASSERT_TRUE(raw->channel2);
         ASSERT_EQ(raw->channel2->size(), to - from);
@@ -335,7 +351,8 @@ TEST(IsometricTrialFlow, RawTrialsAreSmoothedSlicesOfEveryChannel) {
     }
     // The basic half-width is 0.1 s: the plateau's first smoothed sample at full force lies
     // 96 samples after the raw one.
-    const IsometricDatasetResults results = analyseTrialsBasic(basic, kRate, kMinFrc);
+    const IsometricDatasetResults results =
+        analyseTrialsBasic(basic, kIsometricAnalysisFullRate, kMinFrc);
     ASSERT_EQ(results.trials.size(), 1u);
     EXPECT_FALSE(results.minFrc);
     EXPECT_EQ(results.trials[0].stance, Stance::DUAL);

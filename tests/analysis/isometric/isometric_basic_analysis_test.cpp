@@ -14,7 +14,7 @@ namespace {
 
 using test::keysOf;
 
-constexpr double kRate = 1000;
+constexpr double kIsometricBasicAnalysisRate = 1000;
 
 // The keys of a channel map, in the order they are written.
 const std::vector<std::string> kChannelKeys = {"dt_onset",
@@ -86,7 +86,8 @@ std::vector<double> pull() {
 }
 
 TEST(IsometricBasicAnalysis, OnsetIsTheFirstSampleAboveTheMinimumForce) {
-    const auto result = IsometricTrialAnalyser().analyzeSingleChannelBasic(pull(), 20, kRate);
+    const auto result =
+        IsometricTrialAnalyser().analyzeSingleChannelBasic(pull(), 20, kIsometricBasicAnalysisRate);
     ASSERT_TRUE(result);
     EXPECT_DOUBLE_EQ(result->dtOnset, 0.104);  // 6, 12, 18, then 24 N
     EXPECT_DOUBLE_EQ(result->forceOnset, 24);
@@ -104,7 +105,8 @@ TEST(IsometricBasicAnalysis, NoSampleAboveTheMinimumForceGivesZeros) {
     for (int i = 0; i < 300; ++i)
         quiet.push_back(i % 2 == 0 ? -15.0 : -14.0);
     quiet[11] = std::nan("");
-    const auto result = IsometricTrialAnalyser().analyzeSingleChannelBasic(quiet, 20, kRate);
+    const auto result =
+        IsometricTrialAnalyser().analyzeSingleChannelBasic(quiet, 20, kIsometricBasicAnalysisRate);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->dtOnset, 0);
     EXPECT_EQ(result->forceOnset, 0);
@@ -122,20 +124,20 @@ TEST(IsometricBasicAnalysis, SplitsThePeakOfTheSummedChannel) {
         left.push_back(0.75 * f);
         right.push_back(0.25 * f);
     }
-    const auto split =
-        IsometricTrialAnalyser().analyzeSingleChannelBasic(total, 20, kRate, left, right);
+    const auto split = IsometricTrialAnalyser().analyzeSingleChannelBasic(
+        total, 20, kIsometricBasicAnalysisRate, left, right);
     ASSERT_TRUE(split);
     EXPECT_DOUBLE_EQ(*split->peakSides.left, 450);
     EXPECT_DOUBLE_EQ(*split->peakSides.right, 150);
     EXPECT_FALSE(split->peakSides.symmetryIndex);  // the basic mode computes none
 
     const std::vector<double> silent(total.size(), 0.0);
-    const auto none =
-        IsometricTrialAnalyser().analyzeSingleChannelBasic(total, 20, kRate, silent, silent);
+    const auto none = IsometricTrialAnalyser().analyzeSingleChannelBasic(
+        total, 20, kIsometricBasicAnalysisRate, silent, silent);
     EXPECT_FALSE(none->peakSides.left || none->peakSides.right);
 
-    EXPECT_THROW(IsometricTrialAnalyser().analyzeSingleChannelBasic(total, 20, kRate, left,
-                                                                    std::vector<double>{1}),
+    EXPECT_THROW(IsometricTrialAnalyser().analyzeSingleChannelBasic(
+                     total, 20, kIsometricBasicAnalysisRate, left, std::vector<double>{1}),
                  ArgumentError);
     EXPECT_THROW(IsometricTrialAnalyser().analyzeSingleChannelBasic(total, 20, 479.9),
                  ArgumentError);
@@ -146,8 +148,8 @@ TEST(IsometricChannelResultJson, WritesEveryKeyInOrderWithNullForWhatWasNotMeasu
     std::vector<double> half;
     for (double f : total)
         half.push_back(f / 2);
-    const auto basic =
-        IsometricTrialAnalyser().analyzeSingleChannelBasic(total, 20, kRate, half, half);
+    const auto basic = IsometricTrialAnalyser().analyzeSingleChannelBasic(
+        total, 20, kIsometricBasicAnalysisRate, half, half);
     const nlohmann::ordered_json json = basic->toJson();
     EXPECT_EQ(keysOf(json), kChannelKeys);
     for (const std::string& key : kChannelKeys) {
@@ -162,7 +164,8 @@ TEST(IsometricChannelResultJson, WritesEveryKeyInOrderWithNullForWhatWasNotMeasu
     EXPECT_EQ(json["force_peak_left"], 300.0);
 
     // An advanced channel result: every side and symmetry key present, and null.
-    const auto advanced = IsometricTrialAnalyser().analyzeSingleChannel(total, kRate);
+    const auto advanced =
+        IsometricTrialAnalyser().analyzeSingleChannel(total, kIsometricBasicAnalysisRate);
     const nlohmann::ordered_json full = advanced->toJson();
     EXPECT_EQ(keysOf(full), kChannelKeys);
     for (const std::string& key : kChannelKeys) {

@@ -11,7 +11,8 @@
 namespace vg {
 namespace {
 
-constexpr double kRate = 1000;  // one sample per millisecond: indexes read as times
+constexpr double kIsometricTrialAnalyserRate =
+    1000;  // one sample per millisecond: indexes read as times
 
 // A slice built segment by segment, one sample per millisecond.
 class Slice {
@@ -38,7 +39,8 @@ class Slice {
     std::vector<double> values_;
 };
 
-IsometricTrialChannelResult analyse(const std::vector<double>& slice, double rate = kRate) {
+IsometricTrialChannelResult analyse(const std::vector<double>& slice,
+                                    double rate = kIsometricTrialAnalyserRate) {
     IsometricTrialAnalyser analyser;
     auto result = analyser.analyzeSingleChannel(slice, rate);
     EXPECT_TRUE(result.has_value());
@@ -60,13 +62,16 @@ TEST(IsometricChannelAnalysis, RefusesLowOrUndefinedSampleRatesAndMismatchedChan
 
     const std::vector<double> shorter(99, 25.0);
     try {
-        IsometricTrialAnalyser().analyzeSingleChannel(slice, kRate, shorter, slice);
+        IsometricTrialAnalyser().analyzeSingleChannel(slice, kIsometricTrialAnalyserRate, shorter,
+                                                      slice);
         FAIL() << "short channel accepted";
     } catch (const ArgumentError& e) {
         EXPECT_STREQ(e.what(), "Channel data must have the same length as total data");
     }
     // With only one channel slice given there is nothing to split and nothing to check.
-    EXPECT_TRUE(IsometricTrialAnalyser().analyzeSingleChannel(slice, kRate, shorter).has_value());
+    EXPECT_TRUE(IsometricTrialAnalyser()
+                    .analyzeSingleChannel(slice, kIsometricTrialAnalyserRate, shorter)
+                    .has_value());
 }
 
 TEST(IsometricChannelAnalysis, AnEmptySliceGivesNoResultBeforeAnyCheck) {
@@ -113,12 +118,17 @@ TEST(IsometricChannelAnalysis, ASlowRiseTakesItsOnsetFromTheBaselineLevel) {
     const std::vector<double> slice =
         Slice()
             .hold(0, 600)
-            .apply([](std::size_t i) { return 85.0 * std::pow((i + 1) / kRate, 2); }, 2000)
+            .apply(
+                [](std::size_t i) {
+                    return 85.0 * std::pow((i + 1) / kIsometricTrialAnalyserRate, 2);
+                },
+                2000)
             .hold(340, 100)
             .values();
     const IsometricTrialChannelResult result = analyse(slice);
-    const double firstAboveTen = 600 + std::ceil(std::sqrt(10.0 / 85.0) * kRate) - 1;
-    EXPECT_DOUBLE_EQ(result.dtOnset, firstAboveTen / kRate);
+    const double firstAboveTen =
+        600 + std::ceil(std::sqrt(10.0 / 85.0) * kIsometricTrialAnalyserRate) - 1;
+    EXPECT_DOUBLE_EQ(result.dtOnset, firstAboveTen / kIsometricTrialAnalyserRate);
     EXPECT_GT(result.forceOnset, 10.0);
     EXPECT_LT(result.forceOnset, 10.2);
 }
@@ -163,7 +173,8 @@ TEST(IsometricChannelAnalysis, SteadinessAfterTheEndOfRiseMeasuresDipsBelowThePl
     EXPECT_DOUBLE_EQ(result.forcePeak, 1000);
     EXPECT_DOUBLE_EQ(result.dtOnsetToPeakForce, 0.104);
     EXPECT_DOUBLE_EQ(*result.forceEndOfRise, 1000);  // the sample after the last rising one
-    EXPECT_DOUBLE_EQ(*result.dtOnsetToForceEndOfRise, (580.0 - 496.0) / kRate);  // 800 N
+    EXPECT_DOUBLE_EQ(*result.dtOnsetToForceEndOfRise,
+                     (580.0 - 496.0) / kIsometricTrialAnalyserRate);  // 800 N
     // Span: 1000 samples from the peak holding 100 dips of 2 N; its RFD is 10000 N/s once
     // (the peak sample) and -2000 and +2000 N/s at every dip.
     EXPECT_NEAR(*result.steadinessRsmeForce, std::sqrt(100 * 4.0 / 1000), 1e-12);
@@ -175,20 +186,20 @@ TEST(IsometricChannelAnalysis, TimePointForcesRfdsAndImpulsesOfAStraightPull) {
     // 2 N per sample (2000 N/s) from 0.5 s to 0.9 s, then held at 800 N.
     const std::vector<double> slice = Slice().hold(0, 501).ramp(2, 400).hold(800, 1100).values();
     const IsometricTrialChannelResult r = analyse(slice);
-    const double onset = r.dtOnset * kRate;
+    const double onset = r.dtOnset * kIsometricTrialAnalyserRate;
     ASSERT_DOUBLE_EQ(onset, 496);  // again the noise-band fallback of a straight pull
     for (std::size_t k = 0; k < r.timePoints.size(); ++k) {
         const double w = IsometricTrialChannelResult::kTimePoints[k];
         const auto force = [&](double i) {
             return i <= 500 ? 0.0 : std::min(800.0, 2 * (i - 500));
         };
-        const double end = onset + w * kRate;
+        const double end = onset + w * kIsometricTrialAnalyserRate;
         EXPECT_DOUBLE_EQ(*r.timePoints[k].force, force(end)) << w;
         EXPECT_DOUBLE_EQ(*r.timePoints[k].rfd, (force(end) - r.forceOnset) / w) << w;
         // Trapezoids from the onset up to the sample before onset + w.
         double impulse = 0;
         for (double i = onset; i + 1 < end; ++i)
-            impulse += (force(i) + force(i + 1)) / 2 / kRate;
+            impulse += (force(i) + force(i + 1)) / 2 / kIsometricTrialAnalyserRate;
         EXPECT_NEAR(*r.timePoints[k].impulse, impulse, 1e-9) << w;
     }
 }
@@ -226,9 +237,12 @@ TEST(IsometricChannelAnalysis, EdgesOfTheSliceStayInside) {
 TEST(IsometricChannelAnalysis, NotANumberSamplesGiveAResultWithoutReadingOutside) {
     std::vector<double> slice = Slice().hold(0, 501).ramp(3, 300).hold(900, 700).values();
     slice[650] = std::nan("");
-    EXPECT_TRUE(IsometricTrialAnalyser().analyzeSingleChannel(slice, kRate).has_value());
+    EXPECT_TRUE(IsometricTrialAnalyser()
+                    .analyzeSingleChannel(slice, kIsometricTrialAnalyserRate)
+                    .has_value());
     const std::vector<double> allBad(400, std::nan(""));
-    const auto bad = IsometricTrialAnalyser().analyzeSingleChannel(allBad, kRate);
+    const auto bad =
+        IsometricTrialAnalyser().analyzeSingleChannel(allBad, kIsometricTrialAnalyserRate);
     ASSERT_TRUE(bad.has_value());
     EXPECT_TRUE(std::isnan(bad->forcePeak));
 }
@@ -321,14 +335,16 @@ TEST(IsometricChannelAnalysis, SummedChannelGetsItsSplitOnlyWithBothChannels) {
         right.push_back(v / 3);
         total.push_back(v + v / 3);
     }
-    const auto withSides = IsometricTrialAnalyser().analyzeSingleChannel(total, kRate, left, right);
+    const auto withSides = IsometricTrialAnalyser().analyzeSingleChannel(
+        total, kIsometricTrialAnalyserRate, left, right);
     ASSERT_TRUE(withSides);
     EXPECT_DOUBLE_EQ(*withSides->peakSides.left, 900);
     EXPECT_DOUBLE_EQ(*withSides->peakSides.right, 300);
     EXPECT_DOUBLE_EQ(*withSides->peakSides.symmetryIndex, 50);
     EXPECT_DOUBLE_EQ(*withSides->timePoints[3].sides.symmetryIndex, 50);
 
-    const auto without = IsometricTrialAnalyser().analyzeSingleChannel(total, kRate, left);
+    const auto without =
+        IsometricTrialAnalyser().analyzeSingleChannel(total, kIsometricTrialAnalyserRate, left);
     ASSERT_TRUE(without);
     EXPECT_FALSE(without->peakSides.left);
     EXPECT_FALSE(without->timePoints[3].sides.symmetryIndex);

@@ -25,7 +25,7 @@ using test::frameOf;
 using test::rowAt;
 using test::Values;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kEventDetectorNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Times 0, 1, 2, … s, one per force.
 Values seconds(std::size_t count) {
@@ -270,7 +270,7 @@ TEST(QuietStanding, StartsAtTheLatestStillHalfSecondBeforeTheRowAheadOfThePeak) 
     EXPECT_EQ(findQuietStanding(over, seconds(8), 10, 7), 0);
 
     // A broken sample spoils the windows holding it.
-    const Values broken{700, 700, 700, 700, 700, 700, kNaN, 700, 800, 900};
+    const Values broken{700, 700, 700, 700, 700, 700, kEventDetectorNaN, 700, 800, 900};
     EXPECT_EQ(findQuietStanding(broken, seconds(10), 10, 9), 1);
 
     // No row at the peak time, or a sample rate too low for a window: the first time.
@@ -316,7 +316,7 @@ TEST(QuietStanding, SameAnswerAsTheWindowByWindowScan) {
         force[peakRow] = level + 1500;
         force[row(random) / 2] += 40 * (run % 5);  // a step now and then
         if (run % 7 == 0)
-            force[row(random)] = kNaN;
+            force[row(random)] = kEventDetectorNaN;
         const double expected = plainScan(force, time, 10, peakRow);
         EXPECT_EQ(findQuietStanding(force, time, 20, time[peakRow]), expected) << run;
         found += expected != time.front();
@@ -424,12 +424,14 @@ TEST(EventDetector, MalformedTrialsGiveNoJumpAndNeverCrash) {
     };
     EXPECT_TRUE(none(DataFrame::empty(), 0, 1));
     EXPECT_TRUE(none(framed({0}, {900}), 0, 0));
-    EXPECT_TRUE(none(framed({0, 0.001}, {kNaN, kNaN}, Values{kNaN, kNaN}), 0, 0.001));
+    EXPECT_TRUE(none(framed({0, 0.001}, {kEventDetectorNaN, kEventDetectorNaN},
+                            Values{kEventDetectorNaN, kEventDetectorNaN}),
+                     0, 0.001));
 
     // A flight with a broken sample in its middle has no threshold to find take-off with.
     const auto r = synthetic::singleJump();
     std::vector<double> fp1 = r.fp1;
-    fp1[rowAt(r, (r.jumps[0].takeoffTime + r.jumps[0].landingTime) / 2)] = kNaN;
+    fp1[rowAt(r, (r.jumps[0].takeoffTime + r.jumps[0].landingTime) / 2)] = kEventDetectorNaN;
     synthetic::SyntheticRecording broken = r;
     broken.fp1 = fp1;
     EXPECT_FALSE(EventDetector::processTrialForJumpResult(true, false, trialOf(broken, 0), 1000)

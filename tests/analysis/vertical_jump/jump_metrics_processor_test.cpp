@@ -23,7 +23,7 @@ using test::keysOf;
 using test::rowAt;
 using test::Values;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kJumpMetricsProcessorNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The 24 left/right keys of a phase, in their order.
 std::vector<std::string> phaseKeys(const std::string& phase) {
@@ -307,7 +307,8 @@ TEST(BilateralMetrics, SymmetryIndexIsSignedAndZeroForASumOfZero) {
         EXPECT_DOUBLE_EQ(JumpMetricsProcessor::calculateSymmetryIndex(c.a, c.b), c.index)
             << c.a << ", " << c.b;
     }
-    EXPECT_TRUE(std::isnan(JumpMetricsProcessor::calculateSymmetryIndex(kNaN, 1)));
+    EXPECT_TRUE(
+        std::isnan(JumpMetricsProcessor::calculateSymmetryIndex(kJumpMetricsProcessorNaN, 1)));
 }
 
 }  // namespace

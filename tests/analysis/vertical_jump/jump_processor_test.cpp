@@ -35,7 +35,7 @@ using test::Values;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kJumpProcessorNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool isLateral(const std::string& key) {
     return key.find("fp1_") != std::string::npos || key.find("fp2_") != std::string::npos ||
@@ -303,7 +303,7 @@ TEST(JumpType, DecidedByDepthOverrideAndTheWeightAtTheStart) {
         EXPECT_EQ(result.jumpType, c.type) << c.bodyWeight << " " << c.forceAtMinimum;
         EXPECT_NEAR(result.countermovementDepthPercent, c.depth, 1e-9);
     }
-    EXPECT_EQ(determineJumpType(std::nullopt, kNaN, 0, 5).jumpType, JumpType::sj);
+    EXPECT_EQ(determineJumpType(std::nullopt, kJumpProcessorNaN, 0, 5).jumpType, JumpType::sj);
 }
 
 TEST(JumpStart, ByJumpTypeWithItsFailures) {

@@ -20,11 +20,11 @@ using test::frameOf;
 using test::keysOf;
 using test::Values;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kLandingMetricsProcessorNaN = std::numeric_limits<double>::quiet_NaN();
 
 double number(const ordered_json& map, const char* key) {
     EXPECT_TRUE(map.contains(key)) << key;
-    return map.contains(key) ? map[key].get<double>() : kNaN;
+    return map.contains(key) ? map[key].get<double>() : kLandingMetricsProcessorNaN;
 }
 
 TEST(LandingMetrics, PeakTimeToPeakAndWindowedRatesOfASyntheticLanding) {
@@ -177,7 +177,10 @@ TEST(LandingMetrics, NoSampleAfterTheLandingWritesAWarningAndNothingElse) {
 TEST(LandingMetrics, BrokenSamplesDoNotCrashTheLanding) {
     ordered_json metrics = ordered_json::object();
     LandingMetricsProcessor::process(
-        700, framed({1.0, 1.01, 1.02, 1.03}, {kNaN, 900, kNaN, 800}, Values{kNaN, 100, 200, kNaN}),
+        700,
+        framed({1.0, 1.01, 1.02, 1.03},
+               {kLandingMetricsProcessorNaN, 900, kLandingMetricsProcessorNaN, 800},
+               Values{kLandingMetricsProcessorNaN, 100, 200, kLandingMetricsProcessorNaN}),
         metrics, 2, 1.0);
     EXPECT_TRUE(metrics.contains("peak_landing_force"));
     EXPECT_TRUE(metrics.contains("fp2_peak_landing_force"));

@@ -20,7 +20,7 @@ class VgCloudProgram : public testing::Test {
 
     // Starts the program with the arguments after --data; waits for its listening line.
     quint16 start(const QStringList& arguments) {
-        process_.setProgram(QStringLiteral(VG_CLOUD_PATH));
+        process_.setProgram(QString::fromUtf8(VG_CLOUD_PATH));
         process_.setArguments(QStringList{"--data", dir_.filePath("data")} + arguments);
         process_.start();
         if (!process_.waitForStarted(30'000)) {
@@ -99,12 +99,12 @@ TEST_F(VgCloudProgram, StartsFromTheFaultFileAndKeepsItsDataAcrossRuns) {
 
 TEST_F(VgCloudProgram, RefusesBadArgumentsAndSeeds) {
     QProcess process;
-    process.start(QStringLiteral(VG_CLOUD_PATH), {"--port", "70000", "--data", dir_.path()});
+    process.start(QString::fromUtf8(VG_CLOUD_PATH), {"--port", "70000", "--data", dir_.path()});
     ASSERT_TRUE(process.waitForFinished(30'000));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_TRUE(process.readAllStandardError().contains("--port"));
 
-    process.start(QStringLiteral(VG_CLOUD_PATH),
+    process.start(QString::fromUtf8(VG_CLOUD_PATH),
                   {"--data", dir_.filePath("fresh"), "--seed", dir_.filePath("missing.json")});
     ASSERT_TRUE(process.waitForFinished(30'000));
     EXPECT_EQ(process.exitCode(), 1);

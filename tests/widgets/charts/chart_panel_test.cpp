@@ -21,8 +21,9 @@ namespace vg {
 namespace {
 
 void saveScreenshot(const QImage& picture, const QString& name) {
-    QDir().mkpath(QStringLiteral(VG_SCREENSHOT_DIR));
-    picture.save(QStringLiteral(VG_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+    picture.save((QString::fromUtf8(VG_SCREENSHOT_DIR) + QStringLiteral("/")) + name +
+                 QStringLiteral(".png"));
 }
 
 bool near(QColor a, QColor b, int tolerance = 3) {

@@ -1,0 +1,179 @@
+# What keeps a fresh-clone build within the budget of a small CI machine:
+#
+#  - ccache through cmake/ccache_launcher: one cache for every clone on the machine, by default in
+#    $HOME/.cache/vigrant-ccache (CCACHE_DIR in the environment wins); see that file.
+#  - Unity builds: each target's sources are compiled in batches of VG_UNITY_BATCH_SIZE files, so
+#    that headers are read and templates instantiated once per batch instead of once per file. The
+#    files of one target therefore share a translation unit: names in anonymous namespaces or
+#    declared static must differ between the files of a target. A file that cannot share one is
+#    left out with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+#  - Precompiled headers: the standard library, nlohmann json, Qt Core/Widgets and GoogleTest are
+#    precompiled once per flavour (with or without Qt Core or Qt Widgets, with or without
+#    GoogleTest) and reused by every target of that flavour. vg_finish_build_cost() picks each
+#    target's flavour from what it links, so new targets need nothing. A file that must not see
+#    the precompiled headers sets the SKIP_PRECOMPILE_HEADERS source property.
+#  - Source paths in __FILE__ and debug information are written relative to the source root, so
+#    that the unity batches (which include their files by absolute path) compile the same in every
+#    clone and hit the shared cache. For the same reason code names the files and folders of a
+#    checkout through vg_target_paths() (VigrantTargets.cmake), not through absolute paths on the
+#    command line: with precompiled headers the cache counts every definition there.
+#  - A folder's own add_compile_options() would part its targets from the precompiled headers
+#    (GCC uses one only with the flags it was made with); give such options to vg_options.
+
+option(VG_CCACHE "Compile through ccache when it is installed" ON)
+option(VG_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(VG_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch")
+option(VG_PRECOMPILED_HEADERS "Precompile the heavy common headers" ON)
+
+# GCC collects garbage as it compiles, which costs large unity batches about a seventh of their
+# time; letting its heap grow to this many kilobytes before the first collection saves most of
+# that for some hundred megabytes more per compiler. 0 keeps GCC's own setting.
+set(VG_GCC_MIN_HEAP_KB 1048576 CACHE STRING "GCC's ggc-min-heapsize, or 0")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND VG_GCC_MIN_HEAP_KB)
+  add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=${VG_GCC_MIN_HEAP_KB})
+endif()
+
+find_program(VG_CCACHE_PROGRAM ccache)
+mark_as_advanced(VG_CCACHE_PROGRAM)
+if(VG_CCACHE AND VG_CCACHE_PROGRAM
+   AND (NOT CMAKE_CXX_COMPILER_LAUNCHER OR CMAKE_CXX_COMPILER_LAUNCHER MATCHES "(^|/)ccache$"))
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_CURRENT_LIST_DIR}/ccache_launcher ${VG_CCACHE_PROGRAM} ${PROJECT_SOURCE_DIR})
+endif()
+
+if(VG_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VG_UNITY_BATCH_SIZE})
+  # GCC warns when a type from an anonymous namespace is part of a type declared outside the
+  # main file (meant for headers); in a batch every source is outside it, so a coroutine's frame
+  # that holds a file-local awaiter would be reported. Builds without batches still warn.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
+# The headers of each flavour. Only headers of installed packages: a project header in a
+# precompiled header would rebuild every target whenever it changes.
+set(VG_PCH_STANDARD
+    <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <functional> <limits> <map> <memory>
+    <optional> <span> <sstream> <stdexcept> <string> <string_view> <utility> <vector>
+    <nlohmann/json.hpp>)
+set(VG_PCH_QT_CORE <QByteArray> <QCoreApplication> <QDateTime> <QList> <QObject> <QString>
+    <QTimer> <QVariant>)
+set(VG_PCH_QT_WIDGETS <QApplication> <QHBoxLayout> <QLabel> <QPainter> <QPushButton>
+    <QVBoxLayout> <QWidget>)
+set(VG_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# _vg_targets_below(<dir> <out>): the build targets defined in <dir> and its subdirectories.
+function(_vg_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _vg_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# _vg_pch_flavour(<target> <out>): base, qt_core or qt_widgets, with a test_ prefix for targets
+# that link GoogleTest; empty when the target compiles no C++ of its own.
+function(_vg_pch_flavour target out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+    return()
+  endif()
+  # Everything the target links, directly or through other targets.
+  set(pending ${target})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    # Imported targets of packages found in other folders are not visible here: their names
+    # are enough.
+    list(APPEND seen ${item})
+    if(NOT TARGET ${item})
+      continue()
+    endif()
+    get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    get_target_property(imported ${item} IMPORTED)
+    get_target_property(item_type ${item} TYPE)
+    if(NOT imported AND NOT item_type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own ${item} LINK_LIBRARIES)
+      list(APPEND links ${own})
+    endif()
+    foreach(link ${links})
+      if(link MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+        set(link ${CMAKE_MATCH_1})
+      endif()
+      if(NOT link MATCHES "^\\$<" AND NOT link MATCHES "-NOTFOUND$")
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(flavour base)
+  if(Qt6::Widgets IN_LIST seen)
+    set(flavour qt_widgets)
+  elseif(seen MATCHES "(^|;)(Qt6|QCoro6)::")
+    set(flavour qt_core)
+  endif()
+  if(GTest::gtest IN_LIST seen OR GTest::GTest IN_LIST seen)
+    set(flavour test_${flavour})
+  endif()
+  set(${out} ${flavour} PARENT_SCOPE)
+endfunction()
+
+# _vg_pch_host(<flavour> <out>): the target that compiles the precompiled header of <flavour>,
+# created on first use. It links what the flavour's targets link, so that it is compiled with
+# the same flags as they are (GCC uses a precompiled header only then).
+function(_vg_pch_host flavour out)
+  set(host vg_pch_${flavour})
+  set(${out} ${host} PARENT_SCOPE)
+  if(TARGET ${host})
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/vg_pch/${host}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Hosts the precompiled headers of ${flavour} targets.\n")
+  add_library(${host} OBJECT ${source})
+  set(headers ${VG_PCH_STANDARD})
+  target_link_libraries(${host} PRIVATE vg_options nlohmann_json::nlohmann_json)
+  if(flavour MATCHES "qt_")
+    find_package(Qt6 REQUIRED COMPONENTS Core)
+    target_link_libraries(${host} PRIVATE Qt6::Core)
+    list(APPEND headers ${VG_PCH_QT_CORE})
+  endif()
+  if(flavour MATCHES "qt_widgets")
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    list(APPEND headers ${VG_PCH_QT_WIDGETS})
+  endif()
+  if(flavour MATCHES "^test_")
+    find_package(GTest REQUIRED)
+    target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock)
+    list(APPEND headers ${VG_PCH_GTEST})
+  endif()
+  target_precompile_headers(${host} PRIVATE ${headers})
+endfunction()
+
+# vg_finish_build_cost(): gives every C++ target of the project the precompiled headers of its
+# flavour. Runs once, after every folder has been added.
+function(vg_finish_build_cost)
+  if(NOT VG_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  _vg_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(own_headers OR reused OR target MATCHES "^vg_pch_")
+      continue()
+    endif()
+    _vg_pch_flavour(${target} flavour)
+    if(flavour)
+      _vg_pch_host(${flavour} host)
+      target_precompile_headers(${target} REUSE_FROM ${host})
+    endif()
+  endforeach()
+endfunction()
