@@ -310,7 +310,7 @@ void Application::runWithCrashReporting() {
                                       *jumpInstructions_, options_.settings.versionWithBuild());
     // A successful save leaves the results page for the first page of the stack.
     saving_ = SavingWiring::create(*dialogHost_, *registry_, *preferences_, assets_, *launcher_,
-                                   options_.settings, *clock_, [this] {
+                                   options_.settings, *clock_, *crashReporter_, [this] {
                                        if (window_->pageStack()->count() > 0)
                                            window_->pageStack()->setCurrentIndex(0);
                                    });

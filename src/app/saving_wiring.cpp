@@ -21,7 +21,7 @@ namespace vg {
 std::unique_ptr<SavingWiring> SavingWiring::create(
     ViewDialogHost& dialogs, ServiceRegistry& registry, SafeSharedPreferences& preferences,
     const AssetLocator& assets, FileLauncher& launcher, const BuildSettings& settings, Clock& clock,
-    std::function<void()> returnToFirstPage) {
+    CrashReportSink& crashReports, std::function<void()> returnToFirstPage) {
     PreferencesStore* store = nullptr;
     try {
         store = &preferences.getInstance();
@@ -44,6 +44,7 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
                             *wiring->results_,
                             *wiring->excelSaver_};
     services.organisation = &registry.get<OrganisationProvider>();
+    services.crashReports = &crashReports;
     services.assets = &assets;
     services.launcher = &launcher;
     services.downloadPage = settings.downloadPage;

@@ -8,6 +8,7 @@ namespace vg {
 
 class AssetLocator;
 class Clock;
+class CrashReportSink;
 class ExcelSaver;
 class FileLauncher;
 class InfoSheetProvider;
@@ -29,6 +30,7 @@ class SavingWiring {
                                                 SafeSharedPreferences& preferences,
                                                 const AssetLocator& assets, FileLauncher& launcher,
                                                 const BuildSettings& settings, Clock& clock,
+                                                CrashReportSink& crashReports,
                                                 std::function<void()> returnToFirstPage);
     ~SavingWiring();
 

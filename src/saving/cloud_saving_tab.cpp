@@ -14,6 +14,7 @@
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "live/choice_provider.h"
+#include "platform/crash_report_sink.h"
 #include "platform/file_launcher.h"
 #include "platform/run_detached.h"
 #include "saving/cloud_recording_saver.h"
@@ -274,6 +275,9 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     } catch (const std::exception& e) {
         const QString text = SavingFlow::failureText(e);
         DebugLog::write("CloudSavingTab", "Cloud save failed: " + text.toStdString());
+        if (services.crashReports)
+            services.crashReports->report(
+                {"CloudSaveException", text.toStdString(), {{"context", "Cloud save"}}, {}});
         errorMessage = QString::fromStdString(texts->failedToSave(text.toStdString()));
     }
     if (self) {

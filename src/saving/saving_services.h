@@ -9,6 +9,7 @@ class AssetLocator;
 class ChoiceProvider;
 class Clock;
 class CloudRecordingSaver;
+class CrashReportSink;
 class ExcelSaver;
 class FileLauncher;
 class ForceDataContainer;
@@ -36,6 +37,8 @@ struct SavingServices {
     CloudRecordingSaver* cloudSaver = nullptr;
     // Opens the web portal and saved files; may be null (the links then do nothing).
     FileLauncher* launcher = nullptr;
+    // Where a failed cloud save is reported; may be null (no reports).
+    CrashReportSink* crashReports = nullptr;
     // Finds the picture of the info-sheet dialog; may be null (no picture).
     const AssetLocator* assets = nullptr;
     // The maker's download page; the info-sheet template lies below it at "downloads/".

@@ -11,6 +11,7 @@
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
 #include "support/account_rig.h"
+#include "support/recording_crash_reports.h"
 
 namespace vg {
 namespace {
@@ -38,6 +39,7 @@ class CloudSavingTabTest : public testing::Test {
                          *rig.roster, rig.results,   *rig.excelSaver};
         s.organisation = &account.organisation();
         s.cloudSaver = &saver;
+        s.crashReports = &crashReports;
         s.launcher = &rig.launcher;
         s.cloudUrl = QStringLiteral("https://cloud.example/");
         s.appVersion = QStringLiteral("2.8.0");
@@ -54,6 +56,7 @@ class CloudSavingTabTest : public testing::Test {
     test::AccountRig account{rig.clock, QString::fromUtf8(VG_DEMO_SEED)};
     ChoiceProvider choices{account.organisation(), &account.auth(), rig.clock};
     test::FakeCloudSaver saver;
+    test::RecordingCrashReports crashReports;
 };
 
 TEST_F(CloudSavingTabTest, SignedOutOnlyTheHintAndThePortal) {
@@ -141,6 +144,9 @@ TEST_F(CloudSavingTabTest, FailuresAndNothingToSaveKeepTheDataUnsaved) {
         EXPECT_TRUE(tab.saveButton()->isEnabled()) << c.shown;
     }
     EXPECT_TRUE(saver.saved.empty());
+    // The two failures of the cloud are reported; nothing to save is not a failure.
+    ASSERT_EQ(crashReports.reports.size(), 2u);
+    EXPECT_EQ(crashReports.reports[0].message, "Exception: Unauthorized");
 }
 
 TEST_F(CloudSavingTabTest, AnAthleteAccountSeesOnlyItsOwnAthlete) {
