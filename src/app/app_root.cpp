@@ -8,13 +8,24 @@
 #include "account/organisation_provider.h"
 #include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
-#include "app/home_page.h"
 #include "app/main_window.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
+#include "device/firmware/firmware_update_provider.h"
 #include "device/force_data_container.h"
+#include "labels/serial_label_printer.h"
 #include "live/choice_provider.h"
+#include "live/cop_conditions_manager.h"
+#include "manufacturing/label_menu_actions.h"
+#include "platform/asset_locator.h"
+#include "platform/build_settings.h"
+#include "platform/crash_reporter.h"
+#include "shell/recording_page.h"
+#include "shell/shell_services.h"
+#include "shell/update_status.h"
+#include "widgets/firmware_dialogs_registration.h"
+#include "widgets/multimedia_video_controller.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/recording_dialogs.h"
 
@@ -22,7 +33,7 @@ namespace vg {
 
 AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
                  FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
-                 const QString& versionText, QObject* parent)
+                 Environment environment, QObject* parent)
     : QObject(parent),
       providers_{registry.get<ForceDataContainer>(),
                  registry.get<DeviceConnectionProvider>(),
@@ -33,7 +44,8 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                  jumpInstructions,
                  registry.get<AuthProviderInterface>(),
                  registry.get<OrganisationProvider>(),
-                 registry.get<TagsProvider>()} {
+                 registry.get<TagsProvider>(),
+                 registry.get<CopConditionsManager>()} {
     // The live pogo and centre-of-pressure providers are first looked up (and so created)
     // here once they exist; so are the providers the root creates itself.
 
@@ -42,13 +54,55 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerRecordingDialogs(dialogs, providers_.forceDataContainer, &providers_.deviceConnection,
                              launcher);
     registerPickOldDatasetDialog(dialogs, providers_.deviceConnection);
+    registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
+                            providers_.deviceConnection);
 
-    auto* home = new HomePage(versionText);
-    window.pageStack()->addWidget(home);
-    window.pageStack()->setCurrentWidget(home);
+    // The forced-update check replaces this status once it exists; until then the running
+    // version is never refused.
+    updates_ = std::make_unique<FixedUpdateStatus>(environment.settings.version,
+                                                   environment.settings.build);
+    shell_ = std::make_unique<ShellServices>(ShellServices{
+        .container = providers_.forceDataContainer,
+        .devices = providers_.deviceConnection,
+        .choice = providers_.choice,
+        .userSettings = providers_.userSettings,
+        .locale = providers_.locale,
+        .auth = providers_.auth,
+        .organisation = providers_.organisation,
+        .copConditions = providers_.copConditions,
+        .updates = *updates_,
+        .dialogs = dialogs,
+        .crashReporter = environment.crashReporter,
+        .clock = environment.clock,
+        .assets = environment.assets,
+        .jumpInstructions =
+            JumpInstructionsSources{jumpInstructions, QUrl(environment.settings.cloudUrl),
+                                    MultimediaVideoController::factory()},
+        .supportEmail = environment.settings.supportEmail,
+        .version = environment.settings.version,
+        .adminActions = {},
+        .livePlotColumn = {},
+        .csvSavingTab = environment.csvSavingTab,
+        .isometricMinForceSlider = {},
+    });
+    wireAdminActions(dialogs, registry.get<SerialLabelPrinter>());
+    recordingPage_ = new RecordingPage(*shell_);
+    window.pageStack()->addWidget(recordingPage_);
+    window.pageStack()->setCurrentWidget(recordingPage_);
     postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);
 }
 
-AppRoot::~AppRoot() = default;
+AppRoot::~AppRoot() {
+    // The page holds references into the services: it goes first.
+    delete recordingPage_;
+}
+
+void AppRoot::wireAdminActions(ViewDialogHost& dialogs, SerialLabelPrinter& labels) {
+    // The service entries whose screens exist; the others stay disabled until theirs do.
+    labelActions_ = std::make_unique<LabelMenuActions>(dialogs, labels);
+    LabelMenuActions* actions = labelActions_.get();
+    shell_->adminActions.accessoryLabels = [actions] { actions->openAccessoryLabelDialog(); };
+    shell_->adminActions.testLogisticsLabel = [actions] { actions->createTestLogisticsLabel(); };
+}
 
 }  // namespace vg

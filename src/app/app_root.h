@@ -1,11 +1,23 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <memory>
 
 namespace vg {
 
+class AssetLocator;
 class AuthProviderInterface;
+class Clock;
+class CopConditionsManager;
+class CrashReporter;
+class LabelMenuActions;
+class RecordingPage;
+class SerialLabelPrinter;
+struct BuildSettings;
+struct ShellServices;
+class UpdateStatus;
 class ChoiceProvider;
 class DeviceConnectionProvider;
 class FavoriteMetricsProvider;
@@ -41,18 +53,38 @@ class AppRoot : public QObject {
         AuthProviderInterface& auth;
         OrganisationProvider& organisation;
         TagsProvider& tags;
+        CopConditionsManager& copConditions;
+    };
+
+    // What the screens need beyond the registry's providers.
+    struct Environment {
+        const BuildSettings& settings;
+        const AssetLocator& assets;
+        CrashReporter& crashReporter;
+        Clock& clock;
+        // The CSV tab of the saving dialog for the menu's "Export raw .csv"; none: an empty
+        // panel.
+        std::function<QWidget*()> csvSavingTab = {};
     };
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
             FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
-            const QString& versionText, QObject* parent = nullptr);
+            Environment environment, QObject* parent = nullptr);
 
     ~AppRoot() override;
 
     const Providers& providers() const { return providers_; }
+    RecordingPage* recordingPage() const { return recordingPage_; }
 
   private:
+    void wireAdminActions(ViewDialogHost& dialogs, SerialLabelPrinter& labels);
+
     Providers providers_;
+    std::unique_ptr<UpdateStatus> updates_;
+    std::unique_ptr<ShellServices> shell_;
+    // The label entries of the administrator menu, over the registry's label printer.
+    std::unique_ptr<LabelMenuActions> labelActions_;
+    RecordingPage* recordingPage_ = nullptr;
     // The messages that follow a sign-in, over the home page.
     std::unique_ptr<PostSignInWatcher> postSignInWatcher_;
 };

@@ -22,6 +22,7 @@
 #include "app/connect_dialog_lookup.h"
 #include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
+#include "app/manufacturing_registration.h"
 #include "app/saving_wiring.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
@@ -33,8 +34,11 @@
 #include "device/lib_serial_port.h"
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
+#include "live/cop_conditions_manager.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
+#include "platform/process_runner.h"
+#include "platform/tool_locator.h"
 #include "platform/urls.h"
 #include "platform/web_api_key.h"
 #include "widgets/app_theme.h"
@@ -99,6 +103,10 @@ Application::Application(AppOptions options, QObject* parent)
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
     registry_ = std::make_unique<ServiceRegistry>();
     serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
+    processRunner_ = std::make_unique<ProcessRunner>(*clock_);
+    toolLocator_ = std::make_unique<ToolLocator>(
+        ToolLocatorSettings{.toolsFolder = options_.settings.toolsFolder, .toolPaths = {}},
+        options_.executableFolder);
     choiceLookup_ = std::make_unique<ChoiceLookup>(*registry_);
     liveAnalysisLookup_ = std::make_unique<LiveAnalysisLookup>(*registry_);
     connectDialogLookup_ = std::make_unique<ConnectDialogLookup>(*registry_);
@@ -202,6 +210,11 @@ QCoro::Task<> Application::setupServiceLocator() {
     registry.registerSingleton(QStringLiteral("ChoiceProvider"), std::move(choice));
     step(QStringLiteral("register ChoiceProvider"));
     slot(QStringLiteral("LivePogoJumpAnalysisProvider"));
+    // The balance test's conditions, one instance for the settings column, the example
+    // playback and the centre-of-pressure test that takes them over.
+    registry.registerSingleton(QStringLiteral("CopConditionsManager"),
+                               std::make_unique<CopConditionsManager>(*preferences_));
+    step(QStringLiteral("register CopConditionsManager"));
     slot(QStringLiteral("CopProvider"));
     // Created by its first lookup, the restoring of the saved language below. Tables that
     // cannot be loaded are reported to the crash client; a language change needs nothing more
@@ -211,9 +224,28 @@ QCoro::Task<> Application::setupServiceLocator() {
                                                 LocaleProvider::reportingTo(*crashReporter_));
     });
     step(QStringLiteral("register LocaleProvider"));
-    slot(QStringLiteral("UsbFirmwareUploader"));
-    slot(QStringLiteral("FirmwareUpdateProvider"));
+    manufacturing().registerFirmwareUpdates(registry, options_.settings);
+    step(QStringLiteral("register UsbFirmwareUploader"));
+    step(QStringLiteral("register FirmwareUpdateProvider"));
     slot(QStringLiteral("LiveIsometricAnalysisProvider"));
+    // The service side's own entries, after the application's table.
+    manufacturing().registerManufacturingServices(registry, Urls(options_.settings),
+                                                  registry.get<AuthProviderInterface>());
+    step(QStringLiteral("register ManufacturingTools"));
+    step(QStringLiteral("register SerialNumberService"));
+    step(QStringLiteral("register CalibrationService"));
+    manufacturing().registerLabelPrinting(registry, options_.settings, assets_, *window_,
+                                          *dialogHost_);
+    step(QStringLiteral("register SerialLabelPrinter"));
+}
+
+ManufacturingRegistration Application::manufacturing() {
+    return {.connection = registry_->get<DeviceConnectionProvider>(),
+            .dialogs = *dialogHost_,
+            .ports = *serialPorts_,
+            .connectDialog = *connectDialogLookup_,
+            .tools = ManufacturingTools{*processRunner_, *toolLocator_},
+            .clock = *clock_};
 }
 
 std::unique_ptr<DeviceConnectionProvider> Application::makeDeviceConnection(
@@ -253,7 +285,8 @@ void Application::registerAccountServices() {
         std::make_unique<WindowsAuthProvider>(urls, WebApiKey::value(), *preferences_,
                                               *credentials_, *crashReporter_, *clock_));
     step(QStringLiteral("register AuthProviderInterface"));
-    slot(QStringLiteral("AfterConnectionDialogManager"));
+    manufacturing().registerAfterConnectionDialogs(registry);
+    step(QStringLiteral("register AfterConnectionDialogManager"));
 
     const CloudDatabase database(urls, HttpClient(*clock_));
     auto& organisation = registry.registerSingleton(
@@ -306,14 +339,17 @@ void Application::runWithCrashReporting() {
     // Tracing, profiling and session replay are not part of this client: nothing but the
     // events the application captures leaves the machine.
     crashReporter_->start(options);
-    root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
-                                      *jumpInstructions_, options_.settings.versionWithBuild());
     // A successful save leaves the results page for the first page of the stack.
     saving_ = SavingWiring::create(*dialogHost_, *registry_, *preferences_, assets_, *launcher_,
                                    options_.settings, *clock_, *crashReporter_, [this] {
                                        if (window_->pageStack()->count() > 0)
                                            window_->pageStack()->setCurrentIndex(0);
                                    });
+    AppRoot::Environment environment{options_.settings, assets_, *crashReporter_, *clock_};
+    if (saving_)
+        environment.csvSavingTab = saving_->csvSavingTab();
+    root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
+                                      *jumpInstructions_, environment);
 }
 
 }  // namespace vg

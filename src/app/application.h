@@ -25,10 +25,13 @@ class JumpInstructionsLoader;
 class LiveAnalysisLookup;
 class LocalizationScope;
 class MainWindow;
+struct ManufacturingRegistration;
 class OrganisationLists;
+class ProcessRunner;
 class SafeSharedPreferences;
 class SerialPortEnumerator;
 class ServiceRegistry;
+class ToolLocator;
 class UserSettingsProvider;
 class WidgetDialogHost;
 
@@ -97,6 +100,8 @@ class Application : public QObject {
     OrganisationLists& organisationLists();
     // The sign-in session, the organisation provider and the tag library.
     void registerAccountServices();
+    // What the firmware and manufacturing entries are built with.
+    ManufacturingRegistration manufacturing();
     QCoro::Task<> setLocale();
     void runWithCrashReporting();
     void step(const QString& name);
@@ -117,6 +122,9 @@ class Application : public QObject {
     std::unique_ptr<WidgetDialogHost> dialogHost_;
     // What the registry's services are built with and look up later; they outlive the registry.
     std::unique_ptr<SerialPortEnumerator> serialPorts_;
+    // The external tools of firmware flashing and device programming.
+    std::unique_ptr<ProcessRunner> processRunner_;
+    std::unique_ptr<ToolLocator> toolLocator_;
     std::unique_ptr<ChoiceLookup> choiceLookup_;
     std::unique_ptr<LiveAnalysisLookup> liveAnalysisLookup_;
     std::unique_ptr<ConnectDialogLookup> connectDialogLookup_;

@@ -2,6 +2,7 @@
 
 #include "app/service_registry.h"
 #include "core/cop_test_conditions.h"
+#include "live/cop_conditions_manager.h"
 
 namespace vg {
 
@@ -22,6 +23,10 @@ void LiveAnalysisLookup::setPogoBodyweightN(std::optional<double> newtons) {
 int LiveAnalysisLookup::copTestDurationSeconds() const {
     if (const LiveAnalysisHooks* target = hooks())
         return target->copTestDurationSeconds();
+    // Until the centre-of-pressure test takes the conditions over, the playback reads them
+    // where the settings column sets them.
+    if (const auto* conditions = registry_.find<CopConditionsManager>())
+        return static_cast<int>(conditions->conditions().durationSeconds());
     return static_cast<int>(CopTestConditions().durationSeconds());
 }
 

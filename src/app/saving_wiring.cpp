@@ -11,6 +11,7 @@
 #include "live/choice_provider.h"
 #include "platform/build_settings.h"
 #include "platform/urls.h"
+#include "saving/csv_saving_tab.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_dialog.h"
 #include "saving/saving_services.h"
@@ -52,7 +53,12 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
     services.appVersion = settings.version;
     services.returnToFirstPage = std::move(returnToFirstPage);
     SavingDialog::registerDialog(dialogs, services);
+    wiring->services_ = std::make_unique<SavingServices>(services);
     return wiring;
+}
+
+std::function<QWidget*()> SavingWiring::csvSavingTab() {
+    return [this]() -> QWidget* { return new CsvSavingTab(*services_); };
 }
 
 SavingWiring::~SavingWiring() = default;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace vg {
 
 class AssetLocator;
@@ -15,6 +17,7 @@ class InfoSheetProvider;
 class SafeSharedPreferences;
 class SaveableResults;
 class ServiceRegistry;
+struct SavingServices;
 class ViewDialogHost;
 struct BuildSettings;
 
@@ -34,6 +37,9 @@ class SavingWiring {
                                                 std::function<void()> returnToFirstPage);
     ~SavingWiring();
 
+    // Makes the CSV tab alone, for the menu's "Export raw .csv" dialog.
+    std::function<QWidget*()> csvSavingTab();
+
     InfoSheetProvider& infoSheet() { return *infoSheet_; }
     SaveableResults& results() { return *results_; }
 
@@ -43,6 +49,7 @@ class SavingWiring {
     std::unique_ptr<InfoSheetProvider> infoSheet_;
     std::unique_ptr<ExcelSaver> excelSaver_;
     std::unique_ptr<SaveableResults> results_;
+    std::unique_ptr<SavingServices> services_;
 };
 
 }  // namespace vg

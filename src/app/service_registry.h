@@ -31,6 +31,14 @@ class ServiceRegistry {
         return reference;
     }
 
+    // Registers under T an instance that another entry owns (a part of it): the registry hands
+    // it out but never destroys it; the owner's entry does.
+    template <typename T>
+    T& registerPart(const QString& name, T& part) {
+        add(typeid(T), name, std::shared_ptr<void>(static_cast<void*>(&part), [](void*) {}), {});
+        return part;
+    }
+
     // Registers a factory that creates T on its first lookup.
     template <typename T>
     void registerLazySingleton(const QString& name, std::function<std::unique_ptr<T>()> factory) {

@@ -109,6 +109,7 @@ SingleJumpResult SingleJumpResult::fromJson(const nlohmann::ordered_json& map,
     result.plotStartIndex = plotStartIndex;
     result.plotLastIndex = plotLastIndex;
     result.withArmswing = optionalBool(map, "with_armswing", kSingleJumpResultWhere, false);
+    result.detectedJumpIndex = optionalInteger(map, "detected_jump_index", kSingleJumpResultWhere);
     result.pathToRawCsv = optionalString(map, "path_to_this_jump_raw_csv", kSingleJumpResultWhere);
     if (!result.pathToRawCsv)
         result.pathToRawCsv = optionalString(map, "path_to_raw_csv", kSingleJumpResultWhere);

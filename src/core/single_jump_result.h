@@ -56,6 +56,10 @@ class SingleJumpResult : public ResultTrial {
     std::int64_t plotStartIndex = 0;  // first plotted sample in the recording's numbering
     std::int64_t plotLastIndex = 0;   // last plotted sample, same numbering
     bool withArmswing = false;        // meaningful for CMJ only
+    // The analysis's "detected_jump_index": the jump's place among all jumps the analysis
+    // detected, failed ones included, by which jump-type overrides are keyed. Not part of the
+    // stored form; absent for stored jumps and maps without it.
+    std::optional<std::int64_t> detectedJumpIndex;
 
   private:
     SingleJumpResult(JumpMetricTable metricTable, JumpPlotAnnotations plotAnnotations, Date date);

@@ -5,9 +5,14 @@
 
 namespace vg {
 
+struct BuildSettings;
+
 // The maker's texts printed on the labels. The defaults are neutral placeholders; the
 // application fills them from its settings.
 struct LabelSettings {
+    // The texts the build's settings name.
+    static LabelSettings fromBuildSettings(const BuildSettings& settings);
+
     // Printed after "Made in" on the serial and logistics labels.
     QString originCountry = QStringLiteral("EU");
     // The street line, then postcode, city and country code.

@@ -4,15 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include <QDateTime>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/device_type.h"
+#include "mfg_services/cloud_function_caller.h"
 #include "platform/clock.h"
 
 namespace vg {
-
-class CloudFunctionCaller;
 
 // The cloud records of calibration: asks whether a serial number was calibrated
 // ("get_device_calibration") and records one channel's calibration
@@ -22,6 +22,10 @@ class CalibrationService {
   public:
     explicit CalibrationService(CloudFunctionCaller& cloud, Clock& clock = Clock::system())
         : cloud_(cloud), clock_(clock) {}
+    // The same over a caller of its own (the application's, over HTTPS).
+    explicit CalibrationService(std::unique_ptr<CloudFunctionCaller> cloud,
+                                Clock& clock = Clock::system())
+        : ownedCloud_(std::move(cloud)), cloud_(*ownedCloud_), clock_(clock) {}
 
     // The reply payload of "get_device_calibration" for {"serial_number", "device_type"}:
     // "calibrated" (true when calibrated) and maybe "message".
@@ -50,6 +54,7 @@ class CalibrationService {
                                                     const std::optional<std::string>& method);
 
   private:
+    std::unique_ptr<CloudFunctionCaller> ownedCloud_;
     CloudFunctionCaller& cloud_;
     Clock& clock_;
 };

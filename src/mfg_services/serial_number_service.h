@@ -3,17 +3,17 @@
 #include <qcoro/qcorotask.h>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/device_type.h"
 #include "device/serial_number_for_cloud.h"
+#include "mfg_services/cloud_function_caller.h"
 #include "platform/clock.h"
 
 namespace vg {
-
-class CloudFunctionCaller;
 
 // The manufacturing tools' client of the cloud's serial-number registry: lists the serials
 // recorded for a device type, records a programmed one with who programmed it and where, and
@@ -23,6 +23,10 @@ class SerialNumberService {
   public:
     explicit SerialNumberService(CloudFunctionCaller& cloud, Clock& clock = Clock::system())
         : cloud_(cloud), clock_(clock) {}
+    // The same over a caller of its own (the application's, over HTTPS).
+    explicit SerialNumberService(std::unique_ptr<CloudFunctionCaller> cloud,
+                                 Clock& clock = Clock::system())
+        : ownedCloud_(std::move(cloud)), cloud_(*ownedCloud_), clock_(clock) {}
 
     // The signed-in user's e-mail, set by the screens that record serials (absent: nobody).
     std::optional<std::string> userEmail;
@@ -57,6 +61,7 @@ class SerialNumberService {
     // The reply's "serial_numbers" array.
     QCoro::Task<nlohmann::ordered_json> fetchRows(DeviceType deviceType, int limit);
 
+    std::unique_ptr<CloudFunctionCaller> ownedCloud_;
     CloudFunctionCaller& cloud_;
     Clock& clock_;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -27,6 +28,23 @@ QString folderOf(const QString& settingsPath, const QString& folder) {
     return QDir::cleanPath(QFileInfo(settingsPath).absoluteDir().filePath(folder));
 }
 
+QStringList linesOf(const char* text) {
+    return QString::fromUtf8(text).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// A list of texts of the settings file.
+QStringList textList(const QString& path, const QString& key, const QJsonValue& value) {
+    QStringList texts;
+    if (!value.isArray())
+        fail(path, QStringLiteral("\"%1\" must be a list of texts").arg(key));
+    for (const QJsonValue& entry : value.toArray()) {
+        if (!entry.isString())
+            fail(path, QStringLiteral("\"%1\" must be a list of texts").arg(key));
+        texts << entry.toString();
+    }
+    return texts;
+}
+
 }  // namespace
 
 BuildSettings BuildSettings::compiledIn() {
@@ -46,6 +64,10 @@ BuildSettings BuildSettings::compiledIn() {
     settings.build = QString::fromUtf8(v::build);
     settings.firmwareFolder = QString::fromUtf8(v::firmwareFolder);
     settings.bootloaderInitText = QString::fromUtf8(v::bootloaderInitText);
+    settings.toolsFolder = QString::fromUtf8(v::toolsFolder);
+    settings.originCountry = QString::fromUtf8(v::originCountry);
+    settings.makerAddressLines = linesOf(v::makerAddressLines);
+    settings.makerContactLines = linesOf(v::makerContactLines);
     return settings;
 }
 
@@ -81,9 +103,21 @@ BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
         {"preferencesFolder", &BuildSettings::preferencesFolder},
         {"firmwareFolder", &BuildSettings::firmwareFolder},
         {"bootloaderInitText", &BuildSettings::bootloaderInitText},
+        {"toolsFolder", &BuildSettings::toolsFolder},
+        {"originCountry", &BuildSettings::originCountry},
+    };
+    const std::pair<const char*, QStringList BuildSettings::*> lists[] = {
+        {"makerAddressLines", &BuildSettings::makerAddressLines},
+        {"makerContactLines", &BuildSettings::makerContactLines},
     };
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto list = std::ranges::find_if(
+            lists, [&](const auto& entry) { return it.key() == QLatin1String(entry.first); });
+        if (list != std::end(lists)) {
+            base.*(list->second) = textList(path, it.key(), it.value());
+            continue;
+        }
         const auto member = std::ranges::find_if(
             members, [&](const auto& entry) { return it.key() == QLatin1String(entry.first); });
         if (member == std::end(members))
@@ -93,7 +127,8 @@ BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
         base.*(member->second) = it.value().toString();
         if (member->second == &BuildSettings::assetsFolder ||
             member->second == &BuildSettings::preferencesFolder ||
-            member->second == &BuildSettings::firmwareFolder)
+            member->second == &BuildSettings::firmwareFolder ||
+            member->second == &BuildSettings::toolsFolder)
             base.*(member->second) = folderOf(path, base.*(member->second));
     }
     if (base.credentialStore != QLatin1String("system") &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vg {
 
@@ -8,8 +9,8 @@ namespace vg {
 // Their values come from the CMake cache when the build is configured (VG_DATABASE_URL, …;
 // empty unless given, version 2.8.0 and build 77 by default) and may be overridden for one run
 // by a JSON settings file (`vigrant --settings FILE`), which also chooses where the
-// application keeps its credentials, finds its assets and stores its preferences. No key or
-// secret is ever written into the source.
+// application keeps its credentials, finds its assets and tools and stores its preferences.
+// No key or secret is ever written into the source.
 struct BuildSettings {
     // Cloud base URLs, without a trailing slash unless noted.
     QString identityUrl;       // sign-in endpoint base ("…/identity/v1")
@@ -41,14 +42,25 @@ struct BuildSettings {
     QString firmwareFolder;
     // The text the devices' serial bootloaders expect in their INIT packet.
     QString bootloaderInitText;
+    // The folder of the external programming tools (esptool, CP210xSMT, …); empty: "tools"
+    // beside the executable.
+    QString toolsFolder;
+
+    // The maker's texts on the device labels: the country printed after "Made in", the two
+    // address lines (street; postcode, city and country code) and the two contact lines (web
+    // address; support e-mail). Neutral placeholders unless the build names them.
+    QString originCountry;
+    QStringList makerAddressLines;
+    QStringList makerContactLines;
 
     // The values the build was configured with.
     static BuildSettings compiledIn();
 
     // `base` overridden by the members of the JSON object in the file. Every member is a
-    // text; relative folders are taken relative to the file's folder. Throws
+    // text, but the maker's address and contact lines, which are lists of texts; relative
+    // folders are taken relative to the file's folder. Throws
     // std::runtime_error naming the file for an unreadable file, invalid JSON, an unknown
-    // member, a member that is no text, a credential store other than "system" and "memory",
+    // member, a member of the wrong type, a credential store other than "system" and "memory",
     // or a Bluetooth central other than "system" and "simulated".
     static BuildSettings readFile(const QString& path, BuildSettings base);
 

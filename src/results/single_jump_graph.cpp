@@ -1,5 +1,7 @@
 #include "results/single_jump_graph.h"
 
+#include "results/jump_fullscreen_dialog.h"
+
 #include <QLabel>
 #include <QLineSeries>
 #include <algorithm>
@@ -230,6 +232,10 @@ PhaseKeySet SingleJumpGraph::getAvailablePhaseKeys() const {
 
 PhaseKeySet SingleJumpGraph::getDefaultPhaseSelection() const {
     return asSet(jumpMainPhaseKeys(result_->plotAnnotations.jumpType()));
+}
+
+void SingleJumpGraph::showFullscreen(const std::function<void()>&) {
+    JumpFullscreenDialog::open(services(), result_, hideBodyWeight_, unit_, isCompact());
 }
 
 }  // namespace vg

@@ -37,6 +37,9 @@ class SingleJumpGraph : public BaseGraphWidget {
     PhaseKeySet getAvailablePhaseKeys() const override;
     // The main phases of the jump type; none for cmrj.
     PhaseKeySet getDefaultPhaseSelection() const override;
+    // Opens the jump's own fullscreen dialog (force–time with the phases and events pickers,
+    // and the loops of a CMJ) instead of the generic one.
+    void showFullscreen(const std::function<void()>& opener) override;
 
     const SingleJumpResult& result() const { return *result_; }
     bool hidesBodyWeight() const { return hideBodyWeight_; }

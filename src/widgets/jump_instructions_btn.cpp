@@ -31,6 +31,10 @@ JumpInstructionsBtn::JumpInstructionsBtn(ChoiceProvider& choice, ViewDialogHost&
                        " border: none; padding: 10px 12px; }"));
     connect(this, &QPushButton::clicked, this, &JumpInstructionsBtn::showDialog);
     connect(&choice_, &ChoiceProvider::changed, this, &JumpInstructionsBtn::follow);
+    // The label follows the interface's language.
+    connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this, [this] {
+        setText(QString::fromStdString(CloudModelsLocalizations::of()->jumpInstructionsTitle()));
+    });
     setVisible(shownFor_ == AnalysisType::jump);
 }
 

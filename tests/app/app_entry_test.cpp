@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "app/home_page.h"
+#include "shell/recording_page.h"
 #include "app/main_window.h"
 #include "support/qt_application.h"
 
@@ -26,7 +26,7 @@ TEST(AppEntry, TheSettingsFileComesFromTheArgumentsAndOthersAreIgnored) {
 void closeWhenStarted() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<MainWindow*>(widget);
-        if (window != nullptr && window->isVisible() && window->findChild<HomePage*>()) {
+        if (window != nullptr && window->isVisible() && window->findChild<RecordingPage*>()) {
             window->close();
             return;
         }

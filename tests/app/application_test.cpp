@@ -64,23 +64,38 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
         if (step.startsWith("register ") || step.startsWith("slot "))
             services << step;
     }
-    EXPECT_EQ(services.join(", "),
-              "register ForceDataContainer, register DeviceConnectionProvider, "
-              "register AuthProviderInterface, slot AfterConnectionDialogManager, "
-              "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
-              "register FavoriteMetricsProvider, register ChoiceProvider, "
-              "slot LivePogoJumpAnalysisProvider, slot CopProvider, register LocaleProvider, "
-              "slot UsbFirmwareUploader, slot FirmwareUpdateProvider, "
-              "slot LiveIsometricAnalysisProvider");
+    EXPECT_EQ(
+        services.join(", "),
+        "register ForceDataContainer, register DeviceConnectionProvider, "
+        "register AuthProviderInterface, register AfterConnectionDialogManager, "
+        "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
+        "register FavoriteMetricsProvider, register ChoiceProvider, "
+        "slot LivePogoJumpAnalysisProvider, register CopConditionsManager, slot CopProvider, "
+        "register LocaleProvider, register UsbFirmwareUploader, register FirmwareUpdateProvider, "
+        "slot LiveIsometricAnalysisProvider, register ManufacturingTools, "
+        "register SerialNumberService, register CalibrationService, "
+        "register SerialLabelPrinter");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
-    EXPECT_LT(steps.indexOf("slot LiveIsometricAnalysisProvider"), steps.indexOf("setLocale"));
+    EXPECT_LT(steps.indexOf("register SerialLabelPrinter"), steps.indexOf("setLocale"));
     EXPECT_EQ(app_->registry().registrationOrder().join(", "),
               "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
+              "AfterConnectionDialogManager, OrganisationProvider, TagsProvider, "
+              "UserSettingsProvider, FavoriteMetricsProvider, ChoiceProvider, "
+              "CopConditionsManager, LocaleProvider, "
+              "UsbFirmwareUploader, FirmwareUpdateProvider, ManufacturingTools, "
+              "SerialNumberService, CalibrationService, SerialLabelPrinter, "
+              "ApplicationLabelPrinting");
+    // The after-connection prompts are made once the firmware provider exists; the language
+    // table with the first lookup of the language; the cloud services of manufacturing on
+    // their first use.
+    EXPECT_EQ(app_->registry().creationOrder().join(", "),
+              "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
               "OrganisationProvider, TagsProvider, UserSettingsProvider, "
-              "FavoriteMetricsProvider, ChoiceProvider, LocaleProvider");
-    EXPECT_EQ(app_->registry().creationOrder(), app_->registry().registrationOrder());
+              "FavoriteMetricsProvider, ChoiceProvider, CopConditionsManager, UsbFirmwareUploader, "
+              "FirmwareUpdateProvider, AfterConnectionDialogManager, ManufacturingTools, "
+              "SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider");
     ASSERT_NE(app_->root(), nullptr);
-    EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "home_page");
+    EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "recording_page");
     saveScreenshot(app_->window().grab(), "app_window_started");
 }
 

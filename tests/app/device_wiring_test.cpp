@@ -4,7 +4,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QTemporaryDir>
+
+#include "account/safe_shared_preferences.h"
 #include "app/app_root.h"
+#include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
 #include "app/service_registry.h"
 #include "app_test_fixture.h"
@@ -13,7 +17,10 @@
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
+#include "live/cop_conditions_manager.h"
 #include "platform/recording_dialog_names.h"
+#include "support/manual_clock.h"
+#include "support/qt_application.h"
 #include "support/running_task.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
@@ -124,9 +131,34 @@ TEST_F(DeviceWiringTest, ABluetoothCableConnectsThroughTheFacadeAndTheChoiceFoll
     // The facade keeps the pick compatible with the cable through the registry's choices.
     ASSERT_TRUE(runClockUntil(
         [this] { return choice().pickedAnalysisType() == AnalysisType::isometric; }, 1s));
-    EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+    // The after-connection prompts: no image to offer in this build, so the zero dialog.
+    ASSERT_TRUE(runClockUntil(
+        [this] { return app_->dialogHost().openDialogs() == QStringList{names::zeroDevice}; }, 1s))
+        << app_->dialogHost().openDialogs().join(", ").toStdString();
     endLinks();
     EXPECT_FALSE(facade().isConnected());
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST(LiveAnalysisLookupTest, TheExamplePlaybackReadsTheBalanceTargetTimeOfTheSettings) {
+    test::qtApplication();
+    QTemporaryDir folder;
+    test::ManualClock clock;
+    SafeSharedPreferences preferences(folder.path(), clock);
+    ServiceRegistry registry;
+    LiveAnalysisLookup lookup(registry);
+    // Nothing registered: the default length.
+    EXPECT_EQ(lookup.copTestDurationSeconds(), 15);
+    auto& conditions =
+        registry.registerSingleton(QStringLiteral("CopConditionsManager"),
+                                   std::make_unique<CopConditionsManager>(preferences));
+    conditions.chosenDurationSecs(40);
+    EXPECT_EQ(lookup.copTestDurationSeconds(), 40);
 }
 
 }  // namespace

@@ -63,5 +63,24 @@ TEST(ServiceRegistry, LazyEntriesAreCreatedOnTheirFirstLookupOnlyAndDestroyedInR
                                                    "Kennel destroyed", "Dog destroyed"}));
 }
 
+TEST(ServiceRegistry, APartIsHandedOutButDestroyedOnlyWithItsOwner) {
+    struct Owner {
+        explicit Owner(Log& log) : dog(log) {}
+        Dog dog;
+    };
+    Log log;
+    {
+        ServiceRegistry registry;
+        auto owner = std::make_unique<Owner>(log);
+        Dog& dog = owner->dog;
+        registry.registerPart<Animal>("Animal", dog);
+        registry.registerSingleton("Owner", std::move(owner));
+        EXPECT_EQ(&registry.get<Animal>(), &dog);
+        EXPECT_EQ(registry.creationOrder(), (QStringList{"Animal", "Owner"}));
+        EXPECT_THROW(registry.registerPart<Animal>("Animal", dog), StateError);
+    }
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Dog created", "Dog destroyed"}));
+}
+
 }  // namespace
 }  // namespace vg

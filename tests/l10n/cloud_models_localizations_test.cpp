@@ -37,6 +37,7 @@ const std::vector<TextCase>& textCases() {
         {"refresh", &CloudModelsLocalizations::refresh, "Refresh"},
         {"required", &CloudModelsLocalizations::required, "Required"},
         {"clearAll", &CloudModelsLocalizations::clearAll, "Clear all"},
+        {"eventsPickerTitle", &CloudModelsLocalizations::eventsPickerTitle, "Events"},
         {"total", &CloudModelsLocalizations::total, "Total"},
         {"force", &CloudModelsLocalizations::force, "Force"},
         {"seconds", &CloudModelsLocalizations::seconds, "Seconds"},
@@ -321,7 +322,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(CloudModelsLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const CloudModelsLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 189u);
+    ASSERT_EQ(textCases().size(), 190u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

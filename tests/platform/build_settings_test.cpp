@@ -27,6 +27,12 @@ TEST(BuildSettings, TheBuildCarriesVersionAndBuildAndNoKeys) {
     // No firmware ships: without a folder no image is found.
     EXPECT_TRUE(settings.firmwareFolder.isEmpty());
     EXPECT_EQ(settings.bootloaderInitText, "7E2C9A4F1D6B3805");
+    EXPECT_TRUE(settings.toolsFolder.isEmpty());
+    // Neutral label texts unless the build names the maker's.
+    EXPECT_EQ(settings.originCountry, "EU");
+    EXPECT_EQ(settings.makerAddressLines,
+              (QStringList{"Example Street 1", "00100 Example City, XX"}));
+    EXPECT_EQ(settings.makerContactLines, (QStringList{"www.example.com", "support@example.com"}));
 }
 
 TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
@@ -43,7 +49,11 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
         "bluetoothCentral": "simulated",
         "assetsFolder": "assets-copy",
         "preferencesFolder": "/var/tmp/prefs",
-        "firmwareFolder": "firmware"
+        "firmwareFolder": "firmware",
+        "toolsFolder": "tools-here",
+        "originCountry": "Finland",
+        "makerAddressLines": ["Tehdaskatu 4", "00100 Helsinki, FI"],
+        "makerContactLines": ["www.maker.example", "help@maker.example"]
     })");
     const BuildSettings settings = BuildSettings::readFile(path, base);
     EXPECT_EQ(settings.databaseUrl, "http://127.0.0.1:4000/db/");
@@ -55,6 +65,10 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
     EXPECT_EQ(settings.assetsFolder, QDir(dir.path()).filePath("assets-copy"));
     EXPECT_EQ(settings.preferencesFolder, "/var/tmp/prefs");
     EXPECT_EQ(settings.firmwareFolder, QDir(dir.path()).filePath("firmware"));
+    EXPECT_EQ(settings.toolsFolder, QDir(dir.path()).filePath("tools-here"));
+    EXPECT_EQ(settings.originCountry, "Finland");
+    EXPECT_EQ(settings.makerAddressLines, (QStringList{"Tehdaskatu 4", "00100 Helsinki, FI"}));
+    EXPECT_EQ(settings.makerContactLines, (QStringList{"www.maker.example", "help@maker.example"}));
     EXPECT_EQ(settings.supportEmail, "help@example.org");
     EXPECT_EQ(settings.versionWithBuild(), "2.8.0+77");
 }
@@ -71,6 +85,9 @@ TEST(BuildSettings, BadFilesAreRefusedNamingTheFileAndTheFault) {
         {"{\"build\": 78}", "\"build\" must be a text"},
         {"{\"credentialStore\": \"plaintext\"}", "\"system\" or \"memory\""},
         {"{\"bluetoothCentral\": \"radio\"}", "\"system\" or \"simulated\""},
+        {"{\"makerAddressLines\": \"Street 1\"}", "\"makerAddressLines\" must be a list of texts"},
+        {"{\"makerContactLines\": [\"www\", 7]}", "\"makerContactLines\" must be a list of texts"},
+        {"{\"originCountry\": [\"FI\"]}", "\"originCountry\" must be a text"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;

@@ -144,12 +144,16 @@ TEST_F(GraphCardTest, AWindowSixHundredWideIsCompact) {
     EXPECT_TRUE(drawn);
 }
 
-TEST_F(GraphCardTest, ATapOpensTheGenericDialogWithTheDefaultPhasesAndAZoomableCopy) {
+TEST_F(GraphCardTest, ATapOpensTheJumpDialogAndTheGenericOneHasTheDefaultPhasesAndAZoomableCopy) {
     SingleJumpGraph* card = inlineCard();
     // Wherever the pointer is over the card, the card takes the tap, not a part of its chart.
     for (const QPoint at : {QPoint(200, 120), QPoint(210, 8), QPoint(30, 200)})
         EXPECT_EQ(window_->childAt(card->mapTo(window_.get(), at)), card);
+    // A single-jump graph opens the jump's own dialog; the generic one stays for other graphs.
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 120));
+    ASSERT_EQ(host_->openDialogs(), QStringList{"jump_fullscreen"});
+    host_->closeAllDialogs();
+    card->openGenericFullscreen();
     ASSERT_EQ(host_->openDialogs(), QStringList{"graph_fullscreen"});
     GraphFullscreenDialog* dialog = openedDialog();
     ASSERT_NE(dialog, nullptr);

@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::savingSteps())
         steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::recordingPageSteps())
+        steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::jumpResultsSteps())
+        steps.push_back(std::move(step));
     const int result = tour.run<vg::tour::TourContext>(
         context, steps, [](vg::tour::TourContext& c) -> QWidget* { return &c.app->window(); });
     // The window goes without asking again: the tour is over.

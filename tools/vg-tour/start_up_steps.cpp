@@ -50,29 +50,23 @@ QString checkRegistryInOrder(TourContext& context) {
         if (step.startsWith(QLatin1String("register ")) || step.startsWith(QLatin1String("slot ")))
             services << step.section(QLatin1Char(' '), 1);
     }
-    const QStringList table{"ForceDataContainer",
-                            "DeviceConnectionProvider",
-                            "AuthProviderInterface",
-                            "AfterConnectionDialogManager",
-                            "OrganisationProvider",
-                            "TagsProvider",
-                            "UserSettingsProvider",
-                            "FavoriteMetricsProvider",
-                            "ChoiceProvider",
-                            "LivePogoJumpAnalysisProvider",
-                            "CopProvider",
-                            "LocaleProvider",
-                            "UsbFirmwareUploader",
-                            "FirmwareUpdateProvider",
-                            "LiveIsometricAnalysisProvider"};
-    if (services != table)
+    const QStringList table{"ForceDataContainer",     "DeviceConnectionProvider",
+                            "AuthProviderInterface",  "AfterConnectionDialogManager",
+                            "OrganisationProvider",   "TagsProvider",
+                            "UserSettingsProvider",   "FavoriteMetricsProvider",
+                            "ChoiceProvider",         "LivePogoJumpAnalysisProvider",
+                            "CopConditionsManager",   "CopProvider",
+                            "LocaleProvider",         "UsbFirmwareUploader",
+                            "FirmwareUpdateProvider", "LiveIsometricAnalysisProvider"};
+    // The application's table comes first; the service side's own entries follow it.
+    if (services.mid(0, table.size()) != table)
         return QStringLiteral("the registry was built as ") + services.join(QStringLiteral(", "));
     QStringList registered;
     for (const QString& name : table) {
         if (context.app->startupSteps().contains(QStringLiteral("register ") + name))
             registered << name;
     }
-    if (context.app->registry().registrationOrder() != registered)
+    if (context.app->registry().registrationOrder().mid(0, registered.size()) != registered)
         return QStringLiteral("the registry holds ") +
                context.app->registry().registrationOrder().join(QStringLiteral(", "));
     return {};

@@ -36,6 +36,11 @@ std::vector<TourStep> startUpSteps();
 std::vector<TourStep> languageSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
 std::vector<TourStep> signInSteps();
+// The recording page: the settings dialog and its sign-in form, the unit picker, a simulated
+// plate, the five analysis tabs, the jump instructions and the menu as coach and administrator.
+std::vector<TourStep> recordingPageSteps();
+// The jump results page over the example "3 CMJ's": analysing, the jumps, jump 2 fullscreen.
+std::vector<TourStep> jumpResultsSteps();
 // The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
 std::vector<TourStep> savingSteps();
 

@@ -1,0 +1,580 @@
+#include "results/filter_metrics_dialog.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <stdexcept>
+
+#include "account/favorite_metrics_provider.h"
+#include "account/user_settings_provider.h"
+#include "core/isometric_trial.h"
+#include "core/jump_metric_table.h"
+#include "core/errors.h"
+#include "core/metric.h"
+#include "core/metric_laterality.h"
+#include "core/number_format.h"
+#include "core/single_jump_result.h"
+#include "l10n/cloud_models_localizations.h"
+#include "platform/preferences_store.h"
+#include "platform/run_detached.h"
+#include "widgets/app_theme.h"
+#include "widgets/info_icon_button.h"
+#include "widgets/material_icons.h"
+#include "widgets/untoggle_all_btn.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+
+namespace {
+
+constexpr QRgb kFilterAmber = 0xFFFFC107;
+constexpr double kFilterDimmed = 0.4;
+
+QString filterText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void setFilterOpacity(QWidget& widget, double opacity) {
+    auto* effect = new QGraphicsOpacityEffect(&widget);
+    effect->setOpacity(opacity);
+    widget.setGraphicsEffect(effect);
+}
+
+std::optional<QJsonObject> readExpansionEntry(PreferencesStore& store) {
+    const std::optional<QString> text =
+        store.getString(QString::fromLatin1(expandedMetricGroupsKey));
+    if (!text)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw std::runtime_error("unreadable open metric groups");
+    return document.object();
+}
+
+}  // namespace
+
+std::string metricGroupsContextKey(AnalysisType type, JumpType jumpType, Stance stance) {
+    const std::string stanceWord = toString(stance);
+    switch (type) {
+        case AnalysisType::isometric:
+            return "isometric_" + stanceWord;
+        case AnalysisType::jump:
+            return "jump_" + toJson(jumpType) + "_" + stanceWord;
+        default:
+            return name(type) + "_" + stanceWord;
+    }
+}
+
+std::optional<bool> loadMetricGroupExpansion(PreferencesStore& store, const std::string& context,
+                                             const std::string& groupName) {
+    try {
+        const std::optional<QJsonObject> entry = readExpansionEntry(store);
+        if (!entry)
+            return std::nullopt;
+        const QJsonArray names = entry->value(filterText(context)).toArray();
+        return names.contains(QJsonValue(filterText(groupName)));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void saveMetricGroupExpansion(PreferencesStore& store, const std::string& context,
+                              const std::string& groupName, bool open) {
+    try {
+        QJsonObject entry = readExpansionEntry(store).value_or(QJsonObject());
+        QJsonArray names;
+        bool present = false;
+        for (const QJsonValue& value : entry.value(filterText(context)).toArray()) {
+            if (value.toString() == filterText(groupName)) {
+                present = true;
+                if (!open)
+                    continue;
+            }
+            if (!names.contains(value))
+                names.append(value);
+        }
+        if (open && !present)
+            names.append(filterText(groupName));
+        entry.insert(filterText(context), names);
+        store.setString(QString::fromLatin1(expandedMetricGroupsKey),
+                        QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
+    } catch (const std::exception&) {
+        // The open groups are a convenience: a failed write keeps the dialog as it is.
+    }
+}
+
+void sortFilterRows(std::vector<ConsolidatedMetric>& rows) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ConsolidatedMetric& a, const ConsolidatedMetric& b) {
+                         const bool aMissing = a.hasNullValues();
+                         const bool bMissing = b.hasNullValues();
+                         if (aMissing != bMissing)
+                             return !aMissing;
+                         // std::string compares bytes; UTF-16 code-unit order is kept for
+                         // every text the definitions hold (no characters beyond the BMP).
+                         return QString::fromStdString(a.displayName()) <
+                                QString::fromStdString(b.displayName());
+                     });
+}
+
+QString ConsolidatedMetricRow::cellText(const Metric* metric, bool isSI, AsymmetryFormula formula) {
+    static const QString dash = QStringLiteral("\u2014");
+    if (!metric)
+        return dash;
+    if (metric->key == "leg_stance")
+        return filterText(metric->valueToString());
+    if (metric->valueString && !metric->valueString->empty())
+        return filterText(*metric->valueString);
+    std::optional<double> value = metric->convertedValue();
+    if (!value)
+        return dash;
+    if (isSI) {
+        value = convertSymmetryIndex(value, formula);
+        if (!value)
+            return dash;
+    }
+    return filterText(formatFixed(*value, static_cast<int>(metric->decimalRepresentation())));
+}
+
+ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, bool isFavourite,
+                                             const QString& searchQuery, bool withValues,
+                                             bool showLateralityColumns, AsymmetryFormula formula,
+                                             Clock& clock,
+                                             std::function<void(const std::string&)> onToggle,
+                                             QWidget* parent)
+    : QFrame(parent),
+      key_(metricRowKey(metric)),
+      favourite_(isFavourite),
+      matches_(metricNameMatchesSearch(filterText(metric.displayName()), searchQuery)),
+      onToggle_(std::move(onToggle)) {
+    setObjectName(QStringLiteral("filter_row_") + filterText(key_));
+    setCursor(Qt::PointingHandCursor);
+    const bool searching = !searchQuery.trimmed().isEmpty() || !searchQuery.isEmpty();
+    if (searching && matches_)
+        setStyleSheet(QStringLiteral("#%1 { background: rgba(86,206,240,30); border-radius: 6px; }")
+                          .arg(objectName()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 3, 8, 3);
+    row->setSpacing(6);
+    auto* star = new QLabel;
+    star->setObjectName(QStringLiteral("filter_star"));
+    star->setPixmap(MaterialIcons::pixmap(
+        isFavourite ? QStringLiteral("star") : QStringLiteral("star_border"), 18,
+        isFavourite ? QColor::fromRgba(kFilterAmber) : QColor(255, 255, 255, 90)));
+    row->addWidget(star);
+    auto* name = new QLabel(filterText(metric.displayName()));
+    name->setObjectName(QStringLiteral("filter_name"));
+    name->setFont(AppTheme::font(13, isFavourite ? 400 : 300));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setToolTip(filterText(metric.displayName() + ":\n" + metricRowExplanation(metric)));
+    row->addWidget(name, 150);
+    const bool dimmed = searching && !matches_;
+    if (dimmed)
+        setFilterOpacity(*name, kFilterDimmed);
+    if (withValues) {
+        auto addCell = [&](const Metric* variant, bool lateral, bool isSI) {
+            auto* cell = new QWidget;
+            auto* cellRow = new QHBoxLayout(cell);
+            cellRow->setContentsMargins(0, 0, 0, 0);
+            cellRow->setSpacing(3);
+            auto* value = new QLabel(cellText(variant, isSI, formula));
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            value->setFont(AppTheme::font(12));
+            value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            cellRow->addWidget(value, 1);
+            // The unit at 55 % of the value, only beside a number.
+            const bool number = variant && variant->key != "leg_stance" &&
+                                !(variant->valueString && !variant->valueString->empty()) &&
+                                value->text() != QStringLiteral("\u2014");
+            if (number && !variant->unit().empty()) {
+                auto* unit = new QLabel(filterText(variant->unit()));
+                unit->setFont(AppTheme::font(10));
+                unit->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140);"));
+                cellRow->addWidget(unit);
+            }
+            values_.push_back(value);
+            row->addWidget(cell, isSI ? 60 : lateral ? 70 : 85);
+            const double opacity = dimmed ? kFilterDimmed : lateral || isSI ? 0.7 : 1.0;
+            if (opacity < 1.0)
+                setFilterOpacity(*cell, opacity);
+        };
+        addCell(metric.base, false, false);
+        if (showLateralityColumns) {
+            addCell(metric.left, true, false);
+            addCell(metric.right, true, false);
+            addCell(metric.symmetryIndex, false, true);
+        }
+    }
+    row->addWidget(new InfoIconButton(filterText(metricRowExplanation(metric)), clock));
+}
+
+QStringList ConsolidatedMetricRow::valueTexts() const {
+    QStringList texts;
+    for (const QLabel* label : values_)
+        texts << label->text();
+    return texts;
+}
+
+void ConsolidatedMetricRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !key_.empty() && onToggle_)
+        onToggle_(key_);
+}
+
+MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing,
+                                           std::optional<int> matches, bool highlighted,
+                                           bool expanded, QWidget* body,
+                                           std::function<void(bool)> onExpansion, QWidget* parent)
+    : QFrame(parent), expanded_(expanded), body_(body), onExpansion_(std::move(onExpansion)) {
+    setObjectName(QStringLiteral("metric_group"));
+    setStyleSheet(
+        QStringLiteral("#metric_group { background: %1; border: %2px solid %3; "
+                       "border-radius: 8px; }")
+            .arg(highlighted ? QStringLiteral("rgba(86,206,240,25)") : QStringLiteral("#2C3744"),
+                 highlighted ? QStringLiteral("1.5") : QStringLiteral("1"),
+                 highlighted ? QStringLiteral("#56CEF0") : QStringLiteral("rgba(255,255,255,30)")));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 4, 8, 4);
+    column->setSpacing(2);
+    auto* headerRow = new QHBoxLayout;
+    header_ = new QToolButton;
+    header_->setObjectName(QStringLiteral("metric_group_header"));
+    QString title = name;
+    if (matches)
+        title += QStringLiteral("  (%1 %2)")
+                     .arg(*matches)
+                     .arg(filterText(*matches == 1
+                                         ? CloudModelsLocalizations::of()->metricGroupMatch()
+                                         : CloudModelsLocalizations::of()->metricGroupMatches()));
+    // A "&" in a group name is text, not a shortcut mark.
+    header_->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    header_->setAutoRaise(true);
+    header_->setFont(AppTheme::font(14, 600));
+    header_->setCursor(Qt::PointingHandCursor);
+    trailing_ = new QLabel(trailing);
+    trailing_->setObjectName(QStringLiteral("metric_group_counts"));
+    trailing_->setFont(AppTheme::font(12));
+    trailing_->setStyleSheet(highlighted ? QStringLiteral("color: #56CEF0;")
+                                         : QStringLiteral("color: rgba(255,255,255,150);"));
+    headerRow->addWidget(header_, 1, Qt::AlignLeft);
+    headerRow->addWidget(trailing_);
+    column->addLayout(headerRow);
+    column->addWidget(body_);
+    connect(header_, &QToolButton::clicked, this, [this] {
+        setExpanded(!expanded_);
+        if (onExpansion_)
+            onExpansion_(expanded_);
+    });
+    setExpanded(expanded_);
+}
+
+QString MetricGroupAccordion::title() const {
+    return QString(header_->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QString MetricGroupAccordion::trailingText() const {
+    return trailing_->text();
+}
+
+void MetricGroupAccordion::setExpanded(bool expanded) {
+    expanded_ = expanded;
+    header_->setIcon(MaterialIcons::icon(
+        expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 18, Qt::white));
+    body_->setVisible(expanded);
+}
+
+FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
+                                         AnalysisType analysisType, MetricsSubject subject,
+                                         std::optional<JumpType> givenJumpType,
+                                         std::optional<Stance> givenStance, QWidget* parent)
+    : QFrame(parent),
+      services_(services),
+      analysisType_(analysisType),
+      subject_(std::move(subject)),
+      givenJumpType_(givenJumpType),
+      givenStance_(givenStance) {
+    if (analysisType != AnalysisType::jump && analysisType != AnalysisType::isometric)
+        throw ArgumentError("Invalid analysis type: " + toString(analysisType) +
+                                    ". Expected AnalysisType.isometric or AnalysisType.jump.");
+    if (analysisType == AnalysisType::jump && !subject_.jump)
+        emptyJumpTable_ = std::make_unique<JumpMetricTable>(effectiveJumpType(), effectiveStance());
+    setObjectName(QStringLiteral("filter_metrics_dialog"));
+    setStyleSheet(
+        QStringLiteral("#filter_metrics_dialog { background: #252F39; border-radius: "
+                       "12px; }"));
+    setMaximumWidth(widthLimit);
+    const auto texts = CloudModelsLocalizations::of();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 10, 12, 16);
+    column->setSpacing(10);
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    auto* close = new QToolButton;
+    close->setObjectName(QStringLiteral("FilterMetricsCloseButton"));
+    close->setIcon(MaterialIcons::icon(QStringLiteral("close"), 20, Qt::white));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this,
+            [this] { services_.dialogs.closeDialog(QString::fromLatin1(dialogName)); });
+    top->addWidget(close);
+    column->addLayout(top);
+
+    auto* head = new QHBoxLayout;
+    auto* prefix = new QLabel(filterText(texts->metricsTableTogglePrefix()));
+    auto* star = new QLabel;
+    star->setPixmap(
+        MaterialIcons::pixmap(QStringLiteral("star"), 16, QColor::fromRgba(kFilterAmber)));
+    auto* suffix = new QLabel(filterText(texts->metricsTableToggleSuffix()));
+    head->addWidget(prefix);
+    head->addWidget(star);
+    head->addWidget(suffix);
+    head->addStretch(1);
+    head->addWidget(new UntoggleAllBtn(analysisType_, effectiveJumpType(), effectiveStance(),
+                                       services_.favourites));
+    column->addLayout(head);
+
+    auto* searchRow = new QHBoxLayout;
+    search_ = new QLineEdit;
+    search_->setObjectName(QStringLiteral("filter_search"));
+    search_->setPlaceholderText(filterText(texts->searchMetricsHint()));
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 16, Qt::white),
+                       QLineEdit::LeadingPosition);
+    clearSearch_ = new QToolButton;
+    clearSearch_->setObjectName(QStringLiteral("filter_search_clear"));
+    clearSearch_->setIcon(MaterialIcons::icon(QStringLiteral("close"), 16, Qt::white));
+    clearSearch_->setAutoRaise(true);
+    clearSearch_->hide();
+    connect(clearSearch_, &QToolButton::clicked, this, [this] { setSearch(QString()); });
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        searchQuery_ = text.toLower();
+        clearSearch_->setVisible(!text.isEmpty());
+        rebuildList();
+    });
+    searchRow->addWidget(search_, 1);
+    searchRow->addWidget(clearSearch_);
+    column->addLayout(searchRow);
+
+    auto* chip = new QLabel(contextChipText());
+    chip->setObjectName(QStringLiteral("filter_context_chip"));
+    chip->setStyleSheet(
+        QStringLiteral("background: #354150; border-radius: 10px; padding: 3px 10px;"));
+    column->addWidget(chip, 0, Qt::AlignLeft);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    listContent_ = new QWidget;
+    list_ = new QVBoxLayout(listContent_);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(6);
+    scroll->setWidget(listContent_);
+    column->addWidget(scroll, 1);
+
+    connect(&services_.favourites, &FavoriteMetricsProvider::changed, this,
+            &FilterMetricsDialog::rebuildList);
+    rebuildList();
+}
+
+FilterMetricsDialog::~FilterMetricsDialog() = default;
+
+JumpType FilterMetricsDialog::effectiveJumpType() const {
+    if (subject_.jump)
+        return subject_.jump->plotAnnotations.jumpType();
+    return givenJumpType_.value_or(JumpType::cmj);
+}
+
+Stance FilterMetricsDialog::effectiveStance() const {
+    if (subject_.jump)
+        return subject_.jump->stance();
+    if (subject_.trial)
+        return subject_.trial->stance;
+    return givenStance_.value_or(Stance::DUAL);
+}
+
+bool FilterMetricsDialog::showLateralityColumns() const {
+    if (subject_.jump || subject_.trial)
+        return subject_.showLateralityColumns();
+    return effectiveStance() == Stance::DUAL;
+}
+
+std::string FilterMetricsDialog::contextKey() const {
+    return metricGroupsContextKey(analysisType_, effectiveJumpType(), effectiveStance());
+}
+
+QString FilterMetricsDialog::contextChipText() const {
+    const auto texts = CloudModelsLocalizations::of();
+    const Stance stance = effectiveStance();
+    if (analysisType_ == AnalysisType::isometric) {
+        QString text = filterText(texts->isometricMetricsDialogTitle());
+        if (subject_.trial && stance == Stance::LEFT)
+            text += QStringLiteral(" - Left");
+        else if (subject_.trial && stance == Stance::RIGHT)
+            text += QStringLiteral(" - Right");
+        return text;
+    }
+    QString text = filterText(toJson(effectiveJumpType())).toUpper();
+    if (stance != Stance::DUAL)
+        text += QStringLiteral(" - ") + filterText(texts->singleLegJumpLabel());
+    return text;
+}
+
+const MetricTable& FilterMetricsDialog::table() const {
+    if (subject_.jump)
+        return subject_.jump->metricTable;
+    if (subject_.trial)
+        return std::as_const(*subject_.trial).chosenMetrics();
+    return *emptyJumpTable_;
+}
+
+MetricKeyList FilterMetricsDialog::favouriteKeys() const {
+    if (analysisType_ == AnalysisType::isometric)
+        return services_.favourites.selectedIsometricMetrics().selectedIsometricMetrics;
+    return services_.favourites.jumpMetrics(effectiveJumpType(), effectiveStance());
+}
+
+void FilterMetricsDialog::toggle(const std::string& key) {
+    if (analysisType_ == AnalysisType::isometric)
+        services_.favourites.toggleSelectedIsometricMetric(key);
+    else
+        services_.favourites.toggleSelectedJumpMetric(key, effectiveJumpType(), effectiveStance());
+}
+
+void FilterMetricsDialog::setSearch(const QString& text) {
+    search_->setText(text);
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> FilterMetricsDialog::listedGroups()
+    const {
+    return listed_;
+}
+
+void FilterMetricsDialog::rebuildList() {
+    for (MetricGroupAccordion* accordion : accordions_)
+        accordion->deleteLater();
+    for (MetricGroupAccordion* accordion : accordions_)
+        accordion->hide();
+    accordions_.clear();
+    rows_.clear();
+    listed_.clear();
+    while (QLayoutItem* item = list_->takeAt(0))
+        delete item;
+
+    const auto texts = CloudModelsLocalizations::of();
+    const MetricTable& metricTable = table();
+    const MetricKeyList favourites = favouriteKeys();
+    const bool laterality = showLateralityColumns();
+    const bool withValues = subject_.jump || subject_.trial;
+    const AsymmetryFormula formula = services_.settings.asymmetryFormula();
+    const std::vector<ConsolidatedMetric> all = consolidateMetrics(metricTable.getAllMetrics());
+    const std::string context = contextKey();
+
+    for (const MetricGroup& group : metricTable.metricGroups()) {
+        std::vector<ConsolidatedMetric> rows;
+        for (const ConsolidatedMetric& metric : all)
+            if (metricRowGroupKey(metric) == group.key)
+                rows.push_back(metric);
+        if (rows.empty())
+            continue;
+        sortFilterRows(rows);
+
+        auto* body = new QWidget;
+        auto* bodyColumn = new QVBoxLayout(body);
+        bodyColumn->setContentsMargins(0, 0, 0, 0);
+        bodyColumn->setSpacing(1);
+        auto* header = new QWidget;
+        auto* headerRow = new QHBoxLayout(header);
+        headerRow->setContentsMargins(8, 0, 8, 0);
+        headerRow->addSpacing(24);
+        headerRow->addStretch(150);
+        QStringList labels;
+        if (laterality) {
+            labels << filterText(texts->total()) << filterText(texts->stanceLeftLabel())
+                   << filterText(texts->stanceRightLabel()) << asymmetryColumnLabel(formula);
+        } else {
+            const Stance stance = effectiveStance();
+            labels << filterText(stance == Stance::LEFT    ? texts->stanceLeftLabel()
+                                 : stance == Stance::RIGHT ? texts->stanceRightLabel()
+                                                           : texts->total());
+        }
+        const int shares[] = {85, 70, 70, 60};
+        for (int i = 0; withValues && i < labels.size(); ++i) {
+            auto* label = new QLabel(labels[i]);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setFont(AppTheme::font(11, 600));
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            headerRow->addWidget(label, shares[i]);
+        }
+        headerRow->addSpacing(24);
+        bodyColumn->addWidget(header);
+
+        int matches = 0;
+        int favouriteCount = 0;
+        std::vector<std::string> keys;
+        for (const ConsolidatedMetric& metric : rows) {
+            const std::string key = metricRowKey(metric);
+            keys.push_back(key);
+            const bool isFavourite =
+                std::find(favourites.begin(), favourites.end(), key) != favourites.end();
+            favouriteCount += isFavourite ? 1 : 0;
+            auto* row = new ConsolidatedMetricRow(metric, isFavourite, searchQuery_, withValues,
+                                                  laterality, formula, services_.clock,
+                                                  [this](const std::string& k) { toggle(k); });
+            matches += row->matchesSearch() ? 1 : 0;
+            rows_.push_back(row);
+            bodyColumn->addWidget(row);
+        }
+        const bool searching = !searchQuery_.isEmpty();
+        const bool highlighted = searching && matches > 0;
+        const QString trailing = QStringLiteral("%1 %2 \u00B7 %3 %4")
+                                     .arg(favouriteCount)
+                                     .arg(filterText(texts->metricGroupToggled()))
+                                     .arg(rows.size())
+                                     .arg(filterText(texts->metricGroupTotal()));
+        // The open state: read once per dialog, then kept across rebuilds.
+        auto known = expanded_.find(group.name);
+        if (known == expanded_.end())
+            known = expanded_
+                        .emplace(group.name, loadMetricGroupExpansion(services_.preferences,
+                                                                      context, group.name)
+                                                 .value_or(false))
+                        .first;
+        const std::string groupName = group.name;
+        auto* accordion = new MetricGroupAccordion(
+            filterText(group.name), trailing, highlighted ? std::optional(matches) : std::nullopt,
+            highlighted, known->second, body, [this, context, groupName](bool open) {
+                expanded_[groupName] = open;
+                saveMetricGroupExpansion(services_.preferences, context, groupName, open);
+            });
+        accordions_.push_back(accordion);
+        listed_.emplace_back(group.name, keys);
+        list_->addWidget(accordion);
+    }
+    list_->addStretch(1);
+}
+
+void openFilterMetricsDialog(const JumpResultsServices& services, const MetricsSubject& subject) {
+    ViewDialogHost* dialogs = &services.dialogs;
+    const AnalysisType type = subject.trial ? AnalysisType::isometric : AnalysisType::jump;
+    DialogRequest request{QString::fromLatin1(FilterMetricsDialog::dialogName),
+                          [services, subject, type]() -> QWidget* {
+                              return new FilterMetricsDialog(services, type, subject);
+                          },
+                          true, QMargins(32, 32, 32, 32)};
+    runDetached(
+        [](ViewDialogHost* host, DialogRequest request) -> QCoro::Task<> {
+            co_await host->openWidgetDialog(std::move(request));
+        }(dialogs, std::move(request)),
+        "FilterMetricsDialog", "Metric filter");
+}
+
+}  // namespace vg

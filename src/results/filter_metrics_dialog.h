@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/consolidated_metric.h"
+#include "core/selected_metrics.h"
+#include "core/shared_enums.h"
+#include "results/jump_results_services.h"
+#include "results/metric_rows.h"
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vg {
+
+class FavoriteMetricsProvider;
+class JumpMetricTable;
+class MetricTable;
+class PreferencesStore;
+class UserSettingsProvider;
+
+// The preferences entry of the open metric groups: a JSON object of context keys, each with
+// the display names of the groups open there.
+inline constexpr const char* expandedMetricGroupsKey = "expandedMetricGroupsKey";
+
+// The context key of a filter dialog: "jump_sj_Left", "isometric_Dual", …
+std::string metricGroupsContextKey(AnalysisType type, JumpType jumpType, Stance stance);
+// Whether the group is stored as open in that context; none when the entry is absent, false
+// when it cannot be read.
+std::optional<bool> loadMetricGroupExpansion(PreferencesStore& store, const std::string& context,
+                                             const std::string& groupName);
+// Adds (open) or removes the group in the context's list and writes the entry back at once,
+// so that quick changes of several groups all survive; failures are ignored.
+void saveMetricGroupExpansion(PreferencesStore& store, const std::string& context,
+                              const std::string& groupName, bool open);
+// The rows of a group in dialog order: complete metrics before those with missing values,
+// each part by display name in code-unit order.
+void sortFilterRows(std::vector<ConsolidatedMetric>& rows);
+
+// One consolidated metric of the dialog: star, name, the result's values and an info button;
+// a tap anywhere toggles the favourite. Dimmed to 40 % when a search does not match it.
+class ConsolidatedMetricRow : public QFrame {
+    Q_OBJECT
+
+  public:
+    ConsolidatedMetricRow(const ConsolidatedMetric& metric, bool isFavourite,
+                          const QString& searchQuery, bool withValues, bool showLateralityColumns,
+                          AsymmetryFormula formula, Clock& clock,
+                          std::function<void(const std::string&)> onToggle,
+                          QWidget* parent = nullptr);
+
+    bool isFavourite() const { return favourite_; }
+    bool matchesSearch() const { return matches_; }
+    QStringList valueTexts() const;
+
+    // "—" for an absent metric or value, a text metric's text, else the number (asymmetry
+    // converted to the formula) with the metric's decimals.
+    static QString cellText(const Metric* metric, bool isSI, AsymmetryFormula formula);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    std::string key_;
+    bool favourite_;
+    bool matches_;
+    std::vector<QLabel*> values_;
+    std::function<void(const std::string&)> onToggle_;
+};
+
+// A collapsible metric group: its name (with the number of search matches), the counts of
+// favourites and metrics, and when open a column header and one row per metric. Its open
+// state is remembered per context in the preferences.
+class MetricGroupAccordion : public QFrame {
+    Q_OBJECT
+
+  public:
+    MetricGroupAccordion(QString name, QString trailing, std::optional<int> matches,
+                         bool highlighted, bool expanded, QWidget* body,
+                         std::function<void(bool)> onExpansion, QWidget* parent = nullptr);
+
+    bool isExpanded() const { return expanded_; }
+    QString title() const;
+    QString trailingText() const;
+    void setExpanded(bool expanded);
+
+  private:
+    bool expanded_;
+    QToolButton* header_;
+    QLabel* trailing_;
+    QWidget* body_;
+    std::function<void(bool)> onExpansion_;
+};
+
+// Where the user chooses the favourite metrics of a jump or an isometric trial: every metric
+// of the result by group, with stars, values, a search and a clear-all button. Every star is
+// stored at once by the favourites provider; the dialog follows its changes.
+class FilterMetricsDialog : public QFrame {
+    Q_OBJECT
+
+  public:
+    static constexpr const char* dialogName = "filter_metrics";
+    static constexpr int widthLimit = 1100;
+
+    // `givenJumpType` and `givenStance` stand in when there is no result. Throws
+    // std::invalid_argument for an analysis type other than jump and isometric.
+    FilterMetricsDialog(const JumpResultsServices& services, AnalysisType analysisType,
+                        MetricsSubject subject, std::optional<JumpType> givenJumpType = {},
+                        std::optional<Stance> givenStance = {}, QWidget* parent = nullptr);
+    ~FilterMetricsDialog() override;
+
+    JumpType effectiveJumpType() const;
+    Stance effectiveStance() const;
+    bool showLateralityColumns() const;
+    std::string contextKey() const;
+    QString contextChipText() const;
+
+    void setSearch(const QString& text);
+    QLineEdit* searchField() const { return search_; }
+    std::vector<MetricGroupAccordion*> accordions() const { return accordions_; }
+    std::vector<ConsolidatedMetricRow*> rows() const { return rows_; }
+    // The groups as listed: display name and the row keys in order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> listedGroups() const;
+
+  private:
+    void rebuildList();
+    MetricKeyList favouriteKeys() const;
+    const MetricTable& table() const;
+    void toggle(const std::string& key);
+
+    JumpResultsServices services_;
+    AnalysisType analysisType_;
+    MetricsSubject subject_;
+    std::optional<JumpType> givenJumpType_;
+    std::optional<Stance> givenStance_;
+    std::unique_ptr<JumpMetricTable> emptyJumpTable_;
+    QString searchQuery_;
+    std::map<std::string, bool> expanded_;
+    QLineEdit* search_ = nullptr;
+    QToolButton* clearSearch_ = nullptr;
+    QVBoxLayout* list_ = nullptr;
+    QWidget* listContent_ = nullptr;
+    std::vector<MetricGroupAccordion*> accordions_;
+    std::vector<ConsolidatedMetricRow*> rows_;
+    std::vector<std::pair<std::string, std::vector<std::string>>> listed_;
+};
+
+// Opens the dialog for the result through the dialog host (a click outside closes it).
+void openFilterMetricsDialog(const JumpResultsServices& services, const MetricsSubject& subject);
+
+}  // namespace vg

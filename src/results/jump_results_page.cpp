@@ -1,0 +1,264 @@
+#include "results/jump_results_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "l10n/app_localizations.h"
+#include "results/jump_analysis_result_view.h"
+#include "results/jump_type_override.h"
+#include "widgets/app_theme.h"
+#include "widgets/material_icons.h"
+#include "widgets/tags_for_all.h"
+
+namespace vg {
+
+namespace {
+
+QString pageText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::vector<ResultTrial*> pageTrials(const JumpResultsSource& source) {
+    std::vector<ResultTrial*> trials;
+    for (const auto& jump : source.jumpResults())
+        if (jump)
+            trials.push_back(jump.get());
+    return trials;
+}
+
+QPushButton* pageHeaderButton(const QString& name, const QString& text) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setFixedHeight(50);
+    button->setFont(AppTheme::font(13, 500));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+}  // namespace
+
+JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
+                                           const JumpResultsOpeners& openers, QWidget* parent)
+    : QWidget(parent), services_(services) {
+    setObjectName(QStringLiteral("jump_results_header"));
+    const auto texts = AppLocalizations::of();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    back_ = pageHeaderButton(QStringLiteral("back_button"), pageText(texts->back()));
+    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 12, Qt::white));
+    back_->setIconSize(QSize(12, 12));
+    back_->setFlat(true);
+    auto popToFirst = openers.popToFirstRoute;
+    connect(back_, &QPushButton::clicked, this, [popToFirst] {
+        if (popToFirst)
+            popToFirst();
+    });
+    row->addWidget(back_);
+    row->addStretch(1);
+
+    title_ = new QLabel(pageText(texts->jumpResults()));
+    title_->setObjectName(QStringLiteral("jump_results_title"));
+    title_->setFont(AppTheme::font(20, 500));
+    row->addWidget(title_);
+    row->addStretch(1);
+
+    JumpResultsSource* source = &services_.source;
+    tagsForAll_ = new TagsForAllButton(services_.tags, services_.preferences, pageTrials(*source),
+                                       [source] { source->notifyRecordsChanged(); });
+    row->addWidget(tagsForAll_);
+    compare_ = new CompareButton(
+        source->comparisonMode(), [source] { source->toggleComparisonMode(); },
+        static_cast<int>(source->jumpResults().size()), 2);
+    row->addWidget(compare_);
+    save_ = pageHeaderButton(QStringLiteral("save_data_button"), pageText(texts->saveData()));
+    save_->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #56CEF0; color: white; border: none; border-radius: 6px; "
+        "padding: 0 16px; } QPushButton:disabled { color: rgba(255,255,255,110); }"));
+    auto openSaving = openers.openSaving;
+    connect(save_, &QPushButton::clicked, this, [openSaving] {
+        if (openSaving)
+            openSaving();
+    });
+    row->addWidget(save_);
+
+    connect(source, &JumpResultsSource::changed, this, &JumpResultsTopHeader::refresh);
+    refresh();
+}
+
+void JumpResultsTopHeader::refresh() {
+    const JumpResultsSource& source = services_.source;
+    tagsForAll_->setTrials(pageTrials(source));
+    compare_->setState(source.comparisonMode(), static_cast<int>(source.jumpResults().size()));
+    save_->setEnabled(!source.isAnalysingFullDataset() && source.hasDataToSave());
+}
+
+JumpResultsPage::JumpResultsPage(JumpResultsServices services, JumpResultsOpeners openers,
+                                 QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      openers_(std::move(openers)),
+      column_(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("jump_results_page"));
+    column_->setContentsMargins(0, 0, 0, 0);
+    connect(&services_.source, &JumpResultsSource::changed, this, &JumpResultsPage::rebuild,
+            Qt::QueuedConnection);
+    rebuild();
+    // The opening steps wait for the first frame.
+    QTimer::singleShot(0, this, [this] {
+        resetComparisonMode();
+        setupComparisonListener();
+    });
+}
+
+JumpResultsPage::~JumpResultsPage() {
+    disconnect(comparisonConnection_);
+}
+
+void JumpResultsPage::resetComparisonMode() {
+    JumpResultsSource& source = services_.source;
+    source.clearComparisonSelection();
+    if (source.comparisonMode())
+        source.toggleComparisonMode();
+}
+
+void JumpResultsPage::setupComparisonListener() {
+    disconnect(comparisonConnection_);
+    comparisonConnection_ =
+        connect(&services_.source, &JumpResultsSource::comparisonReady, this,
+                [this](const std::vector<std::shared_ptr<SingleJumpResult>>& jumps) {
+                    if (jumps.size() != 2 || !openers_.openComparison)
+                        return;
+                    QPointer<JumpResultsPage> page(this);
+                    openers_.openComparison(jumps[0], jumps[1], [page] {
+                        if (page)
+                            page->resetComparisonMode();
+                    });
+                });
+}
+
+void JumpResultsPage::rebuild() {
+    const bool analysing = services_.source.isAnalysingFullDataset();
+    if (built_ && analysing == analysingShown_) {
+        rebuildBanner();
+        return;
+    }
+    built_ = true;
+    analysingShown_ = analysing;
+    if (body_ != nullptr) {
+        body_->hide();
+        body_->deleteLater();
+    }
+    header_ = nullptr;
+    analysing_ = nullptr;
+    banner_ = nullptr;
+    bannerSlot_ = nullptr;
+    resultView_ = nullptr;
+
+    const int margin = this->margin();
+    contentLayout_ = nullptr;
+    body_ = new QWidget;
+    auto* outer = new QVBoxLayout(body_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    column_->addWidget(body_);
+
+    if (analysing) {
+        analysing_ = new QWidget;
+        analysing_->setObjectName(QStringLiteral("is_analysing_view"));
+        auto* layout = new QVBoxLayout(analysing_);
+        layout->setContentsMargins(margin, margin, margin, margin);
+        contentLayout_ = layout;
+        header_ = new JumpResultsTopHeader(services_, openers_);
+        layout->addWidget(header_);
+        layout->addStretch(1);
+        auto* text = new QLabel(pageText(AppLocalizations::of()->analysing()));
+        text->setObjectName(QStringLiteral("analysing_text"));
+        text->setFont(AppTheme::font(16, 500));
+        layout->addWidget(text, 0, Qt::AlignHCenter);
+        layout->addSpacing(10);
+        auto* ring = new QProgressBar;
+        ring->setObjectName(QStringLiteral("analysing_progress"));
+        ring->setRange(0, 0);
+        ring->setTextVisible(false);
+        ring->setFixedSize(80, 6);
+        layout->addWidget(ring, 0, Qt::AlignHCenter);
+        layout->addStretch(1);
+        outer->addWidget(analysing_);
+        return;
+    }
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("jump_results_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* centre = new QWidget;
+    auto* centreRow = new QHBoxLayout(centre);
+    centreRow->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("jump_results_content"));
+    content->setMaximumWidth(maximumBodyWidth);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(margin, margin, margin, margin);
+    contentLayout_ = column;
+    column->setSpacing(0);
+    column->addSpacing(16);
+    header_ = new JumpResultsTopHeader(services_, openers_);
+    column->addWidget(header_);
+    column->addSpacing(16);
+    bannerSlot_ = new QWidget;
+    auto* bannerLayout = new QVBoxLayout(bannerSlot_);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bannerSlot_);
+    resultView_ = new JumpAnalysisResultView(services_);
+    column->addWidget(resultView_);
+    column->addStretch(1);
+    centreRow->addWidget(content, 1, Qt::AlignTop);
+    scroll->setWidget(centre);
+    outer->addWidget(scroll);
+    rebuildBanner();
+}
+
+int JumpResultsPage::margin() const {
+    return width() > 0 && width() < compactBelow ? 9 : 16;
+}
+
+void JumpResultsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (contentLayout_ != nullptr) {
+        const int m = margin();
+        contentLayout_->setContentsMargins(m, m, m, m);
+    }
+}
+
+void JumpResultsPage::rebuildBanner() {
+    if (bannerSlot_ == nullptr)
+        return;
+    QLayout* layout = bannerSlot_->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    banner_ = nullptr;
+    const JumpResultsSource::Jump jump = services_.source.chosenPlateResults();
+    if (!jump || !JumpTypeOverride::isShownFor(*jump))
+        return;
+    banner_ = new JumpTypeOverride(jump, services_.source, &services_.dialogs);
+    layout->addWidget(banner_);
+    static_cast<QVBoxLayout*>(layout)->addSpacing(16);
+}
+
+std::function<QWidget*()> jumpResultsPageFactory(JumpResultsServices services,
+                                                 JumpResultsOpeners openers) {
+    return [services, openers]() -> QWidget* { return new JumpResultsPage(services, openers); };
+}
+
+}  // namespace vg

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QVariantAnimation;
+class QLineEdit;
+class QToolButton;
+
+namespace vg {
+
+class AuthProviderInterface;
+class BusyIndicator;
+class CrashReporter;
+class OvButton;
+
+// The sign-in form: e-mail, password (hidden until the eye is pressed) and "Sign in", which a
+// spinner replaces while the session signs in; the session's message in red below. Enter
+// runs the sign-in too. An empty e-mail or a password that fails its check never reaches the
+// session. Failed sign-ins are reported to the crash client with the e-mail, never the
+// password.
+class LoginFields : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int formWidth = 400;
+    static constexpr int minimumPasswordLength = 6;
+
+    LoginFields(AuthProviderInterface& auth, CrashReporter& crashReporter,
+                QWidget* parent = nullptr);
+
+    // The check of the password field: the message to show, none when it passes.
+    static std::optional<QString> checkPassword(const QString& password);
+
+    QLineEdit* emailField() const { return email_; }
+    QLineEdit* passwordField() const { return password_; }
+    QToolButton* eyeButton() const { return eye_; }
+    QLabel* passwordError() const { return passwordError_; }
+    OvButton* signInButton() const { return signIn_; }
+    BusyIndicator* spinner() const { return spinner_; }
+    QLabel* sessionMessage() const { return message_; }
+
+    // The sign-in action (the button and Enter).
+    QCoro::Task<> signIn();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void follow();
+    void setPasswordHidden(bool hidden);
+    void startSignIn();
+    void reportFailure(const QString& email, const QString& error);
+
+    AuthProviderInterface& auth_;
+    CrashReporter& crashReporter_;
+    QLabel* emailLabel_;
+    QLineEdit* email_;
+    QLabel* passwordLabel_;
+    QLineEdit* password_;
+    QToolButton* eye_;
+    QLabel* passwordError_;
+    OvButton* signIn_;
+    BusyIndicator* spinner_;
+    QLabel* message_;
+    bool passwordHidden_ = true;
+};
+
+// A small circular progress indicator: an arc that turns.
+class BusyIndicator : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit BusyIndicator(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {28, 28}; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    QVariantAnimation* turn_;
+    double angle_ = 0;
+};
+
+}  // namespace vg

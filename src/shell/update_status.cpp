@@ -1,0 +1,7 @@
+#include "shell/update_status.h"
+
+namespace vg {
+
+// The interface's meta-object is generated for this file.
+
+}  // namespace vg

@@ -1,0 +1,784 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "account/cloud_database.h"
+#include "account/favorite_metrics_provider_local.h"
+#include "account/tags_provider.h"
+#include "graph_test_fixture.h"
+#include "jump_graph_fixtures.h"
+#include "platform/http_client.h"
+#include "platform/preferences_store.h"
+#include "platform/urls.h"
+#include "results/annotations_picker.h"
+#include "results/filter_metrics_dialog.h"
+#include "results/jump_analysis_result_view.h"
+#include "results/jump_fullscreen_dialog.h"
+#include "results/jump_loop_graph.h"
+#include "results/jump_phases_picker.h"
+#include "results/jump_result_details.h"
+#include "results/jump_results_page.h"
+#include "results/jump_type_override.h"
+#include "results/metrics_table_widget.h"
+#include "results/phase_selection_scope.h"
+#include "results/single_jump_graph.h"
+#include "results/static_jump_results.h"
+#include "support/recording_file_launcher.h"
+#include "widgets/discarded_overlay.h"
+#include "widgets/stance_picker.h"
+#include "widgets/tags_for_all.h"
+
+namespace vg {
+namespace {
+
+using Jump = JumpResultsSource::Jump;
+using Jumps = JumpResultsSource::Jumps;
+
+QCoro::Task<QString> resultsNoToken() {
+    co_return QString();
+}
+
+Jump resultsJump(const std::string& type, const std::string& stance = "",
+              std::optional<std::int64_t> detected = std::nullopt) {
+    auto jump = std::make_shared<SingleJumpResult>(test::analysedJump(type, stance));
+    jump->detectedJumpIndex = detected;
+    return jump;
+}
+
+// A CMJ whose dip and threshold are given (percent; none leaves them out).
+Jump dippedCmj(std::optional<double> depth, std::optional<double> threshold) {
+    Jump jump = resultsJump("cmj");
+    jump->plotAnnotations.countermovementDepthPercent.rawValue = depth;
+    jump->plotAnnotations.sjThresholdUsed.rawValue = threshold;
+    return jump;
+}
+
+// The results views over a source of jumps, with the favourites, an empty tag library and the
+// dialog host of the window.
+class JumpResultsViewTest : public test::GraphTest {
+  protected:
+    JumpResultsViewTest()
+        : database_(Urls(), HttpClient(clock_)),
+          tags_(database_, ListSession{[] { return resultsNoToken(); }, [] { return QString(); }}, clock_),
+          favourites_(preferences_.preferences()) {
+        test::loadJumpDefinitions();
+        test::TaskResult<void> ready(favourites_.ensureInitialized());
+        QCoreApplication::processEvents();
+        tags_.clearOrganization();
+        settings_->updateSelectedUnit(ForceUnit::newton);
+        settings_->updateSelectedJumpHeightUnit(DistanceUnit::cm);
+        window_->resize(1000, 800);
+    }
+
+    JumpResultsServices resultsServices() {
+        return {source_,
+                favourites_,
+                *settings_,
+                preferences_.preferences().getInstance(),
+                *host_,
+                clock_,
+                TagChooserServices{tags_, *host_, launcher_, QUrl("http://127.0.0.1/portal/")},
+                &saveFiles_};
+    }
+
+    // Shows the widget over the whole window.
+    template <class W>
+    W* place(W* widget) {
+        widget->setParent(window_.get());
+        widget->setGeometry(window_->rect());
+        widget->show();
+        settle();
+        return widget;
+    }
+
+    void setFavourites(JumpType type, Stance stance, MetricKeyList keys) {
+        favourites_.reorderJumpMetrics(type, keys, stance);
+        settle();
+    }
+
+    CloudDatabase database_;
+    TagsProvider tags_;
+    FavoriteMetricsProviderLocal favourites_;
+    test::RecordingFileLauncher launcher_;
+    StaticJumpResults source_;
+};
+
+// A provider shaped like the live jump analysis, for the adapter.
+class FakeLiveJumpProvider : public QObject {
+    Q_OBJECT
+
+  public:
+    const Jumps& jumpResults() const { return jumps; }
+    std::optional<std::string> errorText() const { return std::nullopt; }
+    bool isAnalysingFullDataset() const { return analysing; }
+    bool hasDataToSave() const { return !jumps.empty(); }
+    int chosenJumpIndex() const { return chosen; }
+    void setChosenJumpIndex(int index) { chosen = index; }
+    Jump chosenPlateResults() { return jumps.empty() ? nullptr : jumps.front(); }
+    bool comparisonMode() const { return false; }
+    void toggleComparisonMode() {}
+    void clearComparisonSelection() {}
+    bool canSelectForComparison(int) const { return true; }
+    bool isSelectedForComparison(int) const { return false; }
+    std::optional<int> getComparisonSelectionOrder(int) const { return std::nullopt; }
+    void toggleJumpForComparison(int) {}
+    // As the live analysis does: the analysing state at once, later new records for the same
+    // detected jumps.
+    void setJumpTypeOverride(int index, std::optional<JumpType> type) {
+        overridden = {index, type};
+        analysing = true;
+        emit changed();
+    }
+    void finishAnalysis() {
+        Jumps fresh;
+        for (const Jump& jump : jumps) {
+            fresh.push_back(std::make_shared<SingleJumpResult>(
+                test::handMadeJump({.forces = {700, 710, 720}})));
+            fresh.back()->detectedJumpIndex = jump->detectedJumpIndex;
+        }
+        jumps = fresh;
+        analysing = false;
+        emit changed();
+    }
+    bool analysing = false;
+    void notifyRecordsChanged() { emit changed(); }
+
+    Jumps jumps;
+    int chosen = 0;
+    std::pair<int, std::optional<JumpType>> overridden{-1, std::nullopt};
+
+  signals:
+    void changed();
+    void comparisonReady(Jumps jumps);
+};
+
+TEST(ProviderJumpResultsSource, ForwardsCallsAndRelaysBothSignals) {
+    FakeLiveJumpProvider provider;
+    provider.jumps = {
+        std::make_shared<SingleJumpResult>(test::handMadeJump({.forces = {700, 710, 720}})),
+        std::make_shared<SingleJumpResult>(test::handMadeJump({.forces = {700, 710, 720}}))};
+    provider.jumps[0]->detectedJumpIndex = 0;
+    provider.jumps[1]->detectedJumpIndex = 1;
+    provider.jumps[1]->isArchived = true;
+    provider.jumps[1]->tags = {"t-2"};
+    ProviderJumpResultsSource<FakeLiveJumpProvider> source(provider);
+    EXPECT_EQ(source.jumpResults().size(), 2u);
+    source.setChosenJumpIndex(1);
+    EXPECT_EQ(provider.chosen, 1);
+    const Jump before = provider.jumps[1];
+    source.setJumpTypeOverride(1, JumpType::sj);
+    EXPECT_EQ(provider.overridden.first, 1);
+    EXPECT_TRUE(source.isAnalysingFullDataset());
+    provider.finishAnalysis();
+    // New records, with the edits of the jumps they were before.
+    ASSERT_NE(source.jumpResults()[1], before);
+    EXPECT_TRUE(source.jumpResults()[1]->isArchived);
+    EXPECT_EQ(source.jumpResults()[1]->tags, std::vector<std::string>{"t-2"});
+    EXPECT_FALSE(source.jumpResults()[0]->isArchived);
+    int changes = 0;
+    Jumps relayed;
+    QObject::connect(&source, &JumpResultsSource::changed, [&] { ++changes; });
+    QObject::connect(&source, &JumpResultsSource::comparisonReady,
+                     [&](const Jumps& jumps) { relayed = jumps; });
+    source.notifyRecordsChanged();
+    emit provider.comparisonReady(provider.jumps);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(relayed, provider.jumps);
+}
+
+// --- metrics table ---
+
+TEST_F(JumpResultsViewTest, MetricsTableFollowsTheFavouritesAndTheirOrder) {
+    setFavourites(JumpType::cmj, Stance::DUAL,
+                  {"rsi", "peak_force", "no_such_metric", "body_mass"});
+    auto* table = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
+                                               MetricsSubject{resultsJump("cmj")}));
+    ASSERT_EQ(table->rows().size(), 3u);
+    EXPECT_EQ(table->rows()[0]->rowKey(), "rsi");
+    EXPECT_EQ(table->rows()[1]->rowKey(), "peak_force");
+    EXPECT_EQ(table->rows()[2]->rowKey(), "body_mass");
+    EXPECT_EQ(table->columnLabels(), (QStringList{"Total", "Left", "Right", "SI"}));
+    // Peak force has its two plates and its index: four cells, the sides with the unit.
+    const QStringList values = table->rows()[1]->valueTexts();
+    ASSERT_EQ(values.size(), 4);
+    EXPECT_FALSE(values[1].isEmpty());
+    EXPECT_EQ(table->rows()[1]->unitTexts()[1], "N");
+    EXPECT_NE(table->addMoreRow(), nullptr);
+
+    settings_->updateAsymmetryFormula(AsymmetryFormula::limbSymmetryIndex);
+    settle();
+    EXPECT_EQ(table->columnLabels().last(), "LSI");
+    settings_->updateAsymmetryFormula(AsymmetryFormula::asymmetryIndex);
+    settle();
+    EXPECT_EQ(table->columnLabels().last(), "AI");
+    saveScreenshot(table->grab().toImage(), "metrics_table_cmj");
+}
+
+TEST_F(JumpResultsViewTest, OneColumnForOneLegAndNoRowsForACmrj) {
+    setFavourites(JumpType::cmj, Stance::LEFT, {"peak_force", "jump_height_ni"});
+    auto* left = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
+                                              MetricsSubject{resultsJump("cmj", "left_leg")}));
+    EXPECT_EQ(left->columnLabels(), QStringList{"Left"});
+    ASSERT_EQ(left->rows().size(), 2u);
+    EXPECT_EQ(left->rows()[0]->valueTexts().size(), 1);
+    delete left;
+
+    setFavourites(JumpType::cmj, Stance::DUAL, {"peak_force", "jump_height_ni"});
+    auto* cmrj = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
+                                              MetricsSubject{resultsJump("cmrj")}));
+    EXPECT_TRUE(cmrj->rows().empty());
+    EXPECT_NE(cmrj->addMoreRow(), nullptr);
+}
+
+TEST_F(JumpResultsViewTest, AQuantityWithOnlySidesHasAnEmptyTotalCell) {
+    Metric left("fp1_peak_force");
+    left.rawValue = 800;
+    left.rawUnit = "N";
+    left.decimals = 0;
+    Metric right("fp2_peak_force");
+    right.rawValue = 700;
+    right.rawUnit = "N";
+    right.decimals = 0;
+    ConsolidatedMetricTableRow row({nullptr, &left, &right, nullptr}, 0, false, false, true,
+                                   AsymmetryFormula::signedSymmetryIndex, clock_);
+    EXPECT_EQ(row.valueTexts(), (QStringList{"", "800", "700", ""}));
+    EXPECT_EQ(row.unitTexts(), (QStringList{"", "N", "N", ""}));
+    EXPECT_EQ(row.rowKey(), "fp1_peak_force");
+}
+
+TEST_F(JumpResultsViewTest, ADragExchangesRowsAndKeepsFavouritesWithoutARow) {
+    // "relative_peak_power" is no metric of this table's rows' keys list: it stays second.
+    const MetricKeyList stored = {"rsi", "no_row_here", "peak_force", "body_mass", "peak_power"};
+    setFavourites(JumpType::cmj, Stance::DUAL, stored);
+    auto* table = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
+                                               MetricsSubject{resultsJump("cmj")}));
+    ASSERT_EQ(table->rows().size(), 4u);
+    table->handleReorder(0, 3);
+    settle();
+    EXPECT_EQ(favourites_.jumpMetrics(JumpType::cmj, Stance::DUAL),
+              (MetricKeyList{"body_mass", "no_row_here", "peak_force", "rsi", "peak_power"}));
+    ASSERT_EQ(table->rows().size(), 4u);
+    EXPECT_EQ(table->rows()[0]->rowKey(), "body_mass");
+
+    // Dragging the last row's handle above the first: positions 3 and 0 swap.
+    ConsolidatedMetricTableRow* last = table->rows()[3];
+    ConsolidatedMetricTableRow* first = table->rows()[0];
+    QWidget* handle = last->dragHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    const QPoint above = handle->mapFromGlobal(first->mapToGlobal(QPoint(5, 1)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, above);
+    settle();
+    EXPECT_EQ(favourites_.jumpMetrics(JumpType::cmj, Stance::DUAL),
+              (MetricKeyList{"peak_power", "no_row_here", "peak_force", "rsi", "body_mass"}));
+}
+
+// --- filter dialog ---
+
+TEST_F(JumpResultsViewTest, FilterDialogSearchesStarsAndRemembersOpenGroupsPerContext) {
+    auto* dialog = place(new FilterMetricsDialog(resultsServices(), AnalysisType::jump,
+                                                 MetricsSubject{resultsJump("sj", "left_leg")}));
+    EXPECT_EQ(dialog->maximumWidth(), 1100);
+    EXPECT_EQ(dialog->contextKey(), "jump_sj_Left");
+    EXPECT_EQ(dialog->contextChipText(), "SJ - Single leg");
+    ASSERT_FALSE(dialog->accordions().empty());
+
+    dialog->setSearch("force PEAK");
+    settle();
+    QStringList matching;
+    for (ConsolidatedMetricRow* row : dialog->rows())
+        if (row->matchesSearch())
+            matching << row->objectName();
+    EXPECT_TRUE(matching.contains("filter_row_peak_force"));
+    EXPECT_TRUE(matching.contains("filter_row_relative_peak_force"));
+    EXPECT_FALSE(matching.contains("filter_row_peak_power"));
+
+    // Opening a group stores it under the left SJ context only.
+    MetricGroupAccordion* group = dialog->accordions().front();
+    const QString title = group->title().section(QStringLiteral("  ("), 0, 0);
+    EXPECT_FALSE(group->isExpanded());
+    QTest::mouseClick(group->findChild<QToolButton*>("metric_group_header"), Qt::LeftButton);
+    EXPECT_TRUE(group->isExpanded());
+    const QString entry =
+        preferences_.preferences().getInstance().getString(expandedMetricGroupsKey).value_or("");
+    EXPECT_EQ(entry, QStringLiteral(R"({"jump_sj_Left":["%1"]})").arg(title));
+
+    // A tap on a row stars it for left SJs.
+    dialog->setSearch(QString());
+    settle();
+    const auto rows = dialog->rows();
+    auto found = std::find_if(rows.begin(), rows.end(), [](ConsolidatedMetricRow* row) {
+        return row->objectName() == "filter_row_peak_force";
+    });
+    ASSERT_NE(found, rows.end());
+    const bool before = (*found)->isFavourite();
+    QTest::mouseClick(*found, Qt::LeftButton);
+    settle();
+    const MetricKeyList keys = favourites_.jumpMetrics(JumpType::sj, Stance::LEFT);
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "peak_force") != keys.end(), !before);
+    saveScreenshot(window_->grab().toImage(), "filter_metrics_dialog_sj_left");
+
+    // The same group stays closed for two-legged squat jumps.
+    auto* dual = place(new FilterMetricsDialog(resultsServices(), AnalysisType::jump,
+                                               MetricsSubject{resultsJump("sj")}));
+    EXPECT_FALSE(dual->accordions().front()->isExpanded());
+    EXPECT_THROW(FilterMetricsDialog(resultsServices(), AnalysisType::pogo, {}),
+                 std::invalid_argument);
+}
+
+// --- details, banner, view ---
+
+TEST_F(JumpResultsViewTest, NearThresholdBannerAndItsExplanation) {
+    struct Case {
+        std::optional<double> depth;
+        std::optional<double> threshold;
+        bool shown;
+    };
+    const Case cases[] = {{12, 10, true},
+                          {20, 10, false},
+                          {9, 10, false},
+                          {10, 10, false},
+                          {12, std::nullopt, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(JumpTypeOverride::isShownFor(*dippedCmj(c.depth, c.threshold)), c.shown)
+            << c.depth.value_or(-1) << " " << c.threshold.value_or(-1);
+    Jump sj = resultsJump("sj");
+    sj->plotAnnotations.countermovementDepthPercent.rawValue = 12;
+    sj->plotAnnotations.sjThresholdUsed.rawValue = 10;
+    EXPECT_FALSE(JumpTypeOverride::isShownFor(*sj));
+
+    source_.setJumps({dippedCmj(12.34, 5)});
+    auto* banner = place(new JumpTypeOverride(source_.jumpResults()[0], source_, host_.get()));
+    EXPECT_EQ(banner->titleText(), "Near SJ Threshold");
+    EXPECT_EQ(banner->buttonText(), "Override as SJ");
+    EXPECT_EQ(banner->palette().light, 0xFFFFB74D);
+    EXPECT_TRUE(banner->explanationText().startsWith("You dipped 12.3% below bodyweight"));
+    EXPECT_TRUE(banner->explanationText().contains("Dips above 5% are classified"));
+    banner->showExplanation();
+    EXPECT_EQ(host_->openDialogs(), QStringList{JumpTypeOverride::readMoreDialogName});
+    settle();
+    saveScreenshot(window_->grab().toImage(), "jump_type_override_explanation");
+    QTest::mouseClick(host_->topDialog()->findChild<QPushButton*>("explanation_close"),
+                      Qt::LeftButton);
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
+
+    Jump overridden = dippedCmj(std::nullopt, std::nullopt);
+    overridden->plotAnnotations.jumpTypeWasOverridden = true;
+    JumpTypeOverride blue(overridden, source_, host_.get());
+    EXPECT_EQ(blue.titleText(), "CMJ Overridden");
+    EXPECT_EQ(blue.palette().light, 0xFF64B5F6);
+    EXPECT_TRUE(blue.explanationText().startsWith("Originally detected as CMJ with ?% dip"));
+}
+
+TEST_F(JumpResultsViewTest, DetailsAreWideFromSixHundredAndCarryTheJumpsParts) {
+    Jump cmj = resultsJump("cmj");
+    cmj->withArmswing = true;
+    std::optional<bool> armswing;
+    bool discarded = false;
+    auto* details = place(
+        new JumpResultDetails(resultsServices(), cmj,
+                              {[](std::vector<std::string>) {},
+                               [&](bool value) { armswing = value; }, [&] { discarded = true; }}));
+    EXPECT_TRUE(details->isWide());
+    EXPECT_EQ(details->graphPanel()->height(), 280);
+    EXPECT_EQ(details->infoPanel()->height(), 280);
+    EXPECT_NEAR(details->graphPanel()->width(), 2 * details->infoPanel()->width(), 25);
+    EXPECT_NE(details->graph(), nullptr);
+    EXPECT_EQ(details->infoHeader()->jumpTypeText(), "CMJ");
+    EXPECT_EQ(details->infoHeader()->stanceText(), "Dual");
+    ASSERT_NE(details->armswing()->checkBox(), nullptr);
+    QTest::mouseClick(details->armswing()->checkBox(), Qt::LeftButton);
+    EXPECT_EQ(armswing, std::optional(false));
+    QTest::mouseClick(details->infoHeader()->discardButton(), Qt::LeftButton);
+    EXPECT_TRUE(discarded);
+    saveScreenshot(window_->grab().toImage(), "jump_result_details_wide");
+
+    details->resize(599, 900);
+    settle();
+    EXPECT_FALSE(details->isWide());
+    EXPECT_GT(details->graphPanel()->y(), details->infoPanel()->y());
+    delete details;
+
+    // An SJ: 20 points of empty space for the arm swing. No raw data: an empty graph panel.
+    Jump sj = resultsJump("sj");
+    sj->setRawData(nullptr);
+    JumpResultDetails sjDetails(resultsServices(), sj, {});
+    EXPECT_EQ(sjDetails.armswing()->checkBox(), nullptr);
+    EXPECT_EQ(sjDetails.armswing()->maximumHeight(), 20);
+    EXPECT_EQ(sjDetails.graph(), nullptr);
+}
+
+TEST_F(JumpResultsViewTest, TheViewShowsErrorsNoResultsOrTheChosenJump) {
+    auto* view = place(new JumpAnalysisResultView(resultsServices()));
+    ASSERT_NE(view->messageLabel(), nullptr);
+    EXPECT_EQ(view->messageLabel()->text(), "No results to show");
+    EXPECT_EQ(view->picker(), nullptr);
+
+    source_.setErrorText("Not enough data");
+    settle();
+    EXPECT_EQ(view->messageLabel()->text(),
+              "Error during analysis:\n\"Not enough data\"\nPlease try again");
+
+    source_.setErrorText(std::nullopt);
+    source_.setJumps({resultsJump("cmj"), resultsJump("cmj"), resultsJump("sj")});
+    settle();
+    ASSERT_NE(view->picker(), nullptr);
+    ASSERT_EQ(view->picker()->cards().size(), 3u);
+    // The picker's cards: capped at text scale 1, with a shadow, the chosen one marked.
+    const JumpCardOptions& options = view->picker()->cardOptions()[0];
+    EXPECT_EQ(options.maxTextScale, 1.0);
+    EXPECT_TRUE(options.withShadow);
+    EXPECT_TRUE(options.chosen);
+    EXPECT_EQ(view->picker()->cards()[0]->size(), QSize(110 + 14, 88));
+
+    QTest::mouseClick(view->picker()->cards()[1], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(source_.chosenJumpIndex(), 1);
+    EXPECT_TRUE(view->picker()->cardOptions()[1].chosen);
+    EXPECT_EQ(view->details()->infoHeader()->jumpTypeText(), "CMJ");
+}
+
+TEST_F(JumpResultsViewTest, DiscardDimsAndLocksTheDetailsUntilRestored) {
+    source_.setJumps({resultsJump("cmj"), resultsJump("cmj")});
+    auto* view = place(new JumpAnalysisResultView(resultsServices()));
+    QTest::mouseClick(view->details()->infoHeader()->discardButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(source_.jumpResults()[0]->isArchived);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->details()->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.3);
+    EXPECT_TRUE(view->details()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_TRUE(view->discardedOverlay()->isDiscarded());
+    EXPECT_EQ(view->picker()->cards().size(), 2u);
+    saveScreenshot(window_->grab().toImage(), "jump_results_view_discarded");
+    QTest::mouseClick(view->discardedOverlay()->restoreButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(source_.jumpResults()[0]->isArchived);
+    EXPECT_EQ(view->details()->graphicsEffect(), nullptr);
+}
+
+TEST_F(JumpResultsViewTest, AStanceChangeWritesTheStanceText) {
+    Jump onePlate = resultsJump("cmj");
+    onePlate->singlePlate = true;
+    source_.setJumps({onePlate});
+    auto* view = place(new JumpAnalysisResultView(resultsServices()));
+    ASSERT_NE(view->stancePicker(), nullptr);
+    QComboBox* combo = view->stancePicker()->comboBox();
+    // As the user picks it: the drop-down reports the chosen entry.
+    const int left = combo->findData(static_cast<int>(Stance::LEFT));
+    ASSERT_GE(left, 0);
+    combo->setCurrentIndex(left);
+    emit combo->activated(left);
+    settle();
+    EXPECT_EQ(onePlate->plotAnnotations.legStanceMetric.valueString,
+              std::optional<std::string>("left_leg"));
+    EXPECT_EQ(view->details()->infoHeader()->stanceText(), "Left");
+}
+
+// --- page ---
+
+class JumpResultsPageTest : public JumpResultsViewTest {
+  protected:
+    JumpResultsPage* openPage() {
+        JumpResultsOpeners openers;
+        openers.openComparison = [this](Jump first, Jump second, std::function<void()> onClosed) {
+            comparisons_.emplace_back(first, second);
+            closeComparison_ = std::move(onClosed);
+        };
+        openers.openSaving = [this] { ++savings_; };
+        openers.popToFirstRoute = [this] { ++pops_; };
+        auto* page = place(
+            static_cast<JumpResultsPage*>(jumpResultsPageFactory(resultsServices(), openers)()));
+        return page;
+    }
+
+    std::vector<std::pair<Jump, Jump>> comparisons_;
+    std::function<void()> closeComparison_;
+    int savings_ = 0;
+    int pops_ = 0;
+};
+
+TEST_F(JumpResultsPageTest, AnalysingUntilTheFullAnalysisEndsThenTheFirstJump) {
+    source_.setAnalysing(true);
+    JumpResultsPage* page = openPage();
+    ASSERT_NE(page->analysingView(), nullptr);
+    EXPECT_NE(page->analysingView()->findChild<QLabel*>("analysing_text"), nullptr);
+    EXPECT_EQ(page->analysingView()->findChild<QLabel*>("analysing_text")->text(), "Analysing...");
+    EXPECT_FALSE(page->header()->saveButton()->isEnabled());
+    saveScreenshot(window_->grab().toImage(), "jump_results_page_analysing");
+
+    source_.setJumps({resultsJump("cmj"), resultsJump("cmj"), resultsJump("sj")});
+    source_.setChosenJumpIndex(2);
+    source_.setJumps(source_.jumpResults());
+    source_.setAnalysing(false);
+    settle();
+    EXPECT_EQ(page->analysingView(), nullptr);
+    ASSERT_NE(page->resultView(), nullptr);
+    EXPECT_EQ(source_.chosenJumpIndex(), 0);
+    EXPECT_TRUE(page->header()->saveButton()->isEnabled());
+    EXPECT_EQ(page->header()->title()->text(), "Jump results");
+    saveScreenshot(window_->grab().toImage(), "jump_results_page");
+
+    // The content: at most 900 wide, 16 around it, 9 in a window narrower than 600.
+    auto* content = page->findChild<QWidget*>("jump_results_content");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->maximumWidth(), 900);
+    EXPECT_EQ(content->layout()->contentsMargins().left(), 16);
+    page->resize(599, 800);
+    EXPECT_EQ(content->layout()->contentsMargins().left(), 9);
+    page->resize(1000, 800);
+
+    QTest::mouseClick(page->header()->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(savings_, 1);
+    QTest::mouseClick(page->header()->backButton(), Qt::LeftButton);
+    EXPECT_EQ(pops_, 1);
+}
+
+TEST_F(JumpResultsPageTest, SavingNeedsAJumpThatIsNotDiscarded) {
+    JumpResultsPage* page = openPage();
+    EXPECT_FALSE(page->header()->saveButton()->isEnabled());
+    EXPECT_EQ(page->overrideBanner(), nullptr);
+    Jump only = resultsJump("cmj");
+    only->isArchived = true;
+    source_.setJumps({only});
+    settle();
+    EXPECT_FALSE(page->header()->saveButton()->isEnabled());
+    only->isArchived = false;
+    source_.notifyRecordsChanged();
+    settle();
+    EXPECT_TRUE(page->header()->saveButton()->isEnabled());
+}
+
+TEST_F(JumpResultsPageTest, CompareTwoJumpsOpensTheDialogOnceAndClosingEndsComparison) {
+    source_.setJumps({resultsJump("cmj"), resultsJump("sj"), resultsJump("cmj")});
+    source_.toggleComparisonMode();
+    JumpResultsPage* page = openPage();
+    // Every opening starts outside comparison mode.
+    EXPECT_FALSE(source_.comparisonMode());
+    EXPECT_TRUE(page->header()->compareButton()->isVisible());
+    QTest::mouseClick(page->header()->compareButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(source_.comparisonMode());
+    JumpPickerToggler* picker = page->resultView()->picker();
+    QTest::mouseClick(picker->cards()[0], Qt::LeftButton);
+    settle();
+    // The SJ cannot join a CMJ.
+    picker = page->resultView()->picker();
+    EXPECT_FALSE(picker->cardOptions()[1].canBeSelected);
+    QTest::mouseClick(picker->cards()[1], Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(comparisons_.empty());
+    picker = page->resultView()->picker();
+    QTest::mouseClick(picker->cards()[2], Qt::LeftButton);
+    settle();
+    ASSERT_EQ(comparisons_.size(), 1u);
+    EXPECT_EQ(comparisons_[0].first, source_.jumpResults()[0]);
+    EXPECT_EQ(comparisons_[0].second, source_.jumpResults()[2]);
+    saveScreenshot(window_->grab().toImage(), "jump_results_page_comparing");
+    closeComparison_();
+    settle();
+    EXPECT_FALSE(source_.comparisonMode());
+    EXPECT_FALSE(source_.isSelectedForComparison(0));
+    EXPECT_EQ(comparisons_.size(), 1u);
+}
+
+TEST_F(JumpResultsPageTest, OverridingJumpThreeOfFiveKeepsItsEditsAndMarksIt) {
+    Jumps jumps;
+    for (int i = 0; i < 5; ++i)
+        jumps.push_back(resultsJump("cmj", "", i));
+    int analyses = 0;
+    StaticJumpResults source(jumps, [&](const StaticJumpResults::Overrides&) {
+        ++analyses;
+        Jumps fresh;
+        for (int i = 0; i < 5; ++i)
+            fresh.push_back(resultsJump("cmj", "", i));
+        return fresh;
+    });
+    source_.setJumps({});
+    JumpResultsServices services = resultsServices();
+    JumpResultsServices own{
+        source,           services.favourites, services.settings, services.preferences,
+        services.dialogs, services.clock,      services.tags,     services.saveFiles};
+    auto* page = place(new JumpResultsPage(own, {}));
+    source.setChosenJumpIndex(2);
+    source.jumpResults()[2]->tags = {"t-9"};
+    source.jumpResults()[2]->isArchived = true;
+    source.jumpResults()[2]->plotAnnotations.countermovementDepthPercent.rawValue = 8;
+    source.setJumpTypeOverride(2, JumpType::sj);
+    EXPECT_TRUE(source.isAnalysingFullDataset());
+    settle();
+    EXPECT_EQ(analyses, 1);
+    EXPECT_EQ(source.chosenJumpIndex(), 0);
+    EXPECT_EQ(page->overrideBanner(), nullptr);
+    const Jump third = source.jumpResults()[2];
+    EXPECT_TRUE(third->plotAnnotations.jumpTypeWasOverridden);
+    EXPECT_EQ(third->tags, std::vector<std::string>{"t-9"});
+    EXPECT_TRUE(third->isArchived);
+    source.setChosenJumpIndex(2);
+    settle();
+    ASSERT_NE(page->overrideBanner(), nullptr);
+    EXPECT_EQ(page->overrideBanner()->titleText(), "CMJ Overridden");
+    EXPECT_EQ(page->overrideBanner()->palette().darkest, 0xFF0D47A1);
+    saveScreenshot(window_->grab().toImage(), "jump_results_page_overridden");
+    QTest::mouseClick(page->overrideBanner()->button(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(analyses, 2);
+    EXPECT_FALSE(source.jumpResults()[2]->plotAnnotations.jumpTypeWasOverridden);
+    delete page;
+}
+
+// --- fullscreen dialog and events picker ---
+
+TEST_F(JumpResultsViewTest, FullscreenDialogOffersLoopsForCmjOnly) {
+    for (const std::string type : {"sj", "dj", "cmrj"}) {
+        JumpFullscreenDialog dialog(services(), resultsJump(type), false, ForceUnit::newton, false);
+        EXPECT_EQ(dialog.graphTypeDropdown()->count(), 1) << type;
+        EXPECT_EQ(dialog.graphTypeDropdown()->itemText(0), "Force-Time");
+    }
+    auto* dialog = place(
+        new JumpFullscreenDialog(services(), resultsJump("cmj"), false, ForceUnit::newton, false));
+    ASSERT_EQ(dialog->graphTypeDropdown()->count(), 3);
+    EXPECT_EQ(dialog->trackball().decimals, 1);
+    EXPECT_EQ(dialog->zoomPan().mode, ZoomMode::x);
+    ASSERT_NE(dialog->forceTimeGraph(), nullptr);
+    saveScreenshot(window_->grab().toImage(), "jump_fullscreen_cmj");
+
+    const ChartKey before = dialog->chartKey();
+    dialog->setGraphType(JumpGraphType::forceVelocity);
+    settle();
+    EXPECT_NE(dialog->loopGraph(), nullptr);
+    EXPECT_EQ(dialog->annotationsPicker(), nullptr);
+    EXPECT_EQ(dialog->phasesPicker(), nullptr);
+    EXPECT_EQ(dialog->zoomPan().mode, ZoomMode::xy);
+    EXPECT_EQ(dialog->trackball().decimals, 2);
+    EXPECT_EQ(dialog->trackball().xSuffix, " m/s");
+    EXPECT_FALSE(dialog->chartKey() == before);
+    saveScreenshot(window_->grab().toImage(), "jump_fullscreen_cmj_force_velocity");
+    // The type shown again changes nothing.
+    const ChartKey loopKey = dialog->chartKey();
+    dialog->setGraphType(JumpGraphType::forceVelocity);
+    EXPECT_TRUE(dialog->chartKey() == loopKey);
+    dialog->setGraphType(JumpGraphType::forceTime);
+    settle();
+    EXPECT_NE(dialog->forceTimeGraph(), nullptr);
+    EXPECT_EQ(dialog->phaseSelection().selection().size(), 5u);
+}
+
+TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
+    window_->resize(800, 600);
+    SingleJumpGraph* card =
+        place(new SingleJumpGraph(services(), resultsJump("dj"), false, ForceUnit::newton));
+    card->setGeometry(20, 20, 420, 240);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 120));
+    ASSERT_EQ(host_->openDialogs(), QStringList{JumpFullscreenDialog::dialogName});
+    auto* dialog = qobject_cast<JumpFullscreenDialog*>(host_->topDialog());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    // 32 from the window's edges, on the dialog colour; a DJ's events picker offers its RFD
+    // windows.
+    EXPECT_EQ(dialog->geometry(), QRect(32, 32, 800 - 64, 600 - 64));
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor::fromRgba(0xFF1E293B));
+    EXPECT_NE(dialog->annotationsPicker(), nullptr);
+    QTest::mouseClick(dialog->findChild<QToolButton*>("jump_fullscreen_close"), Qt::LeftButton);
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
+
+    // A window of 600 or less: 8 from the edges and a chart at most 400 high.
+    window_->resize(600, 700);
+    settle();
+    JumpFullscreenDialog::open(services(), resultsJump("cmj"), false, ForceUnit::newton, true);
+    auto* compact = qobject_cast<JumpFullscreenDialog*>(host_->topDialog());
+    ASSERT_NE(compact, nullptr);
+    settle();
+    EXPECT_EQ(compact->geometry().left(), 8);
+    ASSERT_NE(compact->forceTimeGraph(), nullptr);
+    EXPECT_LE(compact->forceTimeGraph()->height(), 400);
+    saveScreenshot(window_->grab().toImage(), "jump_fullscreen_compact");
+    host_->closeAllDialogs();
+}
+
+TEST_F(JumpResultsViewTest, SelectionsStartFromDefaultsAndAreSavedAtOnce) {
+    {
+        JumpFullscreenDialog cmj(services(), resultsJump("cmj"), false, ForceUnit::newton, false);
+        EXPECT_EQ(cmj.phaseSelection().selection(),
+                  PhaseKeySet({"unweighting", "braking", "propulsive", "flight", "landing"}));
+        EXPECT_EQ(cmj.annotationSelection().selection(), PhaseKeySet({"p1", "p2"}));
+        JumpFullscreenDialog dj(services(), resultsJump("dj"), false, ForceUnit::newton, false);
+        EXPECT_EQ(dj.phaseSelection().selection(),
+                  PhaseKeySet({"braking", "propulsive", "flight", "landing"}));
+        EXPECT_TRUE(dj.annotationSelection().selection().empty());
+
+        // Unticking every phase saves the empty set.
+        cmj.phaseSelection().assign({});
+        EXPECT_EQ(settings_->getEnabledPhases(JumpType::cmj), std::optional(PickerKeySet{}));
+        cmj.annotationSelection().assign({"p1", "takeoff_time"});
+        EXPECT_EQ(settings_->getEnabledAnnotations(JumpType::cmj),
+                  std::optional(PickerKeySet{"p1", "takeoff_time"}));
+    }
+    JumpFullscreenDialog again(services(), resultsJump("cmj"), false, ForceUnit::newton, false);
+    EXPECT_TRUE(again.phaseSelection().selection().empty());
+    EXPECT_EQ(again.annotationSelection().selection(), PhaseKeySet({"p1", "takeoff_time"}));
+    // A CMRJ reads what CMJ stored.
+    JumpFullscreenDialog cmrj(services(), resultsJump("cmrj"), false, ForceUnit::newton, false);
+    EXPECT_TRUE(cmrj.phaseSelection().selection().empty());
+
+    // Events switched off: nothing is marked, the selection stays.
+    ASSERT_NE(again.forceTimeGraph(), nullptr);
+    EXPECT_EQ(again.forceTimeGraph()->options().selectedAnnotationKeys.size(), 2u);
+    settings_->setShowAnnotations(JumpType::cmj, false);
+    settle();
+    ASSERT_NE(again.forceTimeGraph(), nullptr);
+    EXPECT_TRUE(again.forceTimeGraph()->options().selectedAnnotationKeys.empty());
+    EXPECT_EQ(again.annotationSelection().selection(), PhaseKeySet({"p1", "takeoff_time"}));
+}
+
+TEST_F(JumpResultsViewTest, EventsPickerCountsGroupsAndClears) {
+    PhaseSelectionScope selection(PhaseKeySet{"p1", "not_offered_here", "x", "y"});
+    PlotAnnotation takeoff;
+    takeoff.key = "takeoff_time";
+    takeoff.name = "Takeoff";
+    takeoff.phase = "flight";
+    PlotAnnotation odd;
+    odd.key = "odd_event";
+    odd.phase = "Eccentric";
+    auto* picker = place(new AnnotationsPicker({takeoff, odd}, {"p1"}, selection, JumpType::cmj,
+                                               false, settings_.get()));
+    // n counts every selected key, so it can exceed m.
+    EXPECT_EQ(picker->counterText(), "4/3");
+    EXPECT_TRUE(picker->isActive());
+    picker->setGeometry(QRect(QPoint(20, 20), picker->sizeHint()));
+    AnnotationsPopup* popup = picker->openPopup();
+    settle();
+    saveScreenshot(picker->grab().toImage(), "annotations_picker_trigger");
+    EXPECT_EQ(popup->sectionTitles(), (QStringList{"Flight", "Other", "Sub-phases"}));
+    EXPECT_EQ(popup->rowKeys(), (std::vector<std::string>{"takeoff_time", "odd_event", "p1"}));
+    EXPECT_EQ(AnnotationsPopup::groupTitleFor(std::string("Eccentric")), "Other");
+    EXPECT_EQ(AnnotationsPopup::groupTitleFor(std::string("eccentric")), "Eccentric");
+    saveScreenshot(popup->window()->grab().toImage(), "annotations_picker_popup");
+
+    // Showing off: the rows are dimmed, the selection stays and still changes.
+    settings_->setShowAnnotations(JumpType::cmj, false);
+    settle();
+    EXPECT_FALSE(picker->isActive());
+    EXPECT_EQ(selection.selection().size(), 4u);
+    ASSERT_EQ(popup->rows().size(), 3u);
+    EXPECT_TRUE(popup->rows()[0]->isDimmed());
+    popup->rows()[0]->checkBox()->click();
+    EXPECT_TRUE(selection.selection().contains("takeoff_time"));
+
+    EXPECT_TRUE(popup->clearAllButton()->isEnabled());
+    QTest::mouseClick(popup->clearAllButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(selection.selection().empty());
+    EXPECT_FALSE(popup->clearAllButton()->isEnabled());
+    EXPECT_EQ(picker->counterText(), "0/3");
+}
+
+}  // namespace
+}  // namespace vg
+
+#include "jump_results_page_test.moc"

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "shell/analysis_type_header.h"
+#include "shell/battery_status_icon.h"
+#include "shell/burger_menu.h"
+#include "shell/connected_device_status.h"
+#include "shell/language_picker_button.h"
+#include "shell/ov_app_bar.h"
+#include "shell/recording_page.h"
+#include "shell/rssi_indicator.h"
+#include "shell/update_required.h"
+#include "shell_fixture.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+using test::AccountRig;
+
+TEST(RssiIndicator, TheBarsFollowTheSignalStrength) {
+    const std::pair<int, int> cases[] = {{-40, 4}, {-55, 4}, {-56, 3}, {-65, 3}, {-66, 2},
+                                         {-75, 2}, {-76, 1}, {-80, 1}, {-81, 0}, {-120, 0}};
+    for (const auto& [rssi, bars] : cases)
+        EXPECT_EQ(RssiIndicator::barsFor(rssi), bars) << rssi;
+}
+
+TEST(RssiIndicator, FourBarsOf3WideRiseBy3OnTheBottomEdge) {
+    test::qtApplication();
+    SignalBarsPainter bars(2);
+    ASSERT_EQ(bars.size(), QSize(16, 12));
+    for (int i = 0; i < 4; ++i) {
+        const QRectF bar = bars.barRect(i);
+        EXPECT_DOUBLE_EQ(bar.width(), 3.0);
+        EXPECT_DOUBLE_EQ(bar.height(), 3.0 * (i + 1));
+        EXPECT_DOUBLE_EQ(bar.bottom(), 12.0);
+        EXPECT_DOUBLE_EQ(bar.left(), 4.0 * i);
+    }
+    const QImage picture = bars.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(1, 10), QColor::fromRgba(SignalBarsPainter::filledColor));
+    EXPECT_EQ(picture.pixelColor(5, 10), QColor::fromRgba(SignalBarsPainter::filledColor));
+    EXPECT_EQ(picture.pixelColor(9, 10), QColor::fromRgba(SignalBarsPainter::emptyColor));
+}
+
+TEST(BatteryStatusIcon, TwentyPercentIsLowAndChargingWins) {
+    using State = BatteryStatusIcon::State;
+    EXPECT_EQ(BatteryStatusIcon::stateFor(20, false), State::low);
+    EXPECT_EQ(BatteryStatusIcon::stateFor(21, false), State::normal);
+    EXPECT_EQ(BatteryStatusIcon::stateFor(0, false), State::low);
+    EXPECT_EQ(BatteryStatusIcon::stateFor(5, true), State::charging);
+    EXPECT_EQ(BatteryStatusIcon::stateFor(100, true), State::charging);
+}
+
+class AppBarTest : public test::ShellTest {};
+
+TEST_F(AppBarTest, TheBarIs56HighWithTheMarkAndTheDeviceStatus) {
+    auto* bar = place(new OvAppBar(QString(), services()), QSize(1200, 56));
+    EXPECT_EQ(bar->height(), 56);
+    const QImage picture = grabbed(*bar, "app_bar_signed_out");
+    EXPECT_TRUE(test::near(picture.pixelColor(300, 4), QColor(0x35, 0x41, 0x50)));
+    auto* logo = bar->findChild<QLabel*>("app_bar_logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->size(), QSize(24, 24));
+    EXPECT_EQ(logo->mapTo(bar, QPoint(0, 0)).x(), 40);
+    EXPECT_FALSE(logo->pixmap().isNull());
+    EXPECT_EQ(bar->findChild<QLabel*>("app_bar_product")->text(), "VIGRANT");
+    EXPECT_EQ(bar->findChild<QLabel*>("app_bar_maker")->text(), "by Orvane");
+    EXPECT_FALSE(bar->emailLabel()->isVisible());
+    EXPECT_EQ(bar->deviceStatus()->statusText(), "Not connected");
+    EXPECT_TRUE(bar->deviceStatus()->gearIcon()->isVisible());
+    EXPECT_EQ(bar->deviceStatus()->textLabel()->palette().color(QPalette::WindowText),
+              QColor(0xF0, 0x7E, 0x7E));
+
+    signIn("coach@alpha.example", "coach-pass");
+    EXPECT_TRUE(bar->emailLabel()->isVisible());
+    EXPECT_EQ(bar->emailLabel()->text(), "coach@alpha.example");
+    grabbed(*bar, "app_bar_signed_in");
+}
+
+TEST_F(AppBarTest, ConnectingTheSimulatedPlateShowsItsNameWithoutBarsAndTheStatusStaysClickable) {
+    auto* status =
+        place(new ConnectedDeviceStatus(*device_.facade, account_.organisation(), *host_));
+    device_.connectSimulated("Stadex");
+    ASSERT_TRUE(device_.facade->isConnected());
+    EXPECT_EQ(status->statusText(), "Stadex");
+    EXPECT_FALSE(status->gearIcon()->isVisible());
+    EXPECT_FALSE(status->rssiIndicator()->isVisible());
+    EXPECT_EQ(status->textLabel()->palette().color(QPalette::WindowText), QColor(0x8E, 0xC9, 0xDA));
+
+    // The connect dialog opens by its name, also while recording.
+    startRecording();
+    ASSERT_TRUE(device_.container.isLogging());
+    EXPECT_TRUE(status->isEnabled());
+    bool opened = false;
+    host_->registerDialog(QString::fromLatin1(ConnectedDeviceStatus::connectDialogName),
+                          {.build = [&](const QVariantMap&) {
+                              opened = true;
+                              return new QLabel(QStringLiteral("connect"));
+                          }});
+    QTest::mouseClick(status, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 2000));
+    EXPECT_EQ(host_->openDialogs(), QStringList{"connect"});
+    host_->closeAllDialogs();
+    stopRecording();
+}
+
+TEST_F(AppBarTest, AnAdministratorSeesTheSerialAndTheFiveServiceEntries) {
+    auto* menu = place(new BurgerMenu(services()));
+    EXPECT_EQ(menu->visibleEntryNames(), (QStringList{"menu_settings", "menu_export_csv",
+                                                      "menu_language", "menu_sign_in_out"}));
+    EXPECT_EQ(menu->entry("menu_sign_in_out")->text(), "Sign in");
+
+    signIn("coach@alpha.example", "coach-pass");
+    EXPECT_EQ(menu->visibleEntryNames().first(), "menu_settings");
+    EXPECT_EQ(menu->entry("menu_sign_in_out")->text(), "Sign out");
+    account_.signOut();
+    AccountRig::settle();
+
+    int labels = 0;
+    services().adminActions.accessoryLabels = [&] { ++labels; };
+    signIn("admin@alpha.example", "admin-pass");
+    ASSERT_TRUE(account_.organisation().isAdmin());
+    EXPECT_EQ(menu->visibleEntryNames(),
+              (QStringList{"menu_manufacturing", "menu_accessory_labels", "menu_firmware_page",
+                           "menu_firmware_dialog", "menu_test_label", "menu_settings",
+                           "menu_export_csv", "menu_language", "menu_sign_in_out"}));
+    EXPECT_EQ(menu->entry("menu_manufacturing")->text(), "Device Manufacturing Workflow");
+    EXPECT_EQ(menu->entry("menu_test_label")->text(), "Test Logistics Label (PDF)");
+    // Entries whose screens are not wired in stay disabled; wired ones act.
+    EXPECT_FALSE(menu->entry("menu_manufacturing")->isEnabled());
+    ASSERT_TRUE(menu->entry("menu_accessory_labels")->isEnabled());
+    menu->entry("menu_accessory_labels")->trigger();
+    EXPECT_EQ(labels, 1);
+
+    auto* status =
+        place(new ConnectedDeviceStatus(*device_.facade, account_.organisation(), *host_));
+    device_.connectSimulated("Stadex");
+    EXPECT_TRUE(status->statusText().startsWith("Stadex ("));
+    EXPECT_TRUE(status->statusText().endsWith(")"));
+
+    menu->entries()->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    saveScreenshot(menu->entries()->grab(), "menu_administrator");
+    menu->entries()->hide();
+}
+
+TEST_F(AppBarTest, TheRawExportEntryWaitsForALoggedSample) {
+    auto* menu = place(new BurgerMenu(services()));
+    device_.connectSimulated("Stadex");
+    EXPECT_FALSE(menu->entry("menu_export_csv")->isEnabled());
+    const auto plate = handDevice();
+    device_.container.startLogging(plate);
+    device_.advance(10ms);
+    EXPECT_FALSE(menu->entry("menu_export_csv")->isEnabled());
+    device_.container.add(ForceSample(700.0, 650.0), plate);
+    device_.advance(10ms);
+    ASSERT_FALSE(device_.container.loggedSamples().empty());
+    EXPECT_TRUE(menu->entry("menu_export_csv")->isEnabled());
+    stopRecording();
+
+    menu->entry("menu_export_csv")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return host_->openDialogs().contains(BurgerMenu::csvDialogName); }, 2000));
+    auto* panel = window_->findChild<QWidget*>("export_raw_csv_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->width(), 400);
+    host_->closeAllDialogs();
+
+    device_.container.reset();
+    device_.advance(100ms);
+    EXPECT_FALSE(menu->entry("menu_export_csv")->isEnabled());
+}
+
+TEST_F(AppBarTest, SigningOutFromTheMenuConfirmsAtOnce) {
+    auto* menu = place(new BurgerMenu(services()));
+    signIn("coach@alpha.example", "coach-pass");
+    EXPECT_EQ(menu->entry("menu_sign_in_out")->property("textColor").value<QColor>(),
+              QColor(0xF0, 0x7E, 0x7E));
+    // Pressed in the open menu: the sign-out rebuilds the menu, its own button included.
+    menu->entries()->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    auto* button = menu->entries()->findChild<QPushButton*>("menu_sign_in_out_button");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return account_.auth().currentUser() == nullptr; }));
+    EXPECT_FALSE(menu->entries()->isVisible());
+    EXPECT_EQ(menu->entry("menu_sign_in_out")->text(), "Sign in");
+    bool confirmed = false;
+    for (QLabel* label : window_->findChildren<QLabel*>())
+        confirmed |= label->text() == "Signed out";
+    EXPECT_TRUE(confirmed);
+}
+
+TEST_F(AppBarTest, ChoosingDeutschRetextsThePage) {
+    auto* page = place(new RecordingPage(services()), QSize(1200, 800));
+    EXPECT_EQ(page->tabs()->button(AnalysisType::centerOfPressure)->label(), "Balance");
+    auto* picker = new LanguagePickerButton(locale_, assets_);
+    picker->setParent(window_.get());
+    const int deutsch = picker->findText("Deutsch");
+    ASSERT_GE(deutsch, 0);
+    picker->setCurrentIndex(deutsch);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scope_.locale().language() == "de"; }, 3000));
+    EXPECT_NE(page->tabs()->button(AnalysisType::centerOfPressure)->label(), "Balance");
+    EXPECT_EQ(page->appBar()->deviceStatus()->statusText(),
+              QString::fromStdString(AppLocalizations::of()->deviceNotConnected()));
+    EXPECT_NE(page->appBar()->deviceStatus()->statusText(), "Not connected");
+    grabbed(*page, "recording_page_deutsch");
+}
+
+TEST_F(AppBarTest, ARequiredVersionAboveTheRunningOneReplacesTheBody) {
+    updates_.current = "2.8.0";
+    updates_.latest = "2.9.1";
+    auto* page = place(new RecordingPage(services()), QSize(1200, 800));
+    EXPECT_FALSE(page->showsUpdateScreen());
+    EXPECT_TRUE(page->tabs()->isVisible());
+
+    updates_.required = true;
+    updates_.announce();
+    ASSERT_TRUE(page->showsUpdateScreen());
+    EXPECT_FALSE(page->tabs()->isVisible());
+    EXPECT_TRUE(page->appBar()->isVisible());
+    EXPECT_EQ(page->updateScreen()->heading()->text(), "Update Required");
+    EXPECT_EQ(page->updateScreen()->message()->text(),
+              "A critical update is required to continue using Vigrant.\nYou are on version "
+              "(2.8.0) but the latest version is (2.9.1)\nPlease update the app. We hope you "
+              "understand.");
+    EXPECT_EQ(page->updateScreen()->heading()->font().pixelSize(), 18);
+    EXPECT_EQ(page->updateScreen()->message()->font().pixelSize(), 13);
+    QTest::mouseClick(page->updateScreen()->updateButton(), Qt::LeftButton);
+    EXPECT_EQ(updates_.launches, 1);
+    grabbed(*page, "update_required");
+
+    updates_.required = false;
+    updates_.announce();
+    EXPECT_FALSE(page->showsUpdateScreen());
+}
+
+TEST_F(AppBarTest, ThePageKeepsItsWindowActive) {
+    QApplication::setActiveWindow(window_.get());
+    place(new RecordingPage(services()), QSize(1200, 800));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), window_.get());
+}
+
+}  // namespace
+}  // namespace vg
