@@ -16,10 +16,10 @@ namespace vg {
 
 namespace {
 
-constexpr const char* component = "WindowsAuth";
+constexpr const char* kWindowsAuthComponent = "WindowsAuth";
 
 void logWindowsAuthProvider(const QString& message) {
-    DebugLog::write(component, message.toStdString());
+    DebugLog::write(kWindowsAuthComponent, message.toStdString());
 }
 
 // Keeps a text registered as a secret for as long as it lives.
@@ -344,7 +344,7 @@ void WindowsAuthProvider::startRefreshTimer(std::chrono::milliseconds delay) {
         // Fired: no longer pending. Its context goes later, not from inside its own call.
         if (refreshTimer_.get() == timer)
             refreshTimer_.release()->deleteLater();
-        runDetached(refreshAuthToken(), component, "Token refresh");
+        runDetached(refreshAuthToken(), kWindowsAuthComponent, "Token refresh");
     });
 }
 
@@ -354,7 +354,7 @@ void WindowsAuthProvider::scheduleRefresh() {
         return;
     const qint64 delayMs = clock_.now().msecsTo(expiry_->addSecs(-refreshLeadTime.count()));
     if (delayMs < 0) {
-        runDetached(refreshAuthToken(), component, "Token refresh");
+        runDetached(refreshAuthToken(), kWindowsAuthComponent, "Token refresh");
         return;
     }
     startRefreshTimer(std::chrono::milliseconds(delayMs));

@@ -10,6 +10,7 @@
 #include "account/user_settings_provider.h"
 #include "app/main_window.h"
 #include "app/post_sign_in_watcher.h"
+#include "app/service_page_opener.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
@@ -85,7 +86,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .csvSavingTab = environment.csvSavingTab,
         .isometricMinForceSlider = {},
     });
-    wireAdminActions(dialogs, registry.get<SerialLabelPrinter>());
+    wireAdminActions(dialogs, registry, *window.pageStack());
     recordingPage_ = new RecordingPage(*shell_);
     window.pageStack()->addWidget(recordingPage_);
     window.pageStack()->setCurrentWidget(recordingPage_);
@@ -97,12 +98,17 @@ AppRoot::~AppRoot() {
     delete recordingPage_;
 }
 
-void AppRoot::wireAdminActions(ViewDialogHost& dialogs, SerialLabelPrinter& labels) {
+void AppRoot::wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
+                               QStackedWidget& pages) {
     // The service entries whose screens exist; the others stay disabled until theirs do.
-    labelActions_ = std::make_unique<LabelMenuActions>(dialogs, labels);
+    labelActions_ = std::make_unique<LabelMenuActions>(dialogs, registry.get<SerialLabelPrinter>());
     LabelMenuActions* actions = labelActions_.get();
     shell_->adminActions.accessoryLabels = [actions] { actions->openAccessoryLabelDialog(); };
     shell_->adminActions.testLogisticsLabel = [actions] { actions->createTestLogisticsLabel(); };
+    // Owned by this root through its parent; the page it pushes goes with the window.
+    auto* servicePage = new ServicePageOpener(pages, dialogs, registry, providers_.organisation,
+                                              shell_->clock, this);
+    shell_->adminActions.firmwareUpdatePage = [servicePage] { servicePage->open(); };
 }
 
 }  // namespace vg

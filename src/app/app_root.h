@@ -5,6 +5,8 @@
 #include <QObject>
 #include <memory>
 
+class QStackedWidget;
+
 namespace vg {
 
 class AssetLocator;
@@ -77,7 +79,8 @@ class AppRoot : public QObject {
     RecordingPage* recordingPage() const { return recordingPage_; }
 
   private:
-    void wireAdminActions(ViewDialogHost& dialogs, SerialLabelPrinter& labels);
+    void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
+                          QStackedWidget& pages);
 
     Providers providers_;
     std::unique_ptr<UpdateStatus> updates_;

@@ -14,6 +14,7 @@
 #include "calibration/calibration_tab.h"
 #include "l10n/app_localizations.h"
 #include "manufacturing/device_serial_programming_section.h"
+#include "manufacturing/firmware_update_tab.h"
 #include "manufacturing/label_printing_tab.h"
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/stlink_bootloader_tab.h"
@@ -53,6 +54,13 @@ QWidget* serialNumberTab(const FirmwareUpdatePage::Services& services) {
     return scroll;
 }
 
+QWidget* firmwareTab(const FirmwareUpdatePage::Services& services) {
+    if (!services.firmware || !services.viewDialogs)
+        return placeholder(QStringLiteral("Firmware upload is not part of this build."));
+    return new FirmwareUpdateTab(
+        {*services.firmware, services.ports, *services.viewDialogs, services.clock});
+}
+
 }  // namespace
 
 FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWidget(parent) {
@@ -83,10 +91,7 @@ FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWi
     tabs_->setDocumentMode(true);
     tabs_->addTab(new STLinkBootloaderTab(services.bootloader), QString::fromLatin1(tabLabels[0]));
     tabs_->addTab(serialNumberTab(services), QString::fromLatin1(tabLabels[1]));
-    tabs_->addTab(services.firmwareTab
-                      ? services.firmwareTab()
-                      : placeholder(QStringLiteral("Firmware upload is not part of this build.")),
-                  QString::fromLatin1(tabLabels[2]));
+    tabs_->addTab(firmwareTab(services), QString::fromLatin1(tabLabels[2]));
     tabs_->addTab(
         new CalibrationTab(services.ports, services.calibration, services.clock, std::nullopt),
         QString::fromLatin1(tabLabels[3]));

@@ -35,7 +35,8 @@ class FirmwareUpdatePage : public QWidget {
         CalibrationService& calibration;
         LabelPrintingTabState::Services labels;
         Clock& clock;
-        // Optional until the screens that use them are wired.
+        // Optional until the screens that use them are wired; the "Firmware" tab needs the
+        // provider and the view dialogs, else it shows a placeholder.
         FirmwareUpdateProvider* firmware = nullptr;
         DeviceConnectionProvider* connection = nullptr;
         // The serial-number section's services; without them the tab shows a placeholder.
@@ -43,8 +44,6 @@ class FirmwareUpdatePage : public QWidget {
         SerialNumberService* serials = nullptr;
         ViewDialogHost* viewDialogs = nullptr;
         std::optional<std::string> userEmail;
-        // Builds the "Firmware" tab; none shows a placeholder.
-        std::function<QWidget*()> firmwareTab;
     };
 
     static constexpr const char* tabLabels[] = {"Bootloader", "Serial Number", "Firmware",

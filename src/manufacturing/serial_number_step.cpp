@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "manufacturing/busy_button.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/recent_serial_numbers_dialog.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "platform/clock.h"
 #include "platform/run_detached.h"
@@ -44,8 +45,13 @@ QLineEdit* styledField(QLineEdit* field) {
 
 }  // namespace
 
-SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services, QWidget* parent)
-    : QWidget(parent), state_(new SerialNumberStepState(std::move(services), this)) {
+SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
+                                   ViewDialogHost* viewDialogs, QWidget* parent)
+    : QWidget(parent),
+      serials_(services.serials),
+      clock_(services.clock),
+      viewDialogs_(viewDialogs),
+      state_(new SerialNumberStepState(std::move(services), this)) {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +109,13 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services, QWi
     recentHeading->addWidget(
         LabelViewStyle::text(QStringLiteral("Recent Serial Numbers"), 15, true));
     recentHeading->addStretch();
+    if (viewDialogs_) {
+        auto* seeAll = new QPushButton(QStringLiteral("See all"));
+        seeAll->setObjectName(QStringLiteral("serial_step_see_all"));
+        LabelViewStyle::styleText(seeAll);
+        connect(seeAll, &QPushButton::clicked, this, &SerialNumberStep::showAllRecentSerialNumbers);
+        recentHeading->addWidget(seeAll);
+    }
     layout->addLayout(recentHeading);
     QFrame* recentBox = LabelViewStyle::panel(QStringLiteral("serial_step_recent"), colors::dialog);
     recentRows_ = new QVBoxLayout(recentBox);
@@ -216,6 +229,13 @@ void SerialNumberStep::refresh() {
     program_->setBusy(state_->isProgramming());
     program_->setEnabled(!state_->isProgramming());
     refreshRecent();
+}
+
+void SerialNumberStep::showAllRecentSerialNumbers() {
+    const std::optional<DeviceType> type = state_->deviceType();
+    if (!type || !viewDialogs_)
+        return;
+    RecentSerialNumbersDialog::openFor(this, *viewDialogs_, serials_, clock_, *type);
 }
 
 void SerialNumberStep::refreshRecent() {

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace vg {
 
 class BusyButton;
+class ViewDialogHost;
 
 // The workflow's "Assign Serial Number" step: device line, port choice with Scan, the "PCB
 // version 2 (FTDI)" box (plates, groin and nordic devices), the serial field with Auto
@@ -24,14 +25,20 @@ class SerialNumberStep : public QWidget {
     Q_OBJECT
 
   public:
-    SerialNumberStep(SerialNumberStepState::Services services, QWidget* parent = nullptr);
+    // With the view dialogs, "See all" opens every recent serial of the device type.
+    SerialNumberStep(SerialNumberStepState::Services services, ViewDialogHost* viewDialogs,
+                     QWidget* parent = nullptr);
 
     SerialNumberStepState& state() { return *state_; }
 
   private:
     void refresh();
     void refreshRecent();
+    void showAllRecentSerialNumbers();
 
+    SerialNumberService& serials_;
+    Clock& clock_;
+    ViewDialogHost* viewDialogs_;
     SerialNumberStepState* state_;
     QLabel* device_ = nullptr;
     QComboBox* ports_ = nullptr;

@@ -396,7 +396,7 @@ class SerialNumberStepTest : public ProgrammingScreenTest {
                                            clock_,
                                            dialogs_,
                                            std::string("admin@example.com")},
-                                          window_.get());
+                                          &dialogs_, window_.get());
         window_->resize(800, 900);
         step->setGeometry(window_->rect());
         step->show();

@@ -1,0 +1,183 @@
+#include "manufacturing/firmware_update_tab_state.h"
+
+#include <chrono>
+
+#include "core/debug_log.h"
+#include "device/firmware/firmware_update_provider.h"
+#include "device/serial_port_enumerator.h"
+#include "device/usb_device_parser.h"
+#include "manufacturing/blank_device_flashing_stm32_dialog.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/snackbar.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kFirmwareTabComponent = "FirmwareUpdateTab";
+// The bridge needs a moment after it appears before its port can be opened.
+constexpr std::chrono::milliseconds kFirmwareTabSettle{500};
+
+void logFirmwareTab(const std::string& line) {
+    DebugLog::write(kFirmwareTabComponent, line);
+}
+
+void showFirmwareTabError(ViewDialogHost& dialogs, const QString& message) {
+    TitledSnackbar bar;
+    bar.title = QStringLiteral("Error");
+    bar.message = message;
+    bar.color = snackbar_colors::red;
+    dialogs.showSnackbar(std::move(bar));
+}
+
+bool optionIsFor(const FirmwareOption& option, DeviceType type) {
+    return option.isFor(type);
+}
+
+}  // namespace
+
+FirmwareUpdateTabState::FirmwareUpdateTabState(Services services, QObject* parent)
+    : QObject(parent), services_(services) {
+    // The status line follows every report of the provider while this tab exists, whichever
+    // screen started the upload.
+    connect(&services_.firmware, &FirmwareUpdateProvider::statusReported, this,
+            &FirmwareUpdateTabState::setStatus);
+    connect(&services_.firmware, &FirmwareUpdateProvider::changed, this,
+            &FirmwareUpdateTabState::changed);
+}
+
+void FirmwareUpdateTabState::setStatus(const QString& text) {
+    statusText_ = text;
+    emit changed();
+}
+
+void FirmwareUpdateTabState::chooseFirmware(std::optional<FirmwareOption> option) {
+    selectedFirmware_ = std::move(option);
+    emit changed();
+}
+
+void FirmwareUpdateTabState::choosePort(std::optional<std::string> port) {
+    selectedPort_ = std::move(port);
+    emit changed();
+}
+
+void FirmwareUpdateTabState::scanForPorts() {
+    try {
+        const std::vector<SerialPortInfo> ports = services_.ports.listPorts();
+        devices_ = UsbDeviceParser::extractAllDevices(ports);
+        const bool listed =
+            selectedPort_ && std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) {
+                return d.portName() == *selectedPort_;
+            });
+        if (!listed)
+            selectedPort_.reset();
+        if (!selectedPort_ && !devices_.empty())
+            selectedPort_ = devices_.front().portName();
+        logFirmwareTab("Found " + std::to_string(devices_.size()) + " Orvane device(s)");
+    } catch (...) {
+        logFirmwareTab("Error scanning ports: " + currentFailureText());
+    }
+    emit changed();
+}
+
+QString FirmwareUpdateTabState::deviceLabel(const AvailableUsbDevice& device) {
+    const QString product = QString::fromStdString(device.productName());
+    const std::string& serial = device.serialNumber();
+    if (serial.empty() || serial == "?")
+        return QString::fromStdString(device.portName()) + QStringLiteral(" (") + product +
+               QStringLiteral(" - No Serial)");
+    return QString::fromStdString(serial) + QStringLiteral(" (") + product + QStringLiteral(")");
+}
+
+QCoro::Task<> FirmwareUpdateTabState::startUpdate(QPointer<FirmwareUpdateTabState> state) {
+    if (!state)
+        co_return;
+    FirmwareUpdateProvider& firmware = state->services_.firmware;
+    std::optional<FirmwareOption> option = state->selectedFirmware_;
+    co_await firmware.startFirmwareUpdate(std::move(option));
+}
+
+QCoro::Task<bool> FirmwareUpdateTabState::enterStm32Bootloader(
+    QPointer<FirmwareUpdateTabState> state) {
+    Services services = state->services_;
+    const bool detected = co_await BlankDeviceFlashingStm32Dialog::ask(
+        services.dialogs, services.ports, services.clock);
+    if (!detected)
+        co_return false;
+    co_await services.clock.sleepFor(kFirmwareTabSettle);
+    if (state)
+        state->scanForPorts();
+    co_return true;
+}
+
+QCoro::Task<> FirmwareUpdateTabState::forceUpdate(QPointer<FirmwareUpdateTabState> state) {
+    if (!state)
+        co_return;
+    FirmwareUpdateProvider& firmware = state->services_.firmware;
+    ViewDialogHost& dialogs = state->services_.dialogs;
+    // The upload sends whatever image the provider holds: make that the chosen entry's, never
+    // an image prepared earlier for some other device.
+    const std::optional<FirmwareOption> option = state->selectedFirmware_;
+    if (!option) {
+        showFirmwareTabError(dialogs, QStringLiteral("No firmware option selected"));
+        co_return;
+    }
+    if (optionIsFor(*option, DeviceType::plate)) {
+        const bool entered = co_await enterStm32Bootloader(state);
+        if (!entered)
+            co_return;
+    }
+    if (!firmware.setFirmwareReady(*option))
+        co_return;
+    co_await firmware.forceDisconnectAndUpload();
+}
+
+QCoro::Task<> FirmwareUpdateTabState::flashBlankDevice(QPointer<FirmwareUpdateTabState> state) {
+    if (!state)
+        co_return;
+    Services services = state->services_;
+    if (!state->selectedPort_ || !state->selectedFirmware_) {
+        showFirmwareTabError(services.dialogs,
+                             QStringLiteral("Please select a port and firmware version"));
+        co_return;
+    }
+    const FirmwareOption option = *state->selectedFirmware_;
+    const bool tenvo = optionIsFor(option, DeviceType::cable);
+    const bool stadex = !tenvo && optionIsFor(option, DeviceType::plate);
+    if (stadex) {
+        const bool entered = co_await enterStm32Bootloader(state);
+        if (!entered || !state)
+            co_return;
+    }
+    state->flashing_ = true;
+    state->setStatus(tenvo ? QStringLiteral("Flashing blank Tenvo...")
+                           : QStringLiteral("Flashing blank Stadex..."));
+    try {
+        if (tenvo) {
+            std::string port = *state->selectedPort_;
+            const bool done = co_await services.firmware.flashBlankEsp32(std::move(port), option);
+            if (done && state)
+                state->setStatus(QStringLiteral("Successfully flashed Tenvo!"));
+        } else if (stadex) {
+            if (!state->selectedPort_)
+                throw Failure(noPortAfterRescanText);
+            const bool done = co_await services.firmware.flashBlankStadex(option);
+            if (done && state)
+                state->setStatus(QStringLiteral("Successfully flashed Stadex!"));
+        } else {
+            throw Failure(unsupportedText);
+        }
+    } catch (...) {
+        if (state)
+            state->setStatus(QStringLiteral("Error: ") +
+                             QString::fromStdString(currentFailureText()));
+    }
+    if (state) {
+        state->flashing_ = false;
+        emit state->changed();
+    }
+}
+
+}  // namespace vg

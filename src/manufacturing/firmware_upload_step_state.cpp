@@ -1,0 +1,274 @@
+#include "manufacturing/firmware_upload_step_state.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+
+#include "core/debug_log.h"
+#include "device/firmware/firmware_update_provider.h"
+#include "device/serial_port_enumerator.h"
+#include "device/usb_device_parser.h"
+#include "manufacturing/blank_device_flashing_stm32_dialog.h"
+#include "manufacturing/label_view_style.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kUploadStepComponent = "FirmwareUploadStep";
+// The bridge needs a moment after it appears before its port can be opened.
+constexpr std::chrono::milliseconds kUploadStepSettle{500};
+
+void logUploadStep(const std::string& line) {
+    DebugLog::write(kUploadStepComponent, line);
+}
+
+// The error dialog's content: the message, the troubleshooting tips, Close and Refresh Ports
+// (which closes with true).
+QWidget* uploadErrorDialog(ViewDialogHost& host, const QString& title, const QString& message) {
+    auto* dialog = new QWidget;
+    dialog->setObjectName(QStringLiteral("firmware_upload_error"));
+    dialog->setMinimumWidth(460);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(12);
+    layout->addWidget(LabelViewStyle::text(title, 18, true));
+    QLabel* body = LabelViewStyle::text(message, 14);
+    body->setWordWrap(true);
+    layout->addWidget(body);
+    layout->addWidget(LabelViewStyle::text(QStringLiteral("Troubleshooting Tips:"), 14, true));
+    QLabel* tips = LabelViewStyle::caption(
+        QStringList{QStringLiteral("1. Close any other applications using the COM port"),
+                    QStringLiteral("2. Try a different USB cable or port"),
+                    QStringLiteral("3. Ensure drivers are properly installed"),
+                    QStringLiteral("4. For Tenvo: Hold BOOT button while connecting"),
+                    QStringLiteral("5. Check Windows Device Manager for port issues")}
+            .join(QLatin1Char('\n')));
+    tips->setWordWrap(true);
+    layout->addWidget(tips);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("firmware_upload_error_close"));
+    LabelViewStyle::styleText(close);
+    auto* refresh = new QPushButton(QStringLiteral("Refresh Ports"));
+    refresh->setObjectName(QStringLiteral("firmware_upload_error_refresh"));
+    LabelViewStyle::styleOutlined(refresh);
+    QObject::connect(close, &QPushButton::clicked, dialog, [&host] { host.closeTopDialog(false); });
+    QObject::connect(refresh, &QPushButton::clicked, dialog,
+                     [&host] { host.closeTopDialog(true); });
+    buttons->addWidget(close);
+    buttons->addWidget(refresh);
+    layout->addLayout(buttons);
+    return dialog;
+}
+
+}  // namespace
+
+FirmwareUploadStepState::FirmwareUploadStepState(Services services, QObject* parent)
+    : QObject(parent), services_(services) {
+    // Every report of the provider, for as long as this step lives.
+    connect(&services_.firmware, &FirmwareUpdateProvider::statusReported, this,
+            &FirmwareUploadStepState::setStatus);
+    connect(&services_.firmware, &FirmwareUpdateProvider::changed, this,
+            &FirmwareUploadStepState::changed);
+    connect(&services_.firmware, &FirmwareUpdateProvider::progressReported, this,
+            &FirmwareUploadStepState::changed);
+    connect(&services_.workflow, &DeviceManufacturingWorkflowProvider::changed, this,
+            &FirmwareUploadStepState::changed);
+}
+
+void FirmwareUploadStepState::setStatus(const QString& text) {
+    statusText_ = text;
+    emit changed();
+}
+
+void FirmwareUploadStepState::choosePort(std::optional<std::string> port) {
+    selectedPort_ = std::move(port);
+    emit changed();
+}
+
+bool FirmwareUploadStepState::isEsp32Road() const {
+    const auto& type = services_.workflow.deviceType();
+    return type == DeviceType::cable || type == DeviceType::bleHub;
+}
+
+void FirmwareUploadStepState::scanForPorts() {
+    try {
+        const std::vector<SerialPortInfo> ports = services_.ports.listPorts();
+        std::vector<AvailableUsbDevice> found;
+        if (isEsp32Road()) {
+            // Every port is offered: a blank ESP32 has no name of ours yet.
+            for (const SerialPortInfo& port : ports) {
+                std::vector<AvailableUsbDevice> entries =
+                    UsbDeviceParser::extractAllDevices(std::span(&port, 1));
+                if (entries.empty())
+                    found.emplace_back(port.name, unknownDevice, "", DeviceType::notOurDevice);
+                else
+                    found.insert(found.end(), entries.begin(), entries.end());
+            }
+        } else {
+            found = UsbDeviceParser::extractAllDevices(ports);
+        }
+        devices_ = std::move(found);
+        const bool listed =
+            selectedPort_ && std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) {
+                return d.portName() == *selectedPort_;
+            });
+        if (!listed)
+            selectedPort_.reset();
+        if (!selectedPort_ && !devices_.empty())
+            selectedPort_ = devices_.front().portName();
+    } catch (...) {
+        logUploadStep("Error scanning ports: " + currentFailureText());
+    }
+    emit changed();
+}
+
+std::optional<FirmwareOption> FirmwareUploadStepState::latestFirmwareFor(
+    std::optional<DeviceType> type) {
+    if (!type)
+        return std::nullopt;
+    std::optional<FirmwareOption> best;
+    for (const FirmwareOption& option : FirmwareUpdateProvider::availableFirmwares()) {
+        const bool fits = *type == DeviceType::bleHub ? option.isBridge : option.isFor(*type);
+        if (fits && (!best || option.version >= best->version))
+            best = option;
+    }
+    return best;
+}
+
+QString FirmwareUploadStepState::deviceTypeText(std::optional<DeviceType> type) {
+    if (!type)
+        return QStringLiteral("Not selected");
+    const bool esp32 = *type == DeviceType::cable || *type == DeviceType::bleHub;
+    return QString::fromStdString(displayName(*type)) +
+           (esp32 ? QStringLiteral(" (ESP32)") : QStringLiteral(" (STM32)"));
+}
+
+QString FirmwareUploadStepState::portLabel(const AvailableUsbDevice& device) {
+    const QString port = QString::fromStdString(device.portName());
+    if (device.productName() == unknownDevice)
+        return port;
+    const std::string& serial = device.serialNumber();
+    const QString shown = serial.empty() || serial == "?" ? port : QString::fromStdString(serial);
+    return shown + QStringLiteral(" (") + QString::fromStdString(device.productName()) +
+           QStringLiteral(")");
+}
+
+QCoro::Task<> FirmwareUploadStepState::showErrorDetails(QPointer<FirmwareUploadStepState> state,
+                                                        QString title, QString message) {
+    if (!state)
+        co_return;
+    ViewDialogHost& dialogs = state->services_.dialogs;
+    DialogRequest request;
+    request.name = QStringLiteral("firmware_upload_error");
+    ViewDialogHost* host = &dialogs;
+    request.build = [host, title, message] { return uploadErrorDialog(*host, title, message); };
+    const QVariant refresh = co_await dialogs.openWidgetDialog(std::move(request));
+    if (refresh.isValid() && refresh.toBool() && state)
+        state->scanForPorts();
+}
+
+QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadStepState> state) {
+    if (!state)
+        co_return;
+    Services services = state->services_;
+    const std::optional<FirmwareOption> firmware =
+        latestFirmwareFor(services.workflow.deviceType());
+    if (!state->selectedPort_) {
+        showErrorSnackbar(services.dialogs, QStringLiteral("Please select a port"));
+        co_return;
+    }
+    if (!firmware) {
+        showErrorSnackbar(services.dialogs,
+                          QStringLiteral("No firmware available for this device type"));
+        co_return;
+    }
+    const bool esp32 = state->isEsp32Road();
+    if (!esp32) {
+        const bool entered = co_await BlankDeviceFlashingStm32Dialog::ask(
+            services.dialogs, services.ports, services.clock);
+        if (!entered)
+            co_return;
+        co_await services.clock.sleepFor(kUploadStepSettle);
+        if (!state)
+            co_return;
+        state->scanForPorts();
+    }
+    state->flashing_ = true;
+    state->progress_ = 0;
+    state->statusText_ = esp32 ? QStringLiteral("Initializing ESP32 flash...")
+                               : QStringLiteral("Initializing flash...");
+    services.workflow.setFirmwareUploaded(false);
+    emit state->changed();
+
+    std::optional<QString> errorText;
+    bool failed = false;
+    try {
+        bool done = false;
+        if (esp32) {
+            std::string port = *state->selectedPort_;
+            logUploadStep("[FirmwareUploadStep] Starting ESP32 device flash on port: " + port);
+            done = co_await services.firmware.flashBlankEsp32(std::move(port), *firmware);
+            logUploadStep(std::string("[FirmwareUploadStep] ESP32 flash result: ") +
+                          (done ? "true" : "false"));
+        } else {
+            if (!state->selectedPort_)
+                throw Failure(noPortAfterRescanText);
+            done = co_await services.firmware.flashBlankStadex(*firmware);
+        }
+        if (done && state) {
+            state->progress_ = 1;
+            state->statusText_ = esp32
+                                     ? QStringLiteral(
+                                           "Firmware uploaded! Please disconnect and reconnect the "
+                                           "device to boot normally.")
+                                     : QStringLiteral("Firmware uploaded successfully!");
+            services.workflow.setFirmwareUploaded(true);
+            logUploadStep("[FirmwareUploadStep] Firmware upload successful");
+            emit state->changed();
+        } else if (!done && state) {
+            state->statusText_ =
+                QStringLiteral("Firmware upload failed - check console for details");
+            state->progress_ = 0;
+            emit state->changed();
+            failed = true;
+        }
+    } catch (...) {
+        const std::string text = currentFailureText();
+        logUploadStep("[FirmwareUploadStep] Upload error: " + text);
+        errorText = QString::fromStdString(text);
+    }
+    if (failed) {
+        const QString message =
+            QStringList{QStringLiteral("The firmware upload process failed. Please check:"),
+                        QStringLiteral("• Device is properly connected"),
+                        QStringLiteral("• Correct COM port is selected"),
+                        QStringLiteral("• Device is in bootloader mode (if applicable)"),
+                        QStringLiteral("• No other software is using the COM port"),
+                        QString(),
+                        QStringLiteral("Check the console output for detailed error information.")}
+                .join(QLatin1Char('\n'));
+        QString title = QStringLiteral("Firmware Upload Failed");
+        co_await showErrorDetails(state, std::move(title), message);
+    } else if (errorText && state) {
+        state->statusText_ = QStringLiteral("Error occurred - see details");
+        emit state->changed();
+        QString title = QStringLiteral("Firmware Upload Error");
+        QString message = *errorText;
+        co_await showErrorDetails(state, std::move(title), std::move(message));
+    }
+    if (state) {
+        state->flashing_ = false;
+        emit state->changed();
+    }
+}
+
+}  // namespace vg

@@ -1,0 +1,254 @@
+#include "results/jump_comparison_dialog.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "account/favorite_metrics_provider.h"
+#include "account/jump_comparison_provider.h"
+#include "core/raw_data.h"
+#include "core/single_jump_result.h"
+#include "l10n/cloud_models_localizations.h"
+#include "platform/run_detached.h"
+#include "results/jump_comparison_graphs.h"
+#include "results/jump_comparison_rules.h"
+#include "results/jump_info_cards.h"
+#include "results/metrics_circles_grid.h"
+#include "results/metrics_comparison_widget.h"
+#include "results/r_squared_indicator.h"
+
+namespace vg {
+
+namespace {
+
+QWidget* comparisonMessagePanel(QWidget* icon, const QString& text) {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("graphs_message_panel"));
+    panel->setFixedHeight(400);
+    auto* column = new QVBoxLayout(panel);
+    column->addStretch();
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("graphs_message"));
+    label->setStyleSheet(QStringLiteral("color: #F5F5F5;"));
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return panel;
+}
+
+QStringList comparisonKeyMetrics(FavoriteMetricsProvider* favorites, const SingleJumpResult& jump) {
+    QStringList keys;
+    if (favorites == nullptr || !favorites->isInitialized())
+        return keys;
+    SelectedJumpMetrics selected = favorites->selectedJumpMetrics();
+    for (const std::string& key :
+         selected.getJumpMetrics(jump.plotAnnotations.jumpType(), jump.stance()))
+        keys << QString::fromStdString(key);
+    return keys;
+}
+
+}  // namespace
+
+QCoro::Task<> loadRawDataForJump(std::shared_ptr<SingleJumpResult> jump, RawCsvFetcher fetch) {
+    if (!jump || jump->rawData())
+        co_return;
+    if (!jump->pathToRawCsv) {
+        qDebug() << "No raw data path available for jump";
+        co_return;
+    }
+    try {
+        if (!fetch)
+            throw std::runtime_error("Error fetching CSV file: no storage client");
+        const QString path = QString::fromStdString(*jump->pathToRawCsv);
+        const std::string text = co_await fetch(path);
+        jump->setRawData(std::make_shared<const RawData>(RawData::fromCsv(text, jump->sampleRate)));
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "Error loading raw data for jump:" << error.what();
+    }
+}
+
+QCoro::Task<> JumpComparisonDialog::loadRawData(QPointer<JumpComparisonDialog> dialog,
+                                                std::shared_ptr<SingleJumpResult> first,
+                                                std::shared_ptr<SingleJumpResult> second,
+                                                RawCsvFetcher fetch) {
+    // Both loads start at once; the wait is for both.
+    auto firstLoad = loadRawDataForJump(first, fetch);
+    auto secondLoad = loadRawDataForJump(second, fetch);
+    co_await firstLoad;
+    co_await secondLoad;
+    if (dialog) {
+        dialog->loading_ = false;
+        dialog->rebuild();
+    }
+}
+
+JumpComparisonDialog::JumpComparisonDialog(std::shared_ptr<SingleJumpResult> first,
+                                           std::shared_ptr<SingleJumpResult> second,
+                                           JumpComparisonServices services, QWidget* parent)
+    : QDialog(parent),
+      first_(std::move(first)),
+      second_(std::move(second)),
+      services_(std::move(services)) {
+    setObjectName(QStringLiteral("jump_comparison_dialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#jump_comparison_dialog { background: #1E2731; }"));
+    provider_ = std::make_unique<JumpComparisonProvider>(*services_.preferences);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("comparison_header"));
+    auto* headerRow = new QHBoxLayout(header);
+    title_ =
+        new QLabel(QString::fromStdString(CloudModelsLocalizations::of()->jumpComparisonTitle()));
+    title_->setObjectName(QStringLiteral("comparison_title"));
+    title_->setAlignment(Qt::AlignCenter);
+    auto* close = new QPushButton(QStringLiteral("✕"));
+    close->setObjectName(QStringLiteral("comparison_close"));
+    close->setFlat(true);
+    close_ = close;
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    headerRow->addSpacing(32);
+    headerRow->addWidget(title_, 1);
+    headerRow->addWidget(close);
+    outer->addWidget(header);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("comparison_content"));
+    content_->setStyleSheet(QStringLiteral("#comparison_content { background: #1E2731; }"));
+    column_ = new QVBoxLayout(content_);
+    column_->setSpacing(16);
+    scroll->setWidget(content_);
+    outer->addWidget(scroll, 1);
+    setCompact(false);
+    // The grid's keys arrive from the store after the first build.
+    connect(provider_.get(), &JumpComparisonProvider::changed, this, [this] {
+        if (graphs_ != nullptr)
+            graphs_->setStoredOption(provider_->syncOption());
+    });
+    rebuild();
+    runDetached(loadRawData(this, first_, second_, services_.fetchRawCsv), "jump comparison",
+                "Loading the raw data");
+}
+
+JumpComparisonDialog::~JumpComparisonDialog() = default;
+
+JumpComparisonDialog* JumpComparisonDialog::show(QWidget* window,
+                                                 std::shared_ptr<SingleJumpResult> first,
+                                                 std::shared_ptr<SingleJumpResult> second,
+                                                 JumpComparisonServices services,
+                                                 std::function<void()> onClosed) {
+    auto* dialog =
+        new JumpComparisonDialog(std::move(first), std::move(second), std::move(services), window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    const QSize windowSize = window != nullptr ? window->size() : QSize(1024, 768);
+    dialog->setCompact(isCompactWindow(windowSize.width()));
+    dialog->resize(dialogSize(windowSize));
+    connect(dialog, &QDialog::finished, dialog, [onClosed = std::move(onClosed)] {
+        if (onClosed)
+            onClosed();
+    });
+    dialog->QDialog::show();
+    return dialog;
+}
+
+QSize JumpComparisonDialog::dialogSize(QSize window) {
+    if (isCompactWindow(window.width()))
+        return window - QSize(16, 16);
+    return {std::min(maxFramedWidth, static_cast<int>(window.width() * 0.9)),
+            static_cast<int>(window.height() * 0.85)};
+}
+
+void JumpComparisonDialog::setCompact(bool compact) {
+    compact_ = compact;
+    // Compact: title 16 and icon 20; framed: 18 and 24.
+    title_->setStyleSheet(
+        QStringLiteral("color: white; font-weight: bold; font-size: %1px;").arg(compact ? 16 : 18));
+    close_->setStyleSheet(
+        QStringLiteral("color: white; border: none; font-size: %1px;").arg(compact ? 20 : 24));
+    if (compact)
+        column_->setContentsMargins(12, 12, 12, 12);
+    else
+        column_->setContentsMargins(42, 20, 42, 20);
+}
+
+bool JumpComparisonDialog::isLeftRightComparison() const {
+    return isLeftRightPair(first_->stance(), second_->stance());
+}
+
+bool JumpComparisonDialog::isBothCmjComparison() const {
+    return first_->plotAnnotations.jumpType() == JumpType::cmj &&
+           second_->plotAnnotations.jumpType() == JumpType::cmj;
+}
+
+const std::shared_ptr<SingleJumpResult>& JumpComparisonDialog::jump1() const {
+    if (isLeftRightComparison())
+        return first_->stance() == Stance::LEFT ? first_ : second_;
+    return swapped_ ? second_ : first_;
+}
+
+const std::shared_ptr<SingleJumpResult>& JumpComparisonDialog::jump2() const {
+    if (isLeftRightComparison())
+        return first_->stance() == Stance::LEFT ? second_ : first_;
+    return swapped_ ? first_ : second_;
+}
+
+void JumpComparisonDialog::toggleSwap() {
+    swapped_ = !swapped_;
+    rebuild();
+}
+
+void JumpComparisonDialog::rebuild() {
+    if (badge_ != nullptr)
+        badgeExpanded_ = badge_->isExpanded();
+    while (QLayoutItem* item = column_->takeAt(0)) {
+        if (item->widget() != nullptr) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    badge_ = nullptr;
+    graphs_ = nullptr;
+    const auto texts = CloudModelsLocalizations::of();
+    const SingleJumpResult& one = *jump1();
+    const SingleJumpResult& two = *jump2();
+    std::function<void()> swap;
+    if (showSwapButton())
+        swap = [this] { toggleSwap(); };
+    column_->addWidget(new JumpInfoCards(one, two, swap));
+    if (isBothCmjComparison()) {
+        badge_ = new RSquaredIndicator(provider_->calculateRSquared(one, two));
+        // The fold state outlives the rebuild (a swap, the raw data's arrival).
+        badge_->setExpanded(badgeExpanded_);
+        column_->addWidget(badge_);
+    }
+    column_->addWidget(new MetricsCirclesGrid(one.metricTable, two.metricTable, one.stance(),
+                                              two.stance(), *provider_));
+    column_->addWidget(new MetricsComparisonWidget(
+        one.metricTable, two.metricTable, comparisonKeyMetrics(services_.favorites, one),
+        one.stance(), QString::fromStdString(texts->jumpComparisonJump1Header()),
+        QString::fromStdString(texts->jumpComparisonJump2Header())));
+    if (loading_) {
+        auto* ring = new QLabel(QStringLiteral("◌"));
+        ring->setStyleSheet(QStringLiteral("color: #56CEF0; font-size: 32px;"));
+        column_->addWidget(
+            comparisonMessagePanel(ring, QStringLiteral("Loading force curve data...")));
+    } else {
+        graphs_ =
+            new JumpComparisonGraphs(jump1(), jump2(), services_.forceUnit, provider_->syncOption(),
+                                     [provider = provider_.get()](JumpSyncOption option) {
+                                         provider->setSyncOption(option);
+                                     });
+        column_->addWidget(graphs_);
+    }
+    column_->addStretch();
+}
+
+}  // namespace vg

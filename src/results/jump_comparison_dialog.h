@@ -1,0 +1,107 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/force_unit.h"
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vg {
+
+class FavoriteMetricsProvider;
+class JumpComparisonGraphs;
+class JumpComparisonProvider;
+class RSquaredIndicator;
+class SafeSharedPreferences;
+class SingleJumpResult;
+
+// Reads a stored raw-force CSV by its storage path, or throws.
+using RawCsvFetcher = std::function<QCoro::Task<std::string>(QString path)>;
+
+// What the jump comparison needs besides the two jumps.
+struct JumpComparisonServices {
+    SafeSharedPreferences* preferences = nullptr;  // the comparison settings' store
+    FavoriteMetricsProvider* favorites = nullptr;  // key metrics of the table; none: all
+    ForceUnit forceUnit = ForceUnit::newton;
+    RawCsvFetcher fetchRawCsv;  // none: jumps without raw data stay without
+};
+
+// Two analysed jumps side by side: header cards (with a swap button unless the pair is a left
+// and a right leg, which always shows left first), the r² badge for two countermovement jumps,
+// the metric grid and table, and the overlaid curves. Raw data missing from a jump is fetched
+// by its storage path once, when the dialog opens, and attached to the jump record itself.
+//
+// Opened from the results page's compare button:
+//   JumpComparisonDialog::show(window, jump1, jump2, services, onClosed);
+class JumpComparisonDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    static constexpr int compactWidth = 600;
+    static constexpr int maxFramedWidth = 820;
+
+    JumpComparisonDialog(std::shared_ptr<SingleJumpResult> first,
+                         std::shared_ptr<SingleJumpResult> second, JumpComparisonServices services,
+                         QWidget* parent = nullptr);
+    ~JumpComparisonDialog() override;
+
+    using QDialog::show;
+
+    // Opens the dialog over the window; `onClosed` runs once when it has closed, however.
+    static JumpComparisonDialog* show(QWidget* window, std::shared_ptr<SingleJumpResult> first,
+                                      std::shared_ptr<SingleJumpResult> second,
+                                      JumpComparisonServices services,
+                                      std::function<void()> onClosed);
+
+    // A window this wide or narrower gets the compact dialog.
+    static bool isCompactWindow(int windowWidth) { return windowWidth <= compactWidth; }
+    // The dialog's size in a window: the window less 8 on each side when compact, else 90 %
+    // of the width (at most 820) and 85 % of the height.
+    static QSize dialogSize(QSize window);
+
+    bool isLeftRightComparison() const;
+    bool isBothCmjComparison() const;
+    bool showSwapButton() const { return !isLeftRightComparison(); }
+    const std::shared_ptr<SingleJumpResult>& jump1() const;
+    const std::shared_ptr<SingleJumpResult>& jump2() const;
+    void toggleSwap();
+    bool isSwapped() const { return swapped_; }
+    bool isLoadingRawData() const { return loading_; }
+    JumpComparisonProvider& provider() const { return *provider_; }
+    RSquaredIndicator* badge() const { return badge_; }
+    JumpComparisonGraphs* graphs() const { return graphs_; }
+    void setCompact(bool compact);
+
+  private:
+    static QCoro::Task<> loadRawData(QPointer<JumpComparisonDialog> dialog,
+                                     std::shared_ptr<SingleJumpResult> first,
+                                     std::shared_ptr<SingleJumpResult> second, RawCsvFetcher fetch);
+    void rebuild();
+
+    std::shared_ptr<SingleJumpResult> first_;
+    std::shared_ptr<SingleJumpResult> second_;
+    JumpComparisonServices services_;
+    std::unique_ptr<JumpComparisonProvider> provider_;
+    bool swapped_ = false;
+    bool loading_ = true;
+    bool compact_ = false;
+    bool badgeExpanded_ = false;
+    QLabel* title_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    RSquaredIndicator* badge_ = nullptr;
+    JumpComparisonGraphs* graphs_ = nullptr;
+};
+
+// Fetches, parses and attaches a jump's raw data when it has none; failures are logged only.
+QCoro::Task<> loadRawDataForJump(std::shared_ptr<SingleJumpResult> jump, RawCsvFetcher fetch);
+
+}  // namespace vg

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace vg {
+
+class MetricTable;
+
+// The chooser of the metric grid: the table's metrics with a value that are not in the grid,
+// filtered by a search text and sorted by name; "Select" closes it with the metric's key.
+class SingleMetricSelectionDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    SingleMetricSelectionDialog(const MetricTable& table, QStringList excludedKeys,
+                                QWidget* parent = nullptr);
+
+    QLineEdit* searchField() const { return search_; }
+    // The keys of the rows shown, in order.
+    QStringList shownKeys() const { return shown_; }
+    QString chosenKey() const { return chosen_; }
+
+  signals:
+    void metricChosen(const QString& key);
+
+  private:
+    void refilter();
+
+    const MetricTable& table_;
+    QStringList excluded_;
+    QLineEdit* search_ = nullptr;
+    QWidget* rows_ = nullptr;
+    QVBoxLayout* rowLayout_ = nullptr;
+    QStringList shown_;
+    QString chosen_;
+};
+
+}  // namespace vg

@@ -1,0 +1,86 @@
+// The recent serial numbers dialog: its search over serial, e-mail and PC name, the result
+// line, the empty list, and how "See all" loads the rows behind a loading card.
+#include "manufacturing/recent_serial_numbers_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "manufacturing/programming_screen_fixture.h"
+#include "mfg_services/serial_number_service.h"
+
+namespace vg {
+namespace {
+
+SerialNumberForCloud recentRow(const char* serial, const char* email, const char* pc) {
+    SerialNumberForCloud row;
+    row.serialNumber = serial;
+    row.timestamp = "2024-03-05T08:07:00Z";
+    row.userEmail = email;
+    row.pcName = pc;
+    return row;
+}
+
+class RecentSerialNumbersDialogTest : public test::ProgrammingScreenTest {};
+
+TEST_F(RecentSerialNumbersDialogTest, SearchMatchesAnyCaseInSerialEmailOrPcName) {
+    RecentSerialNumbersDialog dialog(
+        {recentRow("PL-R010124-0001", "Adm@maker.example", "BENCH-1"),
+         recentRow("PL-R010124-0002", "worker@maker.example", "ADM-PC"),
+         recentRow("PL-R010124-0003", "worker@maker.example", "BENCH-2")},
+        QDateTime(QDate(2024, 3, 5), QTime(10, 7), Qt::UTC));
+    auto* title = dialog.findChild<QLabel*>(QStringLiteral("recent_serial_numbers_title"));
+    EXPECT_EQ(title->text(), QStringLiteral("Recent Serial Numbers (3)"));
+    auto* count = dialog.findChild<QLabel*>(QStringLiteral("recent_serial_numbers_count"));
+    EXPECT_TRUE(count->isHidden());
+
+    dialog.setSearch(QStringLiteral("adm"));
+    ASSERT_EQ(dialog.shown().size(), 2u);
+    EXPECT_EQ(dialog.shown()[0].serialNumber, "PL-R010124-0001");
+    EXPECT_EQ(dialog.shown()[1].serialNumber, "PL-R010124-0002");
+    EXPECT_FALSE(count->isHidden());
+    EXPECT_EQ(count->text(), QStringLiteral("Showing 2 of 3 results"));
+    dialog.show();
+    QCoreApplication::processEvents();
+    saveScreenshot(dialog.grab(), QStringLiteral("recent_serial_numbers_dialog"));
+
+    dialog.setSearch(QStringLiteral("nothing-like-this"));
+    EXPECT_TRUE(dialog.shown().empty());
+    EXPECT_NE(dialog.findChild<QLabel*>(QStringLiteral("recent_serial_numbers_none")), nullptr);
+
+    dialog.findChild<QPushButton*>(QStringLiteral("recent_serial_numbers_clear"))->click();
+    EXPECT_EQ(dialog.shown().size(), 3u);
+    EXPECT_TRUE(count->isHidden());
+}
+
+TEST_F(RecentSerialNumbersDialogTest, SeeAllLoadsBehindACardThenOpensTheList) {
+    SerialNumberService serials(cloud_, clock_);
+    cloud_.addSerialRow("stadex", {{"serial_number", "PL-R010124-0001"}});
+    cloud_.hold();
+    QObject context;
+    auto shown =
+        RecentSerialNumbersDialog::openFor(&context, dialogs_, serials, clock_, DeviceType::plate);
+    EXPECT_TRUE(dialogs_.openDialogs().contains(RecentSerialNumbersDialog::loadingDialogName));
+    cloud_.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dialogs_.openDialogs().contains(RecentSerialNumbersDialog::dialogName); }));
+    EXPECT_FALSE(dialogs_.openDialogs().contains(RecentSerialNumbersDialog::loadingDialogName));
+    dialogs_.closeAllDialogs();
+}
+
+TEST_F(RecentSerialNumbersDialogTest, AFailedLoadEndsInAnAlertAndNoCardStays) {
+    SerialNumberService serials(cloud_, clock_);
+    cloud_.failNextCall("registry unreachable");
+    QObject context;
+    auto shown =
+        RecentSerialNumbersDialog::openFor(&context, dialogs_, serials, clock_, DeviceType::plate);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.errorDialogs().isEmpty(); }));
+    EXPECT_TRUE(dialogs_.errorDialogs().front().startsWith(
+        QStringLiteral("Failed to load serial numbers:\n")));
+    EXPECT_TRUE(dialogs_.openDialogs().isEmpty());
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,346 @@
+#include "results/jump_comparison_dialog.h"
+
+#include <qcoro/qcorotimer.h>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+
+#include <QLineEdit>
+#include "account/favorite_metrics_provider_local.h"
+#include "account/jump_comparison_provider.h"
+#include "core/metric.h"
+#include "core/raw_data.h"
+#include "graph_test_fixture.h"
+#include "jump_graph_fixtures.h"
+#include "results/circular_metric_comparison_widget.h"
+#include "results/jump_comparison_graphs.h"
+#include "results/jump_info_cards.h"
+#include "results/jump_overlay_graph.h"
+#include "results/metrics_circles_grid.h"
+#include "results/metrics_comparison_widget.h"
+#include "results/r_squared_indicator.h"
+#include "results/single_metric_selection_dialog.h"
+#include "widgets/charts/chart_panel.h"
+
+namespace vg {
+namespace {
+
+class JumpComparisonDialogTest : public test::GraphTest {
+  protected:
+    JumpComparisonDialogTest() { test::loadJumpDefinitions(); }
+
+    static std::shared_ptr<SingleJumpResult> jump(const std::string& type,
+                                                  const std::string& stance = "") {
+        return std::make_shared<SingleJumpResult>(test::analysedJump(type, stance));
+    }
+
+    JumpComparisonServices services(RawCsvFetcher fetch = {}) {
+        return {&preferences_.preferences(), nullptr, ForceUnit::newton, std::move(fetch)};
+    }
+
+    // Runs the event loop until the dialog has its graphs.
+    static void waitForGraphs(JumpComparisonDialog& dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoadingRawData(); }, 2000));
+        settle();
+    }
+};
+
+TEST_F(JumpComparisonDialogTest, ALeftRightPairShowsLeftFirstWithoutSwap) {
+    const auto right = jump("cmj", "right_leg");
+    const auto left = jump("cmj", "left_leg");
+    JumpComparisonDialog dialog(right, left, services());
+    EXPECT_TRUE(dialog.isLeftRightComparison());
+    EXPECT_EQ(dialog.jump1(), left);
+    EXPECT_EQ(dialog.jump2(), right);
+    EXPECT_FALSE(dialog.showSwapButton());
+    EXPECT_EQ(dialog.findChild<QPushButton*>("swap_button"), nullptr);
+    waitForGraphs(dialog);
+    // The force–time lines are named and coloured by leg.
+    auto* graph = dialog.findChild<JumpOverlayGraph*>();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(graph->chartPanel(), nullptr);
+    auto series = graph->chartPanel()->chart()->series();
+    ASSERT_GE(series.size(), 2);
+    EXPECT_EQ(series[0]->name(), "Left");
+    EXPECT_EQ(series[1]->name(), "Right");
+    EXPECT_EQ(qobject_cast<QLineSeries*>(series[0])->pen().color(), QColor(0x56CEF0));
+    EXPECT_EQ(qobject_cast<QLineSeries*>(series[1])->pen().color(), QColor(0xF4743B));
+}
+
+TEST_F(JumpComparisonDialogTest, SwappingTwoDualJumpsKeepsNumbersAndColoursByPosition) {
+    const auto first = jump("cmj");
+    const auto second = jump("sj");
+    JumpComparisonDialog dialog(first, second, services());
+    EXPECT_TRUE(dialog.showSwapButton());
+    auto* swap = dialog.findChild<QPushButton*>("swap_button");
+    ASSERT_NE(swap, nullptr);
+    EXPECT_TRUE(dialog.findChild<QLabel*>("jump_card_1")->text().contains("CMJ"));
+    swap->click();
+    settle();
+    EXPECT_EQ(dialog.jump1(), second);
+    const QString card1 = JumpInfoCards::cardText(*dialog.jump1(), true);
+    EXPECT_TRUE(card1.contains("SJ"));
+    EXPECT_TRUE(card1.contains("<b> 1</b>"));
+    EXPECT_TRUE(card1.contains("#56cef0"));
+    EXPECT_TRUE(JumpInfoCards::cardText(*dialog.jump2(), false).contains("#f4743b"));
+    // Not both CMJ: no badge, the note in place of the loop panels.
+    EXPECT_EQ(dialog.badge(), nullptr);
+    waitForGraphs(dialog);
+    EXPECT_NE(dialog.findChild<QLabel*>("only_cmj_note"), nullptr);
+}
+
+TEST_F(JumpComparisonDialogTest, CompactUpTo600PixelsFramedAbove) {
+    EXPECT_TRUE(JumpComparisonDialog::isCompactWindow(600));
+    EXPECT_FALSE(JumpComparisonDialog::isCompactWindow(601));
+    EXPECT_EQ(JumpComparisonDialog::dialogSize({600, 800}), QSize(584, 784));
+    EXPECT_EQ(JumpComparisonDialog::dialogSize({601, 800}), QSize(540, 680));
+    EXPECT_EQ(JumpComparisonDialog::dialogSize({1400, 1000}), QSize(820, 850));
+}
+
+TEST_F(JumpComparisonDialogTest, ClosingMidLoadCallsOnClosedOnceWithoutALateUpdate) {
+    // A fetch that never finishes while the test looks.
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    first->setRawData(nullptr);
+    first->pathToRawCsv = "organisations/o/athletes/a/single_jumps_raw_data/x.csv";
+    bool fetchStarted = false;
+    RawCsvFetcher never = [&fetchStarted](QString) -> QCoro::Task<std::string> {
+        fetchStarted = true;
+        QTimer timer;
+        timer.start(60'000);
+        co_await timer;
+        co_return std::string();
+    };
+    int closed = 0;
+    QPointer<JumpComparisonDialog> dialog = JumpComparisonDialog::show(
+        window_.get(), first, second, services(never), [&closed] { ++closed; });
+    settle();
+    EXPECT_TRUE(fetchStarted);
+    EXPECT_TRUE(dialog->isLoadingRawData());
+    dialog->findChild<QPushButton*>("comparison_close")->click();
+    settle();
+    EXPECT_EQ(closed, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(JumpComparisonDialogTest, BadgeValuesAndFolding) {
+    RSquaredIndicator badge(1.0);
+    EXPECT_EQ(badge.valueText(), "r² = 1.000");
+    EXPECT_EQ(badge.qualityLabel(), "Valid Integrity");
+    badge.setValue(0.97249);
+    EXPECT_EQ(badge.valueText(), "r² = 0.972");
+    badge.setValue(0.90);
+    EXPECT_EQ(badge.qualityLabel(), "Borderline");
+    badge.setValue(0.8999);
+    EXPECT_EQ(badge.qualityLabel(), "Large Deviation");
+    badge.resize(500, 50);
+    QTest::mouseClick(&badge, Qt::LeftButton, {}, QPoint(100, 20));
+    EXPECT_TRUE(badge.isExpanded());
+    badge.setParent(window_.get());
+    badge.setGeometry(10, 10, 560, badge.sizeHint().height());
+    badge.show();
+    settle();
+    saveScreenshot(badge.grab().toImage(), "r_squared_badge_expanded");
+
+    RSquaredIndicator none(std::nullopt);
+    EXPECT_EQ(none.valueText(), "r² unavailable");
+    none.resize(500, 50);
+    QTest::mouseClick(&none, Qt::LeftButton, {}, QPoint(100, 20));
+    EXPECT_FALSE(none.isExpanded());
+}
+
+TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    JumpComparisonProvider provider(preferences_.preferences());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 2000));
+    MetricsCirclesGrid grid(first->metricTable, second->metricTable, Stance::DUAL, Stance::DUAL,
+                            provider);
+    // A key the tables lack stays hidden, and a reorder moves the right stored keys.
+    provider.addMetric("not_a_metric");
+    provider.reorderMetrics(provider.selectedMetricKeys().size() - 1, 1);
+    QStringList shown;
+    for (const GridEntry& entry : grid.metricsToCompare())
+        shown << entry.key;
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_FALSE(shown.contains("not_a_metric"));
+    grid.moveShown(1, 2);
+    QStringList expected = provider.selectedMetricKeys();
+    EXPECT_EQ(expected.indexOf(shown[1]), 3);  // moved past the hidden key onto shown[2]
+    EXPECT_EQ(expected.indexOf("not_a_metric"), 1);
+    // The chooser leaves out the selected keys.
+    for (const auto& [key, name] :
+         offeredGridMetrics(first->metricTable, provider.selectedMetricKeys(), ""))
+        EXPECT_FALSE(provider.selectedMetricKeys().contains(key));
+    EXPECT_TRUE(offeredGridMetrics(first->metricTable, {}, "zzzz").empty());
+    // The add card opens the chooser; a search that matches nothing says so, a pick adds.
+    grid.setParent(window_.get());
+    grid.addCard()->click();
+    auto* chooser = window_->findChild<SingleMetricSelectionDialog*>();
+    ASSERT_NE(chooser, nullptr);
+    for (const QString& key : provider.selectedMetricKeys())
+        EXPECT_FALSE(chooser->shownKeys().contains(key));
+    chooser->searchField()->setText("zzzz");
+    EXPECT_NE(chooser->findChild<QLabel*>("no_metrics_found"), nullptr);
+    chooser->searchField()->setText("");
+    ASSERT_FALSE(chooser->shownKeys().isEmpty());
+    const QString picked = chooser->shownKeys().front();
+    settle();
+    saveScreenshot(chooser->grab().toImage(), "metric_chooser");
+    emit chooser->metricChosen(picked);
+    EXPECT_TRUE(provider.selectedMetricKeys().contains(picked));
+    chooser->close();
+    // Editing shows a remove button on each card.
+    grid.setEditing(true);
+    EXPECT_EQ(grid.findChildren<QPushButton*>("remove_metric").size(),
+              static_cast<qsizetype>(grid.metricsToCompare().size()));
+
+    MetricsComparisonWidget table(first->metricTable, second->metricTable, {"peak_force"},
+                                  Stance::DUAL, "Jump 1", "Jump 2");
+    ASSERT_EQ(table.rows().size(), 1u);
+    table.toggleButton()->click();
+    EXPECT_GT(table.rows().size(), 1u);
+    MetricsComparisonWidget fallback(first->metricTable, second->metricTable, {"nothing"},
+                                     Stance::DUAL, "Jump 1", "Jump 2");
+    EXPECT_GT(fallback.rows().size(), 1u);
+    EXPECT_FALSE(fallback.showsAllMetrics());
+}
+
+TEST_F(JumpComparisonDialogTest, LoopPanelsStackBelow800Pixels) {
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    JumpComparisonGraphs graphs(first, second, ForceUnit::newton, JumpSyncOption::landing, {});
+    graphs.resize(799, 900);
+    graphs.show();
+    settle();
+    EXPECT_FALSE(graphs.panelsSideBySide());
+    graphs.resize(800, 900);
+    settle();
+    EXPECT_TRUE(graphs.panelsSideBySide());
+    EXPECT_FALSE(graphs.isForceVelocityExpanded());
+    graphs.setExpanded(0, true);
+    EXPECT_TRUE(graphs.isForceVelocityExpanded());
+    EXPECT_FALSE(graphs.isForceDisplacementExpanded());
+}
+
+TEST_F(JumpComparisonDialogTest, ThePickedSyncOptionIsStoredTheFallbackIsNot) {
+    const auto first = jump("cmj");
+    auto second = jump("cmj");
+    JumpComparisonProvider provider(preferences_.preferences());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 2000));
+    provider.setSyncOption(JumpSyncOption::landing);
+    second->plotAnnotations.annotation("landing_time")->time = std::nullopt;
+    JumpComparisonGraphs graphs(first, second, ForceUnit::newton, provider.syncOption(),
+                                [&](JumpSyncOption option) { provider.setSyncOption(option); });
+    EXPECT_EQ(graphs.effectiveOption(), JumpSyncOption::jumpStart);
+    EXPECT_EQ(graphs.picker()->currentText(), "Jump Start");
+    EXPECT_EQ(provider.syncOption(), JumpSyncOption::landing);
+    graphs.picker()->setCurrentIndex(1);
+    emit graphs.picker()->activated(1);
+    EXPECT_EQ(provider.syncOption(), JumpSyncOption::takeoff);
+}
+
+TEST_F(JumpComparisonDialogTest, FailedOrMalformedDownloadsLeaveTheJumpWithoutCurve) {
+    const auto stored = jump("cmj");
+    const std::string csv = stored->rawData()->toCsvBytes();
+    struct Case {
+        const char* name;
+        std::optional<std::string> body;  // none: the fetch fails
+        bool attached;
+    };
+    const Case cases[] = {{"fetched", csv, true},
+                          {"refused", std::nullopt, false},
+                          {"empty body", std::string(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loaded = jump("cmj");
+        loaded->setRawData(nullptr);
+        loaded->pathToRawCsv = "organisations/o/athletes/a/single_jumps_raw_data/x.csv";
+        const std::optional<std::string> body = c.body;
+        RawCsvFetcher fetch = [body](QString) -> QCoro::Task<std::string> {
+            if (!body)
+                throw std::runtime_error("Error fetching CSV file: status 401");
+            co_return *body;
+        };
+        TaskResult<void> done(loadRawDataForJump(loaded, fetch));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.isDone(); }, 2000));
+        EXPECT_EQ(loaded->rawData() != nullptr, c.attached);
+        JumpOverlayGraph graph(stored, loaded, ForceUnit::newton, JumpSyncOption::takeoff);
+        EXPECT_EQ(graph.chartPanel() != nullptr, c.attached);
+        if (c.attached)
+            EXPECT_EQ(loaded->rawData()->totalForce().size(),
+                      stored->rawData()->totalForce().size());
+    }
+    // A jump without a path keeps its state and asks for nothing.
+    auto pathless = jump("cmj");
+    pathless->setRawData(nullptr);
+    bool asked = false;
+    TaskResult<void> done(
+        loadRawDataForJump(pathless, [&asked](QString) -> QCoro::Task<std::string> {
+            asked = true;
+            co_return std::string();
+        }));
+    EXPECT_TRUE(done.isDone());
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(JumpComparisonDialogTest, AJumpWithoutCurveShowsNoData) {
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    second->setRawData(std::make_shared<const RawData>(RawData({}, std::nullopt, {}, 1000)));
+    JumpOverlayGraph graph(first, second, ForceUnit::newton, JumpSyncOption::takeoff);
+    EXPECT_EQ(graph.chartPanel(), nullptr);
+    auto* text = graph.findChild<QLabel*>("overlay_no_data");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "No data available");
+}
+
+TEST_F(JumpComparisonDialogTest, TheWholeDialogForTwoCmjs) {
+    window_->resize(1100, 1500);
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    // The second jump a little stronger, its curve a little higher.
+    for (Metric* metric : second->metricTable.getAllMetrics())
+        if (metric->rawValue)
+            *metric->rawValue *= 1.12;
+    const auto& raw = *first->rawData();
+    std::vector<double> higher = raw.fp1();
+    for (double& force : higher)
+        force *= 1.08;
+    second->setRawData(std::make_shared<const RawData>(
+        higher, raw.fp2(),
+        [&] {
+            std::vector<double> total = raw.totalForce();
+            for (std::size_t i = 0; i < total.size(); ++i)
+                total[i] += higher[i] - raw.fp1()[i];
+            return total;
+        }(),
+        raw.sampleRate()));
+    FavoriteMetricsProviderLocal favorites(preferences_.preferences());
+    TaskResult<void> ready(favorites.ensureInitialized());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return favorites.isInitialized(); }, 2000));
+    auto withFavourites = services();
+    withFavourites.favorites = &favorites;
+    JumpComparisonDialog dialog(first, second, withFavourites, window_.get());
+    dialog.setGeometry(0, 0, 900, 1500);
+    dialog.show();
+    waitForGraphs(dialog);
+    ASSERT_NE(dialog.badge(), nullptr);
+    ASSERT_NE(dialog.graphs(), nullptr);
+    EXPECT_NE(dialog.badge()->valueText(), "r² unavailable");
+    dialog.graphs()->setExpanded(0, true);
+    dialog.graphs()->setExpanded(1, true);
+    settle();
+    auto* content = dialog.findChild<QWidget*>("comparison_content");
+    content->resize(content->width(), content->sizeHint().height());
+    settle();
+    saveScreenshot(content->grab().toImage(), "jump_comparison_dialog");
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,170 @@
+#include "results/jump_comparison_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/raw_data.h"
+#include "jump_graph_fixtures.h"
+#include "l10n/cloud_models_localizations.h"
+#include "l10n/localization_scope.h"
+#include "results/jump_loop_overlay.h"
+
+namespace vg {
+namespace {
+
+class JumpComparisonRulesTest : public testing::Test {
+  protected:
+    JumpComparisonRulesTest() {
+        test::loadJumpDefinitions();
+        scope_.load(Locale("en"));
+    }
+
+    // 1 s of a CMJ at 1000 Hz with the events given (seconds from the plot start).
+    static SingleJumpResult jumpWith(std::map<std::string, double> events,
+                                     std::string stance = "dual_leg", double plotStart = 0) {
+        std::vector<double> forces(1000);
+        for (std::size_t i = 0; i < forces.size(); ++i)
+            forces[i] = 700 + static_cast<double>(i);
+        return test::handMadeJump({.legStance = std::move(stance),
+                                   .plotStart = plotStart,
+                                   .events = std::move(events),
+                                   .forces = forces});
+    }
+
+    LocalizationScope scope_;
+};
+
+TEST_F(JumpComparisonRulesTest, RSquaredIsGradedWithInclusiveBounds) {
+    EXPECT_EQ(rSquaredQualityOf(1.0), RSquaredQuality::valid);
+    EXPECT_EQ(rSquaredQualityOf(0.95), RSquaredQuality::valid);
+    EXPECT_EQ(rSquaredQualityOf(0.9499), RSquaredQuality::borderline);
+    EXPECT_EQ(rSquaredQualityOf(0.90), RSquaredQuality::borderline);
+    EXPECT_EQ(rSquaredQualityOf(0.8999), RSquaredQuality::invalid);
+    EXPECT_EQ(rSquaredQualityColor(RSquaredQuality::borderline), QColor::fromRgb(0xFF9800));
+}
+
+TEST_F(JumpComparisonRulesTest, DonutAndDifferenceCellsCompareTwoValues) {
+    struct Case {
+        double first, second;
+        Stance stance;
+        QString donut;
+        double share;
+        QString cell;
+        QRgb cellColor;
+        bool warning;
+    };
+    const Case cases[] = {
+        {0, 5, Stance::DUAL, "+0.0%", 0, "=", 0xFF92959C, false},
+        {100, 112.5, Stance::DUAL, "+12.5%", 100 / 212.5, "+ 12.5%", 0xFF4CAF50, false},
+        {100, 112.5, Stance::LEFT, "+12.5%", 100 / 212.5, "+ 12.5%", 0xFFFBC02D, true},
+        {100, 95, Stance::DUAL, "-5.0%", 100 / 195.0, "-5.0%", 0xFFF44336, false},
+        {100, 95, Stance::RIGHT, "-5.0%", 100 / 195.0, "-5.0%", 0xFFF5F5F5, false},
+        {100, 110, Stance::LEFT, "+10.0%", 100 / 210.0, "+ 10.0%", 0xFFF5F5F5, false},
+        {100, 100.005, Stance::DUAL, "+0.0%", 100 / 200.005, "=", 0xFF92959C, false},
+        {100, 100.01, Stance::DUAL, "+0.0%", 100 / 200.01, "+ 0.0%", 0xFF4CAF50, false},
+        {100, 100.01, Stance::LEFT, "+0.0%", 100 / 200.01, "+ 0.0%", 0xFFF5F5F5, false},
+        {0, 0, Stance::DUAL, "+0.0%", 0.5, "=", 0xFF92959C, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(c.first).arg(c.second).toStdString());
+        EXPECT_EQ(donutPercentText(c.first, c.second), c.donut);
+        EXPECT_DOUBLE_EQ(donutShare(c.first, c.second), c.share);
+        const double percentage = c.first == 0 ? 0 : (c.second - c.first) / c.first * 100;
+        const DifferenceCell cell = differenceCell(percentage, c.stance);
+        EXPECT_EQ(cell.text, c.cell);
+        EXPECT_EQ(cell.color, QColor::fromRgba(c.cellColor));
+        EXPECT_EQ(cell.asymmetryWarning, c.warning);
+    }
+}
+
+TEST_F(JumpComparisonRulesTest, ColoursFollowPositionOutsideALeftRightPair) {
+    EXPECT_EQ(comparisonColor(Stance::DUAL, Stance::DUAL, true), QColor::fromRgba(kComparisonBlue));
+    EXPECT_EQ(comparisonColor(Stance::LEFT, Stance::LEFT, false),
+              QColor::fromRgba(kComparisonOrange));
+    // In a left/right pair the right leg is orange even when it comes first.
+    EXPECT_EQ(comparisonColor(Stance::RIGHT, Stance::LEFT, true),
+              QColor::fromRgba(kComparisonOrange));
+    EXPECT_EQ(comparisonColor(Stance::RIGHT, Stance::LEFT, false),
+              QColor::fromRgba(kComparisonBlue));
+}
+
+TEST_F(JumpComparisonRulesTest, AReorderAmongShownCardsMovesTheStoredKeys) {
+    // "rsi" is stored but not shown (the tables lack it): shown positions 1 and 2 are
+    // "peak_power" and "peak_force", at 2 and 3 of the stored list.
+    const QStringList stored{"jump_height_ni", "rsi", "peak_power", "peak_force"};
+    const QStringList shown{"jump_height_ni", "peak_power", "peak_force"};
+    EXPECT_EQ(storedReorderPositions(stored, shown, 1, 2), (std::pair{2, 3}));
+    EXPECT_EQ(storedReorderPositions(stored, shown, 2, 0), (std::pair{3, 0}));
+    EXPECT_FALSE(storedReorderPositions(stored, shown, 3, 0));
+    EXPECT_FALSE(storedReorderPositions(stored, shown, -1, 0));
+}
+
+TEST_F(JumpComparisonRulesTest, SyncOptionsOfferedForAPair) {
+    const auto texts = CloudModelsLocalizations::of();
+    EXPECT_EQ(syncOptionLabel(JumpSyncOption::jumpStart, *texts), "Jump Start");
+    EXPECT_EQ(syncOptionLabel(JumpSyncOption::takeoff, *texts), "Takeoff");
+    using O = JumpSyncOption;
+    const auto both = jumpWith({{"jump_start_time", 0.1},
+                                {"takeoff_time", 0.5},
+                                {"peak_force_time", 0.4},
+                                {"landing_time", 0.8}});
+    const auto landingOnly = jumpWith({{"takeoff_time", 0.5}, {"landing_time", 0.8}});
+    const auto neither =
+        jumpWith({{"takeoff_time", 0.5}, {"peak_force_time", 0.4}, {"landing_time", NAN}});
+    EXPECT_EQ(availableSyncOptions(both, both),
+              (std::vector{O::jumpStart, O::takeoff, O::peakForce, O::landing}));
+    EXPECT_EQ(availableSyncOptions(both, landingOnly),
+              (std::vector{O::jumpStart, O::takeoff, O::landing}));
+    // A stored landing the pair lacks shows the jump start.
+    const auto offered = availableSyncOptions(both, neither);
+    EXPECT_EQ(offered, (std::vector{O::jumpStart, O::takeoff, O::peakForce}));
+    EXPECT_EQ(effectiveSyncOption(O::landing, offered), O::jumpStart);
+    EXPECT_EQ(effectiveSyncOption(O::peakForce, offered), O::peakForce);
+    // Times are relative to the plot start.
+    const auto late = jumpWith({{"takeoff_time", 2.5}}, "dual_leg", 2.0);
+    EXPECT_DOUBLE_EQ(*getTimeForJump(O::takeoff, late.plotAnnotations), 0.5);
+    EXPECT_FALSE(getTimeForJump(O::landing, neither.plotAnnotations));
+}
+
+TEST_F(JumpComparisonRulesTest, SyncingAtTakeoffPutsBothTakeoffsAtZero) {
+    const auto early = jumpWith({{"takeoff_time", 0.3}});
+    const auto late = jumpWith({{"takeoff_time", 0.6}});
+    for (const SingleJumpResult* jump : {&early, &late}) {
+        const double takeoff = *jump->plotAnnotations.takeoffTime();
+        const OverlayCurve curve = prepareOverlayCurve(
+            *jump, syncShift(*jump, JumpSyncOption::takeoff), ForceUnit::newton);
+        const auto index = static_cast<std::size_t>(std::lround(takeoff * 1000));
+        EXPECT_NEAR(curve.points[index].time, 0, 1e-9);
+        EXPECT_LT(curve.points.front().time, 0);
+        EXPECT_DOUBLE_EQ(curve.minForce, 700);
+    }
+    // A jump without the event is not shifted.
+    const auto none = jumpWith({});
+    EXPECT_EQ(syncShift(none, JumpSyncOption::peakForce), 0);
+    // Kilograms divide by 9.81 here, pounds multiply by 0.224809.
+    const OverlayCurve kg = prepareOverlayCurve(early, 0, ForceUnit::kilogram);
+    EXPECT_DOUBLE_EQ(kg.points[0].total, 700 / 9.81);
+    EXPECT_DOUBLE_EQ(prepareOverlayCurve(early, 0, ForceUnit::lbs).points[0].total, 700 * 0.224809);
+    // An empty total column leaves no points (the graph shows its no-data text then).
+    auto empty = early;
+    empty.setRawData(std::make_shared<const RawData>(RawData({}, std::nullopt, {}, 1000)));
+    EXPECT_TRUE(prepareOverlayCurve(empty, 0, ForceUnit::newton).points.empty());
+}
+
+TEST_F(JumpComparisonRulesTest, TheLoopStartsOneIntegrationStepFromZero) {
+    const auto jump = jumpWith({{"takeoff_time", 0.5}});
+    const double mass = 735.75 / 9.80665;  // no body mass metric, no body weight
+    const double v0 = (700 / mass - 9.81) / 1000;
+    const auto velocity =
+        JumpLoopOverlay::loopPoints(LoopKind::forceVelocity, jump, ForceUnit::lbs);
+    ASSERT_EQ(velocity.size(), 500u);  // up to takeoff
+    EXPECT_NEAR(velocity[0].x, v0, 1e-12);
+    EXPECT_DOUBLE_EQ(velocity[0].force, 700 * 0.2248089431);
+    const auto displacement =
+        JumpLoopOverlay::loopPoints(LoopKind::forceDisplacement, jump, ForceUnit::newton);
+    EXPECT_NEAR(displacement[0].x, 100 * v0 / 1000, 1e-12);
+}
+
+}  // namespace
+}  // namespace vg
