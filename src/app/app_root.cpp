@@ -29,10 +29,12 @@
 #include "platform/asset_locator.h"
 #include "platform/build_settings.h"
 #include "platform/crash_reporter.h"
+#include "platform/run_detached.h"
 #include "results/jump_comparison_dialog.h"
 #include "results/jump_result_card.h"
 #include "results/jump_results_page.h"
 #include "results/jump_results_source.h"
+#include "saving/saving_flow.h"
 #include "shell/recording_page.h"
 #include "shell/shell_services.h"
 #include "shell/update_status.h"
@@ -42,6 +44,14 @@
 #include "widgets/recording_dialogs.h"
 
 namespace vg {
+
+namespace {
+
+QCoro::Task<> openSavingDialog(ViewDialogHost& host) {
+    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+}
+
+}  // namespace
 
 AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
                  FileLauncher& launcher, JumpInstructionsLoader& jumpInstructions,
@@ -123,7 +133,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
             });
             return liveColumn_;
         },
-        .csvSavingTab = {},
+        .csvSavingTab = environment.csvSavingTab,
         .isometricMinForceSlider = {},
     });
     wireAdminActions(dialogs, registry, *window.pageStack());
@@ -164,6 +174,10 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
             stack->removeWidget(top);
             top->deleteLater();
         }
+    };
+    ViewDialogHost* host = &dialogs;
+    openers.openSaving = [host] {
+        runDetached(openSavingDialog(*host), "AppRoot", "saving dialog");
     };
     SafeSharedPreferences* preferences = &environment.preferences;
     FavoriteMetricsProvider* favourites = &providers_.favoriteMetrics;

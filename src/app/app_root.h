@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -72,6 +74,9 @@ class AppRoot : public QObject {
         CrashReporter& crashReporter;
         Clock& clock;
         SafeSharedPreferences& preferences;
+        // The CSV tab of the saving dialog for the menu's "Export raw .csv"; none: an empty
+        // panel.
+        std::function<QWidget*()> csvSavingTab = {};
     };
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,

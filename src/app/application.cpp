@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <QStackedWidget>
 #include "account/cloud_database.h"
 #include "account/favorite_metrics_provider_local.h"
 #include "account/jump_instructions_loader.h"
@@ -22,6 +23,7 @@
 #include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
 #include "app/manufacturing_registration.h"
+#include "app/saving_wiring.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
@@ -121,6 +123,7 @@ Application::~Application() {
     // Dialogs first (their waiters are answered), then what the screens use, then the window.
     dialogHost_.reset();
     root_.reset();
+    saving_.reset();
     registry_.reset();
     window_.reset();
     preferences_->flush();
@@ -337,15 +340,26 @@ void Application::runWithCrashReporting() {
     // Tracing, profiling and session replay are not part of this client: nothing but the
     // events the application captures leaves the machine.
     crashReporter_->start(options);
+    // A successful save leaves the results page for the first page of the stack.
+    saving_ = SavingWiring::create(*dialogHost_, *registry_, *preferences_, assets_, *launcher_,
+                                   options_.settings, *clock_, *crashReporter_, [this] {
+                                       if (window_->pageStack()->count() > 0)
+                                           window_->pageStack()->setCurrentIndex(0);
+                                   });
     // The connect dialog, which the app bar, the start-recording button and the live views open
     // by its name; the device link closes it through the registry (ConnectDialogLookup).
     registry_->registerSingleton<ConnectDialogCloser>(
         QStringLiteral("ConnectDialogCloser"),
         std::make_unique<ConnectDeviceDialog>(*dialogHost_,
                                               registry_->get<DeviceConnectionProvider>(), *clock_));
-    root_ = std::make_unique<AppRoot>(
-        *window_, *dialogHost_, *registry_, *launcher_, *jumpInstructions_,
-        AppRoot::Environment{options_.settings, assets_, *crashReporter_, *clock_, *preferences_});
+    AppRoot::Environment environment{options_.settings, assets_, *crashReporter_, *clock_,
+                                     *preferences_};
+    if (saving_)
+        environment.csvSavingTab = saving_->csvSavingTab();
+    root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
+                                      *jumpInstructions_, environment);
+    if (saving_)
+        saving_->joinLiveJumps(root_->liveJumpAnalysis());
 }
 
 }  // namespace vg

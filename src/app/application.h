@@ -13,6 +13,7 @@
 namespace vg {
 
 class AppRoot;
+class SavingWiring;
 class ChoiceLookup;
 class ConnectDialogLookup;
 class CrashReporter;
@@ -132,6 +133,8 @@ class Application : public QObject {
     // The jump instruction articles, read once per language for the whole run.
     std::unique_ptr<JumpInstructionsLoader> jumpInstructions_;
     std::unique_ptr<AppRoot> root_;
+    // The saving dialog's roster, writer and results, registered with the dialog host.
+    std::unique_ptr<SavingWiring> saving_;
     std::optional<QCoro::Task<>> startup_;
     QStringList steps_;
     bool started_ = false;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/date.h"
 #include "core/device_type.h"
 #include "core/force_sample.h"
+#include "core/shared_enums.h"
 
 namespace vg {
 
@@ -33,6 +36,25 @@ class CsvExportUtils {
                                             std::span<const ForceSample> samples);
     static std::string exportForceDataToCsv(int channelCount, DeviceType deviceType,
                                             const ForceColumns& columns);
+
+    // The same file with an optional first column of time stamps: `milliseconds` writes
+    // "seconds" and each sample's time in seconds with 5 decimals (an absent time counts as
+    // 0), `utc` writes "UTC" and the sample's moment (`start` plus its time) in ISO-8601 UTC.
+    static std::string exportForceDataToCsv(int channelCount, DeviceType deviceType,
+                                            std::span<const ForceSample> samples, Date start,
+                                            RawDataTimestampFormat timestampFormat);
+    // The eight load cells of one or two plates ("fp1_bl" … "fp2_fl") with the same optional
+    // time column; missing cells are written "0.0000".
+    static std::string exportCopDataToCsv(std::span<const ForceSample> samples, Date start,
+                                          RawDataTimestampFormat timestampFormat);
+
+    // The UTC cell of a sample `sampleTimeSec` after `start`: the moment rounded to the
+    // nearest microsecond (halves away from zero), as "YYYY-MM-DDTHH:MM:SS.mmm" with three
+    // more digits when the microseconds are not zero, then "Z". Years outside 0..9999 are
+    // written with a sign and six digits.
+    static std::string utcCell(Date start, double sampleTimeSec);
+    // The text of that cell for a moment to the microsecond.
+    static std::string utcText(std::chrono::sys_time<std::chrono::microseconds> moment);
 
   private:
     static std::string forceHeader(int channelCount, DeviceType deviceType);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/csv_export_utils.h"
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "core/number_format.h"
@@ -429,6 +430,32 @@ bool ForceDataContainer::hasLoggedCopData() const {
         return false;
     const auto& cells = loggedSamples_.front().loadCellValues();
     return cells && cells->size() >= 4;
+}
+
+namespace {
+
+// The start of the recording as the CSV builders take it; the epoch when nothing was logged.
+Date csvStartOf(const std::optional<QDateTime>& start) {
+    return dateFromMillisecondsSinceEpoch(start ? start->toMSecsSinceEpoch() : 0);
+}
+
+QByteArray csvBytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QByteArray ForceDataContainer::toUint8ListForCsv(RawDataTimestampFormat timestampFormat) const {
+    if (!loggedDevice_)
+        throw StateError("No recording device");
+    return csvBytes(CsvExportUtils::exportForceDataToCsv(
+        channelsInLoggedData(), loggedDevice_->deviceType, loggedSamples_,
+        csvStartOf(loggingStartTime_), timestampFormat));
+}
+
+QByteArray ForceDataContainer::toUint8ListForCopCsv(RawDataTimestampFormat timestampFormat) const {
+    return csvBytes(CsvExportUtils::exportCopDataToCsv(
+        loggedSamples_, csvStartOf(loggingStartTime_), timestampFormat));
 }
 
 // ---- failures and queued streams ----------------------------------------------------------

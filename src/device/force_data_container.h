@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QByteArray>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -13,9 +14,10 @@
 #include <vector>
 
 #include "core/force_sample.h"
+#include "core/shared_enums.h"
 #include "device/device.h"
-#include "platform/clock.h"
 #include "device/sample_buffer.h"
+#include "platform/clock.h"
 
 namespace vg {
 
@@ -62,8 +64,7 @@ class ForceDataContainer : public QObject {
     static constexpr const char* rightPlateDisconnectedMessage =
         "Re-insert USB cable in PC when switching between single/dual plate modes.";
 
-    explicit ForceDataContainer(Clock& clock = Clock::system(),
-                                QObject* parent = nullptr);
+    explicit ForceDataContainer(Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~ForceDataContainer() override;
 
     // Stores one sample of `device`, with forces in newtons as the device produced them.
@@ -104,6 +105,13 @@ class ForceDataContainer : public QObject {
     int channelsInLoggedData() const;
     // The first logged sample carries at least four load-cell values.
     bool hasLoggedCopData() const;
+    // The logged forces as the user's CSV file (channel count of the logged data, the type of
+    // the recording device), with the chosen time column. Throws StateError ("No recording
+    // device") when nothing was ever logged by a device.
+    QByteArray toUint8ListForCsv(
+        RawDataTimestampFormat timestampFormat = RawDataTimestampFormat::none) const;
+    // The logged load cells of the plates as the user's CSV file.
+    QByteArray toUint8ListForCopCsv(RawDataTimestampFormat timestampFormat) const;
 
     const std::shared_ptr<const Device>& loggedDevice() const { return loggedDevice_; }
     const std::shared_ptr<const Device>& lastSampleDevice() const { return lastSampleDevice_; }

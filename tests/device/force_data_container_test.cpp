@@ -516,3 +516,30 @@ TEST_F(ForceDataContainerTest, ASampleThatCannotBeTimedEndsTheRecordingWithoutTh
 
 }  // namespace
 }  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST_F(ForceDataContainerTest, CsvBytesOfTheRecordingAndItsDevice) {
+    // Nothing was ever recorded: there is no device whose channels name the columns.
+    EXPECT_THROW(container.toUint8ListForCsv(), StateError);
+    EXPECT_EQ(container.toUint8ListForCopCsv(RawDataTimestampFormat::none),
+              QByteArray("fp1_bl,fp1_br,fp1_fr,fp1_fl,fp2_bl,fp2_br,fp2_fr,fp2_fl\n"));
+
+    const auto device = plateDevice(true);
+    container.startLogging(device);
+    container.add(ForceSample(100.0, 50.0, LoadCells{1, 2, 3, 4, 5, 6, 7, 8}), device);
+    container.add(ForceSample(101.0, 51.0, LoadCells{1, 2, 3, 4}), device);
+    container.stopLogging();
+
+    const QString startUtc = container.loggingStartTime()->toUTC().toString(Qt::ISODateWithMs);
+    const QByteArray csv = container.toUint8ListForCsv(RawDataTimestampFormat::utc);
+    EXPECT_TRUE(csv.startsWith("UTC,fp1,fp2\n" + startUtc.toLatin1() + ",100.0000,50.0000\n"))
+        << csv.toStdString();
+    EXPECT_EQ(container.toUint8ListForCsv(), QByteArray("fp1,fp2\n100.0000,50.0000\n101.0000,51.0000\n"));
+    EXPECT_EQ(container.toUint8ListForCopCsv(RawDataTimestampFormat::milliseconds).split('\n').at(2),
+              QByteArray("0.00104,1.0000,2.0000,3.0000,4.0000,0.0000,0.0000,0.0000,0.0000"));
+}
+
+}  // namespace
+}  // namespace vg

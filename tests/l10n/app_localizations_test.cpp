@@ -313,6 +313,7 @@ const std::vector<TextCase>& textCases() {
          "Data already saved to cloud"},
         {"mustPickSaveFolder", &AppLocalizations::mustPickSaveFolder,
          "Must pick a folder to save to."},
+        {"nothingToSave", &AppLocalizations::nothingToSave, "Nothing to save"},
         {"csvTabLabel", &AppLocalizations::csvTabLabel, "CSV"},
         {"excelTabLabel", &AppLocalizations::excelTabLabel, "Excel"},
         {"cloudTabLabel", &AppLocalizations::cloudTabLabel, "Cloud"},
@@ -460,7 +461,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 271u);
+    ASSERT_EQ(textCases().size(), 272u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

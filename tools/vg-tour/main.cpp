@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::connectSteps())
         steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::savingSteps())
+        steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::recordingPageSteps())
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::jumpResultsSteps())

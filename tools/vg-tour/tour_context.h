@@ -52,5 +52,7 @@ std::vector<TourStep> organisationRecordSteps();
 
 // Makes the cloud's version record recommend `version` on every desktop platform.
 void recommendVersion(cloud::Server& cloud, const QString& version);
+// The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
+std::vector<TourStep> savingSteps();
 
 }  // namespace vg::tour

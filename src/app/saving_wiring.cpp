@@ -1,0 +1,114 @@
+#include "app/saving_wiring.h"
+
+#include <QPointer>
+#include "account/organisation_provider.h"
+#include "account/safe_shared_preferences.h"
+#include "account/user_settings_provider.h"
+#include "app/service_registry.h"
+#include "core/debug_log.h"
+#include "device/force_data_container.h"
+#include "export/excel_saver.h"
+#include "export/info_sheet_provider.h"
+#include "live/choice_provider.h"
+#include "live/live_jump_analysis_provider.h"
+#include "platform/build_settings.h"
+#include "platform/urls.h"
+#include "saving/cloud_recording_saver.h"
+#include "saving/csv_saving_tab.h"
+#include "saving/saveable_results.h"
+#include "saving/saving_dialog.h"
+#include "saving/saving_services.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+
+// The cloud tab saves through the organisation provider.
+class OrganisationRecordingSaver final : public CloudRecordingSaver {
+  public:
+    explicit OrganisationRecordingSaver(OrganisationProvider& organisation)
+        : organisation_(organisation) {}
+
+    QCoro::Task<> addNewRecording(Recording recording) override {
+        co_await organisation_.addNewRecording(std::move(recording));
+    }
+    bool isSaving() const override { return organisation_.isSaving(); }
+
+  private:
+    OrganisationProvider& organisation_;
+};
+
+// The live analyses as the tabs read them; a kind not joined yet has nothing to save.
+class LiveSaveableResults final : public SaveableResults {
+  public:
+    void joinJumps(LiveJumpAnalysisProvider& jumps) {
+        jumps_ = &jumps;
+        connect(&jumps, &LiveJumpAnalysisProvider::changed, this, &SaveableResults::changed);
+        emit changed();
+    }
+
+    std::vector<std::shared_ptr<SingleJumpResult>> jumpsToSave() const override {
+        if (!jumps_)
+            return {};
+        return jumps_->jumpsToSave();
+    }
+
+  private:
+    QPointer<LiveJumpAnalysisProvider> jumps_;
+};
+
+std::unique_ptr<SavingWiring> SavingWiring::create(
+    ViewDialogHost& dialogs, ServiceRegistry& registry, SafeSharedPreferences& preferences,
+    const AssetLocator& assets, FileLauncher& launcher, const BuildSettings& settings, Clock& clock,
+    CrashReportSink& crashReports, std::function<void()> returnToFirstPage) {
+    PreferencesStore* store = nullptr;
+    try {
+        store = &preferences.getInstance();
+    } catch (const std::exception& e) {
+        DebugLog::write("SavingWiring", std::string("No saving dialog: ") + e.what());
+        return nullptr;
+    }
+    std::unique_ptr<SavingWiring> wiring(new SavingWiring);
+    wiring->infoSheet_ = std::make_unique<InfoSheetProvider>(*store, dialogs);
+    wiring->excelSaver_ = std::make_unique<ExcelSaver>(dialogs);
+    wiring->results_ = std::make_unique<LiveSaveableResults>();
+    wiring->cloudSaver_ =
+        std::make_unique<OrganisationRecordingSaver>(registry.get<OrganisationProvider>());
+
+    SavingServices services{dialogs,
+                            clock,
+                            registry.get<ForceDataContainer>(),
+                            registry.get<ChoiceProvider>(),
+                            registry.get<UserSettingsProvider>(),
+                            *store,
+                            *wiring->infoSheet_,
+                            *wiring->results_,
+                            *wiring->excelSaver_};
+    services.organisation = &registry.get<OrganisationProvider>();
+    services.cloudSaver = wiring->cloudSaver_.get();
+    services.crashReports = &crashReports;
+    services.assets = &assets;
+    services.launcher = &launcher;
+    services.downloadPage = settings.downloadPage;
+    services.cloudUrl = Urls(settings).cloudUrl();
+    services.appVersion = settings.version;
+    services.returnToFirstPage = std::move(returnToFirstPage);
+    SavingDialog::registerDialog(dialogs, services);
+    wiring->services_ = std::make_unique<SavingServices>(services);
+    return wiring;
+}
+
+std::function<QWidget*()> SavingWiring::csvSavingTab() {
+    return [this]() -> QWidget* { return new CsvSavingTab(*services_); };
+}
+
+SavingWiring::~SavingWiring() = default;
+
+void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
+    results_->joinJumps(jumps);
+}
+
+SaveableResults& SavingWiring::results() {
+    return *results_;
+}
+
+}  // namespace vg

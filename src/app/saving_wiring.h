@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace vg {
+
+class AssetLocator;
+class Clock;
+class CrashReportSink;
+class ExcelSaver;
+class FileLauncher;
+class InfoSheetProvider;
+class LiveJumpAnalysisProvider;
+class LiveSaveableResults;
+class CloudRecordingSaver;
+class SafeSharedPreferences;
+class SaveableResults;
+class ServiceRegistry;
+struct SavingServices;
+class ViewDialogHost;
+struct BuildSettings;
+
+// What the saving dialog needs beside the registry's providers, made once for the run: the
+// info-sheet roster, the workbook writer and the live results the tabs read. Registers the
+// saving dialog (and the cloud tab's success dialog) with the window's dialog host, so that
+// the results pages open it by name. The live results and the cloud save are joined here as
+// their providers come: until then the tabs have no jumps to save and no cloud save.
+class SavingWiring {
+  public:
+    // None when the preferences cannot be opened (logged): the dialog is then not offered.
+    static std::unique_ptr<SavingWiring> create(ViewDialogHost& dialogs, ServiceRegistry& registry,
+                                                SafeSharedPreferences& preferences,
+                                                const AssetLocator& assets, FileLauncher& launcher,
+                                                const BuildSettings& settings, Clock& clock,
+                                                CrashReportSink& crashReports,
+                                                std::function<void()> returnToFirstPage);
+    ~SavingWiring();
+
+    // Makes the CSV tab alone, for the menu's "Export raw .csv" dialog.
+    std::function<QWidget*()> csvSavingTab();
+
+    // The live jump analysis, once the root view has made it: the tabs then save its jumps.
+    void joinLiveJumps(LiveJumpAnalysisProvider& jumps);
+
+    InfoSheetProvider& infoSheet() { return *infoSheet_; }
+    SaveableResults& results();
+
+  private:
+    SavingWiring() = default;
+
+    std::unique_ptr<InfoSheetProvider> infoSheet_;
+    std::unique_ptr<ExcelSaver> excelSaver_;
+    std::unique_ptr<LiveSaveableResults> results_;
+    std::unique_ptr<CloudRecordingSaver> cloudSaver_;
+    std::unique_ptr<SavingServices> services_;
+};
+
+}  // namespace vg

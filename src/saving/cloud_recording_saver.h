@@ -1,0 +1,22 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "core/recording.h"
+
+namespace vg {
+
+// The cloud save as the cloud tab needs it: the organisation provider's addNewRecording. It
+// uploads the raw-force files of the recording's trials, writes their storage paths into the
+// trials and saves the recording to the active organisation; it fails with an exception whose
+// text the user reads ("No organisation selected. Please select an organisation and try
+// again." without an active organisation). isSaving() holds while it runs and changes are
+// announced by the organisation provider's changed().
+class CloudRecordingSaver {
+  public:
+    virtual ~CloudRecordingSaver() = default;
+    virtual QCoro::Task<> addNewRecording(Recording recording) = 0;
+    virtual bool isSaving() const = 0;
+};
+
+}  // namespace vg

@@ -1,0 +1,373 @@
+#include "saving/cloud_saving_tab.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "account/organisation_provider.h"
+#include "core/debug_log.h"
+#include "device/force_data_container.h"
+#include "l10n/app_localizations.h"
+#include "live/choice_provider.h"
+#include "platform/crash_report_sink.h"
+#include "platform/file_launcher.h"
+#include "platform/run_detached.h"
+#include "saving/cloud_recording_saver.h"
+#include "saving/save_results_summary.h"
+#include "saving/saveable_results.h"
+#include "saving/saving_flow.h"
+#include "widgets/app_theme.h"
+#include "widgets/input_decoration.h"
+#include "widgets/material_color.h"
+#include "widgets/material_icons.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg {
+
+namespace {
+
+constexpr QRgb kCloudLinkColor = 0xFF81D4FA;
+
+class CloudNothingToSave : public std::runtime_error {
+  public:
+    CloudNothingToSave() : std::runtime_error("nothing to save") {}
+};
+
+QLabel* cloudTabLabel(const QString& text, int pixels, QRgb color, int weight = 400) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(pixels, weight));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(color).name()));
+    return label;
+}
+
+// A centred line of grey text followed by the underlined portal link.
+QLabel* cloudPortalLine(const QString& lead, const QString& link, FileLauncher* launcher,
+                        const QString& url) {
+    auto* label =
+        new QLabel(QStringLiteral("%1<a href=\"portal\" style=\"color:%2;\">%3</a>")
+                       .arg(lead.toHtmlEscaped(), QColor::fromRgba(kCloudLinkColor).name(),
+                            link.toHtmlEscaped()));
+    label->setObjectName(QStringLiteral("cloud_portal_link"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(12));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(colors::grey).name()));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    QObject::connect(label, &QLabel::linkActivated, label, [launcher, url] {
+        if (launcher && !url.isEmpty())
+            launcher->openUrl(QUrl(url));
+    });
+    return label;
+}
+
+}  // namespace
+
+CloudSavingTab::CloudSavingTab(SavingServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+    setObjectName(QStringLiteral("cloud_saving_tab"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    if (services_.organisation)
+        connect(services_.organisation, &OrganisationLists::changed, this,
+                &CloudSavingTab::rebuild);
+    connect(&services_.choices, &ChoiceProvider::changed, this, &CloudSavingTab::rebuild);
+    connect(&services_.container, &ForceDataContainer::changed, this,
+            &CloudSavingTab::refreshSaveButton);
+    rebuild();
+}
+
+void CloudSavingTab::rebuild() {
+    if (commentField_)
+        comment_ = commentField_->toPlainText();
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    saveButton_ = nullptr;
+    teamDropdown_ = athleteDropdown_ = nullptr;
+    athleteBox_ = nullptr;
+    commentField_ = nullptr;
+    auto* content = new QWidget;
+    content_ = content;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    if (!services_.organisation || !services_.organisation->isLoggedIn())
+        buildSignedOut(column);
+    else
+        buildSignedIn(column);
+    column->addStretch(1);
+    layout_->addWidget(content, 0, Qt::AlignHCenter);
+}
+
+void CloudSavingTab::buildSignedOut(QVBoxLayout* column) {
+    const auto texts = AppLocalizations::of();
+    content_->setFixedWidth(320);
+    auto* please = cloudTabLabel(QString::fromStdString(texts->pleaseLoginToSaveCloud()), 14,
+                                 AppTheme::text, 500);
+    please->setObjectName(QStringLiteral("cloud_login_hint"));
+    column->addWidget(please);
+    column->addSpacing(12);
+    column->addWidget(
+        cloudTabLabel(QString::fromStdString(texts->noAccountYet()), 12, colors::grey));
+    column->addWidget(cloudPortalLine(QString::fromStdString(texts->createAccountInCloudPortal()),
+                                      QString::fromStdString(texts->cloudPortal()),
+                                      services_.launcher, services_.cloudUrl));
+}
+
+void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
+    const auto texts = AppLocalizations::of();
+    OrganisationProvider& organisation = *services_.organisation;
+    content_->setFixedWidth(360);
+    column->addWidget(cloudPortalLine(QString::fromStdString(texts->viewAndEditTeamsInCloud()),
+                                      QString::fromStdString(texts->cloud()), services_.launcher,
+                                      services_.cloudUrl));
+    auto* user = cloudTabLabel(QString::fromStdString(texts->loggedInAs()) + QLatin1Char(' ') +
+                                   organisation.currentUserEmail().value_or(QString()),
+                               11, colors::grey);
+    user->setObjectName(QStringLiteral("cloud_logged_in_as"));
+    user->setAlignment(Qt::AlignCenter);
+    column->addWidget(user);
+
+    auto* refresh = new QPushButton(
+        MaterialIcons::icon(QStringLiteral("refresh"), 18, QColor::fromRgba(AppTheme::text)), {});
+    refresh->setObjectName(QStringLiteral("cloud_refresh"));
+    refresh->setToolTip(QString::fromStdString(texts->refreshCloudData()));
+    refresh->setEnabled(!organisation.isFetchingData());
+    refresh->setFixedSize(32, 32);
+    connect(refresh, &QPushButton::clicked, this, [&organisation] {
+        runDetached(organisation.refreshData(), "CloudSavingTab", "refresh");
+    });
+    column->addWidget(refresh, 0, Qt::AlignHCenter);
+
+    addAthletePicker(column);
+
+    column->addWidget(cloudTabLabel(QString::fromStdString(texts->comment()), 11, colors::grey));
+    commentField_ = new QPlainTextEdit;
+    commentField_->setObjectName(QStringLiteral("cloud_comment"));
+    commentField_->setPlainText(comment_);
+    commentField_->setFixedHeight(64);
+    commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
+    column->addWidget(commentField_);
+    column->addWidget(new SaveResultsSummary(services_.results));
+
+    saveButton_ = new QPushButton;
+    saveButton_->setObjectName(QStringLiteral("cloud_save_button"));
+    saveButton_->setFlat(true);
+    saveButton_->setIconSize(QSize(32, 32));
+    saveButton_->setFixedSize(56, 48);
+    saveButton_->setCursor(Qt::PointingHandCursor);
+    saveButton_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
+                                              " color: %1; font-size: 20px; }")
+                                   .arg(QColor::fromRgba(AppTheme::accent).name()));
+    connect(saveButton_, &QPushButton::clicked, this, [this] {
+        if (!saving_)
+            runDetached(saveBtnClicked(), "CloudSavingTab", "cloud save");
+    });
+    column->addWidget(saveButton_, 0, Qt::AlignHCenter);
+    refreshSaveButton();
+}
+
+void CloudSavingTab::addAthletePicker(QVBoxLayout* column) {
+    const auto texts = AppLocalizations::of();
+    OrganisationProvider& organisation = *services_.organisation;
+    ChoiceProvider& choices = services_.choices;
+    if (choices.isLoading()) {
+        column->addWidget(cloudTabLabel(QStringLiteral("…"), 14, AppTheme::accent));
+        return;
+    }
+    if (organisation.isAthlete()) {
+        const auto athlete = choices.chosenAthlete();
+        athleteBox_ = cloudTabLabel(athlete ? QString::fromStdString(athlete->name)
+                                            : QString::fromStdString(texts->noAthletesFound()),
+                                    13, AppTheme::text);
+        athleteBox_->setObjectName(QStringLiteral("cloud_athlete_box"));
+        column->addWidget(athleteBox_);
+        return;
+    }
+    if (organisation.isCoachOrOwner()) {
+        column->addWidget(cloudTabLabel(QString::fromStdString(texts->team()), 11, colors::grey));
+        if (choices.teams().empty()) {
+            column->addWidget(
+                cloudTabLabel(QString::fromStdString(texts->noTeamsFound()), 12, colors::grey));
+        } else {
+            teamDropdown_ = new QComboBox;
+            teamDropdown_->setObjectName(QStringLiteral("cloud_team_dropdown"));
+            teamDropdown_->setPlaceholderText(QString::fromStdString(texts->selectTeam()));
+            const auto chosen = choices.chosenTeam();
+            for (const Team& team : choices.teams()) {
+                teamDropdown_->addItem(QString::fromStdString(team.name),
+                                       QString::fromStdString(team.id));
+                if (chosen && chosen->id == team.id)
+                    teamDropdown_->setCurrentIndex(teamDropdown_->count() - 1);
+            }
+            connect(teamDropdown_, &QComboBox::activated, this, [&choices](int index) {
+                if (index >= 0 && static_cast<std::size_t>(index) < choices.teams().size())
+                    choices.setChosenTeam(choices.teams()[static_cast<std::size_t>(index)]);
+            });
+            column->addWidget(teamDropdown_);
+        }
+    }
+    const auto athletes = choices.athletesInChosenTeam();
+    column->addWidget(cloudTabLabel(QString::fromStdString(texts->athlete()), 11, colors::grey));
+    if (athletes.empty()) {
+        column->addWidget(
+            cloudTabLabel(QString::fromStdString(texts->noAthletesFound()), 12, colors::grey));
+        return;
+    }
+    athleteDropdown_ = new QComboBox;
+    athleteDropdown_->setObjectName(QStringLiteral("cloud_athlete_dropdown"));
+    athleteDropdown_->setPlaceholderText(QString::fromStdString(texts->pleasePickAthlete()));
+    const auto chosen = choices.chosenAthlete();
+    for (const AthleteMetadata& athlete : athletes) {
+        athleteDropdown_->addItem(QString::fromStdString(athlete.name),
+                                  QString::fromStdString(athlete.id));
+        if (chosen && chosen->id == athlete.id)
+            athleteDropdown_->setCurrentIndex(athleteDropdown_->count() - 1);
+    }
+    connect(athleteDropdown_, &QComboBox::activated, this, [this, &choices](int index) {
+        if (!athleteDropdown_ || index < 0)
+            return;
+        choices.setChosenAthlete(athleteDropdown_->itemData(index).toString().toStdString());
+    });
+    column->addWidget(athleteDropdown_);
+}
+
+void CloudSavingTab::refreshSaveButton() {
+    if (!saveButton_)
+        return;
+    const bool busy = saving_ || (services_.cloudSaver && services_.cloudSaver->isSaving());
+    saveButton_->setEnabled(services_.choices.chosenAthlete().has_value() && !busy);
+    if (busy) {
+        saveButton_->setIcon(QIcon());
+        saveButton_->setText(QStringLiteral("…"));
+    } else {
+        saveButton_->setText({});
+        saveButton_->setIcon(
+            MaterialIcons::icon(QStringLiteral("save"), 32, QColor::fromRgba(AppTheme::accent)));
+    }
+}
+
+QCoro::Task<> CloudSavingTab::saveBtnClicked() {
+    if (saving_ || !services_.organisation || !services_.cloudSaver)
+        co_return;
+    const auto texts = AppLocalizations::of();
+    const SavingServices services = services_;
+    if (services.container.savedToCloud()) {
+        co_await services.host.showErrorDialog(
+            QString::fromStdString(texts->dataAlreadySavedCloud()));
+        co_return;
+    }
+    saving_ = true;
+    refreshSaveButton();
+    QPointer<CloudSavingTab> self(this);
+    std::optional<QString> errorMessage;
+    try {
+        co_await saveRecording();
+    } catch (const CloudNothingToSave&) {
+        errorMessage = QString::fromStdString(texts->nothingToSave());
+    } catch (const std::exception& e) {
+        const QString text = SavingFlow::failureText(e);
+        DebugLog::write("CloudSavingTab", "Cloud save failed: " + text.toStdString());
+        if (services.crashReports)
+            services.crashReports->report(
+                {"CloudSaveException", text.toStdString(), {{"context", "Cloud save"}}, {}});
+        errorMessage = QString::fromStdString(texts->failedToSave(text.toStdString()));
+    }
+    if (self) {
+        self->saving_ = false;
+        self->refreshSaveButton();
+    }
+    if (errorMessage) {
+        co_await services.host.showErrorDialog(*errorMessage);
+        co_return;
+    }
+    services.container.setSavedToCloud(true);
+    services.choices.setLastSaveWasExcel(false);
+    SavingFlow::finishWithSuccess(services, QString::fromLatin1(successDialogName), {});
+}
+
+QCoro::Task<> CloudSavingTab::saveRecording() {
+    OrganisationProvider& organisation = *services_.organisation;
+    const auto athlete = services_.choices.chosenAthlete();
+    if (!athlete)
+        throw std::runtime_error("Please pick an athlete");
+    std::optional<std::string> teamName;
+    for (const Team& team : organisation.teams())
+        if (team.id == athlete->teamId) {
+            teamName = team.name;
+            break;
+        }
+    RecordingOptions options;
+    options.channelAmount = services_.container.channelsInLoggedData();
+    const std::string comment = commentField_ ? commentField_->toPlainText().toStdString() : "";
+    Recording recording = SavingFlow::recordingOf(services_, athlete->id, comment,
+                                                  organisation.activeOrganisationId().toStdString(),
+                                                  athlete->teamId, teamName, options);
+
+    const AnalysisType type = services_.choices.pickedAnalysisType();
+    const bool golfSwing =
+        type == AnalysisType::movement &&
+        services_.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing;
+    if (type == AnalysisType::jump || (type == AnalysisType::movement && !golfSwing)) {
+        const auto jumps = services_.results.jumpsToSave();
+        if (jumps.empty())
+            throw CloudNothingToSave();
+        recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
+    } else {
+        // The pogo, isometric, centre-of-pressure and golf results join here as their live
+        // providers are wired into SaveableResults; until then they have nothing to save.
+        throw CloudNothingToSave();
+    }
+    CloudRecordingSaver& saver = *services_.cloudSaver;
+    co_await saver.addNewRecording(std::move(recording));
+}
+
+QWidget* CloudSavingTab::cloudSaveSuccessDialog(ViewDialogHost& host, FileLauncher* launcher,
+                                                QString cloudUrl) {
+    const auto texts = AppLocalizations::of();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("cloud_save_success_dialog"));
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    box->setStyleSheet(
+        QStringLiteral("QWidget#cloud_save_success_dialog { background: #252F39;"
+                       " border-radius: 8px; }"));
+    box->setFixedWidth(250);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* title =
+        cloudTabLabel(QString::fromStdString(texts->savedSuccessfully()), 18, AppTheme::text, 600);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    column->addSpacing(12);
+    auto* ok = new QPushButton(QString::fromStdString(texts->okButton()));
+    ok->setObjectName(QStringLiteral("cloud_success_ok"));
+    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                     " border-radius: 4px; padding: 8px 24px; }")
+                          .arg(QColor::fromRgba(colors::green).name()));
+    QObject::connect(ok, &QPushButton::clicked, box,
+                     [&host] { host.closeDialog(QString::fromLatin1(successDialogName)); });
+    column->addWidget(ok, 0, Qt::AlignHCenter);
+    column->addSpacing(30);
+    auto* goToCloud = new QPushButton(QString::fromStdString(texts->goToCloud()));
+    goToCloud->setObjectName(QStringLiteral("cloud_success_go_to_cloud"));
+    goToCloud->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white;"
+                                            " border: none; border-radius: 4px;"
+                                            " padding: 8px 24px; }")
+                                 .arg(QColor::fromRgba(colors::grey).name()));
+    QObject::connect(goToCloud, &QPushButton::clicked, box, [&host, launcher, cloudUrl] {
+        if (launcher && !cloudUrl.isEmpty())
+            launcher->openUrl(QUrl(cloudUrl));
+        host.closeDialog(QString::fromLatin1(successDialogName));
+    });
+    column->addWidget(goToCloud, 0, Qt::AlignHCenter);
+    return box;
+}
+
+}  // namespace vg

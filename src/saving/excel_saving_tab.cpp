@@ -1,0 +1,452 @@
+#include "saving/excel_saving_tab.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "account/user_settings_provider.h"
+#include "core/debug_log.h"
+#include "core/errors.h"
+#include "device/force_data_container.h"
+#include "export/excel_saver.h"
+#include "export/info_sheet_provider.h"
+#include "l10n/app_localizations.h"
+#include "live/choice_provider.h"
+#include "platform/preferences_store.h"
+#include "platform/recording_dialog_names.h"
+#include "platform/run_detached.h"
+#include "saving/custom_info_fields_column.h"
+#include "saving/save_results_summary.h"
+#include "saving/saveable_results.h"
+#include "saving/saving_flow.h"
+#include "widgets/app_theme.h"
+#include "widgets/combined_unit_picker.h"
+#include "widgets/input_decoration.h"
+#include "widgets/material_color.h"
+#include "widgets/material_icons.h"
+#include "widgets/view_dialog_host.h"
+
+#include "account/organisation_provider.h"
+
+namespace vg {
+
+namespace {
+
+// A save that had nothing to write: the tab says so instead of reporting success.
+class ExcelNothingToSave : public std::runtime_error {
+  public:
+    ExcelNothingToSave() : std::runtime_error("nothing to save") {}
+};
+
+class ExcelUnknownAnalysisType : public std::runtime_error {
+  public:
+    ExcelUnknownAnalysisType() : std::runtime_error("unknown analysis type") {}
+};
+
+QLabel* excelTabLabel(const QString& text, int pixels, QRgb color, int weight = 400) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(pixels, weight));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(color).name()));
+    return label;
+}
+
+void addExcelFieldLabel(QVBoxLayout* column, const QString& label) {
+    column->addWidget(excelTabLabel(label, 11, colors::grey));
+}
+
+QLineEdit* excelLineEdit(const QString& objectName, const QString& label) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    edit->setStyleSheet(inputDecorationForFields(label, {}).fieldStyleSheet());
+    return edit;
+}
+
+QComboBox* excelDropdown(const QString& objectName, const QString& label, const QString& hint) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(objectName);
+    combo->setPlaceholderText(hint);
+    combo->setStyleSheet(inputDecorationForFields(label, hint).fieldStyleSheet());
+    return combo;
+}
+
+}  // namespace
+
+ExcelSavingTab::ExcelSavingTab(SavingServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+    setObjectName(QStringLiteral("excel_saving_tab"));
+    loadExcelUnits();
+    const auto texts = AppLocalizations::of();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    // The tab lies on the dialog's panel colour.
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#excel_tab_body"
+                       " { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("excel_tab_body"));
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 8, 0);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(30);
+    auto* basic = new QWidget;
+    basic->setFixedWidth(300);
+    basicLayout_ = new QVBoxLayout(basic);
+    basicLayout_->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(basic, 0, Qt::AlignTop);
+    customColumn_ = new CustomInfoFieldsColumn(services_);
+    row->addWidget(customColumn_, 0, Qt::AlignTop);
+    row->addStretch(1);
+    column->addLayout(row);
+
+    column->addWidget(new SaveResultsSummary(services_.results));
+    column->addSpacing(8);
+
+    saveButton_ = new QPushButton;
+    saveButton_->setObjectName(QStringLiteral("excel_save_button"));
+    saveButton_->setFlat(true);
+    saveButton_->setCursor(Qt::PointingHandCursor);
+    saveButton_->setIconSize(QSize(32, 32));
+    saveButton_->setFixedSize(56, 48);
+    saveButton_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
+                                              " color: %1; font-size: 20px; }")
+                                   .arg(QColor::fromRgba(saveColor).name()));
+    setSaving(false);
+    connect(saveButton_, &QPushButton::clicked, this, [this] {
+        if (!saving_)
+            runDetached(saveBtnClicked(), "ExcelSavingTab", "workbook save");
+    });
+    column->addWidget(saveButton_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    rebuildBasicFields();
+    connect(&services_.infoSheet, &InfoSheetProvider::changed, this,
+            &ExcelSavingTab::rebuildBasicFields);
+    connect(&services_.results, &SaveableResults::changed, this,
+            &ExcelSavingTab::rebuildBasicFields);
+    Q_UNUSED(texts);
+}
+
+void ExcelSavingTab::loadExcelUnits() {
+    PreferencesStore& prefs = services_.preferences;
+    // A stored text the unit readers refuse keeps the default.
+    try {
+        if (const auto text = prefs.getString(forceUnitKey))
+            forceUnit_ = forceUnitFromString(text->toStdString());
+    } catch (const ArgumentError& e) {
+        DebugLog::write("ExcelSavingTab", e.what());
+    }
+    try {
+        if (const auto text = prefs.getString(distanceUnitKey))
+            distanceUnit_ = distanceUnitFromString(text->toStdString());
+    } catch (const ArgumentError& e) {
+        DebugLog::write("ExcelSavingTab", e.what());
+    }
+    if (const auto text = prefs.getString(asymmetryFormulaKey))
+        asymmetryFormula_ = asymmetryFormulaFromName(text->toStdString())
+                                .value_or(AsymmetryFormula::signedSymmetryIndex);
+}
+
+void ExcelSavingTab::saveExcelForceUnit(ForceUnit unit) {
+    services_.preferences.setString(forceUnitKey, QString::fromStdString(toString(unit)));
+    forceUnit_ = unit;
+    if (unitPicker_)
+        unitPicker_->setValues(forceUnit_, distanceUnit_, asymmetryFormula_);
+}
+
+void ExcelSavingTab::saveExcelDistanceUnit(DistanceUnit unit) {
+    services_.preferences.setString(distanceUnitKey, QString::fromStdString(toString(unit)));
+    distanceUnit_ = unit;
+    if (unitPicker_)
+        unitPicker_->setValues(forceUnit_, distanceUnit_, asymmetryFormula_);
+}
+
+void ExcelSavingTab::saveExcelAsymmetryFormula(AsymmetryFormula formula) {
+    services_.preferences.setString(asymmetryFormulaKey, QString::fromStdString(name(formula)));
+    asymmetryFormula_ = formula;
+    if (unitPicker_)
+        unitPicker_->setValues(forceUnit_, distanceUnit_, asymmetryFormula_);
+}
+
+void ExcelSavingTab::rebuildBasicFields() {
+    if (basicFields_) {
+        // The comment survives the rebuild; the typed texts are kept as they change.
+        basicFields_->hide();
+        basicFields_->deleteLater();
+    }
+    const QString comment = commentField_ ? commentField_->toPlainText() : QString();
+    nameField_ = teamField_ = exerciseField_ = nullptr;
+    teamDropdown_ = athleteDropdown_ = exerciseDropdown_ = nullptr;
+
+    const auto texts = AppLocalizations::of();
+    auto* box = new QWidget;
+    basicFields_ = box;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(excelTabLabel(QStringLiteral("Basic fields"), 14, colors::grey, 500));
+    column->addSpacing(8);
+    addTeamPicker(column);
+    addAthletePicker(column);
+    addExerciseField(column);
+
+    addExcelFieldLabel(column, QString::fromStdString(texts->comment()));
+    commentField_ = new QPlainTextEdit;
+    commentField_->setObjectName(QStringLiteral("excel_comment"));
+    commentField_->setPlainText(comment);
+    commentField_->setFixedHeight(64);
+    commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
+    column->addWidget(commentField_);
+    column->addSpacing(8);
+
+    unitPicker_ = new CombinedUnitPicker(
+        forceUnit_, distanceUnit_, asymmetryFormula_,
+        UnitPickerActions{[this](ForceUnit u) { saveExcelForceUnit(u); },
+                          [this](DistanceUnit u) { saveExcelDistanceUnit(u); },
+                          [this](AsymmetryFormula f) { saveExcelAsymmetryFormula(f); }},
+        services_.host);
+    unitPicker_->setObjectName(QStringLiteral("excel_unit_picker"));
+    column->addWidget(unitPicker_);
+    auto* hint =
+        excelTabLabel(QString::fromStdString(texts->excelUnitsIndependentHint()), 11, colors::grey);
+    QFont italic = hint->font();
+    italic.setItalic(true);
+    hint->setFont(italic);
+    column->addWidget(hint);
+    basicLayout_->addWidget(box);
+}
+
+void ExcelSavingTab::addTeamPicker(QVBoxLayout* column) {
+    const auto texts = AppLocalizations::of();
+    InfoSheetProvider& roster = services_.infoSheet;
+    addExcelFieldLabel(column, QString::fromStdString(texts->team()));
+    if (roster.inUse()) {
+        teamDropdown_ = excelDropdown(QStringLiteral("excel_team_dropdown"),
+                                      QString::fromStdString(texts->team()),
+                                      QString::fromStdString(texts->selectTeam()));
+        int selected = -1;
+        for (std::size_t i = 0; i < roster.teams().size(); ++i) {
+            teamDropdown_->addItem(QString::fromStdString(roster.teams()[i].name));
+            if (roster.chosenTeam() && roster.chosenTeam()->name == roster.teams()[i].name)
+                selected = static_cast<int>(i);
+        }
+        teamDropdown_->setCurrentIndex(selected);
+        connect(teamDropdown_, &QComboBox::activated, this, [&roster](int index) {
+            if (index >= 0 && static_cast<std::size_t>(index) < roster.teams().size())
+                roster.setChosenTeam(roster.teams()[static_cast<std::size_t>(index)]);
+        });
+        column->addWidget(teamDropdown_);
+        return;
+    }
+    teamField_ = excelLineEdit(QStringLiteral("excel_team"), QStringLiteral("Team"));
+    teamField_->setText(typedTeam_);
+    connect(teamField_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { typedTeam_ = t; });
+    column->addWidget(teamField_);
+}
+
+void ExcelSavingTab::addAthletePicker(QVBoxLayout* column) {
+    const auto texts = AppLocalizations::of();
+    InfoSheetProvider& roster = services_.infoSheet;
+    addExcelFieldLabel(column, QString::fromStdString(texts->athlete()));
+    if (roster.inUse()) {
+        athleteDropdown_ = excelDropdown(QStringLiteral("excel_athlete_dropdown"),
+                                         QString::fromStdString(texts->athlete()),
+                                         QString::fromStdString(texts->pleasePickAthlete()));
+        const auto athletes = roster.athletesInChosenTeam();
+        int selected = -1;
+        for (std::size_t i = 0; i < athletes.size(); ++i) {
+            athleteDropdown_->addItem(QString::fromStdString(athletes[i].name));
+            if (roster.chosenAthlete() && roster.chosenAthlete()->name == athletes[i].name)
+                selected = static_cast<int>(i);
+        }
+        athleteDropdown_->setCurrentIndex(selected);
+        connect(athleteDropdown_, &QComboBox::activated, this, [&roster](int index) {
+            const auto current = roster.athletesInChosenTeam();
+            if (index >= 0 && static_cast<std::size_t>(index) < current.size())
+                roster.setChosenAthlete(current[static_cast<std::size_t>(index)]);
+        });
+        column->addWidget(athleteDropdown_);
+        return;
+    }
+    nameField_ =
+        excelLineEdit(QStringLiteral("excel_athlete"), QString::fromStdString(texts->athlete()));
+    nameField_->setText(typedName_);
+    connect(nameField_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { typedName_ = t; });
+    column->addWidget(nameField_);
+}
+
+bool ExcelSavingTab::exerciseFieldHidden() const {
+    if (!services_.results.jumpsToSave().empty() || services_.results.pogoHasDataToSave())
+        return true;
+    const auto& device = services_.container.loggedDevice();
+    const DeviceType type = device ? device->deviceType : DeviceType::notOurDevice;
+    return type == DeviceType::notOurDevice || type == DeviceType::groin;
+}
+
+void ExcelSavingTab::addExerciseField(QVBoxLayout* column) {
+    if (exerciseFieldHidden())
+        return;
+    const auto texts = AppLocalizations::of();
+    InfoSheetProvider& roster = services_.infoSheet;
+    if (roster.inUse()) {
+        const DeviceType type = services_.container.loggedDevice()->deviceType;
+        const auto exercises = roster.exercisesForDeviceType(type);
+        if (roster.chosenExercise() && std::find(exercises.begin(), exercises.end(),
+                                                 *roster.chosenExercise()) == exercises.end())
+            roster.clearChosenExerciseNoNotify();
+        addExcelFieldLabel(column, QString::fromStdString(texts->exercise()));
+        exerciseDropdown_ = excelDropdown(QStringLiteral("excel_exercise_dropdown"),
+                                          QString::fromStdString(texts->exercise()),
+                                          QString::fromStdString(texts->selectExercise()));
+        int selected = -1;
+        for (std::size_t i = 0; i < exercises.size(); ++i) {
+            exerciseDropdown_->addItem(QString::fromStdString(exercises[i].name));
+            if (roster.chosenExercise() && *roster.chosenExercise() == exercises[i])
+                selected = static_cast<int>(i);
+        }
+        exerciseDropdown_->setCurrentIndex(selected);
+        connect(exerciseDropdown_, &QComboBox::activated, this, [this, &roster](int index) {
+            const auto& device = services_.container.loggedDevice();
+            if (!device)
+                return;
+            const auto current = roster.exercisesForDeviceType(device->deviceType);
+            if (index >= 0 && static_cast<std::size_t>(index) < current.size())
+                roster.setChosenExercise(current[static_cast<std::size_t>(index)]);
+        });
+        column->addWidget(exerciseDropdown_);
+        return;
+    }
+    if (!services_.results.isometricHasDataToSave())
+        return;
+    addExcelFieldLabel(column, QString::fromStdString(texts->exercise()));
+    exerciseField_ =
+        excelLineEdit(QStringLiteral("excel_exercise"), QString::fromStdString(texts->exercise()));
+    exerciseField_->setText(typedExercise_);
+    connect(exerciseField_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { typedExercise_ = t; });
+    column->addWidget(exerciseField_);
+}
+
+void ExcelSavingTab::setSaving(bool saving) {
+    saving_ = saving;
+    if (!saveButton_)
+        return;
+    if (saving) {
+        saveButton_->setIcon(QIcon());
+        saveButton_->setText(QStringLiteral("…"));
+    } else {
+        saveButton_->setText({});
+        saveButton_->setIcon(
+            MaterialIcons::icon(QStringLiteral("save"), 32, QColor::fromRgba(saveColor)));
+    }
+}
+
+QCoro::Task<> ExcelSavingTab::saveBtnClicked() {
+    if (saving_)
+        co_return;
+    setSaving(true);
+    QPointer<ExcelSavingTab> self(this);
+    const SavingServices services = services_;
+    const auto texts = AppLocalizations::of();
+    std::optional<QString> errorMessage;
+    std::optional<QString> path;
+    try {
+        path = co_await saveForPickedType();
+    } catch (const ExcelNothingToSave&) {
+        errorMessage = QString::fromStdString(texts->nothingToSave());
+    } catch (const ExcelUnknownAnalysisType&) {
+        errorMessage = QString::fromStdString(texts->unknownAnalysisType());
+    } catch (const std::exception& e) {
+        const QString text = SavingFlow::failureText(e);
+        errorMessage = text.toLower().contains(QLatin1String("pathnotfound"))
+                           ? QString::fromStdString(texts->mustPickSaveFolder())
+                           : QString::fromStdString(texts->failedToSave(text.toStdString()));
+    }
+    if (self)
+        self->setSaving(false);
+    if (errorMessage) {
+        co_await services.host.showErrorDialog(*errorMessage);
+        co_return;
+    }
+    services.choices.setLastSaveWasExcel(true);
+    SavingFlow::finishWithSuccess(
+        services, QString::fromLatin1(recording_dialogs::saveSuccess),
+        QVariantMap{{QString::fromLatin1(recording_dialogs::filePathArgument), *path}});
+}
+
+QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
+    InfoSheetProvider& roster = services_.infoSheet;
+    RecordingOptions options;
+    std::optional<std::string> teamName;
+    if (roster.inUse()) {
+        options.name = roster.chosenAthlete() ? roster.chosenAthlete()->name : "";
+        teamName = roster.chosenTeam() ? roster.chosenTeam()->name : "";
+        options.exerciseName = roster.chosenExercise() ? roster.chosenExercise()->name : "";
+        if (!roster.customFields().empty()) {
+            OrderedTextMap fields;
+            for (const CustomInfoField& field : roster.customFields())
+                fields.insert_or_assign(field.title, field.value);
+            options.customInfoFieldsExcel = fields;
+        }
+        if (roster.chosenAthlete())
+            options.athleteAttributesExcel = roster.chosenAthlete()->athleteAttributesExcel;
+    } else {
+        options.name = typedName_.toStdString();
+        teamName = typedTeam_.toStdString();
+        options.exerciseName = typedExercise_.toStdString();
+    }
+    std::optional<std::string> organisationId;
+    if (services_.organisation)
+        organisationId = services_.organisation->activeOrganisationId().toStdString();
+    const std::string comment = commentField_ ? commentField_->toPlainText().toStdString() : "";
+    Recording recording = SavingFlow::recordingOf(services_, "", comment, organisationId,
+                                                  std::string(), teamName, options);
+
+    const AnalysisType type = services_.choices.pickedAnalysisType();
+    const bool golfSwing =
+        type == AnalysisType::movement &&
+        services_.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing;
+    if (type == AnalysisType::jump) {
+        const auto jumps = services_.results.jumpsToSave();
+        if (jumps.empty())
+            throw ExcelNothingToSave();
+        recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
+    } else if (type == AnalysisType::movement && !golfSwing) {
+        throw ExcelUnknownAnalysisType();
+    } else {
+        // The pogo, isometric, centre-of-pressure and golf results join here as their live
+        // providers are wired into SaveableResults; until then they have nothing to save.
+        throw ExcelNothingToSave();
+    }
+
+    UserSettingsProvider& settings = services_.settings;
+    const std::optional<QString> folder = settings.lastUsedExcelSaveLocation();
+    const ForceUnit force = forceUnit_;
+    const DistanceUnit distance = distanceUnit_;
+    const AsymmetryFormula formula = asymmetryFormula_;
+    ExcelSaver::FolderCallback remember = [&settings](const QString& chosen) {
+        settings.updateLastUsedExcelSaveLocation(chosen);
+    };
+    QString written = co_await services_.excelSaver.saveRecording(recording, force, distance,
+                                                                  formula, folder, remember);
+    co_return written;
+}
+
+}  // namespace vg

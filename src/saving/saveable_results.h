@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "core/single_jump_result.h"
+
+namespace vg {
+
+// What the saving tabs read of the live analyses: the results that a save would carry, one
+// entry per analysis kind. The root view implements it over the live providers; a kind whose
+// provider is not wired in has nothing to save. changed() follows every provider's change, so
+// that the summary line and the fields that depend on the results redraw.
+class SaveableResults : public QObject {
+    Q_OBJECT
+
+  public:
+    using QObject::QObject;
+
+    // The jumps not archived, in order (the live jump analysis' jumpsToSave).
+    virtual std::vector<std::shared_ptr<SingleJumpResult>> jumpsToSave() const { return {}; }
+    // Pogo, isometric, centre-of-pressure and golf results: whether their provider has
+    // something to save, and how many items the summary line counts (hops, peaks, swings).
+    virtual bool pogoHasDataToSave() const { return false; }
+    virtual int pogoJumpCount() const { return 0; }
+    virtual bool isometricHasDataToSave() const { return false; }
+    virtual int isometricPeakCount() const { return 0; }
+    virtual int golfSwingCount() const { return 0; }
+
+  signals:
+    void changed();
+};
+
+}  // namespace vg

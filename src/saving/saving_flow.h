@@ -1,0 +1,47 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <string>
+
+#include "core/recording.h"
+#include "saving/saving_services.h"
+
+namespace vg {
+
+class Device;
+
+// The steps the saving tabs share: the device facts of a recording, the end of a successful
+// save and the failures' texts.
+class SavingFlow {
+  public:
+    // The name under which the saving dialog opens in the dialog host.
+    static constexpr const char* dialogName = "saving_dialog";
+    static constexpr std::chrono::milliseconds successDialogDelay{300};
+    // The failure's text as the error dialogs show it: "Exception: " and the message, unless
+    // the text already starts so.
+    static QString failureText(const std::exception& error);
+
+    // A recording of the container's recording device (its type, serial, firmware and the
+    // actual rate of the rate last sent to it), stamped now, with the app version and host.
+    // Throws StateError "deviceNotConnected" when the container holds no recording device.
+    static Recording recordingOf(const SavingServices& services, std::string athleteId,
+                                 std::string comment, std::optional<std::string> organisationId,
+                                 std::optional<std::string> teamId,
+                                 std::optional<std::string> teamName, RecordingOptions options);
+
+    // Closes the saving dialog, leaves the results page and, 300 ms later on the clock, opens
+    // the named success dialog with its arguments. Nothing of the tab is used after the call.
+    // The look of the comment fields of the tabs: the form fields' fill and outline.
+    static QString commentFieldStyle();
+
+    // Opens the named dialog without waiting for it to close.
+    static void openDetached(ViewDialogHost& host, QString name, QVariantMap arguments);
+
+    static void finishWithSuccess(const SavingServices& services, QString successDialog,
+                                  QVariantMap arguments);
+};
+
+}  // namespace vg

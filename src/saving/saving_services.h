@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace vg {
+
+class AssetLocator;
+class ChoiceProvider;
+class Clock;
+class CloudRecordingSaver;
+class CrashReportSink;
+class ExcelSaver;
+class FileLauncher;
+class ForceDataContainer;
+class InfoSheetProvider;
+class OrganisationProvider;
+class PreferencesStore;
+class SaveableResults;
+class UserSettingsProvider;
+class ViewDialogHost;
+
+// What the saving dialog and its tabs use, handed to them by the view that opens the dialog.
+// Everything is owned elsewhere (the registry, the root view) and outlives the dialog.
+struct SavingServices {
+    ViewDialogHost& host;
+    Clock& clock;
+    ForceDataContainer& container;
+    ChoiceProvider& choices;
+    UserSettingsProvider& settings;
+    PreferencesStore& preferences;
+    InfoSheetProvider& infoSheet;
+    SaveableResults& results;
+    ExcelSaver& excelSaver;
+    // The cloud side; the cloud tab offers only the sign-in hint while it is absent.
+    OrganisationProvider* organisation = nullptr;
+    CloudRecordingSaver* cloudSaver = nullptr;
+    // Opens the web portal and saved files; may be null (the links then do nothing).
+    FileLauncher* launcher = nullptr;
+    // Where a failed cloud save is reported; may be null (no reports).
+    CrashReportSink* crashReports = nullptr;
+    // Finds the picture of the info-sheet dialog; may be null (no picture).
+    const AssetLocator* assets = nullptr;
+    // The maker's download page; the info-sheet template lies below it at "downloads/".
+    QString downloadPage;
+    // The web portal's root address.
+    QString cloudUrl;
+    // The application's version as the recordings carry it ("2.8.0").
+    QString appVersion;
+    // Leaves the results page: the navigator goes back to its first page.
+    std::function<void()> returnToFirstPage;
+};
+
+}  // namespace vg

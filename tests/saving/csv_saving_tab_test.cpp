@@ -1,0 +1,137 @@
+#include "saving/csv_saving_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/recording_dialog_names.h"
+#include "saving/saving_rig.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CsvSavingTabTest : public testing::Test {
+  protected:
+    QByteArray exportTo(CsvSavingTab& tab, const QString& name) {
+        const QString path = rig.folder.filePath(name);
+        rig.host.respondToSaveFile(path);
+        test::TaskResult<void> run(tab.exportRawCsv());
+        EXPECT_TRUE(run.isDone());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+
+    test::SavingRig rig;
+};
+
+TEST_F(CsvSavingTabTest, WithoutCornersNoFormatPanelAndTheForceFile) {
+    test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+    CsvSavingTab tab(rig.services());
+    EXPECT_FALSE(tab.findChild<QWidget*>("csv_channel_panel"));
+    EXPECT_FALSE(tab.eightChannels());
+    // 960 Hz time stamps snap to 1000 Hz.
+    auto* rate = tab.findChild<QLabel*>("csv_sample_rate");
+    ASSERT_TRUE(rate);
+    EXPECT_EQ(rate->text(), "Sample rate: 1000 Hz");
+    EXPECT_EQ(tab.findChild<QLabel*>("csv_explanation")->text().left(29),
+              "Export your raw force data as");
+    // The user's format (none at first) is the selected tile.
+    EXPECT_TRUE(tab.findChild<QRadioButton*>("csv_timestamp_none")->isChecked());
+    test::SavingRig::saveScreenshot(tab, "csv_saving_tab_forces");
+
+    const QByteArray bytes = exportTo(tab, "forces.csv");
+    EXPECT_TRUE(bytes.startsWith("fp1,fp2\n400.0000,390.0000\n")) << bytes.left(60).toStdString();
+    ASSERT_EQ(rig.host.saveFileRequests().size(), 1u);
+    const SaveFileRequest& request = rig.host.saveFileRequests()[0];
+    EXPECT_EQ(request.suggestedName, "force_data_export.csv");
+    EXPECT_EQ(request.title, "Save CSV file");
+    EXPECT_EQ(request.extensions, QStringList{"csv"});
+    EXPECT_EQ(rig.settings->lastUsedCsvSaveLocation(), rig.folder.path());
+    // The success dialog with the path; the choice of the last save stays.
+    test::SavingRig::settle();
+    ASSERT_FALSE(rig.host.dialogs().empty());
+    EXPECT_EQ(rig.host.dialogs().back().name, recording_dialogs::saveSuccess);
+    EXPECT_EQ(rig.host.dialogs().back().arguments.value("filePath").toString(),
+              rig.folder.filePath("forces.csv"));
+    EXPECT_FALSE(rig.choices->lastSaveWasExcel());
+}
+
+TEST_F(CsvSavingTabTest, CornersDefaultToEightChannelsAndTwoChannelsGiveTheForces) {
+    test::logPlateSamples(rig.container, test::savingPlate(), 12, true);
+    rig.settings->updateTimestampFormat(RawDataTimestampFormat::milliseconds);
+    CsvSavingTab tab(rig.services());
+    ASSERT_TRUE(tab.findChild<QWidget*>("csv_channel_panel"));
+    EXPECT_TRUE(tab.findChild<QRadioButton*>("csv_eight_channels")->isChecked());
+    EXPECT_TRUE(tab.findChild<QRadioButton*>("csv_timestamp_milliseconds")->isChecked());
+    test::SavingRig::saveScreenshot(tab, "csv_saving_tab_corners");
+    EXPECT_TRUE(exportTo(tab, "corners.csv")
+                    .startsWith("seconds,fp1_bl,fp1_br,fp1_fr,fp1_fl,fp2_bl,fp2_br,fp2_fr,fp2_fl\n"
+                                "0.00000,0.0000,2.0000,"));
+
+    tab.findChild<QRadioButton*>("csv_two_channels")->click();
+    EXPECT_EQ(rig.prefs.store().getBool(CsvSavingTab::preferEightChannelKey), false);
+    EXPECT_TRUE(
+        exportTo(tab, "two.csv").startsWith("seconds,fp1,fp2\n0.00000,400.0000,390.0000\n"));
+
+    // The next opening remembers the choice.
+    CsvSavingTab again(rig.services());
+    EXPECT_EQ(again.eightChannels(), false);
+    EXPECT_TRUE(again.findChild<QRadioButton*>("csv_two_channels")->isChecked());
+}
+
+TEST_F(CsvSavingTabTest, CentreOfPressureSuggestsItsNameAndCancellingSaysSo) {
+    test::logPlateSamples(rig.container, test::savingPlate(), 5, true);
+    rig.choices->setPickedAnalysisType(AnalysisType::centerOfPressure);
+    CsvSavingTab tab(rig.services());
+    // Fewer than ten samples: no rate line.
+    EXPECT_FALSE(tab.findChild<QLabel*>("csv_sample_rate"));
+    EXPECT_EQ(tab.findChild<QLabel*>("csv_explanation")->text(),
+              "Export your Center of Pressure data as a CSV file.");
+    rig.host.respondToSaveFile(std::nullopt);
+    test::TaskResult<void> run(tab.exportRawCsv());
+    ASSERT_TRUE(run.isDone());
+    EXPECT_EQ(rig.host.saveFileRequests().back().suggestedName, "cop_data_export.csv");
+    ASSERT_EQ(rig.host.snackbars().size(), 1u);
+    const TitledSnackbar& snackbar = rig.host.snackbars()[0];
+    EXPECT_EQ(snackbar.title, "Error");
+    EXPECT_EQ(snackbar.message, "No save path selected");
+    EXPECT_EQ(snackbar.duration, 2000ms);
+    EXPECT_EQ(snackbar.color, 0xFFF44336u);
+    EXPECT_FALSE(rig.settings->lastUsedCsvSaveLocation());
+    EXPECT_FALSE(tab.isExporting());
+    EXPECT_TRUE(tab.exportButton()->isEnabled());
+}
+
+TEST_F(CsvSavingTabTest, AFailedWriteAndNoDataAreShown) {
+    test::logPlateSamples(rig.container, test::savingPlate(), 12, false);
+    CsvSavingTab tab(rig.services());
+    rig.host.respondToSaveFile(rig.folder.filePath("missing/folder/x.csv"));
+    test::TaskResult<void> run(tab.exportRawCsv());
+    ASSERT_TRUE(run.isDone());
+    ASSERT_EQ(rig.host.snackbars().size(), 1u);
+    EXPECT_TRUE(rig.host.snackbars()[0].message.startsWith("Failed to export CSV: "));
+    EXPECT_EQ(rig.host.snackbars()[0].duration, 3000ms);
+    EXPECT_TRUE(tab.exportButton()->isEnabled());
+
+    rig.container.clearLoggedData();
+    test::SavingRig::settle();
+    auto* empty = tab.findChild<QLabel*>("csv_no_data");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->text(), "No data available to export");
+}
+
+TEST(CsvSavingTabRate, WholeRatesWithoutDecimals) {
+    EXPECT_EQ(CsvSavingTab::sampleRateText(1000.0), "Sample rate: 1000 Hz");
+    EXPECT_EQ(CsvSavingTab::sampleRateText(333.3), "Sample rate: 333.3 Hz");
+    EXPECT_EQ(CsvSavingTab::sampleRateText(88.8), "Sample rate: 88.8 Hz");
+    EXPECT_FALSE(CsvSavingTab::sampleRateText(std::nullopt));
+}
+
+}  // namespace
+}  // namespace vg

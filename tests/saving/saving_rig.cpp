@@ -1,0 +1,93 @@
+#include "saving/saving_rig.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include "export/export_fixtures.h"
+#include "platform/asset_locator.h"
+#include "widgets/view_dialog_host.h"
+
+namespace vg::test {
+
+std::shared_ptr<Device> savingPlate(bool secondPlate) {
+    auto device = std::make_shared<Device>();
+    device->deviceType = DeviceType::plate;
+    device->serialNumber = "PL-R010125-01";
+    device->metaData = StadexMetaData({1, 6, 0}, secondPlate, ADCType::CS5530);
+    device->setLastSentSampleRate(
+        SampleRate{BaseRate::ADS1220_1000HZ_CS5530_960HZ, ADCType::CS5530});
+    return device;
+}
+
+void logPlateSamples(ForceDataContainer& container, const std::shared_ptr<Device>& device,
+                     int count, bool corners) {
+    container.startLogging(device);
+    for (int i = 0; i < count; ++i) {
+        std::optional<LoadCells> cells;
+        if (corners)
+            cells = LoadCells{1.0 * i, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
+        container.add(ForceSample(400.0 + i, 390.0, cells), device);
+    }
+    container.stopLogging();
+}
+
+std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave() {
+    std::vector<std::shared_ptr<SingleJumpResult>> jumps;
+    const auto results = jumpResults();
+    for (const auto& jump : results->jumps)
+        if (!jump->isArchived)
+            jumps.push_back(jump);
+    return jumps;
+}
+
+SavingRig::SavingRig() {
+    static const bool themed = [] {
+        qtApplication();
+        AppTheme::loadFonts(AssetLocator(QString::fromUtf8(VG_ASSET_DIR)));
+        AppTheme::apply(*qApp, 1.0);
+        return true;
+    }();
+    (void)themed;
+    scope.load(Locale("en"));
+    loadEnglishDefinitionsOfAllKinds();
+    choices = std::make_unique<ChoiceProvider>(organisation, nullptr, clock);
+    settings = std::make_unique<UserSettingsProviderLocal>(prefs.preferences());
+    // The settings load from the event loop.
+    settle();
+    roster = std::make_unique<InfoSheetProvider>(prefs.store(), host);
+    excelSaver = std::make_unique<ExcelSaver>(host);
+}
+
+SavingRig::~SavingRig() = default;
+
+SavingServices SavingRig::services() {
+    SavingServices s{host,          clock,   container, *choices,   *settings,
+                     prefs.store(), *roster, results,   *excelSaver};
+    static const AssetLocator assets(QString::fromUtf8(VG_ASSET_DIR));
+    s.assets = &assets;
+    s.launcher = &launcher;
+    s.cloudUrl = QStringLiteral("https://cloud.example/");
+    s.appVersion = QStringLiteral("2.8.0");
+    s.returnToFirstPage = [this] { ++returnedToFirstPage; };
+    return s;
+}
+
+void SavingRig::saveScreenshot(QWidget& widget, const QString& name) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::bar));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+    widget.show();
+    settle();
+    QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+    widget.grab().save(QString::fromUtf8(VG_SCREENSHOT_DIR) + "/" + name + ".png");
+}
+
+void SavingRig::settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace vg::test

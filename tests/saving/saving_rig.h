@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+#include <stdexcept>
+
+#include "account/user_settings_provider_local.h"
+#include "device/force_data_container.h"
+#include "export/excel_saver.h"
+#include "export/info_sheet_provider.h"
+#include "l10n/localization_scope.h"
+#include "live/choice_provider.h"
+#include "saving/cloud_recording_saver.h"
+#include "saving/saveable_results.h"
+#include "saving/saving_services.h"
+#include "support/in_memory_organisation.h"
+#include "support/manual_clock.h"
+#include "support/preferences_folder.h"
+#include "support/qt_application.h"
+#include "support/recording_dialog_host.h"
+#include "support/recording_file_launcher.h"
+#include "support/task_result.h"
+#include "widgets/app_theme.h"
+
+namespace vg::test {
+
+// The live results as a test sets them.
+class FakeSaveableResults : public SaveableResults {
+  public:
+    std::vector<std::shared_ptr<SingleJumpResult>> jumpsToSave() const override { return jumps; }
+    bool pogoHasDataToSave() const override { return pogoJumps > 0; }
+    int pogoJumpCount() const override { return pogoJumps; }
+    bool isometricHasDataToSave() const override { return peaks > 0; }
+    int isometricPeakCount() const override { return peaks; }
+    void announce() { emit changed(); }
+
+    std::vector<std::shared_ptr<SingleJumpResult>> jumps;
+    int pogoJumps = 0;
+    int peaks = 0;
+};
+
+// The cloud save as a double: keeps what it was given, or fails with the scripted message.
+class FakeCloudSaver : public CloudRecordingSaver {
+  public:
+    QCoro::Task<> addNewRecording(Recording recording) override {
+        ++calls;
+        if (failure)
+            throw std::runtime_error(*failure);
+        saved.push_back(std::move(recording));
+        co_return;
+    }
+    bool isSaving() const override { return false; }
+
+    int calls = 0;
+    std::optional<std::string> failure;
+    std::vector<Recording> saved;
+};
+
+std::shared_ptr<Device> savingPlate(bool secondPlate = true);
+// Logs `count` samples of the plate (two channels, with corners when asked).
+void logPlateSamples(ForceDataContainer& container, const std::shared_ptr<Device>& device,
+                     int count, bool corners);
+// Three jumps, one of them archived: the two to save.
+std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave();
+
+// Everything the saving views use, on a manual clock with a recording dialog host.
+class SavingRig {
+  public:
+    SavingRig();
+    ~SavingRig();
+
+    SavingServices services();
+    // Writes the widget's picture to the build folder for review.
+    static void saveScreenshot(QWidget& widget, const QString& name);
+    static void settle();
+
+    LocalizationScope scope;
+    ManualClock clock;
+    PreferencesFolder prefs;
+    RecordingDialogHost host;
+    RecordingFileLauncher launcher;
+    InMemoryOrganisation organisation;
+    std::unique_ptr<ChoiceProvider> choices;
+    std::unique_ptr<UserSettingsProviderLocal> settings;
+    ForceDataContainer container{clock};
+    std::unique_ptr<InfoSheetProvider> roster;
+    FakeSaveableResults results;
+    std::unique_ptr<ExcelSaver> excelSaver;
+    QTemporaryDir folder;
+    int returnedToFirstPage = 0;
+};
+
+}  // namespace vg::test
