@@ -20,7 +20,9 @@
 #include "core/jump_metric_table.h"
 #include "device/force_data_container.h"
 #include "l10n/localization_scope.h"
+#include "live_views/results_navigation.h"
 #include "platform/web_api_key.h"
+#include "results/jump_results_page.h"
 #include "support/task_result.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/dialog_barrier.h"
@@ -97,6 +99,26 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "recording_page");
     saveScreenshot(app_->window().grab(), "app_window_started");
+}
+
+TEST_F(ApplicationTest, ViewResultsOpensTheJumpResultsPageAndBackReturnsToTheRecordingPage) {
+    startApp(options());
+    ResultsNavigation& navigation = app_->root()->resultsNavigation();
+    ASSERT_TRUE(navigation.hasResultsPage(AnalysisType::jump));
+
+    navigation.openResultsPage(AnalysisType::jump);
+    clock_.advance(ResultsNavigation::pushDelay);
+    QStackedWidget* pages = app_->window().pageStack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 1000));
+    auto* page = qobject_cast<JumpResultsPage*>(pages->currentWidget());
+    ASSERT_NE(page, nullptr);
+    // Nothing recorded: nothing to save.
+    EXPECT_FALSE(page->header()->saveButton()->isEnabled());
+    saveScreenshot(app_->window().grab(), "app_jump_results_empty");
+
+    page->header()->backButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 1; }, 1000));
+    EXPECT_EQ(pages->currentWidget()->objectName(), "recording_page");
 }
 
 TEST_F(ApplicationTest, NoLookupEverSeesAnUnloadedUserSettingsProvider) {
