@@ -109,7 +109,12 @@ TEST_F(SettingsDialogTest, SigningInShowsTheAccountAndSigningOutTheFormAgain) {
 }
 
 TEST_F(SettingsDialogTest, NoMembershipsLeaveTheListEmpty) {
-    signIn("lonely@example.com", "lonely-pass");
+    // No organisation ever becomes active: wait for the user record's fetch to end instead.
+    account_.signIn("lonely@example.com", "lonely-pass");
+    OrganisationProvider& organisation = account_.organisation();
+    ASSERT_TRUE(AccountRig::waitUntil(
+        [&] { return account_.requestsTo("users/") > 0 && !organisation.isFetchingData(); }));
+    AccountRig::settle();
     auto* list = box()->organisationSelector()->list();
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(list->currentIndex(), -1);
