@@ -18,6 +18,7 @@
 #include "platform/file_launcher.h"
 #include "platform/preferences_store.h"
 #include "results/jump_analysis_result_view.h"
+#include "results/jump_comparison_dialog.h"
 #include "results/jump_fullscreen_dialog.h"
 #include "results/jump_result_details.h"
 #include "results/jump_results_page.h"
@@ -98,6 +99,18 @@ std::vector<TourStep> jumpResultsSteps() {
                  nullptr};
              MainWindow& window = c.app->window();
              JumpResultsOpeners openers;
+             // As the application opens it: the comparison dialog over the window.
+             openers.openComparison = [&c](JumpResultsSource::Jump first,
+                                           JumpResultsSource::Jump second,
+                                           std::function<void()> onClosed) {
+                 const JumpComparisonServices comparison{
+                     &c.app->preferences(),
+                     &c.app->root()->providers().favoriteMetrics,
+                     ForceUnit::newton,
+                     {}};
+                 JumpComparisonDialog::show(&c.app->window(), std::move(first), std::move(second),
+                                            comparison, std::move(onClosed));
+             };
              openers.popToFirstRoute = [&window] {
                  while (window.pageStack()->count() > 1) {
                      QWidget* top = window.pageStack()->widget(window.pageStack()->count() - 1);
@@ -166,8 +179,30 @@ std::vector<TourStep> jumpResultsSteps() {
                  return QStringLiteral("the fullscreen dialog did not open");
              return QString();
          }},
+        {"jump-results-comparison",
+         [](TourContext& c) {
+             c.app->dialogHost().closeAllDialogs();
+             JumpResultsTour& tour = jumpResultsTour();
+             // The compare button's mode, then the first and the third jump chosen.
+             tour.source->toggleComparisonMode();
+             tour.source->toggleJumpForComparison(0);
+             tour.source->toggleJumpForComparison(2);
+             Tour::waitUntil([&] {
+                 auto* dialog = c.app->window().findChild<JumpComparisonDialog*>();
+                 return dialog != nullptr && dialog->isVisible();
+             });
+             Tour::waitUntil([] { return false; }, 300);
+         },
+         [](TourContext& c) -> QString {
+             auto* dialog = c.app->window().findChild<JumpComparisonDialog*>();
+             if (dialog == nullptr || !dialog->isVisible())
+                 return QStringLiteral("choosing two jumps opened no comparison dialog");
+             return QString();
+         }},
         {"jump-results-closed",
          [](TourContext& c) {
+             if (auto* dialog = c.app->window().findChild<JumpComparisonDialog*>())
+                 dialog->reject();
              c.app->dialogHost().closeAllDialogs();
              JumpResultsTour& tour = jumpResultsTour();
              QTest::mouseClick(tour.page->header()->backButton(), Qt::LeftButton);
