@@ -62,6 +62,12 @@ void TourContext::start(const QString& demoSeed) {
 
 }  // namespace vg::tour
 
+// LeakSanitizer, in the sanitized test build: fontconfig keeps what it allocates for a font
+// fallback until the process ends. That memory is the system library's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
     QString output;
     for (int i = 1; i + 1 < argc; ++i) {

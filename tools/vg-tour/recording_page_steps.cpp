@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "account/auth_provider_interface.h"
@@ -17,6 +18,7 @@
 #include "device/device_connection_provider.h"
 #include "device/simulated_device_provider.h"
 #include "live/choice_provider.h"
+#include "manufacturing/firmware_update_page.h"
 #include "shell/account_box.h"
 #include "shell/analysis_type_header.h"
 #include "shell/burger_menu.h"
@@ -278,6 +280,68 @@ TourStep menuAsAdministrator() {
             }};
 }
 
+FirmwareUpdatePage* servicePage(TourContext& context) {
+    return qobject_cast<FirmwareUpdatePage*>(context.app->window().pageStack()->currentWidget());
+}
+
+// The administrator's "Firmware Update page" entry pushes the service page.
+TourStep servicePageFromTheMenu() {
+    return {"service-page",
+            [](TourContext& context) {
+                menu(context).entry("menu_firmware_page")->trigger();
+                Tour::waitUntil([&] { return servicePage(context) != nullptr; });
+                Tour::waitUntil([] { return false; }, 200);
+            },
+            [](TourContext& context) -> QString {
+                return servicePage(context) != nullptr
+                           ? QString()
+                           : QStringLiteral("the menu entry pushed no service page");
+            }};
+}
+
+// One tab of the service page, chosen by its label.
+TourStep servicePageTab(const char* name, const char* label) {
+    return {name,
+            [label](TourContext& context) {
+                FirmwareUpdatePage* page = servicePage(context);
+                if (page == nullptr)
+                    throw std::runtime_error("no service page");
+                for (int i = 0; i < page->tabs()->count(); ++i) {
+                    if (page->tabs()->tabText(i) == QLatin1String(label))
+                        page->tabs()->setCurrentIndex(i);
+                }
+                Tour::waitUntil([] { return false; }, 200);
+            },
+            [label](TourContext& context) -> QString {
+                FirmwareUpdatePage* page = servicePage(context);
+                if (page == nullptr)
+                    return QStringLiteral("the service page is gone");
+                const int current = page->tabs()->currentIndex();
+                if (page->tabs()->tabText(current) != QLatin1String(label))
+                    return QStringLiteral("the tab shown is ") + page->tabs()->tabText(current);
+                return QString();
+            }};
+}
+
+// Back to the recording page.
+TourStep servicePageClosed() {
+    return {"service-page-closed",
+            [](TourContext& context) {
+                QStackedWidget* pages = context.app->window().pageStack();
+                while (pages->count() > 1) {
+                    QWidget* top = pages->widget(pages->count() - 1);
+                    pages->removeWidget(top);
+                    top->deleteLater();
+                }
+                Tour::waitUntil([] { return false; }, 50);
+            },
+            [](TourContext& context) -> QString {
+                return context.app->window().pageStack()->count() == 1
+                           ? QString()
+                           : QStringLiteral("the service page is still shown");
+            }};
+}
+
 // Signs the administrator out from the menu; the page offers the sign-in again.
 TourStep signOutFromTheMenu() {
     return {"menu-sign-out", [](TourContext& context) { menu(context).signOut(); },
@@ -315,6 +379,11 @@ std::vector<TourStep> recordingPageSteps() {
         jumpInstructions(),
         menuAsCoach(),
         menuAsAdministrator(),
+        servicePageFromTheMenu(),
+        servicePageTab("service-page-firmware", "Firmware"),
+        servicePageTab("service-page-calibration", "Calibration"),
+        servicePageTab("service-page-label", "Label"),
+        servicePageClosed(),
         signOutFromTheMenu(),
     };
 }
