@@ -1,7 +1,7 @@
 #include "labels/label_pages.h"
 
 #include "labels/barcode_label_builder.h"
-#include "labels/product_specifications.h"
+#include "labels/product_table.h"
 
 namespace vg {
 
@@ -27,7 +27,7 @@ struct LogisticsValues {
 };
 
 LogisticsValues settle(const SerialLabelRequest& request) {
-    const auto row = ProductSpecifications::getSpecs(request.deviceType);
+    const auto row = ProductRow::getSpecs(request.deviceType);
     LogisticsValues values;
     values.sku = request.productSku.value_or(row ? row->generateSKU() : request.deviceType);
     values.name = request.productDisplayName.value_or(row ? row->displayName()

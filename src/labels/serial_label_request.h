@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "labels/dymo_label_format.h"
-#include "labels/product_specifications.h"
+#include "labels/product_table.h"
 
 namespace vg {
 
@@ -31,7 +31,7 @@ struct SpecsLabelRequest {
     bool includeLogisticsLabel = false;
     DymoLabelFormat labelFormat = DymoLabelFormat::defaultFormat();
     QString serialNumber;
-    ProductSpecifications specs;
+    ProductRow product;
     bool includeMaxLoadLabel = true;
     bool includeSerialLabel = true;
     std::optional<QString> pairedSerialNumber;

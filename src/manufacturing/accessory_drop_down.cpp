@@ -7,8 +7,7 @@
 namespace vg {
 
 AccessoryDropDown::AccessoryDropDown(const QString& objectName, const QString& placeholder,
-                                     Entries entries,
-                                     std::function<void(const ProductSpecifications&)> chosen,
+                                     Entries entries, std::function<void(const ProductRow&)> chosen,
                                      QWidget* parent)
     : QComboBox(parent), rows_(LabelScreenSupport::accessoryRows()) {
     setObjectName(objectName);
@@ -16,7 +15,7 @@ AccessoryDropDown::AccessoryDropDown(const QString& objectName, const QString& p
     if (entries == Entries::nameWithDetails) {
         setItemDelegate(new TwoLineItemDelegate(this));
     }
-    for (const ProductSpecifications& row : rows_) {
+    for (const ProductRow& row : rows_) {
         if (entries == Entries::nameAndWeight) {
             addItem(row.displayName() + QStringLiteral(" (") + row.formattedWeight() +
                     QStringLiteral(" kg)"));

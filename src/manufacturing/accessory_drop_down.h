@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <functional>
 
-#include "labels/product_specifications.h"
+#include "labels/product_table.h"
 
 namespace vg {
 
@@ -17,11 +17,10 @@ class AccessoryDropDown : public QComboBox {
     enum class Entries { nameAndWeight, nameWithDetails };
 
     AccessoryDropDown(const QString& objectName, const QString& placeholder, Entries entries,
-                      std::function<void(const ProductSpecifications&)> chosen,
-                      QWidget* parent = nullptr);
+                      std::function<void(const ProductRow&)> chosen, QWidget* parent = nullptr);
 
   private:
-    QList<ProductSpecifications> rows_;
+    QList<ProductRow> rows_;
 };
 
 }  // namespace vg

@@ -110,7 +110,7 @@ QWidget* AccessoryLabelDialog::buildProductChoice() {
     products_ = new AccessoryDropDown(
         QStringLiteral("accessory_label_product"), QStringLiteral("Select Product"),
         AccessoryDropDown::Entries::nameAndWeight,
-        [this](const ProductSpecifications& row) { state_->setSelectedProduct(row); });
+        [this](const ProductRow& row) { state_->setSelectedProduct(row); });
     column->addWidget(LabelViewStyle::caption(QStringLiteral("Select Product")));
     column->addWidget(products_);
     return choice;
@@ -166,7 +166,7 @@ void AccessoryLabelDialog::refresh() {
     minus_->setEnabled(quantity > AccessoryLabelDialogState::minQuantity);
     plus_->setEnabled(quantity < AccessoryLabelDialogState::maxQuantity);
 
-    const std::optional<ProductSpecifications>& row = state_->selectedProduct();
+    const std::optional<ProductRow>& row = state_->selectedProduct();
     details_->setVisible(row.has_value());
     if (row) {
         sku_->setText(QStringLiteral("SKU: ") + row->generateSKU());

@@ -19,8 +19,7 @@ constexpr const char* kAccessoryLabelDialogStateComponent = "AccessoryLabelDialo
 AccessoryLabelDialogState::AccessoryLabelDialogState(Services services, QObject* parent)
     : QObject(parent), labels_(services.labels), dialogs_(services.dialogs) {}
 
-void AccessoryLabelDialogState::setSelectedProduct(
-    const std::optional<ProductSpecifications>& row) {
+void AccessoryLabelDialogState::setSelectedProduct(const std::optional<ProductRow>& row) {
     selectedProduct_ = row;
     emit changed();
 }
@@ -48,7 +47,7 @@ QCoro::Task<> AccessoryLabelDialogState::printLabel() {
         co_return;
     }
     // Settled now: the choice may change while a print dialog is open.
-    const ProductSpecifications row = *selectedProduct_;
+    const ProductRow row = *selectedProduct_;
     const int quantity = quantity_;
     const QPointer<AccessoryLabelDialogState> self(this);
     DialogHost& dialogs = dialogs_;
@@ -94,7 +93,7 @@ QCoro::Task<> AccessoryLabelDialogState::saveAsPdf() {
     if (!selectedProduct_) {
         co_return;
     }
-    const ProductSpecifications row = *selectedProduct_;
+    const ProductRow row = *selectedProduct_;
     const QPointer<AccessoryLabelDialogState> self(this);
     setSaving(true);
     bool saved = false;

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <optional>
 
-#include "labels/product_specifications.h"
+#include "labels/product_table.h"
 
 namespace vg {
 
@@ -29,8 +29,8 @@ class AccessoryLabelDialogState : public QObject {
 
     explicit AccessoryLabelDialogState(Services services, QObject* parent = nullptr);
 
-    const std::optional<ProductSpecifications>& selectedProduct() const { return selectedProduct_; }
-    void setSelectedProduct(const std::optional<ProductSpecifications>& row);
+    const std::optional<ProductRow>& selectedProduct() const { return selectedProduct_; }
+    void setSelectedProduct(const std::optional<ProductRow>& row);
     bool isPrinting() const { return isPrinting_; }
     bool isSaving() const { return isSaving_; }
     int quantity() const { return quantity_; }
@@ -56,7 +56,7 @@ class AccessoryLabelDialogState : public QObject {
 
     SerialLabelPrinter& labels_;
     DialogHost& dialogs_;
-    std::optional<ProductSpecifications> selectedProduct_;
+    std::optional<ProductRow> selectedProduct_;
     bool isPrinting_ = false;
     bool isSaving_ = false;
     int quantity_ = minQuantity;

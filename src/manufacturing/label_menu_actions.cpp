@@ -43,7 +43,7 @@ QCoro::Task<> LabelMenuActions::saveTestLogisticsLabel() {
     SpecsLabelRequest request;
     request.includeLogisticsLabel = true;
     request.serialNumber = QStringLiteral("PLATE-R5B1-0825-0001");
-    request.specs = ProductSpecifications::stadexBlue;
+    request.product = ProductRow::stadexBlue;
     request.pairedSerialNumber = QStringLiteral("PLATE-R5B1-0825-0002");
     request.includeSerialLabel = false;
     request.includeMaxLoadLabel = false;

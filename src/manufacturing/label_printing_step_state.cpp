@@ -40,7 +40,7 @@ SpecsLabelRequest specsRequest(const StepLabelPlan& plan, const QString& serial)
     SpecsLabelRequest request;
     request.includeLogisticsLabel = plan.includeLogisticsLabel;
     request.serialNumber = serial;
-    request.specs = *plan.specs;
+    request.product = *plan.product;
     request.pairedSerialNumber = plan.pairedSerialNumber;
     return request;
 }
@@ -55,7 +55,7 @@ SerialLabelRequest plainRequest(const StepLabelPlan& plan, const QString& serial
 }
 
 QCoro::Task<bool> printPlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
-    if (plan.specs) {
+    if (plan.product) {
         SpecsLabelRequest request = specsRequest(plan, serial);
         co_return co_await labels.printLabelFromSpecs(std::move(request));
     }
@@ -64,7 +64,7 @@ QCoro::Task<bool> printPlan(SerialLabelPrinter& labels, StepLabelPlan plan, QStr
 }
 
 QCoro::Task<bool> savePlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
-    if (plan.specs) {
+    if (plan.product) {
         SpecsLabelRequest request = specsRequest(plan, serial);
         co_return co_await labels.saveToFileFromSpecs(std::move(request));
     }
@@ -73,7 +73,7 @@ QCoro::Task<bool> savePlan(SerialLabelPrinter& labels, StepLabelPlan plan, QStri
 }
 
 QCoro::Task<> previewPlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
-    if (plan.specs) {
+    if (plan.product) {
         SpecsLabelRequest request = specsRequest(plan, serial);
         co_await labels.showPrintPreviewFromSpecs(std::move(request));
         co_return;
@@ -184,8 +184,7 @@ StepLabelPlan LabelPrintingStepState::planLabels(const QString& serial,
         }
     }
     const bool coloured = type == DeviceType::plate && plateColor && !plateColor->isEmpty();
-    plan.specs =
-        ProductSpecifications::getSpecs(plan.deviceTypeText, coloured ? plateColor : std::nullopt);
+    plan.product = ProductRow::getSpecs(plan.deviceTypeText, coloured ? plateColor : std::nullopt);
     const QString pages = contentsText(contents);
     plan.printedMessage = QStringLiteral("Labels sent to printer (") + pages + QLatin1Char(')');
     plan.savedMessage = QStringLiteral("Labels saved as PDF (") + pages +

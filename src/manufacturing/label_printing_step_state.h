@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/device_type.h"
-#include "labels/product_specifications.h"
+#include "labels/product_table.h"
 
 namespace vg {
 
@@ -24,7 +24,7 @@ struct StepLabelPlan {
     // The second plate of a pair, printed with the first one's logistics label.
     std::optional<QString> pairedSerialNumber;
     // The product-table row of the device; none: the plain label operations.
-    std::optional<ProductSpecifications> specs;
+    std::optional<ProductRow> product;
     QString printedMessage;
     QString savedMessage;
 };

@@ -152,7 +152,7 @@ QWidget* LabelPrintingTab::buildAccessoryChoice() {
     accessories_ = new AccessoryDropDown(
         QStringLiteral("label_tab_accessory"), QStringLiteral("Select Accessory Product"),
         AccessoryDropDown::Entries::nameWithDetails,
-        [this](const ProductSpecifications& row) { state_->setSelectedAccessory(row); });
+        [this](const ProductRow& row) { state_->setSelectedAccessory(row); });
     column->addWidget(LabelViewStyle::caption(QStringLiteral("Select Accessory Product")));
     column->addWidget(accessories_);
     return accessoryChoice_;

@@ -55,7 +55,7 @@ void LabelPrintingTabState::setShowAccessories(bool show) {
     emit changed();
 }
 
-void LabelPrintingTabState::setSelectedAccessory(const std::optional<ProductSpecifications>& row) {
+void LabelPrintingTabState::setSelectedAccessory(const std::optional<ProductRow>& row) {
     selectedAccessory_ = row;
     emit changed();
 }

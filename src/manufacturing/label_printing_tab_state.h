@@ -8,7 +8,7 @@
 
 #include "core/device_type.h"
 #include "device/available_usb_device.h"
-#include "labels/product_specifications.h"
+#include "labels/product_table.h"
 
 namespace vg {
 
@@ -47,10 +47,8 @@ class LabelPrintingTabState : public QObject {
     bool showAccessories() const { return showAccessories_; }
     // Switches between device and accessory mode; either way the accessory is forgotten.
     void setShowAccessories(bool show);
-    const std::optional<ProductSpecifications>& selectedAccessory() const {
-        return selectedAccessory_;
-    }
-    void setSelectedAccessory(const std::optional<ProductSpecifications>& row);
+    const std::optional<ProductRow>& selectedAccessory() const { return selectedAccessory_; }
+    void setSelectedAccessory(const std::optional<ProductRow>& row);
 
     // Whether preview, save and print may start: nothing running, and a serial (device mode)
     // or an accessory (accessory mode) chosen.
@@ -90,7 +88,7 @@ class LabelPrintingTabState : public QObject {
     bool isPrinting_ = false;
     bool includeLogisticsLabel_ = true;
     bool showAccessories_ = false;
-    std::optional<ProductSpecifications> selectedAccessory_;
+    std::optional<ProductRow> selectedAccessory_;
 };
 
 }  // namespace vg

@@ -6,9 +6,9 @@
 
 namespace vg {
 
-QList<ProductSpecifications> LabelScreenSupport::accessoryRows() {
-    QList<ProductSpecifications> rows;
-    for (const ProductSpecifications& row : ProductSpecifications::allSpecs()) {
+QList<ProductRow> LabelScreenSupport::accessoryRows() {
+    QList<ProductRow> rows;
+    for (const ProductRow& row : ProductRow::allSpecs()) {
         if (row.isAccessory) {
             rows.append(row);
         }
@@ -16,11 +16,11 @@ QList<ProductSpecifications> LabelScreenSupport::accessoryRows() {
     return rows;
 }
 
-SpecsLabelRequest LabelScreenSupport::accessoryRequest(const ProductSpecifications& row) {
+SpecsLabelRequest LabelScreenSupport::accessoryRequest(const ProductRow& row) {
     SpecsLabelRequest request;
     request.includeLogisticsLabel = true;
     request.serialNumber = QStringLiteral("ACC");
-    request.specs = row;
+    request.product = row;
     request.includeSerialLabel = false;
     request.includeMaxLoadLabel = false;
     return request;

@@ -4,7 +4,7 @@
 #include <QList>
 #include <string>
 
-#include "labels/product_specifications.h"
+#include "labels/product_table.h"
 #include "labels/serial_label_request.h"
 
 namespace vg {
@@ -16,11 +16,11 @@ class DialogHost;
 class LabelScreenSupport {
   public:
     // The accessory rows of the product table, in table order.
-    static QList<ProductSpecifications> accessoryRows();
+    static QList<ProductRow> accessoryRows();
 
     // The logistics label of an accessory row, with "ACC" for the serial it does not have:
     // no serial label, no max-load label.
-    static SpecsLabelRequest accessoryRequest(const ProductSpecifications& row);
+    static SpecsLabelRequest accessoryRequest(const ProductRow& row);
 
     // Awaits a label preview. A failure (an asset that cannot be read, a document that cannot
     // be made) ends here: it is logged under the component's name and shown as the error

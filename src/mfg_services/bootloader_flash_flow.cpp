@@ -147,7 +147,7 @@ QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkInstalled() {
     toolType_.reset();
     const std::vector<StLinkToolKind> kinds = StLinkTool::kindsToTry();
     for (const StLinkToolKind kind : kinds) {
-        const ToolLocation location = services_.tools.locator.locate(StLinkTool::spec(kind));
+        const ToolLocation location = services_.tools.locator.locate(StLinkTool::description(kind));
         if (!location.found()) {
             addToLog(StLinkTool::foundName(kind) + QStringLiteral(" not found: ") +
                      QString::fromStdString(location.missingText));
@@ -168,8 +168,8 @@ QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkInstalled() {
 QCoro::Task<bool> BootloaderFlashFlow::answersVersion(StLinkToolKind kind) {
     bool present = false;
     try {
-        const ProcessResult result =
-            co_await runTool(StLinkTool::spec(kind), StLinkTool::versionArguments(kind), false);
+        const ProcessResult result = co_await runTool(StLinkTool::description(kind),
+                                                      StLinkTool::versionArguments(kind), false);
         present = StLinkTool::versionFound(kind, result);
     } catch (...) {
         addToLog(StLinkTool::foundName(kind) + QStringLiteral(" not found: ") +
@@ -183,7 +183,7 @@ QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkConnected() {
     bool found = false;
     try {
         // st-info answers for stlink-tools; the others probe with the programmer itself.
-        ToolSpec prober = StLinkTool::spec(kind);
+        ToolDescription prober = StLinkTool::description(kind);
         if (kind == StLinkToolKind::stlinkTools)
             prober = StLinkTool::stInfo();
         const ProcessResult result =
@@ -203,7 +203,7 @@ QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkConnected() {
 QCoro::Task<> BootloaderFlashFlow::eraseFlash() {
     addToLog(QStringLiteral("Erasing flash memory..."));
     const ProcessResult result =
-        co_await runTool(StLinkTool::spec(*tool_), StLinkTool::eraseArguments(*tool_), true);
+        co_await runTool(StLinkTool::description(*tool_), StLinkTool::eraseArguments(*tool_), true);
     if (!StLinkTool::programmingPassed(*tool_, result.exitCode))
         throw Failure("Failed to erase flash (exit code: " + std::to_string(result.exitCode) + ")");
 }
@@ -215,8 +215,9 @@ QCoro::Task<> BootloaderFlashFlow::writeFlash() {
                        QStringLiteral("...")
                  : QStringLiteral("Extracting bundled bootloader..."));
     tempFilePath_ = extractImageToTemp(*selectedPath_);
-    const ProcessResult result = co_await runTool(
-        StLinkTool::spec(*tool_), StLinkTool::writeArguments(*tool_, *tempFilePath_), true, true);
+    const ProcessResult result =
+        co_await runTool(StLinkTool::description(*tool_),
+                         StLinkTool::writeArguments(*tool_, *tempFilePath_), true, true);
     if (!StLinkTool::programmingPassed(*tool_, result.exitCode))
         throw Failure("Failed to write flash (exit code: " + std::to_string(result.exitCode) + ")");
 }
@@ -230,7 +231,8 @@ QCoro::Task<> BootloaderFlashFlow::verifyFlash() {
         co_return;
     }
     addToLog(QStringLiteral("Verifying flash content..."));
-    const ProcessResult result = co_await runTool(StLinkTool::spec(*tool_), *arguments, true);
+    const ProcessResult result =
+        co_await runTool(StLinkTool::description(*tool_), *arguments, true);
     if (result.exitCode != 0)
         throw Failure("Flash verification failed (exit code: " + std::to_string(result.exitCode) +
                       ")");
@@ -239,7 +241,7 @@ QCoro::Task<> BootloaderFlashFlow::verifyFlash() {
 QCoro::Task<> BootloaderFlashFlow::resetDevice() {
     addToLog(QStringLiteral("Resetting device..."));
     // A failed reset leaves a flashed chip: its exit code does not count.
-    co_await runTool(StLinkTool::spec(*tool_), StLinkTool::resetArguments(*tool_), true);
+    co_await runTool(StLinkTool::description(*tool_), StLinkTool::resetArguments(*tool_), true);
 }
 
 QString BootloaderFlashFlow::extractImageToTemp(const QString& assetKey) {
@@ -266,9 +268,10 @@ QString BootloaderFlashFlow::extractImageToTemp(const QString& assetKey) {
     }
 }
 
-QCoro::Task<ProcessResult> BootloaderFlashFlow::runTool(ToolSpec spec, QStringList arguments,
-                                                        bool streamed, bool watchProgress) {
-    const ToolLocation location = services_.tools.locator.locate(spec);
+QCoro::Task<ProcessResult> BootloaderFlashFlow::runTool(ToolDescription description,
+                                                        QStringList arguments, bool streamed,
+                                                        bool watchProgress) {
+    const ToolLocation location = services_.tools.locator.locate(description);
     if (!location.found())
         throw Failure(location.missingText);
     ProcessRequest request;
@@ -300,7 +303,7 @@ QCoro::Task<ProcessResult> BootloaderFlashFlow::runTool(ToolSpec spec, QStringLi
     }
     const ProcessResult result = co_await services_.tools.runner.run(std::move(request));
     if (result.timedOut)
-        throw Failure(spec.name + " timed out after " + std::to_string(toolTimeout.count()) +
+        throw Failure(description.name + " timed out after " + std::to_string(toolTimeout.count()) +
                       " seconds");
     co_return result;
 }

@@ -108,8 +108,8 @@ class BootloaderFlashFlow : public QObject,
     QCoro::Task<> verifyFlash();
     QCoro::Task<> resetDevice();
     QString extractImageToTemp(const QString& assetKey);
-    QCoro::Task<ProcessResult> runTool(ToolSpec spec, QStringList arguments, bool streamed,
-                                       bool watchProgress = false);
+    QCoro::Task<ProcessResult> runTool(ToolDescription description, QStringList arguments,
+                                       bool streamed, bool watchProgress = false);
     void setStatus(const QString& status, std::optional<double> progress = std::nullopt);
     void finishRun();
     bool viewShown() const { return !view_.isNull(); }

@@ -94,10 +94,10 @@ QCoro::Task<> CP2102ProgrammerSMT::initialize() {
     if (initialized_)
         co_return;
     try {
-        const ToolSpec spec = ManufacturingTools::cp210xSmt();
-        const ToolLocation location = tools_.locator.locate(spec);
+        const ToolDescription description = ManufacturingTools::cp210xSmt();
+        const ToolLocation location = tools_.locator.locate(description);
         if (!location.found())
-            throw Failure(spec.fileName.toStdString() + " not found at " +
+            throw Failure(description.fileName.toStdString() + " not found at " +
                           location.expectedPath.toStdString());
         const QString configFolder =
             tools_.locator.inToolsFolder("cp210x_programming/xpress/Simplicity_Studio");

@@ -24,14 +24,14 @@ QCoro::Task<> ESP32Programmer::initialize() {
     if (initialized_)
         co_return;
     try {
-        const ToolSpec spec = ManufacturingTools::esptool();
-        const ToolLocation location = tools_.locator.locate(spec);
+        const ToolDescription description = ManufacturingTools::esptool();
+        const ToolLocation location = tools_.locator.locate(description);
         toolsPath_ = tools_.locator.inToolsFolder("esp32_programming");
         esptoolPath_ = location.path.value_or(location.expectedPath);
         if (!QDir().mkpath(toolsPath_))
             throw Failure("Cannot create the tools folder " + toolsPath_.toStdString());
         if (!location.found())
-            throw Failure(spec.fileName.toStdString() + " not found at " +
+            throw Failure(description.fileName.toStdString() + " not found at " +
                           location.expectedPath.toStdString() + ". Please copy it to " +
                           toolsPath_.toStdString() + "/");
         portDetector_ = std::make_shared<ESP32SerialPortDetector>(tools_, ports_);

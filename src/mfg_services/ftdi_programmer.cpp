@@ -116,10 +116,10 @@ QCoro::Task<> FTDIProgrammer::initialize() {
     if (initialized_)
         co_return;
     try {
-        const ToolSpec spec = ManufacturingTools::ftProg();
-        const ToolLocation location = tools_.locator.locate(spec);
+        const ToolDescription description = ManufacturingTools::ftProg();
+        const ToolLocation location = tools_.locator.locate(description);
         if (!location.found())
-            throw Failure(spec.fileName.toStdString() + " not found at " +
+            throw Failure(description.fileName.toStdString() + " not found at " +
                           location.expectedPath.toStdString());
         const QString templates = tools_.locator.inToolsFolder("ftdi_programming/templates");
         if (!QFileInfo(templates).isDir())

@@ -18,31 +18,34 @@ QString windowsFolder() {
 }  // namespace
 #endif
 
-ToolSpec ManufacturingTools::cp210xSmt() {
+ToolDescription ManufacturingTools::cp210xSmt() {
     return {"CP210xSMT",
-            ToolSpec::executableName("CP210xSMT"),
+            ToolDescription::executableName("CP210xSMT"),
             "tools.CP210xSMT",
             "cp210x_programming/xpress",
             {},
             false};
 }
 
-ToolSpec ManufacturingTools::ftProg() {
+ToolDescription ManufacturingTools::ftProg() {
     return {"FT_Prog-CmdLine",
-            ToolSpec::executableName("FT_Prog-CmdLine"),
+            ToolDescription::executableName("FT_Prog-CmdLine"),
             "tools.FT_Prog-CmdLine",
             "ftdi_programming/ftdi_cli",
             {},
             false};
 }
 
-ToolSpec ManufacturingTools::esptool() {
-    return {
-        "esptool", ToolSpec::executableName("esptool"), "tools.esptool", "esp32_programming", {},
-        false};
+ToolDescription ManufacturingTools::esptool() {
+    return {"esptool",
+            ToolDescription::executableName("esptool"),
+            "tools.esptool",
+            "esp32_programming",
+            {},
+            false};
 }
 
-ToolSpec ManufacturingTools::python() {
+ToolDescription ManufacturingTools::python() {
 #ifdef Q_OS_WIN
     return {"python", "python.exe", "tools.python", {}, {}, true};
 #else
@@ -50,7 +53,7 @@ ToolSpec ManufacturingTools::python() {
 #endif
 }
 
-ToolSpec ManufacturingTools::powershell() {
+ToolDescription ManufacturingTools::powershell() {
 #ifdef Q_OS_WIN
     return {"powershell",
             "powershell.exe",
@@ -63,7 +66,7 @@ ToolSpec ManufacturingTools::powershell() {
 #endif
 }
 
-ToolSpec ManufacturingTools::wmic() {
+ToolDescription ManufacturingTools::wmic() {
 #ifdef Q_OS_WIN
     return {"wmic", "wmic.exe", "tools.wmic", {}, {windowsFolder() + "/System32/wbem"}, true};
 #else
@@ -71,9 +74,9 @@ ToolSpec ManufacturingTools::wmic() {
 #endif
 }
 
-QCoro::Task<ProcessResult> ManufacturingTools::runQuery(ToolSpec spec,
+QCoro::Task<ProcessResult> ManufacturingTools::runQuery(ToolDescription description,
                                                         QStringList arguments) const {
-    const ToolLocation location = locator.locate(spec);
+    const ToolLocation location = locator.locate(description);
     if (!location.found())
         throw Failure(location.missingText);
     ProcessRequest request;
@@ -83,8 +86,8 @@ QCoro::Task<ProcessResult> ManufacturingTools::runQuery(ToolSpec spec,
     request.timeout = queryTimeout;
     ProcessResult result = co_await runner.run(std::move(request));
     if (result.timedOut)
-        throw Failure(spec.name + " timed out after " + std::to_string(queryTimeout.count()) +
-                      " seconds");
+        throw Failure(description.name + " timed out after " +
+                      std::to_string(queryTimeout.count()) + " seconds");
     co_return result;
 }
 

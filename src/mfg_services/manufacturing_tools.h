@@ -20,21 +20,21 @@ struct ManufacturingTools {
     static constexpr std::chrono::seconds programmingTimeout{120};
 
     // Silicon Labs' CP210xSMT (tools folder: cp210x_programming/xpress).
-    static ToolSpec cp210xSmt();
+    static ToolDescription cp210xSmt();
     // FTDI's FT_Prog-CmdLine (tools folder: ftdi_programming/ftdi_cli).
-    static ToolSpec ftProg();
+    static ToolDescription ftProg();
     // esptool (tools folder: esp32_programming).
-    static ToolSpec esptool();
+    static ToolDescription esptool();
     // The Python interpreter: "python" on Windows, Debian's "python3" elsewhere; through the
     // PATH's absolute entries when not configured.
-    static ToolSpec python();
-    static ToolSpec powershell();
-    static ToolSpec wmic();
+    static ToolDescription python();
+    static ToolDescription powershell();
+    static ToolDescription wmic();
 
     // Runs a system tool found by the locator (PowerShell, wmic) in its own folder, with the
     // query time-out. Fails with the locator's text when the tool is missing, with the start
     // failure, or with "<tool> timed out after 30 seconds".
-    QCoro::Task<ProcessResult> runQuery(ToolSpec spec, QStringList arguments) const;
+    QCoro::Task<ProcessResult> runQuery(ToolDescription description, QStringList arguments) const;
 };
 
 }  // namespace vg

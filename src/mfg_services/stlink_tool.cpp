@@ -19,7 +19,7 @@ std::vector<StLinkToolKind> StLinkTool::kindsToTry() {
 #endif
 }
 
-ToolSpec StLinkTool::spec(StLinkToolKind kind) {
+ToolDescription StLinkTool::description(StLinkToolKind kind) {
     switch (kind) {
         case StLinkToolKind::cubeProgrammer:
 #ifdef Q_OS_WIN
@@ -54,7 +54,7 @@ ToolSpec StLinkTool::spec(StLinkToolKind kind) {
     return {};
 }
 
-ToolSpec StLinkTool::stInfo() {
+ToolDescription StLinkTool::stInfo() {
     return {"st-info", "st-info", "tools.st-info", {}, {}, true};
 }
 

@@ -26,9 +26,9 @@ class StLinkTool {
     static std::vector<StLinkToolKind> kindsToTry();
 
     // The programmer of the family (for stlink-tools: st-flash).
-    static ToolSpec spec(StLinkToolKind kind);
+    static ToolDescription description(StLinkToolKind kind);
     // stlink-tools' separate probe program.
-    static ToolSpec stInfo();
+    static ToolDescription stInfo();
 
     // "STM32CubeProgrammer", "STLinkUtility" or "stlink-tools": the flow's `toolType`.
     static QString typeName(StLinkToolKind kind);

@@ -25,7 +25,7 @@ QStringList environmentPath() {
 
 }  // namespace
 
-QString ToolSpec::executableName(const QString& base) {
+QString ToolDescription::executableName(const QString& base) {
 #ifdef Q_OS_WIN
     return base + ".exe";
 #else
@@ -52,30 +52,31 @@ QString ToolLocator::inToolsFolder(const QString& relativePath) const {
     return QDir::cleanPath(toolsFolder_ + "/" + relativePath);
 }
 
-ToolLocation ToolLocator::locate(const ToolSpec& spec) const {
+ToolLocation ToolLocator::locate(const ToolDescription& description) const {
     ToolLocation location;
-    if (!spec.toolsSubfolder.isEmpty())
-        location.expectedPath = inToolsFolder(spec.toolsSubfolder + "/" + spec.fileName);
+    if (!description.toolsSubfolder.isEmpty())
+        location.expectedPath =
+            inToolsFolder(description.toolsSubfolder + "/" + description.fileName);
 
     QStringList candidates;
-    const auto setting = settings_.toolPaths.find(spec.settingKey);
+    const auto setting = settings_.toolPaths.find(description.settingKey);
     if (setting != settings_.toolPaths.end() && !setting->second.isEmpty()) {
         if (QDir::isAbsolutePath(setting->second))
             candidates << QDir::cleanPath(setting->second);
         else
             DebugLog::write(kToolLocatorComponent, "Ignoring the relative path \"" +
                                                        setting->second.toStdString() +
-                                                       "\" of setting " + spec.settingKey);
+                                                       "\" of setting " + description.settingKey);
     }
     if (!location.expectedPath.isEmpty())
         candidates << location.expectedPath;
-    for (const QString& folder : spec.installFolders)
+    for (const QString& folder : description.installFolders)
         if (QDir::isAbsolutePath(folder))
-            candidates << QDir::cleanPath(folder + "/" + spec.fileName);
-    if (spec.searchPath)
+            candidates << QDir::cleanPath(folder + "/" + description.fileName);
+    if (description.searchPath)
         for (const QString& entry : pathEntries_)
             if (QDir::isAbsolutePath(entry))
-                candidates << QDir::cleanPath(entry + "/" + spec.fileName);
+                candidates << QDir::cleanPath(entry + "/" + description.fileName);
 
     for (const QString& candidate : candidates) {
         if (location.searched.contains(candidate))
@@ -83,15 +84,16 @@ ToolLocation ToolLocator::locate(const ToolSpec& spec) const {
         location.searched << candidate;
         if (isProgram(candidate)) {
             location.path = candidate;
-            DebugLog::write(kToolLocatorComponent, spec.name + ": " + candidate.toStdString());
+            DebugLog::write(kToolLocatorComponent,
+                            description.name + ": " + candidate.toStdString());
             return location;
         }
     }
     location.missingText =
-        spec.name + " not found; looked in: " +
+        description.name + " not found; looked in: " +
         (location.searched.isEmpty() ? std::string("nowhere")
                                      : location.searched.join(", ").toStdString()) +
-        ". Set \"" + spec.settingKey + "\" to its path.";
+        ". Set \"" + description.settingKey + "\" to its path.";
     DebugLog::write(kToolLocatorComponent, location.missingText);
     return location;
 }

@@ -9,7 +9,7 @@
 namespace vg {
 
 // Where one external tool may be found.
-struct ToolSpec {
+struct ToolDescription {
     // The tool's name in messages and logs ("CP210xSMT", "esptool", "python3").
     std::string name;
     // The program's file name, with the platform's suffix ("esptool.exe" on Windows).
@@ -70,7 +70,7 @@ class ToolLocator {
     // A path inside the tools folder ("esp32_programming/nvs_partition.bin").
     QString inToolsFolder(const QString& relativePath) const;
 
-    ToolLocation locate(const ToolSpec& spec) const;
+    ToolLocation locate(const ToolDescription& description) const;
 
   private:
     ToolLocatorSettings settings_;

@@ -95,7 +95,7 @@ TEST(SpecsLabelRequestTest, TakesTheRowsTextsAndAddsMaxLoadOnlyForPlatesAndGroin
     SpecsLabelRequest grey;
     grey.includeLogisticsLabel = true;
     grey.serialNumber = "PLATE-R5B1-0825-0001";
-    grey.specs = ProductSpecifications::stadexGrey;
+    grey.product = ProductRow::stadexGrey;
     grey.pairedSerialNumber = "PLATE-R5B1-0825-0002";
     const SerialLabelRequest request = grey.toLabelRequest();
     EXPECT_EQ(request.deviceType, "STADEX");
@@ -109,18 +109,19 @@ TEST(SpecsLabelRequestTest, TakesTheRowsTextsAndAddsMaxLoadOnlyForPlatesAndGroin
     EXPECT_TRUE(request.includeSerialLabel);
 
     const struct {
-        ProductSpecifications row;
+        ProductRow row;
         bool maxLoad;
-    } cases[] = {{ProductSpecifications::adlox, true},
-                 {ProductSpecifications::stadexFlightCase, true},
-                 {ProductSpecifications::harnex, false},
-                 {ProductSpecifications::wirelessModule, false}};
+    } cases[] = {{ProductRow::adlox, true},
+                 {ProductRow::stadexFlightCase, true},
+                 {ProductRow::harnex, false},
+                 {ProductRow::wirelessModule, false}};
     for (const auto& c : cases) {
-        SpecsLabelRequest specs;
-        specs.specs = c.row;
-        EXPECT_EQ(specs.toLabelRequest().includeMaxLoadLabel, c.maxLoad) << c.row.key.toStdString();
-        specs.includeMaxLoadLabel = false;
-        EXPECT_FALSE(specs.toLabelRequest().includeMaxLoadLabel);
+        SpecsLabelRequest product;
+        product.product = c.row;
+        EXPECT_EQ(product.toLabelRequest().includeMaxLoadLabel, c.maxLoad)
+            << c.row.key.toStdString();
+        product.includeMaxLoadLabel = false;
+        EXPECT_FALSE(product.toLabelRequest().includeMaxLoadLabel);
     }
 }
 

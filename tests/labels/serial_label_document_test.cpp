@@ -14,7 +14,7 @@ namespace vg {
 namespace {
 
 using Kind = LabelPageKind;
-using Row = ProductSpecifications;
+using Row = ProductRow;
 
 const QDate kToday(2025, 8, 7);
 const QString kLabelPageSize = QStringLiteral("161.575 x 90.7087 pts");
@@ -36,7 +36,7 @@ SerialLabelRequest device(const Row& row, const QString& serial, bool logistics,
     SpecsLabelRequest request;
     request.includeLogisticsLabel = logistics;
     request.serialNumber = serial;
-    request.specs = row;
+    request.product = row;
     request.pairedSerialNumber = std::move(paired);
     return request.toLabelRequest();
 }
@@ -46,7 +46,7 @@ SerialLabelRequest accessory(const Row& row) {
     SpecsLabelRequest request;
     request.includeLogisticsLabel = true;
     request.serialNumber = QStringLiteral("ACC");
-    request.specs = row;
+    request.product = row;
     request.includeSerialLabel = false;
     request.includeMaxLoadLabel = false;
     return request.toLabelRequest();

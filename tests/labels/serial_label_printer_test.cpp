@@ -123,7 +123,7 @@ TEST_F(SerialLabelPrinterTest, FromSpecsPassesTheRowOn) {
     SpecsLabelRequest request;
     request.includeLogisticsLabel = true;
     request.serialNumber = "ACC";
-    request.specs = ProductSpecifications::stadexFlightCase;
+    request.product = ProductRow::stadexFlightCase;
     TaskResult<bool> printed(labels_.printLabelFromSpecs(request));
     ASSERT_TRUE(printed.isDone());
     EXPECT_TRUE(printed.value());

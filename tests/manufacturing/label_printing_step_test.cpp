@@ -41,10 +41,10 @@ TEST(LabelPlanTest, LabelsAndMessagesOfEveryKindOfDevice) {
         QString typeText;
         bool logistics;
         std::optional<QString> paired;
-        std::optional<ProductSpecifications> row;
+        std::optional<ProductRow> row;
         QString contents;
     };
-    using P = ProductSpecifications;
+    using P = ProductRow;
     const Case cases[] = {
         {"PLATE-R5B1-0825-0001",
          DeviceType::plate,
@@ -119,7 +119,7 @@ TEST(LabelPlanTest, LabelsAndMessagesOfEveryKindOfDevice) {
         EXPECT_EQ(plan.deviceTypeText, c.typeText);
         EXPECT_EQ(plan.includeLogisticsLabel, c.logistics);
         EXPECT_EQ(plan.pairedSerialNumber, c.paired);
-        EXPECT_EQ(plan.specs, c.row);
+        EXPECT_EQ(plan.product, c.row);
         EXPECT_EQ(plan.printedMessage, "Labels sent to printer (" + c.contents + ")");
         EXPECT_EQ(plan.savedMessage, "Labels saved as PDF (" + c.contents +
                                          "). You can now print them from any PDF viewer.");

@@ -334,7 +334,7 @@ TEST_F(LabelPrintingTabTest, ScreenOfBothModes) {
     EXPECT_FALSE(child<QLineEdit>(*tab, "label_tab_weight")->isVisibleTo(tab.get()));
 
     chooseAccessory(*tab, "Pro-Case-Stadex");
-    EXPECT_EQ(tab->state().selectedAccessory(), ProductSpecifications::stadexFlightCasePro);
+    EXPECT_EQ(tab->state().selectedAccessory(), ProductRow::stadexFlightCasePro);
     EXPECT_FALSE(serial->isVisibleTo(tab.get()));
     screenshot("label_tab_accessories");
     auto* box = child<QComboBox>(*tab, "label_tab_accessory");

@@ -39,9 +39,9 @@ class ProgrammingScreenTest : public LabelScreenTest {
     }
 
     // A stand-in named by the tool's setting.
-    ToolStandin configureTool(const ToolSpec& spec) {
-        ToolStandin tool(root_.filePath("system/" + spec.fileName));
-        settings_.toolPaths[spec.settingKey] = tool.path();
+    ToolStandin configureTool(const ToolDescription& description) {
+        ToolStandin tool(root_.filePath("system/" + description.fileName));
+        settings_.toolPaths[description.settingKey] = tool.path();
         rebuildLocator();
         return tool;
     }
@@ -52,7 +52,7 @@ class ProgrammingScreenTest : public LabelScreenTest {
             .script(nlohmann::json::array(
                 {{{"output",
                    {{{"stdout", "Found 1 stlink programmers\n  chipid:     0x0417\n"}}}}}}));
-        configureTool(StLinkTool::spec(StLinkToolKind::stlinkTools))
+        configureTool(StLinkTool::description(StLinkToolKind::stlinkTools))
             .script(nlohmann::json::array({{{"whenArgs", {"write"}},
                                             {"output",
                                              {{{"stdout", "Writing 45%\n"}},

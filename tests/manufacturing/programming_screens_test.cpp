@@ -672,7 +672,7 @@ TEST_F(SerialSectionTest, TenvoWithTwoPortsAsksAndCancelReturnsToIdle) {
     ports_.addPort(usbPort("/dev/ttyUSB0", 0x1A86, 0x7523));
     ports_.addPort(usbPort("/dev/ttyUSB1", 0x1A86, 0x7523));
     test::ToolStandin(
-        locator_->inToolsFolder("esp32_programming/" + ToolSpec::executableName("esptool")));
+        locator_->inToolsFolder("esp32_programming/" + ToolDescription::executableName("esptool")));
     QStringList asked;
     choosePort_ = [&asked](QStringList ports) -> QCoro::Task<std::optional<QString>> {
         asked = ports;

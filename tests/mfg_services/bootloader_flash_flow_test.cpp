@@ -53,7 +53,9 @@ class BootloaderFlashFlowTest : public test::ToolsFixture {
         EXPECT_FALSE(flow.isFlashing());
     }
 
-    ToolStandin cube() { return configureTool(StLinkTool::spec(StLinkToolKind::cubeProgrammer)); }
+    ToolStandin cube() {
+        return configureTool(StLinkTool::description(StLinkToolKind::cubeProgrammer));
+    }
 
     // A Cube stand-in that finds a probe and passes everything unless told otherwise.
     static json cubeScript(int writeExit = 0, const std::string& writeOutput = "45%") {
@@ -85,7 +87,7 @@ class BootloaderFlashFlowTest : public test::ToolsFixture {
 TEST_F(BootloaderFlashFlowTest, PrefersStm32CubeProgrammerAndRunsTheWholeFlow) {
     ToolStandin cubeTool = cube();
     cubeTool.script(cubeScript());
-    ToolStandin flash = configureTool(StLinkTool::spec(StLinkToolKind::stlinkTools));
+    ToolStandin flash = configureTool(StLinkTool::description(StLinkToolKind::stlinkTools));
     auto flow = makeFlow(BootloaderFlowVariant::tab());
     flow->chooseByName(QStringLiteral("Stadex"));
     EXPECT_EQ(flow->statusMessage(), "Stadex bootloader selected (115200 baud)");
@@ -145,7 +147,7 @@ TEST_F(BootloaderFlashFlowTest, CubeWriteExitOneFailsAndTheImageIsRemoved) {
 
 TEST_F(BootloaderFlashFlowTest, StlinkToolsCompleteTheFlowOnLinux) {
     ToolStandin info = configureTool(StLinkTool::stInfo());
-    ToolStandin flash = configureTool(StLinkTool::spec(StLinkToolKind::stlinkTools));
+    ToolStandin flash = configureTool(StLinkTool::description(StLinkToolKind::stlinkTools));
     info.script(json::array({{{"whenArgs", {"--probe"}},
                               {"output",
                                {{{"stdout",
@@ -200,7 +202,7 @@ TEST_F(BootloaderFlashFlowTest, FailuresBeforeWriting) {
         settings_.toolPaths.clear();
         rebuildLocator();
         if (c.probeOutput) {
-            configureTool(StLinkTool::spec(StLinkToolKind::stlinkTools));
+            configureTool(StLinkTool::description(StLinkToolKind::stlinkTools));
             configureTool(StLinkTool::stInfo())
                 .script(json::array({{{"output", {{{"stdout", c.probeOutput}}}}}}));
         }

@@ -36,9 +36,9 @@ class ToolsFixture : public ::testing::Test {
 
     // A stand-in outside the tools folder, named by the tool's setting (for the system's own
     // tools, which do not live in the tools folder).
-    ToolStandin configureTool(const ToolSpec& spec) {
-        ToolStandin tool(root_.filePath("system/" + spec.fileName));
-        settings_.toolPaths[spec.settingKey] = tool.path();
+    ToolStandin configureTool(const ToolDescription& description) {
+        ToolStandin tool(root_.filePath("system/" + description.fileName));
+        settings_.toolPaths[description.settingKey] = tool.path();
         rebuildLocator();
         return tool;
     }

@@ -32,7 +32,7 @@ class ToolLocatorTest : public ::testing::Test {
 
     QString dir(const QString& relative) const { return root_.filePath(relative); }
 
-    ToolSpec esptool() const {
+    ToolDescription esptool() const {
         return {"esptool",           "esptool",        "tools.esptool",
                 "esp32_programming", {dir("install")}, false};
     }
@@ -79,11 +79,11 @@ TEST_F(ToolLocatorTest, RelativePathsAndBareNamesAreNeverUsed) {
 
 TEST_F(ToolLocatorTest, ThePathIsSearchedOnlyForToolsFoundThroughIt) {
     const QString python = program("bin/python3");
-    ToolSpec spec{"python3", "python3", "tools.python", "", {}, false};
+    ToolDescription description{"python3", "python3", "tools.python", "", {}, false};
     const ToolLocator locator({}, dir("app"), QStringList{"relative/bin", dir("bin")});
-    EXPECT_FALSE(locator.locate(spec).found());
-    spec.searchPath = true;
-    EXPECT_EQ(locator.locate(spec).path, python);
+    EXPECT_FALSE(locator.locate(description).found());
+    description.searchPath = true;
+    EXPECT_EQ(locator.locate(description).path, python);
 }
 
 TEST_F(ToolLocatorTest, AMissingToolNamesItselfWhereItLookedAndItsSetting) {

@@ -1,4 +1,4 @@
-#include "labels/product_specifications.h"
+#include "labels/product_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace vg {
 namespace {
 
-using Row = ProductSpecifications;
+using Row = ProductRow;
 
 struct LookupCase {
     const char* deviceType;
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(ProductSpecificationsTest, TheTableHoldsTwelveRowsAndSevenAccessoriesInOrder) {
+TEST(ProductTableTest, TheTableHoldsTwelveRowsAndSevenAccessoriesInOrder) {
     const auto rows = Row::allSpecs();
     ASSERT_EQ(rows.size(), 12);
     EXPECT_EQ(rows.front(), Row::stadexBlue);
@@ -98,7 +98,7 @@ TEST(ProductSpecificationsTest, TheTableHoldsTwelveRowsAndSevenAccessoriesInOrde
     }
 }
 
-TEST(ProductSpecificationsTest, NamesSkusAndWeightsOfTheLabels) {
+TEST(ProductTableTest, NamesSkusAndWeightsOfTheLabels) {
     EXPECT_EQ(Row::stadexBlue.displayName(), "Stadex (Blue)");
     EXPECT_EQ(Row::stadexGrey.displayName(), "Stadex (Grey)");
     EXPECT_EQ(Row::stadexGrey.generateSKU(), "Stadex-Grey");
@@ -112,10 +112,10 @@ TEST(ProductSpecificationsTest, NamesSkusAndWeightsOfTheLabels) {
     EXPECT_EQ(Row::stadexGrey.packageDimensions, QString::fromUtf8("60×40×20 cm"));
 }
 
-TEST(ProductSpecificationsTest, LogsTheLookup) {
+TEST(ProductTableTest, LogsTheLookup) {
     DebugLog::Capture log;
     Row::getSpecs("Stadex (Grey)");
-    const std::vector<std::string> expected = {"ProductSpecifications.getSpecs called with:",
+    const std::vector<std::string> expected = {"ProductRow.getSpecs called with:",
                                                "  deviceType: Stadex (Grey) (upper: STADEX (GREY))",
                                                "  color: null (upper: null)",
                                                "  Extracted color from deviceType: GREY",

@@ -8,7 +8,7 @@ namespace vg {
 
 // One of the maker's sellable items with what its labels print: product name, colour
 // variant, package size and weight. The table is fixed and compiled in.
-struct ProductSpecifications {
+struct ProductRow {
     QString key;
     QString productName;
     QString productCode;
@@ -21,26 +21,26 @@ struct ProductSpecifications {
     bool isAccessory = false;
 
     // The rows of the table; the two plate rows share the key "STADEX".
-    static const ProductSpecifications stadexBlue;
-    static const ProductSpecifications stadexGrey;
-    static const ProductSpecifications adlox;
-    static const ProductSpecifications harnex;
-    static const ProductSpecifications tenvo;
-    static const ProductSpecifications stadexFlightCase;
-    static const ProductSpecifications stadexFlightCasePro;
-    static const ProductSpecifications stadexConnectorCable;
-    static const ProductSpecifications usbBCable;
-    static const ProductSpecifications cushionFrame;
-    static const ProductSpecifications cushionFramePro;
-    static const ProductSpecifications wirelessModule;
+    static const ProductRow stadexBlue;
+    static const ProductRow stadexGrey;
+    static const ProductRow adlox;
+    static const ProductRow harnex;
+    static const ProductRow tenvo;
+    static const ProductRow stadexFlightCase;
+    static const ProductRow stadexFlightCasePro;
+    static const ProductRow stadexConnectorCable;
+    static const ProductRow usbBCable;
+    static const ProductRow cushionFrame;
+    static const ProductRow cushionFramePro;
+    static const ProductRow wirelessModule;
 
     // The row for a device-type text, found by keywords of its upper-case form; the plate
     // colour comes from `color` or, without one, from a parenthesised part of the text
     // ("Stadex (Grey)"). Nothing for a text of no known product.
-    static std::optional<ProductSpecifications> getSpecs(const QString& deviceType,
-                                                         const std::optional<QString>& color = {});
+    static std::optional<ProductRow> getSpecs(const QString& deviceType,
+                                              const std::optional<QString>& color = {});
     // The twelve rows in table order.
-    static QList<ProductSpecifications> allSpecs();
+    static QList<ProductRow> allSpecs();
 
     // "Stadex (Blue)", or the product name alone for a row without a colour.
     QString displayName() const;
@@ -49,7 +49,7 @@ struct ProductSpecifications {
     // The package weight with exactly one decimal ("21.3", "8.0").
     QString formattedWeight() const;
 
-    friend bool operator==(const ProductSpecifications&, const ProductSpecifications&) = default;
+    friend bool operator==(const ProductRow&, const ProductRow&) = default;
 };
 
 }  // namespace vg
