@@ -47,14 +47,7 @@ FirmwareUpdateTab::FirmwareUpdateTab(FirmwareUpdateTabState::Services services, 
     column->addWidget(buildInstructions());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    LabelViewStyle::scrollVertically(this, content);
 
     connect(state_, &FirmwareUpdateTabState::changed, this, &FirmwareUpdateTab::refresh);
     connect(&state_->firmware(), &FirmwareUpdateProvider::progressReported, this,

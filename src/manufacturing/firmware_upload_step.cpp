@@ -59,14 +59,7 @@ FirmwareUploadStep::FirmwareUploadStep(FirmwareUploadStepState::Services service
     column->addWidget(buildInstructions());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    LabelViewStyle::scrollVertically(this, content);
 
     connect(state_, &FirmwareUploadStepState::changed, this, &FirmwareUploadStep::refresh);
     state_->scanForPorts();

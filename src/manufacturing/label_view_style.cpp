@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "manufacturing/busy_button.h"
 #include "widgets/material_color.h"
@@ -60,6 +62,17 @@ QFrame* LabelViewStyle::panel(const QString& objectName, QRgb fill) {
                              .arg(objectName, rgba(fill))
                              .arg(panelRadius));
     return frame;
+}
+
+void LabelViewStyle::scrollVertically(QWidget* screen, QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 }
 
 void LabelViewStyle::styleOutlined(QPushButton* button) {

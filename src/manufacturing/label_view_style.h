@@ -35,6 +35,8 @@ class LabelViewStyle {
     static QFrame* panel(const QString& objectName, QRgb fill);
     // A button with an accent outline (Preview, Save, Detect).
     static void styleOutlined(QPushButton* button);
+    // Fills `screen` with a frameless view of `content` that scrolls vertically only.
+    static void scrollVertically(QWidget* screen, QWidget* content);
     // A button filled with the colour and white text (Print).
     static void styleFilled(QPushButton* button, QRgb fill);
     // A flat button that reads like a link (Skip Printing).

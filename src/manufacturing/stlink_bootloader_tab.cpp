@@ -42,14 +42,7 @@ STLinkBootloaderTab::STLinkBootloaderTab(BootloaderFlashFlow::Services services,
     auto* centring = new QHBoxLayout(holder);
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addWidget(content, 0, Qt::AlignTop | Qt::AlignHCenter);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(holder);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    LabelViewStyle::scrollVertically(this, holder);
     connect(flow_.get(), &BootloaderFlashFlow::changed, this, &STLinkBootloaderTab::refresh);
     refresh();
 }

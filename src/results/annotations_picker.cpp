@@ -16,6 +16,7 @@
 #include "results/jump_phases_picker.h"
 #include "results/phase_selection_scope.h"
 #include "widgets/app_theme.h"
+#include "widgets/popup_frame.h"
 
 namespace vg {
 
@@ -265,20 +266,11 @@ void AnnotationsPicker::rebuildTrigger() {
 AnnotationsPopup* AnnotationsPicker::openPopup() {
     if (popupFrame_)
         popupFrame_->close();
-    auto* frame = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
-    frame->setObjectName(QStringLiteral("annotations_popup_frame"));
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto* content = new AnnotationsPopup(events_, bandKeys_, selection_, type_, settings_);
     content->setStyleSheet(
         QStringLiteral("#annotations_popup { background: #354150; border: 1px "
                        "solid rgba(255, 255, 255, 61); border-radius: 8px; }"));
-    layout->addWidget(content);
-    frame->adjustSize();
-    frame->move(mapToGlobal(QPoint(0, height() + 4)));
-    frame->show();
-    popupFrame_ = frame;
+    popupFrame_ = showPopupBelow(this, content, QStringLiteral("annotations_popup_frame"), false);
     popup_ = content;
     return content;
 }

@@ -16,6 +16,7 @@
 #include "results/phase_selection_scope.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_icons.h"
+#include "widgets/popup_frame.h"
 
 namespace vg {
 
@@ -369,23 +370,13 @@ void GroupPicker::rebuildTrigger() {
 PopupContent* GroupPicker::openPopup() {
     if (popupFrame_)
         popupFrame_->close();
-    auto* frame = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
-    frame->setObjectName(QStringLiteral("phase_popup_frame"));
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setAttribute(Qt::WA_TranslucentBackground);
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto* content = new PopupContent(QString::fromLatin1(JumpPhasesPicker::title), keys_, scope_,
                                      type_, settings_);
     // Rounded, with a 1 px border in white at 24 %.
     content->setStyleSheet(QStringLiteral(
         "#phase_popup { background: #354150; border: 1px solid rgba(255, 255, 255, 61); "
         "border-radius: 8px; }"));
-    layout->addWidget(content);
-    frame->adjustSize();
-    frame->move(mapToGlobal(QPoint(0, height() + 4)));
-    frame->show();
-    popupFrame_ = frame;
+    popupFrame_ = showPopupBelow(this, content, QStringLiteral("phase_popup_frame"), true);
     popup_ = content;
     return content;
 }
