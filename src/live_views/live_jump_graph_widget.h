@@ -3,8 +3,11 @@
 #include <QList>
 #include <QPointF>
 
+#include <vector>
+
 #include "live_views/base_live_graph_widget.h"
 #include "live_views/live_view_services.h"
+#include "widgets/charts/chart_band.h"
 
 class QLineSeries;
 
@@ -49,6 +52,13 @@ class LiveJumpGraphWidget : public BaseLiveGraphWidget {
                                      const ZoomPanBehavior& zoomPan) override;
     QString getDialogTitle() const override;
 
+    // The bands over the time axis: one green band per detected jump. The pogo chart shows
+    // its hops instead.
+    virtual std::vector<ChartBand> liveBands() const;
+    // Puts the current data into the page chart (again).
+    void refresh();
+    const LiveViewServices& services() const { return services_; }
+
   private:
     struct Lines {
         QLineSeries* channel1;
@@ -59,7 +69,6 @@ class LiveJumpGraphWidget : public BaseLiveGraphWidget {
     ChartPanel* makeChart(double lineWidth, bool named, Lines& lines) const;
     // Puts the current data, bands and axis ranges into a chart.
     void fill(ChartPanel& chart, const Lines& lines) const;
-    void refresh();
     bool loadSeen() const;
 
     LiveViewServices services_;

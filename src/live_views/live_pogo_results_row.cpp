@@ -1,0 +1,109 @@
+#include "live_views/live_pogo_results_row.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "account/user_settings_provider.h"
+#include "core/pogo_analysis_results.h"
+#include "live/live_pogo_jump_analysis_provider.h"
+#include "results/pogo_result_card.h"
+#include "widgets/app_theme.h"
+
+namespace vg {
+
+LivePogoResultsRow::LivePogoResultsRow(LiveViewServices services,
+                                       LivePogoJumpAnalysisProvider& pogo,
+                                       std::optional<double> textScale, QWidget* parent)
+    : QWidget(parent), services_(services), pogo_(pogo), textScale_(textScale) {
+    setObjectName(QStringLiteral("live_pogo_results_row"));
+    const double scale =
+        std::clamp(textScale_.value_or(AppTheme::systemTextScale()), 1.0, AppTheme::maxTextScale);
+    setFixedHeight(static_cast<int>(std::lround(baseHeight * scale)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("live_pogo_results_scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    layout->addWidget(scroll_);
+    connect(&pogo_, &LivePogoJumpAnalysisProvider::changed, this, &LivePogoResultsRow::build);
+    connect(&services_.settings, &UserSettingsProvider::changed, this, &LivePogoResultsRow::build);
+    build();
+}
+
+void LivePogoResultsRow::build() {
+    // The old cards go after the current event (setWidget would delete them at once).
+    if (QWidget* old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    spinner_ = nullptr;
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("live_pogo_results_content"));
+    auto* row = new QHBoxLayout(content_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    scroll_->setWidget(content_);
+
+    if (pogo_.analysing()) {
+        auto* spinner = new QProgressBar;
+        spinner->setObjectName(QStringLiteral("live_pogo_spinner"));
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedSize(80, 6);
+        spinner_ = spinner;
+        row->addStretch(1);
+        row->addWidget(spinner, 0, Qt::AlignCenter);
+        row->addStretch(1);
+        return;
+    }
+    const auto& results = pogo_.pogoResults();
+    if (!results)
+        return;
+    const DistanceUnit unit = services_.settings.selectedJumpHeightUnit();
+    int number = 0;
+    for (const PogoSingleJumpResult& hop : results->jumps) {
+        row->addWidget(new PogoResultCard(++number, hop, unit, services_.clock,
+                                          AppTheme::maxTextScale, textScale_),
+                       0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    const int count = static_cast<int>(results->jumps.size());
+    if (count == 0) {
+        lastCount_ = 0;
+    } else if (count > lastCount_) {
+        lastCount_ = count;
+        ++scrolls_;
+        // After the new cards are laid out.
+        QTimer::singleShot(0, this, &LivePogoResultsRow::scrollToEnd);
+    }
+}
+
+void LivePogoResultsRow::scrollToEnd() {
+    if (!isVisible())
+        return;
+    QScrollBar* bar = scroll_->horizontalScrollBar();
+    auto* animation = new QPropertyAnimation(bar, "value", this);
+    animation->setDuration(scrollMilliseconds);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(bar->value());
+    animation->setEndValue(bar->maximum());
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QList<PogoResultCard*> LivePogoResultsRow::cards() const {
+    return content_ ? content_->findChildren<PogoResultCard*>() : QList<PogoResultCard*>{};
+}
+
+}  // namespace vg
