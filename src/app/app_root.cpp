@@ -22,6 +22,10 @@
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/live_jump_analysis_provider.h"
+#include "live/live_pogo_jump_analysis_provider.h"
+#include "live_views/bodyweight_dialog.h"
+#include "live_views/pogo_jump_results_page.h"
+#include "live_views/pogos_live_widget.h"
 #include "live_views/live_plot_column.h"
 #include "live_views/live_view_services.h"
 #include "live_views/results_navigation.h"
@@ -29,6 +33,7 @@
 #include "platform/asset_locator.h"
 #include "platform/build_settings.h"
 #include "platform/crash_reporter.h"
+#include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
 #include "results/jump_comparison_dialog.h"
 #include "results/jump_result_card.h"
@@ -90,6 +95,8 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
                             providers_.deviceConnection);
     registerJumpResults(window, dialogs, launcher, environment);
+    pogo_ = &registry.get<LivePogoJumpAnalysisProvider>();
+    registerPogoResults(window, dialogs, launcher, environment);
 
     // The version check; its message waits for the window to be shown.
     forceUpdate_ = std::make_unique<ForceUpdateProvider>(
@@ -131,6 +138,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                 .clock = clock,
                 .crashReporter = crashReporter,
             });
+            registerPogoLivePage(*liveColumn_, liveColumn_->services());
             return liveColumn_;
         },
         .csvSavingTab = environment.csvSavingTab,
@@ -191,6 +199,51 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
                                    std::move(onClosed));
     };
     navigation_->registerResultsPage(AnalysisType::jump, jumpResultsPageFactory(services, openers));
+}
+
+void AppRoot::registerPogoResults(MainWindow& window, ViewDialogHost& dialogs,
+                                  FileLauncher& launcher, const Environment& environment) {
+    const PogoResultsServices services{
+        providers_.userSettings,
+        environment.clock,
+        TagChooserServices{providers_.tags, dialogs, launcher, QUrl(environment.settings.cloudUrl)},
+        &dialogs,
+        &dialogs};
+    PogoResultsOpeners openers;
+    QStackedWidget* stack = window.pageStack();
+    openers.popToFirstRoute = [stack] {
+        while (stack->count() > 1) {
+            QWidget* top = stack->widget(stack->count() - 1);
+            stack->removeWidget(top);
+            top->deleteLater();
+        }
+    };
+    ViewDialogHost* host = &dialogs;
+    openers.openSaving = [host] {
+        runDetached(openSavingDialog(*host), "AppRoot", "saving dialog");
+    };
+    LivePogoJumpAnalysisProvider* pogo = pogo_;
+    ResultsNavigation* navigation = navigation_;
+    navigation_->registerResultsPage(AnalysisType::pogo,
+                                     pogoJumpResultsPageFactory(*pogo, services, openers));
+    navigation_->registerClear(AnalysisType::pogo, [pogo] { pogo->clear(); });
+    // The page is pushed 100 ms on, over the analysis that runs meanwhile.
+    navigation_->registerAction(AnalysisType::pogo, [navigation, pogo] {
+        navigation->openResultsPage(AnalysisType::pogo);
+        navigation->clearResults({AnalysisType::jump, AnalysisType::isometric});
+        pogo->analyseData();
+    });
+    registerBodyweightMeasurementDialog(
+        dialogs, QString::fromLatin1(recording_dialogs::pogoBodyweightMeasurement),
+        providers_.forceDataContainer, environment.clock, providers_.userSettings,
+        [pogo](std::optional<double> newtons) { pogo->setBodyweightN(newtons); });
+}
+
+void AppRoot::registerPogoLivePage(LivePlotColumn& column, const LiveViewServices& services) {
+    LivePogoJumpAnalysisProvider* pogo = pogo_;
+    column.registerPage(AnalysisType::pogo, [services, pogo]() -> QWidget* {
+        return new PogosLiveWidget(services, *pogo);
+    });
 }
 
 OrganisationChangers& AppRoot::organisationChangers() const {

@@ -18,7 +18,9 @@ class CopConditionsManager;
 class CrashReporter;
 class LabelMenuActions;
 class LiveJumpAnalysisProvider;
+class LivePogoJumpAnalysisProvider;
 class LivePlotColumn;
+struct LiveViewServices;
 class ResultsNavigation;
 class RecordingPage;
 class JumpResultsSource;
@@ -88,6 +90,8 @@ class AppRoot : public QObject {
     const Providers& providers() const { return providers_; }
     RecordingPage* recordingPage() const { return recordingPage_; }
     LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
+    // The registry's live pogo analysis.
+    LivePogoJumpAnalysisProvider& livePogoAnalysis() const { return *pogo_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
     // The version check, created here; the recording page and the version label observe it.
@@ -99,11 +103,17 @@ class AppRoot : public QObject {
     // The jump results page the view-results button opens, with its comparison dialog.
     void registerJumpResults(MainWindow& window, ViewDialogHost& dialogs, FileLauncher& launcher,
                              const Environment& environment);
+    // The pogo results page, its view-results action and clear, the pogo live page of the plot
+    // column and the pogo bodyweight dialog.
+    void registerPogoResults(MainWindow& window, ViewDialogHost& dialogs, FileLauncher& launcher,
+                             const Environment& environment);
+    void registerPogoLivePage(LivePlotColumn& column, const LiveViewServices& services);
     void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
                           QStackedWidget& pages);
 
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
+    LivePogoJumpAnalysisProvider* pogo_ = nullptr;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
     ResultsNavigation* navigation_;

@@ -34,6 +34,7 @@
 #include "device/lib_serial_port.h"
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
+#include "live/live_pogo_jump_analysis_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
@@ -210,7 +211,14 @@ QCoro::Task<> Application::setupServiceLocator() {
     choice->setDeviceConnection(&registry.get<DeviceConnectionProvider>());
     registry.registerSingleton(QStringLiteral("ChoiceProvider"), std::move(choice));
     step(QStringLiteral("register ChoiceProvider"));
-    slot(QStringLiteral("LivePogoJumpAnalysisProvider"));
+    // Created by its first lookup, the root view's.
+    registry.registerLazySingleton<LivePogoJumpAnalysisProvider>(
+        QStringLiteral("LivePogoJumpAnalysisProvider"), [this] {
+            return std::make_unique<LivePogoJumpAnalysisProvider>(
+                registry_->get<ForceDataContainer>(), registry_->get<ChoiceProvider>(), *clock_,
+                crashReporter_.get());
+        });
+    step(QStringLiteral("register LivePogoJumpAnalysisProvider"));
     // The balance test's conditions, one instance for the settings column, the example
     // playback and the centre-of-pressure test that takes them over.
     registry.registerSingleton(QStringLiteral("CopConditionsManager"),
