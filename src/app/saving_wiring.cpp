@@ -11,6 +11,7 @@
 #include "export/info_sheet_provider.h"
 #include "live/choice_provider.h"
 #include "live/live_jump_analysis_provider.h"
+#include "live/live_pogo_jump_analysis_provider.h"
 #include "platform/build_settings.h"
 #include "platform/urls.h"
 #include "saving/cloud_recording_saver.h"
@@ -52,8 +53,24 @@ class LiveSaveableResults final : public SaveableResults {
         return jumps_->jumpsToSave();
     }
 
+    void joinPogo(LivePogoJumpAnalysisProvider& pogo) {
+        pogo_ = &pogo;
+        connect(&pogo, &LivePogoJumpAnalysisProvider::changed, this, &SaveableResults::changed);
+        emit changed();
+    }
+
+    bool pogoHasDataToSave() const override { return pogo_ && pogo_->hasDataToSave(); }
+    int pogoJumpCount() const override {
+        const auto results = pogoResults();
+        return results ? static_cast<int>(results->jumps.size()) : 0;
+    }
+    std::shared_ptr<PogoAnalysisResults> pogoResults() const override {
+        return pogo_ ? pogo_->pogoResults() : nullptr;
+    }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
+    QPointer<LivePogoJumpAnalysisProvider> pogo_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -105,6 +122,10 @@ SavingWiring::~SavingWiring() = default;
 
 void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
     results_->joinJumps(jumps);
+}
+
+void SavingWiring::joinLivePogo(LivePogoJumpAnalysisProvider& pogo) {
+    results_->joinPogo(pogo);
 }
 
 SaveableResults& SavingWiring::results() {

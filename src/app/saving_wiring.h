@@ -15,6 +15,7 @@ class ExcelSaver;
 class FileLauncher;
 class InfoSheetProvider;
 class LiveJumpAnalysisProvider;
+class LivePogoJumpAnalysisProvider;
 class LiveSaveableResults;
 class CloudRecordingSaver;
 class SafeSharedPreferences;
@@ -45,6 +46,8 @@ class SavingWiring {
 
     // The live jump analysis, once the root view has made it: the tabs then save its jumps.
     void joinLiveJumps(LiveJumpAnalysisProvider& jumps);
+    // The live pogo analysis: the tabs then save its results.
+    void joinLivePogo(LivePogoJumpAnalysisProvider& pogo);
 
     InfoSheetProvider& infoSheet() { return *infoSheet_; }
     SaveableResults& results();

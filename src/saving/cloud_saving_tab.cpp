@@ -320,6 +320,13 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
         if (jumps.empty())
             throw CloudNothingToSave();
         recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
+    } else if (type == AnalysisType::pogo) {
+        const std::shared_ptr<PogoAnalysisResults> pogo = services_.results.pogoResults();
+        if (!pogo)
+            throw CloudNothingToSave();
+        // The provider's own record carries the recording's comment from now on.
+        pogo->comment = comment;
+        recording.pogoJumpAnalysis = pogo;
     } else {
         // The pogo, isometric, centre-of-pressure and golf results join here as their live
         // providers are wired into SaveableResults; until then they have nothing to save.

@@ -428,6 +428,11 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         if (jumps.empty())
             throw ExcelNothingToSave();
         recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
+    } else if (type == AnalysisType::pogo) {
+        const std::shared_ptr<PogoAnalysisResults> pogo = services_.results.pogoResults();
+        if (!pogo)
+            throw ExcelNothingToSave();
+        recording.pogoJumpAnalysis = pogo;
     } else if (type == AnalysisType::movement && !golfSwing) {
         throw ExcelUnknownAnalysisType();
     } else {

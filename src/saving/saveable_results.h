@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/pogo_analysis_results.h"
 #include "core/single_jump_result.h"
 
 namespace vg {
@@ -24,6 +25,8 @@ class SaveableResults : public QObject {
     // something to save, and how many items the summary line counts (hops, peaks, swings).
     virtual bool pogoHasDataToSave() const { return false; }
     virtual int pogoJumpCount() const { return 0; }
+    // The live pogo analysis' own record (saved as it is, edits included), or none.
+    virtual std::shared_ptr<PogoAnalysisResults> pogoResults() const { return nullptr; }
     virtual bool isometricHasDataToSave() const { return false; }
     virtual int isometricPeakCount() const { return 0; }
     virtual int golfSwingCount() const { return 0; }
