@@ -34,8 +34,13 @@ LivePogoResultsRow::LivePogoResultsRow(LiveViewServices services,
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A thin bar under the cards, so that 94 holds a card of 90 and the bar.
     scroll_->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; } "
+        "QScrollBar:horizontal { height: 4px; background: transparent; border: none; } "
+        "QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 90); "
+        "border-radius: 2px; min-width: 20px; } "
+        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }"));
     layout->addWidget(scroll_);
     connect(&pogo_, &LivePogoJumpAnalysisProvider::changed, this, &LivePogoResultsRow::build);
     connect(&services_.settings, &UserSettingsProvider::changed, this, &LivePogoResultsRow::build);
@@ -43,6 +48,8 @@ LivePogoResultsRow::LivePogoResultsRow(LiveViewServices services,
 }
 
 void LivePogoResultsRow::build() {
+    // A rebuild keeps the row where the user left it (unless it scrolls to a new hop below).
+    const int kept = scroll_->horizontalScrollBar()->value();
     // The old cards go after the current event (setWidget would delete them at once).
     if (QWidget* old = scroll_->takeWidget()) {
         old->hide();
@@ -76,7 +83,7 @@ void LivePogoResultsRow::build() {
     for (const PogoSingleJumpResult& hop : results->jumps) {
         row->addWidget(new PogoResultCard(++number, hop, unit, services_.clock,
                                           AppTheme::maxTextScale, textScale_),
-                       0, Qt::AlignVCenter);
+                       0, Qt::AlignTop);
     }
     row->addStretch(1);
     const int count = static_cast<int>(results->jumps.size());
@@ -87,7 +94,9 @@ void LivePogoResultsRow::build() {
         ++scrolls_;
         // After the new cards are laid out.
         QTimer::singleShot(0, this, &LivePogoResultsRow::scrollToEnd);
+        return;
     }
+    QTimer::singleShot(0, this, [this, kept] { scroll_->horizontalScrollBar()->setValue(kept); });
 }
 
 void LivePogoResultsRow::scrollToEnd() {

@@ -49,6 +49,9 @@ std::vector<TourStep> jumpResultsSteps();
 std::vector<TourStep> updateSteps();
 // The demo coach adds "Tour Team" and an athlete in it through their dialogs.
 std::vector<TourStep> organisationRecordSteps();
+// The simulated dual plate plays "10x pogo jumps": the pogo live page, the results page with
+// hop 1 left out, the save to vg-cloud and the workbook read back.
+std::vector<TourStep> pogoSteps();
 
 // Makes the cloud's version record recommend `version` on every desktop platform.
 void recommendVersion(cloud::Server& cloud, const QString& version);
