@@ -24,10 +24,10 @@
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "live_views/bodyweight_dialog.h"
-#include "live_views/pogo_jump_results_page.h"
-#include "live_views/pogos_live_widget.h"
 #include "live_views/live_plot_column.h"
 #include "live_views/live_view_services.h"
+#include "live_views/pogo_jump_results_page.h"
+#include "live_views/pogos_live_widget.h"
 #include "live_views/results_navigation.h"
 #include "manufacturing/label_menu_actions.h"
 #include "platform/asset_locator.h"
@@ -204,11 +204,9 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
 void AppRoot::registerPogoResults(MainWindow& window, ViewDialogHost& dialogs,
                                   FileLauncher& launcher, const Environment& environment) {
     const PogoResultsServices services{
-        providers_.userSettings,
-        environment.clock,
+        providers_.userSettings, environment.clock,
         TagChooserServices{providers_.tags, dialogs, launcher, QUrl(environment.settings.cloudUrl)},
-        &dialogs,
-        &dialogs};
+        &dialogs, &dialogs};
     PogoResultsOpeners openers;
     QStackedWidget* stack = window.pageStack();
     openers.popToFirstRoute = [stack] {

@@ -173,8 +173,8 @@ void LivePogoJumpAnalysisProvider::analyzeData() {
     const auto started = clock_.steadyTime();
     try {
         applyMap(analysePogoJumps(input->frame, input->bodyweightN, input->fs), *input);
-        pogoDebug("Pogo analysis took: " +
-                  std::to_string((clock_.steadyTime() - started).count()) + "ms");
+        pogoDebug("Pogo analysis took: " + std::to_string((clock_.steadyTime() - started).count()) +
+                  "ms");
     } catch (const std::exception& e) {
         handleFailure(e.what(), *input);
     }
@@ -187,7 +187,8 @@ void LivePogoJumpAnalysisProvider::analyseInBackground() {
         return;
     auto input = std::make_shared<const Input>(std::move(*prepared));
     const auto started = clock_.steadyTime();
-    BackgroundAnalysisRunner::Work work = [this, input, started]() -> BackgroundAnalysisRunner::Apply {
+    BackgroundAnalysisRunner::Work work = [this, input,
+                                           started]() -> BackgroundAnalysisRunner::Apply {
         // On the worker: only the pure analysis of the copied frame.
         auto map = std::make_shared<const nlohmann::ordered_json>(
             analysePogoJumps(input->frame, input->bodyweightN, input->fs));
@@ -199,8 +200,8 @@ void LivePogoJumpAnalysisProvider::analyseInBackground() {
             }
             emit changed();
             const std::size_t hops = pogoResults_ ? pogoResults_->jumps.size() : 0;
-            pogoDebug("Pogo jumps: " + std::to_string(hops) + "  took: " +
-                      std::to_string((clock_.steadyTime() - started).count()) +
+            pogoDebug("Pogo jumps: " + std::to_string(hops) +
+                      "  took: " + std::to_string((clock_.steadyTime() - started).count()) +
                       "ms  container len: " + std::to_string(container_.loggedSamples().size()));
         };
     };
@@ -210,8 +211,7 @@ void LivePogoJumpAnalysisProvider::analyseInBackground() {
     });
 }
 
-void LivePogoJumpAnalysisProvider::applyMap(const nlohmann::ordered_json& map,
-                                            const Input& input) {
+void LivePogoJumpAnalysisProvider::applyMap(const nlohmann::ordered_json& map, const Input& input) {
     auto results = std::make_shared<PogoAnalysisResults>(
         PogoAnalysisResults::fromAlgorithmJson(map, input.singlePlate, input.fs));
     results->deviceSerial = input.serial;
@@ -235,10 +235,9 @@ std::shared_ptr<const RawData> LivePogoJumpAnalysisProvider::trimmedRawData(
     if (entry.contains("fp2") && !entry["fp2"].is_null())
         plate2 = std::move(fp2);
     // The sample rate stays that of an empty raw data record: the series carry their times.
-    return std::make_shared<RawData>(RawData::withTime(RawData::empty().sampleRate(),
-                                                       pogoSeries(entry, "time"),
-                                                       pogoSeries(entry, "fp1"), std::move(plate2),
-                                                       pogoSeries(entry, "total")));
+    return std::make_shared<RawData>(
+        RawData::withTime(RawData::empty().sampleRate(), pogoSeries(entry, "time"),
+                          pogoSeries(entry, "fp1"), std::move(plate2), pogoSeries(entry, "total")));
 }
 
 void LivePogoJumpAnalysisProvider::handleFailure(const std::string& text, const Input& input) {

@@ -43,8 +43,8 @@ PogoJumpResultsPage::PogoJumpResultsPage(LivePogoJumpAnalysisProvider& provider,
       column_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("pogo_jump_results_page"));
     column_->setContentsMargins(0, 0, 0, 0);
-    connect(&provider_, &LivePogoJumpAnalysisProvider::changed, this,
-            &PogoJumpResultsPage::rebuild, Qt::QueuedConnection);
+    connect(&provider_, &LivePogoJumpAnalysisProvider::changed, this, &PogoJumpResultsPage::rebuild,
+            Qt::QueuedConnection);
     rebuild();
 }
 
@@ -53,9 +53,8 @@ void PogoJumpResultsPage::rebuild() {
     const void* results = provider_.pogoResults().get();
     // The view edits the record in place and rebuilds itself; the page builds anew only when
     // what it shows changes.
-    if (built_ && analysing == analysingShown_ && (analysing || (results == shownResults_ &&
-                                                                 provider_.errorMessage() ==
-                                                                     shownError_))) {
+    if (built_ && analysing == analysingShown_ &&
+        (analysing || (results == shownResults_ && provider_.errorMessage() == shownError_))) {
         refreshButtons();
         return;
     }
@@ -162,7 +161,8 @@ QWidget* PogoJumpResultsPage::analysisResults() {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         if (provider_.errorMessage()) {
-            label->setText(QString::fromStdString(texts->jumpAnalysisError(*provider_.errorMessage())));
+            label->setText(
+                QString::fromStdString(texts->jumpAnalysisError(*provider_.errorMessage())));
             label->setFont(AppTheme::font(14));
         } else {
             label->setText(QString::fromStdString(texts->noJumpsFound()));

@@ -62,7 +62,8 @@ void PogosLiveWidget::rebuild() {
     const auto device = services_.devices.connectedDevice();
     const bool usable =
         !services_.devices.isConnected() || (device && device->deviceType == DeviceType::plate);
-    overlay_->setMessage(QString::fromStdString(AppLocalizations::of()->pogoJumpAnalysisStadexOnly()));
+    overlay_->setMessage(
+        QString::fromStdString(AppLocalizations::of()->pogoJumpAnalysisStadexOnly()));
     overlay_->setActive(!usable);
 }
 

@@ -22,7 +22,8 @@ namespace {
 QToolButton* pogoStepperButton(const QString& icon, const QString& name) {
     auto* button = new QToolButton;
     button->setObjectName(name);
-    button->setIcon(MaterialIcons::icon(icon, 16, QColor::fromRgba(PogoAvgJumpMetricsBox::stepperColor)));
+    button->setIcon(
+        MaterialIcons::icon(icon, 16, QColor::fromRgba(PogoAvgJumpMetricsBox::stepperColor)));
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -78,10 +79,10 @@ void PogoAvgJumpMetricsBox::buildDataTable(DistanceUnit unit, Clock& clock) {
     avgHeader->setObjectName(QStringLiteral("pogo_avg_header_avg"));
     avgHeader->setFont(AppTheme::font(11, 600));
     avgHeader->setStyleSheet(QStringLiteral("color: #CBD5E0;"));
-    grid->addWidget(new ConstrainedTooltip(
-                        avgHeader, QString::fromStdString(texts->pogoAvgMetricsAvgHeaderTooltip()),
-                        clock, {}),
-                    0, 1);
+    grid->addWidget(
+        new ConstrainedTooltip(
+            avgHeader, QString::fromStdString(texts->pogoAvgMetricsAvgHeaderTooltip()), clock, {}),
+        0, 1);
     grid->addWidget(buildPickerCell(), 1, 1);
 
     const QStringList headers = pogo_columns::headers(*texts);

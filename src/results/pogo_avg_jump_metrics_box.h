@@ -25,8 +25,7 @@ class PogoAvgJumpMetricsBox : public QWidget {
     static constexpr QRgb stepperColor = 0xFF56CEF0;
 
     PogoAvgJumpMetricsBox(DistanceUnit unit, std::shared_ptr<PogoAnalysisResults> results,
-                          std::function<void()> onChanged, Clock& clock,
-                          QWidget* parent = nullptr);
+                          std::function<void()> onChanged, Clock& clock, QWidget* parent = nullptr);
 
     bool isEmpty() const { return minus_ == nullptr; }
     QToolButton* minusButton() const { return minus_; }

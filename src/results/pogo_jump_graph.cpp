@@ -55,8 +55,8 @@ QWidget* PogoJumpGraph::buildChart(const ChartKey& key) {
     return buildChartWidget(key, *results, raw->fp1().size());
 }
 
-ChartPanel* PogoJumpGraph::buildChartWidget(const ChartKey& key,
-                                            const PogoAnalysisResults& results, std::size_t n) {
+ChartPanel* PogoJumpGraph::buildChartWidget(const ChartKey& key, const PogoAnalysisResults& results,
+                                            std::size_t n) {
     const auto texts = CloudModelsLocalizations::of();
     auto* panel = new ChartPanel;
     panel->setObjectName(QStringLiteral("pogo_jump_chart"));
@@ -66,12 +66,12 @@ ChartPanel* PogoJumpGraph::buildChartWidget(const ChartKey& key,
     panel->setXAxisStyle({.title = QString::fromStdString(texts->seconds()),
                           .decimals = 3,
                           .gridColor = kPogoGraphGrid});
-    panel->setYAxisStyle({.title = QString::fromStdString(
-                              ForceUnitPresentation::toLongString(unit_, *texts)),
-                          .decimals = 0,
-                          .titleColor = 0xFFFFFFFF,
-                          .gridColor = kPogoGraphGrid,
-                          .visible = !hideBodyWeight_});
+    panel->setYAxisStyle(
+        {.title = QString::fromStdString(ForceUnitPresentation::toLongString(unit_, *texts)),
+         .decimals = 0,
+         .titleColor = 0xFFFFFFFF,
+         .gridColor = kPogoGraphGrid,
+         .visible = !hideBodyWeight_});
     constructChartSeries(*panel, results, *texts, n);
     panel->fitAxesToData();
     // The hops are counted from the start of the trimmed stretch, which is where this graph's

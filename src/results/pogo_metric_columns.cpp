@@ -52,10 +52,14 @@ QString heightText(double metres, DistanceUnit unit) {
 }
 
 QStringList headers(const CloudModelsLocalizations& texts) {
-    return {pogoColumnText(texts.jumpHeight()),    pogoColumnText(texts.rsi()),
-            QStringLiteral("mRSI"),                pogoColumnText(texts.power()),
-            pogoColumnText(texts.powerPerBodyweight()), pogoColumnText(texts.contactTime()),
-            pogoColumnText(texts.flightTime()),    pogoColumnText(texts.pogoJumpLeftRightContribution()),
+    return {pogoColumnText(texts.jumpHeight()),
+            pogoColumnText(texts.rsi()),
+            QStringLiteral("mRSI"),
+            pogoColumnText(texts.power()),
+            pogoColumnText(texts.powerPerBodyweight()),
+            pogoColumnText(texts.contactTime()),
+            pogoColumnText(texts.flightTime()),
+            pogoColumnText(texts.pogoJumpLeftRightContribution()),
             pogoColumnText(texts.peakForce())};
 }
 

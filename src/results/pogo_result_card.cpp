@@ -57,9 +57,10 @@ PogoResultCard::PogoResultCard(int number, const PogoSingleJumpResult& hop, Dist
     first->addWidget(number_);
     const Stance stance = determineStance(hop);
     if (stance != Stance::DUAL) {
-        stance_ = pogoCardLabel(QString::fromStdString(StancePresentation::toPrettyString(
-                                    stance, CloudModelsLocalizations::of().get())),
-                                9, 400, QStringLiteral("#F5F5F5"), QStringLiteral("pogo_card_stance"));
+        stance_ =
+            pogoCardLabel(QString::fromStdString(StancePresentation::toPrettyString(
+                              stance, CloudModelsLocalizations::of().get())),
+                          9, 400, QStringLiteral("#F5F5F5"), QStringLiteral("pogo_card_stance"));
         first->addWidget(stance_);
     }
     first->addStretch(1);
@@ -78,8 +79,8 @@ PogoResultCard::PogoResultCard(int number, const PogoSingleJumpResult& hop, Dist
     const QString unitText = unit == DistanceUnit::inches
                                  ? QStringLiteral("\"")
                                  : QLatin1Char(' ') + QString::fromStdString(toString(unit));
-    unit_ = pogoCardLabel(unitText, 12, 500, QStringLiteral("white"),
-                          QStringLiteral("pogo_card_unit"));
+    unit_ =
+        pogoCardLabel(unitText, 12, 500, QStringLiteral("white"), QStringLiteral("pogo_card_unit"));
     second->addWidget(height_, 0, Qt::AlignBottom);
     second->addWidget(unit_, 0, Qt::AlignBottom);
     second->addStretch(1);

@@ -74,8 +74,8 @@ PogoResultSummaryBox::PogoResultSummaryBox(std::shared_ptr<PogoAnalysisResults> 
     : QWidget(parent), results_(std::move(results)) {
     setObjectName(QStringLiteral("pogo_result_summary_box"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral(
-        "#pogo_result_summary_box { background: #354150; border-radius: 10px; }"));
+    setStyleSheet(
+        QStringLiteral("#pogo_result_summary_box { background: #354150; border-radius: 10px; }"));
     const auto texts = CloudModelsLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
@@ -112,8 +112,8 @@ PogoResultSummaryBox::PogoResultSummaryBox(std::shared_ptr<PogoAnalysisResults> 
     for (int i = 0; i < columns_; ++i) {
         table_->addWidget(pogoSummaryHeading(headings[i], i), 0, i);
         if (i < values.size()) {
-            QLabel* cell = pogo_columns::valueCell(
-                values[i], 0.85, 600, QStringLiteral("pogo_summary_cell_%1").arg(i));
+            QLabel* cell = pogo_columns::valueCell(values[i], 0.85, 600,
+                                                   QStringLiteral("pogo_summary_cell_%1").arg(i));
             cell->setFixedHeight(dataRowHeight);
             table_->addWidget(cell, 2, i);
         }

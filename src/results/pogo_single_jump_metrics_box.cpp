@@ -54,9 +54,9 @@ void PogoSingleJumpMetricsBox::buildDataTable(DistanceUnit unit, Clock& clock) {
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(4);
 
-    auto* info = new InfoIconButton(
-        QString::fromStdString(texts->pogoAveragingIncludeExcludeJumps()), clock,
-        QStringLiteral("info_outline"), 20);
+    auto* info =
+        new InfoIconButton(QString::fromStdString(texts->pogoAveragingIncludeExcludeJumps()), clock,
+                           QStringLiteral("info_outline"), 20);
     info->setObjectName(QStringLiteral("pogo_include_exclude_info"));
     grid->addWidget(info, 0, 0);
     const QStringList headers = pogo_columns::headers(*texts);
@@ -89,7 +89,8 @@ void PogoSingleJumpMetricsBox::buildDataTable(DistanceUnit unit, Clock& clock) {
         QList<QLabel*> rowCells;
         for (int i = 0; i < pogo_columns::count; ++i) {
             QLabel* cell = pogo_columns::valueCell(
-                values[i], 0.70, 400, QStringLiteral("pogo_single_cell_%1_%2").arg(position).arg(i));
+                values[i], 0.70, 400,
+                QStringLiteral("pogo_single_cell_%1_%2").arg(position).arg(i));
             rowCells.append(cell);
             grid->addWidget(cell, row, i + 2);
         }

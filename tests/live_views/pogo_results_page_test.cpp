@@ -28,8 +28,7 @@ class PogoResultsPageTest : public test::PogoLiveViewTest {
   protected:
     PogoResultsPageTest()
         : database_(Urls(), HttpClient(rig_.clock)),
-          tags_(database_,
-                ListSession{[] { return pogoPageNoToken(); }, [] { return QString(); }},
+          tags_(database_, ListSession{[] { return pogoPageNoToken(); }, [] { return QString(); }},
                 rig_.clock) {
         for (const auto kind : {MetricDefinitionKind::pogoMetricTable,
                                 MetricDefinitionKind::pogoSingleJumpMetricTable})
@@ -38,10 +37,10 @@ class PogoResultsPageTest : public test::PogoLiveViewTest {
     }
 
     PogoJumpResultsPage* openPage() {
-        PogoResultsServices services{rig_.settings, rig_.clock,
-                                     TagChooserServices{tags_, *viewDialogs_, launcher_,
-                                                        QUrl("http://127.0.0.1/portal/")},
-                                     viewDialogs_, nullptr};
+        PogoResultsServices services{
+            rig_.settings, rig_.clock,
+            TagChooserServices{tags_, *viewDialogs_, launcher_, QUrl("http://127.0.0.1/portal/")},
+            viewDialogs_, nullptr};
         PogoResultsOpeners openers{[this] { ++backs_; }, [this] { ++savings_; }};
         return show(new PogoJumpResultsPage(*pogo_, services, openers));
     }
@@ -58,8 +57,7 @@ TEST_F(PogoResultsPageTest, OpenedWhileAnalysingItShowsTheResultsOnceTheyCome) {
     pogo_->setAnalysing(true);
     auto* page = openPage();
     ASSERT_NE(page->analysingView(), nullptr);
-    EXPECT_EQ(page->analysingView()->findChild<QLabel*>("analysing_text")->text(),
-              "Analysing...");
+    EXPECT_EQ(page->analysingView()->findChild<QLabel*>("analysing_text")->text(), "Analysing...");
     EXPECT_EQ(page->saveButton(), nullptr);
     stopRecording();
     settle();
@@ -79,7 +77,8 @@ TEST_F(PogoResultsPageTest, OpenedWhileAnalysingItShowsTheResultsOnceTheyCome) {
 TEST_F(PogoResultsPageTest, AFailureOrNoHopsLeaveSaveDisabledWithTheReason) {
     pogo_->analyseData();
     auto* page = openPage();
-    EXPECT_EQ(page->messageText(), "Error during analysis:\n\"No data to analyse\"\nPlease try again");
+    EXPECT_EQ(page->messageText(),
+              "Error during analysis:\n\"No data to analyse\"\nPlease try again");
     EXPECT_FALSE(page->saveButton()->isEnabled());
     EXPECT_EQ(page->resultView(), nullptr);
     saveScreenshot(grabWindow(), QStringLiteral("pogo_results_page_error"));

@@ -63,8 +63,8 @@ class PogoViewsTest : public test::GraphTest {
         : database_(Urls(), HttpClient(clock_)),
           tags_(database_, ListSession{[] { return pogoViewsNoToken(); }, [] { return QString(); }},
                 clock_) {
-        for (const auto kind :
-             {MetricDefinitionKind::pogoMetricTable, MetricDefinitionKind::pogoSingleJumpMetricTable})
+        for (const auto kind : {MetricDefinitionKind::pogoMetricTable,
+                                MetricDefinitionKind::pogoSingleJumpMetricTable})
             MetricDefinitions::load(kind, test::definitionDocument(kind));
         tags_.clearOrganization();
         settings_->updateSelectedUnit(ForceUnit::newton);
@@ -135,10 +135,11 @@ TEST_F(PogoViewsTest, TheCardShowsNumberStanceHeightAndIndicesAndGrowsWithTheTex
     EXPECT_EQ(PogoResultCard::determineStance(pogoHop(1, {})), Stance::RIGHT);
 
     // A flight of over a second is a gap between series, not a hop.
-    auto* gap = new PogoResultCard(
-        4, pogoHop(4, {{PogoMetricKey::flightTime, 1.2}, {PogoMetricKey::fp1Contribution, 0.5},
-                       {PogoMetricKey::fp2Contribution, 0.5}}),
-        DistanceUnit::cm, clock_, 1.6, 1.0, window_.get());
+    auto* gap = new PogoResultCard(4,
+                                   pogoHop(4, {{PogoMetricKey::flightTime, 1.2},
+                                               {PogoMetricKey::fp1Contribution, 0.5},
+                                               {PogoMetricKey::fp2Contribution, 0.5}}),
+                                   DistanceUnit::cm, clock_, 1.6, 1.0, window_.get());
     gap->move(x, 10);
     gap->show();
     settle();
@@ -152,10 +153,10 @@ TEST_F(PogoViewsTest, TheCardShowsNumberStanceHeightAndIndicesAndGrowsWithTheTex
 TEST_F(PogoViewsTest, MetricColumnsFormatEveryValueAndKeepThePeakForceInNewtons) {
     PogoSingleJumpMetricTable table;
     const std::map<PogoMetricKey, double> values{
-        {PogoMetricKey::jumpHeight, 0.31234}, {PogoMetricKey::rsi, 1.234},
-        {PogoMetricKey::modifiedRsi, 0.5678}, {PogoMetricKey::power, 2345.6},
-        {PogoMetricKey::bodyweight, 784.8},   {PogoMetricKey::contactTime, 0.2},
-        {PogoMetricKey::flightTime, 0.31},    {PogoMetricKey::fp1Contribution, 0.5},
+        {PogoMetricKey::jumpHeight, 0.31234},  {PogoMetricKey::rsi, 1.234},
+        {PogoMetricKey::modifiedRsi, 0.5678},  {PogoMetricKey::power, 2345.6},
+        {PogoMetricKey::bodyweight, 784.8},    {PogoMetricKey::contactTime, 0.2},
+        {PogoMetricKey::flightTime, 0.31},     {PogoMetricKey::fp1Contribution, 0.5},
         {PogoMetricKey::fp2Contribution, 0.5}, {PogoMetricKey::peakForce, 2000.4}};
     for (const auto& [key, value] : values)
         table.metric(key).rawValue = value;
@@ -174,8 +175,8 @@ TEST_F(PogoViewsTest, MetricColumnsFormatEveryValueAndKeepThePeakForceInNewtons)
                                       "0.310 s", "50/50 %", "2000 N"}));
     }
     // Without a body weight the power per kilogram is 0; missing values count as 0.
-    const QStringList empty = pogo_columns::cells(PogoSingleJumpMetricTable(), DistanceUnit::cm,
-                                                  *texts);
+    const QStringList empty =
+        pogo_columns::cells(PogoSingleJumpMetricTable(), DistanceUnit::cm, *texts);
     EXPECT_EQ(empty[4], "0.00 W/kg");
     EXPECT_EQ(empty[7], "0/0 %");
     // The headers explain themselves from the loaded definitions.
@@ -192,8 +193,8 @@ TEST_F(PogoViewsTest, TheStepperFollowsTheIncludedHopsAndRecalculatesTheAverages
     // Five of six included: the count (5) may not go above the included hops.
     results->excludedJumpIndices.insert(results->jumps[0].numberInSequence);
     results->recalculateAverages();
-    auto* box = place(new PogoAvgJumpMetricsBox(DistanceUnit::cm, results, [&] { ++changes; },
-                                                clock_));
+    auto* box = place(new PogoAvgJumpMetricsBox(
+        DistanceUnit::cm, results, [&] { ++changes; }, clock_));
     ASSERT_FALSE(box->isEmpty());
     EXPECT_EQ(box->countLabel()->text(), "5");
     EXPECT_TRUE(box->minusButton()->isEnabled());
@@ -227,8 +228,8 @@ TEST_F(PogoViewsTest, TheStepperFollowsTheIncludedHopsAndRecalculatesTheAverages
 TEST_F(PogoViewsTest, UncheckingAHopExcludesItAndCheckingItIncludesItAgain) {
     auto results = test::pogoResults(4);
     int changes = 0;
-    auto* box = place(new PogoSingleJumpMetricsBox(DistanceUnit::cm, results, [&] { ++changes; },
-                                                   clock_));
+    auto* box = place(new PogoSingleJumpMetricsBox(
+        DistanceUnit::cm, results, [&] { ++changes; }, clock_));
     ASSERT_EQ(box->rowCount(), 4);
     const std::int64_t second = results->jumps[1].numberInSequence;
     EXPECT_TRUE(box->checkBox(1)->isChecked());
@@ -241,16 +242,16 @@ TEST_F(PogoViewsTest, UncheckingAHopExcludesItAndCheckingItIncludesItAgain) {
     EXPECT_TRUE(box->cellTexts(0)[8].endsWith(" N"));
     delete box;
 
-    auto* empty = place(new PogoSingleJumpMetricsBox(DistanceUnit::cm, test::pogoResults(0), {},
-                                                     clock_));
+    auto* empty =
+        place(new PogoSingleJumpMetricsBox(DistanceUnit::cm, test::pogoResults(0), {}, clock_));
     EXPECT_TRUE(empty->isEmpty());
     EXPECT_EQ(empty->size(), QSize(0, 0));
 }
 
 TEST_F(PogoViewsTest, TheSummaryLeavesOutTheBodyWeightWhenHiddenAndShowsItInTheUnit) {
     auto results = test::pogoResults(5);
-    auto* shown = place(new PogoResultSummaryBox(results, ForceUnit::kilogram, false, services(),
-                                                 {}, {}));
+    auto* shown =
+        place(new PogoResultSummaryBox(results, ForceUnit::kilogram, false, services(), {}, {}));
     ASSERT_EQ(shown->columnCount(), 4);
     EXPECT_EQ(shown->heading(0), "Jumps found");
     EXPECT_EQ(shown->cellText(0), "5");
@@ -262,8 +263,8 @@ TEST_F(PogoViewsTest, TheSummaryLeavesOutTheBodyWeightWhenHiddenAndShowsItInTheU
     EXPECT_LE(shown->tags()->maximumWidth(), PogoResultSummaryBox::tagsMaximumWidth);
     delete shown;
 
-    auto* hidden = place(new PogoResultSummaryBox(results, ForceUnit::newton, true, services(),
-                                                  {}, {}));
+    auto* hidden =
+        place(new PogoResultSummaryBox(results, ForceUnit::newton, true, services(), {}, {}));
     EXPECT_EQ(hidden->columnCount(), 3);
     EXPECT_EQ(hidden->heading(2), "Armswing");
 }
@@ -284,6 +285,17 @@ TEST_F(PogoViewsTest, TheGraphDrawsBothPlatesAndTheirTotalWithOneBandPerHop) {
     EXPECT_EQ(graph->chartPanel()->yAxis()->titleText(), "Newton");
     EXPECT_TRUE(graph->chartPanel()->yAxis()->isVisible());
     saveScreenshot(window_->grab().toImage(), "pogo_jump_graph");
+    // The fullscreen copy shows the same results with the same unit and flag.
+    std::unique_ptr<BaseGraphWidget> copy(graph->createFullscreenWidget({}));
+    auto* fullscreen = dynamic_cast<PogoJumpGraph*>(copy.get());
+    ASSERT_NE(fullscreen, nullptr);
+    EXPECT_TRUE(fullscreen->isFullscreen());
+    EXPECT_EQ(fullscreen->trial(), graph->trial());
+    EXPECT_EQ(fullscreen->unit(), ForceUnit::newton);
+    EXPECT_FALSE(fullscreen->hidesBodyWeight());
+    ASSERT_NE(fullscreen->chartPanel(), nullptr);
+    EXPECT_EQ(fullscreen->chartPanel()->bands().size(), 5u);
+    copy.reset();
     const double newtons = lines[2]->at(100).y();
     delete graph;
 
@@ -314,8 +326,8 @@ TEST_F(PogoViewsTest, OnePlateGivesOneForceLineNoHopsNoBandsAndAnotherTrialNothi
         nlohmann::ordered_json{{"plot_start_index", 0},
                                {"plot_last_index", 2},
                                {"plot_annotations", {{"jump_type", "CMJ"}}},
-                               {"metric_table", nlohmann::ordered_json::object()}}, 0, false, "PL-1",
-        "test", 960, Date(std::chrono::seconds(1'700'000'000))));
+                               {"metric_table", nlohmann::ordered_json::object()}},
+        0, false, "PL-1", "test", 960, Date(std::chrono::seconds(1'700'000'000))));
     jump->setRawData(std::make_shared<RawData>(fp1, std::nullopt, fp1, 960));
     auto* other = place(new PogoJumpGraph(services().graphs(), jump, false, ForceUnit::newton));
     EXPECT_EQ(other->chartPanel(), nullptr);

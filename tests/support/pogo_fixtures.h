@@ -20,8 +20,7 @@ struct PogoForces {
     double seconds() const { return static_cast<double>(fp1.size()) / fs; }
 };
 
-PogoForces pogoForces(int hops, double fs = 960, double bodyWeight = 800,
-                      double plate1Share = 0.5);
+PogoForces pogoForces(int hops, double fs = 960, double bodyWeight = 800, double plate1Share = 0.5);
 
 // The pogo analysis of the forces, as the map it returns.
 nlohmann::ordered_json analysePogoForces(const PogoForces& forces);

@@ -36,7 +36,6 @@
 #include "live_views/recording_btns_row.h"
 #include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
-#include "vg-cloud/recording_table.h"
 #include "results/pogo_avg_jump_metrics_box.h"
 #include "results/pogo_jump_analysis_view.h"
 #include "results/pogo_result_summary_box.h"
@@ -46,6 +45,7 @@
 #include "saving/saving_dialog.h"
 #include "saving/saving_flow.h"
 #include "tour_context.h"
+#include "vg-cloud/recording_table.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/grey_button.h"
@@ -158,7 +158,8 @@ QString checkTenHopsLive(TourContext& context) {
     if (page == nullptr)
         return QStringLiteral("the pogo page is gone");
     if (page->content()->results()->cards().size() != static_cast<qsizetype>(kPogoHops))
-        return QStringLiteral("the row shows %1 cards").arg(page->content()->results()->cards().size());
+        return QStringLiteral("the row shows %1 cards")
+            .arg(page->content()->results()->cards().size());
     const std::size_t bands = page->content()->graph()->chart()->bands().size();
     if (bands != kPogoHops)
         return QStringLiteral("the chart shows %1 bands").arg(bands);
@@ -209,10 +210,9 @@ bool pogoHopAveraged(const PogoAnalysisResults& results, std::int64_t number) {
     if (!results.avgMetrics)
         return false;
     const PogoMetricTable& table = *results.avgMetrics;
-    for (const auto* used :
-         {&table.usedJumpIndicesForJumpHeight, &table.usedJumpIndicesForRsi,
-          &table.usedJumpIndicesForModifiedRsi, &table.usedJumpIndicesForPower,
-          &table.usedJumpIndicesForContactTime})
+    for (const auto* used : {&table.usedJumpIndicesForJumpHeight, &table.usedJumpIndicesForRsi,
+                             &table.usedJumpIndicesForModifiedRsi, &table.usedJumpIndicesForPower,
+                             &table.usedJumpIndicesForContactTime})
         if (std::find(used->begin(), used->end(), number) != used->end())
             return true;
     return false;
@@ -251,7 +251,8 @@ QString checkFirstHopExcluded(TourContext& context) {
         return QStringLiteral("the averages did not change: ") +
                view->averages()->cellTexts().join(QStringLiteral(", "));
     if (view->averages()->countLabel()->text() != QStringLiteral("5"))
-        return QStringLiteral("the average count moved to ") + view->averages()->countLabel()->text();
+        return QStringLiteral("the average count moved to ") +
+               view->averages()->countLabel()->text();
     if (!pogoResultsPage(context)->saveButton()->isEnabled())
         return QStringLiteral("Save is disabled");
     return {};
@@ -273,8 +274,10 @@ void saveToCloud(TourContext& context) {
         throw std::runtime_error("the saving dialog did not open");
     SavingDialog* dialog = pogoSavingDialog(context);
     dialog->tabBar()->setCurrentIndex(0);
-    Tour::waitUntil([&] { return dialog->cloudTab()->saveButton() != nullptr &&
-                                 dialog->cloudTab()->saveButton()->isEnabled(); });
+    Tour::waitUntil([&] {
+        return dialog->cloudTab()->saveButton() != nullptr &&
+               dialog->cloudTab()->saveButton()->isEnabled();
+    });
     if (dialog->cloudTab()->saveButton() == nullptr)
         throw std::runtime_error("the cloud tab offers no save (not signed in?)");
     QTest::mouseClick(dialog->cloudTab()->saveButton(), Qt::LeftButton);
