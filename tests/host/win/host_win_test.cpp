@@ -36,8 +36,9 @@ struct ProbeRun {
 };
 
 // Starts the probe with the program's name and then `arguments` as its raw command line, the way
-// a shell or Explorer would start the program, and collects what it prints.
-ProbeRun runProbe(const std::wstring& arguments) {
+// a shell or Explorer would start the program, and collects what it prints. `mode` sets the
+// probe's VG_PROBE_MODE.
+ProbeRun runProbe(const std::wstring& arguments, const wchar_t* mode = nullptr) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -53,8 +54,10 @@ ProbeRun runProbe(const std::wstring& arguments) {
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + probePath() + L"\"" + arguments;
+    SetEnvironmentVariableW(L"VG_PROBE_MODE", mode);  // inherited by the probe; null removes it
     const BOOL started = CreateProcessW(probePath().c_str(), commandLine.data(), nullptr, nullptr,
                                         TRUE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableW(L"VG_PROBE_MODE", nullptr);
     CloseHandle(writeEnd);
     ProbeRun run;
     if (!started) {
@@ -127,6 +130,14 @@ TEST(CommandLineToUtf8Args, AStartedProgramGetsExactlyItsArguments) {
         EXPECT_EQ(run.exitCode,
                   static_cast<DWORD>(std::count(c.printed.begin(), c.printed.end(), '\n')));
     }
+}
+
+// Wine without a display gives the new console no screen to read back, so this sees where the
+// streams point, not what they show.
+TEST(AttachDebugConsole, PointsStandardOutputAndErrorAtANewConsole) {
+    const ProbeRun run = runProbe(L"", L"debug-console");
+    EXPECT_EQ(run.out, "before: pipe pipe\nafter: console console\nC++ streams: good\n");
+    EXPECT_EQ(run.exitCode, 0u);
 }
 
 // The light-theme setting of the test's own wine prefix, set for one test and put back after.
