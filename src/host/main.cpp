@@ -22,8 +22,9 @@ class WindowsThemeFollower final : public QObject, public QAbstractNativeEventFi
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            // Windows and dialogs: the kinds with a title bar (not menus, pop-ups, tool tips).
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow())
+            if (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog)
                 vg::ApplySystemTheme(reinterpret_cast<HWND>(widget->winId()));
         }
         return false;
