@@ -56,6 +56,24 @@ QCoro::Task<> openSavingDialog(ViewDialogHost& host) {
     co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
 }
 
+// The results pages' Back: leaves every page above the recording page.
+std::function<void()> popToFirstRoute(QStackedWidget& pages) {
+    QStackedWidget* stack = &pages;
+    return [stack] {
+        while (stack->count() > 1) {
+            QWidget* top = stack->widget(stack->count() - 1);
+            stack->removeWidget(top);
+            top->deleteLater();
+        }
+    };
+}
+
+// The results pages' Save data: the saving dialog, not waited for.
+std::function<void()> savingDialogOpener(ViewDialogHost& dialogs) {
+    ViewDialogHost* host = &dialogs;
+    return [host] { runDetached(openSavingDialog(*host), "AppRoot", "saving dialog"); };
+}
+
 }  // namespace
 
 AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
@@ -174,19 +192,8 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
                                         options.maxTextScale});
         }};
     JumpResultsOpeners openers;
-    QStackedWidget* stack = window.pageStack();
-    // Back leaves every page above the recording page.
-    openers.popToFirstRoute = [stack] {
-        while (stack->count() > 1) {
-            QWidget* top = stack->widget(stack->count() - 1);
-            stack->removeWidget(top);
-            top->deleteLater();
-        }
-    };
-    ViewDialogHost* host = &dialogs;
-    openers.openSaving = [host] {
-        runDetached(openSavingDialog(*host), "AppRoot", "saving dialog");
-    };
+    openers.popToFirstRoute = popToFirstRoute(*window.pageStack());
+    openers.openSaving = savingDialogOpener(dialogs);
     SafeSharedPreferences* preferences = &environment.preferences;
     FavoriteMetricsProvider* favourites = &providers_.favoriteMetrics;
     UserSettingsProvider* settings = &providers_.userSettings;
@@ -207,19 +214,7 @@ void AppRoot::registerPogoResults(MainWindow& window, ViewDialogHost& dialogs,
         providers_.userSettings, environment.clock,
         TagChooserServices{providers_.tags, dialogs, launcher, QUrl(environment.settings.cloudUrl)},
         &dialogs, &dialogs};
-    PogoResultsOpeners openers;
-    QStackedWidget* stack = window.pageStack();
-    openers.popToFirstRoute = [stack] {
-        while (stack->count() > 1) {
-            QWidget* top = stack->widget(stack->count() - 1);
-            stack->removeWidget(top);
-            top->deleteLater();
-        }
-    };
-    ViewDialogHost* host = &dialogs;
-    openers.openSaving = [host] {
-        runDetached(openSavingDialog(*host), "AppRoot", "saving dialog");
-    };
+    PogoResultsOpeners openers{popToFirstRoute(*window.pageStack()), savingDialogOpener(dialogs)};
     LivePogoJumpAnalysisProvider* pogo = pogo_;
     ResultsNavigation* navigation = navigation_;
     navigation_->registerResultsPage(AnalysisType::pogo,
