@@ -42,14 +42,20 @@ LivePogoResultsRow::LivePogoResultsRow(LiveViewServices services,
         "border-radius: 2px; min-width: 20px; } "
         "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }"));
     layout->addWidget(scroll_);
+    connect(scroll_->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &LivePogoResultsRow::applyScrollTarget);
     connect(&pogo_, &LivePogoJumpAnalysisProvider::changed, this, &LivePogoResultsRow::build);
     connect(&services_.settings, &UserSettingsProvider::changed, this, &LivePogoResultsRow::build);
     build();
 }
 
 void LivePogoResultsRow::build() {
-    // A rebuild keeps the row where the user left it (unless it scrolls to a new hop below).
-    const int kept = scroll_->horizontalScrollBar()->value();
+    // A rebuild keeps the cards where the user left them (unless it scrolls to a new hop
+    // below); the spinner of an analysis in between does not count.
+    if (showsCards_)
+        keptScroll_ = scroll_->horizontalScrollBar()->value();
+    showsCards_ = false;
+    scrollTarget_ = ScrollTarget::none;
     // The old cards go after the current event (setWidget would delete them at once).
     if (QWidget* old = scroll_->takeWidget()) {
         old->hide();
@@ -78,6 +84,7 @@ void LivePogoResultsRow::build() {
     const auto& results = pogo_.pogoResults();
     if (!results)
         return;
+    showsCards_ = true;
     const DistanceUnit unit = services_.settings.selectedJumpHeightUnit();
     int number = 0;
     for (const PogoSingleJumpResult& hop : results->jumps) {
@@ -89,26 +96,39 @@ void LivePogoResultsRow::build() {
     const int count = static_cast<int>(results->jumps.size());
     if (count == 0) {
         lastCount_ = 0;
+        endPending_ = false;
     } else if (count > lastCount_) {
         lastCount_ = count;
         ++scrolls_;
-        // After the new cards are laid out.
-        QTimer::singleShot(0, this, &LivePogoResultsRow::scrollToEnd);
-        return;
+        endPending_ = true;
     }
-    QTimer::singleShot(0, this, [this, kept] { scroll_->horizontalScrollBar()->setValue(kept); });
+    // A scroll to the end not yet made (no event between two analyses) still stands.
+    scrollTarget_ = endPending_ ? ScrollTarget::end : ScrollTarget::kept;
+    // Once the new cards are laid out: the range changes then, or, when it does not, the
+    // posted call finds it as it is.
+    QTimer::singleShot(0, this, &LivePogoResultsRow::applyScrollTarget);
 }
 
-void LivePogoResultsRow::scrollToEnd() {
-    if (!isVisible())
-        return;
+void LivePogoResultsRow::applyScrollTarget() {
     QScrollBar* bar = scroll_->horizontalScrollBar();
-    auto* animation = new QPropertyAnimation(bar, "value", this);
-    animation->setDuration(scrollMilliseconds);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(bar->value());
-    animation->setEndValue(bar->maximum());
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    if (scrollTarget_ == ScrollTarget::kept) {
+        bar->setValue(std::min(keptScroll_, bar->maximum()));
+        return;
+    }
+    if (scrollTarget_ != ScrollTarget::end || !isVisible())
+        return;
+    endPending_ = false;
+    if (bar->value() == bar->maximum())
+        return;
+    if (animation_ != nullptr && animation_->endValue().toInt() == bar->maximum())
+        return;
+    delete animation_;
+    animation_ = new QPropertyAnimation(bar, "value", this);
+    animation_->setDuration(scrollMilliseconds);
+    animation_->setEasingCurve(QEasingCurve::OutCubic);
+    animation_->setStartValue(bar->value());
+    animation_->setEndValue(bar->maximum());
+    animation_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QList<PogoResultCard*> LivePogoResultsRow::cards() const {

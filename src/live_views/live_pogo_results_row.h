@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 #include <optional>
 
@@ -38,7 +40,8 @@ class LivePogoResultsRow : public QWidget {
 
   private:
     void build();
-    void scrollToEnd();
+    // Scrolls to the end for a new hop (animated), or back to where the cards were.
+    void applyScrollTarget();
 
     LiveViewServices services_;
     LivePogoJumpAnalysisProvider& pogo_;
@@ -48,6 +51,12 @@ class LivePogoResultsRow : public QWidget {
     QWidget* spinner_ = nullptr;
     int lastCount_ = 0;
     int scrolls_ = 0;
+    enum class ScrollTarget { none, end, kept };
+    bool showsCards_ = false;
+    bool endPending_ = false;
+    int keptScroll_ = 0;
+    ScrollTarget scrollTarget_ = ScrollTarget::none;
+    QPointer<QPropertyAnimation> animation_;
 };
 
 }  // namespace vg

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include "live_views/disable_screen_overlay.h"
 #include "live_views/live_jump_plot.h"
@@ -73,6 +74,8 @@ TEST_F(PogoLivePageTest, TheForceAxisEndsAtTenKilogramsUntilARealLoad) {
 }
 
 TEST_F(PogoLivePageTest, TheRowShowsOneCardPerHopAndScrollsOncePerHigherCount) {
+    // Narrower than ten cards.
+    window_->resize(700, 800);
     auto* page = show(new PogosLiveWidget(services(), *pogo_, 1.0));
     LivePogoResultsRow* row = page->content()->results();
     EXPECT_EQ(row->height(), 94);
@@ -96,6 +99,11 @@ TEST_F(PogoLivePageTest, TheRowShowsOneCardPerHopAndScrollsOncePerHigherCount) {
     EXPECT_EQ(row->cards().size(), 10);
     EXPECT_EQ(row->cards().front()->numberText(), "#1");
     EXPECT_EQ(page->content()->graph()->chart()->bands().size(), 10u);
+    // The row stays at its end, where the live analyses took it, after the final analysis.
+    QScrollBar* bar = row->scrollArea()->horizontalScrollBar();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 3000))
+        << bar->value() << " of " << bar->maximum() << ", row " << row->width();
     saveScreenshot(grabWindow(), QStringLiteral("pogo_live_page_ten_hops"));
 
     // The same count again does not scroll; results without hops reset the count.
