@@ -263,10 +263,18 @@ TEST_F(PogoViewsTest, TheSummaryLeavesOutTheBodyWeightWhenHiddenAndShowsItInTheU
     EXPECT_LE(shown->tags()->maximumWidth(), PogoResultSummaryBox::tagsMaximumWidth);
     delete shown;
 
-    auto* hidden =
-        place(new PogoResultSummaryBox(results, ForceUnit::newton, true, services(), {}, {}));
+    std::vector<bool> armswing;
+    auto* hidden = place(new PogoResultSummaryBox(results, ForceUnit::newton, true, services(),
+                                                  [&](bool on) { armswing.push_back(on); }, {}));
     EXPECT_EQ(hidden->columnCount(), 3);
     EXPECT_EQ(hidden->heading(2), "Armswing");
+    // The box reports the new value; a click on the area around it, the opposite of the
+    // record's flag. Neither changes the record itself.
+    hidden->armswing()->checkBox()->setChecked(true);
+    QTest::mouseClick(hidden->armswing(), Qt::LeftButton, {},
+                      QPoint(2, hidden->armswing()->height() / 2));
+    EXPECT_EQ(armswing, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(results->withArmswing);
 }
 
 TEST_F(PogoViewsTest, TheGraphDrawsBothPlatesAndTheirTotalWithOneBandPerHop) {
