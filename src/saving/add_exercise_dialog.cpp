@@ -72,6 +72,11 @@ AddExerciseDialog::AddExerciseDialog(AddExerciseServices services, DeviceType de
                          }});
     name_->setObjectName(QStringLiteral("exercise_name_field"));
     name_->setFixedWidth(formWidth);
+    // The field's fill is the dialog's own: an outline shows where to type.
+    if (auto* box = name_->findChild<QWidget*>(QStringLiteral("field_box")))
+        box->setStyleSheet(
+            QStringLiteral("#field_box { background: #252F39; border: 1px solid"
+                           " rgba(255,255,255,70); border-radius: 4px; }"));
     column->addWidget(name_);
 
     submit_ = new QStackedWidget;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 #include "account/auth_provider_interface.h"
@@ -107,6 +108,7 @@ void ExercisePicker::refresh() {
                                                 ? services_.organisation->exercisesFor(type)
                                                 : std::vector<Exercise>{};
     keepChoiceValid(exercises);
+    const bool wasHidden = isHidden();
     setHidden(!isOffered());
     if (!isOffered())
         return;
@@ -125,6 +127,9 @@ void ExercisePicker::refresh() {
     dropdown_->setItems(
         std::move(items),
         chosen ? std::optional<QString>(QString::fromStdString(chosen->name)) : std::nullopt);
+    // Shown again: lay the row out now rather than at the next pass of the event loop.
+    if (wasHidden && parentWidget() && parentWidget()->layout())
+        parentWidget()->layout()->activate();
 }
 
 void ExercisePicker::addExercise() {

@@ -202,6 +202,9 @@ void SearchableDropdown::choose(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size())
         return;
     closePopup();
+    // The closing popup's list may be the sender: the owner's new items must not refill it.
+    filter_.clear();
+    list_.clear();
     emit chosen(index);
 }
 
