@@ -110,6 +110,12 @@ TEST_F(CloudSavingTabTest, WithoutAnAthleteTheSaveButtonIsDisabled) {
     signIn("coach@northvalley.example", "coach-demo");
     CloudSavingTab tab(services());
     ASSERT_TRUE(tab.saveButton()->isEnabled());
+    // The refresh gives way to a progress ring while the lists are fetched again.
+    ASSERT_TRUE(tab.refreshButton());
+    tab.refreshButton()->click();
+    EXPECT_TRUE(account.organisation().isFetchingData());
+    EXPECT_FALSE(tab.refreshButton());
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return tab.refreshButton() != nullptr; }));
     emit tab.athleteDropdown()->cleared();
     EXPECT_FALSE(choices.chosenAthlete());
     EXPECT_FALSE(tab.saveButton()->isEnabled());
