@@ -61,6 +61,12 @@ CalibrationStep::CalibrationStep(Services services, QWidget* parent) : QWidget(p
         tabs_ = new QTabWidget;
         tabs_->setObjectName(QStringLiteral("calibration_tabs"));
         tabs_->setDocumentMode(true);
+        tabs_->setStyleSheet(QStringLiteral(
+            "QTabBar::tab { color: #9AA5B1; background: transparent; border: none;"
+            " border-bottom: 2px solid transparent; padding: 10px 20px; font-size: 14px; }"
+            "QTabBar::tab:selected { color: #56CEF0; border-bottom-color: #56CEF0; }"
+            "QTabWidget::pane { border: none; }"));
+        tabs_->tabBar()->setDrawBase(false);
         tabs_->addTab(new ReferencePlateCalibrationHolder(services.ports, services.calibration,
                                                           services.clock),
                       QString::fromLatin1(referenceTabLabel));

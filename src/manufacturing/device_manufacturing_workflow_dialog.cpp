@@ -61,6 +61,17 @@ DeviceManufacturingWorkflowDialog::DeviceManufacturingWorkflowDialog(Services se
       close_(std::move(close)),
       workflow_(std::make_unique<DeviceManufacturingWorkflowProvider>(services_.calibration)) {
     setObjectName(QStringLiteral("device_manufacturing_workflow"));
+    // The steps' own scrolling areas and backgrounds take the panel colour.
+    QPalette panel = palette();
+    panel.setColor(QPalette::Window, QColor::fromRgba(WorkflowStyle::panel));
+    setPalette(panel);
+    setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 60); border-radius: 3px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

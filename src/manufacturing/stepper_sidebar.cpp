@@ -13,7 +13,7 @@ namespace vg {
 
 namespace {
 
-constexpr int kStepCircleSize = 32;
+constexpr int kStepCircleSize = 28;
 
 int stepIndex(ManufacturingStep step) {
     return static_cast<int>(step);
@@ -32,7 +32,7 @@ StepItem::StepItem(ManufacturingStep step, int number, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(12);
     circle_ = new QLabel;
     circle_->setFixedSize(kStepCircleSize, kStepCircleSize);
@@ -76,7 +76,7 @@ void StepItem::setState(bool current, bool completed) {
                        " font-size: %4px; font-weight: bold;%5")
             .arg(WorkflowStyle::css(circleColor), WorkflowStyle::css(circleText))
             .arg(kStepCircleSize / 2)
-            .arg(completed ? 20 : 14)
+            .arg(completed ? 18 : 13)
             .arg(completed ? QStringLiteral(" font-family: 'Material Icons';") : QString()));
     const bool bright = current || completed;
     label_->setStyleSheet(
@@ -111,16 +111,16 @@ StepperSidebar::StepperSidebar(DeviceManufacturingWorkflowProvider& workflow, QW
     column->setObjectName(QStringLiteral("stepper_column"));
     column->setStyleSheet(QStringLiteral("QWidget#stepper_column { background: transparent; }"));
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(12, 16, 12, 16);
+    layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(0);
     for (std::size_t i = 0; i < allManufacturingSteps.size(); ++i) {
         if (i > 0) {
             auto* connector = new QFrame;
-            connector->setFixedSize(2, 16);
+            connector->setFixedSize(2, 10);
             connectors_[i - 1] = connector;
             auto* line = new QHBoxLayout;
             // Under the middle of the circles above and below.
-            line->setContentsMargins(12 + kStepCircleSize / 2 - 1, 0, 0, 0);
+            line->setContentsMargins(10 + kStepCircleSize / 2 - 1, 0, 0, 0);
             line->addWidget(connector, 0, Qt::AlignLeft);
             layout->addLayout(line);
         }

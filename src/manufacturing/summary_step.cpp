@@ -84,10 +84,13 @@ SummaryStep::SummaryStep(DeviceManufacturingWorkflowProvider& workflow, Clock& c
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("summary_content"));
     auto* outer = new QHBoxLayout(content);
-    auto* column = new QVBoxLayout;
+    auto* middle = new QWidget;
+    middle->setMaximumWidth(kSummaryWidth);
+    auto* column = new QVBoxLayout(middle);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     outer->addStretch(1);
-    outer->addLayout(column, 100);
+    outer->addWidget(middle, 100);
     outer->addStretch(1);
     outer->setContentsMargins(24, 24, 24, 24);
     QLabel* heading =
@@ -120,8 +123,6 @@ SummaryStep::SummaryStep(DeviceManufacturingWorkflowProvider& workflow, Clock& c
     buttons->addStretch(1);
     column->addLayout(buttons);
     column->addStretch(1);
-    for (QWidget* box : content->findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
-        box->setMaximumWidth(kSummaryWidth);
     LabelViewStyle::scrollVertically(this, content);
 
     connect(another_, &QPushButton::clicked, this, [this] {
