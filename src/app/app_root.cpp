@@ -13,6 +13,7 @@
 #include "app/force_update_status.h"
 #include "app/main_window.h"
 #include "app/post_sign_in_watcher.h"
+#include "app/manufacturing_workflow_opener.h"
 #include "app/service_page_opener.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
@@ -224,6 +225,9 @@ void AppRoot::wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registr
     auto* servicePage = new ServicePageOpener(pages, dialogs, registry, providers_.organisation,
                                               shell_->clock, this);
     shell_->adminActions.firmwareUpdatePage = [servicePage] { servicePage->open(); };
+    auto* workflow = new ManufacturingWorkflowOpener(dialogs, registry, providers_.organisation,
+                                                     shell_->clock, this);
+    shell_->adminActions.manufacturingWorkflow = [workflow] { workflow->open(); };
 }
 
 }  // namespace vg
