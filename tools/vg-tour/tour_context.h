@@ -50,6 +50,9 @@ std::vector<TourStep> updateSteps();
 // The demo coach adds "Tour Team" and an athlete in it through their dialogs.
 std::vector<TourStep> organisationRecordSteps();
 
+// The demo administrator takes a Stadex through the manufacturing workflow from the menu.
+std::vector<TourStep> manufacturingWorkflowSteps();
+
 // Makes the cloud's version record recommend `version` on every desktop platform.
 void recommendVersion(cloud::Server& cloud, const QString& version);
 // The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
