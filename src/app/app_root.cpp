@@ -12,8 +12,8 @@
 #include "account/user_settings_provider.h"
 #include "app/force_update_status.h"
 #include "app/main_window.h"
-#include "app/post_sign_in_watcher.h"
 #include "app/manufacturing_workflow_opener.h"
+#include "app/post_sign_in_watcher.h"
 #include "app/service_page_opener.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
@@ -137,6 +137,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .csvSavingTab = environment.csvSavingTab,
         .isometricMinForceSlider = {},
     });
+    serialPorts_ = environment.serialPorts;
     wireAdminActions(dialogs, registry, *window.pageStack());
     recordingPage_ = new RecordingPage(*shell_);
     window.pageStack()->addWidget(recordingPage_);
@@ -226,7 +227,7 @@ void AppRoot::wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registr
                                               shell_->clock, this);
     shell_->adminActions.firmwareUpdatePage = [servicePage] { servicePage->open(); };
     auto* workflow = new ManufacturingWorkflowOpener(dialogs, registry, providers_.organisation,
-                                                     shell_->clock, this);
+                                                     shell_->clock, serialPorts_, this);
     shell_->adminActions.manufacturingWorkflow = [workflow] { workflow->open(); };
 }
 

@@ -103,10 +103,12 @@ Application::Application(AppOptions options, QObject* parent)
     window_ = std::make_unique<MainWindow>();
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
     registry_ = std::make_unique<ServiceRegistry>();
-    serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
+    serialPorts_ =
+        options_.serialPorts ? options_.serialPorts : std::make_shared<LibSerialPortEnumerator>();
     processRunner_ = std::make_unique<ProcessRunner>(*clock_);
     toolLocator_ = std::make_unique<ToolLocator>(
-        ToolLocatorSettings{.toolsFolder = options_.settings.toolsFolder, .toolPaths = {}},
+        ToolLocatorSettings{.toolsFolder = options_.settings.toolsFolder,
+                            .toolPaths = options_.toolPaths},
         options_.executableFolder);
     choiceLookup_ = std::make_unique<ChoiceLookup>(*registry_);
     liveAnalysisLookup_ = std::make_unique<LiveAnalysisLookup>(*registry_);
@@ -356,6 +358,7 @@ void Application::runWithCrashReporting() {
                                      *preferences_};
     if (saving_)
         environment.csvSavingTab = saving_->csvSavingTab();
+    environment.serialPorts = serialPorts_.get();
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
                                       *jumpInstructions_, environment);
     if (saving_)

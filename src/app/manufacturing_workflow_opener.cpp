@@ -17,15 +17,15 @@
 
 namespace vg {
 
-ManufacturingWorkflowOpener::ManufacturingWorkflowOpener(ViewDialogHost& dialogs,
-                                                         ServiceRegistry& registry,
-                                                         OrganisationProvider& organisation,
-                                                         Clock& clock, QObject* parent)
+ManufacturingWorkflowOpener::ManufacturingWorkflowOpener(
+    ViewDialogHost& dialogs, ServiceRegistry& registry, OrganisationProvider& organisation,
+    Clock& clock, const SerialPortEnumerator* ports, QObject* parent)
     : QObject(parent),
       dialogs_(dialogs),
       registry_(registry),
       organisation_(organisation),
-      clock_(clock) {}
+      clock_(clock),
+      ports_(ports ? *ports : systemPorts_) {}
 
 ManufacturingWorkflowOpener::~ManufacturingWorkflowOpener() = default;
 
@@ -48,9 +48,11 @@ DeviceManufacturingWorkflowDialog::Services ManufacturingWorkflowOpener::service
     services.labels = &registry_.get<SerialLabelPrinter>();
     services.connection = &connection;
     services.connectionChanges = &connection;
-    services.integrationTest = std::make_shared<FirmwareIntegrationTestRunner>(
-        tools,
-        FirmwareIntegrationTestRunner::defaultScriptDir(QCoreApplication::applicationDirPath()));
+    const QString scripts =
+        tools.locator.configuredPath(FirmwareIntegrationTestRunner::scriptFolderSettingKey)
+            .value_or(FirmwareIntegrationTestRunner::defaultScriptDir(
+                QCoreApplication::applicationDirPath()));
+    services.integrationTest = std::make_shared<FirmwareIntegrationTestRunner>(tools, scripts);
     if (const std::optional<QString> email = organisation_.currentUserEmail())
         services.userEmail = email->toStdString();
     return services;

@@ -24,6 +24,7 @@ class ManufacturingWorkflowOpener : public QObject {
   public:
     ManufacturingWorkflowOpener(ViewDialogHost& dialogs, ServiceRegistry& registry,
                                 OrganisationProvider& organisation, Clock& clock,
+                                const SerialPortEnumerator* ports = nullptr,
                                 QObject* parent = nullptr);
     ~ManufacturingWorkflowOpener() override;
 
@@ -35,7 +36,9 @@ class ManufacturingWorkflowOpener : public QObject {
     ServiceRegistry& registry_;
     OrganisationProvider& organisation_;
     Clock& clock_;
-    LibSerialPortEnumerator ports_;
+    LibSerialPortEnumerator systemPorts_;
+    // The application's ports, else the system's.
+    const SerialPortEnumerator& ports_;
     std::unique_ptr<UsbBridgeScanner> scanner_;
 };
 

@@ -1,8 +1,10 @@
 // The manufacturing workflow in the tour: the demo administrator opens it from the menu and
-// takes a Stadex through the eight steps — the serial number generated from vg-cloud's
-// registry, the calibration check refused by vg-cloud and then skipped, the labels saved as a
-// PDF, the integration test's gate, the summary and Complete. The coach signs in again at the
-// end for the steps that follow.
+// takes a Stadex through the eight steps on a bench of simulated serial ports and tool
+// stand-ins — the serial number generated from vg-cloud's registry and programmed into the
+// plate's CP210x bridge, the calibration check refused by vg-cloud, a reference-plate
+// calibration on two simulated plates after which the check passes, the labels saved as a
+// PDF, the integration test passed by its stand-in, the summary and Complete. The coach signs
+// in again at the end for the steps that follow.
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -36,9 +39,16 @@
 #include "manufacturing/summary_step.h"
 #include "manufacturing/workflow_confirmation.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "mfg_services/firmware_integration_test_runner.h"
+#include "mfg_services/manufacturing_tools.h"
+#include "mfg_services/reference_plate_calibration_controller.h"
+#include "platform/run_detached.h"
 #include "shell/burger_menu.h"
 #include "shell/ov_app_bar.h"
 #include "shell/recording_page.h"
+#include "support/simulated_device_peer.h"
+#include "support/simulated_serial_port.h"
+#include "support/tool_standin.h"
 #include "tour_context.h"
 #include "tour_operation.h"
 #include "vg-cloud/registry_table.h"
@@ -46,9 +56,89 @@
 
 namespace vg::tour {
 
+// The bench: a plate under work on a CP210x bridge, a reference plate, and the stand-ins of
+// CP210xSMT and of the Python interpreter with the integration test script.
+struct TourWorkshop {
+    static constexpr const char* dutPort = "/dev/ttyUSB7";
+    static constexpr const char* refPort = "/dev/ttyUSB8";
+    static constexpr const char* blankBridgeSerial = "0001";
+    static constexpr const char* referenceSerial = "PL-R010124-REF-0001";
+
+    std::shared_ptr<test::SimulatedSerialPortEnumerator> ports =
+        std::make_shared<test::SimulatedSerialPortEnumerator>();
+    std::shared_ptr<test::SimulatedDevicePeer> dut = std::make_shared<test::SimulatedDevicePeer>(
+        Clock::system(), test::SimulatedDevicePeer::plate());
+    std::shared_ptr<test::SimulatedDevicePeer> ref = std::make_shared<test::SimulatedDevicePeer>(
+        Clock::system(), test::SimulatedDevicePeer::plate());
+    std::unique_ptr<test::ToolStandin> cp210x;
+    std::unique_ptr<test::ToolStandin> python;
+
+    static SerialPortInfo plate(const char* port, const std::string& serial) {
+        return {port, "Stadex", 0x10C4, 0xEA60, "Stadex", serial};
+    }
+    void connectPlates() {
+        ports->addPort(plate(dutPort, blankBridgeSerial), dut);
+        ports->addPort(plate(refPort, referenceSerial), ref);
+    }
+    // The bridge reprogrammed: it reports the new serial from now on.
+    void renameDut(const std::string& serial) {
+        ports->removePort(dutPort);
+        ports->addPort(plate(dutPort, serial), dut);
+    }
+    void disconnectPlates() {
+        ports->removePort(dutPort);
+        ports->removePort(refPort);
+    }
+    // The reference plate lies upside down under the plate: its cell 4 under the plate's 1.
+    void load(const std::array<double, 4>& refCells) {
+        ref->setChannelLoads(refCells);
+        dut->setChannelLoads({refCells[3], refCells[2], refCells[1], refCells[0]});
+    }
+};
+
+void prepareWorkshop(TourContext& context, AppOptions& options) {
+    auto workshop = std::make_shared<TourWorkshop>();
+    const QDir bench(context.folder.filePath(QStringLiteral("bench")));
+    const QString tools = bench.filePath(QStringLiteral("tools"));
+    options.settings.toolsFolder = tools;
+    workshop->cp210x = std::make_unique<test::ToolStandin>(
+        tools + QStringLiteral("/cp210x_programming/xpress/CP210xSMT"));
+    const QString configuration = tools + QStringLiteral(
+                                              "/cp210x_programming/xpress/Simplicity_Studio/Stadex/"
+                                              "Stadex.configuration");
+    QDir().mkpath(QFileInfo(configuration).absolutePath());
+    QFile file(configuration);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("stadex bridge configuration\n");
+    workshop->python =
+        std::make_unique<test::ToolStandin>(bench.filePath(QStringLiteral("system/python3")));
+    workshop->python->script(
+        nlohmann::json::array({{{"output",
+                                 {{{"stdout", "Connecting to the plate...\n"}},
+                                  {{"stdout", "Streaming: PASSED\n"}},
+                                  {{"stdout", "Gains read back: PASSED\n"}},
+                                  {{"stdout", "All integration tests passed\n"}}}}}}));
+    const QString scripts = bench.filePath(QStringLiteral("scripts"));
+    QDir().mkpath(scripts);
+    QFile script(scripts + QLatin1Char('/') +
+                 QLatin1String(FirmwareIntegrationTestRunner::scriptName));
+    if (script.open(QIODevice::WriteOnly))
+        script.write("# the bench's stand-in script\n");
+    options.toolPaths[ManufacturingTools::python().settingKey] = workshop->python->path();
+    options.toolPaths[FirmwareIntegrationTestRunner::scriptFolderSettingKey] = scripts;
+    options.serialPorts = workshop->ports;
+    context.workshop = workshop;
+}
+
 namespace {
 
 using Step = ManufacturingStep;
+
+TourWorkshop& bench(TourContext& context) {
+    if (!context.workshop)
+        throw std::runtime_error("no manufacturing bench");
+    return *context.workshop;
+}
 
 // Sign-ins hash the demo passwords with the seed's full work factor.
 constexpr int kWorkflowSignInWait = 60'000;
@@ -186,6 +276,7 @@ TourStep workflowFromTheMenu() {
                 RecordingPage* page = context.app->root()->recordingPage();
                 if (page == nullptr)
                     throw std::runtime_error("no recording page");
+                bench(context).connectPlates();
                 QAction* entry =
                     page->appBar()->menu()->entry(QStringLiteral("menu_manufacturing"));
                 if (entry == nullptr || !entry->isEnabled())
@@ -278,6 +369,171 @@ TourStep serialGenerated() {
         }};
 }
 
+// "Program Device & Save" writes the serial into the plate's CP210x bridge through the
+// CP210xSMT stand-in and records it at vg-cloud; the bridge then reports it.
+TourStep serialProgrammed() {
+    return {
+        "workflow-serial-programmed",
+        [](TourContext& context) {
+            auto* screen = workflowScreen<SerialNumberStep>(context);
+            if (screen == nullptr)
+                throw std::runtime_error("no serial-number step");
+            SerialNumberStepState& state = screen->state();
+            const QString port = QString::fromLatin1(TourWorkshop::dutPort);
+            if (!state.ports().contains(port))
+                clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_scan")));
+            if (!Tour::waitUntil([&] { return state.ports().contains(port); }))
+                throw std::runtime_error("the plate's bridge is not listed");
+            state.choosePort(port);
+            state.setColor(QStringLiteral("Blue"));
+            const QString serial =
+                QString::fromStdString(workflowState(context).serialNumber().value_or(""));
+            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_program")));
+            Tour::waitUntil(
+                [&] {
+                    return context.cloud->registry().hasSerialNumber(serial) &&
+                           !state.isProgramming();
+                },
+                30'000);
+            if (context.cloud->registry().hasSerialNumber(serial))
+                bench(context).renameDut(serial.toStdString());
+            settleWorkflow();
+        },
+        [](TourContext& context) -> QString {
+            const std::string serial = workflowState(context).serialNumber().value_or("");
+            if (!context.cloud->registry().hasSerialNumber(QString::fromStdString(serial)))
+                return QStringLiteral("vg-cloud holds no record of ") +
+                       QString::fromStdString(serial) + QStringLiteral("; banner: ") +
+                       shownWorkflow(context).navigation()->errorText();
+            if (workflowState(context).comPort() != std::string(TourWorkshop::dutPort))
+                return QStringLiteral("the workflow's port is not the plate's");
+            if (workflowState(context).selectedColor() != std::string("Blue"))
+                return QStringLiteral("the colour was not kept");
+            bool named = false;
+            for (const test::StandinCall& call : bench(context).cp210x->calls())
+                named = named ||
+                        call.args.join(QLatin1Char(' ')).contains(QString::fromStdString(serial));
+            if (!named)
+                return QStringLiteral("CP210xSMT was not given the serial");
+            return QString();
+        }};
+}
+
+QCoro::Task<> calibrateOnTheReferencePlate(QPointer<ReferencePlateCalibrationController> controller,
+                                           TourWorkshop* bench) {
+    using namespace std::chrono_literals;
+    if (!controller)
+        co_return;
+    bench->load({0, 0, 0, 0});
+    co_await controller->openPorts();
+    if (!controller || controller->phase() != ReferencePlateCalibrationPhase::ready)
+        co_return;
+    co_await controller->tare();
+    if (!controller)
+        co_return;
+    bench->load({40.0, 45.0, 55.0, 56.2});
+    co_await Clock::system().sleepFor(300ms);
+    if (!controller)
+        co_return;
+    co_await controller->capture();
+    if (!controller || controller->phase() != ReferencePlateCalibrationPhase::captured)
+        co_return;
+    co_await controller->apply();
+}
+
+int calibrationRecordsOf(TourContext& context, const std::string& serial) {
+    int count = 0;
+    for (const QByteArray& row : context.cloud->registry().calibrationRows()) {
+        const QJsonObject record = QJsonDocument::fromJson(row).object();
+        if (record.value(QStringLiteral("serial_number")).toString().toStdString() == serial)
+            ++count;
+    }
+    return count;
+}
+
+ReferencePlateCalibrationController* referenceController(TourContext& context) {
+    auto* screen = workflowScreen<CalibrationStep>(context);
+    auto* holder = screen ? screen->findChild<ReferencePlateCalibrationHolder*>() : nullptr;
+    return holder ? holder->controller() : nullptr;
+}
+
+// The plate calibrated against the reference plate: tare, a load, capture and apply; the
+// screen ends in its done phase with four records at vg-cloud.
+TourStep referencePlateCalibrated() {
+    return {"workflow-reference-calibrated",
+            [](TourContext& context) {
+                QPointer<ReferencePlateCalibrationController> controller =
+                    referenceController(context);
+                if (!controller)
+                    throw std::runtime_error("no reference-plate controller");
+                controller->detectDevices();
+                runDetached(calibrateOnTheReferencePlate(controller, &bench(context)), "vg-tour",
+                            "reference-plate calibration");
+                Tour::waitUntil(
+                    [&] {
+                        return !controller ||
+                               controller->phase() == ReferencePlateCalibrationPhase::done ||
+                               controller->phase() == ReferencePlateCalibrationPhase::error;
+                    },
+                    60'000);
+                settleWorkflow();
+            },
+            [](TourContext& context) -> QString {
+                ReferencePlateCalibrationController* controller = referenceController(context);
+                if (controller == nullptr)
+                    return QStringLiteral("the reference-plate screen is gone");
+                if (controller->phase() != ReferencePlateCalibrationPhase::done)
+                    return QStringLiteral("the calibration did not finish: ") +
+                           QString::fromStdString(controller->errorMessage().value_or("no error"));
+                const std::string serial = workflowState(context).serialNumber().value_or("");
+                if (controller->dutSerial() != serial)
+                    return QStringLiteral("the plate under calibration reads ") +
+                           QString::fromStdString(controller->dutSerial().value_or(""));
+                const int records = calibrationRecordsOf(context, serial);
+                if (records != 4)
+                    return QStringLiteral("vg-cloud holds %1 calibration records").arg(records);
+                return QString();
+            }};
+}
+
+// With four channels recorded, the cloud check passes and Next moves on.
+TourStep calibrationPassed() {
+    return {"workflow-calibration-passed", [](TourContext& context) { clickNext(context); },
+            [](TourContext& context) -> QString {
+                NavigationButtons* bar = shownWorkflow(context).navigation();
+                if (!Tour::waitUntil([&] { return !bar->isProcessing(); }))
+                    return QStringLiteral("the calibration check did not end");
+                settleWorkflow();
+                if (!workflowState(context).calibrationCompleted())
+                    return QStringLiteral("the check did not pass: ") + bar->errorText();
+                return expectStep<LabelPrintingStep>(context, Step::labelPrinting);
+            }};
+}
+
+// The integration test's stand-in exits 0: the test passes and Next is free.
+TourStep integrationTestPassed() {
+    return {
+        "workflow-firmware-test-passed",
+        [](TourContext& context) {
+            auto* screen = workflowScreen<FirmwareIntegrationTestStep>(context);
+            if (screen == nullptr)
+                throw std::runtime_error("no integration test step");
+            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("run_integration_test")));
+            Tour::waitUntil([&] { return workflowState(context).firmwareIntegrationTestPassed(); },
+                            30'000);
+            settleWorkflow();
+        },
+        [](TourContext& context) -> QString {
+            if (!workflowState(context).firmwareIntegrationTestPassed())
+                return QStringLiteral("the integration test did not pass");
+            if (!shownWorkflow(context).navigation()->nextButton()->isEnabled())
+                return QStringLiteral("Next stays disabled after the pass");
+            if (bench(context).python->calls().empty())
+                return QStringLiteral("the interpreter stand-in was not run");
+            return QString();
+        }};
+}
+
 TourStep firmwareShown() {
     return {"workflow-firmware", [](TourContext& context) { clickNext(context); },
             [](TourContext& context) {
@@ -319,31 +575,6 @@ TourStep calibrationRefused() {
             }};
 }
 
-TourStep calibrationSkipped() {
-    return {
-        "workflow-calibration-skipped",
-        [](TourContext& context) {
-            clickWidget(shownWorkflow(context).navigation()->skipButton());
-            WorkflowConfirmation* question = nullptr;
-            Tour::waitUntil([&] {
-                question = context.app->window().findChild<WorkflowConfirmation*>();
-                return question != nullptr && question->isVisible();
-            });
-            if (question == nullptr)
-                throw std::runtime_error("no skip confirmation");
-            clickWidget(question->findChild<QPushButton*>(QStringLiteral("confirmation_confirm")));
-            settleWorkflow();
-        },
-        [](TourContext& context) -> QString {
-            const QString failure = expectStep<LabelPrintingStep>(context, Step::labelPrinting);
-            if (!failure.isEmpty())
-                return failure;
-            if (workflowState(context).calibrationCompleted())
-                return QStringLiteral("calibration counts as completed");
-            return QString();
-        }};
-}
-
 // The labels saved as a PDF through the save-file dialog.
 TourStep labelsSaved() {
     return {"workflow-label-saved",
@@ -366,7 +597,7 @@ TourStep labelsSaved() {
                     return QStringLiteral("no label PDF at ") + labelPdfPath(context);
                 if (pdf.pageCount() != 4)
                     return QStringLiteral("the label PDF has %1 pages").arg(pdf.pageCount());
-                if (sidebarMarks(context) != QLatin1String("C-C--C--"))
+                if (sidebarMarks(context) != QLatin1String("C-C-CC--"))
                     return QStringLiteral("the sidebar marks read ") + sidebarMarks(context);
                 return QString();
             }};
@@ -387,11 +618,7 @@ TourStep integrationTestShown() {
 }
 
 TourStep summaryShown() {
-    return {"workflow-summary",
-            [](TourContext& context) {
-                clickWidget(shownWorkflow(context).sidebar()->item(Step::summary));
-                settleWorkflow();
-            },
+    return {"workflow-summary", [](TourContext& context) { clickNext(context); },
             [](TourContext& context) -> QString {
                 const QString failure = expectStep<SummaryStep>(context, Step::summary);
                 if (!failure.isEmpty())
@@ -401,12 +628,16 @@ TourStep summaryShown() {
                     values << row->value();
                 const QString serial =
                     QString::fromStdString(workflowState(context).serialNumber().value_or(""));
-                const QStringList expected{
-                    QStringLiteral("Stadex"),        serial,
-                    QStringLiteral("Not selected"),  QStringLiteral("Not uploaded"),
-                    QStringLiteral("Not completed"), QStringLiteral("Printed")};
+                const QStringList expected{QStringLiteral("Stadex"),
+                                           serial,
+                                           QString::fromLatin1(TourWorkshop::dutPort),
+                                           QStringLiteral("Not uploaded"),
+                                           QStringLiteral("Completed"),
+                                           QStringLiteral("Printed")};
                 if (values != expected)
                     return QStringLiteral("the summary reads ") + values.join(QStringLiteral(", "));
+                if (sidebarMarks(context) != QLatin1String("C-C-CCC-"))
+                    return QStringLiteral("the sidebar marks read ") + sidebarMarks(context);
                 if (shownWorkflow(context).navigation()->nextButton()->text() !=
                     QLatin1String("Complete"))
                     return QStringLiteral("Next does not read Complete");
@@ -432,6 +663,7 @@ TourStep coachSignedInAgain() {
     auto operation = std::make_shared<Operation>();
     return {"workflow-coach-again",
             [operation](TourContext& context) {
+                bench(context).disconnectPlates();
                 track(
                     context.app->root()->providers().auth.login(
                         QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo")),
@@ -461,11 +693,15 @@ TourStep coachSignedInAgain() {
 
 std::vector<TourStep> manufacturingWorkflowSteps() {
     return {
-        administratorSignedIn(), workflowFromTheMenu(),  stadexChosen(),
-        bootloaderShown(),       serialGenerated(),      firmwareShown(),
-        calibrationShown(),      calibrationRefused(),   calibrationSkipped(),
-        labelsSaved(),           integrationTestShown(), summaryShown(),
-        workflowCompleted(),     coachSignedInAgain(),
+        administratorSignedIn(), workflowFromTheMenu(),
+        stadexChosen(),          bootloaderShown(),
+        serialGenerated(),       serialProgrammed(),
+        firmwareShown(),         calibrationShown(),
+        calibrationRefused(),    referencePlateCalibrated(),
+        calibrationPassed(),     labelsSaved(),
+        integrationTestShown(),  integrationTestPassed(),
+        summaryShown(),          workflowCompleted(),
+        coachSignedInAgain(),
     };
 }
 
