@@ -60,9 +60,11 @@ class TimedApplication final : public QApplication {
             // With VG_LIVE_BENCH_SLOW set, what the long dispatches were.
             if (ms > 16.0f && showSlow_) {
                 std::fprintf(
-                    stderr, "slow dispatch %.1f ms (%.1f ms processor): event %d to %s \"%s\"\n",
-                    ms, cpu_.back(), static_cast<int>(event->type()),
-                    receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+                    stderr,
+                    "slow dispatch %.1f ms (%.1f ms processor) at %.3f s: event %d to %s \"%s\"\n",
+                    ms, cpu_.back(), std::chrono::duration<double>(start - timingStart_).count(),
+                    static_cast<int>(event->type()), receiver->metaObject()->className(),
+                    qPrintable(receiver->objectName()));
             }
         }
         return handled;
@@ -72,6 +74,7 @@ class TimedApplication final : public QApplication {
         dispatches_.clear();
         cpu_.clear();
         timing_ = true;
+        timingStart_ = Clock::now();
     }
     // The wall-clock times of the dispatches since startTiming(); the UI thread's processor
     // time in each goes to `cpu` (on a busy machine wall time also counts the time the thread
@@ -91,6 +94,7 @@ class TimedApplication final : public QApplication {
   private:
     bool showSlow_ = !qgetenv("VG_LIVE_BENCH_SLOW").isEmpty();
     bool timing_ = false;
+    Clock::time_point timingStart_;
     int depth_ = 0;
     std::vector<float> dispatches_;
     std::vector<float> cpu_;

@@ -3,7 +3,6 @@
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QStringList>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -48,8 +47,6 @@ struct AppOptions {
     FileLauncher* fileLauncher = nullptr;
     // The serial ports the manufacturing screens list and open; none: the system's.
     std::shared_ptr<SerialPortEnumerator> serialPorts;
-    // Setting key -> absolute path of an external tool, before the tools folder is searched.
-    std::map<std::string, QString> toolPaths;
 };
 
 // The application: its platform services, the service registry, the main window and the

@@ -1,7 +1,5 @@
 #include "app/manufacturing_workflow_opener.h"
 
-#include <QCoreApplication>
-
 #include "account/organisation_provider.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
@@ -48,11 +46,8 @@ DeviceManufacturingWorkflowDialog::Services ManufacturingWorkflowOpener::service
     services.labels = &registry_.get<SerialLabelPrinter>();
     services.connection = &connection;
     services.connectionChanges = &connection;
-    const QString scripts =
-        tools.locator.configuredPath(FirmwareIntegrationTestRunner::scriptFolderSettingKey)
-            .value_or(FirmwareIntegrationTestRunner::defaultScriptDir(
-                QCoreApplication::applicationDirPath()));
-    services.integrationTest = std::make_shared<FirmwareIntegrationTestRunner>(tools, scripts);
+    services.integrationTest =
+        std::make_shared<FirmwareIntegrationTestRunner>(tools, tools.firmwareTestScriptFolder);
     if (const std::optional<QString> email = organisation_.currentUserEmail())
         services.userEmail = email->toStdString();
     return services;

@@ -98,11 +98,4 @@ ToolLocation ToolLocator::locate(const ToolDescription& description) const {
     return location;
 }
 
-std::optional<QString> ToolLocator::configuredPath(const std::string& settingKey) const {
-    const auto found = settings_.toolPaths.find(settingKey);
-    if (found == settings_.toolPaths.end() || found->second.isEmpty())
-        return std::nullopt;
-    return found->second;
-}
-
 }  // namespace vg

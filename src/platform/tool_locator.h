@@ -71,8 +71,6 @@ class ToolLocator {
     QString inToolsFolder(const QString& relativePath) const;
 
     ToolLocation locate(const ToolDescription& description) const;
-    // The path a setting names (a tool's, or a folder such as the test scripts'), if any.
-    std::optional<QString> configuredPath(const std::string& settingKey) const;
 
   private:
     ToolLocatorSettings settings_;

@@ -124,8 +124,9 @@ void prepareWorkshop(TourContext& context, AppOptions& options) {
                  QLatin1String(FirmwareIntegrationTestRunner::scriptName));
     if (script.open(QIODevice::WriteOnly))
         script.write("# the bench's stand-in script\n");
-    options.toolPaths[ManufacturingTools::python().settingKey] = workshop->python->path();
-    options.toolPaths[FirmwareIntegrationTestRunner::scriptFolderSettingKey] = scripts;
+    options.settings.toolPaths[QString::fromStdString(ManufacturingTools::python().settingKey)] =
+        workshop->python->path();
+    options.settings.firmwareTestScriptFolder = scripts;
     options.serialPorts = workshop->ports;
     context.workshop = workshop;
 }
