@@ -15,7 +15,7 @@ namespace vg {
 namespace {
 
 // The description cut with an ellipsis after two lines of the label's width.
-QString twoLines(const QString& text, const QFont& font, int width) {
+QString cardDescriptionLines(const QString& text, const QFont& font, int width) {
     const QFontMetrics metrics(font);
     const QRect room(0, 0, width, metrics.lineSpacing() * 2);
     if (metrics.boundingRect(room, Qt::TextWordWrap, text).height() <= room.height())
@@ -56,7 +56,7 @@ DeviceTypeCard::DeviceTypeCard(const QString& name, const QString& description, 
     text->setObjectName(QStringLiteral("device_card_description"));
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     text->setWordWrap(true);
-    text->setText(twoLines(description, text->font(), side - 20));
+    text->setText(cardDescriptionLines(description, text->font(), side - 20));
     column->addWidget(text);
     check_ = WorkflowStyle::icon(WorkflowStyle::Icon::checkCircle, 16, WorkflowStyle::completed);
     check_->setObjectName(QStringLiteral("device_card_check"));

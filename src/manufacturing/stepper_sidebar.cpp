@@ -13,9 +13,9 @@ namespace vg {
 
 namespace {
 
-constexpr int kStepCircleSize = 28;
+constexpr int kSidebarCircleSize = 28;
 
-int stepIndex(ManufacturingStep step) {
+int sidebarStepIndex(ManufacturingStep step) {
     return static_cast<int>(step);
 }
 
@@ -35,12 +35,12 @@ StepItem::StepItem(ManufacturingStep step, int number, QWidget* parent)
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(12);
     circle_ = new QLabel;
-    circle_->setFixedSize(kStepCircleSize, kStepCircleSize);
+    circle_->setFixedSize(kSidebarCircleSize, kSidebarCircleSize);
     circle_->setAlignment(Qt::AlignCenter);
     row->addWidget(circle_, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    label_ = new QLabel(QString::fromLatin1(labels[stepIndex(step)]));
+    label_ = new QLabel(QString::fromLatin1(labels[sidebarStepIndex(step)]));
     label_->setObjectName(QStringLiteral("step_label"));
     note_ = WorkflowStyle::text(QStringLiteral("Completed"), 11, WorkflowStyle::completed);
     note_->setObjectName(QStringLiteral("step_completed_note"));
@@ -75,7 +75,7 @@ void StepItem::setState(bool current, bool completed) {
         QStringLiteral("background: %1; color: %2; border-radius: %3px;"
                        " font-size: %4px; font-weight: bold;%5")
             .arg(WorkflowStyle::css(circleColor), WorkflowStyle::css(circleText))
-            .arg(kStepCircleSize / 2)
+            .arg(kSidebarCircleSize / 2)
             .arg(completed ? 18 : 13)
             .arg(completed ? QStringLiteral(" font-family: 'Material Icons';") : QString()));
     const bool bright = current || completed;
@@ -120,7 +120,7 @@ StepperSidebar::StepperSidebar(DeviceManufacturingWorkflowProvider& workflow, QW
             connectors_[i - 1] = connector;
             auto* line = new QHBoxLayout;
             // Under the middle of the circles above and below.
-            line->setContentsMargins(10 + kStepCircleSize / 2 - 1, 0, 0, 0);
+            line->setContentsMargins(10 + kSidebarCircleSize / 2 - 1, 0, 0, 0);
             line->addWidget(connector, 0, Qt::AlignLeft);
             layout->addLayout(line);
         }
@@ -147,7 +147,7 @@ StepperSidebar::StepperSidebar(DeviceManufacturingWorkflowProvider& workflow, QW
 }
 
 StepItem* StepperSidebar::item(ManufacturingStep step) const {
-    return items_[static_cast<std::size_t>(stepIndex(step))];
+    return items_[static_cast<std::size_t>(sidebarStepIndex(step))];
 }
 
 void StepperSidebar::refresh() {

@@ -1,10 +1,11 @@
 // The manufacturing workflow in the tour: the demo administrator opens it from the menu and
 // takes a Stadex through the eight steps on a bench of simulated serial ports and tool
-// stand-ins — the serial number generated from vg-cloud's registry and programmed into the
-// plate's CP210x bridge, the calibration check refused by vg-cloud, a reference-plate
-// calibration on two simulated plates after which the check passes, the labels saved as a
-// PDF, the integration test passed by its stand-in, the summary and Complete. The coach signs
-// in again at the end for the steps that follow.
+// stand-ins — the bootloader flashed through the ST-Link stand-ins, the serial number generated
+// from vg-cloud's registry and programmed into the plate's CP210x bridge, the calibration check
+// refused by vg-cloud, a reference-plate calibration on two simulated plates after which the
+// check passes, the labels saved as a PDF, the integration test passed by its stand-in, the
+// summary and Complete. The firmware upload is passed over: the bench has no firmware images.
+// The coach signs in again at the end for the steps that follow.
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include "account/organisation_provider.h"
 #include "app/app_root.h"
 #include "app/main_window.h"
+#include "device/firmware/firmware_image_folder.h"
 #include "manufacturing/bootloader_step.h"
 #include "manufacturing/calibration_step.h"
 #include "manufacturing/device_manufacturing_workflow_dialog.h"
@@ -42,6 +44,7 @@
 #include "mfg_services/firmware_integration_test_runner.h"
 #include "mfg_services/manufacturing_tools.h"
 #include "mfg_services/reference_plate_calibration_controller.h"
+#include "mfg_services/stlink_tool.h"
 #include "platform/run_detached.h"
 #include "shell/burger_menu.h"
 #include "shell/ov_app_bar.h"
@@ -72,7 +75,9 @@ struct TourWorkshop {
         Clock::system(), test::SimulatedDevicePeer::plate());
     std::unique_ptr<test::ToolStandin> cp210x;
     std::unique_ptr<test::ToolStandin> python;
-
+    std::unique_ptr<test::ToolStandin> stInfo;
+    std::unique_ptr<test::ToolStandin> stFlash;
+    QString bootloaderImage;
     static SerialPortInfo plate(const char* port, const std::string& serial) {
         return {port, "Stadex", 0x10C4, 0xEA60, "Stadex", serial};
     }
@@ -126,7 +131,31 @@ void prepareWorkshop(TourContext& context, AppOptions& options) {
         script.write("# the bench's stand-in script\n");
     options.settings.toolPaths[QString::fromStdString(ManufacturingTools::python().settingKey)] =
         workshop->python->path();
-    options.settings.firmwareTestScriptFolder = scripts;
+    options.settings.firmwareTestScriptFolder =
+        scripts;  // An ST-Link probe with an STM32L0 behind it, and the plate's bootloader image.
+    workshop->stInfo =
+        std::make_unique<test::ToolStandin>(bench.filePath(QStringLiteral("system/st-info")));
+    workshop->stInfo->script(nlohmann::json::array(
+        {{{"output", {{{"stdout", "Found 1 stlink programmers\n  chipid:     0x0417\n"}}}}}}));
+    const ToolDescription flasher = StLinkTool::description(StLinkToolKind::stlinkTools);
+    workshop->stFlash = std::make_unique<test::ToolStandin>(
+        bench.filePath(QStringLiteral("system/") + flasher.fileName));
+    workshop->stFlash->script(nlohmann::json::array(
+        {{{"whenArgs", {"write"}},
+          {"output",
+           {{{"stdout", "Writing 45%\n"}}, {{"stdout", "Flash written and verified\n"}}}}}}));
+    options.settings.toolPaths[QString::fromStdString(StLinkTool::stInfo().settingKey)] =
+        workshop->stInfo->path();
+    options.settings.toolPaths[QString::fromStdString(flasher.settingKey)] =
+        workshop->stFlash->path();
+    const QString firmware = bench.filePath(QStringLiteral("firmware"));
+    options.settings.firmwareFolder = firmware;
+    workshop->bootloaderImage =
+        FirmwareImageFolder(firmware).pathOf(BootloaderFlashFlow::plateImage).value_or(QString());
+    QDir().mkpath(QFileInfo(workshop->bootloaderImage).absolutePath());
+    QFile image(workshop->bootloaderImage);
+    if (image.open(QIODevice::WriteOnly))
+        image.write(QByteArray(2048, '\x5a'));
     options.serialPorts = workshop->ports;
     context.workshop = workshop;
 }
@@ -328,6 +357,36 @@ TourStep bootloaderShown() {
     return {
         "workflow-bootloader", [](TourContext& context) { clickNext(context); },
         [](TourContext& context) { return expectStep<BootloaderStep>(context, Step::bootloader); }};
+}
+
+// The plate's bootloader flashed through the ST-Link stand-ins.
+TourStep bootloaderFlashed() {
+    return {
+        "workflow-bootloader-flashed",
+        [](TourContext& context) {
+            auto* screen = workflowScreen<BootloaderStep>(context);
+            if (screen == nullptr)
+                throw std::runtime_error("no bootloader step");
+            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("flash_bootloader")));
+            Tour::waitUntil([&] { return !screen->flow().isFlashing(); }, 30'000);
+            settleWorkflow();
+        },
+        [](TourContext& context) -> QString {
+            auto* screen = workflowScreen<BootloaderStep>(context);
+            if (screen == nullptr)
+                return QStringLiteral("the bootloader step is gone");
+            if (screen->flow().statusMessage() != QLatin1String("Bootloader flashed successfully!"))
+                return QStringLiteral("the flash ended with: ") + screen->flow().statusMessage();
+            bool written = false;
+            for (const test::StandinCall& call : bench(context).stFlash->calls())
+                written = written || call.args.contains(QStringLiteral("write"));
+            if (!written)
+                return QStringLiteral("st-flash was not asked to write");
+            if (workflowState(context).errorMessage())
+                return QStringLiteral("the banner reads ") +
+                       QString::fromStdString(*workflowState(context).errorMessage());
+            return QString();
+        }};
 }
 
 // The serial number generated from vg-cloud's registry for the CP210x form.
@@ -694,14 +753,23 @@ TourStep coachSignedInAgain() {
 
 std::vector<TourStep> manufacturingWorkflowSteps() {
     return {
-        administratorSignedIn(), workflowFromTheMenu(),
-        stadexChosen(),          bootloaderShown(),
-        serialGenerated(),       serialProgrammed(),
-        firmwareShown(),         calibrationShown(),
-        calibrationRefused(),    referencePlateCalibrated(),
-        calibrationPassed(),     labelsSaved(),
-        integrationTestShown(),  integrationTestPassed(),
-        summaryShown(),          workflowCompleted(),
+        administratorSignedIn(),
+        workflowFromTheMenu(),
+        stadexChosen(),
+        bootloaderShown(),
+        bootloaderFlashed(),
+        serialGenerated(),
+        serialProgrammed(),
+        firmwareShown(),
+        calibrationShown(),
+        calibrationRefused(),
+        referencePlateCalibrated(),
+        calibrationPassed(),
+        labelsSaved(),
+        integrationTestShown(),
+        integrationTestPassed(),
+        summaryShown(),
+        workflowCompleted(),
         coachSignedInAgain(),
     };
 }
