@@ -26,6 +26,7 @@
 #include "account/organisation_provider.h"
 #include "app/app_root.h"
 #include "app/main_window.h"
+#include "calibration/calibration_tab.h"
 #include "device/firmware/firmware_image_folder.h"
 #include "manufacturing/bootloader_step.h"
 #include "manufacturing/calibration_step.h"
@@ -35,11 +36,13 @@
 #include "manufacturing/firmware_upload_step.h"
 #include "manufacturing/label_printing_step.h"
 #include "manufacturing/navigation_buttons.h"
+#include "manufacturing/not_applicable_layer.h"
 #include "manufacturing/serial_number_step.h"
 #include "manufacturing/step_content.h"
 #include "manufacturing/stepper_sidebar.h"
 #include "manufacturing/summary_step.h"
 #include "manufacturing/workflow_confirmation.h"
+#include "mfg_services/calibration_tab_state.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/firmware_integration_test_runner.h"
 #include "mfg_services/manufacturing_tools.h"
@@ -66,6 +69,7 @@ struct TourWorkshop {
     static constexpr const char* refPort = "/dev/ttyUSB8";
     static constexpr const char* blankBridgeSerial = "0001";
     static constexpr const char* referenceSerial = "PL-R010124-REF-0001";
+    static constexpr const char* tenvoPort = "/dev/ttyUSB9";
 
     std::shared_ptr<test::SimulatedSerialPortEnumerator> ports =
         std::make_shared<test::SimulatedSerialPortEnumerator>();
@@ -73,7 +77,11 @@ struct TourWorkshop {
         Clock::system(), test::SimulatedDevicePeer::plate());
     std::shared_ptr<test::SimulatedDevicePeer> ref = std::make_shared<test::SimulatedDevicePeer>(
         Clock::system(), test::SimulatedDevicePeer::plate());
+    std::shared_ptr<test::SimulatedDevicePeer> tenvo = std::make_shared<test::SimulatedDevicePeer>(
+        Clock::system(), test::SimulatedDevicePeer::cable());
     std::unique_ptr<test::ToolStandin> cp210x;
+    std::unique_ptr<test::ToolStandin> esptool;
+    std::size_t cp210xCallsBefore = 0;
     std::unique_ptr<test::ToolStandin> python;
     std::unique_ptr<test::ToolStandin> stInfo;
     std::unique_ptr<test::ToolStandin> stFlash;
@@ -93,6 +101,35 @@ struct TourWorkshop {
     void disconnectPlates() {
         ports->removePort(dutPort);
         ports->removePort(refPort);
+    }
+    void connectTenvo() {
+        cp210xCallsBefore = cp210x->calls().size();
+        ports->addPort({tenvoPort, "Tenvo", 0x10C4, 0xEA60, "Tenvo", blankBridgeSerial}, tenvo);
+    }
+    void disconnectTenvo() { ports->removePort(tenvoPort); }
+    // The interpreter's answers: the integration test passes; the NVS scripts write the image
+    // and read `nvsSerial` back.
+    void scriptPython(const std::optional<std::string>& nvsSerial) const {
+        nlohmann::json entries = nlohmann::json::array();
+        entries.push_back({{"whenArgs", {"test_integration.py"}},
+                           {"output",
+                            {{{"stdout", "Connecting to the plate...\n"}},
+                             {{"stdout", "Streaming: PASSED\n"}},
+                             {{"stdout", "Gains read back: PASSED\n"}},
+                             {{"stdout", "All integration tests passed\n"}}}}});
+        if (nvsSerial) {
+            entries.push_back(
+                {{"whenArgs", {"flash_nvs_standalone.py"}},
+                 {"output",
+                  {{{"stdout", "Generating NVS partition\nBinary created\nSUCCESS!\n"}},
+                   {{"file", "nvs_partition.bin"}, {"text", "image"}}}}});
+            entries.push_back(
+                {{"whenArgs", {"verify_nvs.py"}},
+                 {"output",
+                  {{{"stdout", "manufacturer = \"Vigrant\"\nserial_string = \"" + *nvsSerial +
+                                   "\"\nAll expected entries found and verified!\n"}}}}});
+        }
+        python->script(entries);
     }
     // The reference plate lies upside down under the plate: its cell 4 under the plate's 1.
     void load(const std::array<double, 4>& refCells) {
@@ -117,12 +154,15 @@ void prepareWorkshop(TourContext& context, AppOptions& options) {
         file.write("stadex bridge configuration\n");
     workshop->python =
         std::make_unique<test::ToolStandin>(bench.filePath(QStringLiteral("system/python3")));
-    workshop->python->script(
-        nlohmann::json::array({{{"output",
-                                 {{{"stdout", "Connecting to the plate...\n"}},
-                                  {{"stdout", "Streaming: PASSED\n"}},
-                                  {{"stdout", "Gains read back: PASSED\n"}},
-                                  {{"stdout", "All integration tests passed\n"}}}}}}));
+    workshop->scriptPython(std::nullopt);
+    // The ESP32 tools: esptool and the NVS scripts in their folder of the tools.
+    const QString esp32 = tools + QStringLiteral("/esp32_programming");
+    workshop->esptool = std::make_unique<test::ToolStandin>(esp32 + QStringLiteral("/esptool"));
+    for (const char* name : {"flash_nvs_standalone.py", "verify_nvs.py"}) {
+        QFile nvsScript(esp32 + QLatin1Char('/') + QLatin1String(name));
+        if (nvsScript.open(QIODevice::WriteOnly))
+            nvsScript.write("# the bench's stand-in script\n");
+    }
     const QString scripts = bench.filePath(QStringLiteral("scripts"));
     QDir().mkpath(scripts);
     QFile script(scripts + QLatin1Char('/') +
@@ -241,10 +281,11 @@ QString sidebarMarks(TourContext& context) {
 }
 
 // The prefix (up to the counter) with the highest counter vg-cloud holds for it, plus one.
-QString nextCounterAtTheCloud(TourContext& context, const QString& prefix) {
+QString nextCounterAtTheCloud(TourContext& context, const QString& deviceKey,
+                              const QString& prefix) {
     int highest = 0;
     for (const QByteArray& row : context.cloud->registry().newestSerialNumbers(
-             QStringLiteral("stadex"), std::numeric_limits<int>::max())) {
+             deviceKey, std::numeric_limits<int>::max())) {
         const QString serial =
             QJsonDocument::fromJson(row).object().value(QStringLiteral("serial_number")).toString();
         if (serial.startsWith(prefix))
@@ -257,47 +298,55 @@ QString labelPdfPath(TourContext& context) {
     return context.folder.filePath(QStringLiteral("workflow_labels.pdf"));
 }
 
-bool answerWorkflowSaveDialog(TourContext& context, const QString& path) {
-    QFileDialog* dialog = nullptr;
-    if (!Tour::waitUntil([&] {
-            dialog =
-                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
-            return dialog != nullptr && dialog->isVisible();
-        }))
-        return false;
-    const QFileInfo file(path);
-    dialog->setDirectory(file.absolutePath());
-    dialog->selectFile(file.fileName());
-    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(path);
-    static_cast<QDialog*>(dialog)->accept();
-    return true;
-}
-
-TourStep administratorSignedIn() {
+// Signs the user in and waits until the organisation side holds what `loaded` asks for.
+TourStep signInForTheWorkflow(const char* name, const char* email, const char* password,
+                              std::function<void(TourContext&)> before,
+                              std::function<bool(const OrganisationProvider&)> loaded) {
     auto operation = std::make_shared<Operation>();
-    return {"workflow-administrator",
-            [operation](TourContext& context) {
+    return {name,
+            [operation, email, password, before](TourContext& context) {
                 context.app->dialogHost().closeAllDialogs();
-                track(context.app->root()->providers().auth.login(
-                          QStringLiteral("admin@vigrant.example"), QStringLiteral("admin-demo")),
+                if (before)
+                    before(context);
+                track(context.app->root()->providers().auth.login(QString::fromLatin1(email),
+                                                                  QString::fromLatin1(password)),
                       operation);
             },
-            [operation](TourContext& context) {
+            [operation, loaded](TourContext& context) {
                 const QString failure = waitFor(operation, kWorkflowSignInWait,
                                                 QStringLiteral("the session did not answer"));
                 if (!failure.isEmpty())
                     return QStringLiteral("sign-in failed: ") + failure;
                 const OrganisationProvider& organisation =
                     context.app->root()->providers().organisation;
-                if (!Tour::waitUntil(
-                        [&] { return organisation.isAdmin() && !organisation.isFetchingData(); },
-                        kWorkflowSignInWait))
-                    return QStringLiteral("the administrator was not loaded");
+                if (!Tour::waitUntil([&] { return loaded(organisation); }, kWorkflowSignInWait))
+                    return QStringLiteral("the user's organisation side was not loaded");
+                // A sign-in after another user's says so; the message goes.
                 Tour::waitUntil([] { return false; }, 500);
                 context.app->dialogHost().closeAllDialogs();
                 return QString();
             }};
+}
+
+TourStep administratorSignedIn() {
+    return signInForTheWorkflow("workflow-administrator", "admin@vigrant.example", "admin-demo",
+                                nullptr, [](const OrganisationProvider& organisation) {
+                                    return organisation.isAdmin() && !organisation.isFetchingData();
+                                });
+}
+
+// The bench goes and the coach comes back for the steps that follow.
+TourStep coachSignedInAgain() {
+    return signInForTheWorkflow(
+        "workflow-coach-again", "coach@northvalley.example", "coach-demo",
+        [](TourContext& context) {
+            bench(context).disconnectPlates();
+            bench(context).disconnectTenvo();
+        },
+        [](const OrganisationProvider& organisation) {
+            return organisation.activeOrganisationId() == "north-valley" &&
+                   !organisation.isFetchingData();
+        });
 }
 
 TourStep workflowFromTheMenu() {
@@ -415,7 +464,8 @@ TourStep serialGenerated() {
                 QStringLiteral("^PLATE-R\\dB\\d-\\d{4}-\\d{4}$"));
             if (!legacy.match(serial).hasMatch())
                 return QStringLiteral("the generated serial reads \"%1\"").arg(serial);
-            const QString expected = nextCounterAtTheCloud(context, serial.left(serial.size() - 4));
+            const QString expected = nextCounterAtTheCloud(context, QStringLiteral("stadex"),
+                                                           serial.left(serial.size() - 4));
             if (serial != expected)
                 return QStringLiteral("the generated serial reads %1, not %2")
                     .arg(serial, expected);
@@ -644,7 +694,7 @@ TourStep labelsSaved() {
                 if (screen == nullptr)
                     throw std::runtime_error("no label step");
                 clickWidget(screen->findChild<QPushButton*>(QStringLiteral("label_step_save")));
-                if (!answerWorkflowSaveDialog(context, labelPdfPath(context)))
+                if (!answerSaveFileDialog(context, labelPdfPath(context)))
                     throw std::runtime_error("no save-file dialog");
                 Tour::waitUntil([&] { return workflowState(context).labelPrinted(); });
                 settleWorkflow();
@@ -719,34 +769,251 @@ TourStep workflowCompleted() {
             }};
 }
 
-TourStep coachSignedInAgain() {
-    auto operation = std::make_shared<Operation>();
-    return {"workflow-coach-again",
-            [operation](TourContext& context) {
-                bench(context).disconnectPlates();
-                track(
-                    context.app->root()->providers().auth.login(
-                        QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo")),
-                    operation);
+// --- The second run: a Tenvo on the ESP32 road ---
+
+// The Tenvo on its bridge, the workflow opened again from the menu and the Tenvo card chosen.
+TourStep tenvoChosen() {
+    return {"workflow-tenvo-chosen",
+            [](TourContext& context) {
+                bench(context).connectTenvo();
+                RecordingPage* page = context.app->root()->recordingPage();
+                if (page == nullptr)
+                    throw std::runtime_error("no recording page");
+                page->appBar()->menu()->entry(QStringLiteral("menu_manufacturing"))->trigger();
+                Tour::waitUntil([&] { return workflowDialog(context) != nullptr; });
+                settleWorkflow();
+                auto* screen = workflowScreen<DeviceSelectionStep>(context);
+                if (screen == nullptr)
+                    throw std::runtime_error("no device selection");
+                clickWidget(screen->card(QStringLiteral("Tenvo")));
             },
-            [operation](TourContext& context) -> QString {
-                const QString failure = waitFor(operation, kWorkflowSignInWait,
-                                                QStringLiteral("the session did not answer"));
-                if (!failure.isEmpty())
-                    return QStringLiteral("sign-in failed: ") + failure;
-                const OrganisationProvider& organisation =
-                    context.app->root()->providers().organisation;
-                if (!Tour::waitUntil(
-                        [&] {
-                            return organisation.activeOrganisationId() == "north-valley" &&
-                                   !organisation.isFetchingData();
-                        },
-                        kWorkflowSignInWait))
-                    return QStringLiteral("the organisation was not loaded");
-                Tour::waitUntil([] { return false; }, 500);
-                context.app->dialogHost().closeAllDialogs();
+            [](TourContext& context) -> QString {
+                if (workflowDialog(context) == nullptr)
+                    return QStringLiteral("no workflow dialog; open: ") + context.openDialogs();
+                if (workflowState(context).deviceType() != DeviceType::cable)
+                    return QStringLiteral("the device type is not cable");
+                if (workflowState(context).serialNumber().has_value())
+                    return QStringLiteral("the new run holds the last run's serial");
+                if (sidebarMarks(context) != QLatin1String("C-------"))
+                    return QStringLiteral("the sidebar marks read ") + sidebarMarks(context);
                 return QString();
             }};
+}
+
+// The Tenvo has no STM32: the bootloader step is covered.
+TourStep tenvoBootloaderCovered() {
+    return {"workflow-tenvo-bootloader", [](TourContext& context) { clickNext(context); },
+            [](TourContext& context) -> QString {
+                const QString failure = expectStep<BootloaderStep>(context, Step::bootloader);
+                if (!failure.isEmpty())
+                    return failure;
+                QWidget* layer = workflowScreen<BootloaderStep>(context)->notApplicableLayer();
+                if (layer == nullptr || !layer->isVisible())
+                    return QStringLiteral("the bootloader step is not covered");
+                return QString();
+            }};
+}
+
+// The serial generated from vg-cloud and written into the ESP32's NVS partition through the
+// NVS script stand-ins, then recorded at vg-cloud.
+TourStep tenvoSerialProgrammed() {
+    // What vg-cloud's registry made the next serial before this one was recorded.
+    auto expected = std::make_shared<QString>();
+    return {
+        "workflow-tenvo-serial",
+        [expected](TourContext& context) {
+            clickNext(context);
+            auto* screen = workflowScreen<SerialNumberStep>(context);
+            if (screen == nullptr)
+                throw std::runtime_error("no serial-number step");
+            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_generate")));
+            Tour::waitUntil(
+                [&] { return workflowState(context).serialNumber().value_or("").size() > 0; });
+            const std::string serial = workflowState(context).serialNumber().value_or("");
+            *expected = nextCounterAtTheCloud(context, QStringLiteral("tenvo"),
+                                              QString::fromStdString(serial).chopped(4));
+            bench(context).scriptPython(serial);
+            SerialNumberStepState& state = screen->state();
+            const QString port = QString::fromLatin1(TourWorkshop::tenvoPort);
+            if (!state.ports().contains(port))
+                clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_scan")));
+            if (!Tour::waitUntil([&] { return state.ports().contains(port); }))
+                throw std::runtime_error("the Tenvo's port is not listed");
+            state.choosePort(port);
+            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_program")));
+            Tour::waitUntil(
+                [&] {
+                    return context.cloud->registry().hasSerialNumber(
+                               QString::fromStdString(serial)) &&
+                           !state.isProgramming();
+                },
+                60'000);
+            settleWorkflow();
+        },
+        [expected](TourContext& context) -> QString {
+            const QString serial =
+                QString::fromStdString(workflowState(context).serialNumber().value_or(""));
+            static const QRegularExpression cableForm(
+                QStringLiteral("^CABLE-R\\dB\\d-\\d{4}-\\d{4}$"));
+            if (!cableForm.match(serial).hasMatch())
+                return QStringLiteral("the generated serial reads \"%1\"").arg(serial);
+            if (serial != *expected)
+                return QStringLiteral("the generated serial reads %1, not %2")
+                    .arg(serial, *expected);
+            if (!context.cloud->registry().hasSerialNumber(serial))
+                return QStringLiteral("vg-cloud holds no record of ") + serial +
+                       QStringLiteral("; banner: ") +
+                       shownWorkflow(context).navigation()->errorText();
+            bool flashed = false;
+            for (const test::StandinCall& call : bench(context).python->calls()) {
+                flashed = flashed ||
+                          (call.args.join(QLatin1Char(' ')).contains("flash_nvs_standalone.py") &&
+                           call.args.contains(serial) &&
+                           call.args.contains(QString::fromLatin1(TourWorkshop::tenvoPort)));
+            }
+            if (!flashed)
+                return QStringLiteral("the NVS script was not given the serial and port");
+            if (!bench(context).cp210x->calls().empty() &&
+                bench(context).cp210x->calls().size() != bench(context).cp210xCallsBefore)
+                return QStringLiteral("the Tenvo went the bridge road");
+            return QString();
+        }};
+}
+
+TourStep tenvoFirmwareShown() {
+    return {"workflow-tenvo-firmware", [](TourContext& context) { clickNext(context); },
+            [](TourContext& context) {
+                return expectStep<FirmwareUploadStep>(context, Step::firmwareUpload);
+            }};
+}
+
+QCoro::Task<> calibrateTheTenvo(QPointer<CalibrationTabState> state, TourWorkshop* bench) {
+    using namespace std::chrono_literals;
+    if (!state)
+        co_return;
+    bench->tenvo->setChannelLoads({0, 0, 0, 0});
+    state->selectPort(TourWorkshop::tenvoPort);
+    co_await state->connect();
+    if (!state || !state->isConnected())
+        co_return;
+    // The automatic tare without load, then the known weight on the one channel.
+    co_await Clock::system().sleepFor(800ms);
+    bench->tenvo->setChannelLoads({20.011 * 9.80665, 0, 0, 0});
+    co_await Clock::system().sleepFor(2000ms);
+    if (!state)
+        co_return;
+    co_await state->calibrateChannel(0);
+}
+
+// The manual tab alone, its one channel calibrated with the known weight and recorded under
+// the workflow's serial.
+TourStep tenvoCalibrated() {
+    return {"workflow-tenvo-calibrated",
+            [](TourContext& context) {
+                clickNext(context);
+                auto* screen = workflowScreen<CalibrationStep>(context);
+                auto* tab = screen ? screen->findChild<CalibrationTab*>() : nullptr;
+                if (tab == nullptr)
+                    throw std::runtime_error("no manual calibration tab");
+                const std::string serial = workflowState(context).serialNumber().value_or("");
+                QPointer<CalibrationTabState> state = &tab->state();
+                state->detectDevices();
+                auto operation = std::make_shared<Operation>();
+                track(calibrateTheTenvo(state, &bench(context)), operation);
+                Tour::waitUntil([&] { return operation->done; }, 60'000);
+                if (!operation->failure.isEmpty())
+                    throw std::runtime_error(operation->failure.toStdString());
+                settleWorkflow();
+            },
+            [](TourContext& context) -> QString {
+                auto* screen = workflowScreen<CalibrationStep>(context);
+                if (screen == nullptr)
+                    return QStringLiteral("the calibration step is gone");
+                if (screen->tabs() != nullptr)
+                    return QStringLiteral("a Tenvo is offered the plate's tabs");
+                auto* tab = screen->findChild<CalibrationTab*>();
+                if (tab == nullptr || tab->state().channelCount() != 1)
+                    return QStringLiteral("the manual tab does not show one channel");
+                const std::string serial = workflowState(context).serialNumber().value_or("");
+                const int records = calibrationRecordsOf(context, serial);
+                if (records != 1)
+                    return QStringLiteral("vg-cloud holds %1 calibration records; status: %2")
+                        .arg(records)
+                        .arg(QString::fromStdString(tab->state().statusMessage()));
+                return QString();
+            }};
+}
+
+TourStep tenvoCalibrationPassed() {
+    TourStep step = calibrationPassed();
+    step.name = QStringLiteral("workflow-tenvo-calibration-passed");
+    const auto check = step.check;
+    step.action = [](TourContext& context) {
+        if (auto* screen = workflowScreen<CalibrationStep>(context)) {
+            if (auto* tab = screen->findChild<CalibrationTab*>())
+                tab->state().disconnect();
+        }
+        clickNext(context);
+    };
+    return step;
+}
+
+// Skip Printing moves on by itself; the integration test is not for a Tenvo: the overlay says
+// so and Next is free.
+TourStep tenvoLabelSkipped() {
+    return {"workflow-tenvo-label-skipped",
+            [](TourContext& context) {
+                auto* screen = workflowScreen<LabelPrintingStep>(context);
+                if (screen == nullptr)
+                    throw std::runtime_error("no label step");
+                clickWidget(screen->findChild<QPushButton*>(QStringLiteral("label_step_skip")));
+                settleWorkflow();
+            },
+            [](TourContext& context) -> QString {
+                const QString failure =
+                    expectStep<FirmwareIntegrationTestStep>(context, Step::firmwareIntegrationTest);
+                if (!failure.isEmpty())
+                    return failure;
+                if (workflowState(context).labelPrinted())
+                    return QStringLiteral("the skipped label counts as printed");
+                NotApplicableLayer* layer =
+                    workflowScreen<FirmwareIntegrationTestStep>(context)->notApplicableLayer();
+                if (layer == nullptr || !layer->isVisible() ||
+                    !layer->text().contains(QLatin1String("Tenvo")))
+                    return QStringLiteral("the overlay does not name the Tenvo");
+                if (!shownWorkflow(context).navigation()->nextButton()->isEnabled())
+                    return QStringLiteral("Next is disabled for a Tenvo");
+                return QString();
+            }};
+}
+
+TourStep tenvoSummary() {
+    return {"workflow-tenvo-summary", [](TourContext& context) { clickNext(context); },
+            [](TourContext& context) -> QString {
+                const QString failure = expectStep<SummaryStep>(context, Step::summary);
+                if (!failure.isEmpty())
+                    return failure;
+                QStringList values;
+                for (SummaryRow* row : workflowScreen<SummaryStep>(context)->rows())
+                    values << row->value();
+                const QString serial =
+                    QString::fromStdString(workflowState(context).serialNumber().value_or(""));
+                const QStringList expected{QStringLiteral("Tenvo"),
+                                           serial,
+                                           QString::fromLatin1(TourWorkshop::tenvoPort),
+                                           QStringLiteral("Not uploaded"),
+                                           QStringLiteral("Completed"),
+                                           QStringLiteral("Skipped")};
+                if (values != expected)
+                    return QStringLiteral("the summary reads ") + values.join(QStringLiteral(", "));
+                return QString();
+            }};
+}
+
+TourStep tenvoCompleted() {
+    TourStep step = workflowCompleted();
+    step.name = QStringLiteral("workflow-tenvo-completed");
+    return step;
 }
 
 }  // namespace
@@ -770,6 +1037,15 @@ std::vector<TourStep> manufacturingWorkflowSteps() {
         integrationTestPassed(),
         summaryShown(),
         workflowCompleted(),
+        tenvoChosen(),
+        tenvoBootloaderCovered(),
+        tenvoSerialProgrammed(),
+        tenvoFirmwareShown(),
+        tenvoCalibrated(),
+        tenvoCalibrationPassed(),
+        tenvoLabelSkipped(),
+        tenvoSummary(),
+        tenvoCompleted(),
         coachSignedInAgain(),
     };
 }
