@@ -54,8 +54,8 @@ class DeviceManufacturingWorkflowDialog : public QWidget {
         // Which device is connected, and the object whose changed() says it changed.
         const ConnectedDeviceSource* connection = nullptr;
         QObject* connectionChanges = nullptr;
-        std::shared_ptr<FirmwareIntegrationTestRunner> integrationTest;
-        std::optional<std::string> userEmail;
+        std::shared_ptr<FirmwareIntegrationTestRunner> integrationTest = nullptr;
+        std::optional<std::string> userEmail = std::nullopt;
     };
 
     // `close` ends the workflow (the dialog's holder closes it).

@@ -32,7 +32,7 @@ class WorkflowDialogTest : public ProgrammingScreenTest {
 
     DeviceManufacturingWorkflowDialog::Services services(CalibrationService& calibration) {
         return {
-            {{runner_, *locator_}, images_, clock_, *host_}, ports_, calibration, *host_, clock_};
+            {{runner_, *locator_, {}}, images_, clock_, *host_}, ports_, calibration, *host_, clock_};
     }
 
     // Opens the workflow as the administrator's menu entry does.

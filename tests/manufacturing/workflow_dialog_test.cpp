@@ -164,6 +164,26 @@ TEST_F(WorkflowDialogTest, TheExitConfirmationKeepsTheRunUnlessExitIsChosen) {
     EXPECT_EQ(dialog(), nullptr);
 }
 
+TEST_F(WorkflowDialogTest, EveryOpeningStartsAFreshRun) {
+    open();
+    QPointer<DeviceManufacturingWorkflowProvider> first = &workflow();
+    workflow().setDeviceType(DeviceType::nordic);
+    workflow().goToStep(Step::calibration);
+    settle();
+    click(dialog()->header()->closeButton());
+    settle();
+    answer("confirmation_confirm");
+    ASSERT_FALSE(isOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    open();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(workflow().currentStep(), Step::deviceSelection);
+    EXPECT_FALSE(workflow().deviceType().has_value());
+    EXPECT_FALSE(dialog()->sidebar()->item(Step::deviceSelection)->isCompleted());
+}
+
 TEST_F(WorkflowDialogTest, StepScreensAreBuiltAnewOnEveryVisitAndCrossFade) {
     open();
     QPointer<QWidget> first = dialog()->content()->screen();
