@@ -1,11 +1,12 @@
-// The manufacturing workflow in the tour: the demo administrator opens it from the menu and
-// takes a Stadex through the eight steps on a bench of simulated serial ports and tool
-// stand-ins — the bootloader flashed through the ST-Link stand-ins, the serial number generated
-// from vg-cloud's registry and programmed into the plate's CP210x bridge, the calibration check
-// refused by vg-cloud, a reference-plate calibration on two simulated plates after which the
-// check passes, the labels saved as a PDF, the integration test passed by its stand-in, the
-// summary and Complete. The firmware upload is passed over: the bench has no firmware images.
-// The coach signs in again at the end for the steps that follow.
+// The manufacturing workflow in the tour, on a bench of simulated serial ports and tool
+// stand-ins. The demo administrator opens it from the menu and takes a Stadex through the eight
+// steps: the bootloader flashed through the ST-Link stand-ins, the serial number generated from
+// vg-cloud's registry and programmed into the plate's CP210x bridge, the firmware uploaded into
+// the plate's bootloader after the blank-device dialog caught it on a new port, the calibration
+// check refused by vg-cloud, a reference-plate calibration on two simulated plates after which
+// the check passes, the labels saved as a PDF, the integration test passed by its stand-in, the
+// summary and Complete. A second run takes a Tenvo along the ESP32 road. The coach signs in
+// again at the end for the steps that follow.
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -28,12 +29,15 @@
 #include "app/main_window.h"
 #include "calibration/calibration_tab.h"
 #include "device/firmware/firmware_image_folder.h"
+#include "device/firmware/firmware_option.h"
+#include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "manufacturing/bootloader_step.h"
 #include "manufacturing/calibration_step.h"
 #include "manufacturing/device_manufacturing_workflow_dialog.h"
 #include "manufacturing/device_selection_step.h"
 #include "manufacturing/firmware_integration_test_step.h"
 #include "manufacturing/firmware_upload_step.h"
+#include "manufacturing/firmware_upload_step_state.h"
 #include "manufacturing/label_printing_step.h"
 #include "manufacturing/navigation_buttons.h"
 #include "manufacturing/not_applicable_layer.h"
@@ -70,6 +74,7 @@ struct TourWorkshop {
     static constexpr const char* blankBridgeSerial = "0001";
     static constexpr const char* referenceSerial = "PL-R010124-REF-0001";
     static constexpr const char* tenvoPort = "/dev/ttyUSB9";
+    static constexpr const char* bootPort = "/dev/ttyUSB10";
 
     std::shared_ptr<test::SimulatedSerialPortEnumerator> ports =
         std::make_shared<test::SimulatedSerialPortEnumerator>();
@@ -78,7 +83,16 @@ struct TourWorkshop {
     std::shared_ptr<test::SimulatedDevicePeer> ref = std::make_shared<test::SimulatedDevicePeer>(
         Clock::system(), test::SimulatedDevicePeer::plate());
     std::shared_ptr<test::SimulatedDevicePeer> tenvo = std::make_shared<test::SimulatedDevicePeer>(
-        Clock::system(), test::SimulatedDevicePeer::cable());
+        Clock::system(),
+        test::SimulatedDevicePeer::cable());  // The plate under work once more, as its bootloader
+                                              // answers on a new port.
+    std::shared_ptr<test::SimulatedDevicePeer> bootPeer =
+        std::make_shared<test::SimulatedDevicePeer>(Clock::system(), [] {
+            test::SimulatedDevicePeer::Profile profile = test::SimulatedDevicePeer::plate();
+            profile.inBootloader = true;
+            return profile;
+        }());
+    QString firmwareImage;
     std::unique_ptr<test::ToolStandin> cp210x;
     std::unique_ptr<test::ToolStandin> esptool;
     std::size_t cp210xCallsBefore = 0;
@@ -101,6 +115,16 @@ struct TourWorkshop {
     void disconnectPlates() {
         ports->removePort(dutPort);
         ports->removePort(refPort);
+    }  // The plate unplugged, and back on a new port waiting in its bootloader; the reference
+    // plate is unplugged too, so that the bootloader is the only device in reach.
+    void enterBootloader(const std::string& serial) {
+        disconnectPlates();
+        ports->addPort(plate(bootPort, serial), bootPeer);
+    }
+    void leaveBootloader(const std::string& serial) {
+        ports->removePort(bootPort);
+        ports->addPort(plate(dutPort, serial), dut);
+        ports->addPort(plate(refPort, referenceSerial), ref);
     }
     void connectTenvo() {
         cp210xCallsBefore = cp210x->calls().size();
@@ -195,7 +219,24 @@ void prepareWorkshop(TourContext& context, AppOptions& options) {
     QDir().mkpath(QFileInfo(workshop->bootloaderImage).absolutePath());
     QFile image(workshop->bootloaderImage);
     if (image.open(QIODevice::WriteOnly))
-        image.write(QByteArray(2048, '\x5a'));
+        image.write(QByteArray(2048, '\x5a'));  // The newest plate firmware as an image of the
+                                                // bench, and the bootloader's key.
+    const std::optional<FirmwareOption> plateFirmware =
+        FirmwareUploadStepState::latestFirmwareFor(DeviceType::plate);
+    if (plateFirmware) {
+        workshop->firmwareImage =
+            FirmwareImageFolder(firmware).pathOf(plateFirmware->assetPath).value_or(QString());
+        QDir().mkpath(QFileInfo(workshop->firmwareImage).absolutePath());
+        QFile plateImage(workshop->firmwareImage);
+        if (plateImage.open(QIODevice::WriteOnly)) {
+            QByteArray bytes(4096, '\0');
+            for (int i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>((i * 37 + 11) & 0xFF);
+            plateImage.write(bytes);
+        }
+    }
+    options.settings.bootloaderInitText =
+        QString::fromLatin1(test::SimulatedDevicePeer::bootloaderKey);
     options.serialPorts = workshop->ports;
     context.workshop = workshop;
 }
@@ -342,6 +383,7 @@ TourStep coachSignedInAgain() {
         [](TourContext& context) {
             bench(context).disconnectPlates();
             bench(context).disconnectTenvo();
+            QFile::remove(bench(context).firmwareImage);
         },
         [](const OrganisationProvider& organisation) {
             return organisation.activeOrganisationId() == "north-valley" &&
@@ -529,6 +571,57 @@ TourStep serialProgrammed() {
         }};
 }
 
+// The firmware uploaded into the plate's bootloader: the plate is unplugged, the blank-device
+// dialog catches its bridge on a new port in bootloader mode, and the bootloader takes the
+// bench's image of the newest plate firmware; then the plate comes back on its own port.
+TourStep firmwareUploaded() {
+    return {
+        "workflow-firmware-uploaded",
+        [](TourContext& context) {
+            auto* screen = workflowScreen<FirmwareUploadStep>(context);
+            if (screen == nullptr)
+                throw std::runtime_error("no firmware upload step");
+            FirmwareUploadStepState& state = screen->state();
+            state.scanForPorts();
+            state.choosePort(std::string(TourWorkshop::dutPort));
+            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("firmware_upload_flash")));
+            const QString dialogName =
+                QString::fromLatin1(BlankDeviceFlashingStm32Dialog::dialogName);
+            if (!Tour::waitUntil(
+                    [&] { return context.app->dialogHost().openDialogs().contains(dialogName); }))
+                throw std::runtime_error("the blank-device dialog did not open");
+            TourWorkshop& workshop = bench(context);
+            const std::string serial = workflowState(context).serialNumber().value_or("");
+            workshop.enterBootloader(serial);
+            Tour::waitUntil(
+                [&] { return !context.app->dialogHost().openDialogs().contains(dialogName); },
+                15'000);
+            Tour::waitUntil(
+                [&] {
+                    return workflowState(context).firmwareUploaded() ||
+                           (!state.isFlashing() && !workshop.bootPeer->bootloaderPackets().empty());
+                },
+                60'000);
+            Tour::waitUntil([&] { return !state.isFlashing(); }, 10'000);
+            workshop.leaveBootloader(serial);
+            settleWorkflow();
+        },
+        [](TourContext& context) -> QString {
+            const QString failure = expectStep<FirmwareUploadStep>(context, Step::firmwareUpload);
+            if (!failure.isEmpty())
+                return failure;
+            FirmwareUploadStepState& state = workflowScreen<FirmwareUploadStep>(context)->state();
+            if (!workflowState(context).firmwareUploaded())
+                return QStringLiteral("the firmware does not count as uploaded: ") +
+                       state.statusText() + QStringLiteral("; open: ") + context.openDialogs();
+            if (bench(context).bootPeer->bootloaderPackets().empty())
+                return QStringLiteral("the plate's bootloader received nothing");
+            if (!shownWorkflow(context).sidebar()->item(Step::firmwareUpload)->isCompleted())
+                return QStringLiteral("the sidebar does not mark the firmware");
+            return QString();
+        }};
+}
+
 QCoro::Task<> calibrateOnTheReferencePlate(QPointer<ReferencePlateCalibrationController> controller,
                                            TourWorkshop* bench) {
     using namespace std::chrono_literals;
@@ -707,7 +800,7 @@ TourStep labelsSaved() {
                     return QStringLiteral("no label PDF at ") + labelPdfPath(context);
                 if (pdf.pageCount() != 4)
                     return QStringLiteral("the label PDF has %1 pages").arg(pdf.pageCount());
-                if (sidebarMarks(context) != QLatin1String("C-C-CC--"))
+                if (sidebarMarks(context) != QLatin1String("C-CCCC--"))
                     return QStringLiteral("the sidebar marks read ") + sidebarMarks(context);
                 return QString();
             }};
@@ -741,12 +834,12 @@ TourStep summaryShown() {
                 const QStringList expected{QStringLiteral("Stadex"),
                                            serial,
                                            QString::fromLatin1(TourWorkshop::dutPort),
-                                           QStringLiteral("Not uploaded"),
+                                           QStringLiteral("v2.5.0 Installed"),
                                            QStringLiteral("Completed"),
                                            QStringLiteral("Printed")};
                 if (values != expected)
                     return QStringLiteral("the summary reads ") + values.join(QStringLiteral(", "));
-                if (sidebarMarks(context) != QLatin1String("C-C-CCC-"))
+                if (sidebarMarks(context) != QLatin1String("C-CCCCC-"))
                     return QStringLiteral("the sidebar marks read ") + sidebarMarks(context);
                 if (shownWorkflow(context).navigation()->nextButton()->text() !=
                     QLatin1String("Complete"))
@@ -1020,33 +1113,20 @@ TourStep tenvoCompleted() {
 
 std::vector<TourStep> manufacturingWorkflowSteps() {
     return {
-        administratorSignedIn(),
-        workflowFromTheMenu(),
-        stadexChosen(),
-        bootloaderShown(),
-        bootloaderFlashed(),
-        serialGenerated(),
-        serialProgrammed(),
-        firmwareShown(),
-        calibrationShown(),
-        calibrationRefused(),
-        referencePlateCalibrated(),
-        calibrationPassed(),
-        labelsSaved(),
-        integrationTestShown(),
-        integrationTestPassed(),
-        summaryShown(),
-        workflowCompleted(),
-        tenvoChosen(),
-        tenvoBootloaderCovered(),
-        tenvoSerialProgrammed(),
-        tenvoFirmwareShown(),
-        tenvoCalibrated(),
-        tenvoCalibrationPassed(),
-        tenvoLabelSkipped(),
-        tenvoSummary(),
-        tenvoCompleted(),
-        coachSignedInAgain(),
+        administratorSignedIn(), workflowFromTheMenu(),
+        stadexChosen(),          bootloaderShown(),
+        bootloaderFlashed(),     serialGenerated(),
+        serialProgrammed(),      firmwareShown(),
+        firmwareUploaded(),      calibrationShown(),
+        calibrationRefused(),    referencePlateCalibrated(),
+        calibrationPassed(),     labelsSaved(),
+        integrationTestShown(),  integrationTestPassed(),
+        summaryShown(),          workflowCompleted(),
+        tenvoChosen(),           tenvoBootloaderCovered(),
+        tenvoSerialProgrammed(), tenvoFirmwareShown(),
+        tenvoCalibrated(),       tenvoCalibrationPassed(),
+        tenvoLabelSkipped(),     tenvoSummary(),
+        tenvoCompleted(),        coachSignedInAgain(),
     };
 }
 
