@@ -35,6 +35,7 @@ StepItem::StepItem(ManufacturingStep step, int number, QWidget* parent)
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(12);
     circle_ = new QLabel;
+    circle_->setObjectName(QStringLiteral("step_circle"));
     circle_->setFixedSize(kSidebarCircleSize, kSidebarCircleSize);
     circle_->setAlignment(Qt::AlignCenter);
     row->addWidget(circle_, 0, Qt::AlignVCenter);

@@ -82,6 +82,33 @@ TEST_F(WorkflowDialogTest, BackIsDisabledFirstAndCompleteOnTheSummaryClosesTheWo
     EXPECT_TRUE(opening_->waitUntilDone());
 }
 
+// The colour inside an entry's circle, beside its number or check mark.
+QColor circleColour(StepItem* item) {
+    auto* circle = item->findChild<QLabel*>(QStringLiteral("step_circle"));
+    const QImage picture = item->grab().toImage();
+    const QPoint inside = circle->geometry().center() + QPoint(-circle->width() / 2 + 4, 0);
+    return picture.pixelColor(inside);
+}
+
+TEST_F(WorkflowDialogTest, TheSidebarAndBannerShowTheirStatesInTheirColours) {
+    open();
+    workflow().setDeviceType(DeviceType::groin);
+    workflow().goToStep(Step::bootloader);
+    workflow().setError(std::string("Bootloader flashing failed"));
+    settle();
+    StepperSidebar* sidebar = dialog()->sidebar();
+    EXPECT_TRUE(test::near(circleColour(sidebar->item(Step::deviceSelection)), QColor(0x8AF28E)));
+    EXPECT_TRUE(test::near(circleColour(sidebar->item(Step::bootloader)), QColor(0x56CEF0)));
+    const QColor idle = circleColour(sidebar->item(Step::summary));
+    EXPECT_FALSE(test::near(idle, QColor(0x8AF28E)));
+    EXPECT_FALSE(test::near(idle, QColor(0x56CEF0)));
+    auto* text =
+        navigation().errorBanner()->findChild<QLabel*>(QStringLiteral("workflow_error_text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->styleSheet().contains(QStringLiteral("#f07e7e")))
+        << text->styleSheet().toStdString();
+}
+
 TEST_F(WorkflowDialogTest, SidebarListsTheStepsAndTheSummaryShowsARunWithNothingDone) {
     open();
     QStringList labels;
