@@ -3,6 +3,7 @@
 // Skip Calibration, and the wireless module that needs no check.
 #include <gtest/gtest.h>
 
+#include "manufacturing/dialog_header.h"
 #include "manufacturing/workflow_dialog_fixture.h"
 #include "mfg_services/rest_cloud_function_caller.h"
 #include "support/account_rig.h"
@@ -141,6 +142,25 @@ TEST_F(WorkflowCloudTest, ACheckThatEndsAfterTheOperatorLeftMovesNothing) {
     settle();
     EXPECT_EQ(workflow().currentStep(), Step::labelPrinting);
     EXPECT_TRUE(dialog()->sidebar()->item(Step::calibration)->isCompleted());
+}
+
+TEST_F(WorkflowCloudTest, AReplyAfterTheWorkflowClosedChangesNothing) {
+    openOnCalibration(DeviceType::plate, "PLATE-R5B1-0825-0044");
+    calls_->hold();
+    click(navigation().nextButton());
+    ASSERT_TRUE(test::waitUntil([this] { return calls_->received() == 1; }));
+    click(dialog()->header()->closeButton());
+    settle();
+    answer("confirmation_confirm");
+    ASSERT_FALSE(isOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(dialog(), nullptr);
+
+    calls_->release();
+    EXPECT_TRUE(test::waitUntil(
+        [this] { return rig_.requestsTo(QStringLiteral("get_device_calibration")) == 1; }));
+    settle();
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
 }
 
 TEST_F(WorkflowCloudTest, SkipCalibrationAsksFirstAndMovesOnUncalibrated) {
