@@ -29,6 +29,7 @@ class HeldCalls final : public CloudFunctionCaller {
         QCoro::Task<nlohmann::ordered_json> call =
             inner_->callFunctionViaRest(std::move(functionName), std::move(data));
         nlohmann::ordered_json reply = co_await std::move(call);
+        ++answered_;
         co_return reply;
     }
 
@@ -39,11 +40,14 @@ class HeldCalls final : public CloudFunctionCaller {
             gate.complete(true);
     }
     int received() const { return received_; }
+    // Calls whose reply has come back.
+    int answered() const { return answered_; }
 
   private:
     std::unique_ptr<CloudFunctionCaller> inner_;
     bool held_ = false;
     int received_ = 0;
+    int answered_ = 0;
     std::vector<Completion<bool>> gates_;
 };
 
@@ -157,9 +161,10 @@ TEST_F(WorkflowCloudTest, AReplyAfterTheWorkflowClosedChangesNothing) {
     ASSERT_EQ(dialog(), nullptr);
 
     calls_->release();
-    EXPECT_TRUE(test::waitUntil(
-        [this] { return rig_.requestsTo(QStringLiteral("get_device_calibration")) == 1; }));
+    // The reply reaches the caller, which outlives the workflow as the registry's does.
+    EXPECT_TRUE(test::waitUntil([this] { return calls_->answered() == 1; }));
     settle();
+    EXPECT_EQ(rig_.requestsTo(QStringLiteral("get_device_calibration")), 1);
     EXPECT_TRUE(host_->openDialogs().isEmpty());
 }
 
