@@ -12,6 +12,7 @@
 #include "account/user_settings_provider.h"
 #include "app/force_update_status.h"
 #include "app/main_window.h"
+#include "app/manufacturing_workflow_opener.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_page_opener.h"
 #include "app/service_registry.h"
@@ -162,6 +163,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .csvSavingTab = environment.csvSavingTab,
         .isometricMinForceSlider = {},
     });
+    serialPorts_ = environment.serialPorts;
     wireAdminActions(dialogs, registry, *window.pageStack());
     recordingPage_ = new RecordingPage(*shell_);
     window.pageStack()->addWidget(recordingPage_);
@@ -270,6 +272,9 @@ void AppRoot::wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registr
     auto* servicePage = new ServicePageOpener(pages, dialogs, registry, providers_.organisation,
                                               shell_->clock, this);
     shell_->adminActions.firmwareUpdatePage = [servicePage] { servicePage->open(); };
+    auto* workflow = new ManufacturingWorkflowOpener(dialogs, registry, providers_.organisation,
+                                                     shell_->clock, serialPorts_, this);
+    shell_->adminActions.manufacturingWorkflow = [workflow] { workflow->open(); };
 }
 
 }  // namespace vg

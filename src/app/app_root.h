@@ -17,6 +17,7 @@ class CloudOrganisationChangers;
 class CopConditionsManager;
 class CrashReporter;
 class LabelMenuActions;
+class SerialPortEnumerator;
 class LiveJumpAnalysisProvider;
 class LivePogoJumpAnalysisProvider;
 class LivePlotColumn;
@@ -79,6 +80,8 @@ class AppRoot : public QObject {
         // The CSV tab of the saving dialog for the menu's "Export raw .csv"; none: an empty
         // panel.
         std::function<QWidget*()> csvSavingTab = {};
+        // The serial ports of the manufacturing workflow; none: the system's.
+        const SerialPortEnumerator* serialPorts = nullptr;
     };
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
@@ -126,6 +129,7 @@ class AppRoot : public QObject {
     std::unique_ptr<ShellServices> shell_;
     // The label entries of the administrator menu, over the registry's label printer.
     std::unique_ptr<LabelMenuActions> labelActions_;
+    const SerialPortEnumerator* serialPorts_ = nullptr;
     RecordingPage* recordingPage_ = nullptr;
     // The messages that follow a sign-in, over the home page.
     std::unique_ptr<PostSignInWatcher> postSignInWatcher_;

@@ -120,7 +120,8 @@ Application::Application(AppOptions options, QObject* parent)
     window_ = std::make_unique<MainWindow>();
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
     registry_ = std::make_unique<ServiceRegistry>();
-    serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
+    serialPorts_ =
+        options_.serialPorts ? options_.serialPorts : std::make_shared<LibSerialPortEnumerator>();
     processRunner_ = std::make_unique<ProcessRunner>(*clock_);
     toolLocator_ = std::make_unique<ToolLocator>(toolLocatorSettings(options_.settings),
                                                  options_.executableFolder);
@@ -381,6 +382,7 @@ void Application::runWithCrashReporting() {
                                      *preferences_};
     if (saving_)
         environment.csvSavingTab = saving_->csvSavingTab();
+    environment.serialPorts = serialPorts_.get();
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
                                       *jumpInstructions_, environment);
     if (saving_) {

@@ -11,6 +11,8 @@
 
 namespace vg::tour {
 
+struct TourWorkshop;
+
 // What the steps share: vg-cloud with the demo seed on a free loopback port, and the
 // application started against it with its preferences in a folder of its own.
 struct TourContext {
@@ -18,6 +20,8 @@ struct TourContext {
     std::unique_ptr<cloud::Server> cloud;
     std::unique_ptr<Application> app;
     std::shared_ptr<Device> device;
+    // The manufacturing bench: simulated serial ports and stand-ins of the external tools.
+    std::shared_ptr<TourWorkshop> workshop;
 
     // Starts vg-cloud, then the application; returns when start-up has finished.
     void start(const QString& demoSeed);
@@ -53,8 +57,16 @@ std::vector<TourStep> organisationRecordSteps();
 // hop 1 left out, the save to vg-cloud and the workbook read back.
 std::vector<TourStep> pogoSteps();
 
+// The demo administrator takes a Stadex through the manufacturing workflow from the menu.
+std::vector<TourStep> manufacturingWorkflowSteps();
+// Sets up the manufacturing bench in the tour's folder and hands its ports and tools to the
+// application.
+void prepareWorkshop(TourContext& context, AppOptions& options);
+
 // Makes the cloud's version record recommend `version` on every desktop platform.
 void recommendVersion(cloud::Server& cloud, const QString& version);
+// Answers the save-file dialog that the window shows with `path`; false when none shows.
+bool answerSaveFileDialog(TourContext& context, const QString& path);
 // The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
 std::vector<TourStep> savingSteps();
 
