@@ -389,10 +389,13 @@ QWidget* GolfSwingResultsPage::metricsTable(const GolfSwingResult& swing) {
                                                   QColor(255, 255, 255, 120)));
             ConstrainedTooltip::Options options;
             options.maxWidth = 250;
-            new ConstrainedTooltip(help, QString::fromStdString(metric->explanation), clock_,
-                                   options, help);
+            // The tooltip wraps the icon.
+            row->addWidget(new ConstrainedTooltip(help, QString::fromStdString(metric->explanation),
+                                                  clock_, options));
+        } else {
+            // An empty space of the icon's width keeps the columns aligned.
+            row->addWidget(help);
         }
-        row->addWidget(help);
         addRow(rowWidget, i + 1 == count);
     }
     return table;
