@@ -93,6 +93,7 @@ void CopProvider::clearTrialData() {
 
 void CopProvider::setTrial(CopTrial trial) {
     currentTrial_ = std::move(trial);
+    ++trialRevision_;
     notify();
 }
 
@@ -177,6 +178,7 @@ void CopProvider::analyzeFinalCopData() {
         const double duration = samples.empty() ? 0.0 : samples.back().sampleTimeSec.value_or(0.0);
         currentTrial_.emplace(copTrialDateOf(clock_.now()), std::move(metrics), duration, fs,
                               std::move(details));
+        ++trialRevision_;
         notify();
     } catch (const std::exception& error) {
         DebugLog::write(std::string("Error analyzing COP data: ") + error.what());

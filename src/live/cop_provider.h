@@ -54,6 +54,8 @@ class CopProvider : public QObject {
     bool leftPlateActive() const { return leftPlateActive_; }
     bool rightPlateActive() const { return rightPlateActive_; }
     const std::optional<CopTrial>& currentTrial() const { return currentTrial_; }
+    // Counts the trials set, so that views redraw a table only for a new one.
+    std::uint64_t trialRevision() const { return trialRevision_; }
     // The trial in place, for the views that tag or comment it before saving.
     std::optional<CopTrial>& currentTrial() { return currentTrial_; }
 
@@ -97,6 +99,7 @@ class CopProvider : public QObject {
     // Counts recordings started and resets, so that the delayed end of one recording never
     // acts on the next.
     std::uint64_t recordingGeneration_ = 0;
+    std::uint64_t trialRevision_ = 0;
 };
 
 }  // namespace vg
