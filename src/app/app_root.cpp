@@ -10,6 +10,7 @@
 #include "account/organisation_provider.h"
 #include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
+#include "app/balance_wiring.h"
 #include "app/force_update_status.h"
 #include "app/main_window.h"
 #include "app/post_sign_in_watcher.h"
@@ -90,6 +91,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
                             providers_.deviceConnection);
     registerJumpResults(window, dialogs, launcher, environment);
+    balance_wiring::wireBalanceTest(registry, dialogs, environment.clock, environment.assets);
 
     // The version check; its message waits for the window to be shown.
     forceUpdate_ = std::make_unique<ForceUpdateProvider>(
@@ -119,7 +121,8 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .version = environment.settings.version,
         .adminActions = {},
         .livePlotColumn = [this, &dialogs, &clock = environment.clock,
-                           crashReporter = &environment.crashReporter]() -> QWidget* {
+                           crashReporter = &environment.crashReporter, &registry,
+                           &assets = environment.assets]() -> QWidget* {
             liveColumn_ = new LivePlotColumn(LiveViewServices{
                 .devices = providers_.deviceConnection,
                 .container = providers_.forceDataContainer,
@@ -131,6 +134,8 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                 .clock = clock,
                 .crashReporter = crashReporter,
             });
+            balance_wiring::registerCopPage(*liveColumn_, registry, providers_.favoriteMetrics,
+                                            assets);
             return liveColumn_;
         },
         .csvSavingTab = environment.csvSavingTab,

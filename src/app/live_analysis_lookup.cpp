@@ -3,6 +3,7 @@
 #include "app/service_registry.h"
 #include "core/cop_test_conditions.h"
 #include "live/cop_conditions_manager.h"
+#include "live/cop_provider.h"
 
 namespace vg {
 
@@ -21,6 +22,8 @@ void LiveAnalysisLookup::setPogoBodyweightN(std::optional<double> newtons) {
 }
 
 int LiveAnalysisLookup::copTestDurationSeconds() const {
+    if (const CopProvider* cop = registry_.find<CopProvider>())
+        return cop->testDurationSeconds();
     if (const LiveAnalysisHooks* target = hooks())
         return target->copTestDurationSeconds();
     // Until the centre-of-pressure test takes the conditions over, the playback reads them
@@ -31,17 +34,23 @@ int LiveAnalysisLookup::copTestDurationSeconds() const {
 }
 
 void LiveAnalysisLookup::clearCopTrialData() {
-    if (LiveAnalysisHooks* target = hooks())
+    if (CopProvider* cop = registry_.find<CopProvider>())
+        cop->clearTrialData();
+    else if (LiveAnalysisHooks* target = hooks())
         target->clearCopTrialData();
 }
 
 void LiveAnalysisLookup::setCopActivePlates(bool leftActive, bool rightActive) {
-    if (LiveAnalysisHooks* target = hooks())
+    if (CopProvider* cop = registry_.find<CopProvider>())
+        cop->setActivePlates(leftActive, rightActive);
+    else if (LiveAnalysisHooks* target = hooks())
         target->setCopActivePlates(leftActive, rightActive);
 }
 
 void LiveAnalysisLookup::setCopTrial(CopTrial trial) {
-    if (LiveAnalysisHooks* target = hooks())
+    if (CopProvider* cop = registry_.find<CopProvider>())
+        cop->setTrial(std::move(trial));
+    else if (LiveAnalysisHooks* target = hooks())
         target->setCopTrial(std::move(trial));
 }
 
