@@ -4,8 +4,6 @@
 #include <QChart>
 #include <QLabel>
 #include <QLineSeries>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -16,6 +14,8 @@
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/charts/flow_layout.h"
+#include "widgets/cop_plate/dual_plate_cop_visualisation.h"
+#include "widgets/cop_plate/force_plate_painter.h"
 #include "widgets/material_icons.h"
 
 namespace vg {
@@ -120,6 +120,7 @@ void GolfSwingGraphWidget::rebuildGraph() {
     delete graphView_;
     graphView_ = nullptr;
     chart_ = nullptr;
+    copDrawing_ = nullptr;
     if (!swing_)
         return;
     const auto texts = AppLocalizations::of();
@@ -259,39 +260,19 @@ QWidget* GolfSwingGraphWidget::valueGraph(const std::vector<double>& values, con
 }
 
 QWidget* GolfSwingGraphWidget::copView(const CopPaths& paths) {
-    // Both plates side by side, 350 × 500 mm each with 30 mm between, the paths in grey.
-    class Canvas : public QWidget {
-      public:
-        explicit Canvas(CopPaths paths) : paths_(std::move(paths)) {}
-
-      protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const double scale = std::min(width() / 730.0, height() / 500.0);
-            const QPointF origin((width() - 730 * scale) / 2, (height() - 500 * scale) / 2);
-            for (int plate = 0; plate < 2; ++plate) {
-                const QPointF corner = origin + QPointF(plate * 380 * scale, 0);
-                painter.setPen(QPen(QColor(255, 255, 255, 90), 1));
-                painter.setBrush(QColor::fromRgba(copFillColor));
-                painter.drawRoundedRect(QRectF(corner, QSizeF(350 * scale, 500 * scale)),
-                                        30 * scale, 30 * scale);
-                const auto& points = plate == 0 ? paths_.left : paths_.right;
-                QPainterPath path;
-                for (std::size_t i = 0; i < points.size(); ++i) {
-                    const QPointF at = corner + points[i] * scale;
-                    i == 0 ? path.moveTo(at) : path.lineTo(at);
-                }
-                painter.setBrush(Qt::NoBrush);
-                painter.setPen(QPen(QColor::fromRgba(copPathColor), 2));
-                painter.drawPath(path);
-            }
-        }
-
-      private:
-        CopPaths paths_;
-    };
-    return new Canvas(paths);
+    // Both plates in the test, without a current sample, logo or ellipses.
+    CopPlateInputs inputs;
+    inputs.leftPositions.emplace();
+    for (const QPointF& point : paths.left)
+        inputs.leftPositions->emplace_back(point.x(), point.y());
+    inputs.rightPositions.emplace();
+    for (const QPointF& point : paths.right)
+        inputs.rightPositions->emplace_back(point.x(), point.y());
+    inputs.outlineColor = QColor::fromRgba(copPathColor);
+    inputs.gridColor = QColor::fromRgba(copFillColor);
+    auto* drawing = new DualPlateCOPVisualisation(std::move(inputs));
+    copDrawing_ = drawing;
+    return drawing;
 }
 
 QWidget* GolfSwingGraphWidget::notice(const QString& icon, const QString& text,

@@ -15,6 +15,7 @@ class QStackedWidget;
 namespace vg {
 
 class ChartPanel;
+class DualPlateCOPVisualisation;
 
 // The graph choice of the golf swing graphs.
 enum class GraphType { force, weightDistribution, torque, horizontalForce, copPath };
@@ -56,6 +57,8 @@ class GolfSwingGraphWidget : public QWidget {
     ChartPanel* chart() const { return chart_; }
     // The selected graph's view (chart, notice or paths).
     QWidget* graphView() const { return graphView_; }
+    // The plates with both centre-of-pressure paths, when the CoP Path graph shows them.
+    DualPlateCOPVisualisation* copDrawing() const { return copDrawing_; }
 
     // --- what the graphs draw, for the views and their tests ---
 
@@ -95,6 +98,7 @@ class GolfSwingGraphWidget : public QWidget {
     QWidget* graphArea_;
     QWidget* graphView_ = nullptr;
     ChartPanel* chart_ = nullptr;
+    DualPlateCOPVisualisation* copDrawing_ = nullptr;
 };
 
 }  // namespace vg

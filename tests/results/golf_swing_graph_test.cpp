@@ -16,6 +16,8 @@
 #include "widget_test_fixture.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/cop_plate/dual_plate_cop_visualisation.h"
+#include "widgets/cop_plate/force_plate_painter.h"
 
 namespace vg {
 namespace {
@@ -115,6 +117,13 @@ TEST_F(GolfSwingGraphTest, OpensOnTorqueAndEachButtonShowsItsGraph) {
     graph_->button(GraphType::copPath)->click();
     EXPECT_EQ(graph_->chart(), nullptr);
     EXPECT_TRUE(noticeText().isEmpty());
+    ASSERT_NE(graph_->copDrawing(), nullptr);
+    const CopPlateInputs& inputs = graph_->copDrawing()->inputs();
+    EXPECT_EQ(inputs.leftPositions->size(), 100u);
+    EXPECT_EQ(inputs.rightPositions->size(), 100u);
+    EXPECT_FALSE(inputs.sample || inputs.logo || inputs.leftEllipse || inputs.rightEllipse);
+    EXPECT_TRUE(inputs.leftActive && inputs.rightActive);
+    QCoreApplication::processEvents();
     saveScreenshot(graph_->grab(), QStringLiteral("golf_graph_cop"));
 
     // Another swing keeps the selection.
