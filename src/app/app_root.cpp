@@ -12,6 +12,7 @@
 #include "account/user_settings_provider.h"
 #include "app/balance_wiring.h"
 #include "app/force_update_status.h"
+#include "app/golf_wiring.h"
 #include "app/main_window.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_page_opener.h"
@@ -22,6 +23,7 @@
 #include "labels/serial_label_printer.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/live_golf_swing_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live_views/live_plot_column.h"
 #include "live_views/live_view_services.h"
@@ -91,6 +93,10 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
                             providers_.deviceConnection);
     registerJumpResults(window, dialogs, launcher, environment);
+    liveGolf_ = std::make_unique<LiveGolfSwingProvider>(providers_.forceDataContainer,
+                                                        providers_.choice, environment.clock);
+    golf_wiring::registerGolfResults(*navigation_, *liveGolf_, providers_.userSettings,
+                                     environment.clock, *window.pageStack(), dialogs);
     balance_wiring::wireBalanceTest(registry, dialogs, environment.clock, environment.assets);
 
     // The version check; its message waits for the window to be shown.
@@ -136,6 +142,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
             });
             balance_wiring::registerCopPage(*liveColumn_, registry, providers_.favoriteMetrics,
                                             assets);
+            golf_wiring::registerMovementPage(*liveColumn_, *liveGolf_);
             return liveColumn_;
         },
         .csvSavingTab = environment.csvSavingTab,

@@ -17,6 +17,7 @@ class CloudOrganisationChangers;
 class CopConditionsManager;
 class CrashReporter;
 class LabelMenuActions;
+class LiveGolfSwingProvider;
 class LiveJumpAnalysisProvider;
 class LivePlotColumn;
 class ResultsNavigation;
@@ -88,6 +89,7 @@ class AppRoot : public QObject {
     const Providers& providers() const { return providers_; }
     RecordingPage* recordingPage() const { return recordingPage_; }
     LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
+    LiveGolfSwingProvider& liveGolfSwing() const { return *liveGolf_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
     // The version check, created here; the recording page and the version label observe it.
@@ -104,6 +106,8 @@ class AppRoot : public QObject {
 
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
+    // The golf swings of the movement monitor's golf-swing mode.
+    std::unique_ptr<LiveGolfSwingProvider> liveGolf_;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
     ResultsNavigation* navigation_;

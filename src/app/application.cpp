@@ -377,8 +377,10 @@ void Application::runWithCrashReporting() {
         environment.csvSavingTab = saving_->csvSavingTab();
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
                                       *jumpInstructions_, environment);
-    if (saving_)
+    if (saving_) {
         saving_->joinLiveJumps(root_->liveJumpAnalysis());
+        saving_->joinLiveGolf(root_->liveGolfSwing());
+    }
 }
 
 }  // namespace vg

@@ -10,6 +10,7 @@
 #include "export/excel_saver.h"
 #include "export/info_sheet_provider.h"
 #include "live/choice_provider.h"
+#include "live/live_golf_swing_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "platform/build_settings.h"
 #include "platform/urls.h"
@@ -52,8 +53,22 @@ class LiveSaveableResults final : public SaveableResults {
         return jumps_->jumpsToSave();
     }
 
+    void joinGolf(LiveGolfSwingProvider& golf) {
+        golf_ = &golf;
+        connect(&golf, &LiveGolfSwingProvider::changed, this, &SaveableResults::changed);
+        emit changed();
+    }
+
+    std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const override {
+        if (!golf_)
+            return {};
+        return golf_->swingsToSave();
+    }
+    int golfSwingCount() const override { return static_cast<int>(golfSwingsToSave().size()); }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
+    QPointer<LiveGolfSwingProvider> golf_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -105,6 +120,10 @@ SavingWiring::~SavingWiring() = default;
 
 void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
     results_->joinJumps(jumps);
+}
+
+void SavingWiring::joinLiveGolf(LiveGolfSwingProvider& golf) {
+    results_->joinGolf(golf);
 }
 
 SaveableResults& SavingWiring::results() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/golf_swing_result.h"
 #include "core/single_jump_result.h"
 
 namespace vg {
@@ -27,6 +28,8 @@ class SaveableResults : public QObject {
     virtual bool isometricHasDataToSave() const { return false; }
     virtual int isometricPeakCount() const { return 0; }
     virtual int golfSwingCount() const { return 0; }
+    // The golf swings not discarded, in order (the live golf analysis' swingsToSave).
+    virtual std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const { return {}; }
 
   signals:
     void changed();
