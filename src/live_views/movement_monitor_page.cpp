@@ -64,7 +64,7 @@ class MovementFullscreenDialog : public QWidget {
         QPalette palette = this->palette();
         palette.setColor(QPalette::Window, QColor(0x25, 0x2F, 0x39));
         setPalette(palette);
-        resize(windowSize * 0.9);
+        setMinimumSize(windowSize * 0.85);
         auto* header = new QHBoxLayout;
         auto* title =
             new QLabel(movementText(AppLocalizations::of()->analysisTypeMovementMonitor()));
@@ -101,7 +101,7 @@ MovementForceChart::MovementForceChart(LiveViewServices services, LiveGolfSwingP
     total_ = chart_->addLine(movementText(AppLocalizations::of()->total()), {},
                              {.color = QColor::fromRgba(totalColor), .width = width});
     chart_->setXAxisStyle({.title = movementText(AppLocalizations::of()->seconds()),
-                           .decimals = 0,
+                           .decimals = 1,
                            .titlePixelSize = isFullscreen ? 14 : 12});
     chart_->setZoomPan(ZoomPanBehavior{.mode = ZoomMode::xy, .wheelZoom = true});
     ChartLegendStyle legend;
@@ -319,13 +319,26 @@ QCoro::Task<> MovementMonitorLivePlot::showFullscreenGraph() {
 
 MovementMonitorInstructionsBox::MovementMonitorInstructionsBox(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("movement_monitor_instructions"));
-    setText(movementText(AppLocalizations::of()->movementMonitorInstructions()));
-    setWordWrap(true);
-    setMaximumWidth(400);
-    setAlignment(Qt::AlignCenter);
     setFont(AppTheme::font(12));
     setStyleSheet(QStringLiteral("color: rgba(255,255,255,138);"));
-    setMaximumHeight(QFontMetrics(font()).lineSpacing() * 2 + 4);
+    setAlignment(Qt::AlignCenter);
+    setFixedWidth(maxWidth);
+    // At most two lines: the words that fit, the rest of the second line cut with an ellipsis.
+    const QString full = movementText(AppLocalizations::of()->movementMonitorInstructions());
+    const QFontMetrics metrics(font());
+    QString first;
+    QString rest = full;
+    for (const QString& word : full.split(QLatin1Char(' '))) {
+        const QString longer = first.isEmpty() ? word : first + QLatin1Char(' ') + word;
+        if (metrics.horizontalAdvance(longer) > maxWidth && !first.isEmpty())
+            break;
+        first = longer;
+    }
+    rest = full.mid(first.size()).trimmed();
+    setText(rest.isEmpty()
+                ? first
+                : first + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, maxWidth));
+    setToolTip(full);
 }
 
 MovementMonitorContent::MovementMonitorContent(LiveViewServices services,

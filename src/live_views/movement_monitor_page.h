@@ -118,6 +118,8 @@ class MovementMonitorInstructionsBox : public QLabel {
     Q_OBJECT
 
   public:
+    static constexpr int maxWidth = 400;
+
     explicit MovementMonitorInstructionsBox(QWidget* parent = nullptr);
 };
 
