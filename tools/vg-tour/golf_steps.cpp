@@ -2,9 +2,18 @@
 // picked, "5 Squats" played through the movement page's own start button with the force chart
 // and the symmetry plot after it; then the golf-swing mode with "8 Golf swings", its swing row
 // and bands, and the golf swing results page on its torque, CoP Path and Force graphs.
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 
 #include "app/app_root.h"
@@ -13,6 +22,7 @@
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
 #include "device/old_dataset_service.h"
+#include "export/xlsx_reader.h"
 #include "live/choice_provider.h"
 #include "live/live_golf_swing_provider.h"
 #include "live_views/golf_swing_results_page.h"
@@ -22,10 +32,17 @@
 #include "live_views/save_movement_data_btn.h"
 #include "live_views/start_recording_btn.h"
 #include "platform/recording_dialog_names.h"
+#include "platform/run_detached.h"
 #include "results/golf_swing_graph_widget.h"
 #include "results/golf_swing_result_card.h"
 #include "results/symmetry_plot.h"
+#include "saving/cloud_saving_tab.h"
+#include "saving/excel_saving_tab.h"
+#include "saving/saving_dialog.h"
+#include "saving/saving_flow.h"
 #include "tour_context.h"
+#include "vg-cloud/recording_table.h"
+#include "vg-cloud/server.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/cop_plate/dual_plate_cop_visualisation.h"
@@ -89,7 +106,13 @@ void playMovementRecording(TourContext& context, const std::string& label) {
     MovementMonitorMainWidget* page = movementPage(context);
     if (page == nullptr)
         throw std::runtime_error("no movement page");
-    QTest::mouseClick(page->content()->startButton(), Qt::LeftButton);
+    // Picking the movement analysis sets the plate's rate first; the button waits for it.
+    StartRecordingBtn* start = page->content()->startButton();
+    if (!Tour::waitUntil(
+            [&] { return !golfChoice(context).isSettingSampleRate() && start->isEnabled(); },
+            10'000))
+        throw std::runtime_error("the start button stays disabled");
+    QTest::mouseClick(start, Qt::LeftButton);
     WidgetDialogHost& dialogs = context.app->dialogHost();
     const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
     const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
@@ -222,6 +245,101 @@ QString checkForceGraph(TourContext& context) {
     return {};
 }
 
+SavingDialog* golfSavingDialog(TourContext& context) {
+    return context.app->window().findChild<SavingDialog*>();
+}
+
+QCoro::Task<> openGolfSaving(WidgetDialogHost& host) {
+    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+}
+
+int golfRecordingsBefore = 0;
+
+// Save data on the results page, then the cloud tab's save.
+void saveGolfToCloud(TourContext& context) {
+    golfRecordingsBefore = context.cloud->recordings().recordingCount();
+    GolfSwingResultsPage* results = golfResultsPage(context);
+    if (results == nullptr)
+        throw std::runtime_error("no golf swing results page");
+    QTest::mouseClick(results->saveButton(), Qt::LeftButton);
+    if (!Tour::waitUntil([&] { return golfSavingDialog(context) != nullptr; }))
+        throw std::runtime_error("no saving dialog; open: " + context.openDialogs().toStdString());
+    SavingDialog* dialog = golfSavingDialog(context);
+    dialog->tabBar()->setCurrentIndex(0);
+    QTest::mouseClick(dialog->cloudTab()->saveButton(), Qt::LeftButton);
+}
+
+QString checkGolfInCloud(TourContext& context) {
+    const QString success = QString::fromLatin1(CloudSavingTab::successDialogName);
+    if (!Tour::waitUntil([&] { return context.openDialogs().endsWith(success); }, 20'000))
+        return QStringLiteral("open dialogs: ") + context.openDialogs();
+    cloud::RecordingTable& recordings = context.cloud->recordings();
+    if (recordings.recordingCount() != golfRecordingsBefore + 1)
+        return QStringLiteral("%1 recordings in the cloud").arg(recordings.recordingCount());
+    for (const QString& id : recordings.recordingIds()) {
+        const auto stored = recordings.recording(id);
+        if (!stored)
+            continue;
+        const QJsonObject recording = QJsonDocument::fromJson(stored->recording).object();
+        const QJsonArray swings = recording.value(QStringLiteral("golf_analysis")).toArray();
+        if (swings.size() == 8)
+            return {};
+    }
+    return QStringLiteral("no saved recording holds the eight swings");
+}
+
+QString golfWorkbookPath(TourContext& context) {
+    return context.folder.filePath(QStringLiteral("tour_golf.xlsx"));
+}
+
+// The saving dialog again (the cloud save went back to the home page), its workbook tab and
+// the file name in the save-file dialog.
+void saveGolfWorkbook(TourContext& context) {
+    context.app->dialogHost().closeAllDialogs();
+    Tour::waitUntil([&] { return context.openDialogs().isEmpty(); });
+    runDetached(openGolfSaving(context.app->dialogHost()), "vg-tour", "saving dialog");
+    if (!Tour::waitUntil([&] { return golfSavingDialog(context) != nullptr; }))
+        throw std::runtime_error("no saving dialog");
+    SavingDialog* dialog = golfSavingDialog(context);
+    dialog->tabBar()->setCurrentIndex(1);
+    QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
+    QFileDialog* files = nullptr;
+    if (!Tour::waitUntil([&] {
+            files =
+                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
+            return files != nullptr && files->isVisible();
+        }))
+        throw std::runtime_error("no save-file dialog; open: " +
+                                 context.openDialogs().toStdString());
+    const QFileInfo file(golfWorkbookPath(context));
+    files->setDirectory(file.absolutePath());
+    files->selectFile(file.fileName());
+    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(file.absoluteFilePath());
+    static_cast<QDialog*>(files)->accept();
+}
+
+QString checkGolfWorkbook(TourContext& context) {
+    const QString success = QString::fromLatin1(recording_dialogs::saveSuccess);
+    if (!Tour::waitUntil([&] { return context.openDialogs().endsWith(success); }, 20'000))
+        return QStringLiteral("open dialogs: ") + context.openDialogs();
+    QFile file(golfWorkbookPath(context));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no workbook at ") + golfWorkbookPath(context);
+    const std::vector<XlsxSheet> sheets = XlsxReader::read(file.readAll());
+    if (sheets.empty() || sheets.front().name != QStringLiteral("Golf results"))
+        return QStringLiteral("the workbook has no golf sheet");
+    int swings = 0;
+    for (const auto& [cell, text] : sheets.front().cells) {
+        if (text.startsWith(QStringLiteral("Swing ")))
+            ++swings;
+    }
+    if (swings != 8)
+        return QStringLiteral("the golf sheet holds %1 swings").arg(swings);
+    context.app->dialogHost().closeAllDialogs();
+    return {};
+}
+
 void leaveGolf(TourContext& context) {
     if (GolfSwingResultsPage* results = golfResultsPage(context))
         QTest::mouseClick(results->backButton(), Qt::LeftButton);
@@ -255,6 +373,8 @@ std::vector<TourStep> golfSteps() {
          checkCopPaths},
         {"golf-results-force", [](TourContext& c) { showGolfGraph(c, GraphType::force); },
          checkForceGraph},
+        {"golf-saved-to-cloud", saveGolfToCloud, checkGolfInCloud},
+        {"golf-workbook", saveGolfWorkbook, checkGolfWorkbook},
         {"golf-back-to-jumps", leaveGolf, checkLeftGolf},
     };
 }

@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::organisationRecordSteps())
         steps.push_back(std::move(step));
-    for (vg::tour::TourStep& step : vg::tour::balanceSteps())
-        steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::golfSteps())
+        steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::balanceSteps())
         steps.push_back(std::move(step));
     // Last: the simulated plate stays connected.
     for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
