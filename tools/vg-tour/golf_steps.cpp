@@ -108,10 +108,17 @@ void playMovementRecording(TourContext& context, const std::string& label) {
         throw std::runtime_error("no movement page");
     // Picking the movement analysis sets the plate's rate first; the button waits for it.
     StartRecordingBtn* start = page->content()->startButton();
+    const ForceDataContainer& container = context.app->registry().get<ForceDataContainer>();
     if (!Tour::waitUntil(
-            [&] { return !golfChoice(context).isSettingSampleRate() && start->isEnabled(); },
+            [&] {
+                return !golfChoice(context).isSettingSampleRate() && start->isEnabled() &&
+                       golfDevices(context).isConnected() && !golfDevices(context).isConnecting() &&
+                       !container.isLogging();
+            },
             10'000))
-        throw std::runtime_error("the start button stays disabled");
+        throw std::runtime_error("the start button is not ready: " + start->text().toStdString() +
+                                 (container.isLogging() ? " (recording)" : "") +
+                                 (golfDevices(context).isConnecting() ? " (connecting)" : ""));
     QTest::mouseClick(start, Qt::LeftButton);
     WidgetDialogHost& dialogs = context.app->dialogHost();
     const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
@@ -341,9 +348,16 @@ QString checkGolfWorkbook(TourContext& context) {
 }
 
 void leaveGolf(TourContext& context) {
-    if (GolfSwingResultsPage* results = golfResultsPage(context))
-        QTest::mouseClick(results->backButton(), Qt::LeftButton);
-    Tour::waitUntil([&] { return context.app->window().pageStack()->count() == 1; });
+    // A save goes back to the home page and leaves the results page below it in the stack;
+    // its Back leaves every page above the home page.
+    QStackedWidget* pages = context.app->window().pageStack();
+    for (int i = pages->count() - 1; i > 0; --i) {
+        if (auto* results = qobject_cast<GolfSwingResultsPage*>(pages->widget(i))) {
+            QTest::mouseClick(results->backButton(), Qt::LeftButton);
+            break;
+        }
+    }
+    Tour::waitUntil([&] { return pages->count() == 1; });
     golfDevices(context).disconnect();
     Tour::waitUntil([&] { return !golfDevices(context).isConnected(); });
     golfChoice(context).setMovementAnalysisMode(MovementAnalysisMode::none);
