@@ -16,6 +16,7 @@
 #include "core/golf_swing_result.h"
 #include "l10n/app_localizations.h"
 #include "live/live_golf_swing_provider.h"
+#include "live_views/live_golf_results_row.h"
 #include "results/golf_swing_result_card.h"
 #include "widgets/app_theme.h"
 #include "widgets/circular_progress.h"
@@ -207,6 +208,7 @@ void GolfSwingResultsPage::buildSwingList(QVBoxLayout& column) {
     list->setWidgetResizable(true);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFixedHeight(static_cast<int>(std::ceil(90 * scale_)) + 8);
+    list->setStyleSheet(LiveGolfResultsRow::cardScrollStyle());
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);

@@ -42,12 +42,7 @@ LiveGolfResultsRow::LiveGolfResultsRow(LiveGolfSwingProvider& provider, Clock& c
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                       "QScrollBar:horizontal { height: 4px; background: transparent; }"
-                       "QScrollBar::handle:horizontal { background: rgba(255,255,255,90);"
-                       " border-radius: 2px; min-width: 20px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"));
+    scroll_->setStyleSheet(cardScrollStyle());
     row_ = new QWidget;
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
@@ -73,6 +68,15 @@ LiveGolfResultsRow::LiveGolfResultsRow(LiveGolfSwingProvider& provider, Clock& c
         this);
     connect(&provider_, &LiveGolfSwingProvider::changed, this, &LiveGolfResultsRow::rebuild);
     rebuild();
+}
+
+QString LiveGolfResultsRow::cardScrollStyle() {
+    return QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:horizontal { height: 4px; background: transparent; }"
+        "QScrollBar::handle:horizontal { background: rgba(255,255,255,90);"
+        " border-radius: 2px; min-width: 20px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }");
 }
 
 bool LiveGolfResultsRow::showsProgress() const {

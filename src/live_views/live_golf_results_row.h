@@ -46,6 +46,9 @@ class LiveGolfResultsRow : public QWidget {
 
     void scrollToEnd();
 
+    // The transparent row with a thin scrollbar, shared with the results page's swing list.
+    static QString cardScrollStyle();
+
   private:
     void rebuild();
 
