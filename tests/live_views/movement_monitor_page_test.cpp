@@ -13,6 +13,7 @@
 #include "live_views/disable_screen_overlay.h"
 #include "live_views/live_golf_results_row.h"
 #include "live_views/live_golf_swing_feedback_widget.h"
+#include "live_views/live_plot_column.h"
 #include "live_views/movement_monitor_page.h"
 #include "results/symmetry_plot.h"
 #include "widgets/charts/chart_panel.h"
@@ -154,6 +155,28 @@ TEST_F(MovementMonitorPageTest, ACableDeviceDimsThePageWithANote) {
     EXPECT_EQ(page->overlay()->message(),
               QStringLiteral("Movement Monitor only available\nwith Stadex device"));
     test::WidgetTest::saveScreenshot(grabWindow(), QStringLiteral("movement_monitor_cable"));
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST_F(MovementMonitorPageTest, ThePlotColumnShowsTheMovementPageAndTheJumpPageAfterIt) {
+    auto* column = show(new LivePlotColumn(services()));
+    column->registerPage(AnalysisType::movement, [this]() -> QWidget* {
+        return new MovementMonitorMainWidget(services(), *golf_);
+    });
+    settle();
+    ASSERT_NE(qobject_cast<MovementMonitorMainWidget*>(column->page()), nullptr);
+    EXPECT_TRUE(column->page()->isVisible());
+    rig_.choiceProvider.setPickedAnalysisType(AnalysisType::jump);
+    settle();
+    ASSERT_NE(column->page(), nullptr);
+    EXPECT_EQ(column->pageType(), AnalysisType::jump);
+    EXPECT_TRUE(column->page()->isVisible());
+    EXPECT_GT(column->page()->height(), 100);
 }
 
 }  // namespace
