@@ -371,6 +371,12 @@ QString checkLeftGolf(TourContext& context) {
         return QStringLiteral("the plate is still connected");
     if (golfChoice(context).pickedAnalysisType() != AnalysisType::jump)
         return QStringLiteral("the jump analysis is not picked");
+    LivePlotColumn* column = context.app->root()->livePlotColumn();
+    if (!Tour::waitUntil([&] {
+            return column != nullptr && column->pageType() == AnalysisType::jump &&
+                   column->page() != nullptr && column->page()->isVisible();
+        }))
+        return QStringLiteral("the plot column does not show the jump page");
     return {};
 }
 
