@@ -10,7 +10,9 @@
 #include "account/organisation_provider.h"
 #include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
+#include "app/balance_wiring.h"
 #include "app/force_update_status.h"
+#include "app/golf_wiring.h"
 #include "app/main_window.h"
 #include "app/manufacturing_workflow_opener.h"
 #include "app/post_sign_in_watcher.h"
@@ -22,6 +24,7 @@
 #include "labels/serial_label_printer.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/live_golf_swing_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "live_views/bodyweight_dialog.h"
@@ -116,6 +119,11 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerJumpResults(window, dialogs, launcher, environment);
     pogo_ = &registry.get<LivePogoJumpAnalysisProvider>();
     registerPogoResults(window, dialogs, launcher, environment);
+    liveGolf_ = std::make_unique<LiveGolfSwingProvider>(providers_.forceDataContainer,
+                                                        providers_.choice, environment.clock);
+    golf_wiring::registerGolfResults(*navigation_, *liveGolf_, providers_.userSettings,
+                                     environment.clock, *window.pageStack(), dialogs);
+    balance_wiring::wireBalanceTest(registry, dialogs, environment.clock, environment.assets);
 
     // The version check; its message waits for the window to be shown.
     forceUpdate_ = std::make_unique<ForceUpdateProvider>(
@@ -145,7 +153,8 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .version = environment.settings.version,
         .adminActions = {},
         .livePlotColumn = [this, &dialogs, &clock = environment.clock,
-                           crashReporter = &environment.crashReporter]() -> QWidget* {
+                           crashReporter = &environment.crashReporter, &registry,
+                           &assets = environment.assets]() -> QWidget* {
             liveColumn_ = new LivePlotColumn(LiveViewServices{
                 .devices = providers_.deviceConnection,
                 .container = providers_.forceDataContainer,
@@ -158,6 +167,9 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                 .crashReporter = crashReporter,
             });
             registerPogoLivePage(*liveColumn_, liveColumn_->services());
+            balance_wiring::registerCopPage(*liveColumn_, registry, providers_.favoriteMetrics,
+                                            assets);
+            golf_wiring::registerMovementPage(*liveColumn_, *liveGolf_);
             return liveColumn_;
         },
         .csvSavingTab = environment.csvSavingTab,

@@ -18,6 +18,7 @@ class CopConditionsManager;
 class CrashReporter;
 class LabelMenuActions;
 class SerialPortEnumerator;
+class LiveGolfSwingProvider;
 class LiveJumpAnalysisProvider;
 class LivePogoJumpAnalysisProvider;
 class LivePlotColumn;
@@ -95,6 +96,7 @@ class AppRoot : public QObject {
     LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
     // The registry's live pogo analysis.
     LivePogoJumpAnalysisProvider& livePogoAnalysis() const { return *pogo_; }
+    LiveGolfSwingProvider& liveGolfSwing() const { return *liveGolf_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
     // The version check, created here; the recording page and the version label observe it.
@@ -117,6 +119,8 @@ class AppRoot : public QObject {
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
     LivePogoJumpAnalysisProvider* pogo_ = nullptr;
+    // The golf swings of the movement monitor's golf-swing mode.
+    std::unique_ptr<LiveGolfSwingProvider> liveGolf_;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
     ResultsNavigation* navigation_;

@@ -18,6 +18,7 @@
 #include "account/user_settings_provider_local.h"
 #include "account/windows_auth_provider.h"
 #include "app/app_root.h"
+#include "app/balance_wiring.h"
 #include "app/choice_lookup.h"
 #include "app/connect_dialog_lookup.h"
 #include "app/live_analysis_lookup.h"
@@ -240,7 +241,8 @@ QCoro::Task<> Application::setupServiceLocator() {
     registry.registerSingleton(QStringLiteral("CopConditionsManager"),
                                std::make_unique<CopConditionsManager>(*preferences_));
     step(QStringLiteral("register CopConditionsManager"));
-    slot(QStringLiteral("CopProvider"));
+    balance_wiring::registerCopProvider(registry, *clock_);
+    step(QStringLiteral("register CopProvider"));
     // Created by its first lookup, the restoring of the saved language below. Tables that
     // cannot be loaded are reported to the crash client; a language change needs nothing more
     // here, as the catalogues follow the announcement (setLocale).
@@ -388,6 +390,7 @@ void Application::runWithCrashReporting() {
     if (saving_) {
         saving_->joinLiveJumps(root_->liveJumpAnalysis());
         saving_->joinLivePogo(root_->livePogoAnalysis());
+        saving_->joinLiveGolf(root_->liveGolfSwing());
     }
 }
 

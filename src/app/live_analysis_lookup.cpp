@@ -4,6 +4,7 @@
 #include "core/cop_test_conditions.h"
 #include "live/cop_conditions_manager.h"
 #include "live/live_pogo_jump_analysis_provider.h"
+#include "live/cop_provider.h"
 
 namespace vg {
 
@@ -27,6 +28,8 @@ void LiveAnalysisLookup::setPogoBodyweightN(std::optional<double> newtons) {
 }
 
 int LiveAnalysisLookup::copTestDurationSeconds() const {
+    if (const CopProvider* cop = registry_.find<CopProvider>())
+        return cop->testDurationSeconds();
     if (const LiveAnalysisHooks* target = hooks())
         return target->copTestDurationSeconds();
     // Until the centre-of-pressure test takes the conditions over, the playback reads them
@@ -37,17 +40,23 @@ int LiveAnalysisLookup::copTestDurationSeconds() const {
 }
 
 void LiveAnalysisLookup::clearCopTrialData() {
-    if (LiveAnalysisHooks* target = hooks())
+    if (CopProvider* cop = registry_.find<CopProvider>())
+        cop->clearTrialData();
+    else if (LiveAnalysisHooks* target = hooks())
         target->clearCopTrialData();
 }
 
 void LiveAnalysisLookup::setCopActivePlates(bool leftActive, bool rightActive) {
-    if (LiveAnalysisHooks* target = hooks())
+    if (CopProvider* cop = registry_.find<CopProvider>())
+        cop->setActivePlates(leftActive, rightActive);
+    else if (LiveAnalysisHooks* target = hooks())
         target->setCopActivePlates(leftActive, rightActive);
 }
 
 void LiveAnalysisLookup::setCopTrial(CopTrial trial) {
-    if (LiveAnalysisHooks* target = hooks())
+    if (CopProvider* cop = registry_.find<CopProvider>())
+        cop->setTrial(std::move(trial));
+    else if (LiveAnalysisHooks* target = hooks())
         target->setCopTrial(std::move(trial));
 }
 

@@ -10,7 +10,8 @@ class ServiceRegistry;
 // holds as LiveAnalysisHooks at the moment of each call. The live-analysis providers come
 // after the facade in the start-up order (some are created on their first lookup). While none
 // is registered, the bodyweights, plates and trials go nowhere and a centre-of-pressure test
-// lasts the default 15 s.
+// lasts the default 15 s. The centre-of-pressure calls go to the registry's CopProvider
+// (created by the first of them) when it is registered.
 class LiveAnalysisLookup final : public LiveAnalysisHooks {
   public:
     explicit LiveAnalysisLookup(ServiceRegistry& registry) : registry_(registry) {}

@@ -14,6 +14,7 @@
 #include "export/info_sheet_provider.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/live_golf_swing_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "platform/build_settings.h"
@@ -74,9 +75,23 @@ class LiveSaveableResults final : public SaveableResults {
         return pogo_ ? pogo_->pogoResults() : nullptr;
     }
 
+    void joinGolf(LiveGolfSwingProvider& golf) {
+        golf_ = &golf;
+        connect(&golf, &LiveGolfSwingProvider::changed, this, &SaveableResults::changed);
+        emit changed();
+    }
+
+    std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const override {
+        if (!golf_)
+            return {};
+        return golf_->swingsToSave();
+    }
+    int golfSwingCount() const override { return static_cast<int>(golfSwingsToSave().size()); }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
     QPointer<LivePogoJumpAnalysisProvider> pogo_;
+    QPointer<LiveGolfSwingProvider> golf_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -140,6 +155,10 @@ void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
 
 void SavingWiring::joinLivePogo(LivePogoJumpAnalysisProvider& pogo) {
     results_->joinPogo(pogo);
+}
+
+void SavingWiring::joinLiveGolf(LiveGolfSwingProvider& golf) {
+    results_->joinGolf(golf);
 }
 
 SaveableResults& SavingWiring::results() {

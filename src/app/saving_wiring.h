@@ -15,6 +15,7 @@ class ExcelSaver;
 class FileLauncher;
 class InfoSheetProvider;
 class OrganisationChangers;
+class LiveGolfSwingProvider;
 class LiveJumpAnalysisProvider;
 class LivePogoJumpAnalysisProvider;
 class LiveSaveableResults;
@@ -49,6 +50,8 @@ class SavingWiring {
     void joinLiveJumps(LiveJumpAnalysisProvider& jumps);
     // The live pogo analysis: the tabs then save its results.
     void joinLivePogo(LivePogoJumpAnalysisProvider& pogo);
+    // The golf swings of the movement monitor's golf-swing mode.
+    void joinLiveGolf(LiveGolfSwingProvider& golf);
 
     InfoSheetProvider& infoSheet() { return *infoSheet_; }
     SaveableResults& results();

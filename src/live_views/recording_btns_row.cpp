@@ -6,7 +6,9 @@
 #include "live/isometric_trial_source.h"
 #include "live_views/analyse_now_btn.h"
 #include "live_views/clear_raw_data_btn.h"
+#include "live_views/cop_countdown_widget.h"
 #include "live_views/isometric_trial_timer.h"
+#include "live_views/save_cop_data_btn.h"
 #include "live_views/start_recording_btn.h"
 
 namespace vg {
@@ -36,6 +38,13 @@ RecordingBtnsRow::Row RecordingBtnsRow::rowFor(AnalysisType type) {
     return Row::isometrics;
 }
 
+void RecordingBtnsRow::setCopParts(CopProvider* cop, std::function<void()> openSaving) {
+    cop_ = cop;
+    openCopSaving_ = std::move(openSaving);
+    built_ = false;
+    rebuild();
+}
+
 void RecordingBtnsRow::rebuild() {
     const Row wanted = rowFor(services_.choice.pickedAnalysisType());
     if (built_ && wanted == row_)
@@ -51,9 +60,14 @@ void RecordingBtnsRow::rebuild() {
     clear_ = new ClearRawDataBtn(services_, this);
     analyse_ = new AnalyseNowBtn(services_, this);
     middle_ = nullptr;
+    save_ = nullptr;
     if (row_ == Row::isometrics && trials_ != nullptr)
         middle_ = new IsometricTrialTimer(*trials_, services_.container, services_.clock, this);
-    // The centre-of-pressure countdown comes with the centre-of-pressure test.
+    if (row_ == Row::cop && cop_ != nullptr) {
+        start_->setCopProvider(cop_);
+        middle_ = new CopCountdownWidget(*cop_, this);
+        save_ = new SaveCopDataBtn(*cop_, openCopSaving_, this);
+    }
 
     layout->setSpacing(8);
     layout->addWidget(start_);
@@ -64,6 +78,8 @@ void RecordingBtnsRow::rebuild() {
         layout->addStretch(1);
     }
     layout->addWidget(analyse_);
+    if (save_ != nullptr)
+        layout->addWidget(save_);
 }
 
 }  // namespace vg

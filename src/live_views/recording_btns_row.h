@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "core/shared_enums.h"
 #include "live_views/live_view_services.h"
@@ -8,6 +9,7 @@
 namespace vg {
 
 class AnalyseNowBtn;
+class CopProvider;
 class ClearRawDataBtn;
 class IsometricTrialSource;
 class StartRecordingBtn;
@@ -27,6 +29,10 @@ class RecordingBtnsRow : public QWidget {
     RecordingBtnsRow(LiveViewServices services, IsometricTrialSource* trials = nullptr,
                      QWidget* parent = nullptr);
 
+    // The balance test for the centre-of-pressure row's countdown, start and save button, and
+    // how its save button opens the saving dialog; without a test the row has neither.
+    void setCopParts(CopProvider* cop, std::function<void()> openSaving);
+
     Row row() const { return row_; }
     static Row rowFor(AnalysisType type);
     StartRecordingBtn* startButton() const { return start_; }
@@ -34,6 +40,8 @@ class RecordingBtnsRow : public QWidget {
     AnalyseNowBtn* analyseButton() const { return analyse_; }
     // The view between the buttons (timer or countdown), or none.
     QWidget* middle() const { return middle_; }
+    // The centre-of-pressure row's save button, or none.
+    QWidget* saveButton() const { return save_; }
 
   private:
     void rebuild();
@@ -46,6 +54,9 @@ class RecordingBtnsRow : public QWidget {
     ClearRawDataBtn* clear_ = nullptr;
     AnalyseNowBtn* analyse_ = nullptr;
     QWidget* middle_ = nullptr;
+    QWidget* save_ = nullptr;
+    CopProvider* cop_ = nullptr;
+    std::function<void()> openCopSaving_;
 };
 
 }  // namespace vg

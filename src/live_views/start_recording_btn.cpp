@@ -7,6 +7,7 @@
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "live/cop_provider.h"
 #include "live_views/recording_button_style.h"
 #include "platform/crash_reporter.h"
 #include "platform/failure.h"
@@ -110,9 +111,11 @@ QCoro::Task<> StartRecordingBtn::recordBtnClicked() {
     const bool copMode = copMode_;
     std::exception_ptr failure;
     try {
-        if (copMode)
+        if (copMode) {
+            if (self && self->cop_ != nullptr)
+                self->cop_->setDeviceConnectionProvider(&services.devices);
             co_await services.devices.startLoggingCop();
-        else
+        } else
             co_await services.devices.startLogging();
     } catch (...) {
         failure = std::current_exception();

@@ -9,6 +9,8 @@
 
 namespace vg {
 
+class CopProvider;
+
 class AppLocalizations;
 
 // The start/stop button of the live pages. It follows the device connection and the force
@@ -31,6 +33,9 @@ class StartRecordingBtn : public QPushButton {
 
     State state() const { return state_; }
     bool copMode() const { return copMode_; }
+    // The balance test that a centre-of-pressure start hands the device link to, so that its
+    // countdown can stop the recording.
+    void setCopProvider(CopProvider* cop) { cop_ = cop; }
 
     // Starts a recording (its own failures handled); completes when the start has ended.
     QCoro::Task<> recordBtnClicked();
@@ -46,6 +51,7 @@ class StartRecordingBtn : public QPushButton {
 
     LiveViewServices services_;
     bool copMode_;
+    CopProvider* cop_ = nullptr;
     State state_ = State::notReadyEmpty;
     // What the button shows: its state, whether data is held, the catalogue of its texts.
     std::optional<std::tuple<State, bool, const AppLocalizations*>> shown_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/pogo_analysis_results.h"
+#include "core/golf_swing_result.h"
 #include "core/single_jump_result.h"
 
 namespace vg {
@@ -30,6 +31,8 @@ class SaveableResults : public QObject {
     virtual bool isometricHasDataToSave() const { return false; }
     virtual int isometricPeakCount() const { return 0; }
     virtual int golfSwingCount() const { return 0; }
+    // The golf swings not discarded, in order (the live golf analysis' swingsToSave).
+    virtual std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const { return {}; }
 
   signals:
     void changed();

@@ -11,12 +11,14 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
     static const std::map<QString, char32_t> table{
         {QStringLiteral("add"), 0xe145},
         {QStringLiteral("arrow_back"), 0xe5c4},
+        {QStringLiteral("arrow_downward"), 0xe5db},
         {QStringLiteral("arrow_drop_down"), 0xe5c5},
         {QStringLiteral("arrow_drop_up"), 0xe5c7},
         {QStringLiteral("bluetooth_disabled"), 0xe1a9},
         {QStringLiteral("calendar_today"), 0xe935},
         {QStringLiteral("check_box"), 0xe834},
         {QStringLiteral("check_box_outline_blank"), 0xe835},
+        {QStringLiteral("check_circle"), 0xe86c},
         {QStringLiteral("clear_all"), 0xe0b8},
         {QStringLiteral("close"), 0xe5cd},
         {QStringLiteral("compare_arrows"), 0xe915},
@@ -53,6 +55,11 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
         {QStringLiteral("visibility_off"), 0xe8f5},
         {QStringLiteral("warning"), 0xe002},
         {QStringLiteral("warning_amber"), 0xf083},
+        {QStringLiteral("usb_off"), 0xe4fa},
+        {QStringLiteral("swap_horiz"), 0xe8d4},
+        {QStringLiteral("rotate_right"), 0xe41a},
+        {QStringLiteral("golf_course"), 0xeb45},
+        {QStringLiteral("fullscreen"), 0xe5d0},
     };
     return table;
 }

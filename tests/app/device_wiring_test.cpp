@@ -18,6 +18,7 @@
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/cop_provider.h"
 #include "platform/recording_dialog_names.h"
 #include "shell/connect_device_dialog.h"
 #include "support/manual_clock.h"
@@ -177,6 +178,46 @@ TEST(LiveAnalysisLookupTest, TheExamplePlaybackReadsTheBalanceTargetTimeOfTheSet
                                    std::make_unique<CopConditionsManager>(preferences));
     conditions.chosenDurationSecs(40);
     EXPECT_EQ(lookup.copTestDurationSeconds(), 40);
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// The analysis choice of the lookup test: always the balance test.
+class BalanceOnlyChoice final : public AnalysisChoice {
+  public:
+    AnalysisType pickedAnalysisType() const override { return AnalysisType::centerOfPressure; }
+    void setPickedAnalysisType(AnalysisType) override {}
+    QCoro::Task<> setSampleRateFor120Hz() override { co_return; }
+};
+
+TEST(LiveAnalysisLookupTest, TheBalanceCallsOfTheDeviceLinkReachTheRegisteredTest) {
+    test::qtApplication();
+    QTemporaryDir folder;
+    test::ManualClock clock;
+    SafeSharedPreferences preferences(folder.path(), clock);
+    ForceDataContainer container(clock);
+    BalanceOnlyChoice choice;
+    ServiceRegistry registry;
+    LiveAnalysisLookup lookup(registry);
+    auto& conditions =
+        registry.registerSingleton(QStringLiteral("CopConditionsManager"),
+                                   std::make_unique<CopConditionsManager>(preferences));
+    auto& cop = registry.registerSingleton(
+        QStringLiteral("CopProvider"),
+        std::make_unique<CopProvider>(container, choice, conditions, clock));
+    conditions.chosenDurationSecs(25);
+    EXPECT_EQ(lookup.copTestDurationSeconds(), 25);
+    lookup.setCopActivePlates(false, true);
+    EXPECT_FALSE(cop.leftPlateActive());
+    lookup.setCopTrial(CopTrial(Date{}, CopMetricTable(Stance::RIGHT), 25, 120));
+    ASSERT_TRUE(cop.currentTrial().has_value());
+    lookup.clearCopTrialData();
+    EXPECT_FALSE(cop.currentTrial().has_value());
+    EXPECT_TRUE(cop.leftPlateActive());
 }
 
 }  // namespace

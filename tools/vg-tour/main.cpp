@@ -117,6 +117,10 @@ int main(int argc, char** argv) {
     for (vg::tour::TourStep& step : vg::tour::manufacturingWorkflowSteps())
         steps.push_back(std::move(step));
 #endif
+    for (vg::tour::TourStep& step : vg::tour::golfSteps())
+        steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::balanceSteps())
+        steps.push_back(std::move(step));
     // Last: the simulated plate stays connected.
     for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
         steps.push_back(std::move(step));

@@ -38,6 +38,11 @@ using TourStep = Step<TourContext>;
 std::vector<TourStep> startUpSteps();
 // The interface switched to German, Traditional Chinese and back to English.
 std::vector<TourStep> languageSteps();
+// The simulated dual plate plays the balance examples "Dual stance" and "Left stance only" on
+// the balance page; the jump analysis is picked again and the plate disconnected after.
+std::vector<TourStep> balanceSteps();
+// Movement monitor with 5 squats, then the golf-swing mode with 8 swings and their results.
+std::vector<TourStep> golfSteps();
 // The simulated dual plate plays "3 CMJ's"; the jump live page shows the three jumps.
 std::vector<TourStep> liveJumpSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.

@@ -1,0 +1,185 @@
+#include "widgets/cop_plate/cop_plate_drawing.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vg {
+namespace {
+
+QColor withAlphaForPlate(QColor colour, double alpha) {
+    colour.setAlphaF(static_cast<float>(alpha));
+    return colour;
+}
+
+QRectF plateRect(QPointF origin, double width, double height) {
+    return {origin.x(), origin.y(), width, height};
+}
+
+QPainterPath roundedPlateOutline(QPointF origin, double width, double height) {
+    const double radius = CopPlateDrawing::cornerRadiusMm * width / CopPlateDrawing::plateWidthMm;
+    QPainterPath path;
+    path.addRoundedRect(plateRect(origin, width, height), radius, radius);
+    return path;
+}
+
+}  // namespace
+
+const std::array<QPointF, 8>& CopPlateDrawing::screwPositionsMm() {
+    static const std::array<QPointF, 8> positions = {QPointF(74, 103),      QPointF(276, 103),
+                                                     QPointF(74, 397),      QPointF(276, 397),
+                                                     QPointF(87.15, 124.5), QPointF(262.85, 124.5),
+                                                     QPointF(87.15, 375.5), QPointF(262.85, 375.5)};
+    return positions;
+}
+
+QPointF CopPlateDrawing::mapPoint(OffsetOrv point, double plateWidth, double plateXOffset) {
+    const double scale = plateWidth / plateWidthMm;
+    // NaN coordinates would reach the path as NaN pixels; they are drawn at the edge instead.
+    const double x = std::isnan(point.dx()) ? loadCellLeftMm : point.dx();
+    const double y = std::isnan(point.dy()) ? loadCellTopMm : point.dy();
+    return {plateXOffset + scale * std::clamp(x, loadCellLeftMm, loadCellRightMm),
+            scale * std::clamp(y, loadCellTopMm, loadCellBottomMm)};
+}
+
+void CopPlateDrawing::drawPlateWithGrid(QPainter& canvas, QColor gridColor, const QImage* logo,
+                                        QColor outlineColor, QPointF plateOrigin,
+                                        double plateHeight, double plateWidth, double scale) {
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath outline = roundedPlateOutline(plateOrigin, plateWidth, plateHeight);
+
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(QPen(outlineColor, 1.5));
+    canvas.drawPath(outline);
+
+    canvas.setPen(QPen(gridColor, 1.0));
+    for (int quarter = 1; quarter <= 3; ++quarter) {
+        const double x = plateOrigin.x() + plateWidth * quarter / 4.0;
+        const double y = plateOrigin.y() + plateHeight * quarter / 4.0;
+        canvas.drawLine(QPointF(x, plateOrigin.y()), QPointF(x, plateOrigin.y() + plateHeight));
+        canvas.drawLine(QPointF(plateOrigin.x(), y), QPointF(plateOrigin.x() + plateWidth, y));
+    }
+
+    canvas.save();
+    canvas.setClipPath(outline);
+    for (const QPointF& screw : screwPositionsMm())
+        drawScrew(canvas, plateOrigin + screw * scale, scale);
+    canvas.restore();
+
+    if (logo != nullptr && !logo->isNull())
+        drawLogo(canvas, plateOrigin, *logo, plateWidth, plateHeight);
+    canvas.restore();
+}
+
+void CopPlateDrawing::drawScrew(QPainter& canvas, QPointF centre, double scale) {
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(withAlphaForPlate(QColor(0xFF9E9E9E), 0.4));
+    const double radius = screwRadiusMm * scale;
+    canvas.drawEllipse(centre, radius, radius);
+
+    QPolygonF hexagon;
+    const double hexagonRadius = screwHexagonRadiusMm * scale;
+    for (int corner = 0; corner < 6; ++corner) {
+        const double angle = corner * std::numbers::pi / 3.0;
+        hexagon << centre +
+                       QPointF(hexagonRadius * std::cos(angle), hexagonRadius * std::sin(angle));
+    }
+    canvas.setBrush(withAlphaForPlate(QColor(0xFF252F39), 0.8));
+    canvas.drawPolygon(hexagon);
+    canvas.restore();
+}
+
+void CopPlateDrawing::drawLogo(QPainter& canvas, QPointF plateOrigin, const QImage& logo,
+                               double plateWidth, double plateHeight) {
+    if (logo.isNull() || logo.width() <= 0)
+        return;
+    const double scale = plateWidth / plateWidthMm;
+    const double width = logoWidthMm * scale;
+    const double height = width * logo.height() / logo.width();
+    const QRectF box(plateOrigin.x() + (plateWidth - width) / 2.0,
+                     plateOrigin.y() + plateHeight - logoBottomMarginMm * scale - height, width,
+                     height);
+    const QSize layerSize(std::max(1, static_cast<int>(std::ceil(box.width()))),
+                          std::max(1, static_cast<int>(std::ceil(box.height()))));
+    // The picture keeps its shape and coverage; every pixel it covers becomes white at a
+    // third of full strength.
+    QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+        layerPainter.drawImage(QRectF(QPointF(0, 0), QSizeF(layerSize)), logo);
+        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        layerPainter.fillRect(layer.rect(), withAlphaForPlate(Qt::white, 0.35));
+    }
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.drawImage(QRectF(box.topLeft(), QSizeF(layerSize)), layer);
+    canvas.restore();
+}
+
+void CopPlateDrawing::drawCurrentCOPMarker(QPainter& canvas, OffsetOrv point, QColor paint,
+                                           double plateWidth, double plateXOffset) {
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(withAlphaForPlate(paint, 0.6));
+    canvas.drawEllipse(mapPoint(point, plateWidth, plateXOffset), markerRadiusPx, markerRadiusPx);
+    canvas.restore();
+}
+
+void CopPlateDrawing::drawCOPTraceFromTimeSeries(QPainter& canvas, QColor colour,
+                                                 const std::vector<OffsetOrv>& points,
+                                                 double plateWidth, double plateXOffset) {
+    if (points.empty())
+        return;
+    QPainterPath path(mapPoint(points.front(), plateWidth, plateXOffset));
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.lineTo(mapPoint(points[i], plateWidth, plateXOffset));
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(QPen(withAlphaForPlate(colour, 0.5), 2.0));
+    canvas.drawPath(path);
+    canvas.restore();
+}
+
+void CopPlateDrawing::drawDisabledOverlay(QPainter& canvas, QPointF plateOrigin, double plateWidth,
+                                          double plateHeight) {
+    const QPainterPath outline = roundedPlateOutline(plateOrigin, plateWidth, plateHeight);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.fillPath(outline, withAlphaForPlate(Qt::black, 0.25));
+    canvas.setClipPath(outline);
+    canvas.setPen(QPen(withAlphaForPlate(Qt::black, 0.1), 15.0));
+    const double x0 = plateOrigin.x();
+    const double top = plateOrigin.y();
+    for (double d = -plateHeight; d < plateWidth + plateHeight; d += 50.0)
+        canvas.drawLine(QPointF(x0 + d, top), QPointF(x0 + d - plateHeight, top + plateHeight));
+    canvas.restore();
+}
+
+void CopPlateDrawing::drawEllipse(QPainter& canvas, QColor colour, OffsetOrv centreMm,
+                                  double semiMajorAxisMm, double semiMinorAxisMm,
+                                  double rotationAngle, double plateWidth, double plateXOffset) {
+    if (!std::isfinite(centreMm.dx()) || !std::isfinite(centreMm.dy()) ||
+        !std::isfinite(semiMajorAxisMm) || !std::isfinite(semiMinorAxisMm) ||
+        !std::isfinite(rotationAngle))
+        return;
+    const double scale = plateWidth / plateWidthMm;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.translate(plateXOffset + scale * centreMm.dx(), scale * centreMm.dy());
+    canvas.rotate(rotationAngle * 180.0 / std::numbers::pi);
+    canvas.setBrush(withAlphaForPlate(colour, 0.15));
+    canvas.setPen(QPen(withAlphaForPlate(colour, 0.4), 1.5));
+    canvas.drawEllipse(QPointF(0, 0), semiMajorAxisMm * scale, semiMinorAxisMm * scale);
+    canvas.restore();
+}
+
+}  // namespace vg

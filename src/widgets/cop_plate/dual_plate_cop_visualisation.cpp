@@ -1,0 +1,121 @@
+#include "widgets/cop_plate/dual_plate_cop_visualisation.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "widgets/cop_plate/cop_plate_drawing.h"
+
+namespace vg {
+
+// The drawing itself: holds the current painter and paints it.
+class CopPlateCanvas : public QWidget {
+  public:
+    explicit CopPlateCanvas(CopPlateInputs inputs, QWidget* parent)
+        : QWidget(parent), painter_(std::move(inputs), 0, 0, 0) {
+        setObjectName(QStringLiteral("copPlateCanvas"));
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+
+    const ForcePlatePainter& painter() const { return painter_; }
+    int paintCount() const { return paintCount_; }
+
+    // Repaints only when the new painter draws differently.
+    void setPainter(ForcePlatePainter next) {
+        const bool changed = next.shouldRepaint(painter_);
+        painter_ = std::move(next);
+        if (changed)
+            update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paintCount_;
+        QPainter canvas(this);
+        painter_.paint(canvas);
+    }
+
+  private:
+    ForcePlatePainter painter_;
+    int paintCount_ = 0;
+};
+
+DualPlateCOPVisualisation::Layout DualPlateCOPVisualisation::layoutFor(QSizeF available,
+                                                                       bool singlePlate) {
+    const double ratio = singlePlate ? singlePlateAspect : dualPlateAspect;
+    double height = std::max(available.height(), minimumDrawingHeight);
+    double width = std::max(available.width(), 0.0);
+    if (width / height > ratio)
+        width = ratio * height;
+    else
+        height = width / ratio;
+    const double unitsWide = singlePlate
+                                 ? CopPlateDrawing::plateWidthMm
+                                 : 2 * CopPlateDrawing::plateWidthMm + CopPlateDrawing::plateGapMm;
+    return {QSizeF(width, height), width / unitsWide, height > available.height()};
+}
+
+DualPlateCOPVisualisation::DualPlateCOPVisualisation(CopPlateInputs inputs, QWidget* parent)
+    : QWidget(parent),
+      scrollArea_(new QScrollArea(this)),
+      canvas_(new CopPlateCanvas(std::move(inputs), nullptr)) {
+    setObjectName(QStringLiteral("dualPlateCOPVisualisation"));
+    setMinimumSize(0, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    scrollArea_->setObjectName(QStringLiteral("copPlateScrollArea"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_->setAlignment(Qt::AlignCenter);
+    scrollArea_->setWidgetResizable(false);
+    scrollArea_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    scrollArea_->setWidget(canvas_);
+    canvas_->setAutoFillBackground(false);
+    column->addWidget(scrollArea_);
+    relayout();
+}
+
+void DualPlateCOPVisualisation::setInputs(CopPlateInputs inputs) {
+    const bool plateCountChanged =
+        inputs.isSinglePlate() != canvas_->painter().inputs().isSinglePlate();
+    canvas_->setPainter(ForcePlatePainter(std::move(inputs), canvas_->painter().plateWidth(),
+                                          canvas_->painter().plateHeight(),
+                                          canvas_->painter().plateGap()));
+    if (plateCountChanged)
+        relayout();
+}
+
+const CopPlateInputs& DualPlateCOPVisualisation::inputs() const {
+    return canvas_->painter().inputs();
+}
+
+QWidget* DualPlateCOPVisualisation::drawingWidget() const {
+    return canvas_;
+}
+
+int DualPlateCOPVisualisation::paintCount() const {
+    return canvas_->paintCount();
+}
+
+void DualPlateCOPVisualisation::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void DualPlateCOPVisualisation::relayout() {
+    const CopPlateInputs& current = canvas_->painter().inputs();
+    layout_ = layoutFor(QSizeF(size()), current.isSinglePlate());
+    const double k = layout_.scale;
+    canvas_->setPainter(ForcePlatePainter(current, CopPlateDrawing::plateWidthMm * k,
+                                          CopPlateDrawing::plateHeightMm * k,
+                                          CopPlateDrawing::plateGapMm * k));
+    canvas_->setFixedSize(static_cast<int>(std::floor(layout_.size.width())),
+                          static_cast<int>(std::ceil(layout_.size.height())));
+}
+
+}  // namespace vg

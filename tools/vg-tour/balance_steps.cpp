@@ -1,0 +1,171 @@
+// The balance steps of the tour: the simulated dual plate connected, the centre-of-pressure
+// analysis picked, the example recordings "Dual stance" and "Left stance only" played through
+// the page's own start button, and the page with its finished trial after each.
+#include <QPushButton>
+#include <QTest>
+
+#include "app/app_root.h"
+#include "app/main_window.h"
+#include "app/service_registry.h"
+#include "device/device_connection_provider.h"
+#include "device/force_data_container.h"
+#include "device/old_dataset_service.h"
+#include "live/choice_provider.h"
+#include "live/cop_provider.h"
+#include "live_views/cop_overall_page.h"
+#include "live_views/cop_page_content.h"
+#include "live_views/live_plot_column.h"
+#include "live_views/recording_btns_row.h"
+#include "live_views/start_recording_btn.h"
+#include "platform/recording_dialog_names.h"
+#include "tour_context.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/grey_button.h"
+#include "widgets/pick_old_dataset_dialog.h"
+#include "widgets/widget_dialog_host.h"
+
+namespace vg::tour {
+
+namespace {
+
+DeviceConnectionProvider& balanceDevices(TourContext& context) {
+    return context.app->registry().get<DeviceConnectionProvider>();
+}
+
+ChoiceProvider& balanceChoice(TourContext& context) {
+    return context.app->registry().get<ChoiceProvider>();
+}
+
+CopProvider& copProvider(TourContext& context) {
+    return context.app->registry().get<CopProvider>();
+}
+
+CopOverallPage* balancePage(TourContext& context) {
+    LivePlotColumn* column = context.app->root()->livePlotColumn();
+    return column != nullptr ? qobject_cast<CopOverallPage*>(column->page()) : nullptr;
+}
+
+std::size_t balanceRow(const std::string& label) {
+    const auto& datasets = OldDatasetService::datasets();
+    for (std::size_t row = 0; row < datasets.size(); ++row) {
+        if (datasets[row].label == label)
+            return row;
+    }
+    throw std::runtime_error("no example recording \"" + label + "\"");
+}
+
+void connectAndPickBalance(TourContext& context) {
+    for (const AvailableSimulatedDevice& entry : SimulatedDeviceProvider::availableDevices()) {
+        if (entry.name() == "Stadex")
+            balanceDevices(context).connectToSimDevice(entry);
+    }
+    if (!Tour::waitUntil([&] { return balanceDevices(context).isConnected(); }))
+        throw std::runtime_error("the simulated plate did not connect");
+    balanceChoice(context).setPickedAnalysisType(AnalysisType::centerOfPressure);
+}
+
+QString checkBalancePage(TourContext& context) {
+    if (!Tour::waitUntil([&] {
+            const CopOverallPage* page = balancePage(context);
+            return page != nullptr && page->shown() == CopOverallPage::Shown::ready;
+        }))
+        return QStringLiteral("the plot column does not show the ready balance page");
+    return {};
+}
+
+// Presses the page's start button and answers the dialogs on the way: the restart warning
+// (data of the earlier steps are held) and the example picker, with the recording `label`.
+void playBalanceRecording(TourContext& context, const std::string& label) {
+    CopOverallPage* page = balancePage(context);
+    if (page == nullptr)
+        throw std::runtime_error("no balance page");
+    StartRecordingBtn* start = page->content()->buttons()->startButton();
+    if (!start->copMode())
+        throw std::runtime_error("the start button does not start balance tests");
+    QTest::mouseClick(start, Qt::LeftButton);
+    WidgetDialogHost& dialogs = context.app->dialogHost();
+    const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
+    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
+    if (!Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }))
+        throw std::runtime_error("no dialog opened");
+    if (dialogs.openDialogs().last() == restart) {
+        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
+        if (warning == nullptr)
+            throw std::runtime_error("the restart warning has no buttons");
+        QTest::mouseClick(warning->confirmButton(), Qt::LeftButton);
+        Tour::waitUntil([&] { return dialogs.openDialogs() == QStringList{picker}; });
+    }
+    auto* pick = qobject_cast<PickOldDatasetDialog*>(dialogs.topDialog());
+    if (pick == nullptr)
+        throw std::runtime_error("open dialogs: " + context.openDialogs().toStdString());
+    const std::size_t row = balanceRow(label);
+    for (GreyButton* button : pick->buttons()) {
+        if (button->row() == row) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    throw std::runtime_error("the picker does not offer \"" + label + "\"");
+}
+
+// The finished trial of the played recording: analysed after the stop, with the filtered
+// paths and ellipses of the plates in the test.
+QString checkTrial(TourContext& context, Stance stance, bool bothEllipses) {
+    const CopProvider& cop = copProvider(context);
+    const ForceDataContainer& container = context.app->registry().get<ForceDataContainer>();
+    if (!Tour::waitUntil(
+            [&] {
+                return !container.isLogging() && cop.currentTrial().has_value() &&
+                       cop.currentTrial()->leftPlatePositionsFiltered.has_value();
+            },
+            30'000))
+        return QStringLiteral("no trial after the recording");
+    Tour::waitUntil([] { return false; }, 300);  // the page settles
+    const CopTrial& trial = *cop.currentTrial();
+    if (trial.stance() != stance)
+        return QStringLiteral("the trial's stance is %1")
+            .arg(QString::fromStdString(toString(trial.stance())));
+    if (!trial.leftPlateEllipseParameters)
+        return QStringLiteral("the left plate has no ellipse");
+    if (bothEllipses && !trial.rightPlateEllipseParameters)
+        return QStringLiteral("the right plate has no ellipse");
+    const CopOverallPage* page = balancePage(context);
+    if (page == nullptr)
+        return QStringLiteral("the balance page is gone");
+    const QWidget* save = page->content()->buttons()->saveButton();
+    if (save == nullptr || !save->isEnabled())
+        return QStringLiteral("\"Save data\" is not enabled");
+    if (!context.openDialogs().isEmpty())
+        return QStringLiteral("still open: ") + context.openDialogs();
+    return {};
+}
+
+void backToJumps(TourContext& context) {
+    balanceDevices(context).disconnect();
+    Tour::waitUntil([&] { return !balanceDevices(context).isConnected(); });
+    balanceChoice(context).setPickedAnalysisType(AnalysisType::jump);
+}
+
+QString checkBackToJumps(TourContext& context) {
+    if (balanceDevices(context).isConnected())
+        return QStringLiteral("the plate is still connected");
+    if (balanceChoice(context).pickedAnalysisType() != AnalysisType::jump)
+        return QStringLiteral("the jump analysis is not picked");
+    return {};
+}
+
+}  // namespace
+
+std::vector<TourStep> balanceSteps() {
+    return {
+        {"balance-page", connectAndPickBalance, checkBalancePage},
+        {"balance-dual-stance", [](TourContext& c) { playBalanceRecording(c, "Dual stance"); },
+         [](TourContext& c) { return checkTrial(c, Stance::DUAL, true); }},
+        {"balance-left-stance-only",
+         [](TourContext& c) { playBalanceRecording(c, "Left stance only"); },
+         [](TourContext& c) { return checkTrial(c, Stance::LEFT, false); }},
+        {"balance-back-to-jumps", backToJumps, checkBackToJumps},
+    };
+}
+
+}  // namespace vg::tour
