@@ -11,6 +11,7 @@
 #include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/force_update_status.h"
+#include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_page_opener.h"
@@ -21,6 +22,7 @@
 #include "labels/serial_label_printer.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live_views/live_plot_column.h"
 #include "live_views/live_view_services.h"
@@ -90,6 +92,13 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
                             providers_.deviceConnection);
     registerJumpResults(window, dialogs, launcher, environment);
+    liveIsometric_ = registry.find<LiveIsometricAnalysisProvider>();
+    if (liveIsometric_ != nullptr) {
+        LiveIsometricWiring::registerBodyweightDialog(dialogs, providers_.forceDataContainer,
+                                                      environment.clock, providers_.userSettings,
+                                                      *liveIsometric_);
+        LiveIsometricWiring::wireNavigation(*navigation_, *liveIsometric_, *liveJump_);
+    }
 
     // The version check; its message waits for the window to be shown.
     forceUpdate_ = std::make_unique<ForceUpdateProvider>(
@@ -118,7 +127,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .supportEmail = environment.settings.supportEmail,
         .version = environment.settings.version,
         .adminActions = {},
-        .livePlotColumn = [this, &dialogs, &clock = environment.clock,
+        .livePlotColumn = [this, &dialogs, &clock = environment.clock, &assets = environment.assets,
                            crashReporter = &environment.crashReporter]() -> QWidget* {
             liveColumn_ = new LivePlotColumn(LiveViewServices{
                 .devices = providers_.deviceConnection,
@@ -131,10 +140,14 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                 .clock = clock,
                 .crashReporter = crashReporter,
             });
+            if (liveIsometric_ != nullptr)
+                LiveIsometricWiring::registerPage(*liveColumn_, liveColumn_->services(),
+                                                  *liveIsometric_, &assets);
             return liveColumn_;
         },
         .csvSavingTab = environment.csvSavingTab,
-        .isometricMinForceSlider = {},
+        .isometricMinForceSlider = LiveIsometricWiring::minForceSlider(
+            providers_.deviceConnection, providers_.userSettings, environment.clock),
     });
     wireAdminActions(dialogs, registry, *window.pageStack());
     recordingPage_ = new RecordingPage(*shell_);

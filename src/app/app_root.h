@@ -17,6 +17,7 @@ class CloudOrganisationChangers;
 class CopConditionsManager;
 class CrashReporter;
 class LabelMenuActions;
+class LiveIsometricAnalysisProvider;
 class LiveJumpAnalysisProvider;
 class LivePlotColumn;
 class ResultsNavigation;
@@ -88,6 +89,8 @@ class AppRoot : public QObject {
     const Providers& providers() const { return providers_; }
     RecordingPage* recordingPage() const { return recordingPage_; }
     LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
+    // The registry's live isometric analysis; none when the registry has none.
+    LiveIsometricAnalysisProvider* liveIsometricAnalysis() const { return liveIsometric_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
     // The version check, created here; the recording page and the version label observe it.
@@ -104,6 +107,7 @@ class AppRoot : public QObject {
 
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
+    LiveIsometricAnalysisProvider* liveIsometric_ = nullptr;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
     ResultsNavigation* navigation_;

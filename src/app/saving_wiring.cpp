@@ -10,6 +10,7 @@
 #include "export/excel_saver.h"
 #include "export/info_sheet_provider.h"
 #include "live/choice_provider.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "platform/build_settings.h"
 #include "platform/urls.h"
@@ -52,8 +53,26 @@ class LiveSaveableResults final : public SaveableResults {
         return jumps_->jumpsToSave();
     }
 
+    void joinIsometric(LiveIsometricAnalysisProvider& isometric) {
+        isometric_ = &isometric;
+        connect(&isometric, &LiveIsometricAnalysisProvider::changed, this,
+                &SaveableResults::changed);
+        emit changed();
+    }
+    bool isometricHasDataToSave() const override {
+        return isometric_ && isometric_->hasDataToSave();
+    }
+    // The trials that would be saved (the discarded ones stay behind).
+    int isometricPeakCount() const override {
+        if (!isometric_ || !isometric_->isometricResults())
+            return 0;
+        return static_cast<int>(
+            isometric_->isometricResults()->trialsExcludingDiscardedOnes().size());
+    }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
+    QPointer<LiveIsometricAnalysisProvider> isometric_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -105,6 +124,10 @@ SavingWiring::~SavingWiring() = default;
 
 void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
     results_->joinJumps(jumps);
+}
+
+void SavingWiring::joinLiveIsometric(LiveIsometricAnalysisProvider& isometric) {
+    results_->joinIsometric(isometric);
 }
 
 SaveableResults& SavingWiring::results() {
