@@ -44,10 +44,11 @@ MinForceSettingsRow::MinForceSettingsRow(QWidget* parent)
     label_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
     spin_->setObjectName(QStringLiteral("min_force_spin_box"));
     spin_->setKeyboardTracking(false);
-    spin_->setMinimumWidth(110);
-    auto* layout = new QHBoxLayout(this);
+    // Label above the box: the settings column is narrow.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label_, 1);
+    layout->setSpacing(4);
+    layout->addWidget(label_);
     layout->addWidget(spin_);
     connect(spin_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (!setting_)
