@@ -84,9 +84,10 @@ ChartPanel* LiveIsometricsGraphWidget::makeChart(double lineWidth, bool named, L
                                     {.color = QColor::fromRgba(channel2Color), .width = lineWidth});
     lines.total = chart->addLine(named ? name(models->total()) : name(app->total()), {},
                                  {.color = QColor::fromRgba(totalColor), .width = lineWidth});
-    lines.reference =
-        chart->addLine(QStringLiteral("MinForceLine"), {},
-                       {.color = QColor::fromRgba(referenceColor), .width = referenceWidth});
+    // Unnamed: neither the trackball nor the dialog's legend lists the reference line.
+    lines.reference = chart->addLine(
+        QString(), {}, {.color = QColor::fromRgba(referenceColor), .width = referenceWidth});
+    lines.reference->setObjectName(QStringLiteral("MinForceLine"));
     QPen dashed = lines.reference->pen();
     // 4 on, 12 off (Qt counts dashes in pen widths).
     dashed.setDashPattern({4 / referenceWidth, 12 / referenceWidth});

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 #include <QValueAxis>
 
 #include "live/live_isometric_analysis_provider.h"
@@ -23,6 +24,7 @@
 #include "support/isometric_test_trials.h"
 #include "support/test_plates.h"
 #include "synthetic/synthetic_pull.h"
+#include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
 
 namespace vg {
@@ -164,6 +166,31 @@ TEST_F(IsometricLivePageTest, AnEmptyChartWithoutDeviceIsDimmedWithTheConnectBut
     connectedPlate();
     EXPECT_FALSE(plot->isDimmed());
     EXPECT_FALSE(plot->connectButton()->isVisible());
+}
+
+TEST_F(IsometricLivePageTest, TheFullscreenChartNamesItsForceSeriesOnly) {
+    viewDialogs_ = host_.get();
+    rig_.settings.setIsometricSettingsForDevice(DeviceType::plate,
+                                                {.minFrcThres = 100, .findBw = false});
+    const auto plate = test::plateAt();
+    startRecording(plate);
+    play(plate, isoSamples(isoThreePulls()));
+    stopRecording();
+    auto* graph = show(new LiveIsometricsGraphWidget(services(), iso_));
+    QTest::mouseClick(graph->fullscreenButton(), Qt::LeftButton);
+    settle();
+    LiveGraphDialog* dialog = graph->dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), "Isometrics");
+    EXPECT_EQ(dialog->chart()->bands().size(), 3u);
+    ASSERT_NE(dialog->chart()->legend(), nullptr);
+    QStringList names;
+    for (const auto& entry : dialog->chart()->legend()->entries())
+        names << entry.label;
+    EXPECT_EQ(names, (QStringList{"Left", "Right", "Total"}));
+    saveScreenshot(grabWindow(), QStringLiteral("isometric_chart_fullscreen"));
+    QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    settle();
 }
 
 // --- the cards row ---
