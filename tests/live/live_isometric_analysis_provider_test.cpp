@@ -213,8 +213,11 @@ TEST_F(LiveIsometricAnalysisTest, RepliesAfterAResetOrAStopAreDropped) {
     feedSamples(samples, 96);
     ASSERT_EQ(worker_->jobs.size(), 1u);
     EXPECT_TRUE(provider_->runner().hasWaitingJob());
+    DebugLog::Capture log;
     stopRecording();
     EXPECT_FALSE(provider_->runner().hasWaitingJob());
+    EXPECT_TRUE(log.contains("Samples: " + std::to_string(samples.size())))
+        << "the final analysis covers every sample";
     ASSERT_EQ(trialCount(), 3u);
     const double lastEnd = provider_->isometricResults()->trials.back().endTime;
     provider_->setChosenTrialIndex(2);
