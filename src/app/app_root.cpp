@@ -13,6 +13,7 @@
 #include "app/balance_wiring.h"
 #include "app/force_update_status.h"
 #include "app/golf_wiring.h"
+#include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
 #include "app/manufacturing_workflow_opener.h"
 #include "app/post_sign_in_watcher.h"
@@ -25,6 +26,7 @@
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/live_golf_swing_provider.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "live_views/bodyweight_dialog.h"
@@ -124,6 +126,13 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     golf_wiring::registerGolfResults(*navigation_, *liveGolf_, providers_.userSettings,
                                      environment.clock, *window.pageStack(), dialogs);
     balance_wiring::wireBalanceTest(registry, dialogs, environment.clock, environment.assets);
+    liveIsometric_ = registry.find<LiveIsometricAnalysisProvider>();
+    if (liveIsometric_ != nullptr) {
+        LiveIsometricWiring::registerBodyweightDialog(dialogs, providers_.forceDataContainer,
+                                                      environment.clock, providers_.userSettings,
+                                                      *liveIsometric_);
+        LiveIsometricWiring::wireNavigation(*navigation_, *liveIsometric_, *liveJump_);
+    }
 
     // The version check; its message waits for the window to be shown.
     forceUpdate_ = std::make_unique<ForceUpdateProvider>(
@@ -170,10 +179,14 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
             balance_wiring::registerCopPage(*liveColumn_, registry, providers_.favoriteMetrics,
                                             assets);
             golf_wiring::registerMovementPage(*liveColumn_, *liveGolf_);
+            if (liveIsometric_ != nullptr)
+                LiveIsometricWiring::registerPage(*liveColumn_, liveColumn_->services(),
+                                                  *liveIsometric_, &assets);
             return liveColumn_;
         },
         .csvSavingTab = environment.csvSavingTab,
-        .isometricMinForceSlider = {},
+        .isometricMinForceSlider = LiveIsometricWiring::minForceSlider(
+            providers_.deviceConnection, providers_.userSettings, environment.clock),
     });
     serialPorts_ = environment.serialPorts;
     wireAdminActions(dialogs, registry, *window.pageStack());

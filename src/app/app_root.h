@@ -19,6 +19,7 @@ class CrashReporter;
 class LabelMenuActions;
 class SerialPortEnumerator;
 class LiveGolfSwingProvider;
+class LiveIsometricAnalysisProvider;
 class LiveJumpAnalysisProvider;
 class LivePogoJumpAnalysisProvider;
 class LivePlotColumn;
@@ -97,6 +98,8 @@ class AppRoot : public QObject {
     // The registry's live pogo analysis.
     LivePogoJumpAnalysisProvider& livePogoAnalysis() const { return *pogo_; }
     LiveGolfSwingProvider& liveGolfSwing() const { return *liveGolf_; }
+    // The registry's live isometric analysis; none when the registry has none.
+    LiveIsometricAnalysisProvider* liveIsometricAnalysis() const { return liveIsometric_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
     // The version check, created here; the recording page and the version label observe it.
@@ -121,6 +124,7 @@ class AppRoot : public QObject {
     LivePogoJumpAnalysisProvider* pogo_ = nullptr;
     // The golf swings of the movement monitor's golf-swing mode.
     std::unique_ptr<LiveGolfSwingProvider> liveGolf_;
+    LiveIsometricAnalysisProvider* liveIsometric_ = nullptr;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
     ResultsNavigation* navigation_;

@@ -22,6 +22,7 @@
 #include "app/choice_lookup.h"
 #include "app/connect_dialog_lookup.h"
 #include "app/live_analysis_lookup.h"
+#include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
 #include "app/manufacturing_registration.h"
 #include "app/saving_wiring.h"
@@ -254,7 +255,9 @@ QCoro::Task<> Application::setupServiceLocator() {
     manufacturing().registerFirmwareUpdates(registry, options_.settings);
     step(QStringLiteral("register UsbFirmwareUploader"));
     step(QStringLiteral("register FirmwareUpdateProvider"));
-    slot(QStringLiteral("LiveIsometricAnalysisProvider"));
+    registry.registerSingleton(QStringLiteral("LiveIsometricAnalysisProvider"),
+                               makeLiveIsometricAnalysis(registry, *clock_, *crashReporter_));
+    step(QStringLiteral("register LiveIsometricAnalysisProvider"));
     // The service side's own entries, after the application's table.
     manufacturing().registerManufacturingServices(registry, Urls(options_.settings),
                                                   registry.get<AuthProviderInterface>());
@@ -392,6 +395,8 @@ void Application::runWithCrashReporting() {
         saving_->joinLivePogo(root_->livePogoAnalysis());
         saving_->joinLiveGolf(root_->liveGolfSwing());
     }
+    if (saving_ && root_->liveIsometricAnalysis() != nullptr)
+        saving_->joinLiveIsometric(*root_->liveIsometricAnalysis());
 }
 
 }  // namespace vg

@@ -15,6 +15,7 @@
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/live_golf_swing_provider.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "platform/build_settings.h"
@@ -88,10 +89,29 @@ class LiveSaveableResults final : public SaveableResults {
     }
     int golfSwingCount() const override { return static_cast<int>(golfSwingsToSave().size()); }
 
+
+    void joinIsometric(LiveIsometricAnalysisProvider& isometric) {
+        isometric_ = &isometric;
+        connect(&isometric, &LiveIsometricAnalysisProvider::changed, this,
+                &SaveableResults::changed);
+        emit changed();
+    }
+    bool isometricHasDataToSave() const override {
+        return isometric_ && isometric_->hasDataToSave();
+    }
+    // The trials that would be saved (the discarded ones stay behind).
+    int isometricPeakCount() const override {
+        if (!isometric_ || !isometric_->isometricResults())
+            return 0;
+        return static_cast<int>(
+            isometric_->isometricResults()->trialsExcludingDiscardedOnes().size());
+    }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
     QPointer<LivePogoJumpAnalysisProvider> pogo_;
     QPointer<LiveGolfSwingProvider> golf_;
+    QPointer<LiveIsometricAnalysisProvider> isometric_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -159,6 +179,10 @@ void SavingWiring::joinLivePogo(LivePogoJumpAnalysisProvider& pogo) {
 
 void SavingWiring::joinLiveGolf(LiveGolfSwingProvider& golf) {
     results_->joinGolf(golf);
+}
+
+void SavingWiring::joinLiveIsometric(LiveIsometricAnalysisProvider& isometric) {
+    results_->joinIsometric(isometric);
 }
 
 SaveableResults& SavingWiring::results() {
