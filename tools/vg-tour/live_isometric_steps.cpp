@@ -194,11 +194,11 @@ QString checkPulls(TourContext& context) {
 }
 
 // The steps that follow record jumps on the plate.
-void backToJumps(TourContext& context) {
+void isometricBackToJumps(TourContext& context) {
     context.app->registry().get<ChoiceProvider>().setPickedAnalysisType(AnalysisType::jump);
 }
 
-QString checkBackToJumps(TourContext& context) {
+QString checkIsometricBackToJumps(TourContext& context) {
     LivePlotColumn* column = context.app->root()->livePlotColumn();
     if (column == nullptr || column->pageType() != AnalysisType::jump)
         return QStringLiteral("the plot column does not show the jump page");
@@ -212,7 +212,7 @@ std::vector<TourStep> liveIsometricSteps() {
         {"isometric-three-imtp-with-bodyweight", playImtp, checkImtp},
         {"isometric-groin-abductions-adductions", playGroin, checkGroin},
         {"isometric-cable-three-pulls", playPulls, checkPulls},
-        {"isometric-back-to-jumps", backToJumps, checkBackToJumps},
+        {"isometric-back-to-jumps", isometricBackToJumps, checkIsometricBackToJumps},
     };
 }
 
