@@ -144,7 +144,7 @@ QWidget* IsometricChartGraph::buildChart(const ChartKey& key) {
 
     const int labelPixels = fullscreen ? 12 : 11;
     const QString symbol = QString::fromStdString(toString(unit_));
-    ChartAxisStyle time{.decimals = 1,
+    ChartAxisStyle time{.decimals = 2,
                         .labelColor = 0xFFF5F5F5,
                         .labelPixelSize = labelPixels,
                         .titleColor = kIsoChartAxisTitle,
