@@ -122,7 +122,8 @@ IsometricComparisonDialog::IsometricComparisonDialog(IsometricComparisonServices
     outer->addWidget(scroll, 1);
 
     rebuild();
-    runDetached(loadRawDataForBothTrials(this, first_, second_, services_.fetchRawCsv),
+    runDetached(loadRawDataForBothTrials(this, first_, second_, services_.fetchRawCsv,
+                                         services_.keepRawData),
                 "IsometricComparisonDialog", "Loading the raw data");
 }
 
@@ -185,7 +186,8 @@ void IsometricComparisonDialog::toggleSwap() {
 }
 
 QCoro::Task<> IsometricComparisonDialog::loadRawDataForTrial(std::shared_ptr<IsometricTrial> trial,
-                                                             RawCsvFetcher fetch) {
+                                                             RawCsvFetcher fetch,
+                                                             RawDataKeeper keep) {
     if (!trial || trial->rawData())
         co_return;
     if (!trial->pathToRawCsv || trial->pathToRawCsv->empty()) {
@@ -204,8 +206,10 @@ QCoro::Task<> IsometricComparisonDialog::loadRawDataForTrial(std::shared_ptr<Iso
         } catch (const std::exception& error) {
             throw std::runtime_error(std::string("Error fetching CSV file: ") + error.what());
         }
-        trial->setRawData(
-            std::make_shared<const RawData>(RawData::fromCsv(text, trial->sampleRate)));
+        auto raw = std::make_shared<const RawData>(RawData::fromCsv(text, trial->sampleRate));
+        trial->setRawData(raw);
+        if (keep)
+            keep(*trial, std::move(raw));
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Error loading raw data for trial: ") +
                                   QString::fromUtf8(error.what());
@@ -214,12 +218,12 @@ QCoro::Task<> IsometricComparisonDialog::loadRawDataForTrial(std::shared_ptr<Iso
 
 QCoro::Task<> IsometricComparisonDialog::loadRawDataForBothTrials(
     QPointer<IsometricComparisonDialog> dialog, std::shared_ptr<IsometricTrial> first,
-    std::shared_ptr<IsometricTrial> second, RawCsvFetcher fetch) {
+    std::shared_ptr<IsometricTrial> second, RawCsvFetcher fetch, RawDataKeeper keep) {
     std::optional<QString> error;
     try {
         // Both loads start at once; the wait is for both.
-        auto firstLoad = loadRawDataForTrial(first, fetch);
-        auto secondLoad = loadRawDataForTrial(second, fetch);
+        auto firstLoad = loadRawDataForTrial(first, fetch, keep);
+        auto secondLoad = loadRawDataForTrial(second, fetch, keep);
         co_await firstLoad;
         co_await secondLoad;
     } catch (const std::exception& failure) {

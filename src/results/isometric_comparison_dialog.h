@@ -9,6 +9,7 @@
 
 #include "core/force_unit.h"
 #include "results/graph_services.h"
+#include "results/isometric_trial_plot.h"
 #include "results/jump_comparison_dialog.h"
 
 class QLabel;
@@ -31,6 +32,7 @@ struct IsometricComparisonServices {
     ForceUnit forceUnit = ForceUnit::newton;
     RawCsvFetcher fetchRawCsv{};  // none: trials without raw data stay without
     GraphServices graphs{};       // for the graph cards' fullscreen dialogs
+    RawDataKeeper keepRawData{};  // the trial records, when the dialog shows copies
 };
 
 // Two isometric trials side by side: header cards (with a swap button unless the pair is a
@@ -81,7 +83,7 @@ class IsometricComparisonDialog : public QFrame {
     // Fetches, parses and attaches a trial's raw data when it has none; a failed fetch or
     // parse is logged only. Other failures reach the caller.
     static QCoro::Task<> loadRawDataForTrial(std::shared_ptr<IsometricTrial> trial,
-                                             RawCsvFetcher fetch);
+                                             RawCsvFetcher fetch, RawDataKeeper keep = {});
 
   signals:
     // The close button was pressed.
@@ -91,7 +93,7 @@ class IsometricComparisonDialog : public QFrame {
     static QCoro::Task<> loadRawDataForBothTrials(QPointer<IsometricComparisonDialog> dialog,
                                                   std::shared_ptr<IsometricTrial> first,
                                                   std::shared_ptr<IsometricTrial> second,
-                                                  RawCsvFetcher fetch);
+                                                  RawCsvFetcher fetch, RawDataKeeper keep);
     void rebuild();
     QWidget* buildTrialInfoCards();
     QWidget* buildGraphCard(bool leftRight);

@@ -29,7 +29,8 @@ IsometricTrialDetails::IsometricTrialDetails(IsometricTrialViewServices services
     plotPanel_->setFixedHeight(plotHeight);
     auto* plotLayout = new QVBoxLayout(plotPanel_);
     plotLayout->setContentsMargins(10, 12, 12, 0);
-    plot_ = new IsometricTrialPlot(services_.graphs, services_.fetchRawCsv, trial_, unit_);
+    plot_ = new IsometricTrialPlot(services_.graphs, services_.fetchRawCsv, trial_, unit_,
+                                   services_.keepRawData);
     plotLayout->addWidget(plot_);
     buildTrialParts(std::move(callbacks));
 }

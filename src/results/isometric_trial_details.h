@@ -5,6 +5,7 @@
 
 #include "core/force_unit.h"
 #include "results/graph_services.h"
+#include "results/isometric_trial_plot.h"
 #include "results/isometric_trial_summary_panel.h"
 #include "results/jump_comparison_dialog.h"
 #include "results/metrics_table_widget.h"
@@ -24,6 +25,7 @@ struct IsometricTrialViewServices {
     MetricsTableServices table;
     TagChooserServices tags;
     RawCsvFetcher fetchRawCsv{};  // none: trials without raw data stay without
+    RawDataKeeper keepRawData{};  // where loaded raw data goes besides the trial shown
 };
 
 // The details of one isometric trial: the summary panel and the 300-high force graph side by

@@ -17,10 +17,11 @@ namespace vg {
 
 IsometricTrialPlot::IsometricTrialPlot(GraphServices graphs, RawCsvFetcher fetchRawCsv,
                                        std::shared_ptr<IsometricTrial> trial, ForceUnit unit,
-                                       QWidget* parent)
+                                       RawDataKeeper keepRawData, QWidget* parent)
     : QWidget(parent),
       graphs_(graphs),
       fetch_(std::move(fetchRawCsv)),
+      keep_(std::move(keepRawData)),
       trial_(std::move(trial)),
       unit_(unit) {
     setObjectName(QStringLiteral("isometric_trial_plot"));
@@ -33,7 +34,7 @@ IsometricTrialPlot::IsometricTrialPlot(GraphServices graphs, RawCsvFetcher fetch
 IsometricTrialPlot::~IsometricTrialPlot() = default;
 
 void IsometricTrialPlot::setTrial(std::shared_ptr<IsometricTrial> trial) {
-    const bool other = trial != trial_;
+    const bool other = !trial || !trial_ || !(*trial == *trial_);
     trial_ = std::move(trial);
     if (other) {
         // A load of the trial shown before no longer owns the indicator.
@@ -47,7 +48,7 @@ void IsometricTrialPlot::startLoad() {
     if (!trial_ || trial_->rawData() || !trial_->pathToRawCsv || trial_->pathToRawCsv->empty())
         return;
     loading_ = true;
-    runDetached(fetchRawData(this, trial_, fetch_), "IsometricTrialPlot", "raw data");
+    runDetached(fetchRawData(this, trial_, fetch_, keep_), "IsometricTrialPlot", "raw data");
 }
 
 QCoro::Task<std::string> IsometricTrialPlot::fetchRawCsvFromStorage(RawCsvFetcher fetch,
@@ -65,18 +66,24 @@ QCoro::Task<std::string> IsometricTrialPlot::fetchRawCsvFromStorage(RawCsvFetche
 
 QCoro::Task<> IsometricTrialPlot::fetchRawData(QPointer<IsometricTrialPlot> plot,
                                                std::shared_ptr<IsometricTrial> trial,
-                                               RawCsvFetcher fetch) {
+                                               RawCsvFetcher fetch, RawDataKeeper keep) {
+    std::shared_ptr<const RawData> raw;
     try {
         const QString path = QString::fromStdString(trial->pathToRawCsv.value_or(""));
         const std::string text = co_await fetchRawCsvFromStorage(std::move(fetch), path);
         // The record keeps the data at the trial's own rate; the graph draws it as it is.
-        trial->setRawData(
-            std::make_shared<const RawData>(RawData::fromCsv(text, trial->sampleRate)));
+        raw = std::make_shared<const RawData>(RawData::fromCsv(text, trial->sampleRate));
+        trial->setRawData(raw);
+        if (keep)
+            keep(*trial, raw);
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("setRecordingAndFetchData error: ") +
                                   QString::fromUtf8(error.what());
     }
-    if (plot && plot->trial_ == trial) {
+    // Only the plot still showing this trial (or a copy of it) changes.
+    if (plot && plot->trial_ && *plot->trial_ == *trial) {
+        if (raw && !plot->trial_->rawData())
+            plot->trial_->setRawData(raw);
         plot->loading_ = false;
         plot->rebuild();
         emit plot->loadFinished();
