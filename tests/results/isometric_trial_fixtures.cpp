@@ -8,11 +8,6 @@
 
 namespace vg::test {
 
-void loadIsometricDefinitions() {
-    MetricDefinitions::load(MetricDefinitionKind::isometricMetricTable,
-                            definitionDocument(MetricDefinitionKind::isometricMetricTable));
-}
-
 std::vector<double> isometricRise(std::size_t count, double peak, double start) {
     std::vector<double> values(count);
     for (std::size_t i = 0; i < count; ++i) {

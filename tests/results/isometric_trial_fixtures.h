@@ -7,6 +7,7 @@
 #include "core/device_type.h"
 #include "core/isometric_trial.h"
 #include "core/shared_enums.h"
+#include "support/isometric_test_trials.h"
 
 namespace vg::test {
 
@@ -31,9 +32,6 @@ struct IsometricTrialSpec {
     std::optional<double> peakRight{};
     std::int64_t index = 0;
 };
-
-// Loads the application's English isometric definitions (metric names), once.
-void loadIsometricDefinitions();
 
 IsometricTrial isometricTrial(const IsometricTrialSpec& spec);
 std::shared_ptr<IsometricTrial> sharedIsometricTrial(const IsometricTrialSpec& spec);
