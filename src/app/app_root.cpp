@@ -21,6 +21,7 @@
 #include "labels/serial_label_printer.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live_views/live_plot_column.h"
 #include "live_views/live_view_services.h"
@@ -30,6 +31,8 @@
 #include "platform/build_settings.h"
 #include "platform/crash_reporter.h"
 #include "platform/run_detached.h"
+#include "app/signed_in_raw_csv.h"
+#include "results/isometric_results_source.h"
 #include "results/jump_comparison_dialog.h"
 #include "results/jump_result_card.h"
 #include "results/jump_results_page.h"
@@ -90,6 +93,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
                             providers_.deviceConnection);
     registerJumpResults(window, dialogs, launcher, environment);
+    registerIsometricResults(window, dialogs, launcher, environment);
 
     // The version check; its message waits for the window to be shown.
     forceUpdate_ = std::make_unique<ForceUpdateProvider>(
@@ -182,11 +186,13 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
     SafeSharedPreferences* preferences = &environment.preferences;
     FavoriteMetricsProvider* favourites = &providers_.favoriteMetrics;
     UserSettingsProvider* settings = &providers_.userSettings;
-    openers.openComparison = [&window, preferences, favourites, settings](
+    const RawCsvFetcher fetch = signedInRawCsvFetcher(environment.settings, environment.clock,
+                                                      providers_.auth, providers_.organisation);
+    openers.openComparison = [&window, preferences, favourites, settings, fetch](
                                  JumpResultsSource::Jump first, JumpResultsSource::Jump second,
                                  std::function<void()> onClosed) {
         const JumpComparisonServices comparison{
-            preferences, favourites, settings->selectedUnit(), {}};
+            preferences, favourites, settings->selectedUnit(), fetch};
         JumpComparisonDialog::show(&window, std::move(first), std::move(second), comparison,
                                    std::move(onClosed));
     };

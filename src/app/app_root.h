@@ -17,6 +17,8 @@ class CloudOrganisationChangers;
 class CopConditionsManager;
 class CrashReporter;
 class LabelMenuActions;
+class IsometricResultsSource;
+class LiveIsometricAnalysisProvider;
 class LiveJumpAnalysisProvider;
 class LivePlotColumn;
 class ResultsNavigation;
@@ -88,6 +90,7 @@ class AppRoot : public QObject {
     const Providers& providers() const { return providers_; }
     RecordingPage* recordingPage() const { return recordingPage_; }
     LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
+    LiveIsometricAnalysisProvider& liveIsometricAnalysis() const { return *liveIsometric_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
     // The version check, created here; the recording page and the version label observe it.
@@ -99,6 +102,9 @@ class AppRoot : public QObject {
     // The jump results page the view-results button opens, with its comparison dialog.
     void registerJumpResults(MainWindow& window, ViewDialogHost& dialogs, FileLauncher& launcher,
                              const Environment& environment);
+    // The isometric results page, its comparison dialog and the view-results action.
+    void registerIsometricResults(MainWindow& window, ViewDialogHost& dialogs,
+                                  FileLauncher& launcher, const Environment& environment);
     void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
                           QStackedWidget& pages);
 
@@ -106,6 +112,9 @@ class AppRoot : public QObject {
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
+    std::unique_ptr<LiveIsometricAnalysisProvider> liveIsometric_;
+    // What the isometric results page reads: the live isometric analysis.
+    std::unique_ptr<IsometricResultsSource> isometricResults_;
     ResultsNavigation* navigation_;
     MainWindow& window_;
     QPointer<LivePlotColumn> liveColumn_;
