@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::organisationRecordSteps())
         steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::isometricResultsSteps())
+        steps.push_back(std::move(step));
     // Last: the simulated plate stays connected.
     for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
         steps.push_back(std::move(step));

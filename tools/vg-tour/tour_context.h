@@ -54,5 +54,7 @@ std::vector<TourStep> organisationRecordSteps();
 void recommendVersion(cloud::Server& cloud, const QString& version);
 // The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
 std::vector<TourStep> savingSteps();
+// "3 IMTP with bodyweight" analysed; its results page, and trials #1 and #2 compared.
+std::vector<TourStep> isometricResultsSteps();
 
 }  // namespace vg::tour

@@ -1,0 +1,256 @@
+// The isometric results steps of the tour: the simulated dual plate plays "3 IMTP with
+// bodyweight" for the isometric analysis (unless an earlier step has), view results opens the
+// results page with its three trial cards, and trials #1 and #2 chosen in compare mode open the
+// comparison dialog; closing it leaves compare mode with nothing selected.
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "account/user_settings_provider.h"
+#include "app/app_root.h"
+#include "app/main_window.h"
+#include "app/service_registry.h"
+#include "core/gravity.h"
+#include "device/device_connection_provider.h"
+#include "device/force_data_container.h"
+#include "device/old_dataset_service.h"
+#include "live/choice_provider.h"
+#include "live/live_isometric_analysis_provider.h"
+#include "live_views/analyse_now_btn.h"
+#include "live_views/results_navigation.h"
+#include "platform/recording_dialog_names.h"
+#include "platform/run_detached.h"
+#include "results/isometric_comparison_dialog.h"
+#include "results/isometric_results_page.h"
+#include "results/isometric_trial_card_advanced.h"
+#include "tour_context.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/grey_button.h"
+#include "widgets/pick_old_dataset_dialog.h"
+#include "widgets/tags_for_all.h"
+#include "widgets/widget_dialog_host.h"
+
+namespace vg::tour {
+
+namespace {
+
+constexpr const char* kImtpLabel = "3 IMTP with bodyweight";
+constexpr double kImtpBodyweightKg = 90.3;
+
+LiveIsometricAnalysisProvider& liveIsometric(TourContext& context) {
+    return context.app->root()->liveIsometricAnalysis();
+}
+
+int isometricTrialCount(TourContext& context) {
+    const auto& results = liveIsometric(context).isometricResults();
+    return results ? static_cast<int>(results->trials.size()) : 0;
+}
+
+IsometricResultsPage* isometricPage(TourContext& context) {
+    return qobject_cast<IsometricResultsPage*>(context.app->window().pageStack()->currentWidget());
+}
+
+IsometricComparisonDialog* comparisonDialog(TourContext& context) {
+    return context.app->window().findChild<IsometricComparisonDialog*>();
+}
+
+std::size_t imtpRow() {
+    const auto& datasets = OldDatasetService::datasets();
+    for (std::size_t row = 0; row < datasets.size(); ++row) {
+        if (datasets[row].label == kImtpLabel)
+            return row;
+    }
+    throw std::runtime_error("no example recording \"3 IMTP with bodyweight\"");
+}
+
+void connectDualPlate(TourContext& context) {
+    auto& devices = context.app->registry().get<DeviceConnectionProvider>();
+    if (devices.isConnected())
+        return;
+    for (const AvailableSimulatedDevice& entry : SimulatedDeviceProvider::availableDevices()) {
+        if (entry.name() == "Stadex")
+            devices.connectToSimDevice(entry);
+    }
+    if (!Tour::waitUntil([&] { return devices.isConnected(); }))
+        throw std::runtime_error("the simulated plate did not connect");
+}
+
+// Picks the example in the picker that the start of a recording opens, answering the restart
+// warning on the way.
+void pickImtp(TourContext& context) {
+    WidgetDialogHost& dialogs = context.app->dialogHost();
+    const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
+    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
+    if (!Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }))
+        throw std::runtime_error("no dialog opened");
+    if (dialogs.openDialogs().last() == restart) {
+        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
+        if (warning == nullptr)
+            throw std::runtime_error("the restart warning has no buttons");
+        QTest::mouseClick(warning->confirmButton(), Qt::LeftButton);
+        Tour::waitUntil([&] { return dialogs.openDialogs().last() == picker; });
+    }
+    auto* pick = qobject_cast<PickOldDatasetDialog*>(dialogs.topDialog());
+    if (pick == nullptr)
+        throw std::runtime_error("open dialogs: " + context.openDialogs().toStdString());
+    for (GreyButton* button : pick->buttons()) {
+        if (button->row() == imtpRow()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    throw std::runtime_error("the picker does not offer \"3 IMTP with bodyweight\"");
+}
+
+void playImtp(TourContext& context) {
+    if (isometricTrialCount(context) > 0)
+        return;  // the live isometric steps have played it
+    const AppRoot::Providers& providers = context.app->root()->providers();
+    providers.userSettings.setIsometricSettingsForDevice(DeviceType::plate,
+                                                         IsometricSettingsUpdate{.findBw = true});
+    providers.choice.setPickedAnalysisType(AnalysisType::isometric);
+    connectDualPlate(context);
+    auto& devices = context.app->registry().get<DeviceConnectionProvider>();
+    runDetached(devices.startLogging(), "vg-tour", "Starting the recording");
+    pickImtp(context);
+    // The playback hands the recording's bodyweight to the live analyses; until that hand-over
+    // reaches this provider, the tour gives it the same value.
+    if (!liveIsometric(context).bodyweightN())
+        liveIsometric(context).setCurrentBodyweightN(kImtpBodyweightKg * gravity::kRounded);
+    const ForceDataContainer& container = context.app->registry().get<ForceDataContainer>();
+    Tour::waitUntil([&] { return container.isLogging(); }, 5'000);
+    Tour::waitUntil(
+        [&] {
+            return !container.isLogging() && !container.loggedSamples().empty() &&
+                   isometricTrialCount(context) > 0;
+        },
+        90'000);
+    Tour::waitUntil([] { return false; }, 300);
+}
+
+QString checkImtp(TourContext& context) {
+    if (isometricTrialCount(context) != 3)
+        return QStringLiteral("%1 isometric trials, not 3").arg(isometricTrialCount(context));
+    return {};
+}
+
+// View results as the analyse-now button does it; the button itself when a live page shows it.
+void viewResults(TourContext& context) {
+    for (AnalyseNowBtn* button : context.app->window().findChildren<AnalyseNowBtn*>()) {
+        if (button->isVisible() && button->isEnabled()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+    }
+    if (isometricPage(context) == nullptr &&
+        !context.app->root()->resultsNavigation().runAction(AnalysisType::isometric))
+        throw std::runtime_error("no isometric results action");
+    Tour::waitUntil([&] {
+        IsometricResultsPage* page = isometricPage(context);
+        return page != nullptr && page->details() != nullptr && page->picker() != nullptr &&
+               page->picker()->cards().size() == 3;
+    });
+    Tour::waitUntil([] { return false; }, 500);  // the graph and the cards settle
+}
+
+QString checkResultsPage(TourContext& context) {
+    IsometricResultsPage* page = isometricPage(context);
+    if (page == nullptr)
+        return QStringLiteral("the isometric results page is not shown");
+    if (page->picker() == nullptr || page->picker()->cards().size() != 3)
+        return QStringLiteral("the page does not show three trial cards");
+    if (liveIsometric(context).chosenTrialIndex() != 0 ||
+        !page->picker()->cards()[0]->options().isChosen)
+        return QStringLiteral("trial #1 is not chosen");
+    if (page->details() == nullptr || page->details()->metricsTable() == nullptr)
+        return QStringLiteral("trial #1 shows no metrics table");
+    if (!page->buttonRow()->compareButton()->isVisible())
+        return QStringLiteral("no Compare button");
+    return {};
+}
+
+void compareFirstTwo(TourContext& context) {
+    IsometricResultsPage* page = isometricPage(context);
+    if (page == nullptr)
+        throw std::runtime_error("no isometric results page");
+    QTest::mouseClick(page->buttonRow()->compareButton(), Qt::LeftButton);
+    Tour::waitUntil([&] { return liveIsometric(context).isComparisonMode(); });
+    for (int i = 0; i < 2; ++i) {
+        Tour::waitUntil([&] { return page->picker()->cards().size() == 3; });
+        QTest::mouseClick(page->picker()->cards()[static_cast<std::size_t>(i)], Qt::LeftButton);
+        Tour::waitUntil([] { return false; }, 100);
+    }
+    Tour::waitUntil([&] {
+        IsometricComparisonDialog* dialog = comparisonDialog(context);
+        return dialog != nullptr && dialog->isVisible() && !dialog->isLoadingRawData();
+    });
+    Tour::waitUntil([] { return false; }, 500);
+}
+
+QString checkComparison(TourContext& context) {
+    IsometricComparisonDialog* dialog = comparisonDialog(context);
+    if (dialog == nullptr || !dialog->isVisible())
+        return QStringLiteral("choosing #1 and #2 opened no comparison dialog");
+    auto* title = dialog->findChild<QLabel*>(QStringLiteral("comparison_title"));
+    if (title == nullptr || title->text() != QStringLiteral("Isometric Comparison"))
+        return QStringLiteral("the dialog's title is not \"Isometric Comparison\"");
+    if (dialog->leftRightCard() == nullptr)
+        return QStringLiteral("the left/right card is missing");
+    if (dialog->totalForceGraph() == nullptr)
+        return QStringLiteral("the total-force overlay is missing");
+    return {};
+}
+
+void closeComparison(TourContext& context) {
+    IsometricComparisonDialog* dialog = comparisonDialog(context);
+    if (dialog == nullptr)
+        throw std::runtime_error("no comparison dialog to close");
+    auto* close = dialog->findChild<QPushButton*>(QStringLiteral("comparison_close"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    Tour::waitUntil([&] { return comparisonDialog(context) == nullptr; });
+    Tour::waitUntil([] { return false; }, 200);
+}
+
+QString checkClosed(TourContext& context) {
+    if (comparisonDialog(context) != nullptr)
+        return QStringLiteral("the comparison dialog is still open");
+    LiveIsometricAnalysisProvider& provider = liveIsometric(context);
+    if (provider.isComparisonMode() || !provider.comparisonSelection().empty())
+        return QStringLiteral("still in compare mode after closing the dialog");
+    return {};
+}
+
+void leaveResults(TourContext& context) {
+    IsometricResultsPage* page = isometricPage(context);
+    if (page == nullptr)
+        return;
+    QTest::mouseClick(page->buttonRow()->backButton(), Qt::LeftButton);
+    Tour::waitUntil([&] { return context.app->window().pageStack()->count() == 1; });
+    // The next steps record jumps on a plate they connect themselves.
+    context.app->root()->providers().choice.setPickedAnalysisType(AnalysisType::jump);
+    auto& devices = context.app->registry().get<DeviceConnectionProvider>();
+    devices.disconnect();
+    Tour::waitUntil([&] { return !devices.isConnected(); });
+    Tour::waitUntil([] { return false; }, 100);
+}
+
+QString checkLeft(TourContext& context) {
+    return context.app->window().pageStack()->count() == 1
+               ? QString()
+               : QStringLiteral("the isometric results page is still shown");
+}
+
+}  // namespace
+
+std::vector<TourStep> isometricResultsSteps() {
+    return {
+        {"isometric-imtp-recorded", playImtp, checkImtp},
+        {"isometric-results-page", viewResults, checkResultsPage},
+        {"isometric-comparison-dialog", compareFirstTwo, checkComparison},
+        {"isometric-comparison-closed", closeComparison, checkClosed},
+        {"isometric-results-left", leaveResults, checkLeft},
+    };
+}
+
+}  // namespace vg::tour
