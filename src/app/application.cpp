@@ -24,6 +24,7 @@
 #include "app/main_window.h"
 #include "app/manufacturing_registration.h"
 #include "app/saving_wiring.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
@@ -358,8 +359,10 @@ void Application::runWithCrashReporting() {
         environment.csvSavingTab = saving_->csvSavingTab();
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
                                       *jumpInstructions_, environment);
-    if (saving_)
+    if (saving_) {
         saving_->joinLiveJumps(root_->liveJumpAnalysis());
+        saving_->joinLiveIsometrics(root_->liveIsometricAnalysis());
+    }
 }
 
 }  // namespace vg

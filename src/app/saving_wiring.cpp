@@ -10,6 +10,7 @@
 #include "export/excel_saver.h"
 #include "export/info_sheet_provider.h"
 #include "live/choice_provider.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "platform/build_settings.h"
 #include "platform/urls.h"
@@ -52,8 +53,50 @@ class LiveSaveableResults final : public SaveableResults {
         return jumps_->jumpsToSave();
     }
 
+    void joinIsometrics(LiveIsometricAnalysisProvider& isometrics) {
+        isometrics_ = &isometrics;
+        connect(&isometrics, &LiveIsometricAnalysisProvider::changed, this,
+                &SaveableResults::changed);
+        emit changed();
+    }
+
+    bool isometricHasDataToSave() const override {
+        return isometrics_ && isometrics_->hasDataToSave();
+    }
+
+    int isometricPeakCount() const override {
+        if (!isometrics_ || !isometrics_->isometricResults())
+            return 0;
+        return static_cast<int>(
+            isometrics_->isometricResults()->trialsExcludingDiscardedOnes().size());
+    }
+
+    std::shared_ptr<IsometricAnalysisResults> isometricResultsToSave(bool keptOnly) override {
+        IsometricAnalysisResults* live = isometrics_ ? isometrics_->editableResults() : nullptr;
+        if (live == nullptr)
+            return nullptr;
+        if (keptOnly && live->trials.size() != live->trialsExcludingDiscardedOnes().size()) {
+            live->trials = live->trialsExcludingDiscardedOnes();
+            isometrics_->notifyRecordsChanged();
+        }
+        return std::make_shared<IsometricAnalysisResults>(*live);
+    }
+
+    void isometricResultsSaved(const IsometricAnalysisResults& saved) override {
+        IsometricAnalysisResults* live = isometrics_ ? isometrics_->editableResults() : nullptr;
+        if (live == nullptr)
+            return;
+        for (const IsometricTrial& trial : saved.trials) {
+            for (IsometricTrial& record : live->trials) {
+                if (record == trial && trial.pathToRawCsv && !record.pathToRawCsv)
+                    record.pathToRawCsv = trial.pathToRawCsv;
+            }
+        }
+    }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
+    QPointer<LiveIsometricAnalysisProvider> isometrics_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -105,6 +148,10 @@ SavingWiring::~SavingWiring() = default;
 
 void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
     results_->joinJumps(jumps);
+}
+
+void SavingWiring::joinLiveIsometrics(LiveIsometricAnalysisProvider& isometrics) {
+    results_->joinIsometrics(isometrics);
 }
 
 SaveableResults& SavingWiring::results() {

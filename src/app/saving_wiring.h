@@ -14,6 +14,7 @@ class CrashReportSink;
 class ExcelSaver;
 class FileLauncher;
 class InfoSheetProvider;
+class LiveIsometricAnalysisProvider;
 class LiveJumpAnalysisProvider;
 class LiveSaveableResults;
 class CloudRecordingSaver;
@@ -45,6 +46,8 @@ class SavingWiring {
 
     // The live jump analysis, once the root view has made it: the tabs then save its jumps.
     void joinLiveJumps(LiveJumpAnalysisProvider& jumps);
+    // The live isometric analysis: the tabs then save its trials.
+    void joinLiveIsometrics(LiveIsometricAnalysisProvider& isometrics);
 
     InfoSheetProvider& infoSheet() { return *infoSheet_; }
     SaveableResults& results();

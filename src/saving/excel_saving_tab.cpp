@@ -430,6 +430,12 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
     } else if (type == AnalysisType::movement && !golfSwing) {
         throw ExcelUnknownAnalysisType();
+    } else if (type == AnalysisType::isometric) {
+        // As they are: the workbook writer decides what discarded trials show.
+        auto isometrics = services_.results.isometricResultsToSave(false);
+        if (!isometrics)
+            throw ExcelNothingToSave();
+        recording.isometricAnalysis = std::move(isometrics);
     } else {
         // The pogo, isometric, centre-of-pressure and golf results join here as their live
         // providers are wired into SaveableResults; until then they have nothing to save.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/isometric_analysis_results.h"
 #include "core/single_jump_result.h"
 
 namespace vg {
@@ -27,6 +28,16 @@ class SaveableResults : public QObject {
     virtual bool isometricHasDataToSave() const { return false; }
     virtual int isometricPeakCount() const { return 0; }
     virtual int golfSwingCount() const { return 0; }
+    // The isometric results a save carries, or none without results: the kept trials only for
+    // the cloud (the live results then drop their discarded trials too), all of them for the
+    // workbook, whose writer decides what it shows.
+    virtual std::shared_ptr<IsometricAnalysisResults> isometricResultsToSave(bool keptOnly) {
+        (void)keptOnly;
+        return nullptr;
+    }
+    // After a cloud save: the raw-data storage paths the upload wrote into the saved trials go
+    // back into the live records, so that a later save sends those files no more.
+    virtual void isometricResultsSaved(const IsometricAnalysisResults& saved) { (void)saved; }
 
   signals:
     void changed();

@@ -2,6 +2,7 @@
 // bodyweight" for the isometric analysis (unless an earlier step has), view results opens the
 // results page with its three trial cards, and trials #1 and #2 chosen in compare mode open the
 // comparison dialog; closing it leaves compare mode with nothing selected.
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -51,8 +52,12 @@ IsometricResultsPage* isometricPage(TourContext& context) {
     return qobject_cast<IsometricResultsPage*>(context.app->window().pageStack()->currentWidget());
 }
 
+// The comparison dialog on screen (a closed one may wait for its deletion).
 IsometricComparisonDialog* comparisonDialog(TourContext& context) {
-    return context.app->window().findChild<IsometricComparisonDialog*>();
+    for (auto* dialog : context.app->window().findChildren<IsometricComparisonDialog*>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
 }
 
 std::size_t imtpRow() {
@@ -106,6 +111,8 @@ void pickImtp(TourContext& context) {
 void playImtp(TourContext& context) {
     if (isometricTrialCount(context) > 0)
         return;  // the live isometric steps have played it
+    // Pages that earlier steps closed go now, before the settings change reaches them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const AppRoot::Providers& providers = context.app->root()->providers();
     providers.userSettings.setIsometricSettingsForDevice(DeviceType::plate,
                                                          IsometricSettingsUpdate{.findBw = true});
