@@ -13,8 +13,8 @@
 #include "live_views/results_navigation.h"
 #include "platform/build_settings.h"
 #include "platform/run_detached.h"
-#include "results/isometric_comparison_dialog.h"
 #include "results/filter_metrics_dialog.h"
+#include "results/isometric_comparison_dialog.h"
 #include "results/isometric_results_page.h"
 #include "saving/saving_flow.h"
 #include "widgets/view_dialog_host.h"
@@ -62,16 +62,15 @@ void AppRoot::registerIsometricResults(MainWindow& window, ViewDialogHost& dialo
         {}};
     IsometricTrialViewServices views{
         graphs,
-        MetricsTableServices{providers_.favoriteMetrics, providers_.userSettings,
-                             environment.clock,
+        MetricsTableServices{providers_.favoriteMetrics, providers_.userSettings, environment.clock,
                              [filterServices](const MetricsSubject& subject) {
                                  openFilterMetricsDialog(filterServices, subject);
                              }},
         TagChooserServices{providers_.tags, dialogs, launcher, QUrl(environment.settings.cloudUrl)},
         fetch, keepRawData};
-    const IsometricResultsServices services{*isometricResults_, providers_.userSettings,
-                                            providers_.favoriteMetrics, store, views,
-                                            &environment.assets};
+    const IsometricResultsServices services{
+        *isometricResults_, providers_.userSettings, providers_.favoriteMetrics, store, views,
+        &environment.assets};
 
     IsometricResultsOpeners openers;
     QStackedWidget* stack = window.pageStack();

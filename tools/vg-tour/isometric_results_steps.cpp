@@ -3,11 +3,20 @@
 // results page with its three trial cards, and trials #1 and #2 chosen in compare mode open the
 // comparison dialog; closing it leaves compare mode with nothing selected.
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 
+#include "account/organisation_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/app_root.h"
 #include "app/main_window.h"
@@ -16,6 +25,7 @@
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
 #include "device/old_dataset_service.h"
+#include "export/xlsx_reader.h"
 #include "live/choice_provider.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "live_views/analyse_now_btn.h"
@@ -25,7 +35,13 @@
 #include "results/isometric_comparison_dialog.h"
 #include "results/isometric_results_page.h"
 #include "results/isometric_trial_card_advanced.h"
+#include "saving/cloud_saving_tab.h"
+#include "saving/excel_saving_tab.h"
+#include "saving/saving_dialog.h"
+#include "saving/saving_flow.h"
 #include "tour_context.h"
+#include "vg-cloud/recording_table.h"
+#include "vg-cloud/server.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
@@ -228,12 +244,134 @@ QString checkClosed(TourContext& context) {
     return {};
 }
 
-void leaveResults(TourContext& context) {
+SavingDialog* isometricSavingDialog(TourContext& context) {
+    for (auto* dialog : context.app->window().findChildren<SavingDialog*>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+QCoro::Task<> openIsometricSaving(WidgetDialogHost& host) {
+    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+}
+
+int savedRecordingsBefore = 0;
+
+// Save data on the results page, an athlete of the organisation, the cloud tab's save.
+void saveToCloud(TourContext& context) {
     IsometricResultsPage* page = isometricPage(context);
     if (page == nullptr)
-        return;
-    QTest::mouseClick(page->buttonRow()->backButton(), Qt::LeftButton);
-    Tour::waitUntil([&] { return context.app->window().pageStack()->count() == 1; });
+        throw std::runtime_error("no isometric results page");
+    savedRecordingsBefore = context.cloud->recordings().recordingCount();
+    const AppRoot::Providers& providers = context.app->root()->providers();
+    if (providers.organisation.athletes().empty())
+        throw std::runtime_error("the organisation has no athlete to save for");
+    providers.choice.setChosenAthlete(providers.organisation.athletes().front().id);
+    QTest::mouseClick(page->buttonRow()->saveButton(), Qt::LeftButton);
+    if (!Tour::waitUntil([&] { return isometricSavingDialog(context) != nullptr; }))
+        throw std::runtime_error("Save data opened no saving dialog");
+    SavingDialog* dialog = isometricSavingDialog(context);
+    dialog->tabBar()->setCurrentIndex(0);
+    Tour::waitUntil([] { return false; }, 200);
+    if (dialog->cloudTab()->saveButton() == nullptr)
+        throw std::runtime_error("the cloud tab offers no save (signed out?)");
+    QTest::mouseClick(dialog->cloudTab()->saveButton(), Qt::LeftButton);
+    Tour::waitUntil(
+        [&] {
+            return context.app->dialogHost().openDialogs().contains(
+                QString::fromLatin1(CloudSavingTab::successDialogName));
+        },
+        30'000);
+    Tour::waitUntil([] { return false; }, 300);
+}
+
+QString checkCloudSave(TourContext& context) {
+    cloud::RecordingTable& table = context.cloud->recordings();
+    if (table.recordingCount() != savedRecordingsBefore + 1)
+        return QStringLiteral("vg-cloud holds %1 recordings, %2 before; open dialogs: %3")
+            .arg(table.recordingCount())
+            .arg(savedRecordingsBefore)
+            .arg(context.openDialogs());
+    const auto stored = table.recording(table.recordingIds().last());
+    const QJsonObject recording = QJsonDocument::fromJson(stored->recording).object();
+    const QJsonArray trials = recording["isometric_analysis"].toObject()["trials"].toArray();
+    if (trials.size() != 3)
+        return QStringLiteral("the stored recording holds %1 isometric trials").arg(trials.size());
+    for (const QJsonValue trial : trials) {
+        const QString path = trial.toObject()["path_to_raw_csv"].toString();
+        if (path.isEmpty() || !table.object(path))
+            return QStringLiteral("a trial's raw CSV is not stored: \"%1\"").arg(path);
+    }
+    return {};
+}
+
+QString isometricWorkbookPath(TourContext& context) {
+    return context.folder.filePath(QStringLiteral("tour_isometrics.xlsx"));
+}
+
+// The workbook tab of the saving dialog writes the same results to a file.
+void exportWorkbook(TourContext& context) {
+    context.app->dialogHost().closeAllDialogs();
+    Tour::waitUntil([&] { return context.app->dialogHost().openDialogs().isEmpty(); });
+    runDetached(openIsometricSaving(context.app->dialogHost()), "vg-tour", "saving dialog");
+    if (!Tour::waitUntil([&] { return isometricSavingDialog(context) != nullptr; }))
+        throw std::runtime_error("the saving dialog did not open");
+    SavingDialog* dialog = isometricSavingDialog(context);
+    dialog->tabBar()->setCurrentIndex(1);
+    Tour::waitUntil([] { return false; }, 200);
+    if (QLineEdit* name = dialog->excelTab()->nameField())
+        name->setText(QStringLiteral("Tour Athlete"));
+    QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
+    QFileDialog* files = nullptr;
+    if (!Tour::waitUntil([&] {
+            files =
+                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
+            return files != nullptr && files->isVisible();
+        }))
+        throw std::runtime_error("no save-file dialog; open dialogs: " +
+                                 context.openDialogs().toStdString());
+    const QFileInfo file(isometricWorkbookPath(context));
+    files->setDirectory(file.absolutePath());
+    files->selectFile(file.fileName());
+    if (auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(file.absoluteFilePath());
+    static_cast<QDialog*>(files)->accept();
+    Tour::waitUntil([&] { return QFileInfo::exists(isometricWorkbookPath(context)); }, 20'000);
+    Tour::waitUntil([] { return false; }, 300);
+}
+
+QString checkWorkbook(TourContext& context) {
+    QFile file(isometricWorkbookPath(context));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no workbook at ") + file.fileName();
+    const std::vector<XlsxSheet> sheets = XlsxReader::read(file.readAll());
+    for (const XlsxSheet& sheet : sheets) {
+        if (sheet.name != QStringLiteral("Isometric results"))
+            continue;
+        QStringList trials;
+        for (const auto& [place, text] : sheet.cells)
+            if (place.first == 1 && text.startsWith(QStringLiteral("Trial ")))
+                trials << text;
+        if (trials != QStringList{"Trial 1", "Trial 2", "Trial 3"})
+            return QStringLiteral("the isometric sheet's trials: ") + trials.join(", ");
+        return {};
+    }
+    return QStringLiteral("the workbook has no isometric sheet");
+}
+
+void leaveResults(TourContext& context) {
+    context.app->dialogHost().closeAllDialogs();
+    // A save shows the first page but keeps the results page in the stack: its Back button
+    // leaves it for good.
+    QStackedWidget* stack = context.app->window().pageStack();
+    for (int i = stack->count() - 1; i > 0; --i) {
+        if (auto* page = qobject_cast<IsometricResultsPage*>(stack->widget(i))) {
+            stack->setCurrentWidget(page);
+            QTest::mouseClick(page->buttonRow()->backButton(), Qt::LeftButton);
+            break;
+        }
+    }
+    Tour::waitUntil([&] { return stack->count() == 1; });
     // The next steps record jumps on a plate they connect themselves.
     context.app->root()->providers().choice.setPickedAnalysisType(AnalysisType::jump);
     auto& devices = context.app->registry().get<DeviceConnectionProvider>();
@@ -256,6 +394,8 @@ std::vector<TourStep> isometricResultsSteps() {
         {"isometric-results-page", viewResults, checkResultsPage},
         {"isometric-comparison-dialog", compareFirstTwo, checkComparison},
         {"isometric-comparison-closed", closeComparison, checkClosed},
+        {"isometric-saved-to-cloud", saveToCloud, checkCloudSave},
+        {"isometric-workbook-exported", exportWorkbook, checkWorkbook},
         {"isometric-results-left", leaveResults, checkLeft},
     };
 }
