@@ -11,6 +11,7 @@
 #include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/force_update_status.h"
+#include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_page_opener.h"
@@ -93,7 +94,14 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
                             providers_.deviceConnection);
     registerJumpResults(window, dialogs, launcher, environment);
-    registerIsometricResults(window, dialogs, launcher, environment);
+    liveIsometric_ = registry.find<LiveIsometricAnalysisProvider>();
+    if (liveIsometric_ != nullptr) {
+        LiveIsometricWiring::registerBodyweightDialog(dialogs, providers_.forceDataContainer,
+                                                      environment.clock, providers_.userSettings,
+                                                      *liveIsometric_);
+        LiveIsometricWiring::wireNavigation(*navigation_, *liveIsometric_, *liveJump_);
+        registerIsometricResults(window, dialogs, launcher, environment);
+    }
 
     // The version check; its message waits for the window to be shown.
     forceUpdate_ = std::make_unique<ForceUpdateProvider>(
@@ -122,7 +130,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .supportEmail = environment.settings.supportEmail,
         .version = environment.settings.version,
         .adminActions = {},
-        .livePlotColumn = [this, &dialogs, &clock = environment.clock,
+        .livePlotColumn = [this, &dialogs, &clock = environment.clock, &assets = environment.assets,
                            crashReporter = &environment.crashReporter]() -> QWidget* {
             liveColumn_ = new LivePlotColumn(LiveViewServices{
                 .devices = providers_.deviceConnection,
@@ -135,10 +143,14 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                 .clock = clock,
                 .crashReporter = crashReporter,
             });
+            if (liveIsometric_ != nullptr)
+                LiveIsometricWiring::registerPage(*liveColumn_, liveColumn_->services(),
+                                                  *liveIsometric_, &assets);
             return liveColumn_;
         },
         .csvSavingTab = environment.csvSavingTab,
-        .isometricMinForceSlider = {},
+        .isometricMinForceSlider = LiveIsometricWiring::minForceSlider(
+            providers_.deviceConnection, providers_.userSettings, environment.clock),
     });
     wireAdminActions(dialogs, registry, *window.pageStack());
     recordingPage_ = new RecordingPage(*shell_);

@@ -90,7 +90,8 @@ class AppRoot : public QObject {
     const Providers& providers() const { return providers_; }
     RecordingPage* recordingPage() const { return recordingPage_; }
     LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
-    LiveIsometricAnalysisProvider& liveIsometricAnalysis() const { return *liveIsometric_; }
+    // The registry's live isometric analysis; none when the registry has none.
+    LiveIsometricAnalysisProvider* liveIsometricAnalysis() const { return liveIsometric_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
     // The version check, created here; the recording page and the version label observe it.
@@ -102,7 +103,8 @@ class AppRoot : public QObject {
     // The jump results page the view-results button opens, with its comparison dialog.
     void registerJumpResults(MainWindow& window, ViewDialogHost& dialogs, FileLauncher& launcher,
                              const Environment& environment);
-    // The isometric results page, its comparison dialog and the view-results action.
+    // The isometric results page and its comparison dialog (the live analysis wires the
+    // view-results action).
     void registerIsometricResults(MainWindow& window, ViewDialogHost& dialogs,
                                   FileLauncher& launcher, const Environment& environment);
     void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
@@ -110,9 +112,9 @@ class AppRoot : public QObject {
 
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
+    LiveIsometricAnalysisProvider* liveIsometric_ = nullptr;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
-    std::unique_ptr<LiveIsometricAnalysisProvider> liveIsometric_;
     // What the isometric results page reads: the live isometric analysis.
     std::unique_ptr<IsometricResultsSource> isometricResults_;
     ResultsNavigation* navigation_;

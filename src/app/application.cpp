@@ -21,6 +21,7 @@
 #include "app/choice_lookup.h"
 #include "app/connect_dialog_lookup.h"
 #include "app/live_analysis_lookup.h"
+#include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
 #include "app/manufacturing_registration.h"
 #include "app/saving_wiring.h"
@@ -244,7 +245,9 @@ QCoro::Task<> Application::setupServiceLocator() {
     manufacturing().registerFirmwareUpdates(registry, options_.settings);
     step(QStringLiteral("register UsbFirmwareUploader"));
     step(QStringLiteral("register FirmwareUpdateProvider"));
-    slot(QStringLiteral("LiveIsometricAnalysisProvider"));
+    registry.registerSingleton(QStringLiteral("LiveIsometricAnalysisProvider"),
+                               makeLiveIsometricAnalysis(registry, *clock_, *crashReporter_));
+    step(QStringLiteral("register LiveIsometricAnalysisProvider"));
     // The service side's own entries, after the application's table.
     manufacturing().registerManufacturingServices(registry, Urls(options_.settings),
                                                   registry.get<AuthProviderInterface>());
@@ -376,10 +379,10 @@ void Application::runWithCrashReporting() {
         environment.csvSavingTab = saving_->csvSavingTab();
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
                                       *jumpInstructions_, environment);
-    if (saving_) {
+    if (saving_)
         saving_->joinLiveJumps(root_->liveJumpAnalysis());
-        saving_->joinLiveIsometrics(root_->liveIsometricAnalysis());
-    }
+    if (saving_ && root_->liveIsometricAnalysis() != nullptr)
+        saving_->joinLiveIsometric(*root_->liveIsometricAnalysis());
 }
 
 }  // namespace vg

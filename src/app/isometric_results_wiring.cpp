@@ -1,5 +1,5 @@
-// The isometric side of the root view: the live isometric analysis, its results page with the
-// comparison dialog, the view-results action and the storage download of raw forces.
+// The isometric results side of the root view: the results page over the live isometric
+// analysis, its comparison dialog and the storage download of raw forces.
 
 #include <QStackedWidget>
 
@@ -31,11 +31,8 @@ QCoro::Task<> openIsometricSavingDialog(ViewDialogHost& host) {
 
 void AppRoot::registerIsometricResults(MainWindow& window, ViewDialogHost& dialogs,
                                        FileLauncher& launcher, const Environment& environment) {
-    if (!liveIsometric_) {
-        liveIsometric_ = std::make_unique<LiveIsometricAnalysisProvider>(
-            providers_.forceDataContainer, providers_.choice, providers_.userSettings,
-            environment.clock, &environment.crashReporter);
-    }
+    if (liveIsometric_ == nullptr)
+        return;
     isometricResults_ =
         std::make_unique<ProviderIsometricResultsSource<LiveIsometricAnalysisProvider>>(
             *liveIsometric_);
@@ -100,16 +97,6 @@ void AppRoot::registerIsometricResults(MainWindow& window, ViewDialogHost& dialo
     };
     navigation_->registerResultsPage(AnalysisType::isometric,
                                      isometricResultsPageFactory(services, openers));
-    // View results: the page is scheduled first, the analysis and the clearing of the other
-    // results run before it is pushed.
-    ResultsNavigation* navigation = navigation_;
-    LiveIsometricAnalysisProvider* provider = liveIsometric_.get();
-    navigation_->registerAction(AnalysisType::isometric, [navigation, provider] {
-        navigation->openResultsPage(AnalysisType::isometric);
-        provider->forceAnalyse();
-        navigation->clearResults({AnalysisType::jump, AnalysisType::pogo});
-    });
-    navigation_->registerClear(AnalysisType::isometric, [provider] { provider->clear(); });
 }
 
 }  // namespace vg

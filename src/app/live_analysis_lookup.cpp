@@ -3,6 +3,7 @@
 #include "app/service_registry.h"
 #include "core/cop_test_conditions.h"
 #include "live/cop_conditions_manager.h"
+#include "live/live_isometric_analysis_provider.h"
 
 namespace vg {
 
@@ -11,6 +12,10 @@ LiveAnalysisHooks* LiveAnalysisLookup::hooks() const {
 }
 
 void LiveAnalysisLookup::setIsometricBodyweightN(std::optional<double> newtons) {
+    if (auto* isometric = registry_.find<LiveIsometricAnalysisProvider>()) {
+        isometric->setCurrentBodyweightN(newtons);
+        return;
+    }
     if (LiveAnalysisHooks* target = hooks())
         target->setIsometricBodyweightN(newtons);
 }

@@ -53,37 +53,36 @@ class LiveSaveableResults final : public SaveableResults {
         return jumps_->jumpsToSave();
     }
 
-    void joinIsometrics(LiveIsometricAnalysisProvider& isometrics) {
-        isometrics_ = &isometrics;
-        connect(&isometrics, &LiveIsometricAnalysisProvider::changed, this,
+    void joinIsometric(LiveIsometricAnalysisProvider& isometric) {
+        isometric_ = &isometric;
+        connect(&isometric, &LiveIsometricAnalysisProvider::changed, this,
                 &SaveableResults::changed);
         emit changed();
     }
-
     bool isometricHasDataToSave() const override {
-        return isometrics_ && isometrics_->hasDataToSave();
+        return isometric_ && isometric_->hasDataToSave();
     }
-
+    // The trials that would be saved (the discarded ones stay behind).
     int isometricPeakCount() const override {
-        if (!isometrics_ || !isometrics_->isometricResults())
+        if (!isometric_ || !isometric_->isometricResults())
             return 0;
         return static_cast<int>(
-            isometrics_->isometricResults()->trialsExcludingDiscardedOnes().size());
+            isometric_->isometricResults()->trialsExcludingDiscardedOnes().size());
     }
 
     std::shared_ptr<IsometricAnalysisResults> isometricResultsToSave(bool keptOnly) override {
-        IsometricAnalysisResults* live = isometrics_ ? isometrics_->editableResults() : nullptr;
+        IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
         if (live == nullptr)
             return nullptr;
         if (keptOnly && live->trials.size() != live->trialsExcludingDiscardedOnes().size()) {
             live->trials = live->trialsExcludingDiscardedOnes();
-            isometrics_->notifyRecordsChanged();
+            isometric_->notifyRecordsChanged();
         }
         return std::make_shared<IsometricAnalysisResults>(*live);
     }
 
     void isometricResultsSaved(const IsometricAnalysisResults& saved) override {
-        IsometricAnalysisResults* live = isometrics_ ? isometrics_->editableResults() : nullptr;
+        IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
         if (live == nullptr)
             return;
         for (const IsometricTrial& trial : saved.trials) {
@@ -96,7 +95,7 @@ class LiveSaveableResults final : public SaveableResults {
 
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
-    QPointer<LiveIsometricAnalysisProvider> isometrics_;
+    QPointer<LiveIsometricAnalysisProvider> isometric_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -150,8 +149,8 @@ void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
     results_->joinJumps(jumps);
 }
 
-void SavingWiring::joinLiveIsometrics(LiveIsometricAnalysisProvider& isometrics) {
-    results_->joinIsometrics(isometrics);
+void SavingWiring::joinLiveIsometric(LiveIsometricAnalysisProvider& isometric) {
+    results_->joinIsometric(isometric);
 }
 
 SaveableResults& SavingWiring::results() {

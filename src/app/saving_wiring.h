@@ -46,8 +46,8 @@ class SavingWiring {
 
     // The live jump analysis, once the root view has made it: the tabs then save its jumps.
     void joinLiveJumps(LiveJumpAnalysisProvider& jumps);
-    // The live isometric analysis: the tabs then save its trials.
-    void joinLiveIsometrics(LiveIsometricAnalysisProvider& isometrics);
+    // The live isometric analysis: the tabs then count and save its trials.
+    void joinLiveIsometric(LiveIsometricAnalysisProvider& isometric);
 
     InfoSheetProvider& infoSheet() { return *infoSheet_; }
     SaveableResults& results();

@@ -25,6 +25,7 @@ class LivePlotColumn : public QWidget {
     // The page of a type other than jump and golf; replaces the one shown now.
     void registerPage(AnalysisType type, PageFactory factory);
     QWidget* page() const { return page_; }
+    const LiveViewServices& services() const { return services_; }
     std::optional<AnalysisType> pageType() const { return pageType_; }
 
   private:

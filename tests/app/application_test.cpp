@@ -74,7 +74,7 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
         "register FavoriteMetricsProvider, register ChoiceProvider, "
         "slot LivePogoJumpAnalysisProvider, register CopConditionsManager, slot CopProvider, "
         "register LocaleProvider, register UsbFirmwareUploader, register FirmwareUpdateProvider, "
-        "slot LiveIsometricAnalysisProvider, register ManufacturingTools, "
+        "register LiveIsometricAnalysisProvider, register ManufacturingTools, "
         "register SerialNumberService, register CalibrationService, "
         "register SerialLabelPrinter");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
@@ -84,18 +84,21 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "AfterConnectionDialogManager, OrganisationProvider, TagsProvider, "
               "UserSettingsProvider, FavoriteMetricsProvider, ChoiceProvider, "
               "CopConditionsManager, LocaleProvider, "
-              "UsbFirmwareUploader, FirmwareUpdateProvider, ManufacturingTools, "
+              "UsbFirmwareUploader, FirmwareUpdateProvider, LiveIsometricAnalysisProvider, "
+              "ManufacturingTools, "
               "SerialNumberService, CalibrationService, SerialLabelPrinter, "
               "ApplicationLabelPrinting, ConnectDialogCloser");
     // The after-connection prompts are made once the firmware provider exists; the language
     // table with the first lookup of the language; the cloud services of manufacturing on
     // their first use.
-    EXPECT_EQ(app_->registry().creationOrder().join(", "),
-              "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
-              "OrganisationProvider, TagsProvider, UserSettingsProvider, "
-              "FavoriteMetricsProvider, ChoiceProvider, CopConditionsManager, UsbFirmwareUploader, "
-              "FirmwareUpdateProvider, AfterConnectionDialogManager, ManufacturingTools, "
-              "SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider, ConnectDialogCloser");
+    EXPECT_EQ(
+        app_->registry().creationOrder().join(", "),
+        "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
+        "OrganisationProvider, TagsProvider, UserSettingsProvider, "
+        "FavoriteMetricsProvider, ChoiceProvider, CopConditionsManager, UsbFirmwareUploader, "
+        "FirmwareUpdateProvider, AfterConnectionDialogManager, LiveIsometricAnalysisProvider, "
+        "ManufacturingTools, "
+        "SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider, ConnectDialogCloser");
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "recording_page");
     saveScreenshot(app_->window().grab(), "app_window_started");

@@ -56,8 +56,14 @@ constexpr const char* kImtpLabel = "3 IMTP with bodyweight";
 constexpr double kImtpBodyweightKg = 90.3;
 
 LiveIsometricAnalysisProvider& liveIsometric(TourContext& context) {
-    return context.app->root()->liveIsometricAnalysis();
+    LiveIsometricAnalysisProvider* provider = context.app->root()->liveIsometricAnalysis();
+    if (provider == nullptr)
+        throw std::runtime_error("the application has no live isometric analysis");
+    return *provider;
 }
+
+// Whether these steps played the recording themselves (no live isometric steps before them).
+bool playedHere = false;
 
 int isometricTrialCount(TourContext& context) {
     const auto& results = liveIsometric(context).isometricResults();
@@ -127,6 +133,7 @@ void pickImtp(TourContext& context) {
 void playImtp(TourContext& context) {
     if (isometricTrialCount(context) > 0)
         return;  // the live isometric steps have played it
+    playedHere = true;
     // Pages that earlier steps closed go now, before the settings change reaches them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const AppRoot::Providers& providers = context.app->root()->providers();
@@ -372,11 +379,13 @@ void leaveResults(TourContext& context) {
         }
     }
     Tour::waitUntil([&] { return stack->count() == 1; });
-    // The next steps record jumps on a plate they connect themselves.
-    context.app->root()->providers().choice.setPickedAnalysisType(AnalysisType::jump);
-    auto& devices = context.app->registry().get<DeviceConnectionProvider>();
-    devices.disconnect();
-    Tour::waitUntil([&] { return !devices.isConnected(); });
+    if (playedHere) {
+        // The next steps record jumps on a plate they connect themselves.
+        context.app->root()->providers().choice.setPickedAnalysisType(AnalysisType::jump);
+        auto& devices = context.app->registry().get<DeviceConnectionProvider>();
+        devices.disconnect();
+        Tour::waitUntil([&] { return !devices.isConnected(); });
+    }
     Tour::waitUntil([] { return false; }, 100);
 }
 

@@ -36,6 +36,9 @@ std::vector<TourStep> startUpSteps();
 std::vector<TourStep> languageSteps();
 // The simulated dual plate plays "3 CMJ's"; the jump live page shows the three jumps.
 std::vector<TourStep> liveJumpSteps();
+// The simulated plate, groin device and cable play their isometric examples; the isometric
+// live page shows their trials.
+std::vector<TourStep> liveIsometricSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
 std::vector<TourStep> signInSteps();
 // The connect dialog's tabs, a simulated device connected, the dialog opened again.
