@@ -52,10 +52,10 @@ namespace vg::tour {
 
 namespace {
 
-constexpr const char* kImtpLabel = "3 IMTP with bodyweight";
-constexpr double kImtpBodyweightKg = 90.3;
+constexpr const char* kIsoResultsImtpLabel = "3 IMTP with bodyweight";
+constexpr double kIsoResultsBodyweightKg = 90.3;
 
-LiveIsometricAnalysisProvider& liveIsometric(TourContext& context) {
+LiveIsometricAnalysisProvider& isoResultsLiveIsometric(TourContext& context) {
     LiveIsometricAnalysisProvider* provider = context.app->root()->liveIsometricAnalysis();
     if (provider == nullptr)
         throw std::runtime_error("the application has no live isometric analysis");
@@ -63,35 +63,35 @@ LiveIsometricAnalysisProvider& liveIsometric(TourContext& context) {
 }
 
 // Whether these steps played the recording themselves (no live isometric steps before them).
-bool playedHere = false;
+bool isoResultsPlayedHere = false;
 
-int isometricTrialCount(TourContext& context) {
-    const auto& results = liveIsometric(context).isometricResults();
+int isoResultsIsometricTrialCount(TourContext& context) {
+    const auto& results = isoResultsLiveIsometric(context).isometricResults();
     return results ? static_cast<int>(results->trials.size()) : 0;
 }
 
-IsometricResultsPage* isometricPage(TourContext& context) {
+IsometricResultsPage* isoResultsIsometricPage(TourContext& context) {
     return qobject_cast<IsometricResultsPage*>(context.app->window().pageStack()->currentWidget());
 }
 
 // The comparison dialog on screen (a closed one may wait for its deletion).
-IsometricComparisonDialog* comparisonDialog(TourContext& context) {
+IsometricComparisonDialog* isoResultsComparisonDialog(TourContext& context) {
     for (auto* dialog : context.app->window().findChildren<IsometricComparisonDialog*>())
         if (dialog->isVisible())
             return dialog;
     return nullptr;
 }
 
-std::size_t imtpRow() {
+std::size_t imtpResultsRow() {
     const auto& datasets = OldDatasetService::datasets();
     for (std::size_t row = 0; row < datasets.size(); ++row) {
-        if (datasets[row].label == kImtpLabel)
+        if (datasets[row].label == kIsoResultsImtpLabel)
             return row;
     }
     throw std::runtime_error("no example recording \"3 IMTP with bodyweight\"");
 }
 
-void connectDualPlate(TourContext& context) {
+void connectResultsPlate(TourContext& context) {
     auto& devices = context.app->registry().get<DeviceConnectionProvider>();
     if (devices.isConnected())
         return;
@@ -105,7 +105,7 @@ void connectDualPlate(TourContext& context) {
 
 // Picks the example in the picker that the start of a recording opens, answering the restart
 // warning on the way.
-void pickImtp(TourContext& context) {
+void pickImtpForResults(TourContext& context) {
     WidgetDialogHost& dialogs = context.app->dialogHost();
     const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
     const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
@@ -122,7 +122,7 @@ void pickImtp(TourContext& context) {
     if (pick == nullptr)
         throw std::runtime_error("open dialogs: " + context.openDialogs().toStdString());
     for (GreyButton* button : pick->buttons()) {
-        if (button->row() == imtpRow()) {
+        if (button->row() == imtpResultsRow()) {
             QTest::mouseClick(button, Qt::LeftButton);
             return;
         }
@@ -130,67 +130,69 @@ void pickImtp(TourContext& context) {
     throw std::runtime_error("the picker does not offer \"3 IMTP with bodyweight\"");
 }
 
-void playImtp(TourContext& context) {
-    if (isometricTrialCount(context) > 0)
+void playImtpForResults(TourContext& context) {
+    if (isoResultsIsometricTrialCount(context) > 0)
         return;  // the live isometric steps have played it
-    playedHere = true;
+    isoResultsPlayedHere = true;
     // Pages that earlier steps closed go now, before the settings change reaches them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const AppRoot::Providers& providers = context.app->root()->providers();
     providers.userSettings.setIsometricSettingsForDevice(DeviceType::plate,
                                                          IsometricSettingsUpdate{.findBw = true});
     providers.choice.setPickedAnalysisType(AnalysisType::isometric);
-    connectDualPlate(context);
+    connectResultsPlate(context);
     auto& devices = context.app->registry().get<DeviceConnectionProvider>();
     runDetached(devices.startLogging(), "vg-tour", "Starting the recording");
-    pickImtp(context);
+    pickImtpForResults(context);
     // The playback hands the recording's bodyweight to the live analyses; until that hand-over
     // reaches this provider, the tour gives it the same value.
-    if (!liveIsometric(context).bodyweightN())
-        liveIsometric(context).setCurrentBodyweightN(kImtpBodyweightKg * gravity::kRounded);
+    if (!isoResultsLiveIsometric(context).bodyweightN())
+        isoResultsLiveIsometric(context).setCurrentBodyweightN(kIsoResultsBodyweightKg *
+                                                               gravity::kRounded);
     const ForceDataContainer& container = context.app->registry().get<ForceDataContainer>();
     Tour::waitUntil([&] { return container.isLogging(); }, 5'000);
     Tour::waitUntil(
         [&] {
             return !container.isLogging() && !container.loggedSamples().empty() &&
-                   isometricTrialCount(context) > 0;
+                   isoResultsIsometricTrialCount(context) > 0;
         },
         90'000);
     Tour::waitUntil([] { return false; }, 300);
 }
 
-QString checkImtp(TourContext& context) {
-    if (isometricTrialCount(context) != 3)
-        return QStringLiteral("%1 isometric trials, not 3").arg(isometricTrialCount(context));
+QString checkImtpForResults(TourContext& context) {
+    if (isoResultsIsometricTrialCount(context) != 3)
+        return QStringLiteral("%1 isometric trials, not 3")
+            .arg(isoResultsIsometricTrialCount(context));
     return {};
 }
 
 // View results as the analyse-now button does it; the button itself when a live page shows it.
-void viewResults(TourContext& context) {
+void isoResultsViewResults(TourContext& context) {
     for (AnalyseNowBtn* button : context.app->window().findChildren<AnalyseNowBtn*>()) {
         if (button->isVisible() && button->isEnabled()) {
             QTest::mouseClick(button, Qt::LeftButton);
             break;
         }
     }
-    if (isometricPage(context) == nullptr &&
+    if (isoResultsIsometricPage(context) == nullptr &&
         !context.app->root()->resultsNavigation().runAction(AnalysisType::isometric))
         throw std::runtime_error("no isometric results action");
     Tour::waitUntil([&] {
-        IsometricResultsPage* page = isometricPage(context);
+        IsometricResultsPage* page = isoResultsIsometricPage(context);
         return page != nullptr && page->details() != nullptr && page->picker() != nullptr &&
                page->picker()->cards().size() == 3;
     });
     Tour::waitUntil([] { return false; }, 500);  // the graph and the cards settle
 }
 
-QString checkResultsPage(TourContext& context) {
-    IsometricResultsPage* page = isometricPage(context);
+QString isoResultsCheckResultsPage(TourContext& context) {
+    IsometricResultsPage* page = isoResultsIsometricPage(context);
     if (page == nullptr)
         return QStringLiteral("the isometric results page is not shown");
     if (page->picker() == nullptr || page->picker()->cards().size() != 3)
         return QStringLiteral("the page does not show three trial cards");
-    if (liveIsometric(context).chosenTrialIndex() != 0 ||
+    if (isoResultsLiveIsometric(context).chosenTrialIndex() != 0 ||
         !page->picker()->cards()[0]->options().isChosen)
         return QStringLiteral("trial #1 is not chosen");
     if (page->details() == nullptr || page->details()->metricsTable() == nullptr)
@@ -200,26 +202,26 @@ QString checkResultsPage(TourContext& context) {
     return {};
 }
 
-void compareFirstTwo(TourContext& context) {
-    IsometricResultsPage* page = isometricPage(context);
+void isoResultsCompareFirstTwo(TourContext& context) {
+    IsometricResultsPage* page = isoResultsIsometricPage(context);
     if (page == nullptr)
         throw std::runtime_error("no isometric results page");
     QTest::mouseClick(page->buttonRow()->compareButton(), Qt::LeftButton);
-    Tour::waitUntil([&] { return liveIsometric(context).isComparisonMode(); });
+    Tour::waitUntil([&] { return isoResultsLiveIsometric(context).isComparisonMode(); });
     for (int i = 0; i < 2; ++i) {
         Tour::waitUntil([&] { return page->picker()->cards().size() == 3; });
         QTest::mouseClick(page->picker()->cards()[static_cast<std::size_t>(i)], Qt::LeftButton);
         Tour::waitUntil([] { return false; }, 100);
     }
     Tour::waitUntil([&] {
-        IsometricComparisonDialog* dialog = comparisonDialog(context);
+        IsometricComparisonDialog* dialog = isoResultsComparisonDialog(context);
         return dialog != nullptr && dialog->isVisible() && !dialog->isLoadingRawData();
     });
     Tour::waitUntil([] { return false; }, 500);
 }
 
-QString checkComparison(TourContext& context) {
-    IsometricComparisonDialog* dialog = comparisonDialog(context);
+QString isoResultsCheckComparison(TourContext& context) {
+    IsometricComparisonDialog* dialog = isoResultsComparisonDialog(context);
     if (dialog == nullptr || !dialog->isVisible())
         return QStringLiteral("choosing #1 and #2 opened no comparison dialog");
     auto* title = dialog->findChild<QLabel*>(QStringLiteral("comparison_title"));
@@ -232,20 +234,20 @@ QString checkComparison(TourContext& context) {
     return {};
 }
 
-void closeComparison(TourContext& context) {
-    IsometricComparisonDialog* dialog = comparisonDialog(context);
+void isoResultsCloseComparison(TourContext& context) {
+    IsometricComparisonDialog* dialog = isoResultsComparisonDialog(context);
     if (dialog == nullptr)
         throw std::runtime_error("no comparison dialog to close");
     auto* close = dialog->findChild<QPushButton*>(QStringLiteral("comparison_close"));
     QTest::mouseClick(close, Qt::LeftButton);
-    Tour::waitUntil([&] { return comparisonDialog(context) == nullptr; });
+    Tour::waitUntil([&] { return isoResultsComparisonDialog(context) == nullptr; });
     Tour::waitUntil([] { return false; }, 200);
 }
 
-QString checkClosed(TourContext& context) {
-    if (comparisonDialog(context) != nullptr)
+QString isoResultsCheckClosed(TourContext& context) {
+    if (isoResultsComparisonDialog(context) != nullptr)
         return QStringLiteral("the comparison dialog is still open");
-    LiveIsometricAnalysisProvider& provider = liveIsometric(context);
+    LiveIsometricAnalysisProvider& provider = isoResultsLiveIsometric(context);
     if (provider.isComparisonMode() || !provider.comparisonSelection().empty())
         return QStringLiteral("still in compare mode after closing the dialog");
     return {};
@@ -262,14 +264,14 @@ QCoro::Task<> openIsometricSaving(WidgetDialogHost& host) {
     co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
 }
 
-int savedRecordingsBefore = 0;
+int isoResultsSavedRecordingsBefore = 0;
 
 // Save data on the results page, an athlete of the organisation, the cloud tab's save.
-void saveToCloud(TourContext& context) {
-    IsometricResultsPage* page = isometricPage(context);
+void isoResultsSaveToCloud(TourContext& context) {
+    IsometricResultsPage* page = isoResultsIsometricPage(context);
     if (page == nullptr)
         throw std::runtime_error("no isometric results page");
-    savedRecordingsBefore = context.cloud->recordings().recordingCount();
+    isoResultsSavedRecordingsBefore = context.cloud->recordings().recordingCount();
     const AppRoot::Providers& providers = context.app->root()->providers();
     if (providers.organisation.athletes().empty())
         throw std::runtime_error("the organisation has no athlete to save for");
@@ -292,12 +294,12 @@ void saveToCloud(TourContext& context) {
     Tour::waitUntil([] { return false; }, 300);
 }
 
-QString checkCloudSave(TourContext& context) {
+QString isoResultsCheckCloudSave(TourContext& context) {
     cloud::RecordingTable& table = context.cloud->recordings();
-    if (table.recordingCount() != savedRecordingsBefore + 1)
+    if (table.recordingCount() != isoResultsSavedRecordingsBefore + 1)
         return QStringLiteral("vg-cloud holds %1 recordings, %2 before; open dialogs: %3")
             .arg(table.recordingCount())
-            .arg(savedRecordingsBefore)
+            .arg(isoResultsSavedRecordingsBefore)
             .arg(context.openDialogs());
     const auto stored = table.recording(table.recordingIds().last());
     const QJsonObject recording = QJsonDocument::fromJson(stored->recording).object();
@@ -317,7 +319,7 @@ QString isometricWorkbookPath(TourContext& context) {
 }
 
 // The workbook tab of the saving dialog writes the same results to a file.
-void exportWorkbook(TourContext& context) {
+void isoResultsExportWorkbook(TourContext& context) {
     context.app->dialogHost().closeAllDialogs();
     Tour::waitUntil([&] { return context.app->dialogHost().openDialogs().isEmpty(); });
     runDetached(openIsometricSaving(context.app->dialogHost()), "vg-tour", "saving dialog");
@@ -347,7 +349,7 @@ void exportWorkbook(TourContext& context) {
     Tour::waitUntil([] { return false; }, 300);
 }
 
-QString checkWorkbook(TourContext& context) {
+QString isoResultsCheckWorkbook(TourContext& context) {
     QFile file(isometricWorkbookPath(context));
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("no workbook at ") + file.fileName();
@@ -366,7 +368,7 @@ QString checkWorkbook(TourContext& context) {
     return QStringLiteral("the workbook has no isometric sheet");
 }
 
-void leaveResults(TourContext& context) {
+void isoResultsLeaveResults(TourContext& context) {
     context.app->dialogHost().closeAllDialogs();
     // A save shows the first page but keeps the results page in the stack: its Back button
     // leaves it for good.
@@ -379,7 +381,7 @@ void leaveResults(TourContext& context) {
         }
     }
     Tour::waitUntil([&] { return stack->count() == 1; });
-    if (playedHere) {
+    if (isoResultsPlayedHere) {
         // The next steps record jumps on a plate they connect themselves.
         context.app->root()->providers().choice.setPickedAnalysisType(AnalysisType::jump);
         auto& devices = context.app->registry().get<DeviceConnectionProvider>();
@@ -389,7 +391,7 @@ void leaveResults(TourContext& context) {
     Tour::waitUntil([] { return false; }, 100);
 }
 
-QString checkLeft(TourContext& context) {
+QString isoResultsCheckLeft(TourContext& context) {
     return context.app->window().pageStack()->count() == 1
                ? QString()
                : QStringLiteral("the isometric results page is still shown");
@@ -399,13 +401,13 @@ QString checkLeft(TourContext& context) {
 
 std::vector<TourStep> isometricResultsSteps() {
     return {
-        {"isometric-imtp-recorded", playImtp, checkImtp},
-        {"isometric-results-page", viewResults, checkResultsPage},
-        {"isometric-comparison-dialog", compareFirstTwo, checkComparison},
-        {"isometric-comparison-closed", closeComparison, checkClosed},
-        {"isometric-saved-to-cloud", saveToCloud, checkCloudSave},
-        {"isometric-workbook-exported", exportWorkbook, checkWorkbook},
-        {"isometric-results-left", leaveResults, checkLeft},
+        {"isometric-imtp-recorded", playImtpForResults, checkImtpForResults},
+        {"isometric-results-page", isoResultsViewResults, isoResultsCheckResultsPage},
+        {"isometric-comparison-dialog", isoResultsCompareFirstTwo, isoResultsCheckComparison},
+        {"isometric-comparison-closed", isoResultsCloseComparison, isoResultsCheckClosed},
+        {"isometric-saved-to-cloud", isoResultsSaveToCloud, isoResultsCheckCloudSave},
+        {"isometric-workbook-exported", isoResultsExportWorkbook, isoResultsCheckWorkbook},
+        {"isometric-results-left", isoResultsLeaveResults, isoResultsCheckLeft},
     };
 }
 
