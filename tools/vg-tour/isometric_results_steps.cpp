@@ -169,14 +169,15 @@ QString checkImtpForResults(TourContext& context) {
 
 // View results as the analyse-now button does it; the button itself when a live page shows it.
 void isoResultsViewResults(TourContext& context) {
+    bool pressed = false;
     for (AnalyseNowBtn* button : context.app->window().findChildren<AnalyseNowBtn*>()) {
         if (button->isVisible() && button->isEnabled()) {
             QTest::mouseClick(button, Qt::LeftButton);
+            pressed = true;
             break;
         }
     }
-    if (isoResultsIsometricPage(context) == nullptr &&
-        !context.app->root()->resultsNavigation().runAction(AnalysisType::isometric))
+    if (!pressed && !context.app->root()->resultsNavigation().runAction(AnalysisType::isometric))
         throw std::runtime_error("no isometric results action");
     Tour::waitUntil([&] {
         IsometricResultsPage* page = isoResultsIsometricPage(context);
@@ -190,6 +191,10 @@ QString isoResultsCheckResultsPage(TourContext& context) {
     IsometricResultsPage* page = isoResultsIsometricPage(context);
     if (page == nullptr)
         return QStringLiteral("the isometric results page is not shown");
+    // One press, one page.
+    if (context.app->window().pageStack()->count() != 2)
+        return QStringLiteral("%1 pages in the stack, not 2")
+            .arg(context.app->window().pageStack()->count());
     if (page->picker() == nullptr || page->picker()->cards().size() != 3)
         return QStringLiteral("the page does not show three trial cards");
     if (isoResultsLiveIsometric(context).chosenTrialIndex() != 0 ||
