@@ -13,6 +13,7 @@
 #include "app/force_update_status.h"
 #include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
+#include "app/page_stack.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_page_opener.h"
 #include "app/service_registry.h"
@@ -184,13 +185,7 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
     JumpResultsOpeners openers;
     QStackedWidget* stack = window.pageStack();
     // Back leaves every page above the recording page.
-    openers.popToFirstRoute = [stack] {
-        while (stack->count() > 1) {
-            QWidget* top = stack->widget(stack->count() - 1);
-            stack->removeWidget(top);
-            top->deleteLater();
-        }
-    };
+    openers.popToFirstRoute = [stack] { closePagesAboveFirst(*stack); };
     ViewDialogHost* host = &dialogs;
     openers.openSaving = [host] {
         runDetached(openSavingDialog(*host), "AppRoot", "saving dialog");

@@ -8,6 +8,7 @@
 #include "account/user_settings_provider.h"
 #include "app/app_root.h"
 #include "app/main_window.h"
+#include "app/page_stack.h"
 #include "app/signed_in_raw_csv.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "live_views/results_navigation.h"
@@ -71,13 +72,7 @@ void AppRoot::registerIsometricResults(MainWindow& window, ViewDialogHost& dialo
 
     IsometricResultsOpeners openers;
     QStackedWidget* stack = window.pageStack();
-    openers.popToFirstRoute = [stack] {
-        while (stack->count() > 1) {
-            QWidget* top = stack->widget(stack->count() - 1);
-            stack->removeWidget(top);
-            top->deleteLater();
-        }
-    };
+    openers.popToFirstRoute = [stack] { closePagesAboveFirst(*stack); };
     ViewDialogHost* host = &dialogs;
     openers.openSaving = [host] {
         runDetached(openIsometricSavingDialog(*host), "AppRoot", "saving dialog");
