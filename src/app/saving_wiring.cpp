@@ -1,8 +1,11 @@
 #include "app/saving_wiring.h"
 
 #include <QPointer>
+#include "account/auth_provider_interface.h"
+#include "account/cloud_organisation_changers.h"
 #include "account/organisation_provider.h"
 #include "account/safe_shared_preferences.h"
+#include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/service_registry.h"
 #include "core/debug_log.h"
@@ -10,9 +13,12 @@
 #include "export/excel_saver.h"
 #include "export/info_sheet_provider.h"
 #include "live/choice_provider.h"
+#include "live/cop_conditions_manager.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "platform/build_settings.h"
+#include "platform/crash_reporter.h"
+#include "platform/http_client.h"
 #include "platform/urls.h"
 #include "saving/cloud_recording_saver.h"
 #include "saving/csv_saving_tab.h"
@@ -101,7 +107,7 @@ class LiveSaveableResults final : public SaveableResults {
 std::unique_ptr<SavingWiring> SavingWiring::create(
     ViewDialogHost& dialogs, ServiceRegistry& registry, SafeSharedPreferences& preferences,
     const AssetLocator& assets, FileLauncher& launcher, const BuildSettings& settings, Clock& clock,
-    CrashReportSink& crashReports, std::function<void()> returnToFirstPage) {
+    CrashReporter& crashReports, std::function<void()> returnToFirstPage) {
     PreferencesStore* store = nullptr;
     try {
         store = &preferences.getInstance();
@@ -128,6 +134,14 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
     services.organisation = &registry.get<OrganisationProvider>();
     services.cloudSaver = wiring->cloudSaver_.get();
     services.crashReports = &crashReports;
+    // The cloud tab's sign-in form, its pickers' add dialogs and the balance trial's tags.
+    wiring->changers_ =
+        std::make_unique<CloudOrganisationChangers>(Urls(settings), HttpClient(clock));
+    services.auth = &registry.get<AuthProviderInterface>();
+    services.crashReporter = &crashReports;
+    services.changers = wiring->changers_.get();
+    services.tags = &registry.get<TagsProvider>();
+    services.copConditions = &registry.get<CopConditionsManager>();
     services.assets = &assets;
     services.launcher = &launcher;
     services.downloadPage = settings.downloadPage;
