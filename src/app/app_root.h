@@ -19,6 +19,7 @@ class CrashReporter;
 class LabelMenuActions;
 class SerialPortEnumerator;
 class LiveGolfSwingProvider;
+class IsometricResultsSource;
 class LiveIsometricAnalysisProvider;
 class LiveJumpAnalysisProvider;
 class LivePogoJumpAnalysisProvider;
@@ -116,6 +117,10 @@ class AppRoot : public QObject {
     void registerPogoResults(MainWindow& window, ViewDialogHost& dialogs, FileLauncher& launcher,
                              const Environment& environment);
     void registerPogoLivePage(LivePlotColumn& column, const LiveViewServices& services);
+    // The isometric results page and its comparison dialog (the live analysis wires the
+    // view-results action).
+    void registerIsometricResults(MainWindow& window, ViewDialogHost& dialogs,
+                                  FileLauncher& launcher, const Environment& environment);
     void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
                           QStackedWidget& pages);
 
@@ -127,6 +132,8 @@ class AppRoot : public QObject {
     LiveIsometricAnalysisProvider* liveIsometric_ = nullptr;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
+    // What the isometric results page reads: the live isometric analysis.
+    std::unique_ptr<IsometricResultsSource> isometricResults_;
     ResultsNavigation* navigation_;
     MainWindow& window_;
     QPointer<LivePlotColumn> liveColumn_;

@@ -107,6 +107,29 @@ class LiveSaveableResults final : public SaveableResults {
             isometric_->isometricResults()->trialsExcludingDiscardedOnes().size());
     }
 
+    std::shared_ptr<IsometricAnalysisResults> isometricResultsToSave(bool keptOnly) override {
+        IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
+        if (live == nullptr)
+            return nullptr;
+        if (keptOnly && live->trials.size() != live->trialsExcludingDiscardedOnes().size()) {
+            live->trials = live->trialsExcludingDiscardedOnes();
+            isometric_->notifyRecordsChanged();
+        }
+        return std::make_shared<IsometricAnalysisResults>(*live);
+    }
+
+    void isometricResultsSaved(const IsometricAnalysisResults& saved) override {
+        IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
+        if (live == nullptr)
+            return;
+        for (const IsometricTrial& trial : saved.trials) {
+            for (IsometricTrial& record : live->trials) {
+                if (record == trial && trial.pathToRawCsv && !record.pathToRawCsv)
+                    record.pathToRawCsv = trial.pathToRawCsv;
+            }
+        }
+    }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
     QPointer<LivePogoJumpAnalysisProvider> pogo_;

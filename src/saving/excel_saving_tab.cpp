@@ -444,6 +444,12 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         for (const auto& swing : swings)
             golf.swings.push_back(*swing);
         recording.golfAnalysis = std::make_shared<GolfAnalysisResults>(std::move(golf));
+    } else if (type == AnalysisType::isometric) {
+        // As they are: the workbook writer decides what discarded trials show.
+        auto isometrics = services_.results.isometricResultsToSave(false);
+        if (!isometrics)
+            throw ExcelNothingToSave();
+        recording.isometricAnalysis = std::move(isometrics);
     } else {
         // The pogo, isometric, centre-of-pressure and golf results join here as their live
         // providers are wired into SaveableResults; until then they have nothing to save.

@@ -77,5 +77,7 @@ void recommendVersion(cloud::Server& cloud, const QString& version);
 bool answerSaveFileDialog(TourContext& context, const QString& path);
 // The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
 std::vector<TourStep> savingSteps();
+// "3 IMTP with bodyweight" analysed; its results page, and trials #1 and #2 compared.
+std::vector<TourStep> isometricResultsSteps();
 
 }  // namespace vg::tour
