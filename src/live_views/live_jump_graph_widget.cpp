@@ -21,6 +21,9 @@ namespace vg {
 
 namespace {
 
+// The step of the time axis's ends while a recording runs (seconds).
+constexpr double kLiveJumpTimeStep = 0.5;
+
 // The page's trackball: a grey line and a black tooltip with white 12-pixel text.
 TrackballBehavior pageTrackball() {
     TrackballBehavior trackball;
@@ -191,8 +194,15 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
         yStyle.visible = forceAxisShown;
         chart.setYAxisStyle(yStyle);
     }
-    const double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
-    const double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec.value_or(0.0);
+    double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
+    double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec.value_or(0.0);
+    if (container.isLogging()) {
+        // While samples come in, the time axis moves in half-second steps: each change of its
+        // range makes its labels and lays out every series again, most of what a delivery
+        // costs, and at every delivery that would be thirty times a second.
+        firstX = std::floor(firstX / kLiveJumpTimeStep) * kLiveJumpTimeStep;
+        lastX = std::ceil(lastX / kLiveJumpTimeStep) * kLiveJumpTimeStep;
+    }
     chart.xAxis()->setRange(firstX, std::max(lastX, firstX + 0.1));
     if (!loadSeen()) {
         // Until somebody stands on the plate, a fixed 10 kg keeps noise from filling the chart.

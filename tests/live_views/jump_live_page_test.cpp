@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QValueAxis>
+#include <cmath>
 
 #include "live/live_jump_feedback_provider.h"
 #include "live_view_test.h"
@@ -151,6 +152,9 @@ TEST_F(JumpLivePageTest, TheForceAxisEndsAtTenKilogramsUntilALoadIsSeen) {
     // 2 × 30 N: below the 98.1 N of a load.
     play(device, standingStill(1.0, 30));
     EXPECT_NEAR(graph->forceRange().second, 10.0, 1e-9);
+    // While samples come in the time axis ends on half seconds.
+    for (const double end : {graph->chart()->xAxis()->min(), graph->chart()->xAxis()->max()})
+        EXPECT_DOUBLE_EQ(std::fmod(end, 0.5), 0.0) << end;
     const auto series = graph->currentSeries();
     ASSERT_FALSE(series.channel1.isEmpty());
     EXPECT_EQ(series.channel1.size(), series.channel2.size());
