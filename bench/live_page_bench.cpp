@@ -7,6 +7,10 @@
 //
 // The recording plays in real time; VG_LIVE_BENCH_SECONDS shortens it (default 300).
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <csignal>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,14 +18,17 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_root.h"
@@ -39,6 +46,103 @@ namespace {
 using namespace vg;
 using Clock = std::chrono::steady_clock;
 
+// With VG_LIVE_BENCH_SLOW=stacks: while one dispatch of the UI thread lasts longer than 8 ms,
+// a watcher thread has it record its own stack every 2 ms (a signal and backtrace()); the
+// functions seen are printed with the slow dispatch, most frequent first.
+class SlowDispatchStacks {
+  public:
+    static constexpr int maxSamples = 64;
+    static constexpr int maxDepth = 64;
+
+    explicit SlowDispatchStacks(pthread_t uiThread) : uiThread_(uiThread) {
+        void* warmUp[4];
+        backtrace(warmUp, 4);  // loads what backtrace() needs outside the signal handler
+        struct sigaction action {};
+        action.sa_handler = &SlowDispatchStacks::sample;
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGPROF, &action, nullptr);
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~SlowDispatchStacks() {
+        stop_ = true;
+        watcher_.join();
+    }
+
+    void begin() {
+        count_ = 0;
+        startNs_ = nowNs();
+    }
+    void end() { startNs_ = 0; }
+
+    void print() const {
+        std::map<std::string, int> seen;
+        const int samples = std::min<int>(count_, maxSamples);
+        for (int i = 0; i < samples; ++i) {
+            char** names = backtrace_symbols(frames_[i], depths_[i]);
+            std::map<std::string, bool> once;
+            for (int f = 0; f < depths_[i]; ++f)
+                once[functionName(names[f])] = true;
+            for (const auto& entry : once)
+                ++seen[entry.first];
+            std::free(names);
+        }
+        std::vector<std::pair<int, std::string>> ranked;
+        for (const auto& [name, times] : seen)
+            ranked.emplace_back(times, name);
+        std::sort(ranked.rbegin(), ranked.rend());
+        std::fprintf(stderr, "  %d stack samples:\n", samples);
+        for (std::size_t i = 0; i < std::min<std::size_t>(ranked.size(), 45); ++i)
+            std::fprintf(stderr, "  %4d %s\n", ranked[i].first,
+                         ranked[i].second.substr(0, 150).c_str());
+    }
+
+  private:
+    static long long nowNs() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+            .count();
+    }
+
+    // "lib.so(_ZN3foo3barEv+0x1c) [0x…]" → "foo::bar()"
+    static std::string functionName(const char* symbol) {
+        std::string text(symbol);
+        const auto open = text.find('(');
+        const auto plus = text.find('+', open);
+        if (open == std::string::npos || plus == std::string::npos || plus == open + 1)
+            return text.substr(0, text.find(' '));
+        const std::string mangled = text.substr(open + 1, plus - open - 1);
+        int status = 0;
+        char* plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+        std::string name = status == 0 && plain != nullptr ? plain : mangled;
+        std::free(plain);
+        return name;
+    }
+
+    static void sample(int) {
+        const int slot = count_;
+        if (slot >= maxSamples)
+            return;
+        depths_[slot] = backtrace(frames_[slot], maxDepth);
+        count_ = slot + 1;
+    }
+
+    void watch() {
+        while (!stop_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const long long start = startNs_;
+            if (start != 0 && nowNs() - start > 8'000'000)
+                pthread_kill(uiThread_, SIGPROF);
+        }
+    }
+
+    pthread_t uiThread_;
+    std::thread watcher_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long long> startNs_{0};
+    static inline void* frames_[maxSamples][maxDepth];
+    static inline int depths_[maxSamples];
+    static inline std::atomic<int> count_{0};
+};
+
 // Times every event the UI thread dispatches from its event loop (nested dispatches count
 // within the outer one).
 class TimedApplication final : public QApplication {
@@ -49,20 +153,28 @@ class TimedApplication final : public QApplication {
         if (!timing_ || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         const bool outer = depth_++ == 0;
+        if (outer && stacks_)
+            stacks_->begin();
         const auto start = Clock::now();
         const double cpuStart = threadCpuMilliseconds();
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
         if (outer) {
+            if (stacks_)
+                stacks_->end();
             const float ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
             dispatches_.push_back(ms);
             cpu_.push_back(static_cast<float>(threadCpuMilliseconds() - cpuStart));
             // With VG_LIVE_BENCH_SLOW set, what the long dispatches were.
             if (ms > 16.0f && showSlow_) {
                 std::fprintf(
-                    stderr, "slow dispatch %.1f ms (%.1f ms processor): event %d to %s \"%s\"\n",
-                    ms, cpu_.back(), static_cast<int>(event->type()),
-                    receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+                    stderr,
+                    "slow dispatch %.1f ms (%.1f ms processor) at %.3f s: event %d to %s \"%s\"\n",
+                    ms, cpu_.back(), std::chrono::duration<double>(start - timingStart_).count(),
+                    static_cast<int>(event->type()), receiver->metaObject()->className(),
+                    qPrintable(receiver->objectName()));
+                if (stacks_)
+                    stacks_->print();
             }
         }
         return handled;
@@ -72,6 +184,7 @@ class TimedApplication final : public QApplication {
         dispatches_.clear();
         cpu_.clear();
         timing_ = true;
+        timingStart_ = Clock::now();
     }
     // The wall-clock times of the dispatches since startTiming(); the UI thread's processor
     // time in each goes to `cpu` (on a busy machine wall time also counts the time the thread
@@ -90,7 +203,12 @@ class TimedApplication final : public QApplication {
 
   private:
     bool showSlow_ = !qgetenv("VG_LIVE_BENCH_SLOW").isEmpty();
+    std::unique_ptr<SlowDispatchStacks> stacks_ =
+        qgetenv("VG_LIVE_BENCH_SLOW") == "stacks"
+            ? std::make_unique<SlowDispatchStacks>(pthread_self())
+            : nullptr;
     bool timing_ = false;
+    Clock::time_point timingStart_;
     int depth_ = 0;
     std::vector<float> dispatches_;
     std::vector<float> cpu_;

@@ -61,6 +61,22 @@ QString preferencesFolder(const BuildSettings& settings) {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+ToolLocatorSettings toolLocatorSettings(const BuildSettings& settings) {
+    ToolLocatorSettings tools{.toolsFolder = settings.toolsFolder, .toolPaths = {}};
+    for (const auto& [key, path] : settings.toolPaths)
+        tools.toolPaths[key.toStdString()] = path;
+    return tools;
+}
+
+// The scripts' folder of the settings, else the one an installation puts beside the
+// executable (never one found from the working directory).
+QString firmwareTestScriptFolder(const BuildSettings& settings, const QString& executableFolder) {
+    if (!settings.firmwareTestScriptFolder.isEmpty())
+        return settings.firmwareTestScriptFolder;
+    return QDir::cleanPath(executableFolder +
+                           "/submodules/vigrant_cloud_models/test/firmware_testing_scripts");
+}
+
 BleCentralKind bleCentralKind(const BuildSettings& settings) {
     return settings.bluetoothCentral == QLatin1String("simulated") ? BleCentralKind::simulated
                                                                    : BleCentralKind::system;
@@ -106,9 +122,8 @@ Application::Application(AppOptions options, QObject* parent)
     registry_ = std::make_unique<ServiceRegistry>();
     serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
     processRunner_ = std::make_unique<ProcessRunner>(*clock_);
-    toolLocator_ = std::make_unique<ToolLocator>(
-        ToolLocatorSettings{.toolsFolder = options_.settings.toolsFolder, .toolPaths = {}},
-        options_.executableFolder);
+    toolLocator_ = std::make_unique<ToolLocator>(toolLocatorSettings(options_.settings),
+                                                 options_.executableFolder);
     choiceLookup_ = std::make_unique<ChoiceLookup>(*registry_);
     liveAnalysisLookup_ = std::make_unique<LiveAnalysisLookup>(*registry_);
     connectDialogLookup_ = std::make_unique<ConnectDialogLookup>(*registry_);
@@ -247,7 +262,9 @@ ManufacturingRegistration Application::manufacturing() {
             .dialogs = *dialogHost_,
             .ports = *serialPorts_,
             .connectDialog = *connectDialogLookup_,
-            .tools = ManufacturingTools{*processRunner_, *toolLocator_},
+            .tools = ManufacturingTools{*processRunner_, *toolLocator_,
+                                        firmwareTestScriptFolder(options_.settings,
+                                                                 options_.executableFolder)},
             .clock = *clock_};
 }
 

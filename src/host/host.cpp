@@ -11,7 +11,10 @@ namespace vg {
 
 int runHost(QApplication& application, const AppEntry& entry) {
     // Qt has taken its own options out already; the first argument is the program.
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    return runHost(application, entry, QCoreApplication::arguments().mid(1));
+}
+
+int runHost(QApplication& application, const AppEntry& entry, const QStringList& arguments) {
     try {
         return entry(application, arguments);
     } catch (const std::exception& e) {

@@ -14,4 +14,7 @@ using AppEntry = std::function<int(QApplication&, const QStringList&)>;
 // cannot make the window (the entry throws) prints one line on standard error and gives 1.
 int runHost(QApplication& application, const AppEntry& entry);
 
+// The same with the arguments given: on Windows the host splits the command line itself.
+int runHost(QApplication& application, const AppEntry& entry, const QStringList& arguments);
+
 }  // namespace vg

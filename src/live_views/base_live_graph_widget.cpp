@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "device/force_data_container.h"
 #include "platform/run_detached.h"
@@ -125,6 +126,11 @@ BaseLiveGraphWidget::BaseLiveGraphWidget(ForceDataContainer& container, ViewDial
 void BaseLiveGraphWidget::initialize() {
     chart_ = buildChart();
     chart_->setParent(this);
+    // Live charts get as many ticks as their labels fit, so no label is ever cut short; and
+    // checking for it measures every label as rich text again at each change of range, which
+    // is most of what a new range costs while a recording comes in.
+    chart_->xAxis()->setTruncateLabels(false);
+    chart_->yAxis()->setTruncateLabels(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chart_);

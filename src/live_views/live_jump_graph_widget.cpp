@@ -99,7 +99,7 @@ ChartPanel* LiveJumpGraphWidget::buildFullscreenChart(const TrackballBehavior& t
                                                       const ZoomPanBehavior& zoomPan) {
     Lines lines{};
     ChartPanel* chart = makeChart(dialogLineWidth, true, lines);
-    fill(*chart, lines);
+    fill(*chart, lines, nullptr);
     chart->setTrackball(trackball);
     chart->setZoomPan(zoomPan);
     ChartLegendStyle legend;
@@ -136,7 +136,8 @@ bool LiveJumpGraphWidget::loadSeen() const {
     return container.isLogging() ? container.plotHasLoad() : container.loadApplied();
 }
 
-void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
+void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
+                               std::optional<std::pair<double, double>>* heldRange) const {
     const ForceDataContainer& container = services_.container;
     const ForceUnit unit = services_.settings.selectedUnit();
     std::span<const ForceSample> samples;
@@ -196,8 +197,15 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
         // athlete does not move the axis (and lay the chart out again) at every notification.
         const double pad = (maxY - minY) * 0.05;
         const double step = roundAxisStep((maxY - minY) / 20);
-        const double low = std::floor((minY - pad) / step) * step;
-        const double high = std::ceil((maxY + pad) / step) * step;
+        double low = std::floor((minY - pad) / step) * step;
+        double high = std::ceil((maxY + pad) / step) * step;
+        if (heldRange != nullptr && container.isLogging()) {
+            if (*heldRange) {
+                low = std::min(low, (*heldRange)->first);
+                high = std::max(high, (*heldRange)->second);
+            }
+            *heldRange = std::pair(low, high);
+        }
         if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
             chart.yAxis()->setRange(low, high);
     }
@@ -213,7 +221,9 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
 void LiveJumpGraphWidget::refresh() {
     if (chart() == nullptr)
         return;
-    fill(*chart(), page_);
+    if (!services_.container.isLogging() || !loadSeen())
+        heldForceRange_.reset();
+    fill(*chart(), page_, &heldForceRange_);
     // The trackball is there to read a finished recording.
     if (services_.container.isLogging())
         chart()->setTrackball(std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QPointF>
+#include <optional>
+#include <utility>
 
 #include "live_views/base_live_graph_widget.h"
 #include "live_views/live_view_services.h"
@@ -58,12 +60,17 @@ class LiveJumpGraphWidget : public BaseLiveGraphWidget {
 
     ChartPanel* makeChart(double lineWidth, bool named, Lines& lines) const;
     // Puts the current data, bands and axis ranges into a chart.
-    void fill(ChartPanel& chart, const Lines& lines) const;
+    // `heldRange`, when given, is the force range of the recording so far: while a recording
+    // with a load runs the force axis only widens, so that a jump leaving the plotted window
+    // does not lay the chart out again.
+    void fill(ChartPanel& chart, const Lines& lines,
+              std::optional<std::pair<double, double>>* heldRange) const;
     void refresh();
     bool loadSeen() const;
 
     LiveViewServices services_;
     Lines page_{};
+    std::optional<std::pair<double, double>> heldForceRange_;
 };
 
 }  // namespace vg

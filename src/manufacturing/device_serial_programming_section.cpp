@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
@@ -239,13 +240,7 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
     recent_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     recentLayout->addWidget(recent_);
     layout->addWidget(recentBox_);
-    layout->addWidget(LabelViewStyle::caption(QStringLiteral("Product String (optional)")));
-    product_ =
-        field(QStringLiteral("serial_section_product"), QStringLiteral("Leave empty for default"));
-    product_->setMaxLength(126);
-    layout->addWidget(product_);
-    connect(product_, &QLineEdit::textEdited, state,
-            &DeviceSerialProgrammingSectionState::setProductText);
+    layout->addWidget(advancedPanel());
 
     connect(state_, &DeviceSerialProgrammingSectionState::changed, this,
             &DeviceSerialProgrammingSection::refresh);
@@ -254,6 +249,74 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
     runDetached(state_->loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionComponent,
                 "Loading recent serial numbers");
     refresh();
+}
+
+// Collapsed until asked for: the product string, what the selected bridge reports about
+// itself and the layout serial numbers follow.
+QWidget* DeviceSerialProgrammingSection::advancedPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("serial_section_advanced"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    advancedToggle_ = new QToolButton;
+    advancedToggle_->setObjectName(QStringLiteral("serial_section_advanced_toggle"));
+    advancedToggle_->setText(QStringLiteral("Advanced Settings && Debug Info"));
+    advancedToggle_->setCheckable(true);
+    advancedToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    advancedToggle_->setArrowType(Qt::RightArrow);
+    advancedToggle_->setAutoRaise(true);
+    advancedToggle_->setCursor(Qt::PointingHandCursor);
+    advancedToggle_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 15px; "
+                                                  "font-weight: 600; border: none; }")
+                                       .arg(LabelViewStyle::rgb(colors::lightText)));
+    layout->addWidget(advancedToggle_);
+
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("serial_section_advanced_body"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(8, 4, 8, 4);
+    column->setSpacing(8);
+    column->addWidget(LabelViewStyle::caption(QStringLiteral("Product String (optional)")));
+    product_ =
+        field(QStringLiteral("serial_section_product"), QStringLiteral("Leave empty for default"));
+    product_->setMaxLength(126);
+    column->addWidget(product_);
+    debugBox_ = new QWidget;
+    auto* debugColumn = new QVBoxLayout(debugBox_);
+    debugColumn->setContentsMargins(0, 4, 0, 0);
+    debugColumn->addWidget(LabelViewStyle::text(QStringLiteral("Device Debug Info"), 14, true));
+    debugInfo_ = LabelViewStyle::text({}, 13, false, QStringLiteral("serial_section_debug_info"));
+    debugInfo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    debugInfo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    debugColumn->addWidget(debugInfo_);
+    column->addWidget(debugBox_);
+    column->addWidget(LabelViewStyle::text(QStringLiteral("Serial Number Format"), 14, true));
+    QLabel* format =
+        LabelViewStyle::text(QStringLiteral("SMT Format: PREFIX-REVISION-MMYY-####\nExample: "
+                                            "PLATE-R5B1-0125-0001\nManufacturer: Orvane"),
+                             13, false, QStringLiteral("serial_section_format"));
+    format->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    column->addWidget(format);
+    body->setVisible(false);
+    layout->addWidget(body);
+    connect(advancedToggle_, &QToolButton::toggled, body, [this, body](bool open) {
+        advancedToggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        body->setVisible(open);
+    });
+    connect(product_, &QLineEdit::textEdited, state_,
+            &DeviceSerialProgrammingSectionState::setProductText);
+    return panel;
+}
+
+// "Device Index: 0\nVID: 0x10C4\n…", the current serial only when the device has one.
+QString DeviceSerialProgrammingSection::debugText(const CP2102Device& device) {
+    QStringList lines{QStringLiteral("Device Index: %1").arg(device.index),
+                      QStringLiteral("VID: ") + QString::fromStdString(device.vendorId),
+                      QStringLiteral("PID: ") + QString::fromStdString(device.productId)};
+    if (device.serialNumber)
+        lines << QStringLiteral("Current Serial: ") + QString::fromStdString(*device.serialNumber);
+    lines << QStringLiteral("Current Product: ") + QString::fromStdString(device.friendlyName);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QFrame* DeviceSerialProgrammingSection::stepBox(int step, const QString& title,
@@ -380,6 +443,9 @@ void DeviceSerialProgrammingSection::refresh() {
         product_->setText(s.productText());
     }
     product_->setEnabled(!busy);
+    debugBox_->setVisible(s.selectedDevice().has_value());
+    if (s.selectedDevice())
+        debugInfo_->setText(debugText(*s.selectedDevice()));
 }
 
 QCoro::Task<std::optional<QString>> DeviceSerialProgrammingSection::showPortSelectionDialog(

@@ -12,6 +12,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vg {
@@ -38,9 +39,12 @@ class DeviceSerialProgrammingSection : public QWidget {
     // "Select COM Port": one button per port; none after Cancel or any other close.
     static QCoro::Task<std::optional<QString>> showPortSelectionDialog(ViewDialogHost& dialogs,
                                                                        QStringList ports);
+    // The debug lines of the advanced panel for the selected bridge.
+    static QString debugText(const CP2102Device& device);
 
   private:
     QFrame* stepBox(int step, const QString& title, QVBoxLayout** body);
+    QWidget* advancedPanel();
     void refresh();
 
     DeviceSerialProgrammingSectionState* state_;
@@ -67,7 +71,10 @@ class DeviceSerialProgrammingSection : public QWidget {
     QLabel* error_ = nullptr;
     QWidget* recentBox_ = nullptr;
     QLabel* recent_ = nullptr;
+    QToolButton* advancedToggle_ = nullptr;
     QLineEdit* product_ = nullptr;
+    QWidget* debugBox_ = nullptr;
+    QLabel* debugInfo_ = nullptr;
 };
 
 }  // namespace vg

@@ -14,6 +14,9 @@ namespace vg {
 struct ManufacturingTools {
     ProcessRunner& runner;
     const ToolLocator& locator;
+    // The absolute folder of the firmware integration test scripts (the settings' folder, or
+    // its default beside the executable).
+    QString firmwareTestScriptFolder;
 
     // Limits after which a hung tool is killed.
     static constexpr std::chrono::seconds queryTimeout{30};

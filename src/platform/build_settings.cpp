@@ -21,7 +21,7 @@ namespace {
                                  .toStdString());
 }
 
-// A folder of the settings file: relative folders are read from the file's own folder.
+// A folder or file named by the settings file: relative paths are read from the file's own folder.
 QString folderOf(const QString& settingsPath, const QString& folder) {
     if (folder.isEmpty() || QDir::isAbsolutePath(folder))
         return folder;
@@ -43,6 +43,21 @@ QStringList textList(const QString& path, const QString& key, const QJsonValue& 
         texts << entry.toString();
     }
     return texts;
+}
+
+// The tool paths of the settings file: an object of texts.
+std::map<QString, QString> toolPathsOf(const QString& path, const QJsonValue& value) {
+    const QString error = QStringLiteral("\"toolPaths\" must be an object of texts");
+    if (!value.isObject())
+        fail(path, error);
+    std::map<QString, QString> paths;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString() || it.value().toString().isEmpty())
+            fail(path, error);
+        paths[it.key()] = folderOf(path, it.value().toString());
+    }
+    return paths;
 }
 
 }  // namespace
@@ -104,6 +119,7 @@ BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
         {"firmwareFolder", &BuildSettings::firmwareFolder},
         {"bootloaderInitText", &BuildSettings::bootloaderInitText},
         {"toolsFolder", &BuildSettings::toolsFolder},
+        {"firmwareTestScriptFolder", &BuildSettings::firmwareTestScriptFolder},
         {"originCountry", &BuildSettings::originCountry},
     };
     const std::pair<const char*, QStringList BuildSettings::*> lists[] = {
@@ -114,6 +130,10 @@ BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto list = std::ranges::find_if(
             lists, [&](const auto& entry) { return it.key() == QLatin1String(entry.first); });
+        if (it.key() == QLatin1String("toolPaths")) {
+            base.toolPaths = toolPathsOf(path, it.value());
+            continue;
+        }
         if (list != std::end(lists)) {
             base.*(list->second) = textList(path, it.key(), it.value());
             continue;
@@ -128,7 +148,8 @@ BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
         if (member->second == &BuildSettings::assetsFolder ||
             member->second == &BuildSettings::preferencesFolder ||
             member->second == &BuildSettings::firmwareFolder ||
-            member->second == &BuildSettings::toolsFolder)
+            member->second == &BuildSettings::toolsFolder ||
+            member->second == &BuildSettings::firmwareTestScriptFolder)
             base.*(member->second) = folderOf(path, base.*(member->second));
     }
     if (base.credentialStore != QLatin1String("system") &&

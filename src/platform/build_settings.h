@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 
 namespace vg {
 
@@ -45,6 +46,13 @@ struct BuildSettings {
     // The folder of the external programming tools (esptool, CP210xSMT, …); empty: "tools"
     // beside the executable.
     QString toolsFolder;
+    // Absolute paths of single tools by the key of their setting ("tools.python" → …), which
+    // the tool locator tries before any folder; relative paths in the settings file are read
+    // from the file's own folder.
+    std::map<QString, QString> toolPaths;
+    // The folder of the firmware integration test scripts; empty:
+    // submodules/vigrant_cloud_models/test/firmware_testing_scripts beside the executable.
+    QString firmwareTestScriptFolder;
 
     // The maker's texts on the device labels: the country printed after "Made in", the two
     // address lines (street; postcode, city and country code) and the two contact lines (web

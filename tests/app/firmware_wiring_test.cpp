@@ -112,6 +112,25 @@ TEST_F(FirmwareWiringTest, WithoutEsptoolTheFlashFailsNamingTheToolsFolderOfTheS
                   esp32Folder.toStdString() + "/");
 }
 
+TEST_F(FirmwareWiringTest, ToolPathsAndTheTestScriptFolderComeFromTheSettings) {
+    QTemporaryDir elsewhere;
+    test::ToolStandin python(QDir(elsewhere.path()).filePath("bin/python3"));
+    AppOptions options = this->options();
+    options.settings.toolPaths = {{"tools.python", python.path()}};
+    startApp(options);
+    ManufacturingTools& tools = registry().get<ManufacturingTools>();
+    EXPECT_EQ(tools.locator.locate(ManufacturingTools::python()).path, python.path());
+    // Without a folder of their own the scripts lie beside the executable.
+    EXPECT_EQ(tools.firmwareTestScriptFolder,
+              QDir(preferences_.path())
+                  .filePath("submodules/vigrant_cloud_models/test/firmware_testing_scripts"));
+    app_.reset();
+
+    options.settings.firmwareTestScriptFolder = elsewhere.path();
+    startApp(options);
+    EXPECT_EQ(registry().get<ManufacturingTools>().firmwareTestScriptFolder, elsewhere.path());
+}
+
 TEST_F(FirmwareWiringTest, TheManufacturingServicesUseTheApplicationsSession) {
     startApp(options());
     EXPECT_FALSE(registry().isCreated<SerialNumberService>());

@@ -165,6 +165,10 @@ TEST_F(JumpLivePageTest, TheForceAxisEndsAtTenKilogramsUntilALoadIsSeen) {
     EXPECT_LE(graph->forceRange().second, 80.0);
     EXPECT_TRUE(graph->chart()->yAxis()->isVisible());
     saveScreenshot(graph->grab(), QStringLiteral("live_jump_graph_recording"));
+    // While the recording runs the axis keeps what it has shown, after the heavier load
+    // has left the plotted window.
+    play(device, standingStill(11.0, 150));
+    EXPECT_GT(graph->forceRange().second, 70.0);
 
     rig_.settings.setHideBodyWeight(true);
     settle();

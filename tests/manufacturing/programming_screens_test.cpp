@@ -12,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "manufacturing/bootloader_panels.h"
@@ -606,6 +607,25 @@ TEST_F(SerialSectionTest, SelectingANamedDeviceOffersItsRename) {
     EXPECT_EQ(program->text(), "Rename Device Now");
     EXPECT_TRUE(child<QLabel>(section, "serial_section_rename_warning")->isVisible());
     screenshot("serial_section_rename");
+
+    // The advanced panel opens on what the selected bridge reports about itself.
+    auto* product = child<QLineEdit>(section, "serial_section_product");
+    EXPECT_FALSE(product->isVisible());
+    child<QToolButton>(section, "serial_section_advanced_toggle")->click();
+    EXPECT_TRUE(product->isVisible());
+    window_->resize(700, section->sizeHint().height());
+    section->setGeometry(window_->rect());
+    EXPECT_EQ(child<QLabel>(section, "serial_section_debug_info")->text(),
+              "Device Index: 1\nVID: 0x10C4\nPID: 0xEA60\nCurrent Serial: GROIN-R3B1-0124-0007\n"
+              "Current Product: " +
+                  QString::fromStdString(state.devices()[0].friendlyName));
+    EXPECT_EQ(child<QLabel>(section, "serial_section_format")->text(),
+              "SMT Format: PREFIX-REVISION-MMYY-####\nExample: PLATE-R5B1-0125-0001\n"
+              "Manufacturer: Orvane");
+    screenshot("serial_section_advanced");
+    // Without a serial of its own a device shows no current serial.
+    CP2102Device unnamed = state.devices()[1];
+    EXPECT_FALSE(DeviceSerialProgrammingSection::debugText(unnamed).contains("Current Serial"));
 }
 
 TEST_F(SerialSectionTest, RescansTwoSecondsAfterSuccessAndRecordsAfterTheSectionClosed) {

@@ -51,6 +51,8 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
         "preferencesFolder": "/var/tmp/prefs",
         "firmwareFolder": "firmware",
         "toolsFolder": "tools-here",
+        "toolPaths": {"tools.python": "/opt/py/bin/python3", "tools.esptool": "bin/esptool"},
+        "firmwareTestScriptFolder": "scripts",
         "originCountry": "Finland",
         "makerAddressLines": ["Tehdaskatu 4", "00100 Helsinki, FI"],
         "makerContactLines": ["www.maker.example", "help@maker.example"]
@@ -66,6 +68,12 @@ TEST(BuildSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
     EXPECT_EQ(settings.preferencesFolder, "/var/tmp/prefs");
     EXPECT_EQ(settings.firmwareFolder, QDir(dir.path()).filePath("firmware"));
     EXPECT_EQ(settings.toolsFolder, QDir(dir.path()).filePath("tools-here"));
+    // Single tools by their setting: relative paths from the file's folder as well.
+    EXPECT_EQ(
+        settings.toolPaths,
+        (std::map<QString, QString>{{"tools.python", "/opt/py/bin/python3"},
+                                    {"tools.esptool", QDir(dir.path()).filePath("bin/esptool")}}));
+    EXPECT_EQ(settings.firmwareTestScriptFolder, QDir(dir.path()).filePath("scripts"));
     EXPECT_EQ(settings.originCountry, "Finland");
     EXPECT_EQ(settings.makerAddressLines, (QStringList{"Tehdaskatu 4", "00100 Helsinki, FI"}));
     EXPECT_EQ(settings.makerContactLines, (QStringList{"www.maker.example", "help@maker.example"}));
@@ -88,6 +96,9 @@ TEST(BuildSettings, BadFilesAreRefusedNamingTheFileAndTheFault) {
         {"{\"makerAddressLines\": \"Street 1\"}", "\"makerAddressLines\" must be a list of texts"},
         {"{\"makerContactLines\": [\"www\", 7]}", "\"makerContactLines\" must be a list of texts"},
         {"{\"originCountry\": [\"FI\"]}", "\"originCountry\" must be a text"},
+        {"{\"toolPaths\": [\"/usr/bin/python3\"]}", "\"toolPaths\" must be an object of texts"},
+        {"{\"toolPaths\": {\"tools.python\": 3}}", "\"toolPaths\" must be an object of texts"},
+        {"{\"toolPaths\": {\"tools.python\": \"\"}}", "\"toolPaths\" must be an object of texts"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
