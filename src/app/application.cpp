@@ -36,6 +36,7 @@
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/cop_provider.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
 #include "platform/process_runner.h"
@@ -379,6 +380,8 @@ void Application::runWithCrashReporting() {
                                       *jumpInstructions_, environment);
     if (saving_)
         saving_->joinLiveJumps(root_->liveJumpAnalysis());
+    if (saving_ && registry_->isRegistered<CopProvider>())
+        saving_->joinCop(registry_->get<CopProvider>());
 }
 
 }  // namespace vg

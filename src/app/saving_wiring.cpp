@@ -3,6 +3,7 @@
 #include <QPointer>
 #include "account/organisation_provider.h"
 #include "account/safe_shared_preferences.h"
+#include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/service_registry.h"
 #include "core/debug_log.h"
@@ -10,6 +11,8 @@
 #include "export/excel_saver.h"
 #include "export/info_sheet_provider.h"
 #include "live/choice_provider.h"
+#include "live/cop_conditions_manager.h"
+#include "live/cop_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "platform/build_settings.h"
 #include "platform/urls.h"
@@ -52,8 +55,26 @@ class LiveSaveableResults final : public SaveableResults {
         return jumps_->jumpsToSave();
     }
 
+    void joinCop(CopProvider& cop) {
+        cop_ = &cop;
+        connect(&cop, &CopProvider::changed, this, &SaveableResults::changed);
+        emit changed();
+    }
+
+    CopTrial* copTrialToSave() override {
+        if (!cop_ || !cop_->currentTrial())
+            return nullptr;
+        return &*cop_->currentTrial();
+    }
+    std::optional<CopTestConditions> copTestConditions() const override {
+        if (!cop_)
+            return std::nullopt;
+        return cop_->settingsManager().conditions();
+    }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
+    QPointer<CopProvider> cop_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -86,6 +107,7 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
     services.organisation = &registry.get<OrganisationProvider>();
     services.cloudSaver = wiring->cloudSaver_.get();
     services.crashReports = &crashReports;
+    services.tags = registry.find<TagsProvider>();
     services.assets = &assets;
     services.launcher = &launcher;
     services.downloadPage = settings.downloadPage;
@@ -105,6 +127,10 @@ SavingWiring::~SavingWiring() = default;
 
 void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
     results_->joinJumps(jumps);
+}
+
+void SavingWiring::joinCop(CopProvider& cop) {
+    results_->joinCop(cop);
 }
 
 SaveableResults& SavingWiring::results() {

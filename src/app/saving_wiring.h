@@ -14,6 +14,7 @@ class CrashReportSink;
 class ExcelSaver;
 class FileLauncher;
 class InfoSheetProvider;
+class CopProvider;
 class LiveJumpAnalysisProvider;
 class LiveSaveableResults;
 class CloudRecordingSaver;
@@ -45,6 +46,8 @@ class SavingWiring {
 
     // The live jump analysis, once the root view has made it: the tabs then save its jumps.
     void joinLiveJumps(LiveJumpAnalysisProvider& jumps);
+    // The balance test's finished trial joins the saves.
+    void joinCop(CopProvider& cop);
 
     InfoSheetProvider& infoSheet() { return *infoSheet_; }
     SaveableResults& results();

@@ -18,6 +18,7 @@
 #include "platform/file_launcher.h"
 #include "platform/run_detached.h"
 #include "saving/cloud_recording_saver.h"
+#include "saving/cop_saving.h"
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_flow.h"
@@ -25,6 +26,7 @@
 #include "widgets/input_decoration.h"
 #include "widgets/material_color.h"
 #include "widgets/material_icons.h"
+#include "widgets/tag_trial_dropdown.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -93,6 +95,7 @@ void CloudSavingTab::rebuild() {
     teamDropdown_ = athleteDropdown_ = nullptr;
     athleteBox_ = nullptr;
     commentField_ = nullptr;
+    tagDropdown_ = nullptr;
     auto* content = new QWidget;
     content_ = content;
     auto* column = new QVBoxLayout(content);
@@ -155,6 +158,7 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     commentField_->setFixedHeight(64);
     commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
     column->addWidget(commentField_);
+    addTagDropdown(column);
     column->addWidget(new SaveResultsSummary(services_.results));
 
     saveButton_ = new QPushButton;
@@ -172,6 +176,37 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     });
     column->addWidget(saveButton_, 0, Qt::AlignHCenter);
     refreshSaveButton();
+}
+
+void CloudSavingTab::setSelectedTagIds(QStringList ids) {
+    selectedTagIds_ = std::move(ids);
+    rebuild();
+}
+
+void CloudSavingTab::addTagDropdown(QVBoxLayout* column) {
+    if (services_.choices.pickedAnalysisType() != AnalysisType::centerOfPressure ||
+        services_.tags == nullptr || services_.launcher == nullptr)
+        return;
+    const QPointer<CloudSavingTab> self(this);
+    auto* dropdown =
+        new TagTrialDropdown(TagChooserServices{*services_.tags, services_.host,
+                                                *services_.launcher, QUrl(services_.cloudUrl)},
+                             selectedTagIds_, [self](TagIds ids) -> QCoro::Task<> {
+                                 // The tab rebuilds (and so drops this dropdown) once the call has
+                                 // returned.
+                                 if (self)
+                                     QMetaObject::invokeMethod(
+                                         self,
+                                         [self, ids] {
+                                             if (self)
+                                                 self->setSelectedTagIds(ids);
+                                         },
+                                         Qt::QueuedConnection);
+                                 co_return;
+                             });
+    dropdown->setObjectName(QStringLiteral("cloud_cop_tags"));
+    tagDropdown_ = dropdown;
+    column->addWidget(dropdown);
 }
 
 void CloudSavingTab::addAthletePicker(QVBoxLayout* column) {
@@ -320,9 +355,18 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
         if (jumps.empty())
             throw CloudNothingToSave();
         recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
+    } else if (type == AnalysisType::centerOfPressure) {
+        CopTrial* trial = services_.results.copTrialToSave();
+        if (trial == nullptr)
+            throw CloudNothingToSave();
+        std::vector<std::string> tags;
+        for (const QString& id : selectedTagIds_)
+            tags.push_back(id.toStdString());
+        recording.copAnalysis = copResultsForSaving(
+            recording, *trial, services_.results.copTestConditions(), std::move(tags));
     } else {
-        // The pogo, isometric, centre-of-pressure and golf results join here as their live
-        // providers are wired into SaveableResults; until then they have nothing to save.
+        // The pogo, isometric and golf results join here as their live providers are wired
+        // into SaveableResults; until then they have nothing to save.
         throw CloudNothingToSave();
     }
     CloudRecordingSaver& saver = *services_.cloudSaver;

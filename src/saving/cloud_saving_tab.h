@@ -40,12 +40,18 @@ class CloudSavingTab : public QWidget {
     QComboBox* athleteDropdown() const { return athleteDropdown_; }
     QLabel* athleteBox() const { return athleteBox_; }
     QPlainTextEdit* commentField() const { return commentField_; }
+    // The balance trial's tag dropdown, shown while the balance test is picked; or none.
+    QWidget* tagDropdown() const { return tagDropdown_; }
+    // The tags the balance trial is saved with.
+    const QStringList& selectedTagIds() const { return selectedTagIds_; }
+    void setSelectedTagIds(QStringList ids);
 
   private:
     void rebuild();
     void buildSignedOut(QVBoxLayout* column);
     void buildSignedIn(QVBoxLayout* column);
     void addAthletePicker(QVBoxLayout* column);
+    void addTagDropdown(QVBoxLayout* column);
     void refreshSaveButton();
     QCoro::Task<> saveRecording();
 
@@ -57,7 +63,9 @@ class CloudSavingTab : public QWidget {
     QComboBox* athleteDropdown_ = nullptr;
     QLabel* athleteBox_ = nullptr;
     QPlainTextEdit* commentField_ = nullptr;
+    QWidget* tagDropdown_ = nullptr;
     QString comment_;
+    QStringList selectedTagIds_;
     bool saving_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/preferences_store.h"
 #include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
+#include "saving/cop_saving.h"
 #include "saving/custom_info_fields_column.h"
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
@@ -430,9 +431,16 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
     } else if (type == AnalysisType::movement && !golfSwing) {
         throw ExcelUnknownAnalysisType();
+    } else if (type == AnalysisType::centerOfPressure) {
+        CopTrial* trial = services_.results.copTrialToSave();
+        if (trial == nullptr)
+            throw ExcelNothingToSave();
+        // The trial's own tags stay as they are.
+        recording.copAnalysis = copResultsForSaving(
+            recording, *trial, services_.results.copTestConditions(), std::nullopt);
     } else {
-        // The pogo, isometric, centre-of-pressure and golf results join here as their live
-        // providers are wired into SaveableResults; until then they have nothing to save.
+        // The pogo, isometric and golf results join here as their live providers are wired
+        // into SaveableResults; until then they have nothing to save.
         throw ExcelNothingToSave();
     }
 

@@ -17,6 +17,7 @@ class InfoSheetProvider;
 class OrganisationProvider;
 class PreferencesStore;
 class SaveableResults;
+class TagsProvider;
 class UserSettingsProvider;
 class ViewDialogHost;
 
@@ -37,6 +38,8 @@ struct SavingServices {
     CloudRecordingSaver* cloudSaver = nullptr;
     // Opens the web portal and saved files; may be null (the links then do nothing).
     FileLauncher* launcher = nullptr;
+    // The trial-tag library of the balance test's tag dropdown; may be null (no dropdown).
+    TagsProvider* tags = nullptr;
     // Where a failed cloud save is reported; may be null (no reports).
     CrashReportSink* crashReports = nullptr;
     // Finds the picture of the info-sheet dialog; may be null (no picture).

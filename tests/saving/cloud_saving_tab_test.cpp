@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include "saving/saving_rig.h"
 #include "support/account_rig.h"
 #include "support/recording_crash_reports.h"
+#include "vg-cloud/recording_table.h"
 
 namespace vg {
 namespace {
@@ -156,6 +160,91 @@ TEST_F(CloudSavingTabTest, AnAthleteAccountSeesOnlyItsOwnAthlete) {
     EXPECT_FALSE(tab.athleteDropdown());
     ASSERT_TRUE(tab.athleteBox());
     EXPECT_EQ(tab.athleteBox()->text(), "Maya Lindqvist");
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// The cloud save itself, through the organisation provider to vg-cloud.
+class OrganisationSaver : public CloudRecordingSaver {
+  public:
+    explicit OrganisationSaver(OrganisationProvider& organisation) : organisation_(organisation) {}
+    QCoro::Task<> addNewRecording(Recording recording) override {
+        co_await organisation_.addNewRecording(std::move(recording));
+    }
+    bool isSaving() const override { return organisation_.isSaving(); }
+
+  private:
+    OrganisationProvider& organisation_;
+};
+
+class CloudBalanceSaveTest : public CloudSavingTabTest {
+  protected:
+    CloudBalanceSaveTest() {
+        rig.results.jumps.clear();
+        rig.results.copTrial = test::balanceTrial();
+        rig.results.copConditions = CopTestConditions(30, true, false, true);
+    }
+
+    SavingServices balanceServices() {
+        SavingServices s = services();
+        s.cloudSaver = &cloudSaver;
+        s.tags = &account.tags();
+        return s;
+    }
+
+    OrganisationSaver cloudSaver{account.organisation()};
+};
+
+TEST_F(CloudBalanceSaveTest, ABalanceTrialWithItsConditionsAndTagsReachesTheCloud) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
+    CloudSavingTab tab(balanceServices());
+    ASSERT_NE(tab.tagDropdown(), nullptr);
+    tab.setSelectedTagIds({QStringLiteral("tag-baseline")});
+    ASSERT_NE(tab.tagDropdown(), nullptr);
+    tab.commentField()->setPlainText("Quiet stance");
+    tab.resize(400, 600);
+    test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_balance");
+
+    const int before = account.cloud.server().recordings().recordingIds().size();
+    save(tab);
+    EXPECT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
+    const QStringList ids = account.cloud.server().recordings().recordingIds();
+    ASSERT_EQ(ids.size(), before + 1);
+    const auto stored = account.cloud.server().recordings().recording(ids.last());
+    ASSERT_TRUE(stored.has_value());
+    const QJsonObject recording = QJsonDocument::fromJson(stored->recording).object();
+    const QJsonObject cop = recording.value("cop_analysis").toObject();
+    ASSERT_FALSE(cop.isEmpty()) << stored->recording.toStdString();
+    EXPECT_TRUE(recording.value("jump_analysis").isNull());
+    EXPECT_EQ(cop.value("athlete_firebase_id").toString().toStdString(),
+              choices.chosenAthlete()->id);
+    EXPECT_EQ(cop.value("recording_comment").toString(), "Quiet stance");
+    const QJsonArray trials = cop.value("cop_trials").toArray();
+    ASSERT_EQ(trials.size(), 1);
+    const QJsonObject trial = trials[0].toObject();
+    const QJsonObject conditions = trial.value("test_conditions").toObject();
+    EXPECT_EQ(conditions.value("duration_seconds").toInt(), 30);
+    EXPECT_TRUE(conditions.value("eyes_closed").toBool());
+    EXPECT_TRUE(conditions.value("has_secondary_task").toBool());
+    EXPECT_EQ(trial.value("tags").toArray(), QJsonArray({"tag-baseline"}));
+    // The provider's own trial keeps what it was saved with.
+    EXPECT_EQ(rig.results.copTrial->tags, std::vector<std::string>{"tag-baseline"});
+    EXPECT_TRUE(rig.container.savedToCloud());
+}
+
+TEST_F(CloudBalanceSaveTest, WithoutAFinishedTrialThereIsNothingToSave) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
+    rig.results.copTrial.reset();
+    CloudSavingTab tab(balanceServices());
+    save(tab);
+    ASSERT_EQ(rig.host.errorDialogs().size(), 1);
+    EXPECT_FALSE(rig.container.savedToCloud());
 }
 
 }  // namespace

@@ -35,11 +35,15 @@ class FakeSaveableResults : public SaveableResults {
     int pogoJumpCount() const override { return pogoJumps; }
     bool isometricHasDataToSave() const override { return peaks > 0; }
     int isometricPeakCount() const override { return peaks; }
+    CopTrial* copTrialToSave() override { return copTrial ? &*copTrial : nullptr; }
+    std::optional<CopTestConditions> copTestConditions() const override { return copConditions; }
     void announce() { emit changed(); }
 
     std::vector<std::shared_ptr<SingleJumpResult>> jumps;
     int pogoJumps = 0;
     int peaks = 0;
+    std::optional<CopTrial> copTrial;
+    std::optional<CopTestConditions> copConditions;
 };
 
 // The cloud save as a double: keeps what it was given, or fails with the scripted message.
@@ -63,6 +67,8 @@ std::shared_ptr<Device> savingPlate(bool secondPlate = true);
 // Logs `count` samples of the plate (two channels, with corners when asked).
 void logPlateSamples(ForceDataContainer& container, const std::shared_ptr<Device>& device,
                      int count, bool corners);
+// A finished two-plate balance trial of 15 s with its filtered paths and ellipses.
+CopTrial balanceTrial();
 // Three jumps, one of them archived: the two to save.
 std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave();
 
