@@ -21,6 +21,7 @@
 #include "saving/saveable_results.h"
 #include "saving/saving_dialog.h"
 #include "saving/saving_services.h"
+#include "shell/cop_settings_box.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -108,6 +109,12 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
     services.cloudSaver = wiring->cloudSaver_.get();
     services.crashReports = &crashReports;
     services.tags = registry.find<TagsProvider>();
+    if (auto* conditions = registry.find<CopConditionsManager>()) {
+        ChoiceProvider* choice = &registry.get<ChoiceProvider>();
+        services.copConditionsBox = [choice, conditions]() -> QWidget* {
+            return new CopSettingsBoxSimple(*choice, *conditions);
+        };
+    }
     services.assets = &assets;
     services.launcher = &launcher;
     services.downloadPage = settings.downloadPage;

@@ -160,6 +160,10 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     column->addWidget(commentField_);
     addTagDropdown(column);
     column->addWidget(new SaveResultsSummary(services_.results));
+    if (services_.copConditionsBox) {
+        column->addSpacing(8);
+        column->addWidget(services_.copConditionsBox());
+    }
 
     saveButton_ = new QPushButton;
     saveButton_->setObjectName(QStringLiteral("cloud_save_button"));

@@ -117,6 +117,11 @@ ExcelSavingTab::ExcelSavingTab(SavingServices services, QWidget* parent)
 
     column->addWidget(new SaveResultsSummary(services_.results));
     column->addSpacing(8);
+    if (services_.copConditionsBox) {
+        QWidget* conditions = services_.copConditionsBox();
+        conditions->setMaximumWidth(300);
+        column->addWidget(conditions, 0, Qt::AlignLeft);
+    }
 
     saveButton_ = new QPushButton;
     saveButton_->setObjectName(QStringLiteral("excel_save_button"));

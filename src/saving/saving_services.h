@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace vg {
 
 class AssetLocator;
@@ -40,6 +42,9 @@ struct SavingServices {
     FileLauncher* launcher = nullptr;
     // The trial-tag library of the balance test's tag dropdown; may be null (no dropdown).
     TagsProvider* tags = nullptr;
+    // Builds the balance test's conditions box shown below the summary line (it shows itself
+    // only in the balance test); none: no box.
+    std::function<QWidget*()> copConditionsBox{};
     // Where a failed cloud save is reported; may be null (no reports).
     CrashReportSink* crashReports = nullptr;
     // Finds the picture of the info-sheet dialog; may be null (no picture).

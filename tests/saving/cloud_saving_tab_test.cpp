@@ -193,6 +193,11 @@ class CloudBalanceSaveTest : public CloudSavingTabTest {
         SavingServices s = services();
         s.cloudSaver = &cloudSaver;
         s.tags = &account.tags();
+        s.copConditionsBox = [] {
+            auto* box = new QLabel(QStringLiteral("Conditions"));
+            box->setObjectName(QStringLiteral("cop_conditions_box"));
+            return box;
+        };
         return s;
     }
 
@@ -206,6 +211,7 @@ TEST_F(CloudBalanceSaveTest, ABalanceTrialWithItsConditionsAndTagsReachesTheClou
     ASSERT_NE(tab.tagDropdown(), nullptr);
     tab.setSelectedTagIds({QStringLiteral("tag-baseline")});
     ASSERT_NE(tab.tagDropdown(), nullptr);
+    EXPECT_NE(tab.findChild<QLabel*>(QStringLiteral("cop_conditions_box")), nullptr);
     tab.commentField()->setPlainText("Quiet stance");
     tab.resize(400, 600);
     test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_balance");
