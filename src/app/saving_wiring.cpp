@@ -1,6 +1,8 @@
 #include "app/saving_wiring.h"
 
 #include <QPointer>
+#include "account/auth_provider_interface.h"
+#include "account/cloud_organisation_changers.h"
 #include "account/organisation_provider.h"
 #include "account/safe_shared_preferences.h"
 #include "account/tags_provider.h"
@@ -15,13 +17,14 @@
 #include "live/cop_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "platform/build_settings.h"
+#include "platform/crash_reporter.h"
+#include "platform/http_client.h"
 #include "platform/urls.h"
 #include "saving/cloud_recording_saver.h"
 #include "saving/csv_saving_tab.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_dialog.h"
 #include "saving/saving_services.h"
-#include "shell/cop_settings_box.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -67,11 +70,6 @@ class LiveSaveableResults final : public SaveableResults {
             return nullptr;
         return &*cop_->currentTrial();
     }
-    std::optional<CopTestConditions> copTestConditions() const override {
-        if (!cop_)
-            return std::nullopt;
-        return cop_->settingsManager().conditions();
-    }
 
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
@@ -81,7 +79,7 @@ class LiveSaveableResults final : public SaveableResults {
 std::unique_ptr<SavingWiring> SavingWiring::create(
     ViewDialogHost& dialogs, ServiceRegistry& registry, SafeSharedPreferences& preferences,
     const AssetLocator& assets, FileLauncher& launcher, const BuildSettings& settings, Clock& clock,
-    CrashReportSink& crashReports, std::function<void()> returnToFirstPage) {
+    CrashReporter& crashReports, std::function<void()> returnToFirstPage) {
     PreferencesStore* store = nullptr;
     try {
         store = &preferences.getInstance();
@@ -108,13 +106,14 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
     services.organisation = &registry.get<OrganisationProvider>();
     services.cloudSaver = wiring->cloudSaver_.get();
     services.crashReports = &crashReports;
-    services.tags = registry.find<TagsProvider>();
-    if (auto* conditions = registry.find<CopConditionsManager>()) {
-        ChoiceProvider* choice = &registry.get<ChoiceProvider>();
-        services.copConditionsBox = [choice, conditions]() -> QWidget* {
-            return new CopSettingsBoxSimple(*choice, *conditions);
-        };
-    }
+    // The cloud tab's sign-in form, its pickers' add dialogs and the balance trial's tags.
+    wiring->changers_ =
+        std::make_unique<CloudOrganisationChangers>(Urls(settings), HttpClient(clock));
+    services.auth = &registry.get<AuthProviderInterface>();
+    services.crashReporter = &crashReports;
+    services.changers = wiring->changers_.get();
+    services.tags = &registry.get<TagsProvider>();
+    services.copConditions = &registry.get<CopConditionsManager>();
     services.assets = &assets;
     services.launcher = &launcher;
     services.downloadPage = settings.downloadPage;

@@ -10,11 +10,12 @@ namespace vg {
 
 class AssetLocator;
 class Clock;
-class CrashReportSink;
+class CrashReporter;
+class CopProvider;
 class ExcelSaver;
 class FileLauncher;
 class InfoSheetProvider;
-class CopProvider;
+class OrganisationChangers;
 class LiveJumpAnalysisProvider;
 class LiveSaveableResults;
 class CloudRecordingSaver;
@@ -37,7 +38,7 @@ class SavingWiring {
                                                 SafeSharedPreferences& preferences,
                                                 const AssetLocator& assets, FileLauncher& launcher,
                                                 const BuildSettings& settings, Clock& clock,
-                                                CrashReportSink& crashReports,
+                                                CrashReporter& crashReports,
                                                 std::function<void()> returnToFirstPage);
     ~SavingWiring();
 
@@ -59,6 +60,7 @@ class SavingWiring {
     std::unique_ptr<ExcelSaver> excelSaver_;
     std::unique_ptr<LiveSaveableResults> results_;
     std::unique_ptr<CloudRecordingSaver> cloudSaver_;
+    std::unique_ptr<OrganisationChangers> changers_;
     std::unique_ptr<SavingServices> services_;
 };
 

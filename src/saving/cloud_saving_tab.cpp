@@ -1,14 +1,15 @@
 #include "saving/cloud_saving_tab.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "account/auth_provider_interface.h"
 #include "account/organisation_provider.h"
 #include "core/debug_log.h"
 #include "device/force_data_container.h"
@@ -17,15 +18,23 @@
 #include "platform/crash_report_sink.h"
 #include "platform/file_launcher.h"
 #include "platform/run_detached.h"
+#include "saving/athlete_picker.h"
 #include "saving/cloud_recording_saver.h"
 #include "saving/cop_saving.h"
+#include "saving/exercise_picker.h"
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_flow.h"
+#include "shell/cop_settings_box.h"
+#include "shell/login_fields.h"
+#include "shell/organisation_selector.h"
 #include "widgets/app_theme.h"
+#include "widgets/circular_progress.h"
+#include "widgets/constrained_tooltip.h"
 #include "widgets/input_decoration.h"
 #include "widgets/material_color.h"
 #include "widgets/material_icons.h"
+#include "widgets/searchable_dropdown.h"
 #include "widgets/tag_trial_dropdown.h"
 #include "widgets/view_dialog_host.h"
 
@@ -76,12 +85,28 @@ CloudSavingTab::CloudSavingTab(SavingServices services, QWidget* parent)
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     if (services_.organisation)
-        connect(services_.organisation, &OrganisationLists::changed, this,
-                &CloudSavingTab::rebuild);
-    connect(&services_.choices, &ChoiceProvider::changed, this, &CloudSavingTab::rebuild);
+        connect(services_.organisation, &OrganisationLists::changed, this, &CloudSavingTab::follow);
+    if (services_.auth)
+        connect(services_.auth, &AuthProviderInterface::changed, this, &CloudSavingTab::follow);
+    connect(&services_.choices, &ChoiceProvider::changed, this, &CloudSavingTab::follow);
     connect(&services_.container, &ForceDataContainer::changed, this,
             &CloudSavingTab::refreshSaveButton);
     rebuild();
+}
+
+bool CloudSavingTab::signedIn() const {
+    return services_.organisation && services_.organisation->isLoggedIn();
+}
+
+void CloudSavingTab::follow() {
+    // Signing in or out changes the whole layout; anything else only its parts, so that open
+    // drop-downs and typed text stay.
+    if (!content_ || builtSignedIn_ != signedIn()) {
+        rebuild();
+        return;
+    }
+    if (builtSignedIn_)
+        refreshSignedIn();
 }
 
 void CloudSavingTab::rebuild() {
@@ -92,16 +117,23 @@ void CloudSavingTab::rebuild() {
         content_->deleteLater();
     }
     saveButton_ = nullptr;
-    teamDropdown_ = athleteDropdown_ = nullptr;
-    athleteBox_ = nullptr;
     commentField_ = nullptr;
+    loginFields_ = nullptr;
+    athletePicker_ = nullptr;
+    exercisePicker_ = nullptr;
+    organisationSelector_ = nullptr;
+    selectorGap_ = nullptr;
+    userInfo_ = nullptr;
+    refreshStack_ = nullptr;
+    tagSlot_ = nullptr;
     tagDropdown_ = nullptr;
     auto* content = new QWidget;
     content_ = content;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    if (!services_.organisation || !services_.organisation->isLoggedIn())
+    builtSignedIn_ = signedIn();
+    if (!builtSignedIn_)
         buildSignedOut(column);
     else
         buildSignedIn(column);
@@ -116,6 +148,13 @@ void CloudSavingTab::buildSignedOut(QVBoxLayout* column) {
                                  AppTheme::text, 500);
     please->setObjectName(QStringLiteral("cloud_login_hint"));
     column->addWidget(please);
+    if (services_.auth && services_.crashReporter) {
+        loginFields_ = new LoginFields(*services_.auth, *services_.crashReporter);
+        loginFields_->setObjectName(QStringLiteral("cloud_login_fields"));
+        // The form keeps to the tab's column.
+        loginFields_->setMaximumWidth(320);
+        column->addWidget(loginFields_);
+    }
     column->addSpacing(12);
     column->addWidget(
         cloudTabLabel(QString::fromStdString(texts->noAccountYet()), 12, colors::grey));
@@ -131,38 +170,54 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     column->addWidget(cloudPortalLine(QString::fromStdString(texts->viewAndEditTeamsInCloud()),
                                       QString::fromStdString(texts->cloud()), services_.launcher,
                                       services_.cloudUrl));
-    auto* user = cloudTabLabel(QString::fromStdString(texts->loggedInAs()) + QLatin1Char(' ') +
-                                   organisation.currentUserEmail().value_or(QString()),
-                               11, colors::grey);
-    user->setObjectName(QStringLiteral("cloud_logged_in_as"));
-    user->setAlignment(Qt::AlignCenter);
-    column->addWidget(user);
+    userInfo_ = cloudTabLabel(QString(), 11, colors::grey);
+    userInfo_->setObjectName(QStringLiteral("cloud_logged_in_as"));
+    userInfo_->setAlignment(Qt::AlignCenter);
+    column->addWidget(userInfo_);
 
+    refreshStack_ = new QStackedWidget;
+    refreshStack_->setObjectName(QStringLiteral("cloud_refresh_stack"));
+    refreshStack_->setFixedSize(32, 32);
     auto* refresh = new QPushButton(
         MaterialIcons::icon(QStringLiteral("refresh"), 18, QColor::fromRgba(AppTheme::text)), {});
     refresh->setObjectName(QStringLiteral("cloud_refresh"));
-    refresh->setToolTip(QString::fromStdString(texts->refreshCloudData()));
-    refresh->setEnabled(!organisation.isFetchingData());
     refresh->setFixedSize(32, 32);
     connect(refresh, &QPushButton::clicked, this, [&organisation] {
         runDetached(organisation.refreshData(), "CloudSavingTab", "refresh");
     });
-    column->addWidget(refresh, 0, Qt::AlignHCenter);
+    refreshStack_->addWidget(new ConstrainedTooltip(
+        refresh, QString::fromStdString(texts->refreshCloudData()), services_.clock, {}));
+    refreshStack_->addWidget(new CircularProgress(24));
+    column->addWidget(refreshStack_, 0, Qt::AlignHCenter);
 
-    addAthletePicker(column);
+    organisationSelector_ = new OrganisationSelector(organisation);
+    organisationSelector_->setObjectName(QStringLiteral("cloud_organisation_selector"));
+    column->addWidget(organisationSelector_);
+    selectorGap_ = new QWidget;
+    selectorGap_->setFixedHeight(2);
+    column->addWidget(selectorGap_);
+
+    athletePicker_ = new AthletePicker(services_);
+    column->addWidget(athletePicker_);
+    exercisePicker_ = new ExercisePicker(services_);
+    column->addWidget(exercisePicker_);
 
     column->addWidget(cloudTabLabel(QString::fromStdString(texts->comment()), 11, colors::grey));
     commentField_ = new QPlainTextEdit;
     commentField_->setObjectName(QStringLiteral("cloud_comment"));
     commentField_->setPlainText(comment_);
+    // Two to three lines.
     commentField_->setFixedHeight(64);
     commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
     column->addWidget(commentField_);
-    addTagDropdown(column);
+    tagSlot_ = new QWidget;
+    auto* tagColumn = new QVBoxLayout(tagSlot_);
+    tagColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(tagSlot_);
     column->addWidget(new SaveResultsSummary(services_.results));
-    if (services_.copConditionsBox) {
+    if (services_.copConditions) {
         column->addSpacing(8);
-        column->addWidget(services_.copConditionsBox());
+        column->addWidget(new CopSettingsBoxSimple(services_.choices, *services_.copConditions));
     }
 
     saveButton_ = new QPushButton;
@@ -179,103 +234,68 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
             runDetached(saveBtnClicked(), "CloudSavingTab", "cloud save");
     });
     column->addWidget(saveButton_, 0, Qt::AlignHCenter);
+    refreshSignedIn();
+}
+
+void CloudSavingTab::refreshSignedIn() {
+    OrganisationProvider& organisation = *services_.organisation;
+    const auto texts = AppLocalizations::of();
+    userInfo_->setText(QString::fromStdString(texts->loggedInAs()) + QLatin1Char(' ') +
+                       organisation.currentUserEmail().value_or(QString()));
+    refreshStack_->setCurrentIndex(organisation.isFetchingData() ? 1 : 0);
+    // A gap of 12 below the selector when there is a choice of organisations.
+    selectorGap_->setFixedHeight(organisation.memberships().size() >= 2 ? 12 : 2);
+    refreshTagDropdown();
     refreshSaveButton();
 }
 
-void CloudSavingTab::setSelectedTagIds(QStringList ids) {
-    selectedTagIds_ = std::move(ids);
-    rebuild();
-}
-
-void CloudSavingTab::addTagDropdown(QVBoxLayout* column) {
-    if (services_.choices.pickedAnalysisType() != AnalysisType::centerOfPressure ||
-        services_.tags == nullptr || services_.launcher == nullptr)
-        return;
-    const QPointer<CloudSavingTab> self(this);
-    auto* dropdown =
-        new TagTrialDropdown(TagChooserServices{*services_.tags, services_.host,
-                                                *services_.launcher, QUrl(services_.cloudUrl)},
-                             selectedTagIds_, [self](TagIds ids) -> QCoro::Task<> {
-                                 // The tab rebuilds (and so drops this dropdown) once the call has
-                                 // returned.
-                                 if (self)
-                                     QMetaObject::invokeMethod(
-                                         self,
-                                         [self, ids] {
-                                             if (self)
-                                                 self->setSelectedTagIds(ids);
-                                         },
-                                         Qt::QueuedConnection);
-                                 co_return;
-                             });
-    dropdown->setObjectName(QStringLiteral("cloud_cop_tags"));
-    tagDropdown_ = dropdown;
-    column->addWidget(dropdown);
-}
-
-void CloudSavingTab::addAthletePicker(QVBoxLayout* column) {
-    const auto texts = AppLocalizations::of();
-    OrganisationProvider& organisation = *services_.organisation;
-    ChoiceProvider& choices = services_.choices;
-    if (choices.isLoading()) {
-        column->addWidget(cloudTabLabel(QStringLiteral("…"), 14, AppTheme::accent));
-        return;
-    }
-    if (organisation.isAthlete()) {
-        const auto athlete = choices.chosenAthlete();
-        athleteBox_ = cloudTabLabel(athlete ? QString::fromStdString(athlete->name)
-                                            : QString::fromStdString(texts->noAthletesFound()),
-                                    13, AppTheme::text);
-        athleteBox_->setObjectName(QStringLiteral("cloud_athlete_box"));
-        column->addWidget(athleteBox_);
-        return;
-    }
-    if (organisation.isCoachOrOwner()) {
-        column->addWidget(cloudTabLabel(QString::fromStdString(texts->team()), 11, colors::grey));
-        if (choices.teams().empty()) {
-            column->addWidget(
-                cloudTabLabel(QString::fromStdString(texts->noTeamsFound()), 12, colors::grey));
-        } else {
-            teamDropdown_ = new QComboBox;
-            teamDropdown_->setObjectName(QStringLiteral("cloud_team_dropdown"));
-            teamDropdown_->setPlaceholderText(QString::fromStdString(texts->selectTeam()));
-            const auto chosen = choices.chosenTeam();
-            for (const Team& team : choices.teams()) {
-                teamDropdown_->addItem(QString::fromStdString(team.name),
-                                       QString::fromStdString(team.id));
-                if (chosen && chosen->id == team.id)
-                    teamDropdown_->setCurrentIndex(teamDropdown_->count() - 1);
-            }
-            connect(teamDropdown_, &QComboBox::activated, this, [&choices](int index) {
-                if (index >= 0 && static_cast<std::size_t>(index) < choices.teams().size())
-                    choices.setChosenTeam(choices.teams()[static_cast<std::size_t>(index)]);
-            });
-            column->addWidget(teamDropdown_);
+void CloudSavingTab::refreshTagDropdown() {
+    const bool wanted = services_.tags && services_.launcher &&
+                        services_.choices.pickedAnalysisType() == AnalysisType::centerOfPressure;
+    if (!wanted) {
+        if (tagDropdown_) {
+            tagDropdown_->hide();
+            tagDropdown_->deleteLater();
+            tagDropdown_ = nullptr;
         }
-    }
-    const auto athletes = choices.athletesInChosenTeam();
-    column->addWidget(cloudTabLabel(QString::fromStdString(texts->athlete()), 11, colors::grey));
-    if (athletes.empty()) {
-        column->addWidget(
-            cloudTabLabel(QString::fromStdString(texts->noAthletesFound()), 12, colors::grey));
         return;
     }
-    athleteDropdown_ = new QComboBox;
-    athleteDropdown_->setObjectName(QStringLiteral("cloud_athlete_dropdown"));
-    athleteDropdown_->setPlaceholderText(QString::fromStdString(texts->pleasePickAthlete()));
-    const auto chosen = choices.chosenAthlete();
-    for (const AthleteMetadata& athlete : athletes) {
-        athleteDropdown_->addItem(QString::fromStdString(athlete.name),
-                                  QString::fromStdString(athlete.id));
-        if (chosen && chosen->id == athlete.id)
-            athleteDropdown_->setCurrentIndex(athleteDropdown_->count() - 1);
+    if (tagDropdown_) {
+        tagDropdown_->setTagIds(selectedTagIds_);
+        return;
     }
-    connect(athleteDropdown_, &QComboBox::activated, this, [this, &choices](int index) {
-        if (!athleteDropdown_ || index < 0)
-            return;
-        choices.setChosenAthlete(athleteDropdown_->itemData(index).toString().toStdString());
-    });
-    column->addWidget(athleteDropdown_);
+    TagChooserServices chooser{*services_.tags, services_.host, *services_.launcher,
+                               QUrl(services_.cloudUrl)};
+    QPointer<CloudSavingTab> self(this);
+    tagDropdown_ =
+        new TagTrialDropdown(chooser, selectedTagIds_, [self](TagIds ids) -> QCoro::Task<> {
+            if (self) {
+                self->selectedTagIds_ = ids;
+                if (self->tagDropdown_)
+                    self->tagDropdown_->setTagIds(ids);
+            }
+            co_return;
+        });
+    tagDropdown_->setObjectName(QStringLiteral("cloud_tag_dropdown"));
+    tagSlot_->layout()->addWidget(tagDropdown_);
+}
+
+SearchableDropdown* CloudSavingTab::teamDropdown() const {
+    return athletePicker_ ? athletePicker_->teamDropdown() : nullptr;
+}
+
+SearchableDropdown* CloudSavingTab::athleteDropdown() const {
+    return athletePicker_ ? athletePicker_->athleteDropdown() : nullptr;
+}
+
+QLabel* CloudSavingTab::athleteBox() const {
+    return athletePicker_ ? athletePicker_->athleteBox() : nullptr;
+}
+
+QPushButton* CloudSavingTab::refreshButton() const {
+    if (!refreshStack_ || refreshStack_->currentIndex() != 0)
+        return nullptr;
+    return refreshStack_->findChild<QPushButton*>(QStringLiteral("cloud_refresh"));
 }
 
 void CloudSavingTab::refreshSaveButton() {
@@ -366,8 +386,8 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
         std::vector<std::string> tags;
         for (const QString& id : selectedTagIds_)
             tags.push_back(id.toStdString());
-        recording.copAnalysis = copResultsForSaving(
-            recording, *trial, services_.results.copTestConditions(), std::move(tags));
+        recording.copAnalysis =
+            copResultsForSaving(recording, *trial, copConditionsOf(services_), std::move(tags));
     } else {
         // The pogo, isometric and golf results join here as their live providers are wired
         // into SaveableResults; until then they have nothing to save.

@@ -6,17 +6,25 @@
 
 #include "saving/saving_services.h"
 
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace vg {
 
-// The cloud tab of the saving dialog. Signed out it says that a sign-in is needed and links
-// the portal; signed in it shows who is signed in, the team and athlete the results go to,
-// a comment, the summary line and the save button. A save builds the recording of the picked
+class AthletePicker;
+class ExercisePicker;
+class LoginFields;
+class OrganisationSelector;
+class SearchableDropdown;
+class TagTrialDropdown;
+
+// The cloud tab of the saving dialog. Signed out it offers the sign-in form and links the
+// portal; signed in it shows who is signed in, the refresh of the cloud data, the organisation,
+// the team, athlete and exercise the results go to, a comment (and the tags of a balance
+// trial), the summary line and the save button. A save builds the recording of the picked
 // analysis, hands it to the cloud, marks the data saved, closes the dialog and shows the
 // cloud's success dialog 300 ms later.
 class CloudSavingTab : public QWidget {
@@ -36,36 +44,48 @@ class CloudSavingTab : public QWidget {
     QCoro::Task<> saveBtnClicked();
 
     QPushButton* saveButton() const { return saveButton_; }
-    QComboBox* teamDropdown() const { return teamDropdown_; }
-    QComboBox* athleteDropdown() const { return athleteDropdown_; }
-    QLabel* athleteBox() const { return athleteBox_; }
+    SearchableDropdown* teamDropdown() const;
+    SearchableDropdown* athleteDropdown() const;
+    QLabel* athleteBox() const;
     QPlainTextEdit* commentField() const { return commentField_; }
-    // The balance trial's tag dropdown, shown while the balance test is picked; or none.
-    QWidget* tagDropdown() const { return tagDropdown_; }
-    // The tags the balance trial is saved with.
+    LoginFields* loginFields() const { return loginFields_; }
+    AthletePicker* athletePicker() const { return athletePicker_; }
+    ExercisePicker* exercisePicker() const { return exercisePicker_; }
+    OrganisationSelector* organisationSelector() const { return organisationSelector_; }
+    // The refresh button, or null while the cloud data are fetched (a progress ring then).
+    QPushButton* refreshButton() const;
+    // The balance trial's tags: the drop-down (only for that analysis) and the chosen ids.
+    TagTrialDropdown* tagDropdown() const { return tagDropdown_; }
     const QStringList& selectedTagIds() const { return selectedTagIds_; }
-    void setSelectedTagIds(QStringList ids);
 
   private:
+    bool signedIn() const;
+    void follow();
     void rebuild();
     void buildSignedOut(QVBoxLayout* column);
     void buildSignedIn(QVBoxLayout* column);
-    void addAthletePicker(QVBoxLayout* column);
-    void addTagDropdown(QVBoxLayout* column);
+    void refreshSignedIn();
+    void refreshTagDropdown();
     void refreshSaveButton();
     QCoro::Task<> saveRecording();
 
     SavingServices services_;
     QVBoxLayout* layout_ = nullptr;
     QPointer<QWidget> content_;
+    bool builtSignedIn_ = false;
     QPushButton* saveButton_ = nullptr;
-    QComboBox* teamDropdown_ = nullptr;
-    QComboBox* athleteDropdown_ = nullptr;
-    QLabel* athleteBox_ = nullptr;
     QPlainTextEdit* commentField_ = nullptr;
-    QWidget* tagDropdown_ = nullptr;
-    QString comment_;
+    LoginFields* loginFields_ = nullptr;
+    QLabel* userInfo_ = nullptr;
+    QStackedWidget* refreshStack_ = nullptr;
+    OrganisationSelector* organisationSelector_ = nullptr;
+    QWidget* selectorGap_ = nullptr;
+    AthletePicker* athletePicker_ = nullptr;
+    ExercisePicker* exercisePicker_ = nullptr;
+    QWidget* tagSlot_ = nullptr;
+    TagTrialDropdown* tagDropdown_ = nullptr;
     QStringList selectedTagIds_;
+    QString comment_;
     bool saving_ = false;
 };
 

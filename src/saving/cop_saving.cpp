@@ -2,8 +2,16 @@
 
 #include "core/cop_trial.h"
 #include "core/recording.h"
+#include "live/cop_conditions_manager.h"
+#include "saving/saving_services.h"
 
 namespace vg {
+
+std::optional<CopTestConditions> copConditionsOf(const SavingServices& services) {
+    if (services.copConditions == nullptr)
+        return std::nullopt;
+    return services.copConditions->conditions();
+}
 
 std::shared_ptr<CopAnalysisResults> copResultsForSaving(
     const Recording& recording, CopTrial& trial, std::optional<CopTestConditions> conditions,

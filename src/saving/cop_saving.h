@@ -12,6 +12,11 @@ namespace vg {
 
 class CopTrial;
 class Recording;
+struct SavingServices;
+
+// The conditions the settings column holds now, which a balance trial is saved with; none
+// without the conditions manager.
+std::optional<CopTestConditions> copConditionsOf(const SavingServices& services);
 
 // The balance part of a recording being saved. The finished trial takes the conditions it is
 // saved under and, from the cloud tab, the chosen tags (both stay in the provider's trial);

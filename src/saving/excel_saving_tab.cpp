@@ -26,6 +26,7 @@
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_flow.h"
+#include "shell/cop_settings_box.h"
 #include "widgets/app_theme.h"
 #include "widgets/combined_unit_picker.h"
 #include "widgets/input_decoration.h"
@@ -117,8 +118,8 @@ ExcelSavingTab::ExcelSavingTab(SavingServices services, QWidget* parent)
 
     column->addWidget(new SaveResultsSummary(services_.results));
     column->addSpacing(8);
-    if (services_.copConditionsBox) {
-        QWidget* conditions = services_.copConditionsBox();
+    if (services_.copConditions) {
+        auto* conditions = new CopSettingsBoxSimple(services_.choices, *services_.copConditions);
         conditions->setMaximumWidth(300);
         column->addWidget(conditions, 0, Qt::AlignLeft);
     }
@@ -441,8 +442,8 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         if (trial == nullptr)
             throw ExcelNothingToSave();
         // The trial's own tags stay as they are.
-        recording.copAnalysis = copResultsForSaving(
-            recording, *trial, services_.results.copTestConditions(), std::nullopt);
+        recording.copAnalysis =
+            copResultsForSaving(recording, *trial, copConditionsOf(services_), std::nullopt);
     } else {
         // The pogo, isometric and golf results join here as their live providers are wired
         // into SaveableResults; until then they have nothing to save.

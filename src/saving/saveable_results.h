@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/cop_test_conditions.h"
 #include "core/cop_trial.h"
 #include "core/single_jump_result.h"
 
@@ -30,9 +29,8 @@ class SaveableResults : public QObject {
     virtual int isometricPeakCount() const { return 0; }
     virtual int golfSwingCount() const { return 0; }
     // The finished balance trial, in place (a save writes its conditions and tags into it),
-    // or none; and the conditions the settings column holds, which the trial is saved with.
+    // or none.
     virtual CopTrial* copTrialToSave() { return nullptr; }
-    virtual std::optional<CopTestConditions> copTestConditions() const { return std::nullopt; }
 
   signals:
     void changed();

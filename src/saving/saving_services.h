@@ -3,19 +3,21 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 namespace vg {
 
 class AssetLocator;
+class AuthProviderInterface;
 class ChoiceProvider;
 class Clock;
 class CloudRecordingSaver;
+class CopConditionsManager;
 class CrashReportSink;
+class CrashReporter;
 class ExcelSaver;
 class FileLauncher;
 class ForceDataContainer;
 class InfoSheetProvider;
+class OrganisationChangers;
 class OrganisationProvider;
 class PreferencesStore;
 class SaveableResults;
@@ -40,11 +42,6 @@ struct SavingServices {
     CloudRecordingSaver* cloudSaver = nullptr;
     // Opens the web portal and saved files; may be null (the links then do nothing).
     FileLauncher* launcher = nullptr;
-    // The trial-tag library of the balance test's tag dropdown; may be null (no dropdown).
-    TagsProvider* tags = nullptr;
-    // Builds the balance test's conditions box shown below the summary line (it shows itself
-    // only in the balance test); none: no box.
-    std::function<QWidget*()> copConditionsBox{};
     // Where a failed cloud save is reported; may be null (no reports).
     CrashReportSink* crashReports = nullptr;
     // Finds the picture of the info-sheet dialog; may be null (no picture).
@@ -55,6 +52,17 @@ struct SavingServices {
     QString cloudUrl;
     // The application's version as the recordings carry it ("2.8.0").
     QString appVersion;
+    // The sign-in session: the cloud tab's sign-in form and the identity token of the add
+    // dialogs. May be null: the tab then only says that a sign-in is needed.
+    AuthProviderInterface* auth = nullptr;
+    // Where the sign-in form reports failed sign-ins; the form needs it beside the session.
+    CrashReporter* crashReporter = nullptr;
+    // The create calls behind the pickers' add buttons; may be null (no add buttons).
+    OrganisationChangers* changers = nullptr;
+    // The tag library and the test conditions of a centre-of-pressure save; may be null (no
+    // tag dropdown, no conditions box).
+    TagsProvider* tags = nullptr;
+    CopConditionsManager* copConditions = nullptr;
     // Leaves the results page: the navigator goes back to its first page.
     std::function<void()> returnToFirstPage;
 };

@@ -2,20 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
+#include "account/organisation_provider.h"
+#include "live/cop_conditions_manager.h"
+#include "saving/athlete_picker.h"
 #include "saving/saving_dialog.h"
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
+#include "shell/login_fields.h"
 #include "support/account_rig.h"
 #include "support/recording_crash_reports.h"
+#include "support/running_task.h"
 #include "vg-cloud/recording_table.h"
+#include "widgets/searchable_dropdown.h"
+#include "widgets/tag_trial_dropdown.h"
 
 namespace vg {
 namespace {
@@ -48,6 +56,9 @@ class CloudSavingTabTest : public testing::Test {
         s.cloudUrl = QStringLiteral("https://cloud.example/");
         s.appVersion = QStringLiteral("2.8.0");
         s.returnToFirstPage = [this] { ++rig.returnedToFirstPage; };
+        s.auth = &account.auth();
+        s.crashReporter = &account.crashReporter;
+        s.tags = &account.tags();
         return s;
     }
 
@@ -63,16 +74,73 @@ class CloudSavingTabTest : public testing::Test {
     test::RecordingCrashReports crashReports;
 };
 
-TEST_F(CloudSavingTabTest, SignedOutOnlyTheHintAndThePortal) {
+TEST_F(CloudSavingTabTest, SignedOutTheSignInFormTurnsIntoTheSignedInLayout) {
     CloudSavingTab tab(services());
     auto* hint = tab.findChild<QLabel*>("cloud_login_hint");
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->text(), "Please login to save to the Cloud:");
     EXPECT_FALSE(tab.saveButton());
-    // Signing in turns the tab into the signed-in layout.
-    signIn("coach@northvalley.example", "coach-demo");
+    ASSERT_TRUE(tab.loginFields());
+    EXPECT_TRUE(tab.findChild<QLabel*>("cloud_portal_link"));
+    tab.resize(400, 480);
+    test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_signed_out");
+
+    // Signing in through the form turns the tab into the signed-in layout in place.
+    tab.loginFields()->emailField()->setText("coach@northvalley.example");
+    tab.loginFields()->passwordField()->setText("coach-demo");
+    test::RunningTask<void> signIn(tab.loginFields()->signIn());
+    ASSERT_TRUE(signIn.waitUntilDone());
+    account.waitForOrganisation();
+    test::SavingRig::settle();
     EXPECT_FALSE(tab.findChild<QLabel*>("cloud_login_hint"));
+    EXPECT_FALSE(tab.loginFields());
     ASSERT_TRUE(tab.saveButton());
+    EXPECT_TRUE(tab.organisationSelector());
+    EXPECT_TRUE(tab.refreshButton());
+    ASSERT_TRUE(tab.teamDropdown());
+    // The athlete picker follows the choices without being rebuilt, so an open list stays.
+    tab.teamDropdown()->openPopup();
+    choices.setChosenAthlete(choices.athletesInChosenTeam().back().id);
+    test::SavingRig::settle();
+    ASSERT_TRUE(tab.teamDropdown());
+    EXPECT_TRUE(tab.teamDropdown()->isPopupOpen());
+    tab.teamDropdown()->closePopup();
+}
+
+TEST_F(CloudSavingTabTest, WithoutAnAthleteTheSaveButtonIsDisabled) {
+    signIn("coach@northvalley.example", "coach-demo");
+    CloudSavingTab tab(services());
+    ASSERT_TRUE(tab.saveButton()->isEnabled());
+    // The refresh gives way to a progress ring while the lists are fetched again.
+    ASSERT_TRUE(tab.refreshButton());
+    tab.refreshButton()->click();
+    EXPECT_TRUE(account.organisation().isFetchingData());
+    EXPECT_FALSE(tab.refreshButton());
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return tab.refreshButton() != nullptr; }));
+    emit tab.athleteDropdown()->cleared();
+    EXPECT_FALSE(choices.chosenAthlete());
+    EXPECT_FALSE(tab.saveButton()->isEnabled());
+}
+
+TEST_F(CloudSavingTabTest, ABalanceTrialOffersTheTagsAndKeepsTheChosenOnes) {
+    signIn("coach@northvalley.example", "coach-demo");
+    CloudSavingTab tab(services());
+    EXPECT_FALSE(tab.tagDropdown());
+    choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
+    test::SavingRig::settle();
+    ASSERT_TRUE(tab.tagDropdown());
+    test::RunningTask<void> change(
+        tab.tagDropdown()->changeSelection(QStringList{"tag-baseline", "tag-pre"}));
+    ASSERT_TRUE(change.waitUntilDone());
+    EXPECT_EQ(tab.selectedTagIds(), QStringList({"tag-baseline", "tag-pre"}));
+    EXPECT_EQ(tab.tagDropdown()->shownTagIds(), QStringList({"tag-baseline", "tag-pre"}));
+    tab.resize(400, 600);
+    test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_balance");
+    choices.setPickedAnalysisType(AnalysisType::jump);
+    test::SavingRig::settle();
+    EXPECT_FALSE(tab.tagDropdown());
+    // The choice stays with the tab for the next time the balance trial is picked.
+    EXPECT_EQ(tab.selectedTagIds(), QStringList({"tag-baseline", "tag-pre"}));
 }
 
 TEST_F(CloudSavingTabTest, ACoachSavesTheJumpsOnceAndTheDialogCloses) {
@@ -162,16 +230,11 @@ TEST_F(CloudSavingTabTest, AnAthleteAccountSeesOnlyItsOwnAthlete) {
     EXPECT_EQ(tab.athleteBox()->text(), "Maya Lindqvist");
 }
 
-}  // namespace
-}  // namespace vg
-
-namespace vg {
-namespace {
-
-// The cloud save itself, through the organisation provider to vg-cloud.
-class OrganisationSaver : public CloudRecordingSaver {
+// The organisation provider's own save, as the application hands it to the tab.
+class ProviderRecordingSaver final : public CloudRecordingSaver {
   public:
-    explicit OrganisationSaver(OrganisationProvider& organisation) : organisation_(organisation) {}
+    explicit ProviderRecordingSaver(OrganisationProvider& organisation)
+        : organisation_(organisation) {}
     QCoro::Task<> addNewRecording(Recording recording) override {
         co_await organisation_.addNewRecording(std::move(recording));
     }
@@ -181,51 +244,187 @@ class OrganisationSaver : public CloudRecordingSaver {
     OrganisationProvider& organisation_;
 };
 
-class CloudBalanceSaveTest : public CloudSavingTabTest {
+// Three jumps of the plate, each with its raw forces, a second apart.
+std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsWithRawData() {
+    std::vector<std::shared_ptr<SingleJumpResult>> jumps;
+    for (int i = 0; i < 3; ++i) {
+        const nlohmann::ordered_json map = {{"jump_type", "cmj"},
+                                            {"plot_annotations", {{"jump_type", "cmj"}}},
+                                            {"metric_table", nlohmann::ordered_json::object()}};
+        auto jump = std::make_shared<SingleJumpResult>(
+            SingleJumpResult::fromJson(map, i, false, "PL-R010125-01", "2.8.0", 960,
+                                       Date(std::chrono::seconds(1'715'000'000 + 5 * i))));
+        const double level = 700.0 + i;
+        jump->setRawData(std::make_shared<RawData>(
+            std::vector<double>{level, level + 1}, std::vector<double>{level / 2, level / 2 + 1},
+            std::vector<double>{level * 1.5, level * 1.5 + 2}, 960));
+        jumps.push_back(std::move(jump));
+    }
+    return jumps;
+}
+
+// The tab saving through the organisation provider to vg-cloud, with the replies vg-cloud
+// is told to give.
+class CloudSavingTabAgainstCloudTest : public CloudSavingTabTest {
+  protected:
+    CloudSavingTabAgainstCloudTest() { rig.results.jumps = threeJumpsWithRawData(); }
+
+    SavingServices cloudServices() {
+        SavingServices s = services();
+        s.cloudSaver = &providerSaver;
+        return s;
+    }
+
+    cloud::RecordingTable& stored() { return account.cloud.server().recordings(); }
+
+    ProviderRecordingSaver providerSaver{account.organisation()};
+};
+
+TEST_F(CloudSavingTabAgainstCloudTest, ACoachStoresTheThreeJumpsWithTheirRawFiles) {
+    signIn("coach@northvalley.example", "coach-demo");
+    const int before = stored().recordingCount();
+    CloudSavingTab tab(cloudServices());
+    const std::string athlete = choices.chosenAthlete()->id;
+    save(tab);
+    EXPECT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
+    ASSERT_EQ(stored().recordingCount(), before + 1);
+    const QJsonObject recording =
+        QJsonDocument::fromJson(stored().recording(stored().recordingIds().last())->recording)
+            .object();
+    EXPECT_EQ(recording["athlete_id"].toString().toStdString(), athlete);
+    const QJsonArray jumps = recording["jump_analysis"].toArray();
+    ASSERT_EQ(jumps.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString path = jumps[i]["path_to_raw_csv"].toString();
+        const QRegularExpression expected(
+            QStringLiteral("^organisations/north-valley/athletes/%1/single_jumps_raw_data/"
+                           "\\d{4}_\\d\\d_\\d\\d-\\d\\d_\\d\\d_\\d\\d_%2\\.csv$")
+                .arg(QString::fromStdString(athlete))
+                .arg(i));
+        EXPECT_TRUE(expected.match(path).hasMatch()) << path.toStdString();
+        EXPECT_TRUE(stored().object(path).has_value()) << path.toStdString();
+    }
+
+    // The dialog closes, the app is back on its first page, the success dialog follows.
+    EXPECT_TRUE(rig.container.savedToCloud());
+    EXPECT_TRUE(rig.host.history().contains(QStringLiteral("close ") + SavingFlow::dialogName));
+    EXPECT_EQ(rig.returnedToFirstPage, 1);
+    const auto opened = rig.host.dialogs().size();
+    rig.clock.advance(299ms);
+    test::SavingRig::settle();
+    EXPECT_EQ(rig.host.dialogs().size(), opened);
+    rig.clock.advance(1ms);
+    test::SavingRig::settle();
+    ASSERT_EQ(rig.host.dialogs().size(), opened + 1);
+    EXPECT_EQ(rig.host.dialogs().back().name, CloudSavingTab::successDialogName);
+
+    // A second save says so and sends nothing.
+    const int calls = account.requestsTo("save_recording");
+    CloudSavingTab again(cloudServices());
+    save(again);
+    EXPECT_EQ(rig.host.errorDialogs().value(0), "Data already saved to cloud");
+    EXPECT_EQ(account.requestsTo("save_recording"), calls);
+}
+
+TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUnsaved) {
+    signIn("coach@northvalley.example", "coach-demo");
+    struct Case {
+        const char* name;
+        QJsonObject fault;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"401",
+         {{"status", 401}, {"body", QJsonObject{{"error", "unauthenticated"}}}},
+         "Failed to save (Exception: Authentication failed. Please log in again.)"},
+        {"403",
+         {{"status", 403}, {"body", QJsonObject{{"error", "permission-denied"}}}},
+         "Failed to save (Exception: Permission denied. Please check your login and try again.)"},
+        {"500",
+         {{"status", 500}, {"body", QJsonObject{{"error", "internal"}}}},
+         "Failed to save (Exception: Failed to save data. Please try again or contact support.)"},
+        {"time-out",
+         {{"action", "hang"}},
+         "Failed to save (Exception: Connection timeout. Please check your internet connection "
+         "and try again.)"},
+    };
+    const int before = stored().recordingCount();
+    int calls = account.requestsTo("save_recording");
+    for (const Case& c : cases) {
+        QJsonObject fault = c.fault;
+        fault["path"] = "save_recording";
+        fault["times"] = 1;
+        account.cloud.addFault(fault);
+        CloudSavingTab tab(cloudServices());
+        test::RunningTask<void> saving(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+            return account.requestsTo("save_recording") == calls + 1;
+        })) << c.name;
+        ++calls;
+        // The call has 60 s as a whole; the other replies come at once.
+        if (c.fault.contains("action")) {
+            test::SavingRig::settle();
+            EXPECT_FALSE(saving.isDone());
+            rig.clock.advance(60s);
+        }
+        ASSERT_TRUE(saving.waitUntilDone()) << c.name;
+        ASSERT_FALSE(rig.host.errorDialogs().isEmpty()) << c.name;
+        EXPECT_EQ(rig.host.errorDialogs().back().toStdString(), c.shown) << c.name;
+        EXPECT_FALSE(rig.container.savedToCloud()) << c.name;
+        EXPECT_EQ(rig.returnedToFirstPage, 0) << c.name;
+        EXPECT_TRUE(tab.saveButton()->isEnabled()) << c.name;
+        // The jumps keep no storage path of the failed save.
+        for (const auto& jump : rig.results.jumps)
+            EXPECT_FALSE(jump->pathToRawCsv.has_value()) << c.name;
+    }
+    EXPECT_EQ(stored().recordingCount(), before);
+    EXPECT_EQ(crashReports.reports.size(), std::size(cases));
+    // The same save succeeds once the cloud answers again.
+    CloudSavingTab tab(cloudServices());
+    save(tab);
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    EXPECT_TRUE(rig.container.savedToCloud());
+}
+
+// A finished balance trial saved through the organisation provider to vg-cloud.
+class CloudBalanceSaveTest : public CloudSavingTabAgainstCloudTest {
   protected:
     CloudBalanceSaveTest() {
         rig.results.jumps.clear();
         rig.results.copTrial = test::balanceTrial();
-        rig.results.copConditions = CopTestConditions(30, true, false, true);
+        conditions.chosenDurationSecs(30);
+        conditions.eyesClosed(true);
+        conditions.hasSecondaryTask(true);
     }
 
     SavingServices balanceServices() {
-        SavingServices s = services();
-        s.cloudSaver = &cloudSaver;
-        s.tags = &account.tags();
-        s.copConditionsBox = [] {
-            auto* box = new QLabel(QStringLiteral("Conditions"));
-            box->setObjectName(QStringLiteral("cop_conditions_box"));
-            return box;
-        };
+        SavingServices s = cloudServices();
+        s.copConditions = &conditions;
         return s;
     }
 
-    OrganisationSaver cloudSaver{account.organisation()};
+    CopConditionsManager conditions{rig.prefs.preferences()};
 };
 
 TEST_F(CloudBalanceSaveTest, ABalanceTrialWithItsConditionsAndTagsReachesTheCloud) {
     signIn("coach@northvalley.example", "coach-demo");
     choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
+    test::SavingRig::settle();
     CloudSavingTab tab(balanceServices());
-    ASSERT_NE(tab.tagDropdown(), nullptr);
-    tab.setSelectedTagIds({QStringLiteral("tag-baseline")});
-    ASSERT_NE(tab.tagDropdown(), nullptr);
-    EXPECT_NE(tab.findChild<QLabel*>(QStringLiteral("cop_conditions_box")), nullptr);
+    ASSERT_TRUE(tab.tagDropdown());
+    test::RunningTask<void> change(tab.tagDropdown()->changeSelection(QStringList{"tag-baseline"}));
+    ASSERT_TRUE(change.waitUntilDone());
     tab.commentField()->setPlainText("Quiet stance");
-    tab.resize(400, 600);
-    test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_balance");
 
-    const int before = account.cloud.server().recordings().recordingIds().size();
+    const int before = stored().recordingCount();
     save(tab);
     EXPECT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
-    const QStringList ids = account.cloud.server().recordings().recordingIds();
-    ASSERT_EQ(ids.size(), before + 1);
-    const auto stored = account.cloud.server().recordings().recording(ids.last());
-    ASSERT_TRUE(stored.has_value());
-    const QJsonObject recording = QJsonDocument::fromJson(stored->recording).object();
+    ASSERT_EQ(stored().recordingCount(), before + 1);
+    const auto saved = stored().recording(stored().recordingIds().last());
+    ASSERT_TRUE(saved.has_value());
+    const QJsonObject recording = QJsonDocument::fromJson(saved->recording).object();
     const QJsonObject cop = recording.value("cop_analysis").toObject();
-    ASSERT_FALSE(cop.isEmpty()) << stored->recording.toStdString();
+    ASSERT_FALSE(cop.isEmpty()) << saved->recording.toStdString();
     EXPECT_TRUE(recording.value("jump_analysis").isNull());
     EXPECT_EQ(cop.value("athlete_firebase_id").toString().toStdString(),
               choices.chosenAthlete()->id);
@@ -233,10 +432,11 @@ TEST_F(CloudBalanceSaveTest, ABalanceTrialWithItsConditionsAndTagsReachesTheClou
     const QJsonArray trials = cop.value("cop_trials").toArray();
     ASSERT_EQ(trials.size(), 1);
     const QJsonObject trial = trials[0].toObject();
-    const QJsonObject conditions = trial.value("test_conditions").toObject();
-    EXPECT_EQ(conditions.value("duration_seconds").toInt(), 30);
-    EXPECT_TRUE(conditions.value("eyes_closed").toBool());
-    EXPECT_TRUE(conditions.value("has_secondary_task").toBool());
+    const QJsonObject stance = trial.value("test_conditions").toObject();
+    EXPECT_EQ(stance.value("duration_seconds").toInt(), 30);
+    EXPECT_TRUE(stance.value("eyes_closed").toBool());
+    EXPECT_FALSE(stance.value("unstable_surface").toBool());
+    EXPECT_TRUE(stance.value("has_secondary_task").toBool());
     EXPECT_EQ(trial.value("tags").toArray(), QJsonArray({"tag-baseline"}));
     // The provider's own trial keeps what it was saved with.
     EXPECT_EQ(rig.results.copTrial->tags, std::vector<std::string>{"tag-baseline"});
@@ -247,9 +447,11 @@ TEST_F(CloudBalanceSaveTest, WithoutAFinishedTrialThereIsNothingToSave) {
     signIn("coach@northvalley.example", "coach-demo");
     choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
     rig.results.copTrial.reset();
+    const int before = stored().recordingCount();
     CloudSavingTab tab(balanceServices());
     save(tab);
     ASSERT_EQ(rig.host.errorDialogs().size(), 1);
+    EXPECT_EQ(stored().recordingCount(), before);
     EXPECT_FALSE(rig.container.savedToCloud());
 }
 

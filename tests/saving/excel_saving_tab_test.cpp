@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "export/xlsx_reader.h"
+#include "live/cop_conditions_manager.h"
 #include "platform/asset_locator.h"
 #include "platform/recording_dialog_names.h"
 #include "saving/custom_info_fields_column.h"
@@ -225,8 +226,13 @@ TEST_F(ExcelSavingTabTest, ABalanceWorkbookHasTheCentreOfPressureSheetWithTheCon
     rig.choices->setPickedAnalysisType(AnalysisType::centerOfPressure);
     rig.results.copTrial = test::balanceTrial();
     rig.results.copTrial->tags = {"kept"};
-    rig.results.copConditions = CopTestConditions(20, true, true, false);
-    ExcelSavingTab tab(rig.services());
+    CopConditionsManager conditions(rig.prefs.preferences());
+    conditions.chosenDurationSecs(20);
+    conditions.eyesClosed(true);
+    conditions.unstableSurface(true);
+    SavingServices services = rig.services();
+    services.copConditions = &conditions;
+    ExcelSavingTab tab(services);
     tab.nameField()->setText("Ann Example");
     const QString path = rig.folder.filePath("balance.xlsx");
     rig.host.respondToSaveFile(path);

@@ -36,14 +36,12 @@ class FakeSaveableResults : public SaveableResults {
     bool isometricHasDataToSave() const override { return peaks > 0; }
     int isometricPeakCount() const override { return peaks; }
     CopTrial* copTrialToSave() override { return copTrial ? &*copTrial : nullptr; }
-    std::optional<CopTestConditions> copTestConditions() const override { return copConditions; }
     void announce() { emit changed(); }
 
     std::vector<std::shared_ptr<SingleJumpResult>> jumps;
     int pogoJumps = 0;
     int peaks = 0;
     std::optional<CopTrial> copTrial;
-    std::optional<CopTestConditions> copConditions;
 };
 
 // The cloud save as a double: keeps what it was given, or fails with the scripted message.

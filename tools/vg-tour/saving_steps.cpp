@@ -7,15 +7,28 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "account/auth_provider_interface.h"
+#include "account/organisation_provider.h"
+#include "app/app_root.h"
 #include "app/application.h"
 #include "app/main_window.h"
+#include "live/choice_provider.h"
 #include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
+#include "saving/add_exercise_dialog.h"
+#include "saving/athlete_picker.h"
+#include "saving/cloud_saving_tab.h"
 #include "saving/csv_saving_tab.h"
 #include "saving/excel_saving_tab.h"
+#include "saving/exercise_picker.h"
 #include "saving/saving_dialog.h"
 #include "saving/saving_flow.h"
+#include "shell/login_fields.h"
 #include "tour_context.h"
+#include "tour_operation.h"
+#include "widgets/ov_button.h"
+#include "widgets/ov_form_field.h"
+#include "widgets/searchable_dropdown.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg::tour {
@@ -133,11 +146,211 @@ TourStep closeTheSavingDialog() {
             }};
 }
 
+// Sign-ins hash the demo passwords with the seed's full work factor.
+constexpr int kSavingSignInWait = 60'000;
+constexpr const char* kTourExercise = "Tour hold";
+
+const AppRoot::Providers& savingProviders(TourContext& context) {
+    return context.app->root()->providers();
+}
+
+CloudSavingTab* cloudTab(TourContext& context) {
+    SavingDialog* dialog = savingDialog(context);
+    return dialog != nullptr ? dialog->cloudTab() : nullptr;
+}
+
+QStringList savingExerciseNames(TourContext& context) {
+    QStringList names;
+    for (const Exercise& exercise :
+         savingProviders(context).organisation.exercisesFor(DeviceType::plate))
+        names << QString::fromStdString(exercise.name);
+    return names;
+}
+
+AddExerciseDialog* addExerciseDialog(TourContext& context) {
+    return context.app->window().findChild<AddExerciseDialog*>();
+}
+
+// Signed out, the cloud tab offers the sign-in form: the coach signs in there.
+TourStep signInOnTheCloudTab() {
+    return {
+        "saving-cloud-sign-in",
+        [](TourContext& context) {
+            runDetached(openSavingDialog(context.app->dialogHost()), "vg-tour", "saving dialog");
+            if (!Tour::waitUntil([&] { return cloudTab(context) != nullptr; }))
+                throw std::runtime_error("the saving dialog did not open");
+            LoginFields* form = cloudTab(context)->loginFields();
+            if (form == nullptr)
+                throw std::runtime_error("the cloud tab shows no sign-in form");
+            form->emailField()->setText(QStringLiteral("coach@northvalley.example"));
+            form->passwordField()->setText(QStringLiteral("coach-demo"));
+            QTest::mouseClick(form->signInButton(), Qt::LeftButton);
+        },
+        [](TourContext& context) {
+            const auto ready = [&] {
+                CloudSavingTab* tab = cloudTab(context);
+                return tab != nullptr && tab->teamDropdown() != nullptr &&
+                       !savingProviders(context).organisation.isFetchingData();
+            };
+            if (!Tour::waitUntil(ready, kSavingSignInWait))
+                return QStringLiteral("the tab shows no team picker; open dialogs: ") +
+                       savingOpenDialogs(context);
+            // A sign-in after an earlier one of the run says "Logged in" over the dialog.
+            if (Tour::waitUntil(
+                    [&] {
+                        return savingOpenDialogs(context).endsWith(
+                            QStringLiteral("success_dialog"));
+                    },
+                    2'000))
+                context.app->dialogHost().closeTopDialog();
+            if (!savingOpenDialogs(context).endsWith(QString::fromLatin1(SavingFlow::dialogName)))
+                return QStringLiteral("open dialogs: ") + savingOpenDialogs(context);
+            return QString();
+        }};
+}
+
+// The team picker's list filtered to "sp" gives Sprinters; Enter chooses it.
+TourStep pickATeamBySearching() {
+    return {"saving-team-picker",
+            [](TourContext& context) {
+                SearchableDropdown* teams = cloudTab(context)->teamDropdown();
+                teams->openPopup();
+                QTest::keyClicks(teams->filterField(), QStringLiteral("sp"));
+            },
+            [](TourContext& context) {
+                SearchableDropdown* teams = cloudTab(context)->teamDropdown();
+                if (teams->listedTexts() != QStringList{QStringLiteral("Sprinters")})
+                    return QStringLiteral("the filtered list reads ") +
+                           teams->listedTexts().join(QStringLiteral(", "));
+                QTest::keyClick(teams->filterField(), Qt::Key_Return);
+                const ChoiceProvider& choices = savingProviders(context).choice;
+                if (!Tour::waitUntil([&] {
+                        return choices.chosenTeam() && choices.chosenTeam()->name == "Sprinters";
+                    }))
+                    return QStringLiteral("Sprinters was not chosen");
+                SearchableDropdown* athletes = cloudTab(context)->athleteDropdown();
+                if (athletes == nullptr || athletes->showsHint() || !choices.chosenAthlete() ||
+                    choices.chosenAthlete()->teamId != choices.chosenTeam()->id)
+                    return QStringLiteral("no athlete of Sprinters is chosen");
+                return QString();
+            }};
+}
+
+// An isometric test on the plate: the exercise picker lists the plate's exercises.
+TourStep exercisePickerForAnIsometricTest() {
+    return {
+        "saving-exercise-picker",
+        [](TourContext& context) {
+            savingProviders(context).choice.setPickedAnalysisType(AnalysisType::isometric);
+        },
+        [](TourContext& context) {
+            ExercisePicker* picker = cloudTab(context)->exercisePicker();
+            if (picker == nullptr || picker->isHidden() || picker->dropdown() == nullptr)
+                return QStringLiteral("no exercise picker");
+            if (picker->dropdown()->items().size() != 3)
+                return QStringLiteral("%1 exercises listed")
+                    .arg(picker->dropdown()->items().size());
+            const auto& chosen = savingProviders(context).choice.chosenExercise();
+            if (!chosen || picker->dropdown()->shownText() != QString::fromStdString(chosen->name))
+                return QStringLiteral("the chosen exercise is not shown");
+            return QString();
+        }};
+}
+
+// The add button opens the exercise dialog; a name of blanks is refused.
+TourStep blankExerciseRefused() {
+    return {"saving-add-exercise-blank",
+            [](TourContext& context) {
+                QTest::mouseClick(cloudTab(context)->exercisePicker()->addButton(), Qt::LeftButton);
+                if (!Tour::waitUntil([&] { return addExerciseDialog(context) != nullptr; }))
+                    throw std::runtime_error("the exercise dialog did not open");
+                AddExerciseDialog* dialog = addExerciseDialog(context);
+                dialog->nameField()->setText(QStringLiteral("   "));
+                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            },
+            [](TourContext& context) {
+                AddExerciseDialog* dialog = addExerciseDialog(context);
+                if (dialog == nullptr)
+                    return QStringLiteral("the exercise dialog closed");
+                if (!Tour::waitUntil([&] {
+                        return dialog->nameField()->errorText() ==
+                               QLatin1String("Please enter exercise");
+                    }))
+                    return QStringLiteral("the form reads \"%1\"")
+                        .arg(dialog->nameField()->errorText());
+                return QString();
+            }};
+}
+
+// A name with blanks around it is created trimmed and listed after the refresh.
+TourStep exerciseCreated() {
+    return {"saving-add-exercise",
+            [](TourContext& context) {
+                AddExerciseDialog* dialog = addExerciseDialog(context);
+                dialog->nameField()->setText(QStringLiteral("  ") + QLatin1String(kTourExercise) +
+                                             QStringLiteral(" "));
+                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            },
+            [](TourContext& context) {
+                const QString name = QString::fromLatin1(AddExerciseDialog::dialogName);
+                if (!Tour::waitUntil([&] { return !savingOpenDialogs(context).contains(name); },
+                                     30'000))
+                    return QStringLiteral("open dialogs: ") + savingOpenDialogs(context);
+                const auto listed = [&] {
+                    SearchableDropdown* exercises = cloudTab(context)->exercisePicker()->dropdown();
+                    if (exercises == nullptr)
+                        return false;
+                    for (const auto& item : exercises->items())
+                        if (item.text == QLatin1String(kTourExercise))
+                            return true;
+                    return false;
+                };
+                if (!Tour::waitUntil(listed, 30'000))
+                    return QStringLiteral("the picker lists ") +
+                           savingExerciseNames(context).join(QStringLiteral(", "));
+                return QString();
+            }};
+}
+
+// Back to the jump analysis, the dialog closed and the coach signed out, as the later steps
+// expect.
+TourStep leaveTheCloudTab() {
+    auto operation = std::make_shared<Operation>();
+    return {
+        "saving-cloud-signed-out",
+        [operation](TourContext& context) {
+            savingProviders(context).choice.setPickedAnalysisType(AnalysisType::jump);
+            context.app->dialogHost().closeAllDialogs();
+            track(savingProviders(context).auth.signOutAll(), operation);
+        },
+        [operation](TourContext& context) {
+            if (const QString failure = waitFor(operation, kSavingSignInWait,
+                                                QStringLiteral("the session did not answer"));
+                !failure.isEmpty())
+                return QStringLiteral("sign-out failed: ") + failure;
+            if (!Tour::waitUntil([&] {
+                    return savingProviders(context).organisation.activeOrganisationId().isEmpty();
+                }))
+                return QStringLiteral("the organisation is still held");
+            if (!savingOpenDialogs(context).isEmpty())
+                return QStringLiteral("still open: ") + savingOpenDialogs(context);
+            return QString();
+        }};
+}
+
 }  // namespace
 
 std::vector<TourStep> savingSteps() {
-    return {openTheSavingDialog(), exportTheRecordingAsCsv(), workbookWithNothingToSave(),
-            closeTheSavingDialog()};
+    return {openTheSavingDialog(),
+            exportTheRecordingAsCsv(),
+            workbookWithNothingToSave(),
+            closeTheSavingDialog(),
+            signInOnTheCloudTab(),
+            pickATeamBySearching(),
+            exercisePickerForAnIsometricTest(),
+            blankExerciseRefused(),
+            exerciseCreated(),
+            leaveTheCloudTab()};
 }
 
 }  // namespace vg::tour

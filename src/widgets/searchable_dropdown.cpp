@@ -1,0 +1,247 @@
+#include "widgets/searchable_dropdown.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "widgets/app_theme.h"
+#include "widgets/material_color.h"
+#include "widgets/material_icons.h"
+#include "widgets/popup_frame.h"
+
+namespace vg {
+
+namespace {
+
+constexpr int kDropdownRowHeight = 32;
+
+QString dropdownColorName(QRgb color) {
+    return QColor::fromRgba(color).name();
+}
+
+}  // namespace
+
+SearchableDropdown::SearchableDropdown(const QString& label, const QString& hint,
+                                       const QString& filterHint, QWidget* parent)
+    : QWidget(parent), hint_(hint), filterHint_(filterHint) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    label_ = new QLabel(label);
+    label_->setObjectName(QStringLiteral("dropdown_label"));
+    label_->setFont(AppTheme::font(11));
+    label_->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(dropdownColorName(colors::grey)));
+    column->addWidget(label_);
+
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("dropdown_box"));
+    box->setStyleSheet(QStringLiteral("QFrame#dropdown_box { background: %1; border: 1px solid"
+                                      " black; border-radius: 4px; }")
+                           .arg(dropdownColorName(colors::dialog)));
+    box->setMinimumHeight(40);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 4, 6, 4);
+    row->setSpacing(4);
+    value_ = new QLabel;
+    value_->setObjectName(QStringLiteral("dropdown_value"));
+    value_->setFont(AppTheme::font(13));
+    value_->setMinimumWidth(40);
+    row->addWidget(value_, 1);
+    clear_ = new QToolButton;
+    clear_->setObjectName(QStringLiteral("dropdown_clear"));
+    clear_->setAutoRaise(true);
+    clear_->setIcon(MaterialIcons::icon(QStringLiteral("close"), 16, QColor(Qt::white)));
+    clear_->setFixedSize(24, 24);
+    clear_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    clear_->hide();
+    connect(clear_, &QToolButton::clicked, this, [this] {
+        closePopup();
+        emit cleared();
+    });
+    row->addWidget(clear_);
+    arrow_ = new QLabel;
+    arrow_->setPixmap(
+        MaterialIcons::icon(QStringLiteral("arrow_drop_down"), 24, QColor(Qt::white)).pixmap(24));
+    arrow_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    row->addWidget(arrow_);
+    column->addWidget(box);
+    refreshTrigger();
+}
+
+void SearchableDropdown::setItems(std::vector<Item> items, std::optional<QString> selectedKey) {
+    items_ = std::move(items);
+    selectedKey_ = std::move(selectedKey);
+    refreshTrigger();
+    refreshList();
+}
+
+void SearchableDropdown::setClearable(bool clearable) {
+    clearable_ = clearable;
+    refreshTrigger();
+}
+
+QString SearchableDropdown::shownText() const {
+    if (selectedKey_)
+        for (const Item& item : items_)
+            if (item.key == *selectedKey_)
+                return item.text;
+    return hint_;
+}
+
+bool SearchableDropdown::showsHint() const {
+    if (!selectedKey_)
+        return true;
+    return std::none_of(items_.begin(), items_.end(),
+                        [&](const Item& item) { return item.key == *selectedKey_; });
+}
+
+void SearchableDropdown::refreshTrigger() {
+    const bool hint = showsHint();
+    value_->setText(shownText());
+    value_->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;")
+            .arg(hint ? dropdownColorName(colors::grey) : dropdownColorName(AppTheme::text)));
+    clear_->setVisible(clearable_ && !hint);
+}
+
+void SearchableDropdown::openPopup() {
+    if (isPopupOpen())
+        return;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("searchable_dropdown_menu"));
+    content->setAttribute(Qt::WA_StyledBackground, true);
+    content->setStyleSheet(
+        QStringLiteral("QWidget#searchable_dropdown_menu { background: %1; border: 1px solid"
+                       " black; }")
+            .arg(dropdownColorName(colors::dialog)));
+    content->setFixedWidth(std::max(width(), 200));
+    content->setMaximumHeight(popupMaxHeight);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(6);
+    filter_ = new QLineEdit;
+    filter_->setObjectName(QStringLiteral("dropdown_filter"));
+    filter_->setPlaceholderText(filterHint_);
+    filter_->setFont(AppTheme::font(12));
+    filter_->setClearButtonEnabled(true);
+    filter_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: white; border: 1px"
+                                          " solid black; border-radius: 4px; padding: 6px; }")
+                               .arg(dropdownColorName(colors::panel)));
+    filter_->installEventFilter(this);
+    column->addWidget(filter_);
+    list_ = new QListWidget;
+    list_->setObjectName(QStringLiteral("dropdown_list"));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setFont(AppTheme::font(itemPixels));
+    list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"
+                                        "QListWidget::item { height: %1px; padding-left: 6px; }"
+                                        "QListWidget::item:hover, QListWidget::item:selected {"
+                                        " background: rgba(86,206,240,40); }")
+                             .arg(kDropdownRowHeight));
+    column->addWidget(list_);
+    connect(filter_, &QLineEdit::textChanged, this, [this] { refreshList(); });
+    connect(list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toInt()); });
+    connect(list_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toInt()); });
+    refreshList();
+    popup_ = showPopupBelow(this, content, QStringLiteral("searchable_dropdown_popup"), false);
+    filter_->setFocus();
+}
+
+void SearchableDropdown::closePopup() {
+    if (popup_)
+        popup_->close();
+}
+
+bool SearchableDropdown::isPopupOpen() const {
+    return popup_ && popup_->isVisible();
+}
+
+void SearchableDropdown::refreshList() {
+    if (!list_)
+        return;
+    list_->clear();
+    const QString filter = filter_ ? filter_->text().trimmed() : QString();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& entry = items_[i];
+        if (!filter.isEmpty() && !entry.text.contains(filter, Qt::CaseInsensitive))
+            continue;
+        auto* item = new QListWidgetItem(entry.text, list_);
+        item->setData(Qt::UserRole, static_cast<int>(i));
+        const bool selected = selectedKey_ && entry.key == *selectedKey_;
+        item->setForeground(QColor::fromRgba(selected ? selectedItemColor : itemColor));
+    }
+    // The popup grows with its rows up to its maximum height; the list scrolls beyond it.
+    const int rows = std::max(list_->count(), 1);
+    const int room = popupMaxHeight - 12 - 6 - (filter_ ? filter_->sizeHint().height() : 0);
+    list_->setFixedHeight(std::min(rows * (kDropdownRowHeight + 2) + 4, room));
+    if (popup_)
+        popup_->adjustSize();
+}
+
+QStringList SearchableDropdown::listedTexts() const {
+    QStringList texts;
+    if (list_)
+        for (int i = 0; i < list_->count(); ++i)
+            texts << list_->item(i)->text();
+    return texts;
+}
+
+void SearchableDropdown::choose(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size())
+        return;
+    closePopup();
+    // The closing popup's list may be the sender: the owner's new items must not refill it.
+    filter_.clear();
+    list_.clear();
+    emit chosen(index);
+}
+
+void SearchableDropdown::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        openPopup();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void SearchableDropdown::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter || event->key() == Qt::Key_Down) {
+        openPopup();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool SearchableDropdown::eventFilter(QObject* watched, QEvent* event) {
+    // In the filter field Enter takes the first listed item and Down enters the list.
+    // Only key presses: other events also come while the popup is being destroyed.
+    if (event->type() == QEvent::KeyPress && watched == filter_ && list_) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && list_->count() > 0) {
+            choose(list_->item(0)->data(Qt::UserRole).toInt());
+            return true;
+        }
+        if (key->key() == Qt::Key_Down && list_->count() > 0) {
+            list_->setFocus();
+            list_->setCurrentRow(0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vg

@@ -1,0 +1,117 @@
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/asset_locator.h"
+#include "widget_test_fixture.h"
+#include "widgets/app_theme.h"
+#include "widgets/searchable_dropdown.h"
+
+namespace vg {
+namespace {
+
+class SearchableDropdownTest : public test::WidgetTest {
+  protected:
+    SearchableDropdownTest() {
+        static const bool fonts = [] {
+            AppTheme::loadFonts(AssetLocator(QString::fromUtf8(VG_ASSET_DIR)));
+            return true;
+        }();
+        (void)fonts;
+        dropdown_ =
+            new SearchableDropdown("Athlete", "Please pick athlete...", "Filter", window_.get());
+        dropdown_->setGeometry(20, 20, 320, 64);
+        dropdown_->show();
+    }
+
+    void setAthletes(std::optional<QString> selected) {
+        dropdown_->setItems({{"a-1", "Maya Lindqvist"},
+                             {"a-2", "Tomás Reyes"},
+                             {"a-3", "Ivy Okafor"},
+                             {"a-4", "Amara Diallo"}},
+                            std::move(selected));
+    }
+
+    QColor itemColour(int row) const { return dropdown_->list()->item(row)->foreground().color(); }
+
+    SearchableDropdown* dropdown_;
+};
+
+TEST_F(SearchableDropdownTest, TheTriggerShowsTheSelectedNameOrTheHint) {
+    setAthletes(std::nullopt);
+    EXPECT_EQ(dropdown_->shownText(), "Please pick athlete...");
+    EXPECT_TRUE(dropdown_->showsHint());
+    setAthletes(QStringLiteral("a-3"));
+    EXPECT_EQ(dropdown_->shownText(), "Ivy Okafor");
+    // A selected key that is no longer listed shows the hint again.
+    setAthletes(QStringLiteral("a-9"));
+    EXPECT_TRUE(dropdown_->showsHint());
+    EXPECT_EQ(dropdown_->findChild<QLabel*>("dropdown_label")->text(), "Athlete");
+}
+
+TEST_F(SearchableDropdownTest, ThePopupFiltersAndColoursTheSelectedItem) {
+    setAthletes(QStringLiteral("a-2"));
+    QTest::mouseClick(dropdown_, Qt::LeftButton);
+    ASSERT_TRUE(dropdown_->isPopupOpen());
+    EXPECT_EQ(dropdown_->filterField()->placeholderText(), "Filter");
+    EXPECT_EQ(dropdown_->listedTexts(),
+              QStringList({"Maya Lindqvist", "Tomás Reyes", "Ivy Okafor", "Amara Diallo"}));
+    EXPECT_EQ(itemColour(1), QColor::fromRgba(SearchableDropdown::selectedItemColor));
+    EXPECT_EQ(itemColour(0), QColor(Qt::white));
+    EXPECT_EQ(dropdown_->list()->font().pixelSize(), SearchableDropdown::itemPixels);
+    auto* popup = window_->findChild<QFrame*>("searchable_dropdown_popup");
+    ASSERT_TRUE(popup);
+    EXPECT_LE(popup->height(), SearchableDropdown::popupMaxHeight);
+    saveScreenshot(popup->grab(), "searchable_dropdown_popup");
+
+    // Case does not matter; the owner's new lists keep the filter and the popup.
+    QTest::keyClicks(dropdown_->filterField(), "MA");
+    EXPECT_EQ(dropdown_->listedTexts(), QStringList({"Maya Lindqvist", "Amara Diallo"}));
+    setAthletes(QStringLiteral("a-4"));
+    EXPECT_TRUE(dropdown_->isPopupOpen());
+    EXPECT_EQ(dropdown_->listedTexts(), QStringList({"Maya Lindqvist", "Amara Diallo"}));
+    EXPECT_EQ(itemColour(1), QColor::fromRgba(SearchableDropdown::selectedItemColor));
+
+    // Enter takes the first listed item: its index among all items.
+    QSignalSpy chosen(dropdown_, &SearchableDropdown::chosen);
+    QTest::keyClick(dropdown_->filterField(), Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].toInt(), 0);
+    QTest::qWait(0);
+    EXPECT_FALSE(dropdown_->isPopupOpen());
+    // The owner keeps the selection: choosing alone changes nothing shown.
+    EXPECT_EQ(dropdown_->shownText(), "Amara Diallo");
+}
+
+TEST_F(SearchableDropdownTest, ItemsWithOneKeyAreOneItemAndAClickChoosesIt) {
+    dropdown_->setItems({{"Squat", "Squat"}, {"Pull", "Pull"}, {"Squat", "Squat"}},
+                        QStringLiteral("Squat"));
+    dropdown_->openPopup();
+    EXPECT_EQ(itemColour(0), QColor::fromRgba(SearchableDropdown::selectedItemColor));
+    EXPECT_EQ(itemColour(2), QColor::fromRgba(SearchableDropdown::selectedItemColor));
+    QSignalSpy chosen(dropdown_, &SearchableDropdown::chosen);
+    QListWidget* list = dropdown_->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].toInt(), 1);
+}
+
+TEST_F(SearchableDropdownTest, AClearableDropdownOffersTheClearMarkOnlyWithASelection) {
+    dropdown_->setClearable(true);
+    setAthletes(std::nullopt);
+    EXPECT_TRUE(dropdown_->clearButton()->isHidden());
+    setAthletes(QStringLiteral("a-1"));
+    ASSERT_FALSE(dropdown_->clearButton()->isHidden());
+    saveScreenshot(dropdown_->grab(), "searchable_dropdown");
+    QSignalSpy cleared(dropdown_, &SearchableDropdown::cleared);
+    QTest::mouseClick(dropdown_->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(cleared.count(), 1);
+}
+
+}  // namespace
+}  // namespace vg
