@@ -12,7 +12,9 @@
 #include "account/user_settings_provider.h"
 #include "app/balance_wiring.h"
 #include "app/force_update_status.h"
+#include "app/golf_wiring.h"
 #include "app/main_window.h"
+#include "app/manufacturing_workflow_opener.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_page_opener.h"
 #include "app/service_registry.h"
@@ -22,14 +24,20 @@
 #include "labels/serial_label_printer.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/live_golf_swing_provider.h"
 #include "live/live_jump_analysis_provider.h"
+#include "live/live_pogo_jump_analysis_provider.h"
+#include "live_views/bodyweight_dialog.h"
 #include "live_views/live_plot_column.h"
 #include "live_views/live_view_services.h"
+#include "live_views/pogo_jump_results_page.h"
+#include "live_views/pogos_live_widget.h"
 #include "live_views/results_navigation.h"
 #include "manufacturing/label_menu_actions.h"
 #include "platform/asset_locator.h"
 #include "platform/build_settings.h"
 #include "platform/crash_reporter.h"
+#include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
 #include "results/jump_comparison_dialog.h"
 #include "results/jump_result_card.h"
@@ -50,6 +58,24 @@ namespace {
 
 QCoro::Task<> openSavingDialog(ViewDialogHost& host) {
     co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+}
+
+// The results pages' Back: leaves every page above the recording page.
+std::function<void()> popToFirstRoute(QStackedWidget& pages) {
+    QStackedWidget* stack = &pages;
+    return [stack] {
+        while (stack->count() > 1) {
+            QWidget* top = stack->widget(stack->count() - 1);
+            stack->removeWidget(top);
+            top->deleteLater();
+        }
+    };
+}
+
+// The results pages' Save data: the saving dialog, not waited for.
+std::function<void()> savingDialogOpener(ViewDialogHost& dialogs) {
+    ViewDialogHost* host = &dialogs;
+    return [host] { runDetached(openSavingDialog(*host), "AppRoot", "saving dialog"); };
 }
 
 }  // namespace
@@ -91,6 +117,12 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
                             providers_.deviceConnection);
     registerJumpResults(window, dialogs, launcher, environment);
+    pogo_ = &registry.get<LivePogoJumpAnalysisProvider>();
+    registerPogoResults(window, dialogs, launcher, environment);
+    liveGolf_ = std::make_unique<LiveGolfSwingProvider>(providers_.forceDataContainer,
+                                                        providers_.choice, environment.clock);
+    golf_wiring::registerGolfResults(*navigation_, *liveGolf_, providers_.userSettings,
+                                     environment.clock, *window.pageStack(), dialogs);
     balance_wiring::wireBalanceTest(registry, dialogs, environment.clock, environment.assets);
 
     // The version check; its message waits for the window to be shown.
@@ -134,13 +166,16 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                 .clock = clock,
                 .crashReporter = crashReporter,
             });
+            registerPogoLivePage(*liveColumn_, liveColumn_->services());
             balance_wiring::registerCopPage(*liveColumn_, registry, providers_.favoriteMetrics,
                                             assets);
+            golf_wiring::registerMovementPage(*liveColumn_, *liveGolf_);
             return liveColumn_;
         },
         .csvSavingTab = environment.csvSavingTab,
         .isometricMinForceSlider = {},
     });
+    serialPorts_ = environment.serialPorts;
     wireAdminActions(dialogs, registry, *window.pageStack());
     recordingPage_ = new RecordingPage(*shell_);
     window.pageStack()->addWidget(recordingPage_);
@@ -171,19 +206,8 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
                                         options.maxTextScale});
         }};
     JumpResultsOpeners openers;
-    QStackedWidget* stack = window.pageStack();
-    // Back leaves every page above the recording page.
-    openers.popToFirstRoute = [stack] {
-        while (stack->count() > 1) {
-            QWidget* top = stack->widget(stack->count() - 1);
-            stack->removeWidget(top);
-            top->deleteLater();
-        }
-    };
-    ViewDialogHost* host = &dialogs;
-    openers.openSaving = [host] {
-        runDetached(openSavingDialog(*host), "AppRoot", "saving dialog");
-    };
+    openers.popToFirstRoute = popToFirstRoute(*window.pageStack());
+    openers.openSaving = savingDialogOpener(dialogs);
     SafeSharedPreferences* preferences = &environment.preferences;
     FavoriteMetricsProvider* favourites = &providers_.favoriteMetrics;
     UserSettingsProvider* settings = &providers_.userSettings;
@@ -196,6 +220,37 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
                                    std::move(onClosed));
     };
     navigation_->registerResultsPage(AnalysisType::jump, jumpResultsPageFactory(services, openers));
+}
+
+void AppRoot::registerPogoResults(MainWindow& window, ViewDialogHost& dialogs,
+                                  FileLauncher& launcher, const Environment& environment) {
+    const PogoResultsServices services{
+        providers_.userSettings, environment.clock,
+        TagChooserServices{providers_.tags, dialogs, launcher, QUrl(environment.settings.cloudUrl)},
+        &dialogs, &dialogs};
+    PogoResultsOpeners openers{popToFirstRoute(*window.pageStack()), savingDialogOpener(dialogs)};
+    LivePogoJumpAnalysisProvider* pogo = pogo_;
+    ResultsNavigation* navigation = navigation_;
+    navigation_->registerResultsPage(AnalysisType::pogo,
+                                     pogoJumpResultsPageFactory(*pogo, services, openers));
+    navigation_->registerClear(AnalysisType::pogo, [pogo] { pogo->clear(); });
+    // The page is pushed 100 ms on, over the analysis that runs meanwhile.
+    navigation_->registerAction(AnalysisType::pogo, [navigation, pogo] {
+        navigation->openResultsPage(AnalysisType::pogo);
+        navigation->clearResults({AnalysisType::jump, AnalysisType::isometric});
+        pogo->analyseData();
+    });
+    registerBodyweightMeasurementDialog(
+        dialogs, QString::fromLatin1(recording_dialogs::pogoBodyweightMeasurement),
+        providers_.forceDataContainer, environment.clock, providers_.userSettings,
+        [pogo](std::optional<double> newtons) { pogo->setBodyweightN(newtons); });
+}
+
+void AppRoot::registerPogoLivePage(LivePlotColumn& column, const LiveViewServices& services) {
+    LivePogoJumpAnalysisProvider* pogo = pogo_;
+    column.registerPage(AnalysisType::pogo, [services, pogo]() -> QWidget* {
+        return new PogosLiveWidget(services, *pogo);
+    });
 }
 
 OrganisationChangers& AppRoot::organisationChangers() const {
@@ -229,6 +284,9 @@ void AppRoot::wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registr
     auto* servicePage = new ServicePageOpener(pages, dialogs, registry, providers_.organisation,
                                               shell_->clock, this);
     shell_->adminActions.firmwareUpdatePage = [servicePage] { servicePage->open(); };
+    auto* workflow = new ManufacturingWorkflowOpener(dialogs, registry, providers_.organisation,
+                                                     shell_->clock, serialPorts_, this);
+    shell_->adminActions.manufacturingWorkflow = [workflow] { workflow->open(); };
 }
 
 }  // namespace vg

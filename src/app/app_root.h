@@ -17,8 +17,12 @@ class CloudOrganisationChangers;
 class CopConditionsManager;
 class CrashReporter;
 class LabelMenuActions;
+class SerialPortEnumerator;
+class LiveGolfSwingProvider;
 class LiveJumpAnalysisProvider;
+class LivePogoJumpAnalysisProvider;
 class LivePlotColumn;
+struct LiveViewServices;
 class ResultsNavigation;
 class RecordingPage;
 class JumpResultsSource;
@@ -77,6 +81,8 @@ class AppRoot : public QObject {
         // The CSV tab of the saving dialog for the menu's "Export raw .csv"; none: an empty
         // panel.
         std::function<QWidget*()> csvSavingTab = {};
+        // The serial ports of the manufacturing workflow; none: the system's.
+        const SerialPortEnumerator* serialPorts = nullptr;
     };
 
     AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& registry,
@@ -88,6 +94,9 @@ class AppRoot : public QObject {
     const Providers& providers() const { return providers_; }
     RecordingPage* recordingPage() const { return recordingPage_; }
     LiveJumpAnalysisProvider& liveJumpAnalysis() const { return *liveJump_; }
+    // The registry's live pogo analysis.
+    LivePogoJumpAnalysisProvider& livePogoAnalysis() const { return *pogo_; }
+    LiveGolfSwingProvider& liveGolfSwing() const { return *liveGolf_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
     // The version check, created here; the recording page and the version label observe it.
@@ -99,11 +108,19 @@ class AppRoot : public QObject {
     // The jump results page the view-results button opens, with its comparison dialog.
     void registerJumpResults(MainWindow& window, ViewDialogHost& dialogs, FileLauncher& launcher,
                              const Environment& environment);
+    // The pogo results page, its view-results action and clear, the pogo live page of the plot
+    // column and the pogo bodyweight dialog.
+    void registerPogoResults(MainWindow& window, ViewDialogHost& dialogs, FileLauncher& launcher,
+                             const Environment& environment);
+    void registerPogoLivePage(LivePlotColumn& column, const LiveViewServices& services);
     void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
                           QStackedWidget& pages);
 
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
+    LivePogoJumpAnalysisProvider* pogo_ = nullptr;
+    // The golf swings of the movement monitor's golf-swing mode.
+    std::unique_ptr<LiveGolfSwingProvider> liveGolf_;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
     ResultsNavigation* navigation_;
@@ -116,6 +133,7 @@ class AppRoot : public QObject {
     std::unique_ptr<ShellServices> shell_;
     // The label entries of the administrator menu, over the registry's label printer.
     std::unique_ptr<LabelMenuActions> labelActions_;
+    const SerialPortEnumerator* serialPorts_ = nullptr;
     RecordingPage* recordingPage_ = nullptr;
     // The messages that follow a sign-in, over the home page.
     std::unique_ptr<PostSignInWatcher> postSignInWatcher_;

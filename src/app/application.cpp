@@ -37,6 +37,7 @@
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/cop_provider.h"
+#include "live/live_pogo_jump_analysis_provider.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
 #include "platform/process_runner.h"
@@ -121,7 +122,8 @@ Application::Application(AppOptions options, QObject* parent)
     window_ = std::make_unique<MainWindow>();
     dialogHost_ = std::make_unique<WidgetDialogHost>(window_.get(), *clock_);
     registry_ = std::make_unique<ServiceRegistry>();
-    serialPorts_ = std::make_unique<LibSerialPortEnumerator>();
+    serialPorts_ =
+        options_.serialPorts ? options_.serialPorts : std::make_shared<LibSerialPortEnumerator>();
     processRunner_ = std::make_unique<ProcessRunner>(*clock_);
     toolLocator_ = std::make_unique<ToolLocator>(toolLocatorSettings(options_.settings),
                                                  options_.executableFolder);
@@ -227,7 +229,14 @@ QCoro::Task<> Application::setupServiceLocator() {
     choice->setDeviceConnection(&registry.get<DeviceConnectionProvider>());
     registry.registerSingleton(QStringLiteral("ChoiceProvider"), std::move(choice));
     step(QStringLiteral("register ChoiceProvider"));
-    slot(QStringLiteral("LivePogoJumpAnalysisProvider"));
+    // Created by its first lookup, the root view's.
+    registry.registerLazySingleton<LivePogoJumpAnalysisProvider>(
+        QStringLiteral("LivePogoJumpAnalysisProvider"), [this] {
+            return std::make_unique<LivePogoJumpAnalysisProvider>(
+                registry_->get<ForceDataContainer>(), registry_->get<ChoiceProvider>(), *clock_,
+                crashReporter_.get());
+        });
+    step(QStringLiteral("register LivePogoJumpAnalysisProvider"));
     // The balance test's conditions, one instance for the settings column, the example
     // playback and the centre-of-pressure test that takes them over.
     registry.registerSingleton(QStringLiteral("CopConditionsManager"),
@@ -376,12 +385,16 @@ void Application::runWithCrashReporting() {
                                      *preferences_};
     if (saving_)
         environment.csvSavingTab = saving_->csvSavingTab();
+    environment.serialPorts = serialPorts_.get();
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
                                       *jumpInstructions_, environment);
-    if (saving_)
+    if (saving_) {
         saving_->joinLiveJumps(root_->liveJumpAnalysis());
-    if (saving_ && registry_->isRegistered<CopProvider>())
-        saving_->joinCop(registry_->get<CopProvider>());
+        saving_->joinLivePogo(root_->livePogoAnalysis());
+        saving_->joinLiveGolf(root_->liveGolfSwing());
+        if (registry_->isRegistered<CopProvider>())
+            saving_->joinCop(registry_->get<CopProvider>());
+    }
 }
 
 }  // namespace vg

@@ -45,6 +45,8 @@ struct AppOptions {
     double systemTextScale = 1.0;
     // Opens saved files; none: the desktop's handler.
     FileLauncher* fileLauncher = nullptr;
+    // The serial ports the manufacturing screens list and open; none: the system's.
+    std::shared_ptr<SerialPortEnumerator> serialPorts;
 };
 
 // The application: its platform services, the service registry, the main window and the
@@ -121,7 +123,7 @@ class Application : public QObject {
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WidgetDialogHost> dialogHost_;
     // What the registry's services are built with and look up later; they outlive the registry.
-    std::unique_ptr<SerialPortEnumerator> serialPorts_;
+    std::shared_ptr<SerialPortEnumerator> serialPorts_;
     // The external tools of firmware flashing and device programming.
     std::unique_ptr<ProcessRunner> processRunner_;
     std::unique_ptr<ToolLocator> toolLocator_;

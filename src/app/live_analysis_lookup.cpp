@@ -3,6 +3,7 @@
 #include "app/service_registry.h"
 #include "core/cop_test_conditions.h"
 #include "live/cop_conditions_manager.h"
+#include "live/live_pogo_jump_analysis_provider.h"
 #include "live/cop_provider.h"
 
 namespace vg {
@@ -17,6 +18,11 @@ void LiveAnalysisLookup::setIsometricBodyweightN(std::optional<double> newtons) 
 }
 
 void LiveAnalysisLookup::setPogoBodyweightN(std::optional<double> newtons) {
+    // The live pogo analysis takes it (created by this lookup if it does not exist yet).
+    if (auto* pogo = registry_.find<LivePogoJumpAnalysisProvider>()) {
+        pogo->setBodyweightN(newtons);
+        return;
+    }
     if (LiveAnalysisHooks* target = hooks())
         target->setPogoBodyweightN(newtons);
 }

@@ -15,7 +15,9 @@
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/cop_provider.h"
+#include "live/live_golf_swing_provider.h"
 #include "live/live_jump_analysis_provider.h"
+#include "live/live_pogo_jump_analysis_provider.h"
 #include "platform/build_settings.h"
 #include "platform/crash_reporter.h"
 #include "platform/http_client.h"
@@ -71,9 +73,39 @@ class LiveSaveableResults final : public SaveableResults {
         return &*cop_->currentTrial();
     }
 
+    void joinPogo(LivePogoJumpAnalysisProvider& pogo) {
+        pogo_ = &pogo;
+        connect(&pogo, &LivePogoJumpAnalysisProvider::changed, this, &SaveableResults::changed);
+        emit changed();
+    }
+
+    bool pogoHasDataToSave() const override { return pogo_ && pogo_->hasDataToSave(); }
+    int pogoJumpCount() const override {
+        const auto results = pogoResults();
+        return results ? static_cast<int>(results->jumps.size()) : 0;
+    }
+    std::shared_ptr<PogoAnalysisResults> pogoResults() const override {
+        return pogo_ ? pogo_->pogoResults() : nullptr;
+    }
+
+    void joinGolf(LiveGolfSwingProvider& golf) {
+        golf_ = &golf;
+        connect(&golf, &LiveGolfSwingProvider::changed, this, &SaveableResults::changed);
+        emit changed();
+    }
+
+    std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const override {
+        if (!golf_)
+            return {};
+        return golf_->swingsToSave();
+    }
+    int golfSwingCount() const override { return static_cast<int>(golfSwingsToSave().size()); }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
     QPointer<CopProvider> cop_;
+    QPointer<LivePogoJumpAnalysisProvider> pogo_;
+    QPointer<LiveGolfSwingProvider> golf_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -137,6 +169,14 @@ void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
 
 void SavingWiring::joinCop(CopProvider& cop) {
     results_->joinCop(cop);
+}
+
+void SavingWiring::joinLivePogo(LivePogoJumpAnalysisProvider& pogo) {
+    results_->joinPogo(pogo);
+}
+
+void SavingWiring::joinLiveGolf(LiveGolfSwingProvider& golf) {
+    results_->joinGolf(golf);
 }
 
 SaveableResults& SavingWiring::results() {

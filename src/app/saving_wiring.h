@@ -16,7 +16,9 @@ class ExcelSaver;
 class FileLauncher;
 class InfoSheetProvider;
 class OrganisationChangers;
+class LiveGolfSwingProvider;
 class LiveJumpAnalysisProvider;
+class LivePogoJumpAnalysisProvider;
 class LiveSaveableResults;
 class CloudRecordingSaver;
 class SafeSharedPreferences;
@@ -49,6 +51,10 @@ class SavingWiring {
     void joinLiveJumps(LiveJumpAnalysisProvider& jumps);
     // The balance test's finished trial joins the saves.
     void joinCop(CopProvider& cop);
+    // The live pogo analysis: the tabs then save its results.
+    void joinLivePogo(LivePogoJumpAnalysisProvider& pogo);
+    // The golf swings of the movement monitor's golf-swing mode.
+    void joinLiveGolf(LiveGolfSwingProvider& golf);
 
     InfoSheetProvider& infoSheet() { return *infoSheet_; }
     SaveableResults& results();

@@ -57,6 +57,10 @@ double JumpReadinessGauge::shownLength() const {
     return length_->value();
 }
 
+double JumpReadinessGauge::targetLength() const {
+    return length_->target();
+}
+
 QRgb JumpReadinessGauge::colorFor(double percentage) {
     struct Step {
         double from;

@@ -32,6 +32,8 @@ class JumpReadinessGauge : public QWidget {
     double percentage() const { return percentage_; }
     // The length drawn now, in per cent of the width.
     double shownLength() const;
+    // The length the bar is animating to, in per cent of the width.
+    double targetLength() const;
     static QRgb colorFor(double percentage);
 
   protected:

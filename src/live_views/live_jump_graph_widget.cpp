@@ -131,6 +131,17 @@ std::pair<double, double> LiveJumpGraphWidget::forceRange() const {
     return {chart()->yAxis()->min(), chart()->yAxis()->max()};
 }
 
+std::vector<ChartBand> LiveJumpGraphWidget::liveBands() const {
+    std::vector<ChartBand> bands;
+    for (const auto& jump : services_.liveJump.jumpResults()) {
+        bands.push_back({.start = jump->plotAnnotations.plotStartTime,
+                         .end = jump->plotAnnotations.plotEndTime,
+                         .color = bandColor,
+                         .opacity = bandOpacity});
+    }
+    return bands;
+}
+
 bool LiveJumpGraphWidget::loadSeen() const {
     const ForceDataContainer& container = services_.container;
     return container.isLogging() ? container.plotHasLoad() : container.loadApplied();
@@ -169,13 +180,7 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
             maxY = std::max(maxY, *y2);
         }
     }
-    std::vector<ChartBand> bands;
-    for (const auto& jump : services_.liveJump.jumpResults()) {
-        bands.push_back({.start = jump->plotAnnotations.plotStartTime,
-                         .end = jump->plotAnnotations.plotEndTime,
-                         .color = bandColor,
-                         .opacity = bandOpacity});
-    }
+    std::vector<ChartBand> bands = liveBands();
     if (bands != chart.bands())
         chart.setBands(std::move(bands));
 

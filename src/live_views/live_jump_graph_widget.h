@@ -4,9 +4,11 @@
 #include <QPointF>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "live_views/base_live_graph_widget.h"
 #include "live_views/live_view_services.h"
+#include "widgets/charts/chart_band.h"
 
 class QLineSeries;
 
@@ -51,6 +53,13 @@ class LiveJumpGraphWidget : public BaseLiveGraphWidget {
                                      const ZoomPanBehavior& zoomPan) override;
     QString getDialogTitle() const override;
 
+    // The bands over the time axis: one green band per detected jump. The pogo chart shows
+    // its hops instead.
+    virtual std::vector<ChartBand> liveBands() const;
+    // Puts the current data into the page chart (again).
+    void refresh();
+    const LiveViewServices& services() const { return services_; }
+
   private:
     struct Lines {
         QLineSeries* channel1;
@@ -65,7 +74,6 @@ class LiveJumpGraphWidget : public BaseLiveGraphWidget {
     // does not lay the chart out again.
     void fill(ChartPanel& chart, const Lines& lines,
               std::optional<std::pair<double, double>>* heldRange) const;
-    void refresh();
     bool loadSeen() const;
 
     LiveViewServices services_;

@@ -14,7 +14,8 @@
 
 namespace vg {
 
-LiveJumpPlot::LiveJumpPlot(LiveViewServices services, QWidget* parent)
+LiveJumpPlot::LiveJumpPlot(LiveViewServices services, QWidget* parent,
+                           const GraphFactory& makeGraph)
     : QWidget(parent), services_(services) {
     setObjectName(QStringLiteral("live_jump_plot"));
     setMinimumHeight(minimumChartHeight);
@@ -22,7 +23,7 @@ LiveJumpPlot::LiveJumpPlot(LiveViewServices services, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     stack_ = new QWidget(this);
-    graph_ = new LiveJumpGraphWidget(services_, stack_);
+    graph_ = makeGraph ? makeGraph(stack_) : new LiveJumpGraphWidget(services_, stack_);
     legend_ = new GraphLegend(services_, stack_);
     auto* layout = new QVBoxLayout(stack_);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "live_views/live_view_services.h"
@@ -25,7 +27,11 @@ class LiveJumpPlot : public QWidget {
     // The legend keeps clear of the force axis's labels.
     static constexpr QPoint legendOffset{52, 8};
 
-    explicit LiveJumpPlot(LiveViewServices services, QWidget* parent = nullptr);
+    // Builds the chart inside the frame (given its parent); none: the jump chart.
+    using GraphFactory = std::function<LiveJumpGraphWidget*(QWidget* parent)>;
+
+    explicit LiveJumpPlot(LiveViewServices services, QWidget* parent = nullptr,
+                          const GraphFactory& makeGraph = {});
 
     LiveJumpGraphWidget* graph() const { return graph_; }
     GraphLegend* legend() const { return legend_; }

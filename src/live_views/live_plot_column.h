@@ -25,7 +25,7 @@ class LivePlotColumn : public QWidget {
     // The page of a type other than jump and golf; replaces the one shown now.
     void registerPage(AnalysisType type, PageFactory factory);
     QWidget* page() const { return page_; }
-    // The providers the column's pages are built with.
+    // What the pages are built with (for the pages registered from outside).
     const LiveViewServices& services() const { return services_; }
     std::optional<AnalysisType> pageType() const { return pageType_; }
 

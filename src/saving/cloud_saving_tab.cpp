@@ -12,6 +12,7 @@
 #include "account/auth_provider_interface.h"
 #include "account/organisation_provider.h"
 #include "core/debug_log.h"
+#include "core/golf_analysis_results.h"
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "live/choice_provider.h"
@@ -388,9 +389,24 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
             tags.push_back(id.toStdString());
         recording.copAnalysis =
             copResultsForSaving(recording, *trial, copConditionsOf(services_), std::move(tags));
+    } else if (type == AnalysisType::pogo) {
+        const std::shared_ptr<PogoAnalysisResults> pogo = services_.results.pogoResults();
+        if (!pogo)
+            throw CloudNothingToSave();
+        // The provider's own record carries the recording's comment from now on.
+        pogo->comment = comment;
+        recording.pogoJumpAnalysis = pogo;
+    } else if (type == AnalysisType::golf || golfSwing) {
+        const auto swings = services_.results.golfSwingsToSave();
+        if (swings.empty())
+            throw CloudNothingToSave();
+        GolfAnalysisResults golf;
+        for (const auto& swing : swings)
+            golf.swings.push_back(*swing);
+        recording.golfAnalysis = std::make_shared<GolfAnalysisResults>(std::move(golf));
     } else {
-        // The pogo, isometric and golf results join here as their live providers are wired
-        // into SaveableResults; until then they have nothing to save.
+        // The isometric results join here as their live provider is wired into
+        // SaveableResults; until then they have nothing to save.
         throw CloudNothingToSave();
     }
     CloudRecordingSaver& saver = *services_.cloudSaver;

@@ -13,6 +13,7 @@
 #include "account/user_settings_provider.h"
 #include "core/debug_log.h"
 #include "core/errors.h"
+#include "core/golf_analysis_results.h"
 #include "device/force_data_container.h"
 #include "export/excel_saver.h"
 #include "export/info_sheet_provider.h"
@@ -435,6 +436,11 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         if (jumps.empty())
             throw ExcelNothingToSave();
         recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
+    } else if (type == AnalysisType::pogo) {
+        const std::shared_ptr<PogoAnalysisResults> pogo = services_.results.pogoResults();
+        if (!pogo)
+            throw ExcelNothingToSave();
+        recording.pogoJumpAnalysis = pogo;
     } else if (type == AnalysisType::movement && !golfSwing) {
         throw ExcelUnknownAnalysisType();
     } else if (type == AnalysisType::centerOfPressure) {
@@ -444,9 +450,17 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         // The trial's own tags stay as they are.
         recording.copAnalysis =
             copResultsForSaving(recording, *trial, copConditionsOf(services_), std::nullopt);
+    } else if (type == AnalysisType::golf || golfSwing) {
+        const auto swings = services_.results.golfSwingsToSave();
+        if (swings.empty())
+            throw ExcelNothingToSave();
+        GolfAnalysisResults golf;
+        for (const auto& swing : swings)
+            golf.swings.push_back(*swing);
+        recording.golfAnalysis = std::make_shared<GolfAnalysisResults>(std::move(golf));
     } else {
-        // The pogo, isometric and golf results join here as their live providers are wired
-        // into SaveableResults; until then they have nothing to save.
+        // The isometric results join here as their live provider is wired into
+        // SaveableResults; until then they have nothing to save.
         throw ExcelNothingToSave();
     }
 

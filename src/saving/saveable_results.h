@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/cop_trial.h"
+#include "core/golf_swing_result.h"
+#include "core/pogo_analysis_results.h"
 #include "core/single_jump_result.h"
 
 namespace vg {
@@ -25,12 +27,16 @@ class SaveableResults : public QObject {
     // something to save, and how many items the summary line counts (hops, peaks, swings).
     virtual bool pogoHasDataToSave() const { return false; }
     virtual int pogoJumpCount() const { return 0; }
+    // The live pogo analysis' own record (saved as it is, edits included), or none.
+    virtual std::shared_ptr<PogoAnalysisResults> pogoResults() const { return nullptr; }
     virtual bool isometricHasDataToSave() const { return false; }
     virtual int isometricPeakCount() const { return 0; }
     virtual int golfSwingCount() const { return 0; }
     // The finished balance trial, in place (a save writes its conditions and tags into it),
     // or none.
     virtual CopTrial* copTrialToSave() { return nullptr; }
+    // The golf swings not discarded, in order (the live golf analysis' swingsToSave).
+    virtual std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const { return {}; }
 
   signals:
     void changed();

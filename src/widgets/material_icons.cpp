@@ -55,6 +55,11 @@ const std::map<QString, char32_t>& MaterialIcons::codePoints() {
         {QStringLiteral("visibility_off"), 0xe8f5},
         {QStringLiteral("warning"), 0xe002},
         {QStringLiteral("warning_amber"), 0xf083},
+        {QStringLiteral("usb_off"), 0xe4fa},
+        {QStringLiteral("swap_horiz"), 0xe8d4},
+        {QStringLiteral("rotate_right"), 0xe41a},
+        {QStringLiteral("golf_course"), 0xeb45},
+        {QStringLiteral("fullscreen"), 0xe5d0},
     };
     return table;
 }

@@ -72,7 +72,7 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
         "register AuthProviderInterface, register AfterConnectionDialogManager, "
         "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
         "register FavoriteMetricsProvider, register ChoiceProvider, "
-        "slot LivePogoJumpAnalysisProvider, register CopConditionsManager, register CopProvider, "
+        "register LivePogoJumpAnalysisProvider, register CopConditionsManager, register CopProvider, "
         "register LocaleProvider, register UsbFirmwareUploader, register FirmwareUpdateProvider, "
         "slot LiveIsometricAnalysisProvider, register ManufacturingTools, "
         "register SerialNumberService, register CalibrationService, "
@@ -83,7 +83,7 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
               "AfterConnectionDialogManager, OrganisationProvider, TagsProvider, "
               "UserSettingsProvider, FavoriteMetricsProvider, ChoiceProvider, "
-              "CopConditionsManager, CopProvider, LocaleProvider, "
+              "LivePogoJumpAnalysisProvider, CopConditionsManager, CopProvider, LocaleProvider, "
               "UsbFirmwareUploader, FirmwareUpdateProvider, ManufacturingTools, "
               "SerialNumberService, CalibrationService, SerialLabelPrinter, "
               "ApplicationLabelPrinting, ConnectDialogCloser");
@@ -96,7 +96,7 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "FavoriteMetricsProvider, ChoiceProvider, CopConditionsManager, UsbFirmwareUploader, "
               "FirmwareUpdateProvider, AfterConnectionDialogManager, ManufacturingTools, "
               "SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider, ConnectDialogCloser, "
-              "CopProvider");
+              "LivePogoJumpAnalysisProvider, CopProvider");
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "recording_page");
     saveScreenshot(app_->window().grab(), "app_window_started");

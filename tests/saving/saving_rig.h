@@ -33,6 +33,7 @@ class FakeSaveableResults : public SaveableResults {
     std::vector<std::shared_ptr<SingleJumpResult>> jumpsToSave() const override { return jumps; }
     bool pogoHasDataToSave() const override { return pogoJumps > 0; }
     int pogoJumpCount() const override { return pogoJumps; }
+    std::shared_ptr<PogoAnalysisResults> pogoResults() const override { return pogo; }
     bool isometricHasDataToSave() const override { return peaks > 0; }
     int isometricPeakCount() const override { return peaks; }
     CopTrial* copTrialToSave() override { return copTrial ? &*copTrial : nullptr; }
@@ -40,6 +41,7 @@ class FakeSaveableResults : public SaveableResults {
 
     std::vector<std::shared_ptr<SingleJumpResult>> jumps;
     int pogoJumps = 0;
+    std::shared_ptr<PogoAnalysisResults> pogo;
     int peaks = 0;
     std::optional<CopTrial> copTrial;
 };

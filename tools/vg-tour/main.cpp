@@ -54,6 +54,9 @@ void TourContext::start(const QString& demoSeed) {
     settings.bluetoothCentral = QStringLiteral("simulated");
     settings.preferencesFolder = folder.filePath(QStringLiteral("preferences"));
     options.executableFolder = QCoreApplication::applicationDirPath();
+#ifdef VG_TOUR_MANUFACTURING
+    prepareWorkshop(*this, options);
+#endif
     app = std::make_unique<Application>(std::move(options));
     app->start();
     if (!Tour::waitUntil([this] { return app->isStarted(); }))
@@ -107,6 +110,14 @@ int main(int argc, char** argv) {
     for (vg::tour::TourStep& step : vg::tour::jumpResultsSteps())
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::organisationRecordSteps())
+        steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::pogoSteps())
+        steps.push_back(std::move(step));
+#ifdef VG_TOUR_MANUFACTURING
+    for (vg::tour::TourStep& step : vg::tour::manufacturingWorkflowSteps())
+        steps.push_back(std::move(step));
+#endif
+    for (vg::tour::TourStep& step : vg::tour::golfSteps())
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::balanceSteps())
         steps.push_back(std::move(step));

@@ -51,6 +51,8 @@ QString csvPath(TourContext& context) {
     return context.folder.filePath(QStringLiteral("tour_forces.csv"));
 }
 
+}  // namespace
+
 // Answers the save-file dialog that the window shows with `path`.
 bool answerSaveFileDialog(TourContext& context, const QString& path) {
     QFileDialog* dialog = nullptr;
@@ -70,6 +72,8 @@ bool answerSaveFileDialog(TourContext& context, const QString& path) {
     static_cast<QDialog*>(dialog)->accept();
     return true;
 }
+
+namespace {
 
 TourStep openTheSavingDialog() {
     return {"saving-dialog",

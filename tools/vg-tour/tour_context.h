@@ -11,6 +11,8 @@
 
 namespace vg::tour {
 
+struct TourWorkshop;
+
 // What the steps share: vg-cloud with the demo seed on a free loopback port, and the
 // application started against it with its preferences in a folder of its own.
 struct TourContext {
@@ -18,6 +20,8 @@ struct TourContext {
     std::unique_ptr<cloud::Server> cloud;
     std::unique_ptr<Application> app;
     std::shared_ptr<Device> device;
+    // The manufacturing bench: simulated serial ports and stand-ins of the external tools.
+    std::shared_ptr<TourWorkshop> workshop;
 
     // Starts vg-cloud, then the application; returns when start-up has finished.
     void start(const QString& demoSeed);
@@ -37,6 +41,8 @@ std::vector<TourStep> languageSteps();
 // The simulated dual plate plays the balance examples "Dual stance" and "Left stance only" on
 // the balance page; the jump analysis is picked again and the plate disconnected after.
 std::vector<TourStep> balanceSteps();
+// Movement monitor with 5 squats, then the golf-swing mode with 8 swings and their results.
+std::vector<TourStep> golfSteps();
 // The simulated dual plate plays "3 CMJ's"; the jump live page shows the three jumps.
 std::vector<TourStep> liveJumpSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
@@ -52,9 +58,20 @@ std::vector<TourStep> jumpResultsSteps();
 std::vector<TourStep> updateSteps();
 // The demo coach adds "Tour Team" and an athlete in it through their dialogs.
 std::vector<TourStep> organisationRecordSteps();
+// The simulated dual plate plays "10x pogo jumps": the pogo live page, the results page with
+// hop 1 left out, the save to vg-cloud and the workbook read back.
+std::vector<TourStep> pogoSteps();
+
+// The demo administrator takes a Stadex through the manufacturing workflow from the menu.
+std::vector<TourStep> manufacturingWorkflowSteps();
+// Sets up the manufacturing bench in the tour's folder and hands its ports and tools to the
+// application.
+void prepareWorkshop(TourContext& context, AppOptions& options);
 
 // Makes the cloud's version record recommend `version` on every desktop platform.
 void recommendVersion(cloud::Server& cloud, const QString& version);
+// Answers the save-file dialog that the window shows with `path`; false when none shows.
+bool answerSaveFileDialog(TourContext& context, const QString& path);
 // The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
 std::vector<TourStep> savingSteps();
 

@@ -24,6 +24,8 @@ struct ChartAxisStyle {
     // Fixed ends; an end left open follows the data (ChartPanel::fitAxesToData).
     std::optional<double> min{};
     std::optional<double> max{};
+    // A fixed step between grid lines (from the minimum); none: round steps that fit the size.
+    std::optional<double> interval{};
 };
 
 // Applies the style to an axis (range ends only when fixed).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <QColor>
 #include <QString>
 #include <optional>
@@ -28,6 +30,21 @@ struct ChartBand {
     double labelOffsetPercent = 0;
 
     friend bool operator==(const ChartBand&, const ChartBand&) = default;
+};
+
+// One stretch of the y axis, drawn across the whole plot width under the series: a fill between
+// two values and, optionally, a border along both edges. A band whose ends are equal is a
+// horizontal line (its border).
+struct ChartYBand {
+    double from = 0;
+    double to = 0;
+    QRgb fillColor = 0x00000000;    // alpha 0: no fill
+    QRgb borderColor = 0x00000000;  // alpha 0: no border
+    double borderWidth = 0;
+    // Dashes and gaps in pixels; empty: a solid border.
+    QList<qreal> borderDashes{};
+
+    friend bool operator==(const ChartYBand&, const ChartYBand&) = default;
 };
 
 }  // namespace vg

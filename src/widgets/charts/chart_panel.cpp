@@ -68,7 +68,13 @@ constexpr const char* kInLegendProperty = "vgInLegend";
 // Grid lines at a round step (1, 2 or 5 times a power of ten), anchored at 0: as many as ten,
 // but no more than the axis's labels leave room for along `pixels`, whatever range the axis
 // shows (zooming included).
-void useRoundTicks(QValueAxis& axis, double pixels) {
+void useRoundTicks(QValueAxis& axis, double pixels, std::optional<double> interval) {
+    if (interval && *interval > 0) {
+        axis.setTickType(QValueAxis::TicksDynamic);
+        axis.setTickAnchor(axis.min());
+        axis.setTickInterval(*interval);
+        return;
+    }
     const double span = axis.max() - axis.min();
     if (!(span > 0) || !std::isfinite(span))
         return;
@@ -246,6 +252,11 @@ void ChartPanel::setBands(std::vector<ChartBand> bands) {
     repaintLayers();
 }
 
+void ChartPanel::setYBands(std::vector<ChartYBand> bands) {
+    yBands_ = std::move(bands);
+    repaintLayers();
+}
+
 void ChartPanel::setTrackball(std::optional<TrackballBehavior> trackball) {
     trackball_ = std::move(trackball);
     if (!trackball_)
@@ -294,7 +305,8 @@ QString ChartPanel::trackballTextAt(QPointF panelPosition) const {
 ChartLegend* ChartPanel::showLegend(const ChartLegendStyle& style) {
     if (legend_ == nullptr) {
         legend_ = new ChartLegend(this);
-        static_cast<QVBoxLayout*>(layout())->insertWidget(0, legend_);
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        column->insertWidget(style.below ? column->count() : 0, legend_);
         connect(legend_, &ChartLegend::entryToggled, this, [this](int index, bool shown) {
             if (index < 0 || index >= static_cast<int>(legendSeries_.size()))
                 return;
@@ -479,6 +491,31 @@ void ChartPanel::paintBands(QPainter& painter) const {
         fill.setAlphaF(static_cast<float>(std::clamp(band.opacity, 0.0, 1.0)));
         painter.fillRect(rect, fill);
     }
+    for (const ChartYBand& band : yBands_) {
+        const double y0 = chartPosition({0, band.from}).y();
+        const double y1 = chartPosition({0, band.to}).y();
+        const QRectF rect =
+            QRectF(QPointF(plot.left(), y0), QPointF(plot.right(), y1)).normalized();
+        if (qAlpha(band.fillColor) > 0 && rect.height() > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.fillRect(rect.intersected(plot), QColor::fromRgba(band.fillColor));
+        }
+        if (qAlpha(band.borderColor) > 0 && band.borderWidth > 0) {
+            QPen pen(QColor::fromRgba(band.borderColor), band.borderWidth);
+            if (!band.borderDashes.isEmpty()) {
+                // Qt counts dashes in pen widths.
+                QList<qreal> dashes;
+                for (const qreal length : band.borderDashes)
+                    dashes.append(length / band.borderWidth);
+                pen.setDashPattern(dashes);
+            }
+            painter.setPen(pen);
+            painter.drawLine(QPointF(plot.left(), y0), QPointF(plot.right(), y0));
+            if (y1 != y0)
+                painter.drawLine(QPointF(plot.left(), y1), QPointF(plot.right(), y1));
+        }
+    }
+    painter.setPen(Qt::NoPen);
 }
 
 void ChartPanel::paintLabels(QPainter& painter) const {
@@ -592,8 +629,8 @@ void ChartPanel::wheelZoom(QPointF chartPoint, int angleDelta) {
 
 void ChartPanel::updateTicks() {
     const QRectF plot = chart_->plotArea();
-    useRoundTicks(*xAxis_, plot.width());
-    useRoundTicks(*yAxis_, plot.height());
+    useRoundTicks(*xAxis_, plot.width(), xStyle_.interval);
+    useRoundTicks(*yAxis_, plot.height(), yStyle_.interval);
 }
 
 void ChartPanel::repaintLayers() {

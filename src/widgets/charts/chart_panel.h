@@ -40,6 +40,7 @@ struct ChartLegendStyle {
     int textPixelSize = 12;
     Qt::Alignment alignment = Qt::AlignHCenter;
     bool clickable = true;  // a tap hides or shows the entry's series
+    bool below = false;     // under the chart instead of above it
 };
 
 // One chart of the dark theme on Qt Charts: a transparent chart with one numeric x axis and
@@ -87,6 +88,9 @@ class ChartPanel : public QWidget {
     // Bands along the x axis, drawn under the grid, their labels over the series.
     void setBands(std::vector<ChartBand> bands);
     const std::vector<ChartBand>& bands() const { return bands_; }
+    // Bands along the y axis, drawn under the grid, in order.
+    void setYBands(std::vector<ChartYBand> bands);
+    const std::vector<ChartYBand>& yBands() const { return yBands_; }
 
     // Trackball and zoom: none by default (a chart that only shows).
     void setTrackball(std::optional<TrackballBehavior> trackball);
@@ -160,6 +164,7 @@ class ChartPanel : public QWidget {
     std::vector<QXYSeries*> legendSeries_;
     std::vector<MarkerSet> markerSets_;
     std::vector<ChartBand> bands_;
+    std::vector<ChartYBand> yBands_;
     std::optional<TrackballBehavior> trackball_;
     std::optional<ZoomPanBehavior> zoomPan_;
     std::optional<QPointF> trackballAt_;  // chart coordinates

@@ -1,0 +1,235 @@
+#include "manufacturing/summary_step.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "l10n/app_localizations.h"
+#include "manufacturing/label_view_style.h"
+#include "manufacturing/workflow_style.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "platform/clock.h"
+
+namespace vg {
+
+namespace {
+
+constexpr int kSummaryWidth = 640;
+
+QFrame* summaryBox(const QString& objectName, QRgb fill, QRgb border) {
+    auto* box = new QFrame;
+    box->setObjectName(objectName);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3;"
+                                      " border-radius: 12px; }")
+                           .arg(objectName, WorkflowStyle::css(fill), WorkflowStyle::css(border)));
+    return box;
+}
+
+// The large check mark in a green ring.
+class SummaryCheckRing : public QWidget {
+  public:
+    SummaryCheckRing() { setFixedSize(96, 96); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(WorkflowStyle::completed), 4));
+        painter.setBrush(QColor::fromRgba(WorkflowStyle::completedFill));
+        painter.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
+        painter.setPen(QPen(QColor::fromRgba(WorkflowStyle::completed), 7, Qt::SolidLine,
+                            Qt::RoundCap, Qt::RoundJoin));
+        const QPolygonF tick{{30, 50}, {43, 63}, {68, 36}};
+        painter.drawPolyline(tick);
+    }
+};
+
+}  // namespace
+
+SummaryRow::SummaryRow(char32_t icon, const QString& label, const QString& value, bool ok,
+                       QWidget* parent)
+    : QWidget(parent), label_(label), value_(value), ok_(ok) {
+    setObjectName(QStringLiteral("summary_row"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(14);
+    QLabel* sign =
+        WorkflowStyle::icon(icon, 22, ok ? WorkflowStyle::current : WorkflowStyle::dimText);
+    sign->setFixedWidth(28);
+    row->addWidget(sign);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(WorkflowStyle::text(label, 12, WorkflowStyle::dimText));
+    QLabel* shown = WorkflowStyle::text(value, 15, ok ? 0xFFF5F5F5 : WorkflowStyle::dimText, true);
+    shown->setObjectName(QStringLiteral("summary_value"));
+    texts->addWidget(shown);
+    row->addLayout(texts, 1);
+    if (ok) {
+        QLabel* check =
+            WorkflowStyle::icon(WorkflowStyle::Icon::checkCircle, 20, WorkflowStyle::completed);
+        check->setObjectName(QStringLiteral("summary_check"));
+        row->addWidget(check);
+    }
+}
+
+SummaryStep::SummaryStep(DeviceManufacturingWorkflowProvider& workflow, Clock& clock,
+                         std::function<void()> closeWorkflow, QWidget* parent)
+    : QWidget(parent),
+      workflow_(workflow),
+      clock_(clock),
+      closeWorkflow_(std::move(closeWorkflow)) {
+    setObjectName(QStringLiteral("summary_step"));
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("summary_content"));
+    auto* outer = new QHBoxLayout(content);
+    auto* middle = new QWidget;
+    middle->setMaximumWidth(kSummaryWidth);
+    auto* column = new QVBoxLayout(middle);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    outer->addStretch(1);
+    outer->addWidget(middle, 100);
+    outer->addStretch(1);
+    outer->setContentsMargins(24, 24, 24, 24);
+    QLabel* heading =
+        WorkflowStyle::text(QStringLiteral("Manufacturing Complete"), 26, 0xFFF5F5F5, true);
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    QLabel* line = WorkflowStyle::text(
+        QStringLiteral("Device has been successfully configured and is ready for use"), 14,
+        WorkflowStyle::dimText);
+    line->setAlignment(Qt::AlignCenter);
+    column->addWidget(line);
+    column->addWidget(new SummaryCheckRing, 0, Qt::AlignHCenter);
+    column->addWidget(buildConfiguration());
+    column->addWidget(buildCompletedAt());
+    column->addWidget(buildNextSteps());
+
+    another_ =
+        new QPushButton(QString::fromStdString(AppLocalizations::of()->configureAnotherDevice()));
+    another_->setObjectName(QStringLiteral("summary_configure_another"));
+    another_->setIcon(WorkflowStyle::buttonIcon(WorkflowStyle::Icon::add, 0xFF1B232C));
+    WorkflowStyle::styleRaisedButton(another_, WorkflowStyle::current);
+    close_ = new QPushButton(QString::fromStdString(AppLocalizations::of()->close()));
+    close_->setObjectName(QStringLiteral("summary_close"));
+    close_->setIcon(WorkflowStyle::buttonIcon(WorkflowStyle::Icon::close, WorkflowStyle::current));
+    WorkflowStyle::styleTextButton(close_, WorkflowStyle::current);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(another_);
+    buttons->addWidget(close_);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    LabelViewStyle::scrollVertically(this, content);
+
+    connect(another_, &QPushButton::clicked, this, [this] {
+        workflow_.reset();
+        workflow_.goToStep(ManufacturingStep::deviceSelection);
+    });
+    connect(close_, &QPushButton::clicked, this, [this] {
+        if (closeWorkflow_)
+            closeWorkflow_();
+    });
+    connect(&workflow_, &DeviceManufacturingWorkflowProvider::changed, this, &SummaryStep::rebuild);
+    rebuild();
+}
+
+QString SummaryStep::getDeviceName(const std::optional<DeviceType>& type) {
+    return type ? QString::fromStdString(displayName(*type)) : QStringLiteral("Not selected");
+}
+
+QString SummaryStep::formatDateTime(const QDateTime& time) {
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QWidget* SummaryStep::buildConfiguration() {
+    QFrame* card = summaryBox(QStringLiteral("summary_configuration"), WorkflowStyle::panel,
+                              WorkflowStyle::faint);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->addWidget(
+        WorkflowStyle::text(QStringLiteral("Configuration Summary"), 17, 0xFFF5F5F5, true));
+    rowsLayout_ = new QVBoxLayout;
+    rowsLayout_->setSpacing(0);
+    column->addLayout(rowsLayout_);
+    return card;
+}
+
+QWidget* SummaryStep::buildCompletedAt() {
+    QFrame* box = summaryBox(QStringLiteral("summary_completed_at"), WorkflowStyle::completedFill,
+                             WorkflowStyle::completed);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(10);
+    row->addWidget(
+        WorkflowStyle::icon(WorkflowStyle::Icon::schedule, 22, WorkflowStyle::completed));
+    row->addWidget(WorkflowStyle::text(QStringLiteral("Completed at"), 14, 0xFFF5F5F5, true));
+    completedAt_ = WorkflowStyle::text({}, 14, WorkflowStyle::completed, true);
+    completedAt_->setObjectName(QStringLiteral("summary_completed_time"));
+    row->addWidget(completedAt_, 1);
+    return box;
+}
+
+QWidget* SummaryStep::buildNextSteps() {
+    QFrame* box = summaryBox(QStringLiteral("summary_next_steps"), WorkflowStyle::currentFill,
+                             WorkflowStyle::current);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(6);
+    column->addWidget(
+        WorkflowStyle::text(QStringLiteral("Next Steps"), 15, WorkflowStyle::current, true));
+    for (const char* line :
+         {"1. Disconnect device from USB", "2. Attach label to device (if printed)",
+          "3. Package device for shipping or storage", "4. Update inventory system"})
+        column->addWidget(WorkflowStyle::text(QString::fromLatin1(line), 13, 0xFFDDE3E9));
+    return box;
+}
+
+void SummaryStep::rebuild() {
+    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    using Icon = WorkflowStyle::Icon;
+    const auto& serial = workflow_.serialNumber();
+    const auto& port = workflow_.comPort();
+    const auto text = [](const std::optional<std::string>& value, const char* none) {
+        return value ? QString::fromStdString(*value) : QString::fromLatin1(none);
+    };
+    const bool firmware = workflow_.firmwareUploaded();
+    const bool calibrated = workflow_.calibrationCompleted();
+    rowsLayout_->addWidget(new SummaryRow(Icon::devices, QStringLiteral("Device Type"),
+                                          getDeviceName(workflow_.deviceType()), true));
+    rowsLayout_->addWidget(new SummaryRow(Icon::tag, QStringLiteral("Serial Number"),
+                                          text(serial, "Not set"), serial.has_value()));
+    rowsLayout_->addWidget(new SummaryRow(Icon::usb, QStringLiteral("COM Port"),
+                                          text(port, "Not selected"), port.has_value()));
+    rowsLayout_->addWidget(new SummaryRow(
+        Icon::memory, QStringLiteral("Firmware"),
+        firmware ? QStringLiteral("v2.5.0 Installed") : QStringLiteral("Not uploaded"), firmware));
+    rowsLayout_->addWidget(new SummaryRow(
+        Icon::tune, QStringLiteral("Calibration"),
+        calibrated ? QStringLiteral("Completed") : QStringLiteral("Not completed"), calibrated));
+    rowsLayout_->addWidget(new SummaryRow(
+        Icon::label, QStringLiteral("Label"),
+        workflow_.labelPrinted() ? QStringLiteral("Printed") : QStringLiteral("Skipped"), true));
+    completedAt_->setText(formatDateTime(clock_.now()));
+}
+
+QList<SummaryRow*> SummaryStep::rows() const {
+    QList<SummaryRow*> rows;
+    for (int i = 0; i < rowsLayout_->count(); ++i) {
+        if (auto* row = dynamic_cast<SummaryRow*>(rowsLayout_->itemAt(i)->widget()))
+            rows << row;
+    }
+    return rows;
+}
+
+QString SummaryStep::completedAtText() const {
+    return completedAt_->text();
+}
+
+}  // namespace vg

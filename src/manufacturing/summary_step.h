@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/device_type.h"
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vg {
+
+class Clock;
+class DeviceManufacturingWorkflowProvider;
+
+// One line of the summary's configuration card: icon, label, value and, when ok, a green
+// check mark at its end.
+class SummaryRow : public QWidget {
+  public:
+    SummaryRow(char32_t icon, const QString& label, const QString& value, bool ok,
+               QWidget* parent = nullptr);
+
+    QString label() const { return label_; }
+    QString value() const { return value_; }
+    bool isOk() const { return ok_; }
+
+  private:
+    QString label_;
+    QString value_;
+    bool ok_;
+};
+
+// The workflow's last step: "Manufacturing Complete", the six lines of what the run achieved,
+// the time it was completed, the next steps, "Configure Another Device" (the run starts over)
+// and a close button that ends the workflow without asking.
+class SummaryStep : public QWidget {
+    Q_OBJECT
+
+  public:
+    SummaryStep(DeviceManufacturingWorkflowProvider& workflow, Clock& clock,
+                std::function<void()> closeWorkflow, QWidget* parent = nullptr);
+
+    // "Stadex", …; "Not selected" without a type.
+    static QString getDeviceName(const std::optional<DeviceType>& type);
+    // "2024-03-05 09:07".
+    static QString formatDateTime(const QDateTime& time);
+
+    QList<SummaryRow*> rows() const;
+    QString completedAtText() const;
+    QPushButton* configureAnotherButton() const { return another_; }
+    QPushButton* closeButton() const { return close_; }
+
+  private:
+    void rebuild();
+    QWidget* buildConfiguration();
+    QWidget* buildCompletedAt();
+    QWidget* buildNextSteps();
+
+    DeviceManufacturingWorkflowProvider& workflow_;
+    Clock& clock_;
+    std::function<void()> closeWorkflow_;
+    QVBoxLayout* rowsLayout_ = nullptr;
+    QLabel* completedAt_ = nullptr;
+    QPushButton* another_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+}  // namespace vg

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "manufacturing/device_manufacturing_workflow_dialog.h"
+#include "manufacturing/navigation_buttons.h"
+#include "manufacturing/programming_screen_fixture.h"
+#include "manufacturing/step_content.h"
+#include "manufacturing/stepper_sidebar.h"
+#include "manufacturing/workflow_confirmation.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "widgets/dialog_barrier.h"
+
+namespace vg::test {
+
+// The workflow dialog opened through the window's own dialog host, over the programming
+// screens' tools, simulated ports and in-memory cloud (or a calibration service of the test's
+// choice).
+class WorkflowDialogTest : public ProgrammingScreenTest {
+  protected:
+    WorkflowDialogTest() { window_->resize(1280, 720); }
+
+    ~WorkflowDialogTest() override {
+        host_->closeAllDialogs();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    DeviceManufacturingWorkflowDialog::Services services(CalibrationService& calibration) {
+        return {
+            {{runner_, *locator_, {}}, images_, clock_, *host_}, ports_, calibration, *host_, clock_};
+    }
+
+    // Opens the workflow as the administrator's menu entry does.
+    DeviceManufacturingWorkflowDialog* open(CalibrationService* calibration = nullptr) {
+        opening_ = std::make_unique<RunningTask<void>>(openDeviceManufacturingWorkflow(
+            true, services(calibration ? *calibration : calibration_)));
+        settle();
+        return dialog();
+    }
+
+    DeviceManufacturingWorkflowDialog* dialog() const {
+        return window_->findChild<DeviceManufacturingWorkflowDialog*>();
+    }
+    DeviceManufacturingWorkflowProvider& workflow() const { return dialog()->workflow(); }
+    NavigationButtons& navigation() const { return *dialog()->navigation(); }
+    bool isOpen() const {
+        return host_->openDialogs().contains(
+            QString::fromLatin1(DeviceManufacturingWorkflowDialog::dialogName));
+    }
+
+    // Lets queued work and removals finish; moves the clock past the cross-fade.
+    void settle() {
+        QCoreApplication::processEvents();
+        clock_.advance(StepContent::fadeDuration + StepContent::fadeFrame);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        QCoreApplication::processEvents();
+    }
+    void clickSidebar(ManufacturingStep step) {
+        click(dialog()->sidebar()->item(step));
+        settle();
+    }
+
+    // The confirmation on top, if one is open.
+    WorkflowConfirmation* confirmation() const {
+        const auto all = window_->findChildren<WorkflowConfirmation*>();
+        for (WorkflowConfirmation* question : all) {
+            if (question->isVisible())
+                return question;
+        }
+        return nullptr;
+    }
+    void answer(const char* button) {
+        WorkflowConfirmation* question = confirmation();
+        ASSERT_NE(question, nullptr);
+        click(question->findChild<QPushButton*>(QString::fromLatin1(button)));
+        settle();
+    }
+    // A click on the dimmed window beside the topmost dialog.
+    void clickOutside() {
+        const auto barriers = window_->findChildren<DialogBarrier*>();
+        ASSERT_FALSE(barriers.isEmpty());
+        DialogBarrier* top = barriers.back();
+        for (DialogBarrier* barrier : barriers) {
+            if (barrier->isVisible())
+                top = barrier;
+        }
+        QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(5, 5));
+        settle();
+    }
+
+    void windowScreenshot(const QString& name) {
+        settle();
+        saveScreenshot(window_->grab(), name);
+    }
+
+    std::unique_ptr<RunningTask<void>> opening_;
+};
+
+}  // namespace vg::test

@@ -1,0 +1,90 @@
+// A pogo recording saved by the workbook and cloud tabs: the live provider's own record goes
+// into the recording, the workbook holds the pogo sheet, and no record means nothing to save.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "export/xlsx_reader.h"
+#include "live/choice_provider.h"
+#include "saving/cloud_saving_tab.h"
+#include "saving/excel_saving_tab.h"
+#include "saving/saving_rig.h"
+#include "support/account_rig.h"
+#include "support/pogo_fixtures.h"
+#include "support/recording_crash_reports.h"
+
+namespace vg {
+namespace {
+
+class PogoSavingTest : public testing::Test {
+  protected:
+    PogoSavingTest() {
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        rig.results.pogo = test::pogoResults(6);
+        rig.results.pogoJumps = 6;
+        rig.choices->setPickedAnalysisType(AnalysisType::pogo);
+        choices.setPickedAnalysisType(AnalysisType::pogo);
+    }
+
+    SavingServices cloudServices() {
+        SavingServices s{rig.host,    rig.clock,     rig.container,
+                         choices,     *rig.settings, rig.prefs.store(),
+                         *rig.roster, rig.results,   *rig.excelSaver};
+        s.organisation = &account.organisation();
+        s.cloudSaver = &saver;
+        s.crashReports = &crashReports;
+        s.launcher = &rig.launcher;
+        s.returnToFirstPage = [this] { ++rig.returnedToFirstPage; };
+        return s;
+    }
+
+    test::SavingRig rig;
+    test::AccountRig account{rig.clock, QString::fromUtf8(VG_DEMO_SEED)};
+    ChoiceProvider choices{account.organisation(), &account.auth(), rig.clock};
+    test::FakeCloudSaver saver;
+    test::RecordingCrashReports crashReports;
+};
+
+TEST_F(PogoSavingTest, TheWorkbookHoldsThePogoSheetOfTheProvidersRecord) {
+    ExcelSavingTab tab(rig.services());
+    const QString path = rig.folder.filePath("pogo.xlsx");
+    rig.host.respondToSaveFile(path);
+    test::TaskResult<void> run(tab.saveBtnClicked());
+    ASSERT_TRUE(run.isDone());
+    EXPECT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto sheets = XlsxReader::read(file.readAll());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, "Pogo jump results");
+    EXPECT_FALSE(sheets[0].cells.empty());
+
+    // Without a pogo record there is nothing to write.
+    rig.results.pogo.reset();
+    rig.results.pogoJumps = 0;
+    ExcelSavingTab empty(rig.services());
+    rig.host.respondToSaveFile(rig.folder.filePath("none.xlsx"));
+    test::TaskResult<void> none(empty.saveBtnClicked());
+    ASSERT_TRUE(none.isDone());
+    EXPECT_FALSE(QFile::exists(rig.folder.filePath("none.xlsx")));
+}
+
+TEST_F(PogoSavingTest, TheCloudGetsTheRecordItselfWithTheRecordingsComment) {
+    account.signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+    account.waitForOrganisation();
+    test::SavingRig::settle();
+    CloudSavingTab tab(cloudServices());
+    tab.commentField()->setPlainText("hops on the hard floor");
+    test::TaskResult<void> run(tab.saveBtnClicked());
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return run.isDone(); }));
+    EXPECT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
+    ASSERT_EQ(saver.saved.size(), 1u);
+    EXPECT_EQ(saver.saved[0].pogoJumpAnalysis, rig.results.pogo);
+    EXPECT_FALSE(saver.saved[0].jumpAnalysis);
+    EXPECT_EQ(rig.results.pogo->comment, "hops on the hard floor");
+}
+
+}  // namespace
+}  // namespace vg
