@@ -13,11 +13,14 @@
 #include "app/balance_wiring.h"
 #include "app/force_update_status.h"
 #include "app/golf_wiring.h"
+#include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
 #include "app/manufacturing_workflow_opener.h"
+#include "app/page_stack.h"
 #include "app/post_sign_in_watcher.h"
 #include "app/service_page_opener.h"
 #include "app/service_registry.h"
+#include "app/signed_in_raw_csv.h"
 #include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "device/force_data_container.h"
@@ -25,6 +28,7 @@
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/live_golf_swing_provider.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "live_views/bodyweight_dialog.h"
@@ -39,6 +43,7 @@
 #include "platform/crash_reporter.h"
 #include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
+#include "results/isometric_results_source.h"
 #include "results/jump_comparison_dialog.h"
 #include "results/jump_result_card.h"
 #include "results/jump_results_page.h"
@@ -63,13 +68,7 @@ QCoro::Task<> openSavingDialog(ViewDialogHost& host) {
 // The results pages' Back: leaves every page above the recording page.
 std::function<void()> popToFirstRoute(QStackedWidget& pages) {
     QStackedWidget* stack = &pages;
-    return [stack] {
-        while (stack->count() > 1) {
-            QWidget* top = stack->widget(stack->count() - 1);
-            stack->removeWidget(top);
-            top->deleteLater();
-        }
-    };
+    return [stack] { closePagesAboveFirst(*stack); };
 }
 
 // The results pages' Save data: the saving dialog, not waited for.
@@ -124,6 +123,14 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
     golf_wiring::registerGolfResults(*navigation_, *liveGolf_, providers_.userSettings,
                                      environment.clock, *window.pageStack(), dialogs);
     balance_wiring::wireBalanceTest(registry, dialogs, environment.clock, environment.assets);
+    liveIsometric_ = registry.find<LiveIsometricAnalysisProvider>();
+    if (liveIsometric_ != nullptr) {
+        LiveIsometricWiring::registerBodyweightDialog(dialogs, providers_.forceDataContainer,
+                                                      environment.clock, providers_.userSettings,
+                                                      *liveIsometric_);
+        LiveIsometricWiring::wireNavigation(*navigation_, *liveIsometric_, *liveJump_);
+        registerIsometricResults(window, dialogs, launcher, environment);
+    }
 
     // The version check; its message waits for the window to be shown.
     forceUpdate_ = std::make_unique<ForceUpdateProvider>(
@@ -170,10 +177,14 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
             balance_wiring::registerCopPage(*liveColumn_, registry, providers_.favoriteMetrics,
                                             assets);
             golf_wiring::registerMovementPage(*liveColumn_, *liveGolf_);
+            if (liveIsometric_ != nullptr)
+                LiveIsometricWiring::registerPage(*liveColumn_, liveColumn_->services(),
+                                                  *liveIsometric_, &assets);
             return liveColumn_;
         },
         .csvSavingTab = environment.csvSavingTab,
-        .isometricMinForceSlider = {},
+        .isometricMinForceSlider = LiveIsometricWiring::minForceSlider(
+            providers_.deviceConnection, providers_.userSettings, environment.clock),
     });
     serialPorts_ = environment.serialPorts;
     wireAdminActions(dialogs, registry, *window.pageStack());
@@ -211,11 +222,13 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
     SafeSharedPreferences* preferences = &environment.preferences;
     FavoriteMetricsProvider* favourites = &providers_.favoriteMetrics;
     UserSettingsProvider* settings = &providers_.userSettings;
-    openers.openComparison = [&window, preferences, favourites, settings](
+    const RawCsvFetcher fetch = signedInRawCsvFetcher(environment.settings, environment.clock,
+                                                      providers_.auth, providers_.organisation);
+    openers.openComparison = [&window, preferences, favourites, settings, fetch](
                                  JumpResultsSource::Jump first, JumpResultsSource::Jump second,
                                  std::function<void()> onClosed) {
-        const JumpComparisonServices comparison{
-            preferences, favourites, settings->selectedUnit(), {}};
+        const JumpComparisonServices comparison{preferences, favourites, settings->selectedUnit(),
+                                                fetch};
         JumpComparisonDialog::show(&window, std::move(first), std::move(second), comparison,
                                    std::move(onClosed));
     };

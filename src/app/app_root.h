@@ -19,6 +19,8 @@ class CrashReporter;
 class LabelMenuActions;
 class SerialPortEnumerator;
 class LiveGolfSwingProvider;
+class IsometricResultsSource;
+class LiveIsometricAnalysisProvider;
 class LiveJumpAnalysisProvider;
 class LivePogoJumpAnalysisProvider;
 class LivePlotColumn;
@@ -97,6 +99,8 @@ class AppRoot : public QObject {
     // The registry's live pogo analysis.
     LivePogoJumpAnalysisProvider& livePogoAnalysis() const { return *pogo_; }
     LiveGolfSwingProvider& liveGolfSwing() const { return *liveGolf_; }
+    // The registry's live isometric analysis; none when the registry has none.
+    LiveIsometricAnalysisProvider* liveIsometricAnalysis() const { return liveIsometric_; }
     ResultsNavigation& resultsNavigation() const { return *navigation_; }
     LivePlotColumn* livePlotColumn() const;
     // The version check, created here; the recording page and the version label observe it.
@@ -113,6 +117,10 @@ class AppRoot : public QObject {
     void registerPogoResults(MainWindow& window, ViewDialogHost& dialogs, FileLauncher& launcher,
                              const Environment& environment);
     void registerPogoLivePage(LivePlotColumn& column, const LiveViewServices& services);
+    // The isometric results page and its comparison dialog (the live analysis wires the
+    // view-results action).
+    void registerIsometricResults(MainWindow& window, ViewDialogHost& dialogs,
+                                  FileLauncher& launcher, const Environment& environment);
     void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
                           QStackedWidget& pages);
 
@@ -121,8 +129,11 @@ class AppRoot : public QObject {
     LivePogoJumpAnalysisProvider* pogo_ = nullptr;
     // The golf swings of the movement monitor's golf-swing mode.
     std::unique_ptr<LiveGolfSwingProvider> liveGolf_;
+    LiveIsometricAnalysisProvider* liveIsometric_ = nullptr;
     // What the jump results page reads: the live jump analysis.
     std::unique_ptr<JumpResultsSource> jumpResults_;
+    // What the isometric results page reads: the live isometric analysis.
+    std::unique_ptr<IsometricResultsSource> isometricResults_;
     ResultsNavigation* navigation_;
     MainWindow& window_;
     QPointer<LivePlotColumn> liveColumn_;

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <QStackedWidget>
 #include "account/cloud_database.h"
 #include "account/favorite_metrics_provider_local.h"
 #include "account/jump_instructions_loader.h"
@@ -22,9 +21,12 @@
 #include "app/choice_lookup.h"
 #include "app/connect_dialog_lookup.h"
 #include "app/live_analysis_lookup.h"
+#include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
+#include "app/page_stack.h"
 #include "app/manufacturing_registration.h"
 #include "app/saving_wiring.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
@@ -255,7 +257,9 @@ QCoro::Task<> Application::setupServiceLocator() {
     manufacturing().registerFirmwareUpdates(registry, options_.settings);
     step(QStringLiteral("register UsbFirmwareUploader"));
     step(QStringLiteral("register FirmwareUpdateProvider"));
-    slot(QStringLiteral("LiveIsometricAnalysisProvider"));
+    registry.registerSingleton(QStringLiteral("LiveIsometricAnalysisProvider"),
+                               makeLiveIsometricAnalysis(registry, *clock_, *crashReporter_));
+    step(QStringLiteral("register LiveIsometricAnalysisProvider"));
     // The service side's own entries, after the application's table.
     manufacturing().registerManufacturingServices(registry, Urls(options_.settings),
                                                   registry.get<AuthProviderInterface>());
@@ -372,8 +376,9 @@ void Application::runWithCrashReporting() {
     // A successful save leaves the results page for the first page of the stack.
     saving_ = SavingWiring::create(*dialogHost_, *registry_, *preferences_, assets_, *launcher_,
                                    options_.settings, *clock_, *crashReporter_, [this] {
-                                       if (window_->pageStack()->count() > 0)
-                                           window_->pageStack()->setCurrentIndex(0);
+                                       // The results pages close, as their Back does: a
+                                       // hidden page would still answer its provider.
+                                       closePagesAboveFirst(*window_->pageStack());
                                    });
     // The connect dialog, which the app bar, the start-recording button and the live views open
     // by its name; the device link closes it through the registry (ConnectDialogLookup).
@@ -395,6 +400,8 @@ void Application::runWithCrashReporting() {
         if (registry_->isRegistered<CopProvider>())
             saving_->joinCop(registry_->get<CopProvider>());
     }
+    if (saving_ && root_->liveIsometricAnalysis() != nullptr)
+        saving_->joinLiveIsometric(*root_->liveIsometricAnalysis());
 }
 
 }  // namespace vg

@@ -1,4 +1,5 @@
 #include "app/golf_wiring.h"
+#include "app/page_stack.h"
 
 #include <QStackedWidget>
 
@@ -33,13 +34,7 @@ void registerGolfResults(ResultsNavigation& navigation, LiveGolfSwingProvider& g
                          ViewDialogHost& dialogs) {
     GolfSwingResultsPage::Openers openers;
     QStackedWidget* stack = &pages;
-    openers.popToFirstRoute = [stack] {
-        while (stack->count() > 1) {
-            QWidget* top = stack->widget(stack->count() - 1);
-            stack->removeWidget(top);
-            top->deleteLater();
-        }
-    };
+    openers.popToFirstRoute = [stack] { closePagesAboveFirst(*stack); };
     ViewDialogHost* host = &dialogs;
     openers.openSaving = [host] {
         runDetached(openGolfSavingDialog(*host), "GolfSwingResultsPage", "saving dialog");

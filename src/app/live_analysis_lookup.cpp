@@ -5,6 +5,7 @@
 #include "live/cop_conditions_manager.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "live/cop_provider.h"
+#include "live/live_isometric_analysis_provider.h"
 
 namespace vg {
 
@@ -13,6 +14,10 @@ LiveAnalysisHooks* LiveAnalysisLookup::hooks() const {
 }
 
 void LiveAnalysisLookup::setIsometricBodyweightN(std::optional<double> newtons) {
+    if (auto* isometric = registry_.find<LiveIsometricAnalysisProvider>()) {
+        isometric->setCurrentBodyweightN(newtons);
+        return;
+    }
     if (LiveAnalysisHooks* target = hooks())
         target->setIsometricBodyweightN(newtons);
 }

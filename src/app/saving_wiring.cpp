@@ -16,6 +16,7 @@
 #include "live/cop_conditions_manager.h"
 #include "live/cop_provider.h"
 #include "live/live_golf_swing_provider.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "platform/build_settings.h"
@@ -101,11 +102,53 @@ class LiveSaveableResults final : public SaveableResults {
     }
     int golfSwingCount() const override { return static_cast<int>(golfSwingsToSave().size()); }
 
+
+    void joinIsometric(LiveIsometricAnalysisProvider& isometric) {
+        isometric_ = &isometric;
+        connect(&isometric, &LiveIsometricAnalysisProvider::changed, this,
+                &SaveableResults::changed);
+        emit changed();
+    }
+    bool isometricHasDataToSave() const override {
+        return isometric_ && isometric_->hasDataToSave();
+    }
+    // The trials that would be saved (the discarded ones stay behind).
+    int isometricPeakCount() const override {
+        if (!isometric_ || !isometric_->isometricResults())
+            return 0;
+        return static_cast<int>(
+            isometric_->isometricResults()->trialsExcludingDiscardedOnes().size());
+    }
+
+    std::shared_ptr<IsometricAnalysisResults> isometricResultsToSave(bool keptOnly) override {
+        IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
+        if (live == nullptr)
+            return nullptr;
+        if (keptOnly && live->trials.size() != live->trialsExcludingDiscardedOnes().size()) {
+            live->trials = live->trialsExcludingDiscardedOnes();
+            isometric_->notifyRecordsChanged();
+        }
+        return std::make_shared<IsometricAnalysisResults>(*live);
+    }
+
+    void isometricResultsSaved(const IsometricAnalysisResults& saved) override {
+        IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
+        if (live == nullptr)
+            return;
+        for (const IsometricTrial& trial : saved.trials) {
+            for (IsometricTrial& record : live->trials) {
+                if (record == trial && trial.pathToRawCsv && !record.pathToRawCsv)
+                    record.pathToRawCsv = trial.pathToRawCsv;
+            }
+        }
+    }
+
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
     QPointer<CopProvider> cop_;
     QPointer<LivePogoJumpAnalysisProvider> pogo_;
     QPointer<LiveGolfSwingProvider> golf_;
+    QPointer<LiveIsometricAnalysisProvider> isometric_;
 };
 
 std::unique_ptr<SavingWiring> SavingWiring::create(
@@ -177,6 +220,10 @@ void SavingWiring::joinLivePogo(LivePogoJumpAnalysisProvider& pogo) {
 
 void SavingWiring::joinLiveGolf(LiveGolfSwingProvider& golf) {
     results_->joinGolf(golf);
+}
+
+void SavingWiring::joinLiveIsometric(LiveIsometricAnalysisProvider& isometric) {
+    results_->joinIsometric(isometric);
 }
 
 SaveableResults& SavingWiring::results() {

@@ -17,6 +17,7 @@ class FileLauncher;
 class InfoSheetProvider;
 class OrganisationChangers;
 class LiveGolfSwingProvider;
+class LiveIsometricAnalysisProvider;
 class LiveJumpAnalysisProvider;
 class LivePogoJumpAnalysisProvider;
 class LiveSaveableResults;
@@ -55,6 +56,8 @@ class SavingWiring {
     void joinLivePogo(LivePogoJumpAnalysisProvider& pogo);
     // The golf swings of the movement monitor's golf-swing mode.
     void joinLiveGolf(LiveGolfSwingProvider& golf);
+    // The live isometric analysis: the tabs then count and save its trials.
+    void joinLiveIsometric(LiveIsometricAnalysisProvider& isometric);
 
     InfoSheetProvider& infoSheet() { return *infoSheet_; }
     SaveableResults& results();

@@ -11,6 +11,7 @@
 #include "core/force_unit.h"
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
+#include "live_views/clock_animation.h"
 #include "widgets/app_theme.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/view_dialog_host.h"
@@ -56,6 +57,7 @@ BodyweightMeasurementDialogContent::BodyweightMeasurementDialogContent(
       settings_(settings),
       destination_(std::move(destination)),
       measurement_(std::move(stability), clock),
+      shownForce_(nullptr),
       title_(new QLabel(this)),
       status_(new QLabel(this)),
       average_(new QLabel(this)),
@@ -64,6 +66,9 @@ BodyweightMeasurementDialogContent::BodyweightMeasurementDialogContent(
       cancel_(new QPushButton(this)),
       confirm_(new QPushButton(this)) {
     setObjectName(QStringLiteral("bodyweight_measurement_dialog"));
+    shownForce_ = new ClockAnimation(
+        clock, [this](double newtons) { force_->setText(forceText(newtons)); }, this);
+    shownForce_->setValue(0.0);
     setFixedWidth(panelWidth);
     ovBoxDecoration().applyTo(*this);
 
@@ -119,6 +124,8 @@ BodyweightMeasurementDialogContent::BodyweightMeasurementDialogContent(
     connect(confirm_, &QPushButton::clicked, this, &BodyweightMeasurementDialogContent::onConfirm);
     connect(&measurement_, &BodyweightMeasurement::changed, this,
             &BodyweightMeasurementDialogContent::rebuild);
+    connect(&settings_, &UserSettingsProvider::changed, this,
+            &BodyweightMeasurementDialogContent::rebuild);
     measurement_.setOnAutoConfirm([this] { onAutoConfirm(); });
     measurement_.initialize();
     rebuild();
@@ -163,7 +170,11 @@ void BodyweightMeasurementDialogContent::rebuild() {
             color = kBwDialogGreen;
             break;
     }
-    force_->setText(forceText(shown));
+    // Every poll rebuilds: only a new value starts the movement again.
+    if (const double target = std::max(0.0, shown); target != shownForce_->target())
+        shownForce_->animateTo(target, forceAnimation, QEasingCurve(QEasingCurve::OutCubic));
+    else if (!shownForce_->isRunning())
+        force_->setText(forceText(target));  // the display unit may have changed
     force_->setStyleSheet(QStringLiteral("color:%1; %2 font-variant-numeric:tabular-nums;")
                               .arg(bwDialogColor(color, opacity), bwDialogFont(size, true)));
 

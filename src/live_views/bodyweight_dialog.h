@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,7 @@ class QPushButton;
 namespace vg {
 
 class Clock;
+class ClockAnimation;
 class ForceDataContainer;
 class UserSettingsProvider;
 class ViewDialogHost;
@@ -32,6 +34,7 @@ class BodyweightMeasurementDialogContent : public QFrame {
   public:
     static constexpr int panelWidth = 400;
     static constexpr int measuringBarWidth = 240;
+    static constexpr std::chrono::milliseconds forceAnimation{300};
 
     // `stability`: the stability query of the live forces (the container's).
     BodyweightMeasurementDialogContent(ViewDialogHost& host,
@@ -62,6 +65,8 @@ class BodyweightMeasurementDialogContent : public QFrame {
     UserSettingsProvider& settings_;
     BodyweightDestination destination_;
     BodyweightMeasurement measurement_;
+    // The shown force (N) moves to each new value instead of jumping.
+    ClockAnimation* shownForce_;
     bool closed_ = false;
     QLabel* title_;
     QLabel* status_;

@@ -131,7 +131,7 @@ void BaseGraphWidget::rebuild() {
         content_->deleteLater();
         content_ = nullptr;
     }
-    if (trial_ == nullptr || trial_->rawData() == nullptr) {
+    if (trial_ == nullptr || (needsRawData() && trial_->rawData() == nullptr)) {
         auto* text =
             new QLabel(QString::fromStdString(CloudModelsLocalizations::of()->noDataToShow()));
         text->setObjectName(QStringLiteral("graph_no_data"));

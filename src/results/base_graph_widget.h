@@ -90,6 +90,9 @@ class BaseGraphWidget : public QWidget {
   protected:
     // Builds the content again (a new chart under the same key).
     void rebuild();
+    // Whether the card shows its no-data text while the trial has no raw data; graphs that
+    // say so themselves (they compare more than one trial) answer false.
+    virtual bool needsRawData() const { return true; }
 
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

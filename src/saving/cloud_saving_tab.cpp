@@ -404,13 +404,27 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
         for (const auto& swing : swings)
             golf.swings.push_back(*swing);
         recording.golfAnalysis = std::make_shared<GolfAnalysisResults>(std::move(golf));
+    } else if (type == AnalysisType::isometric) {
+        auto isometrics = services_.results.isometricResultsToSave(true);
+        if (!isometrics)
+            throw CloudNothingToSave();
+        recording.isometricAnalysis = isometrics;
+        // The groin device's recordings carry no exercise.
+        const auto& device = services_.container.loggedDevice();
+        if (!device || device->deviceType != DeviceType::groin) {
+            const auto& exercise = services_.choices.chosenExercise();
+            recording.exerciseName = exercise ? exercise->name : std::string();
+        }
     } else {
-        // The isometric results join here as their live provider is wired into
-        // SaveableResults; until then they have nothing to save.
+        // Every analysis type has its branch above; a type added later has nothing to save
+        // until it gets one.
         throw CloudNothingToSave();
     }
+    const std::shared_ptr<IsometricAnalysisResults> savedIsometrics = recording.isometricAnalysis;
     CloudRecordingSaver& saver = *services_.cloudSaver;
     co_await saver.addNewRecording(std::move(recording));
+    if (savedIsometrics)
+        services_.results.isometricResultsSaved(*savedIsometrics);
 }
 
 QWidget* CloudSavingTab::cloudSaveSuccessDialog(ViewDialogHost& host, FileLauncher* launcher,

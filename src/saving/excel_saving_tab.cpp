@@ -458,9 +458,15 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         for (const auto& swing : swings)
             golf.swings.push_back(*swing);
         recording.golfAnalysis = std::make_shared<GolfAnalysisResults>(std::move(golf));
+    } else if (type == AnalysisType::isometric) {
+        // As they are: the workbook writer decides what discarded trials show.
+        auto isometrics = services_.results.isometricResultsToSave(false);
+        if (!isometrics)
+            throw ExcelNothingToSave();
+        recording.isometricAnalysis = std::move(isometrics);
     } else {
-        // The isometric results join here as their live provider is wired into
-        // SaveableResults; until then they have nothing to save.
+        // Every analysis type has its branch above; a type added later has nothing to save
+        // until it gets one.
         throw ExcelNothingToSave();
     }
 

@@ -6,6 +6,7 @@
 
 #include "core/cop_trial.h"
 #include "core/golf_swing_result.h"
+#include "core/isometric_analysis_results.h"
 #include "core/pogo_analysis_results.h"
 #include "core/single_jump_result.h"
 
@@ -37,6 +38,16 @@ class SaveableResults : public QObject {
     virtual CopTrial* copTrialToSave() { return nullptr; }
     // The golf swings not discarded, in order (the live golf analysis' swingsToSave).
     virtual std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const { return {}; }
+    // The isometric results a save carries, or none without results: the kept trials only for
+    // the cloud (the live results then drop their discarded trials too), all of them for the
+    // workbook, whose writer decides what it shows.
+    virtual std::shared_ptr<IsometricAnalysisResults> isometricResultsToSave(bool keptOnly) {
+        (void)keptOnly;
+        return nullptr;
+    }
+    // After a cloud save: the raw-data storage paths the upload wrote into the saved trials go
+    // back into the live records, so that a later save sends those files no more.
+    virtual void isometricResultsSaved(const IsometricAnalysisResults& saved) { (void)saved; }
 
   signals:
     void changed();

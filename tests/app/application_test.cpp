@@ -74,7 +74,7 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
         "register FavoriteMetricsProvider, register ChoiceProvider, "
         "register LivePogoJumpAnalysisProvider, register CopConditionsManager, register CopProvider, "
         "register LocaleProvider, register UsbFirmwareUploader, register FirmwareUpdateProvider, "
-        "slot LiveIsometricAnalysisProvider, register ManufacturingTools, "
+        "register LiveIsometricAnalysisProvider, register ManufacturingTools, "
         "register SerialNumberService, register CalibrationService, "
         "register SerialLabelPrinter");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
@@ -84,7 +84,8 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "AfterConnectionDialogManager, OrganisationProvider, TagsProvider, "
               "UserSettingsProvider, FavoriteMetricsProvider, ChoiceProvider, "
               "LivePogoJumpAnalysisProvider, CopConditionsManager, CopProvider, LocaleProvider, "
-              "UsbFirmwareUploader, FirmwareUpdateProvider, ManufacturingTools, "
+              "UsbFirmwareUploader, FirmwareUpdateProvider, LiveIsometricAnalysisProvider, "
+              "ManufacturingTools, "
               "SerialNumberService, CalibrationService, SerialLabelPrinter, "
               "ApplicationLabelPrinting, ConnectDialogCloser");
     // The after-connection prompts are made once the firmware provider exists; the language
@@ -94,9 +95,9 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
               "OrganisationProvider, TagsProvider, UserSettingsProvider, "
               "FavoriteMetricsProvider, ChoiceProvider, CopConditionsManager, UsbFirmwareUploader, "
-              "FirmwareUpdateProvider, AfterConnectionDialogManager, ManufacturingTools, "
-              "SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider, ConnectDialogCloser, "
-              "LivePogoJumpAnalysisProvider, CopProvider");
+              "FirmwareUpdateProvider, AfterConnectionDialogManager, LiveIsometricAnalysisProvider, "
+              "ManufacturingTools, SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider, "
+              "ConnectDialogCloser, LivePogoJumpAnalysisProvider, CopProvider");
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "recording_page");
     saveScreenshot(app_->window().grab(), "app_window_started");

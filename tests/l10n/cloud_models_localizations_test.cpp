@@ -160,6 +160,8 @@ const std::vector<TextCase>& textCases() {
         {"annotationEvents", &CloudModelsLocalizations::annotationEvents, "Events"},
         {"jumpLineLeft", &CloudModelsLocalizations::jumpLineLeft, "Left"},
         {"jumpLineRight", &CloudModelsLocalizations::jumpLineRight, "Right"},
+        {"isometricTrialLeft", &CloudModelsLocalizations::isometricTrialLeft, "Left"},
+        {"isometricTrialRight", &CloudModelsLocalizations::isometricTrialRight, "Right"},
         {"plotBandWeightDetected", &CloudModelsLocalizations::plotBandWeightDetected,
          "Weight\ndetected"},
         {"plotBandPhaseUnweighting", &CloudModelsLocalizations::plotBandPhaseUnweighting,
@@ -322,7 +324,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(CloudModelsLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const CloudModelsLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 190u);
+    ASSERT_EQ(textCases().size(), 192u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

@@ -63,10 +63,16 @@ TEST_F(BodyweightDialogTest, ShowsEachStateAndConfirmsByItselfAfterTheCountdown)
     force_ = {true, 801.0};
     rig_.clock.advance(100ms);
     EXPECT_EQ(content->statusLabel()->text(), "Stand still to begin measurement");
+    // The number moves to the new force over 300 ms.
+    rig_.clock.advance(150ms);
+    const int halfway = content->forceLabel()->text().chopped(2).toInt();
+    EXPECT_GT(halfway, 400);
+    EXPECT_LT(halfway, 801);
+    rig_.clock.advance(150ms);
     EXPECT_EQ(content->forceLabel()->text(), "801 N");
     EXPECT_TRUE(content->progressBar()->isVisible());
     EXPECT_EQ(content->progressBar()->maximum(), 0) << "indeterminate while waiting";
-    rig_.clock.advance(3000ms);
+    rig_.clock.advance(2700ms);
     EXPECT_EQ(content->statusLabel()->text(), "Stand still - measuring...");
     EXPECT_GT(content->progressBar()->value(), 0);
     saveScreenshot(grabWindow(), "bodyweight_dialog_measuring");

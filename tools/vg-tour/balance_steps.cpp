@@ -144,13 +144,13 @@ QString checkTrial(TourContext& context, Stance stance, bool bothEllipses) {
     return {};
 }
 
-void backToJumps(TourContext& context) {
+void balanceBackToJumps(TourContext& context) {
     balanceDevices(context).disconnect();
     Tour::waitUntil([&] { return !balanceDevices(context).isConnected(); });
     balanceChoice(context).setPickedAnalysisType(AnalysisType::jump);
 }
 
-QString checkBackToJumps(TourContext& context) {
+QString checkBalanceBackToJumps(TourContext& context) {
     if (balanceDevices(context).isConnected())
         return QStringLiteral("the plate is still connected");
     if (balanceChoice(context).pickedAnalysisType() != AnalysisType::jump)
@@ -168,7 +168,7 @@ std::vector<TourStep> balanceSteps() {
         {"balance-left-stance-only",
          [](TourContext& c) { playBalanceRecording(c, "Left stance only"); },
          [](TourContext& c) { return checkTrial(c, Stance::LEFT, false); }},
-        {"balance-back-to-jumps", backToJumps, checkBackToJumps},
+        {"balance-back-to-jumps", balanceBackToJumps, checkBalanceBackToJumps},
     };
 }
 

@@ -1,5 +1,6 @@
 // The jump results page over the example recording "3 CMJ's": the analysed jumps, the second
 // one chosen, and its fullscreen dialog.
+#include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -209,6 +210,9 @@ std::vector<TourStep> jumpResultsSteps() {
              tour.page = nullptr;
              Tour::waitUntil([&] { return c.app->window().pageStack()->count() == 1; });
              Tour::waitUntil([] { return false; }, 50);
+             // The popped page goes before its source: processing events alone leaves a
+             // deleteLater pending, and the page would go on observing a freed source.
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
              tour.source.reset();
          },
          [](TourContext& c) -> QString {

@@ -121,6 +121,15 @@ int main(int argc, char** argv) {
         steps.push_back(std::move(step));
     for (vg::tour::TourStep& step : vg::tour::balanceSteps())
         steps.push_back(std::move(step));
+    // The isometric results follow the live page's IMTP recording, before the other devices.
+    for (vg::tour::TourStep& step : vg::tour::liveIsometricSteps()) {
+        const bool imtp = step.name == QStringLiteral("isometric-three-imtp-with-bodyweight");
+        steps.push_back(std::move(step));
+        if (imtp) {
+            for (vg::tour::TourStep& results : vg::tour::isometricResultsSteps())
+                steps.push_back(std::move(results));
+        }
+    }
     // Last: the simulated plate stays connected.
     for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
         steps.push_back(std::move(step));

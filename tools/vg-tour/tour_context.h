@@ -45,6 +45,9 @@ std::vector<TourStep> balanceSteps();
 std::vector<TourStep> golfSteps();
 // The simulated dual plate plays "3 CMJ's"; the jump live page shows the three jumps.
 std::vector<TourStep> liveJumpSteps();
+// The simulated plate, groin device and cable play their isometric examples; the isometric
+// live page shows their trials.
+std::vector<TourStep> liveIsometricSteps();
 // The demo coach signs in, out and in again; a user without organisation signs in.
 std::vector<TourStep> signInSteps();
 // The connect dialog's tabs, a simulated device connected, the dialog opened again.
@@ -74,5 +77,7 @@ void recommendVersion(cloud::Server& cloud, const QString& version);
 bool answerSaveFileDialog(TourContext& context, const QString& path);
 // The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
 std::vector<TourStep> savingSteps();
+// "3 IMTP with bodyweight" analysed; its results page, and trials #1 and #2 compared.
+std::vector<TourStep> isometricResultsSteps();
 
 }  // namespace vg::tour

@@ -1,0 +1,181 @@
+// The live isometric analysis over a 300-second recording of a two-channel plate at 960 Hz
+// (the container's recording limit): what a live step costs the UI thread, what the worker's
+// analysis costs, and the synchronous final analysis after the stop.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <deque>
+#include <span>
+
+#include "account/safe_shared_preferences.h"
+#include "account/user_settings_provider_local.h"
+#include "analysis/isometric/isometric_analysis_full.h"
+#include "core/debug_log.h"
+#include "device/analysis_choice.h"
+#include "device/device.h"
+#include "device/force_data_container.h"
+#include "live/live_isometric_analysis_provider.h"
+#include "synthetic/synthetic_pull.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr double kBenchRate = 960;
+constexpr double kBenchSeconds = 300;
+
+// Pulls of about three seconds every ten seconds, on both channels.
+const vg::synthetic::PullRecording& fiveMinutes() {
+    static const vg::synthetic::PullRecording recording = [] {
+        vg::synthetic::PullRecordingBuilder builder(kBenchRate, kBenchSeconds, 2);
+        for (int i = 0; i < 29; ++i) {
+            vg::synthetic::PullShape pull;
+            pull.start = 4.0 + 10.0 * i;
+            pull.plateau = 800 + 10 * (i % 7);
+            builder.pull(pull);
+        }
+        return builder.noise(1.5).build();
+    }();
+    return recording;
+}
+
+std::vector<vg::ForceSample> benchSamples() {
+    const auto& recording = fiveMinutes();
+    std::vector<vg::ForceSample> samples;
+    samples.reserve(recording.size());
+    for (std::size_t i = 0; i < recording.size(); ++i)
+        samples.emplace_back(recording.channel1[i], recording.channel2[i]);
+    return samples;
+}
+
+class BenchChoice final : public vg::AnalysisChoice {
+  public:
+    vg::AnalysisType pickedAnalysisType() const override { return vg::AnalysisType::isometric; }
+    void setPickedAnalysisType(vg::AnalysisType) override {}
+    QCoro::Task<> setSampleRateFor120Hz() override { co_return; }
+};
+
+// A worker that never finishes: its job keeps holding the forces it was given, as a worker
+// still analysing does while the next gates open.
+class BusyExecutor final : public vg::AnalysisJobExecutor {
+  public:
+    void execute(std::uint64_t, Job job) override { held_.push_back(std::move(job)); }
+
+  private:
+    std::deque<Job> held_;
+};
+
+std::shared_ptr<vg::Device> benchPlate() {
+    auto device = std::make_shared<vg::Device>();
+    device->deviceType = vg::DeviceType::plate;
+    device->serialNumber = "PLATE-BENCH";
+    device->metaData =
+        vg::StadexMetaData(vg::DeviceFirmwareVersion(1, 6, 0), true, vg::ADCType::CS5530);
+    device->setLastSentSampleRate(
+        vg::SampleRate(vg::BaseRate::ADS1220_1000HZ_CS5530_960HZ, vg::ADCType::CS5530));
+    return device;
+}
+
+QCoreApplication& benchApp() {
+    static int argc = 1;
+    static char name[] = "live_isometric_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+struct BenchRig {
+    BenchRig() { benchApp(); }
+    QTemporaryDir folder;
+    vg::SafeSharedPreferences preferences{folder.path()};
+    vg::UserSettingsProviderLocal settings{preferences};
+    vg::ForceDataContainer container;
+    BenchChoice choice;
+};
+
+// One live step late in the recording: 0.3 s of samples arrive and open the gate while the
+// worker still holds the forces of the previous analysis. The container's own storing is in
+// the figure too (BM_ContainerStepOnly gives it alone).
+void liveStep(benchmark::State& state, bool withProvider) {
+    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
+    BenchRig rig;
+    std::unique_ptr<vg::LiveIsometricAnalysisProvider> provider;
+    if (withProvider)
+        provider = std::make_unique<vg::LiveIsometricAnalysisProvider>(
+            rig.container, rig.choice, rig.settings, vg::Clock::system(), nullptr,
+            std::make_unique<BusyExecutor>());
+    const auto device = benchPlate();
+    const std::vector<vg::ForceSample> samples = benchSamples();
+    const std::size_t step = static_cast<std::size_t>(0.3 * kBenchRate);
+    const std::size_t warm = samples.size() - 40 * step;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.container.reset();
+        rig.container.startLogging(device);
+        for (std::size_t at = 0; at < warm; at += 960)
+            rig.container.addBatch(
+                std::span(samples).subspan(at, std::min<std::size_t>(960, warm - at)), device);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        for (std::size_t at = warm; at + step <= samples.size(); at += step)
+            rig.container.addBatch(std::span(samples).subspan(at, step), device);
+        state.PauseTiming();
+        rig.container.stopLogging();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    vg::DebugLog::setSink(quiet);
+    // Per step of 0.3 s.
+    state.SetItemsProcessed(state.iterations() * 40);
+}
+
+void BM_LiveStepUiThread(benchmark::State& state) {
+    liveStep(state, true);
+}
+BENCHMARK(BM_LiveStepUiThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ContainerStepOnly(benchmark::State& state) {
+    liveStep(state, false);
+}
+BENCHMARK(BM_ContainerStepOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the worker runs for a live step at the end of the recording.
+void BM_WorkerAnalysis300s(benchmark::State& state) {
+    const auto& recording = fiveMinutes();
+    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vg::IsometricAnalysisFull::analyse(
+            recording.channel1, recording.channel2, true, 100, recording.sampleRate));
+    }
+    vg::DebugLog::setSink(quiet);
+}
+BENCHMARK(BM_WorkerAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The synchronous analysis after the stop: copy, analysis and records, on the UI thread.
+void BM_FinalAnalysis300s(benchmark::State& state) {
+    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
+    BenchRig rig;
+    rig.settings.setIsometricSettingsForDevice(vg::DeviceType::plate,
+                                               {.minFrcThres = 100, .findBw = false});
+    vg::LiveIsometricAnalysisProvider provider(rig.container, rig.choice, rig.settings,
+                                               vg::Clock::system(), nullptr,
+                                               std::make_unique<BusyExecutor>());
+    const auto device = benchPlate();
+    const std::vector<vg::ForceSample> samples = benchSamples();
+    rig.container.startLogging(device);
+    for (std::size_t at = 0; at < samples.size(); at += 960)
+        rig.container.addBatch(
+            std::span(samples).subspan(at, std::min<std::size_t>(960, samples.size() - at)),
+            device);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        provider.analyzeData();
+        benchmark::DoNotOptimize(provider.isometricResults());
+    }
+    state.counters["trials"] = static_cast<double>(
+        provider.isometricResults() ? provider.isometricResults()->trials.size() : 0);
+    vg::DebugLog::setSink(quiet);
+}
+BENCHMARK(BM_FinalAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

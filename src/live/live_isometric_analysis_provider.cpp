@@ -1,0 +1,426 @@
+#include "live/live_isometric_analysis_provider.h"
+
+#include <algorithm>
+#include <span>
+
+#include "account/user_settings_provider.h"
+#include "analysis/isometric/isometric_analysis_full.h"
+#include "core/debug_log.h"
+#include "device/analysis_choice.h"
+#include "device/device.h"
+#include "device/force_data_container.h"
+#include "live/isometric_analysis_results_presentation.h"
+#include "platform/crash_reporter.h"
+
+namespace vg {
+
+namespace {
+
+void isoDebug(const std::string& line) {
+    DebugLog::write("LiveIsometricAnalysisProvider", line);
+}
+
+std::string isoNumber(double value) {
+    std::string text = std::to_string(value);
+    // 960.000000 → 960; 97.5 stays.
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+LiveIsometricAnalysisProvider::LiveIsometricAnalysisProvider(
+    ForceDataContainer& container, AnalysisChoice& choice, UserSettingsProvider& settings,
+    Clock& clock, CrashReporter* crashReporter, std::unique_ptr<AnalysisJobExecutor> executor,
+    QObject* parent)
+    : IsometricTrialSource(parent),
+      container_(container),
+      choice_(choice),
+      settings_(settings),
+      clock_(clock),
+      crashReporter_(crashReporter),
+      runner_(std::move(executor), QStringLiteral("isometricAnalysis")) {
+    connect(&container_, &ForceDataContainer::changed, this,
+            &LiveIsometricAnalysisProvider::dataAddedCallback);
+    connect(&container_, &ForceDataContainer::loggingChangedStream, this,
+            &LiveIsometricAnalysisProvider::handleLoggingChanged);
+    connect(&container_, &ForceDataContainer::containerWasResetStream, this,
+            &LiveIsometricAnalysisProvider::clear);
+    connect(&settings_, &UserSettingsProvider::settingsChanged, this,
+            &LiveIsometricAnalysisProvider::handleSettingsChanged);
+}
+
+LiveIsometricAnalysisProvider::~LiveIsometricAnalysisProvider() = default;
+
+bool LiveIsometricAnalysisProvider::isIsometricPicked() const {
+    return choice_.pickedAnalysisType() == AnalysisType::isometric;
+}
+
+// --- the live gate ---
+
+void LiveIsometricAnalysisProvider::dataAddedCallback() {
+    if (!container_.isLogging() || !isIsometricPicked())
+        return;
+    // Copied as they come, so that a gate copies only the newest samples.
+    copyNewColumns();
+    const auto& logged = container_.loggedSamples();
+    if (logged.empty())
+        return;
+    const double newest = logged.back().sampleTimeSec.value_or(0.0);
+    if (newest < minRecordedSeconds)
+        return;
+    if (lastAnalysedSampleTime_ && newest - *lastAnalysedSampleTime_ < minStepSeconds)
+        return;
+    lastAnalysedSampleTime_ = newest;
+    submitLiveAnalysis();
+}
+
+void LiveIsometricAnalysisProvider::submitLiveAnalysis() {
+    std::optional<Request> request;
+    try {
+        request = makeRequest();
+    } catch (const std::exception& e) {
+        isoDebug(std::string("No live analysis: ") + e.what());
+        return;
+    }
+    if (!request)
+        return;
+    ++liveAnalysesStarted_;
+    auto shared = std::make_shared<const Request>(std::move(*request));
+    const std::chrono::milliseconds startedAt = clock_.steadyTime();
+    runner_.submit(
+        [this, shared, startedAt]() -> BackgroundAnalysisRunner::Apply {
+            // On the worker: only the pure analysis.
+            auto map = std::make_shared<const nlohmann::ordered_json>(runAnalysis(*shared));
+            return [this, shared, map, startedAt] {
+                applyAnalysis(*map, *shared, startedAt);
+                isoDebug("Iso trials: " + std::to_string(results_ ? results_->trials.size() : 0) +
+                         "  took: " + std::to_string((clock_.steadyTime() - startedAt).count()) +
+                         "ms  container len: " + std::to_string(shared->sampleCount));
+            };
+        },
+        [this, shared](const std::string& error) { reportFailure(error, *shared); });
+}
+
+// --- the analysis ---
+
+void LiveIsometricAnalysisProvider::copyNewColumns() {
+    const auto& logged = container_.loggedSamples();
+    // Fewer samples than copied: the data were cleared and the reset is still on its way.
+    if (!columns_ || logged.size() < columnsCopied_) {
+        columns_ = std::make_shared<Columns>();
+        columnsCopied_ = 0;
+    }
+    if (logged.size() == columnsCopied_)
+        return;
+    // A job still reads the old columns: continue in a copy.
+    if (columns_.use_count() > 1)
+        columns_ = std::make_shared<Columns>(*columns_);
+    columns_->cha1.reserve(logged.capacity());
+    columns_->cha2.reserve(logged.capacity());
+    for (const ForceSample& sample : std::span(logged).subspan(columnsCopied_)) {
+        columns_->cha1.push_back(sample.forceChan1().newtons());
+        const auto& cha2 = sample.forceChan2();
+        columns_->cha2.push_back(cha2 ? cha2->newtons() : 0.0);
+        columns_->missingCha2 = columns_->missingCha2 || !cha2;
+    }
+    columnsCopied_ = logged.size();
+}
+
+std::optional<LiveIsometricAnalysisProvider::Request> LiveIsometricAnalysisProvider::makeRequest() {
+    const std::shared_ptr<const Device> device = container_.loggedDevice();
+    if (!isIsometricPicked() || !device)
+        return std::nullopt;
+    copyNewColumns();
+    Request request;
+    request.deviceType = device->deviceType;
+    request.sampleCount = columnsCopied_;
+    request.channelAmount = container_.channelsInLoggedData();
+    const IsometricAnalysisSettings settings =
+        settings_.getIsometricSettingsForDevice(device->deviceType);
+    // Report fields first: a failure below still names the device.
+    request.deviceText = device->productName + " (" + device->serialNumber +
+                         "), Type: " + toString(device->deviceType);
+    request.tags = {
+        {QStringLiteral("device_type"), QString::fromStdString(toString(device->deviceType))},
+        {QStringLiteral("device_serial"), QString::fromStdString(device->serialNumber)},
+        {QStringLiteral("device_product"), QString::fromStdString(device->productName)},
+        {QStringLiteral("channels"), QString::number(request.channelAmount)},
+        {QStringLiteral("sample_count"), QString::number(request.sampleCount)}};
+    request.fs = device->lastSentSampleRate().actualFs();
+    request.advanced =
+        request.fs > advancedMinimumFs && settings.isometricMode == IsometricMode::advanced;
+    const std::string adc = toString(device->adcType());
+    request.deviceText += ", Sample rate: " + isoNumber(request.fs) + " Hz, ADC: " + adc +
+                          ", Mode: " + (request.advanced ? "Advanced" : "Basic");
+    request.tags.insert(QStringLiteral("sample_rate"), QString::number(request.fs));
+    request.tags.insert(QStringLiteral("adc_type"), QString::fromStdString(adc));
+    request.tags.insert(QStringLiteral("advanced_mode"),
+                        request.advanced ? QStringLiteral("true") : QStringLiteral("false"));
+    request.useCha2 = request.channelAmount == 2;
+    request.thresholdN = getThreshold(ForceUnit::newton);
+    request.columns = columns_;
+    isoDebug("Isometric analysis starting - Device: " + request.deviceText +
+             ", Channels: " + std::to_string(request.channelAmount) +
+             ", Samples: " + std::to_string(request.sampleCount));
+    return request;
+}
+
+nlohmann::ordered_json LiveIsometricAnalysisProvider::runAnalysis(const Request& request) {
+    const Columns& columns = *request.columns;
+    const std::span<const double> cha1(columns.cha1.data(), request.sampleCount);
+    std::optional<std::span<const double>> cha2;
+    if (request.useCha2) {
+        if (columns.missingCha2)
+            throw std::runtime_error("A logged sample has no channel-2 force");
+        cha2 = std::span<const double>(columns.cha2.data(), request.sampleCount);
+    }
+    return IsometricAnalysisFull::analyse(cha1, cha2, request.advanced, request.thresholdN,
+                                          request.fs);
+}
+
+void LiveIsometricAnalysisProvider::applyAnalysis(const nlohmann::ordered_json& map,
+                                                  const Request& request,
+                                                  std::chrono::milliseconds startedAt) {
+    try {
+        const Date date(std::chrono::milliseconds(clock_.now().toMSecsSinceEpoch()));
+        IsometricPresentedResults presented =
+            IsometricAnalysisResultsPresentation::fromAlgorithmJson(
+                date, request.deviceType, request.channelAmount == 1, map);
+        for (IsometricTrial& trial : presented.results.trials)
+            trial.chosenMetrics().setSystemWeight(bodyweightN_);
+        presented.results.channelAmount = request.channelAmount;
+        results_ = std::move(presented.results);
+        stillActive_ = std::move(presented.stillActive);
+        chosenTrialIndex_ = 0;
+    } catch (const std::exception& e) {
+        reportFailure(e.what(), request);
+        return;
+    }
+    isoDebug("Iso analysis took: " + std::to_string((clock_.steadyTime() - startedAt).count()) +
+             "ms");
+    emit changed();
+}
+
+void LiveIsometricAnalysisProvider::analyzeData() {
+    // Whatever the runner still has belongs to older state than this analysis.
+    runner_.invalidate();
+    std::optional<Request> request;
+    try {
+        request = makeRequest();
+        if (!request)
+            return;
+        ++synchronousAnalyses_;
+        const std::chrono::milliseconds startedAt = clock_.steadyTime();
+        const nlohmann::ordered_json map = runAnalysis(*request);
+        applyAnalysis(map, *request, startedAt);
+    } catch (const std::exception& e) {
+        reportFailure(e.what(), request.value_or(Request{}));
+    }
+}
+
+void LiveIsometricAnalysisProvider::reportFailure(const std::string& error,
+                                                  const Request& request) {
+    const std::string message = crashReportPrefix + error + " | Device: " + request.deviceText;
+    isoDebug(message);
+    results_.reset();
+    stillActive_.clear();
+    // A failing report must not end the process from inside a slot: it is logged, and the
+    // listeners still hear of the lost results.
+    try {
+        if (crashReporter_ != nullptr)
+            crashReporter_->captureException(QStringLiteral("IsometricAnalysisError"),
+                                             QString::fromStdString(message), request.tags);
+    } catch (const std::exception& e) {
+        isoDebug(std::string("Reporting the isometric analysis error failed: ") + e.what());
+    }
+    emit changed();
+}
+
+void LiveIsometricAnalysisProvider::handleLoggingChanged(bool isLogging) {
+    if (isLogging)
+        return;
+    // The stop: whatever is waiting or running belongs to the recording as it was.
+    runner_.invalidate();
+    if (!container_.loggedSamples().empty())
+        analyzeData();
+}
+
+void LiveIsometricAnalysisProvider::forceAnalyse() {
+    if (container_.isLogging() || !isIsometricPicked())
+        return;
+    const auto& logged = container_.loggedSamples();
+    if (logged.empty() || logged.back().sampleTimeSec.value_or(0.0) < minRecordedSeconds)
+        return;
+    analyzeData();
+}
+
+void LiveIsometricAnalysisProvider::handleSettingsChanged() {
+    minFrcChanged();
+}
+
+void LiveIsometricAnalysisProvider::minFrcChanged() {
+    isoDebug("Isometric settings changed");
+    emit changed();
+    if (container_.loggedSamples().empty())
+        return;
+    if (container_.isLogging())
+        submitLiveAnalysis();
+    else
+        analyzeData();
+}
+
+void LiveIsometricAnalysisProvider::clear() {
+    runner_.invalidate();
+    results_.reset();
+    stillActive_.clear();
+    lastAnalysedSampleTime_.reset();
+    comparisonMode_ = false;
+    comparisonSelection_.clear();
+    emit changed();
+}
+
+bool LiveIsometricAnalysisProvider::isStillActive(std::size_t trialIndex) const {
+    return trialIndex < stillActive_.size() && stillActive_[trialIndex];
+}
+
+bool LiveIsometricAnalysisProvider::hasDataToSave() const {
+    return results_ && !results_->trialsExcludingDiscardedOnes().empty();
+}
+
+// --- bodyweight and threshold ---
+
+DeviceType LiveIsometricAnalysisProvider::thresholdDeviceKind() const {
+    if (const auto& device = container_.loggedDevice())
+        return device->deviceType;
+    if (const auto& device = container_.lastSampleDevice())
+        return device->deviceType;
+    return DeviceType::plate;
+}
+
+double LiveIsometricAnalysisProvider::getThreshold(ForceUnit unit) const {
+    const IsometricAnalysisSettings settings =
+        settings_.getIsometricSettingsForDevice(thresholdDeviceKind());
+    double newtons = settings.minFrcThres;
+    if (settings.deviceType == DeviceType::plate && settings.findBw) {
+        const double bw = bodyweightN_.value_or(0.0);
+        newtons = bw + bw * settings.isometricPercentageThreshold / 100;
+    }
+    return newtons * displayFactor(unit);
+}
+
+std::optional<double> LiveIsometricAnalysisProvider::currentBodyweightN() const {
+    const auto& device = container_.loggedDevice();
+    if (!device)
+        return std::nullopt;
+    const IsometricAnalysisSettings settings =
+        settings_.getIsometricSettingsForDevice(device->deviceType);
+    if (settings.isometricMode != IsometricMode::advanced ||
+        settings.deviceType != DeviceType::plate || !settings.findBw)
+        return std::nullopt;
+    return bodyweightN_;
+}
+
+void LiveIsometricAnalysisProvider::setCurrentBodyweightN(std::optional<double> newtons) {
+    bodyweightN_ = newtons;
+    emit changed();
+}
+
+// --- chosen trial ---
+
+void LiveIsometricAnalysisProvider::setChosenTrialIndex(int index) {
+    chosenTrialIndex_ = index;
+    emit changed();
+}
+
+const IsometricTrial* LiveIsometricAnalysisProvider::chosenTrial() const {
+    if (!results_ || chosenTrialIndex_ < 0 ||
+        chosenTrialIndex_ >= static_cast<int>(results_->trials.size()))
+        return nullptr;
+    return &results_->trials[static_cast<std::size_t>(chosenTrialIndex_)];
+}
+
+std::optional<IsometricTrialSource::LastTrial> LiveIsometricAnalysisProvider::lastTrial() const {
+    if (!results_ || results_->trials.empty())
+        return std::nullopt;
+    const IsometricTrial& trial = results_->trials.back();
+    LastTrial last;
+    last.startTime = trial.startTime;
+    last.endTime = trial.endTime;
+    last.stillActive = isStillActive(results_->trials.size() - 1);
+    if (IsometricMetricTable::hasKey("dt_onset"))
+        last.dtOnset = trial.chosenMetrics().metric("dt_onset").rawValue;
+    return last;
+}
+
+// --- comparison ---
+
+void LiveIsometricAnalysisProvider::toggleComparisonMode() {
+    comparisonMode_ = !comparisonMode_;
+    if (!comparisonMode_)
+        comparisonSelection_.clear();
+    emit changed();
+}
+
+void LiveIsometricAnalysisProvider::clearComparisonSelection() {
+    comparisonSelection_.clear();
+    emit changed();
+}
+
+bool LiveIsometricAnalysisProvider::canSelectForComparison(int index) const {
+    const int count = results_ ? static_cast<int>(results_->trials.size()) : 0;
+    if (index < 0 || index >= count)
+        return false;
+    if (comparisonSelection_.empty() || isSelectedForComparison(index))
+        return true;
+    if (comparisonSelection_.size() >= 2)
+        return false;
+    const int firstIndex = comparisonSelection_.front();
+    if (firstIndex < 0 || firstIndex >= count)
+        return false;
+    const bool firstDual =
+        results_->trials[static_cast<std::size_t>(firstIndex)].stance == Stance::DUAL;
+    const bool candidateDual =
+        results_->trials[static_cast<std::size_t>(index)].stance == Stance::DUAL;
+    return firstDual == candidateDual;
+}
+
+void LiveIsometricAnalysisProvider::toggleTrialForComparison(int index) {
+    const int count = results_ ? static_cast<int>(results_->trials.size()) : 0;
+    if (index < 0 || index >= count || !canSelectForComparison(index))
+        return;
+    const auto selected = std::ranges::find(comparisonSelection_, index);
+    if (selected != comparisonSelection_.end()) {
+        comparisonSelection_.erase(selected);
+    } else if (comparisonSelection_.size() < 2) {
+        comparisonSelection_.push_back(index);
+        if (comparisonSelection_.size() == 2)
+            emit comparisonReady(selectedTrialsForComparison());
+    }
+    emit changed();
+}
+
+bool LiveIsometricAnalysisProvider::isSelectedForComparison(int index) const {
+    return std::ranges::find(comparisonSelection_, index) != comparisonSelection_.end();
+}
+
+std::optional<int> LiveIsometricAnalysisProvider::getComparisonSelectionOrder(int index) const {
+    const auto selected = std::ranges::find(comparisonSelection_, index);
+    if (selected == comparisonSelection_.end())
+        return std::nullopt;
+    return static_cast<int>(selected - comparisonSelection_.begin()) + 1;
+}
+
+IsometricTrialList LiveIsometricAnalysisProvider::selectedTrialsForComparison() const {
+    IsometricTrialList trials;
+    const int count = results_ ? static_cast<int>(results_->trials.size()) : 0;
+    for (const int index : comparisonSelection_) {
+        if (index >= 0 && index < count)
+            trials.push_back(results_->trials[static_cast<std::size_t>(index)]);
+    }
+    return trials;
+}
+
+}  // namespace vg

@@ -1,0 +1,385 @@
+// The live isometric analysis on a manual clock over synthetic pulls: the sample-time gate, the
+// runner's stale replies, the final analysis, the threshold and bodyweight, the analysis mode
+// by rate and the comparison selection.
+#include "live/live_isometric_analysis_provider.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include "account/user_settings_provider_local.h"
+#include "core/debug_log.h"
+#include "device/force_data_container.h"
+#include "support/isometric_test_trials.h"
+#include "support/manual_analysis_job_executor.h"
+#include "support/manual_clock.h"
+#include "support/preferences_folder.h"
+#include "support/qt_application.h"
+#include "support/recording_analysis_choice.h"
+#include "support/recording_feed.h"
+#include "support/test_plates.h"
+#include "synthetic/synthetic_pull.h"
+
+namespace vg {
+namespace {
+
+using synthetic::PullRecordingBuilder;
+using synthetic::PullShape;
+
+std::vector<ForceSample> samplesOfPulls(const synthetic::PullRecording& recording) {
+    std::vector<ForceSample> samples;
+    for (std::size_t i = 0; i < recording.size(); ++i)
+        samples.emplace_back(recording.channel1[i],
+                             recording.channel2.empty()
+                                 ? std::nullopt
+                                 : std::optional<double>(recording.channel2[i]));
+    return samples;
+}
+
+// Quiet standing on both channels, each reading a little different.
+std::vector<ForceSample> resting(double seconds, double rate) {
+    std::vector<ForceSample> samples;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(seconds * rate); ++i)
+        samples.emplace_back(5.0 + 0.1 * static_cast<double>(i % 7),
+                             5.0 + 0.1 * static_cast<double>(i % 5));
+    return samples;
+}
+
+std::shared_ptr<Device> deviceOf(DeviceType type) {
+    auto device = test::plateAt();
+    device->deviceType = type;
+    device->metaData.reset();
+    return device;
+}
+
+class LiveIsometricAnalysisTest : public testing::Test {
+  protected:
+    LiveIsometricAnalysisTest() {
+        test::qtApplication();
+        test::loadIsometricDefinitions();
+        choice_.picked = AnalysisType::isometric;
+        useManualWorker();
+    }
+
+    void useManualWorker() {
+        provider_.reset();
+        auto executor = std::make_unique<test::ManualAnalysisJobExecutor>();
+        worker_ = executor.get();
+        provider_ = std::make_unique<LiveIsometricAnalysisProvider>(
+            container_, choice_, settings_, clock_, nullptr, std::move(executor));
+    }
+    void useInlineWorker() {
+        provider_.reset();
+        worker_ = nullptr;
+        provider_ = std::make_unique<LiveIsometricAnalysisProvider>(
+            container_, choice_, settings_, clock_, nullptr,
+            std::make_unique<InlineAnalysisJobExecutor>());
+    }
+
+    void startRecording(const std::shared_ptr<Device>& device) {
+        device_ = device;
+        container_.startLogging(device);
+        deliverEvents();
+    }
+    void stopRecording() {
+        container_.stopLogging();
+        deliverEvents();
+    }
+    void feedSamples(const std::vector<ForceSample>& samples, std::size_t perDelivery = 10) {
+        test::feed(container_, device_, samples, perDelivery, [] { deliverEvents(); });
+    }
+    static void deliverEvents() { QCoreApplication::processEvents(); }
+    std::size_t trialCount() const {
+        return provider_->isometricResults() ? provider_->isometricResults()->trials.size() : 0;
+    }
+    void setPlateSettings(const IsometricSettingsUpdate& update) {
+        settings_.setIsometricSettingsForDevice(DeviceType::plate, update);
+        deliverEvents();
+    }
+
+    test::ManualClock clock_;
+    test::PreferencesFolder folder_;
+    UserSettingsProviderLocal settings_{folder_.preferences()};
+    ForceDataContainer container_{clock_};
+    test::RecordingAnalysisChoice choice_;
+    test::ManualAnalysisJobExecutor* worker_ = nullptr;
+    std::unique_ptr<LiveIsometricAnalysisProvider> provider_;
+    std::shared_ptr<Device> device_;
+};
+
+// Three pulls at 960 Hz on two channels: both sides, the left alone, both sides.
+synthetic::PullRecording threePulls(double rate = 960, double seconds = 15) {
+    PullShape both;
+    both.start = 1.0;
+    both.plateau = 1200;
+    PullShape left = both;
+    left.start = 6.0;
+    left.leftShare = 1.0;
+    PullShape again = both;
+    again.start = 11.0;
+    return PullRecordingBuilder(rate, seconds, 2)
+        .pull(both)
+        .pull(left)
+        .pull(again)
+        .noise(1.0)
+        .build();
+}
+
+// --- the gate ---
+
+TEST_F(LiveIsometricAnalysisTest, ShortRecordingsGetOnlyTheFinalAnalysis) {
+    useInlineWorker();
+    startRecording(test::plateAt());
+    feedSamples(resting(2.9, 960));
+    EXPECT_EQ(provider_->liveAnalysesStarted(), 0);
+    EXPECT_FALSE(provider_->isometricResults());
+    // The analyse-now button needs 3 s too.
+    stopRecording();
+    EXPECT_EQ(provider_->synchronousAnalyses(), 1);
+    ASSERT_TRUE(provider_->isometricResults());
+    provider_->forceAnalyse();
+    EXPECT_EQ(provider_->synchronousAnalyses(), 1);
+}
+
+TEST_F(LiveIsometricAnalysisTest, LiveAnalysesStartAtThreeSecondsThenEveryThreeTenths) {
+    useInlineWorker();
+    // 120 Hz, delivered 12 samples (0.1 s) at a time.
+    startRecording(test::plateAt(BaseRate::ADS1220_150HZ_CS5530_120HZ));
+    const auto samples = resting(6.0, 120);
+    std::vector<double> starts;
+    std::vector<double> expected;
+    std::optional<double> previous;
+    for (std::size_t at = 0; at < samples.size(); at += 12) {
+        const std::size_t end = std::min(samples.size(), at + 12);
+        container_.addBatch(std::span(samples).subspan(at, end - at), device_);
+        deliverEvents();
+        const double newest = container_.loggedSamples().back().sampleTimeSec.value_or(0);
+        if (newest >= 3.0 && (!previous || newest - *previous >= 0.3)) {
+            expected.push_back(newest);
+            previous = newest;
+        }
+        if (provider_->lastAnalysedSampleTime() &&
+            (starts.empty() || starts.back() != *provider_->lastAnalysedSampleTime()))
+            starts.push_back(*provider_->lastAnalysedSampleTime());
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(starts, expected);
+    EXPECT_GE(starts.front(), 3.0);
+    EXPECT_LT(starts.front(), 3.1);
+    EXPECT_EQ(provider_->liveAnalysesStarted(), static_cast<int>(expected.size()));
+}
+
+TEST_F(LiveIsometricAnalysisTest, NothingHappensForAnotherAnalysisType) {
+    choice_.picked = AnalysisType::jump;
+    startRecording(test::plateAt());
+    feedSamples(resting(4, 960));
+    stopRecording();
+    EXPECT_EQ(provider_->liveAnalysesStarted(), 0);
+    EXPECT_EQ(provider_->synchronousAnalyses(), 0);
+}
+
+// --- the runner ---
+
+TEST_F(LiveIsometricAnalysisTest, GatesDuringAJobLeaveOneWaitingJobTheNewest) {
+    startRecording(test::plateAt());
+    feedSamples(resting(4.0, 960), 96);  // 0.1 s per delivery
+    // From 3.0 s every 0.3 s: the first runs, the later ones replaced each other.
+    EXPECT_GE(provider_->liveAnalysesStarted(), 3);
+    EXPECT_EQ(worker_->jobs.size(), 1u);
+    EXPECT_TRUE(provider_->runner().hasWaitingJob());
+    worker_->runNext();
+    ASSERT_TRUE(provider_->isometricResults());
+    EXPECT_EQ(worker_->jobs.size(), 1u);
+    worker_->runNext();
+    EXPECT_TRUE(worker_->jobs.empty());
+    EXPECT_FALSE(provider_->runner().hasWaitingJob());
+}
+
+TEST_F(LiveIsometricAnalysisTest, RepliesAfterAResetOrAStopAreDropped) {
+    startRecording(test::plateAt());
+    feedSamples(samplesOfPulls(threePulls(960, 5.0)), 96);
+    ASSERT_EQ(worker_->jobs.size(), 1u);
+    // A new recording resets the container: the running reply is stale.
+    container_.reset();
+    deliverEvents();
+    worker_->runAll();
+    EXPECT_FALSE(provider_->isometricResults());
+
+    // The stop: the waiting job is dropped, the running reply ignored and the final analysis
+    // covers every sample at once.
+    startRecording(test::plateAt());
+    const auto samples = samplesOfPulls(threePulls());
+    feedSamples(samples, 96);
+    ASSERT_EQ(worker_->jobs.size(), 1u);
+    EXPECT_TRUE(provider_->runner().hasWaitingJob());
+    DebugLog::Capture log;
+    stopRecording();
+    EXPECT_FALSE(provider_->runner().hasWaitingJob());
+    EXPECT_TRUE(log.contains("Samples: " + std::to_string(samples.size())))
+        << "the final analysis covers every sample";
+    ASSERT_EQ(trialCount(), 3u);
+    const double lastEnd = provider_->isometricResults()->trials.back().endTime;
+    provider_->setChosenTrialIndex(2);
+    worker_->runAll();
+    // The late reply (of the first seconds) changed nothing.
+    EXPECT_EQ(trialCount(), 3u);
+    EXPECT_EQ(provider_->isometricResults()->trials.back().endTime, lastEnd);
+    EXPECT_EQ(provider_->chosenTrialIndex(), 2);
+    EXPECT_EQ(provider_->synchronousAnalyses(), 1);
+}
+
+TEST_F(LiveIsometricAnalysisTest, SettingsChangesGoThroughTheRunnerWhileLogging) {
+    startRecording(test::plateAt());
+    feedSamples(resting(3.5, 960), 96);
+    worker_->runAll();
+    const int live = provider_->liveAnalysesStarted();
+    setPlateSettings({.minFrcThres = 80});
+    EXPECT_EQ(provider_->liveAnalysesStarted(), live + 1);
+    EXPECT_EQ(provider_->synchronousAnalyses(), 0);
+    worker_->runAll();
+    stopRecording();
+    EXPECT_EQ(provider_->synchronousAnalyses(), 1);
+    setPlateSettings({.minFrcThres = 90});
+    EXPECT_EQ(provider_->synchronousAnalyses(), 2);
+}
+
+// --- results ---
+
+TEST_F(LiveIsometricAnalysisTest, TheFinalAnalysisBuildsTrialsWithTheBodyweight) {
+    useInlineWorker();
+    setPlateSettings({.minFrcThres = 100, .findBw = false});
+    choice_.picked = AnalysisType::jump;  // no live analyses on the way
+    startRecording(test::plateAt());
+    feedSamples(samplesOfPulls(threePulls()), 96);
+    provider_->setCurrentBodyweightN(700);
+    choice_.picked = AnalysisType::isometric;
+    DebugLog::Capture log;
+    stopRecording();
+    EXPECT_TRUE(log.contains("Mode: Advanced"));
+    ASSERT_EQ(trialCount(), 3u);
+    const auto& results = *provider_->isometricResults();
+    EXPECT_EQ(results.channelAmount, 2);
+    for (const IsometricTrial& trial : results.trials) {
+        EXPECT_FALSE(trial.isBasic()) << "a plate at 960 Hz analyses in advanced mode";
+        EXPECT_EQ(trial.chosenMetrics().metric("system_weight").rawValue, 700.0);
+    }
+    EXPECT_EQ(results.trials[1].stance, Stance::LEFT);
+    EXPECT_TRUE(provider_->hasDataToSave());
+    for (IsometricTrial& trial : provider_->editableResults()->trials)
+        trial.isArchived = true;
+    EXPECT_FALSE(provider_->hasDataToSave());
+
+    const auto last = provider_->lastTrial();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->endTime, results.trials.back().endTime);
+    EXPECT_FALSE(last->stillActive);
+
+    provider_->clear();
+    EXPECT_FALSE(provider_->isometricResults());
+    EXPECT_EQ(provider_->bodyweightN(), 700.0) << "clear keeps the bodyweight";
+}
+
+TEST_F(LiveIsometricAnalysisTest, PlatesBelow480HzAnalyseInBasicModeWhichRefusesTheirTrials) {
+    // The basic analysis needs 480 Hz as well: a slow plate's trials end in a reported
+    // failure that leaves no results, and the listeners hear of it.
+    useInlineWorker();
+    setPlateSettings({.minFrcThres = 100, .findBw = false});
+    choice_.picked = AnalysisType::jump;
+    startRecording(test::plateAt(BaseRate::ADS1220_150HZ_CS5530_120HZ));
+    feedSamples(samplesOfPulls(threePulls(120)), 12);
+    choice_.picked = AnalysisType::isometric;
+    provider_->setCurrentBodyweightN(800);
+    QSignalSpy changes(provider_.get(), &LiveIsometricAnalysisProvider::changed);
+    DebugLog::Capture log;
+    stopRecording();
+    EXPECT_TRUE(log.contains("Mode: Basic"));
+    EXPECT_TRUE(
+        log.contains("Isometric Analysis Error: Sample rate must be at least 480.0 Hz | "
+                     "Device:  (PLATE-TEST-01), Type: DeviceType.plate, Sample rate: "
+                     "120 Hz, ADC: ADCType.CS5530, Mode: Basic"));
+    EXPECT_FALSE(provider_->isometricResults());
+    EXPECT_EQ(changes.count(), 1);
+}
+
+// --- threshold and bodyweight ---
+
+TEST_F(LiveIsometricAnalysisTest, TheThresholdByDeviceAndBodyweight) {
+    struct Case {
+        DeviceType device;
+        IsometricSettingsUpdate update;
+        std::optional<double> bodyweight;
+        ForceUnit unit;
+        double threshold;
+    };
+    const Case cases[] = {
+        {DeviceType::plate,
+         {.bwPercentageThreshold = 20, .findBw = true},
+         800,
+         ForceUnit::newton,
+         960},
+        {DeviceType::plate,
+         {.bwPercentageThreshold = 20, .findBw = true},
+         800,
+         ForceUnit::kilogram,
+         97.892756448},
+        {DeviceType::plate, {.findBw = true}, std::nullopt, ForceUnit::newton, 0},
+        {DeviceType::plate, {.minFrcThres = 70, .findBw = false}, 800, ForceUnit::newton, 70},
+        {DeviceType::cable, {.minFrcThres = 20}, 800, ForceUnit::newton, 20},
+    };
+    for (const Case& c : cases) {
+        settings_.setIsometricSettingsForDevice(c.device, c.update);
+        provider_->setCurrentBodyweightN(c.bodyweight);
+        startRecording(deviceOf(c.device));
+        EXPECT_NEAR(provider_->getThreshold(c.unit), c.threshold, 1e-9) << name(c.device);
+        stopRecording();
+    }
+}
+
+TEST_F(LiveIsometricAnalysisTest, TheCurrentBodyweightOnlyForAPlateThatFindsIt) {
+    provider_->setCurrentBodyweightN(750);
+    EXPECT_FALSE(provider_->currentBodyweightN()) << "no logging device";
+    setPlateSettings({.findBw = true, .isometricMode = IsometricMode::advanced});
+    startRecording(test::plateAt());
+    EXPECT_EQ(provider_->currentBodyweightN(), 750.0);
+    stopRecording();
+    setPlateSettings({.findBw = false});
+    startRecording(test::plateAt());
+    EXPECT_FALSE(provider_->currentBodyweightN());
+}
+
+// --- comparison ---
+
+TEST_F(LiveIsometricAnalysisTest, TheComparisonSelection) {
+    useInlineWorker();
+    setPlateSettings({.minFrcThres = 100, .findBw = false});
+    choice_.picked = AnalysisType::jump;
+    startRecording(test::plateAt());
+    feedSamples(samplesOfPulls(threePulls()), 96);
+    choice_.picked = AnalysisType::isometric;
+    stopRecording();
+    ASSERT_EQ(trialCount(), 3u);
+    QSignalSpy ready(provider_.get(), &LiveIsometricAnalysisProvider::comparisonReady);
+
+    provider_->toggleComparisonMode();
+    provider_->toggleTrialForComparison(0);  // DUAL
+    EXPECT_FALSE(provider_->canSelectForComparison(1)) << "LEFT after DUAL";
+    provider_->toggleTrialForComparison(1);
+    EXPECT_EQ(provider_->comparisonSelection(), std::vector<int>{0});
+    provider_->toggleTrialForComparison(2);
+    ASSERT_EQ(ready.count(), 1);
+    EXPECT_EQ(ready.at(0).at(0).value<IsometricTrialList>().size(), 2u);
+    EXPECT_EQ(provider_->getComparisonSelectionOrder(2), 2);
+    EXPECT_FALSE(provider_->canSelectForComparison(1)) << "a third is refused";
+    EXPECT_FALSE(provider_->canSelectForComparison(7));
+    provider_->toggleTrialForComparison(0);
+    EXPECT_EQ(provider_->comparisonSelection(), std::vector<int>{2});
+    EXPECT_EQ(provider_->getComparisonSelectionOrder(2), 1);
+    provider_->toggleTrialForComparison(0);
+    EXPECT_EQ(ready.count(), 2);
+    provider_->toggleComparisonMode();
+    EXPECT_TRUE(provider_->comparisonSelection().empty());
+}
+
+}  // namespace
+}  // namespace vg

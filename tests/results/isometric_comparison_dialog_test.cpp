@@ -1,0 +1,219 @@
+#include "results/isometric_comparison_dialog.h"
+
+#include <qcoro/qcorotimer.h>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "account/raw_csv_storage.h"
+#include "core/isometric_trial.h"
+#include "core/raw_data.h"
+#include "isometric_view_fixture.h"
+#include "results/isometric_left_right_comparison_graph.h"
+#include "results/isometric_overlay_graph.h"
+#include "widgets/charts/chart_panel.h"
+#include "widgets/dialog_barrier.h"
+
+namespace vg {
+namespace {
+
+using test::IsometricTrialSpec;
+
+class IsometricComparisonDialogTest : public test::IsometricViewTest {
+  protected:
+    IsometricComparisonServices comparison(RawCsvFetcher fetch = {}) {
+        return {&preferences_.preferences(), &favourites_, ForceUnit::newton, std::move(fetch),
+                services()};
+    }
+
+    static std::shared_ptr<IsometricTrial> trial(Stance stance, bool twoChannels = true,
+                                                 std::int64_t index = 0) {
+        IsometricTrialSpec spec{.stance = stance,
+                                .twoChannels = twoChannels,
+                                .fp1 = test::isometricRise(100, 700 + 50 * index),
+                                .fp2 = test::isometricRise(100, 300 + 20 * index),
+                                .index = index};
+        spec.onset = 0.1 + 0.05 * index;
+        spec.peakForce = 1000 + 10 * index;
+        return test::sharedIsometricTrial(spec);
+    }
+
+    // A stored trial without series: its raw data must be fetched.
+    static std::shared_ptr<IsometricTrial> stored(Stance stance, std::int64_t index) {
+        auto result = test::sharedIsometricTrial({.stance = stance, .fp1 = {}, .index = index});
+        result->pathToRawCsv = "organisations/org-a/athletes/a-1/isometric_trials_raw_data/t" +
+                               std::to_string(index) + ".csv";
+        return result;
+    }
+
+    static void waitForGraphs(IsometricComparisonDialog& dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoadingRawData(); }, 2000));
+        settle();
+    }
+};
+
+TEST_F(IsometricComparisonDialogTest, PairsDecideOrderSwapAndTheLeftRightCard) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<IsometricTrial> first;
+        std::shared_ptr<IsometricTrial> second;
+        bool leftFirst;  // the second handed-in trial shows first
+        bool swap;
+        bool leftRightCard;
+    };
+    const std::vector<Case> cases = {
+        {"two two-sided trials", trial(Stance::DUAL), trial(Stance::DUAL, true, 1), false, true,
+         true},
+        {"one without a second channel", trial(Stance::DUAL), trial(Stance::DUAL, false, 1), false,
+         true, false},
+        {"both and left", trial(Stance::DUAL), trial(Stance::LEFT, true, 1), false, true, false},
+        {"right then left", trial(Stance::RIGHT), trial(Stance::LEFT, true, 1), true, false, false},
+    };
+    int fetches = 0;
+    RawCsvFetcher counting = [&fetches](QString) -> QCoro::Task<std::string> {
+        ++fetches;
+        co_return std::string();
+    };
+    for (const Case& c : cases) {
+        IsometricComparisonDialog dialog(comparison(counting), c.first, c.second);
+        EXPECT_EQ(dialog.trial1(), c.leftFirst ? c.second : c.first) << c.name;
+        EXPECT_EQ(dialog.showSwapButton(), c.swap) << c.name;
+        EXPECT_EQ(dialog.findChild<QPushButton*>("swap_button") != nullptr, c.swap) << c.name;
+        waitForGraphs(dialog);
+        EXPECT_EQ(dialog.leftRightCard() != nullptr, c.leftRightCard) << c.name;
+        EXPECT_EQ(dialog.leftRightGraph() != nullptr, c.leftRightCard) << c.name;
+        ASSERT_NE(dialog.totalForceGraph(), nullptr) << c.name;
+        EXPECT_NE(dialog.totalForceGraph()->chartPanel(), nullptr) << c.name;
+    }
+    // Trials with filtered series draw those: nothing was fetched.
+    EXPECT_EQ(fetches, 0);
+
+    // The cards: exercise, number, and the side of one-sided trials.
+    const auto right = trial(Stance::RIGHT);
+    const QString text = isometricComparisonCardText(*right, false);
+    EXPECT_TRUE(text.contains("#2"));
+    EXPECT_TRUE(text.contains("Unknown"));
+    EXPECT_TRUE(text.contains("Right"));
+    EXPECT_TRUE(text.contains("#F4743B"));
+    EXPECT_FALSE(isometricComparisonCardText(*trial(Stance::DUAL), true).contains(" - "));
+}
+
+TEST_F(IsometricComparisonDialogTest, SwapExchangesTheTrialsEverywhere) {
+    const auto first = trial(Stance::DUAL, true, 0);
+    const auto second = trial(Stance::DUAL, true, 1);
+    IsometricComparisonDialog dialog(comparison(), first, second);
+    waitForGraphs(dialog);
+    dialog.findChild<QPushButton*>("swap_button")->click();
+    settle();
+    EXPECT_TRUE(dialog.isSwapped());
+    EXPECT_EQ(dialog.trial1(), second);
+    EXPECT_TRUE(dialog.findChild<QLabel*>("trial_card_1")->text().contains("#1"));
+    ASSERT_NE(dialog.totalForceGraph(), nullptr);
+    // Trial 1 of the overlay is now the second trial: its onset 0.15 s shifts it further.
+    const auto series = dialog.totalForceGraph()->chartPanel()->chart()->series();
+    EXPECT_DOUBLE_EQ(qobject_cast<QLineSeries*>(series[0])->at(0).x(), -0.15);
+}
+
+TEST_F(IsometricComparisonDialogTest, SizedByTheWindowWithoutACompactForm) {
+    EXPECT_EQ(IsometricComparisonDialog::dialogSize({500, 800}), QSize(450, 680));
+    EXPECT_EQ(IsometricComparisonDialog::dialogSize({1400, 1000}), QSize(820, 850));
+    EXPECT_EQ(IsometricComparisonDialog::dialogSize({800, 600}), QSize(720, 510));
+}
+
+TEST_F(IsometricComparisonDialogTest, AJointFailureShowsTheMessageInBothCards) {
+    // A failure the per-trial loads do not handle ends the joint wait.
+    RawCsvFetcher broken = [](QString) -> QCoro::Task<std::string> {
+        throw 42;
+        co_return std::string();
+    };
+    IsometricComparisonDialog dialog(comparison(broken), stored(Stance::DUAL, 0),
+                                     stored(Stance::DUAL, 1));
+    waitForGraphs(dialog);
+    ASSERT_EQ(dialog.rawDataError(), QString("Failed to load graph data"));
+    int messages = 0;
+    for (QLabel* label : dialog.findChildren<QLabel*>("graph_card_message"))
+        messages += label->text() == "Failed to load graph data";
+    EXPECT_EQ(messages, 2);
+    EXPECT_EQ(dialog.totalForceGraph(), nullptr);
+}
+
+TEST_F(IsometricComparisonDialogTest, FetchedDataIsAttachedAndAFailedFetchLeavesNoData) {
+    const auto a = stored(Stance::DUAL, 0);
+    const auto b = stored(Stance::DUAL, 1);
+    RawCsvFetcher fetch = [](QString path) -> QCoro::Task<std::string> {
+        if (path.endsWith("t1.csv"))
+            throw RawCsvFetchError(QStringLiteral("status 404"));
+        co_return std::string("fp1,fp2\r\n100.0000,50.00\r\n200.0000,60.00");
+    };
+    IsometricComparisonDialog dialog(comparison(fetch), a, b);
+    waitForGraphs(dialog);
+    ASSERT_TRUE(a->rawData());
+    EXPECT_EQ(a->rawData()->fp1(), (std::vector<double>{100, 200}));
+    EXPECT_FALSE(b->rawData());
+    EXPECT_FALSE(dialog.rawDataError());
+    // The overlay says what is missing.
+    auto* message = qobject_cast<QLabel*>(dialog.totalForceGraph()->content());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), "No data available");
+}
+
+TEST_F(IsometricComparisonDialogTest, OpenedThroughTheHostClosedOutsideAndLateLoadsChangeNothing) {
+    window_->resize(1000, 800);
+    const auto first = stored(Stance::DUAL, 0);
+    const auto second = trial(Stance::DUAL, true, 1);
+    // The first trial's file arrives when the test releases it.
+    bool release = false;
+    RawCsvFetcher slow = [&release](QString) -> QCoro::Task<std::string> {
+        while (!release) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(5);
+            co_await timer;
+        }
+        co_return std::string("fp1,fp2\r\n100.0000,50.00\r\n200.0000,60.00");
+    };
+    int closed = 0;
+    IsometricComparisonDialog::show(*host_, window_.get(), comparison(slow), first, second,
+                                    [&closed] { ++closed; });
+    settle();
+    auto* dialog = window_->findChild<IsometricComparisonDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->size(), QSize(820, 680));
+    EXPECT_TRUE(dialog->isLoadingRawData());
+    saveScreenshot(window_->grab().toImage(), QStringLiteral("isometric_comparison_loading"));
+    // A click outside the dialog closes it.
+    auto* barrier = window_->findChild<DialogBarrier*>();
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 2000));
+    QPointer<IsometricComparisonDialog> gone = dialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 2000));
+    // The load ends after the close: the record keeps the data, nothing else happens.
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->rawData() != nullptr; }, 2000));
+    settle();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(IsometricComparisonDialogTest, Screenshot) {
+    window_->resize(1000, 900);
+    const auto first = trial(Stance::DUAL, true, 0);
+    const auto second = trial(Stance::DUAL, true, 1);
+    int closed = 0;
+    IsometricComparisonDialog::show(*host_, window_.get(), comparison(), first, second,
+                                    [&closed] { ++closed; });
+    settle();
+    auto* dialog = window_->findChild<IsometricComparisonDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    waitForGraphs(*dialog);
+    EXPECT_EQ(dialog->findChild<QLabel*>("comparison_title")->text(), "Isometric Comparison");
+    saveScreenshot(window_->grab().toImage(), QStringLiteral("isometric_comparison_dialog"));
+    // The close button closes it.
+    dialog->findChild<QPushButton*>("comparison_close")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 2000));
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,196 @@
+#include "results/isometric_results_page.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "isometric_view_fixture.h"
+#include "platform/preferences_store.h"
+#include "results/isometric_trial_card_advanced.h"
+#include "results/static_isometric_results.h"
+#include "widgets/discarded_overlay.h"
+#include "widgets/tags_for_all.h"
+
+namespace vg {
+namespace {
+
+using test::IsometricTrialSpec;
+
+class IsometricResultsPageTest : public test::IsometricViewTest {
+  protected:
+    IsometricResultsServices pageServices() {
+        return {source_, *settings_, favourites_, preferences_.preferences().getInstance(),
+                viewServices()};
+    }
+
+    IsometricResultsOpeners openers() {
+        IsometricResultsOpeners result;
+        result.openComparison = [this](std::shared_ptr<IsometricTrial> first,
+                                       std::shared_ptr<IsometricTrial> second,
+                                       std::function<void()> onClosed) {
+            opened_.push_back({first, second});
+            onClosed_ = std::move(onClosed);
+        };
+        result.openSaving = [this] { ++savings_; };
+        return result;
+    }
+
+    static IsometricTrial trial(Stance stance, bool advanced = true, std::int64_t index = 0) {
+        IsometricTrialSpec spec{.stance = stance,
+                                .advanced = advanced,
+                                .fp1 = test::isometricRise(60, 600),
+                                .fp2 = test::isometricRise(60, 400),
+                                .index = index};
+        spec.peakForce = 1000 + index;
+        return test::isometricTrial(spec);
+    }
+
+    void setTrials(std::vector<IsometricTrial> trials) {
+        source_.setResults(IsometricAnalysisResults(std::move(trials), std::nullopt, 2,
+                                                    std::nullopt, std::nullopt));
+    }
+
+    IsometricResultsPage* openPage() {
+        auto* page = place(new IsometricResultsPage(pageServices(), openers()));
+        settle();
+        return page;
+    }
+
+    StaticIsometricResults source_;
+    std::vector<std::pair<std::shared_ptr<IsometricTrial>, std::shared_ptr<IsometricTrial>>>
+        opened_;
+    std::function<void()> onClosed_;
+    int savings_ = 0;
+};
+
+TEST_F(IsometricResultsPageTest, OpensOutsideComparisonModeWithNothingSelected) {
+    setTrials(
+        {trial(Stance::DUAL, true, 0), trial(Stance::DUAL, true, 1), trial(Stance::DUAL, true, 2)});
+    source_.toggleComparisonMode();
+    source_.toggleTrialForComparison(1);
+    ASSERT_TRUE(source_.isSelectedForComparison(1));
+    auto* page = openPage();
+    EXPECT_FALSE(source_.comparisonMode());
+    EXPECT_FALSE(source_.isSelectedForComparison(1));
+    ASSERT_NE(page->picker(), nullptr);
+    EXPECT_EQ(page->picker()->cards().size(), 3u);
+    ASSERT_NE(page->details(), nullptr);
+    EXPECT_NE(page->details()->metricsTable(), nullptr);
+    EXPECT_TRUE(page->buttonRow()->compareButton()->isVisible());
+    EXPECT_EQ(page->padding(), 20);
+    EXPECT_LE(page->body()->width(), 1050);
+    saveScreenshot(window_->grab().toImage(), QStringLiteral("isometric_results_page"));
+}
+
+TEST_F(IsometricResultsPageTest, CompareOnlyForTwoOrMoreTrialsWithAnAdvancedOne) {
+    setTrials({trial(Stance::DUAL)});
+    auto* page = openPage();
+    EXPECT_FALSE(page->buttonRow()->compareButton()->isVisible());
+    EXPECT_TRUE(page->buttonRow()->saveButton()->isEnabled());
+    setTrials({trial(Stance::DUAL, false, 0), trial(Stance::DUAL, false, 1)});
+    settle();
+    EXPECT_FALSE(page->buttonRow()->compareButton()->isVisible());
+    setTrials({trial(Stance::DUAL, false, 0), trial(Stance::DUAL, true, 1)});
+    settle();
+    EXPECT_TRUE(page->buttonRow()->compareButton()->isVisible());
+    page->buttonRow()->saveButton()->click();
+    EXPECT_EQ(savings_, 1);
+}
+
+TEST_F(IsometricResultsPageTest, ALeftTrialPairsOnlyWithAOneSidedTrialAndTheDialogEndsCompare) {
+    setTrials({trial(Stance::LEFT, true, 0), trial(Stance::DUAL, true, 1),
+               trial(Stance::RIGHT, true, 2)});
+    auto* page = openPage();
+    page->buttonRow()->compareButton()->click();
+    settle();
+    ASSERT_TRUE(source_.comparisonMode());
+    QTest::mouseClick(page->picker()->cards()[0], Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(source_.isSelectedForComparison(0));
+    // The two-sided card cannot join a left one.
+    EXPECT_FALSE(page->picker()->cards()[1]->options().canBeSelected);
+    QTest::mouseClick(page->picker()->cards()[1], Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(source_.isSelectedForComparison(1));
+    EXPECT_TRUE(opened_.empty());
+    saveScreenshot(window_->grab().toImage(), QStringLiteral("isometric_results_comparing"));
+    QTest::mouseClick(page->picker()->cards()[2], Qt::LeftButton);
+    settle();
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].first->stance, Stance::LEFT);
+    EXPECT_EQ(opened_[0].second->stance, Stance::RIGHT);
+    ASSERT_TRUE(onClosed_);
+    onClosed_();
+    settle();
+    EXPECT_FALSE(source_.comparisonMode());
+    EXPECT_FALSE(source_.isSelectedForComparison(0));
+    EXPECT_FALSE(source_.isSelectedForComparison(2));
+}
+
+TEST_F(IsometricResultsPageTest, EditsGoToTheRecordAndDiscardedTrialsDimWithRestore) {
+    setTrials({trial(Stance::DUAL, true, 0), trial(Stance::DUAL, true, 1)});
+    auto* page = openPage();
+    // Choosing the second card shows its trial in the same details view.
+    IsometricTrialDetails* details = page->details();
+    QTest::mouseClick(page->picker()->cards()[1], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(source_.chosenTrialIndex(), 1);
+    EXPECT_EQ(page->details(), details);
+    EXPECT_EQ(page->details()->summary()->peakText(), "1001");
+
+    for (int i = 0; i < 2; ++i) {
+        source_.setChosenTrialIndex(i);
+        settle();
+        page->details()->summary()->discardButton()->click();
+        settle();
+        EXPECT_TRUE(source_.trialAt(i)->isArchived);
+    }
+    EXPECT_FALSE(page->buttonRow()->saveButton()->isEnabled());
+    ASSERT_NE(page->discardedOverlay(), nullptr);
+    EXPECT_TRUE(page->discardedOverlay()->isDiscarded());
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page->details()->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.3);
+    EXPECT_TRUE(page->details()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(page->discardedOverlay()->restoreButton()->text(), "Restore trial");
+    saveScreenshot(window_->grab().toImage(), QStringLiteral("isometric_results_discarded"));
+    page->discardedOverlay()->restoreButton()->click();
+    settle();
+    EXPECT_FALSE(source_.trialAt(1)->isArchived);
+    EXPECT_TRUE(page->buttonRow()->saveButton()->isEnabled());
+    EXPECT_EQ(page->details()->graphicsEffect(), nullptr);
+}
+
+TEST_F(IsometricResultsPageTest, AChosenIndexPastTheListShowsTheEmptyState) {
+    setTrials({trial(Stance::DUAL)});
+    source_.setChosenTrialIndex(3);
+    auto* page = openPage();
+    ASSERT_NE(page->emptyText(), nullptr);
+    EXPECT_EQ(page->emptyText()->text(), "No isometric trials found");
+    EXPECT_EQ(page->emptyText()->width(), 400);
+    EXPECT_NE(page->buttonRow(), nullptr);
+    EXPECT_EQ(page->details(), nullptr);
+    source_.setChosenTrialIndex(0);
+    settle();
+    EXPECT_EQ(page->emptyText(), nullptr);
+    EXPECT_NE(page->details(), nullptr);
+    source_.setResults(std::nullopt);
+    settle();
+    EXPECT_NE(page->emptyText(), nullptr);
+}
+
+TEST_F(IsometricResultsPageTest, NarrowWindowsGetTheSmallPadding) {
+    setTrials({trial(Stance::DUAL)});
+    window_->resize(560, 800);
+    auto* page = openPage();
+    EXPECT_EQ(page->padding(), 9);
+    window_->resize(1400, 800);
+    page->resize(1400, 800);
+    settle();
+    EXPECT_EQ(page->padding(), 20);
+    EXPECT_LE(page->body()->width(), 1050);
+}
+
+}  // namespace
+}  // namespace vg
