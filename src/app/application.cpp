@@ -38,6 +38,7 @@
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/cop_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
@@ -396,6 +397,8 @@ void Application::runWithCrashReporting() {
         saving_->joinLiveJumps(root_->liveJumpAnalysis());
         saving_->joinLivePogo(root_->livePogoAnalysis());
         saving_->joinLiveGolf(root_->liveGolfSwing());
+        if (registry_->isRegistered<CopProvider>())
+            saving_->joinCop(registry_->get<CopProvider>());
     }
     if (saving_ && root_->liveIsometricAnalysis() != nullptr)
         saving_->joinLiveIsometric(*root_->liveIsometricAnalysis());

@@ -14,6 +14,7 @@
 #include "export/info_sheet_provider.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
+#include "live/cop_provider.h"
 #include "live/live_golf_swing_provider.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
@@ -59,6 +60,18 @@ class LiveSaveableResults final : public SaveableResults {
         if (!jumps_)
             return {};
         return jumps_->jumpsToSave();
+    }
+
+    void joinCop(CopProvider& cop) {
+        cop_ = &cop;
+        connect(&cop, &CopProvider::changed, this, &SaveableResults::changed);
+        emit changed();
+    }
+
+    CopTrial* copTrialToSave() override {
+        if (!cop_ || !cop_->currentTrial())
+            return nullptr;
+        return &*cop_->currentTrial();
     }
 
     void joinPogo(LivePogoJumpAnalysisProvider& pogo) {
@@ -132,6 +145,7 @@ class LiveSaveableResults final : public SaveableResults {
 
   private:
     QPointer<LiveJumpAnalysisProvider> jumps_;
+    QPointer<CopProvider> cop_;
     QPointer<LivePogoJumpAnalysisProvider> pogo_;
     QPointer<LiveGolfSwingProvider> golf_;
     QPointer<LiveIsometricAnalysisProvider> isometric_;
@@ -194,6 +208,10 @@ SavingWiring::~SavingWiring() = default;
 
 void SavingWiring::joinLiveJumps(LiveJumpAnalysisProvider& jumps) {
     results_->joinJumps(jumps);
+}
+
+void SavingWiring::joinCop(CopProvider& cop) {
+    results_->joinCop(cop);
 }
 
 void SavingWiring::joinLivePogo(LivePogoJumpAnalysisProvider& pogo) {

@@ -11,6 +11,7 @@ namespace vg {
 class AssetLocator;
 class Clock;
 class CrashReporter;
+class CopProvider;
 class ExcelSaver;
 class FileLauncher;
 class InfoSheetProvider;
@@ -49,6 +50,8 @@ class SavingWiring {
 
     // The live jump analysis, once the root view has made it: the tabs then save its jumps.
     void joinLiveJumps(LiveJumpAnalysisProvider& jumps);
+    // The balance test's finished trial joins the saves.
+    void joinCop(CopProvider& cop);
     // The live pogo analysis: the tabs then save its results.
     void joinLivePogo(LivePogoJumpAnalysisProvider& pogo);
     // The golf swings of the movement monitor's golf-swing mode.

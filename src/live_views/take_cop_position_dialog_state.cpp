@@ -15,7 +15,7 @@ std::optional<ForceSample> newestPositionSample(const ForceDataContainer& contai
     return samples.back();
 }
 
-double kilograms(double newtons) {
+double positionKilograms(double newtons) {
     return newtons * TakeCopPositionDialogState::kilogramsPerNewton;
 }
 
@@ -82,9 +82,9 @@ void TakeCopPositionDialogState::checkForceThresholds() {
     const auto sample = newestPositionSample(container_);
     if (!sample)
         return;
-    const bool left = kilograms(sample->forceChan1().newtons()) > plateThresholdKg;
+    const bool left = positionKilograms(sample->forceChan1().newtons()) > plateThresholdKg;
     const double right = sample->forceChan2() ? sample->forceChan2()->newtons() : 0.0;
-    const bool rightInUse = kilograms(right) > plateThresholdKg;
+    const bool rightInUse = positionKilograms(right) > plateThresholdKg;
     if (left != leftPlateActive_ || rightInUse != rightPlateActive_) {
         leftPlateActive_ = left;
         rightPlateActive_ = rightInUse;
@@ -94,7 +94,7 @@ void TakeCopPositionDialogState::checkForceThresholds() {
 
 bool TakeCopPositionDialogState::isWeightAboveThreshold() const {
     const auto sample = newestPositionSample(container_);
-    return sample && kilograms(sample->totalForceNewton().newtons()) > personThresholdKg;
+    return sample && positionKilograms(sample->totalForceNewton().newtons()) > personThresholdKg;
 }
 
 void TakeCopPositionDialogState::startCountdown() {

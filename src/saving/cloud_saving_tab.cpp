@@ -21,6 +21,7 @@
 #include "platform/run_detached.h"
 #include "saving/athlete_picker.h"
 #include "saving/cloud_recording_saver.h"
+#include "saving/cop_saving.h"
 #include "saving/exercise_picker.h"
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
@@ -379,6 +380,15 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
         if (jumps.empty())
             throw CloudNothingToSave();
         recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
+    } else if (type == AnalysisType::centerOfPressure) {
+        CopTrial* trial = services_.results.copTrialToSave();
+        if (trial == nullptr)
+            throw CloudNothingToSave();
+        std::vector<std::string> tags;
+        for (const QString& id : selectedTagIds_)
+            tags.push_back(id.toStdString());
+        recording.copAnalysis =
+            copResultsForSaving(recording, *trial, copConditionsOf(services_), std::move(tags));
     } else if (type == AnalysisType::pogo) {
         const std::shared_ptr<PogoAnalysisResults> pogo = services_.results.pogoResults();
         if (!pogo)
@@ -406,8 +416,8 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
             recording.exerciseName = exercise ? exercise->name : std::string();
         }
     } else {
-        // The pogo, centre-of-pressure and golf results join here as their live providers are
-        // wired into SaveableResults; until then they have nothing to save.
+        // Every analysis type has its branch above; a type added later has nothing to save
+        // until it gets one.
         throw CloudNothingToSave();
     }
     const std::shared_ptr<IsometricAnalysisResults> savedIsometrics = recording.isometricAnalysis;

@@ -22,10 +22,12 @@
 #include "platform/preferences_store.h"
 #include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
+#include "saving/cop_saving.h"
 #include "saving/custom_info_fields_column.h"
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_flow.h"
+#include "shell/cop_settings_box.h"
 #include "widgets/app_theme.h"
 #include "widgets/combined_unit_picker.h"
 #include "widgets/input_decoration.h"
@@ -117,6 +119,11 @@ ExcelSavingTab::ExcelSavingTab(SavingServices services, QWidget* parent)
 
     column->addWidget(new SaveResultsSummary(services_.results));
     column->addSpacing(8);
+    if (services_.copConditions) {
+        auto* conditions = new CopSettingsBoxSimple(services_.choices, *services_.copConditions);
+        conditions->setMaximumWidth(300);
+        column->addWidget(conditions, 0, Qt::AlignLeft);
+    }
 
     saveButton_ = new QPushButton;
     saveButton_->setObjectName(QStringLiteral("excel_save_button"));
@@ -436,6 +443,13 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         recording.pogoJumpAnalysis = pogo;
     } else if (type == AnalysisType::movement && !golfSwing) {
         throw ExcelUnknownAnalysisType();
+    } else if (type == AnalysisType::centerOfPressure) {
+        CopTrial* trial = services_.results.copTrialToSave();
+        if (trial == nullptr)
+            throw ExcelNothingToSave();
+        // The trial's own tags stay as they are.
+        recording.copAnalysis =
+            copResultsForSaving(recording, *trial, copConditionsOf(services_), std::nullopt);
     } else if (type == AnalysisType::golf || golfSwing) {
         const auto swings = services_.results.golfSwingsToSave();
         if (swings.empty())
@@ -451,8 +465,8 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
             throw ExcelNothingToSave();
         recording.isometricAnalysis = std::move(isometrics);
     } else {
-        // The pogo, isometric, centre-of-pressure and golf results join here as their live
-        // providers are wired into SaveableResults; until then they have nothing to save.
+        // Every analysis type has its branch above; a type added later has nothing to save
+        // until it gets one.
         throw ExcelNothingToSave();
     }
 

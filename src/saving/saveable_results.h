@@ -4,9 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/pogo_analysis_results.h"
+#include "core/cop_trial.h"
 #include "core/golf_swing_result.h"
 #include "core/isometric_analysis_results.h"
+#include "core/pogo_analysis_results.h"
 #include "core/single_jump_result.h"
 
 namespace vg {
@@ -32,6 +33,9 @@ class SaveableResults : public QObject {
     virtual bool isometricHasDataToSave() const { return false; }
     virtual int isometricPeakCount() const { return 0; }
     virtual int golfSwingCount() const { return 0; }
+    // The finished balance trial, in place (a save writes its conditions and tags into it),
+    // or none.
+    virtual CopTrial* copTrialToSave() { return nullptr; }
     // The golf swings not discarded, in order (the live golf analysis' swingsToSave).
     virtual std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const { return {}; }
     // The isometric results a save carries, or none without results: the kept trials only for

@@ -18,6 +18,7 @@
 #include "live_views/disable_screen_overlay.h"
 #include "live_views/recording_btns_row.h"
 #include "live_views/start_recording_btn.h"
+#include "platform/recording_dialog_names.h"
 #include "support/asset_files.h"
 #include "support/test_plates.h"
 #include "widgets/cop_plate/dual_plate_cop_visualisation.h"
@@ -219,6 +220,33 @@ TEST_F(CopPageTest, ALeftOnlyTestDimsTheLeftPlateOfTheDrawing) {
     EXPECT_FALSE(inputs.leftEllipse.has_value());
     EXPECT_TRUE(inputs.rightEllipse.has_value());
     saveScreenshot(grabWindow(), QStringLiteral("cop_page_left_inactive"));
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST_F(CopPageTest, TheStartButtonStartsABalanceTestThroughTheDeviceLink) {
+    const auto device = connectedPlate();
+    pickBalance();
+    auto* page = show(new CopOverallPage(copServices()));
+    StartRecordingBtn* start = page->content()->buttons()->startButton();
+    ASSERT_TRUE(start->copMode());
+    ASSERT_EQ(start->state(), StartRecordingBtn::State::ready);
+    start->click();
+    settle();
+    EXPECT_EQ(cop_.deviceConnectionProvider(), rig_.facade.get());
+    // The simulated plate gets the balance rate, then offers its example recordings.
+    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
+    for (int step = 0; step < 20 && !rig_.dialogs.openDialogs().contains(picker); ++step) {
+        rig_.advance(100ms);
+        settle();
+    }
+    EXPECT_EQ(rig_.dialogs.openDialogs(), QStringList{picker});
+    rig_.dialogs.closeTopDialog();
+    settle();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "account/organisation_provider.h"
+#include "live/cop_conditions_manager.h"
 #include "saving/athlete_picker.h"
 #include "saving/saving_dialog.h"
 #include "saving/saving_flow.h"
@@ -383,6 +384,75 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
     save(tab);
     EXPECT_EQ(stored().recordingCount(), before + 1);
     EXPECT_TRUE(rig.container.savedToCloud());
+}
+
+// A finished balance trial saved through the organisation provider to vg-cloud.
+class CloudBalanceSaveTest : public CloudSavingTabAgainstCloudTest {
+  protected:
+    CloudBalanceSaveTest() {
+        rig.results.jumps.clear();
+        rig.results.copTrial = test::balanceTrial();
+        conditions.chosenDurationSecs(30);
+        conditions.eyesClosed(true);
+        conditions.hasSecondaryTask(true);
+    }
+
+    SavingServices balanceServices() {
+        SavingServices s = cloudServices();
+        s.copConditions = &conditions;
+        return s;
+    }
+
+    CopConditionsManager conditions{rig.prefs.preferences()};
+};
+
+TEST_F(CloudBalanceSaveTest, ABalanceTrialWithItsConditionsAndTagsReachesTheCloud) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
+    test::SavingRig::settle();
+    CloudSavingTab tab(balanceServices());
+    ASSERT_TRUE(tab.tagDropdown());
+    test::RunningTask<void> change(tab.tagDropdown()->changeSelection(QStringList{"tag-baseline"}));
+    ASSERT_TRUE(change.waitUntilDone());
+    tab.commentField()->setPlainText("Quiet stance");
+
+    const int before = stored().recordingCount();
+    save(tab);
+    EXPECT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
+    ASSERT_EQ(stored().recordingCount(), before + 1);
+    const auto saved = stored().recording(stored().recordingIds().last());
+    ASSERT_TRUE(saved.has_value());
+    const QJsonObject recording = QJsonDocument::fromJson(saved->recording).object();
+    const QJsonObject cop = recording.value("cop_analysis").toObject();
+    ASSERT_FALSE(cop.isEmpty()) << saved->recording.toStdString();
+    EXPECT_TRUE(recording.value("jump_analysis").isNull());
+    EXPECT_EQ(cop.value("athlete_firebase_id").toString().toStdString(),
+              choices.chosenAthlete()->id);
+    EXPECT_EQ(cop.value("recording_comment").toString(), "Quiet stance");
+    const QJsonArray trials = cop.value("cop_trials").toArray();
+    ASSERT_EQ(trials.size(), 1);
+    const QJsonObject trial = trials[0].toObject();
+    const QJsonObject stance = trial.value("test_conditions").toObject();
+    EXPECT_EQ(stance.value("duration_seconds").toInt(), 30);
+    EXPECT_TRUE(stance.value("eyes_closed").toBool());
+    EXPECT_FALSE(stance.value("unstable_surface").toBool());
+    EXPECT_TRUE(stance.value("has_secondary_task").toBool());
+    EXPECT_EQ(trial.value("tags").toArray(), QJsonArray({"tag-baseline"}));
+    // The provider's own trial keeps what it was saved with.
+    EXPECT_EQ(rig.results.copTrial->tags, std::vector<std::string>{"tag-baseline"});
+    EXPECT_TRUE(rig.container.savedToCloud());
+}
+
+TEST_F(CloudBalanceSaveTest, WithoutAFinishedTrialThereIsNothingToSave) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
+    rig.results.copTrial.reset();
+    const int before = stored().recordingCount();
+    CloudSavingTab tab(balanceServices());
+    save(tab);
+    ASSERT_EQ(rig.host.errorDialogs().size(), 1);
+    EXPECT_EQ(stored().recordingCount(), before);
+    EXPECT_FALSE(rig.container.savedToCloud());
 }
 
 }  // namespace

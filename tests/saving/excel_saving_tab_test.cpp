@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
+#include "export/xlsx_reader.h"
+#include "live/cop_conditions_manager.h"
 #include "platform/asset_locator.h"
 #include "platform/recording_dialog_names.h"
 #include "saving/custom_info_fields_column.h"
@@ -211,6 +214,44 @@ TEST_F(ExcelSavingTabTest, TheInfoDialogShowsTheExampleSheet) {
     dialog->findChild<QPushButton*>("info_sheet_dialog_close")->click();
     EXPECT_TRUE(rig.host.history().last().contains(CustomInfoFieldsColumn::infoDialogName))
         << rig.host.history().last().toStdString();
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST_F(ExcelSavingTabTest, ABalanceWorkbookHasTheCentreOfPressureSheetWithTheConditions) {
+    rig.choices->setPickedAnalysisType(AnalysisType::centerOfPressure);
+    rig.results.copTrial = test::balanceTrial();
+    rig.results.copTrial->tags = {"kept"};
+    CopConditionsManager conditions(rig.prefs.preferences());
+    conditions.chosenDurationSecs(20);
+    conditions.eyesClosed(true);
+    conditions.unstableSurface(true);
+    SavingServices services = rig.services();
+    services.copConditions = &conditions;
+    ExcelSavingTab tab(services);
+    tab.nameField()->setText("Ann Example");
+    const QString path = rig.folder.filePath("balance.xlsx");
+    rig.host.respondToSaveFile(path);
+    save(tab);
+    EXPECT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<XlsxSheet> sheets = XlsxReader::read(file.readAll());
+    const auto cop = std::find_if(sheets.begin(), sheets.end(),
+                                  [](const XlsxSheet& s) { return s.name == "CoP results"; });
+    ASSERT_NE(cop, sheets.end());
+    QStringList texts;
+    for (const auto& [at, text] : cop->cells)
+        texts << text;
+    EXPECT_TRUE(texts.contains("Ann Example")) << texts.join("|").toStdString();
+    // The trial was saved under the settings' conditions; its tags stay.
+    ASSERT_TRUE(rig.results.copTrial->testConditions.has_value());
+    EXPECT_EQ(*rig.results.copTrial->testConditions, CopTestConditions(20, true, true, false));
+    EXPECT_EQ(rig.results.copTrial->tags, std::vector<std::string>{"kept"});
 }
 
 }  // namespace

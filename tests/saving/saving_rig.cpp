@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <cmath>
 
+#include "analysis/balance/cop_analyser.h"
+#include "analysis/balance/cop_ellipse_calculator.h"
+#include "analysis/balance/cop_filter.h"
+#include "core/cop_metric_table.h"
 #include "export/export_fixtures.h"
 #include "platform/asset_locator.h"
+#include "support/asset_files.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg::test {
@@ -29,6 +35,32 @@ void logPlateSamples(ForceDataContainer& container, const std::shared_ptr<Device
         container.add(ForceSample(400.0 + i, 390.0, cells), device);
     }
     container.stopLogging();
+}
+
+CopTrial balanceTrial() {
+    CopMetricTable::initializeFromJson(definitionDocument(MetricDefinitionKind::copMetricTable));
+    constexpr double fs = 120.0;
+    std::vector<ForceSample> samples;
+    for (int i = 0; i < 15 * 120; ++i) {
+        const double t = i / fs;
+        const double a = 12 * std::sin(1.7 * t);
+        const double b = 9 * std::cos(1.1 * t);
+        const std::vector<double> cells = {150 + a, 150 - a, 150 + b, 150 - b,
+                                           150 + b, 150 - a, 150 - b, 150 + a};
+        samples.emplace_back(600.0, 600.0, LoadCells(std::span<const double>(cells)), t);
+    }
+    CopTrialDetails details;
+    details.leftPlatePositionsFiltered =
+        CopFilter::filterTimeSeries(CopAnalyser::extractLeftPlateCOP(samples), fs);
+    details.rightPlatePositionsFiltered =
+        CopFilter::filterTimeSeries(CopAnalyser::extractRightPlateCOP(samples), fs);
+    details.leftPlateEllipseParameters =
+        CopEllipseCalculator::calculateEllipseParameters(*details.leftPlatePositionsFiltered);
+    details.rightPlateEllipseParameters =
+        CopEllipseCalculator::calculateEllipseParameters(*details.rightPlatePositionsFiltered);
+    return CopTrial(Date(std::chrono::milliseconds(1'700'000'000'000)),
+                    CopAnalyser::analyzeCopData(samples, fs), samples.back().sampleTimeSec.value(),
+                    fs, std::move(details));
 }
 
 std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave() {

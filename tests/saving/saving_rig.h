@@ -36,12 +36,14 @@ class FakeSaveableResults : public SaveableResults {
     std::shared_ptr<PogoAnalysisResults> pogoResults() const override { return pogo; }
     bool isometricHasDataToSave() const override { return peaks > 0; }
     int isometricPeakCount() const override { return peaks; }
+    CopTrial* copTrialToSave() override { return copTrial ? &*copTrial : nullptr; }
     void announce() { emit changed(); }
 
     std::vector<std::shared_ptr<SingleJumpResult>> jumps;
     int pogoJumps = 0;
     std::shared_ptr<PogoAnalysisResults> pogo;
     int peaks = 0;
+    std::optional<CopTrial> copTrial;
 };
 
 // The cloud save as a double: keeps what it was given, or fails with the scripted message.
@@ -65,6 +67,8 @@ std::shared_ptr<Device> savingPlate(bool secondPlate = true);
 // Logs `count` samples of the plate (two channels, with corners when asked).
 void logPlateSamples(ForceDataContainer& container, const std::shared_ptr<Device>& device,
                      int count, bool corners);
+// A finished two-plate balance trial of 15 s with its filtered paths and ellipses.
+CopTrial balanceTrial();
 // Three jumps, one of them archived: the two to save.
 std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave();
 

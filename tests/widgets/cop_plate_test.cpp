@@ -219,8 +219,12 @@ TEST_F(CopPlateTest, ALowAreaScrollsA200HighDrawing) {
     view.resize(1000, 150);
     view.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(view.drawingWidget()->height(), 200);
-    EXPECT_EQ(view.drawingWidget()->width(), 292);
+    // The drawing with a small margin for the outlines.
+    const int margin = 2 * DualPlateCOPVisualisation::drawingMargin;
+    EXPECT_EQ(view.currentLayout().size.height(), 200);
+    EXPECT_NEAR(view.currentLayout().size.width(), 292, 1e-9);
+    EXPECT_EQ(view.drawingWidget()->height(), 200 + margin);
+    EXPECT_EQ(view.drawingWidget()->width(), 292 + margin);
     EXPECT_TRUE(view.currentLayout().scrolls);
     EXPECT_GT(view.scrollArea()->verticalScrollBar()->maximum(), 0);
     savePlateScreenshot(view.grab().toImage(), QStringLiteral("cop_plate_scrolling"));
@@ -228,7 +232,9 @@ TEST_F(CopPlateTest, ALowAreaScrollsA200HighDrawing) {
     view.resize(1000, 600);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.drawingWidget()->height(), 600);
+    EXPECT_LE(view.drawingWidget()->width(), 1000);
     EXPECT_FALSE(view.currentLayout().scrolls);
+    EXPECT_EQ(view.scrollArea()->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(CopPlateTest, OnlyInputsThatDrawDifferentlyRepaint) {
@@ -261,7 +267,8 @@ TEST_F(CopPlateTest, OnlyInputsThatDrawDifferentlyRepaint) {
     single.sample = plateSample({100, 100, 100, 100}, std::nullopt);
     view.setInputs(single);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view.drawingWidget()->width(), 350);
+    EXPECT_NEAR(view.currentLayout().size.width(), 0.7 * 496, 1e-9);
+    EXPECT_NEAR(view.currentLayout().size.height(), 496, 1e-9);
     EXPECT_EQ(view.drawingWidget()->height(), 500);
 }
 

@@ -67,7 +67,9 @@ void connectAndPickBalance(TourContext& context) {
 QString checkBalancePage(TourContext& context) {
     if (!Tour::waitUntil([&] {
             const CopOverallPage* page = balancePage(context);
-            return page != nullptr && page->shown() == CopOverallPage::Shown::ready;
+            return page != nullptr && page->shown() == CopOverallPage::Shown::ready &&
+                   page->content()->buttons()->startButton()->state() ==
+                       StartRecordingBtn::State::ready;
         }))
         return QStringLiteral("the plot column does not show the ready balance page");
     return {};
@@ -82,7 +84,9 @@ void playBalanceRecording(TourContext& context, const std::string& label) {
     StartRecordingBtn* start = page->content()->buttons()->startButton();
     if (!start->copMode())
         throw std::runtime_error("the start button does not start balance tests");
-    QTest::mouseClick(start, Qt::LeftButton);
+    // A press without pointer events: the dialog barrier that opens under the pointer would
+    // take the release of a synthesised click as a click outside.
+    start->click();
     WidgetDialogHost& dialogs = context.app->dialogHost();
     const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
     const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);

@@ -34,6 +34,9 @@ class CopPlateCanvas : public QWidget {
     void paintEvent(QPaintEvent*) override {
         ++paintCount_;
         QPainter canvas(this);
+        // The outlines are stroked on the plates' edges; the margin keeps their outer half.
+        canvas.translate(DualPlateCOPVisualisation::drawingMargin,
+                         DualPlateCOPVisualisation::drawingMargin);
         painter_.paint(canvas);
     }
 
@@ -109,13 +112,14 @@ void DualPlateCOPVisualisation::resizeEvent(QResizeEvent* event) {
 
 void DualPlateCOPVisualisation::relayout() {
     const CopPlateInputs& current = canvas_->painter().inputs();
-    layout_ = layoutFor(QSizeF(size()), current.isSinglePlate());
+    const QSizeF margins(2 * drawingMargin, 2 * drawingMargin);
+    layout_ = layoutFor(QSizeF(size()) - margins, current.isSinglePlate());
     const double k = layout_.scale;
     canvas_->setPainter(ForcePlatePainter(current, CopPlateDrawing::plateWidthMm * k,
                                           CopPlateDrawing::plateHeightMm * k,
                                           CopPlateDrawing::plateGapMm * k));
-    canvas_->setFixedSize(static_cast<int>(std::floor(layout_.size.width())),
-                          static_cast<int>(std::ceil(layout_.size.height())));
+    canvas_->setFixedSize(static_cast<int>(std::ceil(layout_.size.width())) + 2 * drawingMargin,
+                          static_cast<int>(std::ceil(layout_.size.height())) + 2 * drawingMargin);
 }
 
 }  // namespace vg

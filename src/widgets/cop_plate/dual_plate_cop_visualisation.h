@@ -22,6 +22,8 @@ class DualPlateCOPVisualisation : public QWidget {
     static constexpr double singlePlateAspect = 350.0 / 500.0;
     static constexpr double dualPlateAspect = 730.0 / 500.0;
     static constexpr double minimumDrawingHeight = 200.0;
+    // Room around the drawing for the outer half of the plate outlines, in pixels.
+    static constexpr int drawingMargin = 2;
 
     // How a drawing fits into the space available to it.
     struct Layout {

@@ -1,0 +1,90 @@
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "analysis/balance/cop_analyser.h"
+#include "analysis/balance/cop_ellipse_calculator.h"
+#include "analysis/balance/cop_filter.h"
+#include "core/force_sample.h"
+#include "widgets/cop_plate/force_plate_painter.h"
+
+namespace {
+
+constexpr double kBalanceBenchFs = 173.09;
+constexpr double kBalanceBenchSeconds = 300.0;
+
+// Five minutes of quiet standing on a dual plate at the ADS1220's 150 Hz setting: the
+// longest balance test the container records.
+const std::vector<vg::ForceSample>& fiveMinutesStanding() {
+    static const std::vector<vg::ForceSample> samples = [] {
+        const auto count = static_cast<std::size_t>(kBalanceBenchSeconds * kBalanceBenchFs);
+        std::vector<vg::ForceSample> built;
+        built.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / kBalanceBenchFs;
+            const double a = 14 * std::sin(1.9 * t) + 4 * std::sin(6.1 * t);
+            const double b = 11 * std::cos(1.3 * t) + 3 * std::sin(9.7 * t);
+            const std::vector<double> cells = {150 + a, 150 - a, 150 + b, 150 - b,
+                                               145 + b, 155 - a, 150 - b, 150 + a};
+            built.emplace_back(600.0, 600.0, vg::LoadCells(std::span<const double>(cells)), t);
+        }
+        return built;
+    }();
+    return samples;
+}
+
+// The live metrics of the test at its last analysis: the whole recording analysed.
+void BM_LiveCopAnalysisFiveMinutes(benchmark::State& state) {
+    const auto& samples = fiveMinutesStanding();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vg::CopAnalyser::analyzeCopData(samples, kBalanceBenchFs));
+}
+BENCHMARK(BM_LiveCopAnalysisFiveMinutes)->Unit(benchmark::kMillisecond);
+
+// Every `stride`-th point of the path.
+std::vector<vg::OffsetOrv> thinned(const std::vector<vg::OffsetOrv>& path, std::size_t stride) {
+    std::vector<vg::OffsetOrv> kept;
+    for (std::size_t i = 0; i < path.size(); i += stride)
+        kept.push_back(path[i]);
+    return kept;
+}
+
+// One repaint of the five-minute test at one pixel per millimetre: both plates with their
+// paths, markers and a logo. Argument 1: the finished test, its filtered paths (every sample)
+// and ellipses; argument 0: the live drawing at the end of the test, one smoothed point per
+// plot point (0.03 s), no ellipses.
+void BM_CopDrawingRepaintFiveMinutes(benchmark::State& state) {
+    const bool finished = state.range(0) == 1;
+    const auto& samples = fiveMinutesStanding();
+    vg::CopPlateInputs inputs;
+    inputs.sample = samples.back();
+    const auto left = vg::CopFilter::filterTimeSeries(vg::CopAnalyser::extractLeftPlateCOP(samples),
+                                                      kBalanceBenchFs);
+    const auto right = vg::CopFilter::filterTimeSeries(
+        vg::CopAnalyser::extractRightPlateCOP(samples), kBalanceBenchFs);
+    const std::size_t stride = finished ? 1 : 5;
+    inputs.leftPositions = thinned(left, stride);
+    inputs.rightPositions = thinned(right, stride);
+    if (finished) {
+        inputs.leftEllipse = vg::CopEllipseCalculator::calculateEllipseParameters(left);
+        inputs.rightEllipse = vg::CopEllipseCalculator::calculateEllipseParameters(right);
+    }
+    QImage logo(840, 166, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(Qt::black);
+    inputs.logo = logo;
+    const vg::ForcePlatePainter painter(inputs, 350, 500, 30);
+    QImage canvas(734, 504, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        canvas.fill(Qt::transparent);
+        QPainter target(&canvas);
+        painter.paint(target);
+    }
+    state.counters["points_per_plate"] = static_cast<double>(inputs.leftPositions->size());
+}
+BENCHMARK(BM_CopDrawingRepaintFiveMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
