@@ -1,53 +1,21 @@
 #pragma once
 
-#include <QPoint>
-#include <QWidget>
-
-#include "live_views/live_view_services.h"
-
-class QPushButton;
-class QGraphicsOpacityEffect;
+#include "live_views/live_plot_frame.h"
 
 namespace vg {
 
-class GraphLegend;
 class LiveIsometricAnalysisProvider;
 class LiveIsometricsGraphWidget;
 
-// The frame of the live isometric chart: the chart with the legend over its top-left corner,
-// between 200 and 400 pixels high. Before anything is recorded and with no device connected
-// the chart is dimmed and offers the connect-device button over its middle.
-class LiveIsometricsPlot : public QWidget {
+// The frame of the live isometric chart.
+class LiveIsometricsPlot : public LivePlotFrame {
     Q_OBJECT
 
   public:
-    static constexpr int minimumChartHeight = 200;
-    static constexpr int maximumChartHeight = 400;
-    static constexpr double dimmedOpacity = 0.6;
-    static constexpr QPoint legendOffset{52, 8};
-
     LiveIsometricsPlot(LiveViewServices services, LiveIsometricAnalysisProvider& analysis,
                        QWidget* parent = nullptr);
 
-    LiveIsometricsGraphWidget* graph() const { return graph_; }
-    GraphLegend* legend() const { return legend_; }
-    QPushButton* connectButton() const { return connect_; }
-    bool isDimmed() const;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
-    void rebuild();
-    void place();
-
-    LiveViewServices services_;
-    QWidget* stack_;
-    LiveIsometricsGraphWidget* graph_;
-    GraphLegend* legend_;
-    QPushButton* connect_;
-    QGraphicsOpacityEffect* dim_;
-    bool placed_ = false;
+    LiveIsometricsGraphWidget* graph() const;
 };
 
 }  // namespace vg

@@ -1,91 +1,22 @@
 #include "live_views/live_jump_plot.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include "device/device_connection_provider.h"
-#include "device/force_data_container.h"
-#include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
-#include "live_views/graph_legend.h"
 #include "live_views/live_jump_graph_widget.h"
-#include "live_views/recording_button_style.h"
 
 namespace vg {
 
 LiveJumpPlot::LiveJumpPlot(LiveViewServices services, QWidget* parent,
                            const GraphFactory& makeGraph)
-    : QWidget(parent), services_(services) {
-    setObjectName(QStringLiteral("live_jump_plot"));
-    setMinimumHeight(minimumChartHeight);
-    setMaximumHeight(maximumChartHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    : LivePlotFrame(
+          services, QStringLiteral("live_jump_plot"),
+          [services, makeGraph](QWidget* stack) -> BaseLiveGraphWidget* {
+              if (makeGraph)
+                  return makeGraph(stack);
+              return new LiveJumpGraphWidget(services, stack);
+          },
+          parent) {}
 
-    stack_ = new QWidget(this);
-    graph_ = makeGraph ? makeGraph(stack_) : new LiveJumpGraphWidget(services_, stack_);
-    legend_ = new GraphLegend(services_, stack_);
-    auto* layout = new QVBoxLayout(stack_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(graph_);
-    dim_ = new QGraphicsOpacityEffect(stack_);
-    stack_->setGraphicsEffect(dim_);
-
-    connect_ = new QPushButton(this);
-    connect_->setObjectName(QStringLiteral("connect_device_btn"));
-    recording_button_style::apply(*connect_);
-    connect(connect_, &QPushButton::clicked, this, [this] {
-        if (services_.showConnectDeviceDialog)
-            services_.showConnectDeviceDialog();
-    });
-
-    connect(&services_.devices, &DeviceConnectionProvider::changed, this, &LiveJumpPlot::rebuild);
-    connect(&services_.container, &ForceDataContainer::changed, this, &LiveJumpPlot::rebuild);
-    connect(&services_.container, &ForceDataContainer::containerWasResetStream, this,
-            &LiveJumpPlot::rebuild);
-    if (LocalizationScope::hasCurrent()) {
-        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
-                &LiveJumpPlot::rebuild);
-    }
-    rebuild();
-}
-
-bool LiveJumpPlot::isDimmed() const {
-    return dim_->isEnabled();
-}
-
-void LiveJumpPlot::rebuild() {
-    const bool empty =
-        !services_.devices.isConnected() && services_.container.loggedSamples().empty();
-    const QString text = QString::fromStdString(AppLocalizations::of()->connectDeviceButton());
-    // Called at every notification of the container; the frame changes seldom.
-    if (placed_ && empty == dim_->isEnabled() && text == connect_->text() &&
-        connect_->isEnabled() == !services_.devices.isConnected())
-        return;
-    placed_ = true;
-    dim_->setOpacity(dimmedOpacity);
-    // An effect that is off costs the chart's drawing nothing.
-    dim_->setEnabled(empty);
-    connect_->setText(text);
-    connect_->setEnabled(!services_.devices.isConnected());
-    connect_->setVisible(empty);
-    place();
-}
-
-void LiveJumpPlot::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    place();
-}
-
-void LiveJumpPlot::place() {
-    stack_->setGeometry(rect());
-    legend_->adjustSize();
-    legend_->move(legendOffset);
-    legend_->raise();
-    const QSize button = connect_->sizeHint();
-    connect_->setGeometry(
-        QRect(QPoint((width() - button.width()) / 2, (height() - button.height()) / 2), button));
-    connect_->raise();
+LiveJumpGraphWidget* LiveJumpPlot::graph() const {
+    return static_cast<LiveJumpGraphWidget*>(chartWidget());
 }
 
 }  // namespace vg

@@ -2,56 +2,24 @@
 
 #include <functional>
 
-#include <QWidget>
-
-#include "live_views/live_view_services.h"
-
-class QPushButton;
-class QGraphicsOpacityEffect;
+#include "live_views/live_plot_frame.h"
 
 namespace vg {
 
-class GraphLegend;
 class LiveJumpGraphWidget;
 
-// The frame of the live jump chart: the chart with the legend over its top-left corner,
-// between 200 and 400 pixels high. Before anything is recorded and with no device connected
-// the chart is dimmed and offers the connect-device button over its middle.
-class LiveJumpPlot : public QWidget {
+// The frame of the live jump chart (and of the charts built on it, such as the pogo chart).
+class LiveJumpPlot : public LivePlotFrame {
     Q_OBJECT
 
   public:
-    static constexpr int minimumChartHeight = 200;
-    static constexpr int maximumChartHeight = 400;
-    static constexpr double dimmedOpacity = 0.6;
-    // The legend keeps clear of the force axis's labels.
-    static constexpr QPoint legendOffset{52, 8};
-
     // Builds the chart inside the frame (given its parent); none: the jump chart.
     using GraphFactory = std::function<LiveJumpGraphWidget*(QWidget* parent)>;
 
     explicit LiveJumpPlot(LiveViewServices services, QWidget* parent = nullptr,
                           const GraphFactory& makeGraph = {});
 
-    LiveJumpGraphWidget* graph() const { return graph_; }
-    GraphLegend* legend() const { return legend_; }
-    QPushButton* connectButton() const { return connect_; }
-    bool isDimmed() const;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
-    void rebuild();
-    void place();
-
-    LiveViewServices services_;
-    QWidget* stack_;
-    LiveJumpGraphWidget* graph_;
-    GraphLegend* legend_;
-    QPushButton* connect_;
-    QGraphicsOpacityEffect* dim_;
-    bool placed_ = false;
+    LiveJumpGraphWidget* graph() const;
 };
 
 }  // namespace vg
