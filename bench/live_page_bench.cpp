@@ -10,6 +10,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <csignal>
 
 #include <QApplication>
@@ -157,6 +158,9 @@ class TimedApplication final : public QApplication {
             stacks_->begin();
         const auto start = Clock::now();
         const double cpuStart = threadCpuMilliseconds();
+        rusage usageStart{};
+        if (outer && showSlow_)
+            getrusage(RUSAGE_THREAD, &usageStart);
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
         if (outer) {
@@ -173,6 +177,13 @@ class TimedApplication final : public QApplication {
                     ms, cpu_.back(), std::chrono::duration<double>(start - timingStart_).count(),
                     static_cast<int>(event->type()), receiver->metaObject()->className(),
                     qPrintable(receiver->objectName()));
+                // How much of it the kernel took, and the page faults it met.
+                rusage usage{};
+                getrusage(RUSAGE_THREAD, &usage);
+                std::fprintf(
+                    stderr, "  %.1f ms in the kernel, %ld minor and %ld major page faults\n",
+                    milliseconds(usage.ru_stime) - milliseconds(usageStart.ru_stime),
+                    usage.ru_minflt - usageStart.ru_minflt, usage.ru_majflt - usageStart.ru_majflt);
                 if (stacks_)
                     stacks_->print();
             }
@@ -193,6 +204,10 @@ class TimedApplication final : public QApplication {
         timing_ = false;
         cpu = std::move(cpu_);
         return std::move(dispatches_);
+    }
+
+    static double milliseconds(const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
     }
 
     static double threadCpuMilliseconds() {
