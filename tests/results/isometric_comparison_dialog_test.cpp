@@ -19,7 +19,7 @@
 namespace vg {
 namespace {
 
-using test::IsometricTrialSpec;
+using test::IsometricTrialShape;
 
 class IsometricComparisonDialogTest : public test::IsometricViewTest {
   protected:
@@ -30,14 +30,14 @@ class IsometricComparisonDialogTest : public test::IsometricViewTest {
 
     static std::shared_ptr<IsometricTrial> trial(Stance stance, bool twoChannels = true,
                                                  std::int64_t index = 0) {
-        IsometricTrialSpec spec{.stance = stance,
-                                .twoChannels = twoChannels,
-                                .fp1 = test::isometricRise(100, 700 + 50 * index),
-                                .fp2 = test::isometricRise(100, 300 + 20 * index),
-                                .index = index};
-        spec.onset = 0.1 + 0.05 * index;
-        spec.peakForce = 1000 + 10 * index;
-        return test::sharedIsometricTrial(spec);
+        IsometricTrialShape shape{.stance = stance,
+                                  .twoChannels = twoChannels,
+                                  .fp1 = test::isometricRise(100, 700 + 50 * index),
+                                  .fp2 = test::isometricRise(100, 300 + 20 * index),
+                                  .index = index};
+        shape.onset = 0.1 + 0.05 * index;
+        shape.peakForce = 1000 + 10 * index;
+        return test::sharedIsometricTrial(shape);
     }
 
     // A stored trial without series: its raw data must be fetched.

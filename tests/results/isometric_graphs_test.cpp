@@ -18,7 +18,7 @@
 namespace vg {
 namespace {
 
-using test::IsometricTrialSpec;
+using test::IsometricTrialShape;
 
 std::vector<QLineSeries*> isoLinesOf(const ChartPanel& panel) {
     std::vector<QLineSeries*> lines;
@@ -42,20 +42,20 @@ QStringList legendLabels(const ChartPanel& panel) {
     return labels;
 }
 
-IsometricTrialSpec eventful(IsometricTrialSpec spec) {
-    spec.onset = 0.1;
-    spec.toPeakRfd = 0.05;
-    spec.toEndOfRise = 0.2;
-    spec.toPeakForce = 0.3;
-    return spec;
+IsometricTrialShape eventful(IsometricTrialShape shape) {
+    shape.onset = 0.1;
+    shape.toPeakRfd = 0.05;
+    shape.toEndOfRise = 0.2;
+    shape.toPeakForce = 0.3;
+    return shape;
 }
 
 class IsometricGraphsTest : public test::GraphTest {
   protected:
     IsometricGraphsTest() { test::loadIsometricDefinitions(); }
 
-    std::shared_ptr<const IsometricTrial> trial(const IsometricTrialSpec& spec) {
-        return test::sharedIsometricTrial(spec);
+    std::shared_ptr<const IsometricTrial> trial(const IsometricTrialShape& shape) {
+        return test::sharedIsometricTrial(shape);
     }
     GraphOptions fullscreen() {
         GraphOptions options;
@@ -69,7 +69,7 @@ TEST_F(IsometricGraphsTest, ChannelLinesFollowTheChannelsAndTheStance) {
     const std::vector<double> fp2 = test::isometricRise(100, 400);
     struct Case {
         const char* name;
-        IsometricTrialSpec spec;
+        IsometricTrialShape shape;
         QStringList names;
         QStringList legend;
         std::vector<QRgb> colors;
@@ -97,7 +97,7 @@ TEST_F(IsometricGraphsTest, ChannelLinesFollowTheChannelsAndTheStance) {
          {0xFF56CEF0, 0xFFF4743B, 0xFF8AF28E}},
     };
     for (const Case& c : cases) {
-        IsometricChartGraph graph(services(), trial(eventful(c.spec)), ForceUnit::newton);
+        IsometricChartGraph graph(services(), trial(eventful(c.shape)), ForceUnit::newton);
         ASSERT_NE(graph.chartPanel(), nullptr) << c.name;
         const auto lines = isoLinesOf(*graph.chartPanel());
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.names.size())) << c.name;
@@ -126,7 +126,7 @@ TEST_F(IsometricGraphsTest, ChannelLinesFollowTheChannelsAndTheStance) {
 TEST_F(IsometricGraphsTest, MarkersNamesClampsGroinMagnitudesAndUnits) {
     const auto texts = CloudModelsLocalizations::of();
     std::vector<double> pull = test::isometricRise(50, -600, -50);
-    IsometricTrialSpec groin{.device = DeviceType::groin, .twoChannels = false, .fp1 = pull};
+    IsometricTrialShape groin{.device = DeviceType::groin, .twoChannels = false, .fp1 = pull};
     groin.onset = -0.5;      // before the start: first sample
     groin.toPeakRfd = 0.6;   // onset + 0.6 = 0.1 s
     groin.toEndOfRise = 10;  // past the end: last sample
@@ -187,9 +187,9 @@ TEST_F(IsometricGraphsTest, MarkersNamesClampsGroinMagnitudesAndUnits) {
 
 TEST_F(IsometricGraphsTest, TheOverlayShiftsAtTheOnsetAndNamesThePair) {
     const std::vector<double> fp1 = test::isometricRise(100, 800);
-    IsometricTrialSpec withOnset{.stance = Stance::RIGHT, .fp1 = fp1};
+    IsometricTrialShape withOnset{.stance = Stance::RIGHT, .fp1 = fp1};
     withOnset.onset = 0.2;
-    IsometricTrialSpec without{.stance = Stance::LEFT, .fp1 = fp1};
+    IsometricTrialShape without{.stance = Stance::LEFT, .fp1 = fp1};
     const auto right = trial(withOnset);
     const auto left = trial(without);
     IsometricOverlayGraph graph(services(), right, left, ForceUnit::newton);

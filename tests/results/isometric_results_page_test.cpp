@@ -15,7 +15,7 @@
 namespace vg {
 namespace {
 
-using test::IsometricTrialSpec;
+using test::IsometricTrialShape;
 
 class IsometricResultsPageTest : public test::IsometricViewTest {
   protected:
@@ -37,13 +37,13 @@ class IsometricResultsPageTest : public test::IsometricViewTest {
     }
 
     static IsometricTrial trial(Stance stance, bool advanced = true, std::int64_t index = 0) {
-        IsometricTrialSpec spec{.stance = stance,
-                                .advanced = advanced,
-                                .fp1 = test::isometricRise(60, 600),
-                                .fp2 = test::isometricRise(60, 400),
-                                .index = index};
-        spec.peakForce = 1000 + index;
-        return test::isometricTrial(spec);
+        IsometricTrialShape shape{.stance = stance,
+                                  .advanced = advanced,
+                                  .fp1 = test::isometricRise(60, 600),
+                                  .fp2 = test::isometricRise(60, 400),
+                                  .index = index};
+        shape.peakForce = 1000 + index;
+        return test::isometricTrial(shape);
     }
 
     void setTrials(std::vector<IsometricTrial> trials) {

@@ -14,7 +14,7 @@ namespace vg::test {
 // An isometric trial made by hand: its device, stance and channels, its force series (N, at
 // `sampleRate`) as the tables' filtered series, and the event and force metrics the views
 // read. `advanced` gives it a "force_100ms" value; events are seconds after the start.
-struct IsometricTrialSpec {
+struct IsometricTrialShape {
     DeviceType device = DeviceType::plate;
     Stance stance = Stance::DUAL;
     bool twoChannels = true;
@@ -33,8 +33,8 @@ struct IsometricTrialSpec {
     std::int64_t index = 0;
 };
 
-IsometricTrial isometricTrial(const IsometricTrialSpec& spec);
-std::shared_ptr<IsometricTrial> sharedIsometricTrial(const IsometricTrialSpec& spec);
+IsometricTrial isometricTrial(const IsometricTrialShape& shape);
+std::shared_ptr<IsometricTrial> sharedIsometricTrial(const IsometricTrialShape& shape);
 
 // A rise from 100 N to a plateau: `count` samples of channel 1.
 std::vector<double> isometricRise(std::size_t count, double peak, double start = 100);

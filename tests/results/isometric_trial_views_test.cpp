@@ -20,7 +20,7 @@
 namespace vg {
 namespace {
 
-using test::IsometricTrialSpec;
+using test::IsometricTrialShape;
 
 class IsometricTrialViewsTest : public test::IsometricViewTest {
   protected:
@@ -34,9 +34,9 @@ class IsometricTrialViewsTest : public test::IsometricViewTest {
 
 TEST_F(IsometricTrialViewsTest, PeakForceSymmetryAndUnits) {
     // A groin pull of -350 N shows as 350 N, without a stance picker.
-    IsometricTrialSpec groin{.device = DeviceType::groin,
-                             .twoChannels = false,
-                             .fp1 = test::isometricRise(50, -350, -10)};
+    IsometricTrialShape groin{.device = DeviceType::groin,
+                              .twoChannels = false,
+                              .fp1 = test::isometricRise(50, -350, -10)};
     groin.peakForce = -350;
     auto* view = details(test::sharedIsometricTrial(groin));
     EXPECT_EQ(view->summary()->peakText(), "350");
@@ -48,8 +48,8 @@ TEST_F(IsometricTrialViewsTest, PeakForceSymmetryAndUnits) {
     delete view;
 
     // 62.4 % left, 37.6 % right.
-    IsometricTrialSpec sides{.fp1 = test::isometricRise(50, 624),
-                             .fp2 = test::isometricRise(50, 376)};
+    IsometricTrialShape sides{.fp1 = test::isometricRise(50, 624),
+                              .fp2 = test::isometricRise(50, 376)};
     sides.peakForce = 1000;
     sides.rfdMax = 5000;
     sides.peakLeft = 624;
@@ -68,7 +68,7 @@ TEST_F(IsometricTrialViewsTest, PeakForceSymmetryAndUnits) {
     delete view;
 
     // Kilograms: 81.56 kg shows 81.6; newtons: 800.4 shows 800.
-    IsometricTrialSpec heavy{.twoChannels = false, .fp1 = test::isometricRise(50, 800)};
+    IsometricTrialShape heavy{.twoChannels = false, .fp1 = test::isometricRise(50, 800)};
     heavy.peakForce = 81.56 / displayFactor(ForceUnit::kilogram);
     IsometricTrialSummaryPanel kg(ForceUnit::kilogram, test::isometricTrial(heavy),
                                   viewServices().tags, {});
@@ -111,10 +111,10 @@ TEST_F(IsometricTrialViewsTest, TableOnlyForAdvancedTrialsAndLayoutByWidth) {
 }
 
 TEST_F(IsometricTrialViewsTest, TheStancePickerChoosesTheTableThePanelShows) {
-    IsometricTrialSpec spec{.fp1 = test::isometricRise(50, 600),
-                            .fp2 = test::isometricRise(50, 400)};
-    spec.peakForce = 1000;
-    auto trial = test::sharedIsometricTrial(spec);
+    IsometricTrialShape shape{.fp1 = test::isometricRise(50, 600),
+                              .fp2 = test::isometricRise(50, 400)};
+    shape.peakForce = 1000;
+    auto trial = test::sharedIsometricTrial(shape);
     trial->cha1Metrics.metric("force_peak").rawValue = 600;
     trial->cha2Metrics->metric("force_peak").rawValue = 400;
     std::optional<Stance> picked;
