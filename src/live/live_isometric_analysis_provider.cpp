@@ -375,9 +375,9 @@ bool LiveIsometricAnalysisProvider::canSelectForComparison(int index) const {
         return false;
     if (comparisonSelection_.empty() || isSelectedForComparison(index))
         return true;
-    if (comparisonSelection_.size() >= 2)
+    if (comparisonSelection_.full())
         return false;
-    const int firstIndex = comparisonSelection_.front();
+    const int firstIndex = comparisonSelection_.first();
     if (firstIndex < 0 || firstIndex >= count)
         return false;
     const bool firstDual =
@@ -391,32 +391,23 @@ void LiveIsometricAnalysisProvider::toggleTrialForComparison(int index) {
     const int count = results_ ? static_cast<int>(results_->trials.size()) : 0;
     if (index < 0 || index >= count || !canSelectForComparison(index))
         return;
-    const auto selected = std::ranges::find(comparisonSelection_, index);
-    if (selected != comparisonSelection_.end()) {
-        comparisonSelection_.erase(selected);
-    } else if (comparisonSelection_.size() < 2) {
-        comparisonSelection_.push_back(index);
-        if (comparisonSelection_.size() == 2)
-            emit comparisonReady(selectedTrialsForComparison());
-    }
+    if (comparisonSelection_.toggle(index))
+        emit comparisonReady(selectedTrialsForComparison());
     emit changed();
 }
 
 bool LiveIsometricAnalysisProvider::isSelectedForComparison(int index) const {
-    return std::ranges::find(comparisonSelection_, index) != comparisonSelection_.end();
+    return comparisonSelection_.contains(index);
 }
 
 std::optional<int> LiveIsometricAnalysisProvider::getComparisonSelectionOrder(int index) const {
-    const auto selected = std::ranges::find(comparisonSelection_, index);
-    if (selected == comparisonSelection_.end())
-        return std::nullopt;
-    return static_cast<int>(selected - comparisonSelection_.begin()) + 1;
+    return comparisonSelection_.order(index);
 }
 
 IsometricTrialList LiveIsometricAnalysisProvider::selectedTrialsForComparison() const {
     IsometricTrialList trials;
     const int count = results_ ? static_cast<int>(results_->trials.size()) : 0;
-    for (const int index : comparisonSelection_) {
+    for (const int index : comparisonSelection_.indices()) {
         if (index >= 0 && index < count)
             trials.push_back(results_->trials[static_cast<std::size_t>(index)]);
     }

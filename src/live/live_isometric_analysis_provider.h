@@ -15,6 +15,7 @@
 #include "core/isometric_analysis_results.h"
 #include "live/analysis_job_executor.h"
 #include "live/background_analysis_runner.h"
+#include "live/comparison_selection.h"
 #include "live/isometric_trial_source.h"
 #include "platform/clock.h"
 
@@ -108,7 +109,7 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     const IsometricTrial* chosenTrial() const;
 
     bool isComparisonMode() const { return comparisonMode_; }
-    const std::vector<int>& comparisonSelection() const { return comparisonSelection_; }
+    const std::vector<int>& comparisonSelection() const { return comparisonSelection_.indices(); }
     void toggleComparisonMode();
     void clearComparisonSelection();
     bool canSelectForComparison(int index) const;
@@ -173,7 +174,7 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     std::optional<double> lastAnalysedSampleTime_;
     int chosenTrialIndex_ = 0;
     bool comparisonMode_ = false;
-    std::vector<int> comparisonSelection_;
+    ComparisonSelection comparisonSelection_;
     std::shared_ptr<Columns> columns_;
     std::size_t columnsCopied_ = 0;
     int liveAnalysesStarted_ = 0;

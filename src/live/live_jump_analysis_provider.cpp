@@ -397,9 +397,9 @@ bool LiveJumpAnalysisProvider::canSelectForComparison(int index) const {
         return false;
     if (comparisonSelection_.empty() || isSelectedForComparison(index))
         return true;
-    if (comparisonSelection_.size() >= 2)
+    if (comparisonSelection_.full())
         return false;
-    const int firstIndex = comparisonSelection_.front();
+    const int firstIndex = comparisonSelection_.first();
     if (firstIndex < 0 || firstIndex >= static_cast<int>(jumpResults_.size()))
         return false;
     const SingleJumpResult& first = *jumpResults_[static_cast<std::size_t>(firstIndex)];
@@ -414,31 +414,22 @@ void LiveJumpAnalysisProvider::toggleJumpForComparison(int index) {
     if (index < 0 || index >= static_cast<int>(jumpResults_.size()) ||
         !canSelectForComparison(index))
         return;
-    const auto selected = std::ranges::find(comparisonSelection_, index);
-    if (selected != comparisonSelection_.end()) {
-        comparisonSelection_.erase(selected);
-    } else if (comparisonSelection_.size() < 2) {
-        comparisonSelection_.push_back(index);
-        if (comparisonSelection_.size() == 2)
-            emit comparisonReady(selectedJumpsForComparison());
-    }
+    if (comparisonSelection_.toggle(index))
+        emit comparisonReady(selectedJumpsForComparison());
     emit changed();
 }
 
 bool LiveJumpAnalysisProvider::isSelectedForComparison(int index) const {
-    return std::ranges::find(comparisonSelection_, index) != comparisonSelection_.end();
+    return comparisonSelection_.contains(index);
 }
 
 std::optional<int> LiveJumpAnalysisProvider::getComparisonSelectionOrder(int index) const {
-    const auto selected = std::ranges::find(comparisonSelection_, index);
-    if (selected == comparisonSelection_.end())
-        return std::nullopt;
-    return static_cast<int>(selected - comparisonSelection_.begin()) + 1;
+    return comparisonSelection_.order(index);
 }
 
 JumpList LiveJumpAnalysisProvider::selectedJumpsForComparison() const {
     JumpList jumps;
-    for (const int index : comparisonSelection_) {
+    for (const int index : comparisonSelection_.indices()) {
         if (index >= 0 && index < static_cast<int>(jumpResults_.size()))
             jumps.push_back(jumpResults_[static_cast<std::size_t>(index)]);
     }

@@ -12,6 +12,7 @@
 #include "analysis/vertical_jump/jump_analyser.h"
 #include "core/shared_enums.h"
 #include "core/single_jump_result.h"
+#include "live/comparison_selection.h"
 #include "live/jump_analysis_executor.h"
 #include "live/jump_window_grouping.h"
 #include "platform/clock.h"
@@ -100,7 +101,7 @@ class LiveJumpAnalysisProvider : public QObject {
     // --- comparison of two jumps ---
 
     bool comparisonMode() const { return comparisonMode_; }
-    const std::vector<int>& comparisonSelection() const { return comparisonSelection_; }
+    const std::vector<int>& comparisonSelection() const { return comparisonSelection_.indices(); }
     void toggleComparisonMode();
     void clearComparisonSelection();
     bool canSelectForComparison(int index) const;
@@ -158,7 +159,7 @@ class LiveJumpAnalysisProvider : public QObject {
     bool isAnalysingFullDataset_ = false;
     int chosenJumpIndex_ = 0;
     bool comparisonMode_ = false;
-    std::vector<int> comparisonSelection_;
+    ComparisonSelection comparisonSelection_;
     std::deque<DataFrame> windowQueue_;
     bool isProcessingQueue_ = false;
     bool retryScheduled_ = false;

@@ -119,11 +119,8 @@ ChartPanel* LiveIsometricsGraphWidget::buildFullscreenChart(const TrackballBehav
     legend.clickable = false;
     legend.textColor = QColor::fromRgba(0x8AFFFFFF);
     legend.textPixelSize = 14;
+    legend.below = true;
     chart->showLegend(legend);
-    if (auto* layout = chart->layout()) {
-        layout->removeWidget(chart->legend());
-        layout->addWidget(chart->legend());
-    }
     return chart;
 }
 

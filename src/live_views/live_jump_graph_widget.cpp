@@ -107,12 +107,8 @@ ChartPanel* LiveJumpGraphWidget::buildFullscreenChart(const TrackballBehavior& t
     chart->setZoomPan(zoomPan);
     ChartLegendStyle legend;
     legend.clickable = false;
+    legend.below = true;  // in the dialog the legend goes under the chart
     chart->showLegend(legend);
-    // The legend goes below the chart in the dialog.
-    if (auto* layout = chart->layout()) {
-        layout->removeWidget(chart->legend());
-        layout->addWidget(chart->legend());
-    }
     return chart;
 }
 

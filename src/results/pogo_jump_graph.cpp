@@ -90,12 +90,8 @@ ChartPanel* PogoJumpGraph::buildChartWidget(const ChartKey& key, const PogoAnaly
     panel->setZoomPan(options().zoomPan);
     ChartLegendStyle legend;
     legend.clickable = isFullscreen();
+    legend.below = true;
     panel->showLegend(legend);
-    // The legend sits under the chart.
-    if (QLayout* layout = panel->layout()) {
-        layout->removeWidget(panel->legend());
-        layout->addWidget(panel->legend());
-    }
     return panel;
 }
 
