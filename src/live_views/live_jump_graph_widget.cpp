@@ -68,6 +68,12 @@ LiveJumpGraphWidget::LiveJumpGraphWidget(LiveViewServices services, QWidget* par
 ChartPanel* LiveJumpGraphWidget::makeChart(double lineWidth, bool named, Lines& lines) const {
     auto* chart = new ChartPanel;
     chart->setXAxisStyle({.decimals = 0});
+    // The labels follow the grid step wherever it changes (new range, new size, zoom), so that
+    // a half-second step never shows "1, 1, 2, 2".
+    for (QValueAxis* axis : {chart->xAxis(), chart->yAxis()}) {
+        connect(axis, &QValueAxis::tickIntervalChanged, chart,
+                [axis] { labelDecimalsForStep(*axis); });
+    }
     const auto app = AppLocalizations::of();
     const auto models = CloudModelsLocalizations::of();
     const auto name = [](const std::string& text) { return QString::fromStdString(text); };
@@ -220,8 +226,6 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
         if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
             chart.yAxis()->setRange(low, high);
     }
-    labelDecimalsForStep(*chart.xAxis());
-    labelDecimalsForStep(*chart.yAxis());
     // The axes first: each change of them lays out every series again, so the new points are
     // laid out once.
     lines.channel1->replace(channel1);
