@@ -75,7 +75,15 @@ DualPlateCOPVisualisation::DualPlateCOPVisualisation(CopPlateInputs inputs, QWid
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea_->setAlignment(Qt::AlignCenter);
     scrollArea_->setWidgetResizable(false);
-    scrollArea_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // A thin bar like the app's card rows; the style's own would draw a hatched trough.
+    scrollArea_->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; } "
+        "QScrollBar:vertical { width: 4px; background: transparent; border: none; } "
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 2px; "
+        "min-height: 20px; } "
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; } "
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; "
+        "}"));
     scrollArea_->viewport()->setAutoFillBackground(false);
     scrollArea_->setWidget(canvas_);
     canvas_->setAutoFillBackground(false);
