@@ -443,15 +443,19 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         QCoreApplication::processEvents();
 
         std::vector<float> lateness;
-        QElapsedTimer heartbeatClock;
+        std::vector<MachineStallProbe::Gap> lateBeats;  // the beats over 8 ms apart
         QTimer heartbeat;
         heartbeat.setObjectName(QStringLiteral("heartbeat"));
         heartbeat.setTimerType(Qt::PreciseTimer);
         heartbeat.setInterval(1);
-        qint64 lastBeat = 0;
+        Clock::time_point lastBeat;
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = heartbeatClock.nsecsElapsed();
-            lateness.push_back(static_cast<float>((now - lastBeat) / 1e6 - 1.0));
+            const auto now = Clock::now();
+            const float late =
+                std::chrono::duration<float, std::milli>(now - lastBeat).count() - 1.0f;
+            lateness.push_back(late);
+            if (late > 8.0f)
+                lateBeats.push_back({lastBeat, now});
             lastBeat = now;
         });
 
@@ -474,7 +478,7 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         MachineStallProbe machine;
         qt.startTiming();
         wall.start();
-        heartbeatClock.start();
+        lastBeat = Clock::now();
         heartbeat.start();
         feeder.start();
         while (fed < samples.size())
@@ -495,6 +499,10 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
             stallLengths.push_back(
                 std::chrono::duration<float, std::milli>(stall.end - stall.start).count());
         const Spread machineStalls = spreadOf(std::move(stallLengths));
+        std::vector<float> lateBeatsNet = netOfMachineStalls(lateBeats, stalls);
+        for (float& late : lateBeatsNet)
+            late = std::max(0.0f, late - 1.0f);
+        const Spread beatNet = spreadOf(std::move(lateBeatsNet));
 
         qt.startTiming();
         QElapsedTimer stopWatch;
@@ -527,6 +535,9 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         state.counters["heartbeat_late_max_ms"] = beat.max;
         state.counters["heartbeat_late_p999_ms"] = beat.p999;
         state.counters["heartbeat_late_over_16ms"] = static_cast<double>(beat.over16);
+        state.counters["heartbeat_late_net_of_machine_max_ms"] = beatNet.max;
+        state.counters["heartbeat_late_net_of_machine_over_16ms"] =
+            static_cast<double>(beatNet.over16);
         state.counters["live_jumps"] = static_cast<double>(cards);
         state.counters["stop_dispatch_max_ms"] = stopDispatch.max;
         state.counters["stop_dispatch_cpu_max_ms"] = spreadOf(std::move(stopCpu)).max;
