@@ -24,7 +24,6 @@
 #include "core/gravity.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
 #include "export/xlsx_reader.h"
 #include "live/choice_provider.h"
 #include "live/live_isometric_analysis_provider.h"
@@ -40,11 +39,9 @@
 #include "saving/saving_dialog.h"
 #include "saving/saving_flow.h"
 #include "tour_context.h"
+#include "tour_step_support.h"
 #include "vg-cloud/recording_table.h"
 #include "vg-cloud/server.h"
-#include "widgets/confirmation_dialog.h"
-#include "widgets/grey_button.h"
-#include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/tags_for_all.h"
 #include "widgets/widget_dialog_host.h"
 
@@ -71,7 +68,7 @@ int isoResultsIsometricTrialCount(TourContext& context) {
 }
 
 IsometricResultsPage* isoResultsIsometricPage(TourContext& context) {
-    return qobject_cast<IsometricResultsPage*>(context.app->window().pageStack()->currentWidget());
+    return shownPage<IsometricResultsPage>(context);
 }
 
 // The comparison dialog on screen (a closed one may wait for its deletion).
@@ -82,52 +79,9 @@ IsometricComparisonDialog* isoResultsComparisonDialog(TourContext& context) {
     return nullptr;
 }
 
-std::size_t imtpResultsRow() {
-    const auto& datasets = OldDatasetService::datasets();
-    for (std::size_t row = 0; row < datasets.size(); ++row) {
-        if (datasets[row].label == kIsoResultsImtpLabel)
-            return row;
-    }
-    throw std::runtime_error("no example recording \"3 IMTP with bodyweight\"");
-}
-
 void connectResultsPlate(TourContext& context) {
-    auto& devices = context.app->registry().get<DeviceConnectionProvider>();
-    if (devices.isConnected())
-        return;
-    for (const AvailableSimulatedDevice& entry : SimulatedDeviceProvider::availableDevices()) {
-        if (entry.name() == "Stadex")
-            devices.connectToSimDevice(entry);
-    }
-    if (!Tour::waitUntil([&] { return devices.isConnected(); }))
-        throw std::runtime_error("the simulated plate did not connect");
-}
-
-// Picks the example in the picker that the start of a recording opens, answering the restart
-// warning on the way.
-void pickImtpForResults(TourContext& context) {
-    WidgetDialogHost& dialogs = context.app->dialogHost();
-    const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
-    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
-    if (!Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }))
-        throw std::runtime_error("no dialog opened");
-    if (dialogs.openDialogs().last() == restart) {
-        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
-        if (warning == nullptr)
-            throw std::runtime_error("the restart warning has no buttons");
-        QTest::mouseClick(warning->confirmButton(), Qt::LeftButton);
-        Tour::waitUntil([&] { return dialogs.openDialogs().last() == picker; });
-    }
-    auto* pick = qobject_cast<PickOldDatasetDialog*>(dialogs.topDialog());
-    if (pick == nullptr)
-        throw std::runtime_error("open dialogs: " + context.openDialogs().toStdString());
-    for (GreyButton* button : pick->buttons()) {
-        if (button->row() == imtpResultsRow()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    throw std::runtime_error("the picker does not offer \"3 IMTP with bodyweight\"");
+    if (!tourDevices(context).isConnected())
+        connectSimulatedPlate(context);
 }
 
 void playImtpForResults(TourContext& context) {
@@ -141,9 +95,8 @@ void playImtpForResults(TourContext& context) {
                                                          IsometricSettingsUpdate{.findBw = true});
     providers.choice.setPickedAnalysisType(AnalysisType::isometric);
     connectResultsPlate(context);
-    auto& devices = context.app->registry().get<DeviceConnectionProvider>();
-    runDetached(devices.startLogging(), "vg-tour", "Starting the recording");
-    pickImtpForResults(context);
+    runDetached(tourDevices(context).startLogging(), "vg-tour", "Starting the recording");
+    pickExampleRecording(context, kIsoResultsImtpLabel);
     // The playback hands the recording's bodyweight to the live analyses; until that hand-over
     // reaches this provider, the tour gives it the same value.
     if (!isoResultsLiveIsometric(context).bodyweightN())
@@ -389,9 +342,8 @@ void isoResultsLeaveResults(TourContext& context) {
     if (isoResultsPlayedHere) {
         // The next steps record jumps on a plate they connect themselves.
         context.app->root()->providers().choice.setPickedAnalysisType(AnalysisType::jump);
-        auto& devices = context.app->registry().get<DeviceConnectionProvider>();
-        devices.disconnect();
-        Tour::waitUntil([&] { return !devices.isConnected(); });
+        tourDevices(context).disconnect();
+        Tour::waitUntil([&] { return !tourDevices(context).isConnected(); });
     }
     Tour::waitUntil([] { return false; }, 100);
 }
