@@ -2,14 +2,10 @@
 // picked, "5 Squats" played through the movement page's own start button with the force chart
 // and the symmetry plot after it; then the golf-swing mode with "8 Golf swings", its swing row
 // and bands, and the golf swing results page on its torque, CoP Path and Force graphs.
-#include <QDialog>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -31,14 +27,12 @@
 #include "live_views/save_movement_data_btn.h"
 #include "live_views/start_recording_btn.h"
 #include "platform/recording_dialog_names.h"
-#include "platform/run_detached.h"
 #include "results/golf_swing_graph_widget.h"
 #include "results/golf_swing_result_card.h"
 #include "results/symmetry_plot.h"
 #include "saving/cloud_saving_tab.h"
 #include "saving/excel_saving_tab.h"
 #include "saving/saving_dialog.h"
-#include "saving/saving_flow.h"
 #include "tour_context.h"
 #include "tour_step_support.h"
 #include "vg-cloud/recording_table.h"
@@ -203,11 +197,7 @@ QString checkForceGraph(TourContext& context) {
 }
 
 SavingDialog* golfSavingDialog(TourContext& context) {
-    return context.app->window().findChild<SavingDialog*>();
-}
-
-QCoro::Task<> openGolfSaving(WidgetDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+    return shownDialog<SavingDialog>(context);
 }
 
 int golfRecordingsBefore = 0;
@@ -252,28 +242,14 @@ QString golfWorkbookPath(TourContext& context) {
 // The saving dialog again (the cloud save went back to the home page), its workbook tab and
 // the file name in the save-file dialog.
 void saveGolfWorkbook(TourContext& context) {
-    context.app->dialogHost().closeAllDialogs();
-    Tour::waitUntil([&] { return context.openDialogs().isEmpty(); });
-    runDetached(openGolfSaving(context.app->dialogHost()), "vg-tour", "saving dialog");
-    if (!Tour::waitUntil([&] { return golfSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = reopenSavingDialog(context);
+    if (dialog == nullptr)
         throw std::runtime_error("no saving dialog");
-    SavingDialog* dialog = golfSavingDialog(context);
     dialog->tabBar()->setCurrentIndex(1);
     QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
-    QFileDialog* files = nullptr;
-    if (!Tour::waitUntil([&] {
-            files =
-                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
-            return files != nullptr && files->isVisible();
-        }))
+    if (!answerSaveFileDialog(context, golfWorkbookPath(context)))
         throw std::runtime_error("no save-file dialog; open: " +
                                  context.openDialogs().toStdString());
-    const QFileInfo file(golfWorkbookPath(context));
-    files->setDirectory(file.absolutePath());
-    files->selectFile(file.fileName());
-    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(file.absoluteFilePath());
-    static_cast<QDialog*>(files)->accept();
 }
 
 QString checkGolfWorkbook(TourContext& context) {

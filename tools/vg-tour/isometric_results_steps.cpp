@@ -4,7 +4,6 @@
 // comparison dialog; closing it leaves compare mode with nothing selected.
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,7 +36,6 @@
 #include "saving/cloud_saving_tab.h"
 #include "saving/excel_saving_tab.h"
 #include "saving/saving_dialog.h"
-#include "saving/saving_flow.h"
 #include "tour_context.h"
 #include "tour_step_support.h"
 #include "vg-cloud/recording_table.h"
@@ -73,10 +71,7 @@ IsometricResultsPage* isoResultsIsometricPage(TourContext& context) {
 
 // The comparison dialog on screen (a closed one may wait for its deletion).
 IsometricComparisonDialog* isoResultsComparisonDialog(TourContext& context) {
-    for (auto* dialog : context.app->window().findChildren<IsometricComparisonDialog*>())
-        if (dialog->isVisible())
-            return dialog;
-    return nullptr;
+    return shownDialog<IsometricComparisonDialog>(context);
 }
 
 void connectResultsPlate(TourContext& context) {
@@ -212,14 +207,7 @@ QString isoResultsCheckClosed(TourContext& context) {
 }
 
 SavingDialog* isometricSavingDialog(TourContext& context) {
-    for (auto* dialog : context.app->window().findChildren<SavingDialog*>())
-        if (dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-QCoro::Task<> openIsometricSaving(WidgetDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+    return shownDialog<SavingDialog>(context);
 }
 
 int isoResultsSavedRecordingsBefore = 0;
@@ -278,31 +266,17 @@ QString isometricWorkbookPath(TourContext& context) {
 
 // The workbook tab of the saving dialog writes the same results to a file.
 void isoResultsExportWorkbook(TourContext& context) {
-    context.app->dialogHost().closeAllDialogs();
-    Tour::waitUntil([&] { return context.app->dialogHost().openDialogs().isEmpty(); });
-    runDetached(openIsometricSaving(context.app->dialogHost()), "vg-tour", "saving dialog");
-    if (!Tour::waitUntil([&] { return isometricSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = reopenSavingDialog(context);
+    if (dialog == nullptr)
         throw std::runtime_error("the saving dialog did not open");
-    SavingDialog* dialog = isometricSavingDialog(context);
     dialog->tabBar()->setCurrentIndex(1);
     Tour::waitUntil([] { return false; }, 200);
     if (QLineEdit* name = dialog->excelTab()->nameField())
         name->setText(QStringLiteral("Tour Athlete"));
     QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
-    QFileDialog* files = nullptr;
-    if (!Tour::waitUntil([&] {
-            files =
-                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
-            return files != nullptr && files->isVisible();
-        }))
+    if (!answerSaveFileDialog(context, isometricWorkbookPath(context)))
         throw std::runtime_error("no save-file dialog; open dialogs: " +
                                  context.openDialogs().toStdString());
-    const QFileInfo file(isometricWorkbookPath(context));
-    files->setDirectory(file.absolutePath());
-    files->selectFile(file.fileName());
-    if (auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        field->setText(file.absoluteFilePath());
-    static_cast<QDialog*>(files)->accept();
     Tour::waitUntil([&] { return QFileInfo::exists(isometricWorkbookPath(context)); }, 20'000);
     Tour::waitUntil([] { return false; }, 300);
 }

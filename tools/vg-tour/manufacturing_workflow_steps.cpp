@@ -61,6 +61,7 @@
 #include "support/tool_standin.h"
 #include "tour_context.h"
 #include "tour_operation.h"
+#include "tour_step_support.h"
 #include "vg-cloud/registry_table.h"
 #include "widgets/widget_dialog_host.h"
 

@@ -4,10 +4,7 @@
 // read back.
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -41,7 +38,6 @@
 #include "saving/cloud_saving_tab.h"
 #include "saving/excel_saving_tab.h"
 #include "saving/saving_dialog.h"
-#include "saving/saving_flow.h"
 #include "tour_context.h"
 #include "tour_step_support.h"
 #include "vg-cloud/recording_table.h"
@@ -68,7 +64,7 @@ PogoJumpResultsPage* pogoResultsPage(TourContext& context) {
 }
 
 SavingDialog* pogoSavingDialog(TourContext& context) {
-    return context.app->window().findChild<SavingDialog*>();
+    return shownDialog<SavingDialog>(context);
 }
 
 QString pogoWorkbookPath(TourContext& context) {
@@ -259,38 +255,13 @@ QString checkSavedToCloud(TourContext& context) {
     return {};
 }
 
-// Answers the save-file dialog that the window shows with `path`.
-bool answerPogoSaveFile(TourContext& context, const QString& path) {
-    QFileDialog* dialog = nullptr;
-    if (!Tour::waitUntil([&] {
-            dialog =
-                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
-            return dialog != nullptr && dialog->isVisible();
-        }))
-        return false;
-    const QFileInfo file(path);
-    dialog->setDirectory(file.absolutePath());
-    dialog->selectFile(file.fileName());
-    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(path);
-    static_cast<QDialog*>(dialog)->accept();
-    return true;
-}
-
-QCoro::Task<> openPogoSavingDialog(WidgetDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
-}
-
 void exportWorkbook(TourContext& context) {
-    context.app->dialogHost().closeAllDialogs();
-    Tour::waitUntil([&] { return context.openDialogs().isEmpty(); });
-    runDetached(openPogoSavingDialog(context.app->dialogHost()), "vg-tour", "saving dialog");
-    if (!Tour::waitUntil([&] { return pogoSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = reopenSavingDialog(context);
+    if (dialog == nullptr)
         throw std::runtime_error("the saving dialog did not open");
-    SavingDialog* dialog = pogoSavingDialog(context);
     dialog->tabBar()->setCurrentIndex(1);
     QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
-    if (!answerPogoSaveFile(context, pogoWorkbookPath(context)))
+    if (!answerSaveFileDialog(context, pogoWorkbookPath(context)))
         throw std::runtime_error("no save-file dialog");
 }
 

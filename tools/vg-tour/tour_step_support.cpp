@@ -1,5 +1,8 @@
 #include "tour_step_support.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 #include <stdexcept>
 
@@ -9,6 +12,9 @@
 #include "device/simulated_device_provider.h"
 #include "live/choice_provider.h"
 #include "platform/recording_dialog_names.h"
+#include "platform/run_detached.h"
+#include "saving/saving_dialog.h"
+#include "saving/saving_flow.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
@@ -71,6 +77,37 @@ void pickExampleRecording(TourContext& context, const std::string& label,
         }
     }
     throw std::runtime_error("the picker does not offer \"" + label + "\"");
+}
+
+QCoro::Task<> openSavingDialog(WidgetDialogHost& host) {
+    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+}
+
+SavingDialog* reopenSavingDialog(TourContext& context) {
+    context.app->dialogHost().closeAllDialogs();
+    Tour::waitUntil([&] { return context.openDialogs().isEmpty(); });
+    runDetached(openSavingDialog(context.app->dialogHost()), "vg-tour", "saving dialog");
+    Tour::waitUntil([&] { return shownDialog<SavingDialog>(context) != nullptr; });
+    return shownDialog<SavingDialog>(context);
+}
+
+bool answerSaveFileDialog(TourContext& context, const QString& path) {
+    QFileDialog* dialog = nullptr;
+    if (!Tour::waitUntil([&] {
+            dialog =
+                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
+            return dialog != nullptr && dialog->isVisible();
+        }))
+        return false;
+    const QFileInfo file(path);
+    dialog->setDirectory(file.absolutePath());
+    dialog->selectFile(file.fileName());
+    // The toolkit's own dialog takes the name from its name field when it is accepted.
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    // QFileDialog::accept is protected; through QDialog it is the same virtual call.
+    static_cast<QDialog*>(dialog)->accept();
+    return true;
 }
 
 }  // namespace vg::tour

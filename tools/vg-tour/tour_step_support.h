@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QStackedWidget>
 #include <QString>
 #include <optional>
@@ -14,12 +15,14 @@
 namespace vg {
 class ChoiceProvider;
 class DeviceConnectionProvider;
+class SavingDialog;
+class WidgetDialogHost;
 }  // namespace vg
 
 namespace vg::tour {
 
 // What the analysis steps of the tour share: the providers they drive, the pages they look at,
-// and the simulated devices and example recordings they play.
+// the simulated devices and example recordings they play, and the dialogs of a save.
 
 DeviceConnectionProvider& tourDevices(TourContext& context);
 ChoiceProvider& tourChoice(TourContext& context);
@@ -37,6 +40,16 @@ Page* shownPage(TourContext& context) {
     return qobject_cast<Page*>(context.app->window().pageStack()->currentWidget());
 }
 
+// The `Dialog` on screen; a closed one may wait, hidden, for its deletion.
+template <typename Dialog>
+Dialog* shownDialog(TourContext& context) {
+    for (Dialog* dialog : context.app->window().findChildren<Dialog*>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 // The picker's row of the example recording `label` (of the device kind `type`, when the same
 // label stands for several devices).
 std::size_t exampleRow(const std::string& label, std::optional<DeviceType> type = std::nullopt);
@@ -50,5 +63,13 @@ void connectSimulatedPlate(TourContext& context);
 // earlier steps are held) is confirmed, and the example recording is picked by its button.
 void pickExampleRecording(TourContext& context, const std::string& label,
                           std::optional<DeviceType> type = std::nullopt);
+
+// Opens the saving dialog as Save data on a results page does.
+QCoro::Task<> openSavingDialog(WidgetDialogHost& host);
+// Closes every dialog and opens the saving dialog afresh; null when it does not show.
+SavingDialog* reopenSavingDialog(TourContext& context);
+
+// Answers the save-file dialog that the window shows with `path`; false when none shows.
+bool answerSaveFileDialog(TourContext& context, const QString& path);
 
 }  // namespace vg::tour
