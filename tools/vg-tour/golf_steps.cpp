@@ -196,10 +196,6 @@ QString checkForceGraph(TourContext& context) {
     return {};
 }
 
-SavingDialog* golfSavingDialog(TourContext& context) {
-    return shownDialog<SavingDialog>(context);
-}
-
 int golfRecordingsBefore = 0;
 
 // Save data on the results page, then the cloud tab's save.
@@ -208,11 +204,9 @@ void saveGolfToCloud(TourContext& context) {
     GolfSwingResultsPage* results = golfResultsPage(context);
     if (results == nullptr)
         throw std::runtime_error("no golf swing results page");
-    QTest::mouseClick(results->saveButton(), Qt::LeftButton);
-    if (!Tour::waitUntil([&] { return golfSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = openCloudTab(context, results->saveButton());
+    if (dialog == nullptr)
         throw std::runtime_error("no saving dialog; open: " + context.openDialogs().toStdString());
-    SavingDialog* dialog = golfSavingDialog(context);
-    dialog->tabBar()->setCurrentIndex(0);
     QTest::mouseClick(dialog->cloudTab()->saveButton(), Qt::LeftButton);
 }
 

@@ -206,10 +206,6 @@ QString isoResultsCheckClosed(TourContext& context) {
     return {};
 }
 
-SavingDialog* isometricSavingDialog(TourContext& context) {
-    return shownDialog<SavingDialog>(context);
-}
-
 int isoResultsSavedRecordingsBefore = 0;
 
 // Save data on the results page, an athlete of the organisation, the cloud tab's save.
@@ -222,11 +218,9 @@ void isoResultsSaveToCloud(TourContext& context) {
     if (providers.organisation.athletes().empty())
         throw std::runtime_error("the organisation has no athlete to save for");
     providers.choice.setChosenAthlete(providers.organisation.athletes().front().id);
-    QTest::mouseClick(page->buttonRow()->saveButton(), Qt::LeftButton);
-    if (!Tour::waitUntil([&] { return isometricSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = openCloudTab(context, page->buttonRow()->saveButton());
+    if (dialog == nullptr)
         throw std::runtime_error("Save data opened no saving dialog");
-    SavingDialog* dialog = isometricSavingDialog(context);
-    dialog->tabBar()->setCurrentIndex(0);
     Tour::waitUntil([] { return false; }, 200);
     if (dialog->cloudTab()->saveButton() == nullptr)
         throw std::runtime_error("the cloud tab offers no save (signed out?)");

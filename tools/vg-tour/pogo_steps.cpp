@@ -63,10 +63,6 @@ PogoJumpResultsPage* pogoResultsPage(TourContext& context) {
     return shownPage<PogoJumpResultsPage>(context);
 }
 
-SavingDialog* pogoSavingDialog(TourContext& context) {
-    return shownDialog<SavingDialog>(context);
-}
-
 QString pogoWorkbookPath(TourContext& context) {
     return context.folder.filePath(QStringLiteral("tour_pogo.xlsx"));
 }
@@ -222,11 +218,9 @@ PogoCloudCount& pogoCloudCount() {
 
 void saveToCloud(TourContext& context) {
     pogoCloudCount().before = context.cloud->recordings().recordingCount();
-    QTest::mouseClick(pogoResultsPage(context)->saveButton(), Qt::LeftButton);
-    if (!Tour::waitUntil([&] { return pogoSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = openCloudTab(context, pogoResultsPage(context)->saveButton());
+    if (dialog == nullptr)
         throw std::runtime_error("the saving dialog did not open");
-    SavingDialog* dialog = pogoSavingDialog(context);
-    dialog->tabBar()->setCurrentIndex(0);
     Tour::waitUntil([&] {
         return dialog->cloudTab()->saveButton() != nullptr &&
                dialog->cloudTab()->saveButton()->isEnabled();

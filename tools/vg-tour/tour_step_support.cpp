@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <stdexcept>
 
@@ -89,6 +90,15 @@ SavingDialog* reopenSavingDialog(TourContext& context) {
     runDetached(openSavingDialog(context.app->dialogHost()), "vg-tour", "saving dialog");
     Tour::waitUntil([&] { return shownDialog<SavingDialog>(context) != nullptr; });
     return shownDialog<SavingDialog>(context);
+}
+
+SavingDialog* openCloudTab(TourContext& context, QWidget* saveButton) {
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    if (!Tour::waitUntil([&] { return shownDialog<SavingDialog>(context) != nullptr; }))
+        return nullptr;
+    SavingDialog* dialog = shownDialog<SavingDialog>(context);
+    dialog->tabBar()->setCurrentIndex(0);
+    return dialog;
 }
 
 bool answerSaveFileDialog(TourContext& context, const QString& path) {

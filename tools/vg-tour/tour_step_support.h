@@ -12,6 +12,8 @@
 #include "live_views/live_plot_column.h"
 #include "tour_context.h"
 
+class QWidget;
+
 namespace vg {
 class ChoiceProvider;
 class DeviceConnectionProvider;
@@ -68,6 +70,9 @@ void pickExampleRecording(TourContext& context, const std::string& label,
 QCoro::Task<> openSavingDialog(WidgetDialogHost& host);
 // Closes every dialog and opens the saving dialog afresh; null when it does not show.
 SavingDialog* reopenSavingDialog(TourContext& context);
+// Presses a results page's Save data and turns the saving dialog it opens to the cloud tab;
+// null when no saving dialog shows.
+SavingDialog* openCloudTab(TourContext& context, QWidget* saveButton);
 
 // Answers the save-file dialog that the window shows with `path`; false when none shows.
 bool answerSaveFileDialog(TourContext& context, const QString& path);
