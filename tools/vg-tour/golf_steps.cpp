@@ -272,7 +272,7 @@ void leaveGolf(TourContext& context) {
     // its Back leaves every page above the home page.
     QStackedWidget* pages = context.app->window().pageStack();
     for (int i = pages->count() - 1; i > 0; --i) {
-        if (auto* results = qobject_cast<GolfSwingResultsPage*>(pages->widget(i))) {
+        if (auto* results = AppBarPage::pageIn<GolfSwingResultsPage>(pages->widget(i))) {
             QTest::mouseClick(results->backButton(), Qt::LeftButton);
             break;
         }

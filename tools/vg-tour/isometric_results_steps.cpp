@@ -300,8 +300,8 @@ void isoResultsLeaveResults(TourContext& context) {
     // leaves it for good.
     QStackedWidget* stack = context.app->window().pageStack();
     for (int i = stack->count() - 1; i > 0; --i) {
-        if (auto* page = qobject_cast<IsometricResultsPage*>(stack->widget(i))) {
-            stack->setCurrentWidget(page);
+        if (auto* page = AppBarPage::pageIn<IsometricResultsPage>(stack->widget(i))) {
+            stack->setCurrentIndex(i);
             QTest::mouseClick(page->buttonRow()->backButton(), Qt::LeftButton);
             break;
         }

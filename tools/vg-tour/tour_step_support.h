@@ -10,9 +10,8 @@
 #include "app/main_window.h"
 #include "core/device_type.h"
 #include "live_views/live_plot_column.h"
+#include "shell/app_bar_page.h"
 #include "tour_context.h"
-
-class QWidget;
 
 namespace vg {
 class ChoiceProvider;
@@ -36,10 +35,10 @@ Page* livePage(TourContext& context) {
     return column != nullptr ? qobject_cast<Page*>(column->page()) : nullptr;
 }
 
-// The page the window shows now, when it is a `Page`.
+// The page the window shows now, when it is a `Page` (results pages stand under an app bar).
 template <typename Page>
 Page* shownPage(TourContext& context) {
-    return qobject_cast<Page*>(context.app->window().pageStack()->currentWidget());
+    return AppBarPage::pageIn<Page>(context.app->window().pageStack()->currentWidget());
 }
 
 // The `Dialog` on screen; a closed one may wait, hidden, for its deletion.
