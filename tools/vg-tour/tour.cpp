@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "widgets/overlay_snackbar.h"
+#include "widgets/titled_snackbar_view.h"
+
 namespace vg::tour {
 
 namespace {
@@ -31,6 +34,18 @@ bool Tour::waitUntil(const std::function<bool()>& condition, int milliseconds) {
     // What the condition's change set off (layouts, repaints) settles too.
     QCoreApplication::processEvents();
     return true;
+}
+
+void Tour::hideEarlierNotices(QWidget* window) {
+    if (window == nullptr)
+        return;
+    // Hidden, not deleted: the dialog host still ends each one on its own timer.
+    for (QWidget* notice : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const bool isNotice = qobject_cast<OverlaySnackbar*>(notice) != nullptr ||
+                              qobject_cast<TitledSnackbarView*>(notice) != nullptr;
+        if (isNotice && notice->isVisible())
+            notice->hide();
+    }
 }
 
 void Tour::picture(QWidget* window, int number, const QString& name) const {

@@ -32,6 +32,7 @@ class Tour {
         for (const Step<Context>& step : steps) {
             ++number;
             QString failure;
+            hideEarlierNotices(window(context));
             try {
                 if (step.action)
                     step.action(context);
@@ -52,6 +53,9 @@ class Tour {
     static bool waitUntil(const std::function<bool()>& condition, int milliseconds = 10'000);
 
   private:
+    // The short notices an earlier step left on screen (they stay for seconds, a step takes
+    // less), so that each picture shows only its own step's.
+    static void hideEarlierNotices(QWidget* window);
     void picture(QWidget* window, int number, const QString& name) const;
     void passed(int number, const QString& name) const;
     int failed(int number, const QString& name, const QString& reason) const;
