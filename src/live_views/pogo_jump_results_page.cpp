@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "results/pogo_jump_analysis_view.h"
+#include "results/results_page_parts.h"
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
 
@@ -19,11 +20,7 @@ namespace vg {
 namespace {
 
 QPushButton* pogoPageButton(const QString& name, const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setFixedHeight(PogoJumpResultsPage::buttonHeight);
-    button->setFont(AppTheme::font(14, 500));
-    button->setCursor(Qt::PointingHandCursor);
+    auto* button = results_page_parts::button(name, text, PogoJumpResultsPage::buttonHeight, 14);
     // Flat grey; a disabled button keeps its colour and dims its text.
     button->setStyleSheet(QStringLiteral(
         "QPushButton { background: #535C68; color: white; border: none; border-radius: 6px; "
@@ -128,18 +125,10 @@ QWidget* PogoJumpResultsPage::btnRow() {
     layout->setContentsMargins(0, 0, 0, 0);
     back_ = pogoPageButton(QStringLiteral("back_button"), QString::fromStdString(texts->back()));
     back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 14, Qt::white));
-    auto pop = openers_.popToFirstRoute;
-    connect(back_, &QPushButton::clicked, this, [pop] {
-        if (pop)
-            pop();
-    });
+    results_page_parts::leadTo(*back_, openers_.popToFirstRoute);
     save_ = pogoPageButton(QStringLiteral("save_data_button"),
                            QString::fromStdString(texts->saveData()));
-    auto openSaving = openers_.openSaving;
-    connect(save_, &QPushButton::clicked, this, [openSaving] {
-        if (openSaving)
-            openSaving();
-    });
+    results_page_parts::leadTo(*save_, openers_.openSaving);
     layout->addWidget(back_);
     layout->addStretch(1);
     layout->addWidget(save_);

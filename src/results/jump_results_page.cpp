@@ -11,8 +11,8 @@
 #include "l10n/app_localizations.h"
 #include "results/jump_analysis_result_view.h"
 #include "results/jump_type_override.h"
+#include "results/results_page_parts.h"
 #include "widgets/app_theme.h"
-#include "widgets/material_icons.h"
 #include "widgets/tags_for_all.h"
 
 namespace vg {
@@ -31,15 +31,6 @@ std::vector<ResultTrial*> pageTrials(const JumpResultsSource& source) {
     return trials;
 }
 
-QPushButton* pageHeaderButton(const QString& name, const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setFixedHeight(50);
-    button->setFont(AppTheme::font(13, 500));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 }  // namespace
 
 JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
@@ -51,15 +42,8 @@ JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
 
-    back_ = pageHeaderButton(QStringLiteral("back_button"), pageText(texts->back()));
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 12, Qt::white));
-    back_->setIconSize(QSize(12, 12));
+    back_ = results_page_parts::backButton(50, 12, openers.popToFirstRoute);
     back_->setFlat(true);
-    auto popToFirst = openers.popToFirstRoute;
-    connect(back_, &QPushButton::clicked, this, [popToFirst] {
-        if (popToFirst)
-            popToFirst();
-    });
     row->addWidget(back_);
     row->addStretch(1);
 
@@ -77,15 +61,7 @@ JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
         source->comparisonMode(), [source] { source->toggleComparisonMode(); },
         static_cast<int>(source->jumpResults().size()), 2);
     row->addWidget(compare_);
-    save_ = pageHeaderButton(QStringLiteral("save_data_button"), pageText(texts->saveData()));
-    save_->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #56CEF0; color: white; border: none; border-radius: 6px; "
-        "padding: 0 16px; } QPushButton:disabled { color: rgba(255,255,255,110); }"));
-    auto openSaving = openers.openSaving;
-    connect(save_, &QPushButton::clicked, this, [openSaving] {
-        if (openSaving)
-            openSaving();
-    });
+    save_ = results_page_parts::saveDataButton(50, openers.openSaving);
     row->addWidget(save_);
 
     connect(source, &JumpResultsSource::changed, this, &JumpResultsTopHeader::refresh);

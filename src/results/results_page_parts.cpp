@@ -1,0 +1,46 @@
+#include "results/results_page_parts.h"
+
+#include <QPushButton>
+
+#include "l10n/app_localizations.h"
+#include "widgets/app_theme.h"
+#include "widgets/material_icons.h"
+
+namespace vg::results_page_parts {
+
+QPushButton* button(const QString& name, const QString& text, int height, int pointSize) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setFixedHeight(height);
+    button->setFont(AppTheme::font(pointSize, 500));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void leadTo(QAbstractButton& button, std::function<void()> opener) {
+    QObject::connect(&button, &QAbstractButton::clicked, &button, [opener = std::move(opener)] {
+        if (opener)
+            opener();
+    });
+}
+
+QPushButton* backButton(int height, int iconSize, std::function<void()> popToFirstRoute) {
+    auto* back = button(QStringLiteral("back_button"),
+                        QString::fromStdString(AppLocalizations::of()->back()), height);
+    back->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), iconSize, Qt::white));
+    back->setIconSize(QSize(iconSize, iconSize));
+    leadTo(*back, std::move(popToFirstRoute));
+    return back;
+}
+
+QPushButton* saveDataButton(int height, std::function<void()> openSaving) {
+    auto* save = button(QStringLiteral("save_data_button"),
+                        QString::fromStdString(AppLocalizations::of()->saveData()), height);
+    save->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #56CEF0; color: white; border: none; border-radius: 6px; "
+        "padding: 0 16px; } QPushButton:disabled { color: rgba(255,255,255,110); }"));
+    leadTo(*save, std::move(openSaving));
+    return save;
+}
+
+}  // namespace vg::results_page_parts
