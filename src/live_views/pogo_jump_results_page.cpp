@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -77,30 +76,11 @@ QWidget* PogoJumpResultsPage::isAnalysingView() {
     analysing_ = new QWidget;
     analysing_->setObjectName(QStringLiteral("is_analysing_view"));
     auto* layout = new QVBoxLayout(analysing_);
-    layout->addStretch(1);
-    auto* text = new QLabel(QString::fromStdString(AppLocalizations::of()->analysing()));
-    text->setObjectName(QStringLiteral("analysing_text"));
-    text->setFont(AppTheme::font(16, 500));
-    layout->addWidget(text, 0, Qt::AlignHCenter);
-    layout->addSpacing(10);
-    auto* spinner = new QProgressBar;
-    spinner->setObjectName(QStringLiteral("analysing_progress"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(80, 6);
-    layout->addWidget(spinner, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
+    results_page_parts::addAnalysingIndicator(*layout);
     return analysing_;
 }
 
 QWidget* PogoJumpResultsPage::finishedContent() {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pogo_results_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* centre = new QWidget;
-    auto* centreRow = new QHBoxLayout(centre);
-    centreRow->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("pogo_results_content"));
     content->setMaximumWidth(maximumBodyWidth);
@@ -112,9 +92,7 @@ QWidget* PogoJumpResultsPage::finishedContent() {
     column->addWidget(btnRow());
     column->addWidget(analysisResults());
     column->addStretch(1);
-    centreRow->addWidget(content, 1, Qt::AlignTop);
-    scroll->setWidget(centre);
-    return scroll;
+    return results_page_parts::centredScroll(QStringLiteral("pogo_results_scroll"), content);
 }
 
 QWidget* PogoJumpResultsPage::btnRow() {

@@ -177,13 +177,6 @@ IsometricResultsPage::IsometricResultsPage(IsometricResultsServices services,
     bar->setStyleSheet(QStringLiteral("color: white; background: #1E2731;"));
     outer->addWidget(bar);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("isometric_results_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* centre = new QWidget;
-    auto* centreRow = new QHBoxLayout(centre);
-    centreRow->setContentsMargins(0, 0, 0, 0);
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("isometric_results_body"));
     body_->setMaximumWidth(maximumBodyWidth);
@@ -191,9 +184,8 @@ IsometricResultsPage::IsometricResultsPage(IsometricResultsServices services,
     bodyColumn_->setSpacing(0);
     buttons_ = new IsometricResultsBtnRow(services_, openers_);
     bodyColumn_->addWidget(buttons_);
-    centreRow->addWidget(body_, 1, Qt::AlignTop);
-    scroll->setWidget(centre);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(
+        results_page_parts::centredScroll(QStringLiteral("isometric_results_scroll"), body_), 1);
 
     connect(&services_.source, &IsometricResultsSource::changed, this,
             &IsometricResultsPage::rebuild, Qt::QueuedConnection);

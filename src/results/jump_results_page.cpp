@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -152,30 +151,11 @@ void JumpResultsPage::rebuild() {
         contentLayout_ = layout;
         header_ = new JumpResultsTopHeader(services_, openers_);
         layout->addWidget(header_);
-        layout->addStretch(1);
-        auto* text = new QLabel(pageText(AppLocalizations::of()->analysing()));
-        text->setObjectName(QStringLiteral("analysing_text"));
-        text->setFont(AppTheme::font(16, 500));
-        layout->addWidget(text, 0, Qt::AlignHCenter);
-        layout->addSpacing(10);
-        auto* ring = new QProgressBar;
-        ring->setObjectName(QStringLiteral("analysing_progress"));
-        ring->setRange(0, 0);
-        ring->setTextVisible(false);
-        ring->setFixedSize(80, 6);
-        layout->addWidget(ring, 0, Qt::AlignHCenter);
-        layout->addStretch(1);
+        results_page_parts::addAnalysingIndicator(*layout);
         outer->addWidget(analysing_);
         return;
     }
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("jump_results_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* centre = new QWidget;
-    auto* centreRow = new QHBoxLayout(centre);
-    centreRow->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("jump_results_content"));
     content->setMaximumWidth(maximumBodyWidth);
@@ -194,9 +174,8 @@ void JumpResultsPage::rebuild() {
     resultView_ = new JumpAnalysisResultView(services_);
     column->addWidget(resultView_);
     column->addStretch(1);
-    centreRow->addWidget(content, 1, Qt::AlignTop);
-    scroll->setWidget(centre);
-    outer->addWidget(scroll);
+    outer->addWidget(
+        results_page_parts::centredScroll(QStringLiteral("jump_results_scroll"), content));
     rebuildBanner();
 }
 

@@ -1,6 +1,11 @@
 #include "results/results_page_parts.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
 #include "widgets/app_theme.h"
@@ -41,6 +46,35 @@ QPushButton* saveDataButton(int height, std::function<void()> openSaving) {
         "padding: 0 16px; } QPushButton:disabled { color: rgba(255,255,255,110); }"));
     leadTo(*save, std::move(openSaving));
     return save;
+}
+
+void addAnalysingIndicator(QVBoxLayout& column) {
+    column.addStretch(1);
+    auto* text = new QLabel(QString::fromStdString(AppLocalizations::of()->analysing()));
+    text->setObjectName(QStringLiteral("analysing_text"));
+    text->setFont(AppTheme::font(16, 500));
+    column.addWidget(text, 0, Qt::AlignHCenter);
+    column.addSpacing(10);
+    auto* ring = new QProgressBar;
+    ring->setObjectName(QStringLiteral("analysing_progress"));
+    ring->setRange(0, 0);
+    ring->setTextVisible(false);
+    ring->setFixedSize(80, 6);
+    column.addWidget(ring, 0, Qt::AlignHCenter);
+    column.addStretch(1);
+}
+
+QScrollArea* centredScroll(const QString& name, QWidget* body) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* centre = new QWidget;
+    auto* centreRow = new QHBoxLayout(centre);
+    centreRow->setContentsMargins(0, 0, 0, 0);
+    centreRow->addWidget(body, 1, Qt::AlignTop);
+    scroll->setWidget(centre);
+    return scroll;
 }
 
 }  // namespace vg::results_page_parts

@@ -5,11 +5,14 @@
 
 class QAbstractButton;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
 
 namespace vg {
 
 // The pieces the results pages of jumps, isometric trials and pogo jumps build alike: the
-// buttons of their rows.
+// buttons of their rows, the "Analysing..." indicator, and the scrolled body.
 namespace results_page_parts {
 
 // A button of a page's row: fixed height, medium weight, pointing hand. The page styles it.
@@ -24,6 +27,13 @@ QPushButton* backButton(int height, int iconSize, std::function<void()> popToFir
 // "Save data" in the results blue, leading to the saving dialog. Disabled keeps the colour; only
 // the text dims.
 QPushButton* saveDataButton(int height, std::function<void()> openSaving);
+
+// "Analysing..." over an endless progress bar, centred between two stretches.
+void addAnalysingIndicator(QVBoxLayout& column);
+
+// A frameless scroll area showing `body` at the top, centred once the area is wider than the
+// body's maximum width.
+QScrollArea* centredScroll(const QString& name, QWidget* body);
 
 }  // namespace results_page_parts
 
