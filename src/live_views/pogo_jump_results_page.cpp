@@ -154,9 +154,7 @@ QString PogoJumpResultsPage::messageText() const {
 }
 
 int PogoJumpResultsPage::margin() const {
-    const QWidget* top = window();
-    const int w = top != nullptr && top != this ? top->width() : width();
-    return w > 0 && w < compactBelow ? 9 : 20;
+    return results_page_parts::windowPadding(*this, compactBelow);
 }
 
 void PogoJumpResultsPage::resizeEvent(QResizeEvent* event) {

@@ -204,9 +204,7 @@ IsometricResultsPage::~IsometricResultsPage() {
 }
 
 int IsometricResultsPage::padding() const {
-    const QWidget* frame = window();
-    const int width = frame != nullptr && frame != this ? frame->width() : this->width();
-    return width > 0 && width < compactBelow ? 9 : 20;
+    return results_page_parts::windowPadding(*this, compactBelow);
 }
 
 void IsometricResultsPage::resetComparisonMode() {

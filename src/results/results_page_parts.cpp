@@ -77,4 +77,10 @@ QScrollArea* centredScroll(const QString& name, QWidget* body) {
     return scroll;
 }
 
+int windowPadding(const QWidget& page, int compactBelow) {
+    const QWidget* frame = page.window();
+    const int width = frame != nullptr && frame != &page ? frame->width() : page.width();
+    return width > 0 && width < compactBelow ? 9 : 20;
+}
+
 }  // namespace vg::results_page_parts

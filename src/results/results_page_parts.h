@@ -12,7 +12,7 @@ class QWidget;
 namespace vg {
 
 // The pieces the results pages of jumps, isometric trials and pogo jumps build alike: the
-// buttons of their rows, the "Analysing..." indicator, and the scrolled body.
+// buttons of their rows, the "Analysing..." indicator, the scrolled body and its padding.
 namespace results_page_parts {
 
 // A button of a page's row: fixed height, medium weight, pointing hand. The page styles it.
@@ -34,6 +34,10 @@ void addAnalysingIndicator(QVBoxLayout& column);
 // A frameless scroll area showing `body` at the top, centred once the area is wider than the
 // body's maximum width.
 QScrollArea* centredScroll(const QString& name, QWidget* body);
+
+// 9 around the body in a window narrower than `compactBelow`, 20 otherwise; measured on the
+// page's window (on the page itself while it is the window).
+int windowPadding(const QWidget& page, int compactBelow);
 
 }  // namespace results_page_parts
 
