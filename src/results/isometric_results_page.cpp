@@ -208,29 +208,23 @@ int IsometricResultsPage::padding() const {
 }
 
 void IsometricResultsPage::resetComparisonMode() {
-    IsometricResultsSource& source = services_.source;
-    source.clearComparisonSelection();
-    if (source.comparisonMode())
-        source.toggleComparisonMode();
+    results_page_parts::leaveComparisonMode(services_.source);
 }
 
 void IsometricResultsPage::setupComparisonListener() {
     disconnect(comparisonConnection_);
-    comparisonConnection_ =
-        connect(&services_.source, &IsometricResultsSource::comparisonReady, this,
-                [this](const std::vector<IsometricTrial>& trials) {
-                    if (trials.size() != 2 || !openers_.openComparison)
-                        return;
-                    QPointer<IsometricResultsSource> source = &services_.source;
-                    openers_.openComparison(std::make_shared<IsometricTrial>(trials[0]),
-                                            std::make_shared<IsometricTrial>(trials[1]), [source] {
-                                                if (!source)
-                                                    return;
-                                                source->clearComparisonSelection();
-                                                if (source->comparisonMode())
-                                                    source->toggleComparisonMode();
-                                            });
-                });
+    comparisonConnection_ = connect(
+        &services_.source, &IsometricResultsSource::comparisonReady, this,
+        [this](const std::vector<IsometricTrial>& trials) {
+            if (trials.size() != 2 || !openers_.openComparison)
+                return;
+            QPointer<IsometricResultsSource> source = &services_.source;
+            openers_.openComparison(std::make_shared<IsometricTrial>(trials[0]),
+                                    std::make_shared<IsometricTrial>(trials[1]), [source] {
+                                        if (source)
+                                            results_page_parts::leaveComparisonMode(*source);
+                                    });
+        });
 }
 
 IsometricTrialCallbacks IsometricResultsPage::callbacksFor(int index) {

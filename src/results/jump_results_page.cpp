@@ -97,10 +97,7 @@ JumpResultsPage::~JumpResultsPage() {
 }
 
 void JumpResultsPage::resetComparisonMode() {
-    JumpResultsSource& source = services_.source;
-    source.clearComparisonSelection();
-    if (source.comparisonMode())
-        source.toggleComparisonMode();
+    results_page_parts::leaveComparisonMode(services_.source);
 }
 
 void JumpResultsPage::setupComparisonListener() {

@@ -39,6 +39,14 @@ QScrollArea* centredScroll(const QString& name, QWidget* body);
 // page's window (on the page itself while it is the window).
 int windowPadding(const QWidget& page, int compactBelow);
 
+// Leaves comparison mode with an empty selection (the jump and the isometric sources alike).
+template <class Source>
+void leaveComparisonMode(Source& source) {
+    source.clearComparisonSelection();
+    if (source.comparisonMode())
+        source.toggleComparisonMode();
+}
+
 }  // namespace results_page_parts
 
 }  // namespace vg
