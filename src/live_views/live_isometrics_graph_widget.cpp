@@ -223,13 +223,13 @@ void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) cons
         yStyle.visible = forceAxisShown;
         chart.setYAxisStyle(yStyle);
     }
-    chart.xAxis()->setRange(firstX, std::max(lastX, firstX + 0.1));
+    chart.setXRange(firstX, std::max(lastX, firstX + 0.1));
     const double low = groin ? 0.0 : std::min(0.0, minY);
     if (!loadSeen()) {
         const double range = minLivePlotRange(unit);
         const double high = reference > range ? reference * 1.1 : range;
         if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
-            chart.yAxis()->setRange(low, high);
+            chart.setYRange(low, high);
     } else {
         const double top = std::max(maxY, reference);
         const double pad = (top - low) * 0.05;
@@ -237,7 +237,7 @@ void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) cons
         const double from = groin ? 0.0 : std::floor((minY - pad) / step) * step;
         const double to = std::ceil((top + pad) / step) * step;
         if (chart.yAxis()->min() != from || chart.yAxis()->max() != to)
-            chart.yAxis()->setRange(from, to);
+            chart.setYRange(from, to);
     }
     isoTimeLabels(*chart.xAxis());
     lines.channel1->replace(channel1);

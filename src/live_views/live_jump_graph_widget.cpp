@@ -205,10 +205,10 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
         firstX = std::floor(firstX / kLiveJumpTimeStep) * kLiveJumpTimeStep;
         lastX = std::ceil(lastX / kLiveJumpTimeStep) * kLiveJumpTimeStep;
     }
-    chart.xAxis()->setRange(firstX, std::max(lastX, firstX + 0.1));
+    chart.setXRange(firstX, std::max(lastX, firstX + 0.1));
     if (!loadSeen()) {
         // Until somebody stands on the plate, a fixed 10 kg keeps noise from filling the chart.
-        chart.yAxis()->setRange(std::min(0.0, minY), minLivePlotRange(unit));
+        chart.setYRange(std::min(0.0, minY), minLivePlotRange(unit));
     } else {
         // Ends on round values a twentieth of the span apart, so that the noise of a standing
         // athlete does not move the axis (and lay the chart out again) at every notification.
@@ -224,7 +224,7 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
             *heldRange = std::pair(low, high);
         }
         if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
-            chart.yAxis()->setRange(low, high);
+            chart.setYRange(low, high);
     }
     // The axes first: each change of them lays out every series again, so the new points are
     // laid out once.

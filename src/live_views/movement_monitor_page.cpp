@@ -199,13 +199,13 @@ void MovementForceChart::refresh() {
         return;
     const double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
     const double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec.value_or(0.0);
-    chart_->xAxis()->setRange(firstX, std::max(lastX, firstX + 0.1));
+    chart_->setXRange(firstX, std::max(lastX, firstX + 0.1));
     const bool loadSeen = container.isLogging() ? container.plotHasLoad() : container.loadApplied();
     if (!loadSeen) {
-        chart_->yAxis()->setRange(std::min(0.0, minY), minLivePlotRange(unit));
+        chart_->setYRange(std::min(0.0, minY), minLivePlotRange(unit));
     } else {
         const double pad = (maxY - minY) * 0.05;
-        chart_->yAxis()->setRange(minY - pad, maxY + pad);
+        chart_->setYRange(minY - pad, maxY + pad);
     }
 }
 
