@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -11,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "results/pogo_jump_analysis_view.h"
+#include "results/results_page_parts.h"
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
 
@@ -19,11 +19,7 @@ namespace vg {
 namespace {
 
 QPushButton* pogoPageButton(const QString& name, const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setFixedHeight(PogoJumpResultsPage::buttonHeight);
-    button->setFont(AppTheme::font(14, 500));
-    button->setCursor(Qt::PointingHandCursor);
+    auto* button = results_page_parts::button(name, text, PogoJumpResultsPage::buttonHeight, 14);
     // Flat grey; a disabled button keeps its colour and dims its text.
     button->setStyleSheet(QStringLiteral(
         "QPushButton { background: #535C68; color: white; border: none; border-radius: 6px; "
@@ -80,30 +76,11 @@ QWidget* PogoJumpResultsPage::isAnalysingView() {
     analysing_ = new QWidget;
     analysing_->setObjectName(QStringLiteral("is_analysing_view"));
     auto* layout = new QVBoxLayout(analysing_);
-    layout->addStretch(1);
-    auto* text = new QLabel(QString::fromStdString(AppLocalizations::of()->analysing()));
-    text->setObjectName(QStringLiteral("analysing_text"));
-    text->setFont(AppTheme::font(16, 500));
-    layout->addWidget(text, 0, Qt::AlignHCenter);
-    layout->addSpacing(10);
-    auto* spinner = new QProgressBar;
-    spinner->setObjectName(QStringLiteral("analysing_progress"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(80, 6);
-    layout->addWidget(spinner, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
+    results_page_parts::addAnalysingIndicator(*layout);
     return analysing_;
 }
 
 QWidget* PogoJumpResultsPage::finishedContent() {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pogo_results_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* centre = new QWidget;
-    auto* centreRow = new QHBoxLayout(centre);
-    centreRow->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("pogo_results_content"));
     content->setMaximumWidth(maximumBodyWidth);
@@ -115,9 +92,7 @@ QWidget* PogoJumpResultsPage::finishedContent() {
     column->addWidget(btnRow());
     column->addWidget(analysisResults());
     column->addStretch(1);
-    centreRow->addWidget(content, 1, Qt::AlignTop);
-    scroll->setWidget(centre);
-    return scroll;
+    return results_page_parts::centredScroll(QStringLiteral("pogo_results_scroll"), content);
 }
 
 QWidget* PogoJumpResultsPage::btnRow() {
@@ -128,18 +103,10 @@ QWidget* PogoJumpResultsPage::btnRow() {
     layout->setContentsMargins(0, 0, 0, 0);
     back_ = pogoPageButton(QStringLiteral("back_button"), QString::fromStdString(texts->back()));
     back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 14, Qt::white));
-    auto pop = openers_.popToFirstRoute;
-    connect(back_, &QPushButton::clicked, this, [pop] {
-        if (pop)
-            pop();
-    });
+    results_page_parts::leadTo(*back_, openers_.popToFirstRoute);
     save_ = pogoPageButton(QStringLiteral("save_data_button"),
                            QString::fromStdString(texts->saveData()));
-    auto openSaving = openers_.openSaving;
-    connect(save_, &QPushButton::clicked, this, [openSaving] {
-        if (openSaving)
-            openSaving();
-    });
+    results_page_parts::leadTo(*save_, openers_.openSaving);
     layout->addWidget(back_);
     layout->addStretch(1);
     layout->addWidget(save_);
@@ -187,9 +154,7 @@ QString PogoJumpResultsPage::messageText() const {
 }
 
 int PogoJumpResultsPage::margin() const {
-    const QWidget* top = window();
-    const int w = top != nullptr && top != this ? top->width() : width();
-    return w > 0 && w < compactBelow ? 9 : 20;
+    return results_page_parts::windowPadding(*this, compactBelow);
 }
 
 void PogoJumpResultsPage::resizeEvent(QResizeEvent* event) {

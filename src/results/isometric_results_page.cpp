@@ -15,9 +15,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
 #include "results/isometric_trial_card_advanced.h"
+#include "results/results_page_parts.h"
 #include "widgets/app_theme.h"
 #include "widgets/discarded_overlay.h"
-#include "widgets/material_icons.h"
 #include "widgets/tags_for_all.h"
 
 namespace vg {
@@ -36,15 +36,6 @@ std::vector<ResultTrial*> isoPageTrials(IsometricResultsSource& source) {
     return trials;
 }
 
-QPushButton* isoPageButton(const QString& name, const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setFixedHeight(54);
-    button->setFont(AppTheme::font(13, 500));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 }  // namespace
 
 IsometricResultsBtnRow::IsometricResultsBtnRow(const IsometricResultsServices& services,
@@ -52,22 +43,14 @@ IsometricResultsBtnRow::IsometricResultsBtnRow(const IsometricResultsServices& s
                                                QWidget* parent)
     : QWidget(parent), source_(services.source) {
     setObjectName(QStringLiteral("isometric_results_buttons"));
-    const auto texts = AppLocalizations::of();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 24, 0, 24);
     row->setSpacing(10);
 
-    back_ = isoPageButton(QStringLiteral("back_button"), isoPageText(texts->back()));
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 14, Qt::white));
-    back_->setIconSize(QSize(14, 14));
+    back_ = results_page_parts::backButton(54, 14, openers.popToFirstRoute);
     back_->setStyleSheet(QStringLiteral(
         "QPushButton { background: #354150; color: white; border: none; border-radius: 6px; "
         "padding: 0 16px; }"));
-    auto popToFirst = openers.popToFirstRoute;
-    connect(back_, &QPushButton::clicked, this, [popToFirst] {
-        if (popToFirst)
-            popToFirst();
-    });
     row->addWidget(back_);
     row->addStretch(1);
 
@@ -80,16 +63,7 @@ IsometricResultsBtnRow::IsometricResultsBtnRow(const IsometricResultsServices& s
         source_.comparisonMode(), [source] { source->toggleComparisonMode(); },
         source_.trialCount(), 2);
     row->addWidget(compare_);
-    save_ = isoPageButton(QStringLiteral("save_data_button"), isoPageText(texts->saveData()));
-    // Disabled keeps the colour; only the text dims.
-    save_->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #56CEF0; color: white; border: none; border-radius: 6px; "
-        "padding: 0 16px; } QPushButton:disabled { color: rgba(255,255,255,110); }"));
-    auto openSaving = openers.openSaving;
-    connect(save_, &QPushButton::clicked, this, [openSaving] {
-        if (openSaving)
-            openSaving();
-    });
+    save_ = results_page_parts::saveDataButton(54, openers.openSaving);
     row->addWidget(save_);
     connect(&source_, &IsometricResultsSource::changed, this, &IsometricResultsBtnRow::refresh);
     refresh();
@@ -203,13 +177,6 @@ IsometricResultsPage::IsometricResultsPage(IsometricResultsServices services,
     bar->setStyleSheet(QStringLiteral("color: white; background: #1E2731;"));
     outer->addWidget(bar);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("isometric_results_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* centre = new QWidget;
-    auto* centreRow = new QHBoxLayout(centre);
-    centreRow->setContentsMargins(0, 0, 0, 0);
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("isometric_results_body"));
     body_->setMaximumWidth(maximumBodyWidth);
@@ -217,9 +184,8 @@ IsometricResultsPage::IsometricResultsPage(IsometricResultsServices services,
     bodyColumn_->setSpacing(0);
     buttons_ = new IsometricResultsBtnRow(services_, openers_);
     bodyColumn_->addWidget(buttons_);
-    centreRow->addWidget(body_, 1, Qt::AlignTop);
-    scroll->setWidget(centre);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(
+        results_page_parts::centredScroll(QStringLiteral("isometric_results_scroll"), body_), 1);
 
     connect(&services_.source, &IsometricResultsSource::changed, this,
             &IsometricResultsPage::rebuild, Qt::QueuedConnection);
@@ -238,35 +204,27 @@ IsometricResultsPage::~IsometricResultsPage() {
 }
 
 int IsometricResultsPage::padding() const {
-    const QWidget* frame = window();
-    const int width = frame != nullptr && frame != this ? frame->width() : this->width();
-    return width > 0 && width < compactBelow ? 9 : 20;
+    return results_page_parts::windowPadding(*this, compactBelow);
 }
 
 void IsometricResultsPage::resetComparisonMode() {
-    IsometricResultsSource& source = services_.source;
-    source.clearComparisonSelection();
-    if (source.comparisonMode())
-        source.toggleComparisonMode();
+    results_page_parts::leaveComparisonMode(services_.source);
 }
 
 void IsometricResultsPage::setupComparisonListener() {
     disconnect(comparisonConnection_);
-    comparisonConnection_ =
-        connect(&services_.source, &IsometricResultsSource::comparisonReady, this,
-                [this](const std::vector<IsometricTrial>& trials) {
-                    if (trials.size() != 2 || !openers_.openComparison)
-                        return;
-                    QPointer<IsometricResultsSource> source = &services_.source;
-                    openers_.openComparison(std::make_shared<IsometricTrial>(trials[0]),
-                                            std::make_shared<IsometricTrial>(trials[1]), [source] {
-                                                if (!source)
-                                                    return;
-                                                source->clearComparisonSelection();
-                                                if (source->comparisonMode())
-                                                    source->toggleComparisonMode();
-                                            });
-                });
+    comparisonConnection_ = connect(
+        &services_.source, &IsometricResultsSource::comparisonReady, this,
+        [this](const std::vector<IsometricTrial>& trials) {
+            if (trials.size() != 2 || !openers_.openComparison)
+                return;
+            QPointer<IsometricResultsSource> source = &services_.source;
+            openers_.openComparison(std::make_shared<IsometricTrial>(trials[0]),
+                                    std::make_shared<IsometricTrial>(trials[1]), [source] {
+                                        if (source)
+                                            results_page_parts::leaveComparisonMode(*source);
+                                    });
+        });
 }
 
 IsometricTrialCallbacks IsometricResultsPage::callbacksFor(int index) {

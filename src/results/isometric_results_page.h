@@ -9,6 +9,7 @@
 #include "core/force_unit.h"
 #include "results/isometric_results_source.h"
 #include "results/isometric_trial_details.h"
+#include "results/results_page_openers.h"
 
 class QLabel;
 class QPushButton;
@@ -37,15 +38,9 @@ struct IsometricResultsServices {
     const AssetLocator* assets = nullptr;  // the cards' icons
 };
 
-// Where the isometric results page leads; the application fills them, a missing one does
-// nothing.
-struct IsometricResultsOpeners {
-    std::function<void(std::shared_ptr<IsometricTrial> first,
-                       std::shared_ptr<IsometricTrial> second, std::function<void()> onClosed)>
-        openComparison{};
-    std::function<void()> openSaving{};
-    std::function<void()> popToFirstRoute{};
-};
+// Where the isometric results page leads: the comparison dialog of two trials, the saving
+// dialog and back to the recording page.
+using IsometricResultsOpeners = ResultsPageOpeners<std::shared_ptr<IsometricTrial>>;
 
 // Back at the left; tags for all trials, Compare (two or more trials, one of them advanced)
 // and Save data (while a trial is kept) at the right.

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -11,8 +10,8 @@
 #include "l10n/app_localizations.h"
 #include "results/jump_analysis_result_view.h"
 #include "results/jump_type_override.h"
+#include "results/results_page_parts.h"
 #include "widgets/app_theme.h"
-#include "widgets/material_icons.h"
 #include "widgets/tags_for_all.h"
 
 namespace vg {
@@ -31,15 +30,6 @@ std::vector<ResultTrial*> pageTrials(const JumpResultsSource& source) {
     return trials;
 }
 
-QPushButton* pageHeaderButton(const QString& name, const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setFixedHeight(50);
-    button->setFont(AppTheme::font(13, 500));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 }  // namespace
 
 JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
@@ -51,15 +41,8 @@ JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
 
-    back_ = pageHeaderButton(QStringLiteral("back_button"), pageText(texts->back()));
-    back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 12, Qt::white));
-    back_->setIconSize(QSize(12, 12));
+    back_ = results_page_parts::backButton(50, 12, openers.popToFirstRoute);
     back_->setFlat(true);
-    auto popToFirst = openers.popToFirstRoute;
-    connect(back_, &QPushButton::clicked, this, [popToFirst] {
-        if (popToFirst)
-            popToFirst();
-    });
     row->addWidget(back_);
     row->addStretch(1);
 
@@ -77,15 +60,7 @@ JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
         source->comparisonMode(), [source] { source->toggleComparisonMode(); },
         static_cast<int>(source->jumpResults().size()), 2);
     row->addWidget(compare_);
-    save_ = pageHeaderButton(QStringLiteral("save_data_button"), pageText(texts->saveData()));
-    save_->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #56CEF0; color: white; border: none; border-radius: 6px; "
-        "padding: 0 16px; } QPushButton:disabled { color: rgba(255,255,255,110); }"));
-    auto openSaving = openers.openSaving;
-    connect(save_, &QPushButton::clicked, this, [openSaving] {
-        if (openSaving)
-            openSaving();
-    });
+    save_ = results_page_parts::saveDataButton(50, openers.openSaving);
     row->addWidget(save_);
 
     connect(source, &JumpResultsSource::changed, this, &JumpResultsTopHeader::refresh);
@@ -122,10 +97,7 @@ JumpResultsPage::~JumpResultsPage() {
 }
 
 void JumpResultsPage::resetComparisonMode() {
-    JumpResultsSource& source = services_.source;
-    source.clearComparisonSelection();
-    if (source.comparisonMode())
-        source.toggleComparisonMode();
+    results_page_parts::leaveComparisonMode(services_.source);
 }
 
 void JumpResultsPage::setupComparisonListener() {
@@ -176,30 +148,11 @@ void JumpResultsPage::rebuild() {
         contentLayout_ = layout;
         header_ = new JumpResultsTopHeader(services_, openers_);
         layout->addWidget(header_);
-        layout->addStretch(1);
-        auto* text = new QLabel(pageText(AppLocalizations::of()->analysing()));
-        text->setObjectName(QStringLiteral("analysing_text"));
-        text->setFont(AppTheme::font(16, 500));
-        layout->addWidget(text, 0, Qt::AlignHCenter);
-        layout->addSpacing(10);
-        auto* ring = new QProgressBar;
-        ring->setObjectName(QStringLiteral("analysing_progress"));
-        ring->setRange(0, 0);
-        ring->setTextVisible(false);
-        ring->setFixedSize(80, 6);
-        layout->addWidget(ring, 0, Qt::AlignHCenter);
-        layout->addStretch(1);
+        results_page_parts::addAnalysingIndicator(*layout);
         outer->addWidget(analysing_);
         return;
     }
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("jump_results_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* centre = new QWidget;
-    auto* centreRow = new QHBoxLayout(centre);
-    centreRow->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("jump_results_content"));
     content->setMaximumWidth(maximumBodyWidth);
@@ -218,9 +171,8 @@ void JumpResultsPage::rebuild() {
     resultView_ = new JumpAnalysisResultView(services_);
     column->addWidget(resultView_);
     column->addStretch(1);
-    centreRow->addWidget(content, 1, Qt::AlignTop);
-    scroll->setWidget(centre);
-    outer->addWidget(scroll);
+    outer->addWidget(
+        results_page_parts::centredScroll(QStringLiteral("jump_results_scroll"), content));
     rebuildBanner();
 }
 

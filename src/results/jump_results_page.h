@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "results/jump_results_services.h"
+#include "results/results_page_openers.h"
 
 class QLabel;
 class QPushButton;
@@ -19,16 +20,9 @@ class JumpAnalysisResultView;
 class JumpTypeOverride;
 class TagsForAllButton;
 
-// Where the jump results page leads: the comparison dialog of two jumps (with the action to
-// run once it has closed), the saving dialog, and back to the recording page. The
-// application fills them; a missing one does nothing.
-struct JumpResultsOpeners {
-    std::function<void(JumpResultsSource::Jump first, JumpResultsSource::Jump second,
-                       std::function<void()> onClosed)>
-        openComparison{};
-    std::function<void()> openSaving{};
-    std::function<void()> popToFirstRoute{};
-};
+// Where the jump results page leads: the comparison dialog of two jumps, the saving dialog
+// and back to the recording page.
+using JumpResultsOpeners = ResultsPageOpeners<JumpResultsSource::Jump>;
 
 // The header of the jump results page: Back, the title, tags for all jumps, Compare and
 // Save data.
