@@ -169,13 +169,8 @@ IsometricResultsPage::IsometricResultsPage(IsometricResultsServices services,
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new QLabel(isoPageText(AppLocalizations::of()->isometricResults()));
-    bar->setObjectName(QStringLiteral("isometric_results_title"));
-    bar->setAlignment(Qt::AlignCenter);
-    bar->setFixedHeight(56);
-    bar->setFont(AppTheme::font(20, 500));
-    bar->setStyleSheet(QStringLiteral("color: white; background: #1E2731;"));
-    outer->addWidget(bar);
+    // The app bar above the page shows this title.
+    setWindowTitle(isoPageText(AppLocalizations::of()->isometricResults()));
 
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("isometric_results_body"));

@@ -80,6 +80,8 @@ TEST_F(IsometricResultsPageTest, OpensOutsideComparisonModeWithNothingSelected) 
     EXPECT_TRUE(page->buttonRow()->compareButton()->isVisible());
     EXPECT_EQ(page->padding(), 20);
     EXPECT_LE(page->body()->width(), 1050);
+    // The title, for the app bar the page opens under.
+    EXPECT_EQ(page->windowTitle(), "Isometric results");
     saveScreenshot(window_->grab().toImage(), QStringLiteral("isometric_results_page"));
 }
 
