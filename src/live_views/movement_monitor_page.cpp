@@ -16,7 +16,6 @@
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
-#include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
 #include "live/live_golf_swing_feedback_provider.h"
 #include "live/live_golf_swing_provider.h"
@@ -25,6 +24,7 @@
 #include "live_views/disable_screen_overlay.h"
 #include "live_views/live_golf_results_row.h"
 #include "live_views/live_golf_swing_feedback_widget.h"
+#include "live_views/plate_only_overlay.h"
 #include "live_views/recording_button_style.h"
 #include "live_views/save_movement_data_btn.h"
 #include "live_views/start_recording_btn.h"
@@ -402,30 +402,14 @@ MovementMonitorMainWidget::MovementMonitorMainWidget(LiveViewServices services,
                                                                 services.clock)) {
     setObjectName(QStringLiteral("movement_monitor_page"));
     content_ = new MovementMonitorContent(services_, golf, *symmetry_, *feedback_);
-    overlay_ = new DisableScreenOverlay(content_, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(overlay_);
-    connect(&services_.devices, &DeviceConnectionProvider::changed, this,
-            &MovementMonitorMainWidget::rebuild);
-    if (LocalizationScope::hasCurrent()) {
-        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
-                &MovementMonitorMainWidget::rebuild);
-    }
-    rebuild();
+    overlay_ = PlateOnlyOverlay::fillPage(*this, content_, services_.devices, [] {
+        return AppLocalizations::of()->movementMonitorStadexOnly();
+    });
 }
 
 // The views that observe the page's providers go before them.
 MovementMonitorMainWidget::~MovementMonitorMainWidget() {
     delete overlay_;
-}
-
-void MovementMonitorMainWidget::rebuild() {
-    const auto device = services_.devices.connectedDevice();
-    const bool usable =
-        !services_.devices.isConnected() || (device && device->deviceType == DeviceType::plate);
-    overlay_->setMessage(movementText(AppLocalizations::of()->movementMonitorStadexOnly()));
-    overlay_->setActive(!usable);
 }
 
 }  // namespace vg
