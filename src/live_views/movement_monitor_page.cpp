@@ -21,7 +21,7 @@
 #include "live/live_golf_swing_provider.h"
 #include "live/live_movement_symmetry_provider.h"
 #include "live_views/clear_raw_data_btn.h"
-#include "live_views/disable_screen_overlay.h"
+#include "live_views/live_force_chart.h"
 #include "live_views/live_golf_results_row.h"
 #include "live_views/live_golf_swing_feedback_widget.h"
 #include "live_views/plate_only_overlay.h"
@@ -113,13 +113,7 @@ MovementForceChart::MovementForceChart(LiveViewServices services, LiveGolfSwingP
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chart_);
 
-    connect(&services_.container, &ForceDataContainer::changed, this, &MovementForceChart::refresh);
-    connect(&services_.container, &ForceDataContainer::loggingChangedStream, this,
-            &MovementForceChart::refresh);
-    connect(&services_.container, &ForceDataContainer::containerWasResetStream, this,
-            &MovementForceChart::refresh);
-    connect(&services_.settings, &UserSettingsProvider::changed, this,
-            &MovementForceChart::refresh);
+    live_force_chart::refreshOnForceChanges(this, services_, [this] { refresh(); });
     connect(&services_.devices, &DeviceConnectionProvider::changed, this,
             &MovementForceChart::refresh);
     connect(&golf_, &LiveGolfSwingProvider::changed, this, &MovementForceChart::refresh);
@@ -127,12 +121,7 @@ MovementForceChart::MovementForceChart(LiveViewServices services, LiveGolfSwingP
 }
 
 std::span<const ForceSample> MovementForceChart::getDataForDisplay() const {
-    const ForceDataContainer& container = services_.container;
-    if (container.isLogging())
-        return container.plotSamples();
-    if (!container.downsampledLoggedSamples().empty())
-        return container.downsampledLoggedSamples();
-    return container.loggedSamples();
+    return live_force_chart::displayedSamples(services_.container);
 }
 
 void MovementForceChart::resetZoom() {
@@ -143,30 +132,8 @@ void MovementForceChart::refresh() {
     const ForceDataContainer& container = services_.container;
     const ForceUnit unit = services_.settings.selectedUnit();
     const auto samples = getDataForDisplay();
-    QList<QPointF> left;
-    QList<QPointF> right;
-    QList<QPointF> total;
-    left.reserve(static_cast<qsizetype>(samples.size()));
-    total.reserve(static_cast<qsizetype>(samples.size()));
-    double minY = 0;
-    double maxY = 0;
-    for (const ForceSample& sample : samples) {
-        const double x = sample.sampleTimeSec.value_or(0.0);
-        const double y1 = sample.cha1(unit);
-        const double sum = sample.total(unit);
-        left.append({x, y1});
-        total.append({x, sum});
-        minY = std::min({minY, y1, sum});
-        maxY = std::max({maxY, y1, sum});
-        if (const auto y2 = sample.cha2(unit)) {
-            right.append({x, *y2});
-            minY = std::min(minY, *y2);
-            maxY = std::max(maxY, *y2);
-        }
-    }
-    channel1_->replace(left);
-    channel2_->replace(right);
-    total_->replace(total);
+    const live_force_chart::Points points = live_force_chart::forcePoints(samples, unit);
+    live_force_chart::replacePoints({channel1_, channel2_, total_}, points);
 
     std::vector<ChartBand> bands;
     for (const auto& swing : golf_.swings()) {
@@ -200,12 +167,11 @@ void MovementForceChart::refresh() {
     const double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
     const double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec.value_or(0.0);
     chart_->xAxis()->setRange(firstX, std::max(lastX, firstX + 0.1));
-    const bool loadSeen = container.isLogging() ? container.plotHasLoad() : container.loadApplied();
-    if (!loadSeen) {
-        chart_->yAxis()->setRange(std::min(0.0, minY), minLivePlotRange(unit));
+    if (!live_force_chart::loadSeen(container)) {
+        chart_->yAxis()->setRange(std::min(0.0, points.minY), minLivePlotRange(unit));
     } else {
-        const double pad = (maxY - minY) * 0.05;
-        chart_->yAxis()->setRange(minY - pad, maxY + pad);
+        const double pad = (points.maxY - points.minY) * 0.05;
+        chart_->yAxis()->setRange(points.minY - pad, points.maxY + pad);
     }
 }
 
