@@ -371,20 +371,13 @@ void LiveIsometricAnalysisProvider::clearComparisonSelection() {
 
 bool LiveIsometricAnalysisProvider::canSelectForComparison(int index) const {
     const int count = results_ ? static_cast<int>(results_->trials.size()) : 0;
-    if (index < 0 || index >= count)
-        return false;
-    if (comparisonSelection_.empty() || isSelectedForComparison(index))
-        return true;
-    if (comparisonSelection_.full())
-        return false;
-    const int firstIndex = comparisonSelection_.first();
-    if (firstIndex < 0 || firstIndex >= count)
-        return false;
-    const bool firstDual =
-        results_->trials[static_cast<std::size_t>(firstIndex)].stance == Stance::DUAL;
-    const bool candidateDual =
-        results_->trials[static_cast<std::size_t>(index)].stance == Stance::DUAL;
-    return firstDual == candidateDual;
+    // Only trials of the same stance kind (dual or single) are compared.
+    return comparisonSelection_.allows(index, count, [this](int first, int candidate) {
+        const auto dual = [this](int at) {
+            return results_->trials[static_cast<std::size_t>(at)].stance == Stance::DUAL;
+        };
+        return dual(first) == dual(candidate);
+    });
 }
 
 void LiveIsometricAnalysisProvider::toggleTrialForComparison(int index) {
@@ -405,13 +398,7 @@ std::optional<int> LiveIsometricAnalysisProvider::getComparisonSelectionOrder(in
 }
 
 IsometricTrialList LiveIsometricAnalysisProvider::selectedTrialsForComparison() const {
-    IsometricTrialList trials;
-    const int count = results_ ? static_cast<int>(results_->trials.size()) : 0;
-    for (const int index : comparisonSelection_.indices()) {
-        if (index >= 0 && index < count)
-            trials.push_back(results_->trials[static_cast<std::size_t>(index)]);
-    }
-    return trials;
+    return results_ ? comparisonSelection_.pickedOf(results_->trials) : IsometricTrialList{};
 }
 
 }  // namespace vg

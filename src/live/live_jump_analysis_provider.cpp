@@ -393,21 +393,17 @@ void LiveJumpAnalysisProvider::clearComparisonSelection() {
 }
 
 bool LiveJumpAnalysisProvider::canSelectForComparison(int index) const {
-    if (index < 0 || index >= static_cast<int>(jumpResults_.size()))
-        return false;
-    if (comparisonSelection_.empty() || isSelectedForComparison(index))
-        return true;
-    if (comparisonSelection_.full())
-        return false;
-    const int firstIndex = comparisonSelection_.first();
-    if (firstIndex < 0 || firstIndex >= static_cast<int>(jumpResults_.size()))
-        return false;
-    const SingleJumpResult& first = *jumpResults_[static_cast<std::size_t>(firstIndex)];
-    const SingleJumpResult& candidate = *jumpResults_[static_cast<std::size_t>(index)];
-    const bool firstDual = first.stance() == Stance::DUAL;
-    const bool candidateDual = candidate.stance() == Stance::DUAL;
-    return first.plotAnnotations.jumpType() == candidate.plotAnnotations.jumpType() &&
-           firstDual == candidateDual;
+    // Only jumps of the same type and stance kind (dual or single) are compared.
+    return comparisonSelection_.allows(
+        index, static_cast<int>(jumpResults_.size()), [this](int firstIndex, int candidateIndex) {
+            const SingleJumpResult& first = *jumpResults_[static_cast<std::size_t>(firstIndex)];
+            const SingleJumpResult& candidate =
+                *jumpResults_[static_cast<std::size_t>(candidateIndex)];
+            const bool firstDual = first.stance() == Stance::DUAL;
+            const bool candidateDual = candidate.stance() == Stance::DUAL;
+            return first.plotAnnotations.jumpType() == candidate.plotAnnotations.jumpType() &&
+                   firstDual == candidateDual;
+        });
 }
 
 void LiveJumpAnalysisProvider::toggleJumpForComparison(int index) {
@@ -428,12 +424,7 @@ std::optional<int> LiveJumpAnalysisProvider::getComparisonSelectionOrder(int ind
 }
 
 JumpList LiveJumpAnalysisProvider::selectedJumpsForComparison() const {
-    JumpList jumps;
-    for (const int index : comparisonSelection_.indices()) {
-        if (index >= 0 && index < static_cast<int>(jumpResults_.size()))
-            jumps.push_back(jumpResults_[static_cast<std::size_t>(index)]);
-    }
-    return jumps;
+    return comparisonSelection_.pickedOf(jumpResults_);
 }
 
 }  // namespace vg
