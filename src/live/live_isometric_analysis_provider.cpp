@@ -66,14 +66,8 @@ void LiveIsometricAnalysisProvider::dataAddedCallback() {
     // Copied as they come, so that a gate copies only the newest samples.
     copyNewColumns();
     const auto& logged = container_.loggedSamples();
-    if (logged.empty())
+    if (logged.empty() || !gate_.pass(logged.back().sampleTimeSec.value_or(0.0)))
         return;
-    const double newest = logged.back().sampleTimeSec.value_or(0.0);
-    if (newest < minRecordedSeconds)
-        return;
-    if (lastAnalysedSampleTime_ && newest - *lastAnalysedSampleTime_ < minStepSeconds)
-        return;
-    lastAnalysedSampleTime_ = newest;
     submitLiveAnalysis();
 }
 
@@ -276,7 +270,7 @@ void LiveIsometricAnalysisProvider::clear() {
     runner_.invalidate();
     results_.reset();
     stillActive_.clear();
-    lastAnalysedSampleTime_.reset();
+    gate_.reset();
     comparisonMode_ = false;
     comparisonSelection_.clear();
     emit changed();

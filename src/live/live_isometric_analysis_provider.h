@@ -17,6 +17,7 @@
 #include "live/background_analysis_runner.h"
 #include "live/comparison_selection.h"
 #include "live/isometric_trial_source.h"
+#include "live/live_analysis_gate.h"
 #include "platform/clock.h"
 
 namespace vg {
@@ -69,7 +70,7 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     void notifyRecordsChanged() { emit changed(); }
     // Whether the recording ended while the trial's force was still up.
     bool isStillActive(std::size_t trialIndex) const;
-    std::optional<double> lastAnalysedSampleTime() const { return lastAnalysedSampleTime_; }
+    std::optional<double> lastAnalysedSampleTime() const { return gate_.last(); }
     // Results exist and at least one trial is not discarded.
     bool hasDataToSave() const;
     // Live analyses started (sent to the runner) and synchronous analyses run, for tests and
@@ -171,7 +172,7 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     std::optional<IsometricAnalysisResults> results_;
     std::vector<bool> stillActive_;
     std::optional<double> bodyweightN_;
-    std::optional<double> lastAnalysedSampleTime_;
+    LiveAnalysisGate gate_{minRecordedSeconds, minStepSeconds};
     int chosenTrialIndex_ = 0;
     bool comparisonMode_ = false;
     ComparisonSelection comparisonSelection_;

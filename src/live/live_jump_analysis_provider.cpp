@@ -110,12 +110,8 @@ void LiveJumpAnalysisProvider::dataAddedCallback() {
         return;
     copyNewForces();
     const auto& logged = container_.loggedSamples();
-    const double newest = logged.empty() ? 0.0 : logged.back().sampleTimeSec.value_or(0.0);
-    if (logged.empty() || newest < windowSeconds)
+    if (logged.empty() || !windowGate_.pass(logged.back().sampleTimeSec.value_or(0.0)))
         return;
-    if (lastWindowTime_ && newest - *lastWindowTime_ < windowSpacingSeconds)
-        return;
-    lastWindowTime_ = newest;
 
     std::optional<DataFrame> frame = getWindowDataFromContainer();
     if (!frame)
@@ -334,7 +330,7 @@ void LiveJumpAnalysisProvider::clear() {
     windowQueue_.clear();
     forces_.reset();
     forcesCopied_ = 0;
-    lastWindowTime_.reset();
+    windowGate_.reset();
     minPeakHeight_.reset();
     windowResults_.clear();
     jumpResults_.clear();

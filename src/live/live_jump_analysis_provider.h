@@ -15,6 +15,7 @@
 #include "live/comparison_selection.h"
 #include "live/jump_analysis_executor.h"
 #include "live/jump_window_grouping.h"
+#include "live/live_analysis_gate.h"
 #include "platform/clock.h"
 
 namespace vg {
@@ -153,7 +154,7 @@ class LiveJumpAnalysisProvider : public QObject {
     JumpTypeOverrides jumpTypeOverrides_;
     std::optional<double> minPeakHeight_;
     bool isWindowInFlight_ = false;
-    std::optional<double> lastWindowTime_ = 0.0;
+    LiveAnalysisGate windowGate_{windowSeconds, windowSpacingSeconds};
     std::chrono::milliseconds windowSentAt_{0};
     std::optional<std::string> errorText_;
     bool isAnalysingFullDataset_ = false;
