@@ -101,26 +101,12 @@ void LiveIsometricAnalysisProvider::submitLiveAnalysis() {
 // --- the analysis ---
 
 void LiveIsometricAnalysisProvider::copyNewColumns() {
-    const auto& logged = container_.loggedSamples();
-    // Fewer samples than copied: the data were cleared and the reset is still on its way.
-    if (!columns_ || logged.size() < columnsCopied_) {
-        columns_ = std::make_shared<Columns>();
-        columnsCopied_ = 0;
-    }
-    if (logged.size() == columnsCopied_)
-        return;
-    // A job still reads the old columns: continue in a copy.
-    if (columns_.use_count() > 1)
-        columns_ = std::make_shared<Columns>(*columns_);
-    columns_->cha1.reserve(logged.capacity());
-    columns_->cha2.reserve(logged.capacity());
-    for (const ForceSample& sample : std::span(logged).subspan(columnsCopied_)) {
-        columns_->cha1.push_back(sample.forceChan1().newtons());
+    columns_.copyNew(container_.loggedSamples(), [](Columns& columns, const ForceSample& sample) {
+        columns.cha1.push_back(sample.forceChan1().newtons());
         const auto& cha2 = sample.forceChan2();
-        columns_->cha2.push_back(cha2 ? cha2->newtons() : 0.0);
-        columns_->missingCha2 = columns_->missingCha2 || !cha2;
-    }
-    columnsCopied_ = logged.size();
+        columns.cha2.push_back(cha2 ? cha2->newtons() : 0.0);
+        columns.missingCha2 = columns.missingCha2 || !cha2;
+    });
 }
 
 std::optional<LiveIsometricAnalysisProvider::Request> LiveIsometricAnalysisProvider::makeRequest() {
@@ -130,7 +116,7 @@ std::optional<LiveIsometricAnalysisProvider::Request> LiveIsometricAnalysisProvi
     copyNewColumns();
     Request request;
     request.deviceType = device->deviceType;
-    request.sampleCount = columnsCopied_;
+    request.sampleCount = columns_.copied();
     request.channelAmount = container_.channelsInLoggedData();
     const IsometricAnalysisSettings settings =
         settings_.getIsometricSettingsForDevice(device->deviceType);
@@ -155,7 +141,7 @@ std::optional<LiveIsometricAnalysisProvider::Request> LiveIsometricAnalysisProvi
                         request.advanced ? QStringLiteral("true") : QStringLiteral("false"));
     request.useCha2 = request.channelAmount == 2;
     request.thresholdN = getThreshold(ForceUnit::newton);
-    request.columns = columns_;
+    request.columns = columns_.columns();
     isoDebug("Isometric analysis starting - Device: " + request.deviceText +
              ", Channels: " + std::to_string(request.channelAmount) +
              ", Samples: " + std::to_string(request.sampleCount));

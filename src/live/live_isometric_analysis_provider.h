@@ -16,6 +16,7 @@
 #include "live/analysis_job_executor.h"
 #include "live/background_analysis_runner.h"
 #include "live/comparison_selection.h"
+#include "live/growing_force_columns.h"
 #include "live/isometric_trial_source.h"
 #include "live/live_analysis_gate.h"
 #include "platform/clock.h"
@@ -176,8 +177,7 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     int chosenTrialIndex_ = 0;
     bool comparisonMode_ = false;
     ComparisonSelection comparisonSelection_;
-    std::shared_ptr<Columns> columns_;
-    std::size_t columnsCopied_ = 0;
+    GrowingForceColumns<Columns> columns_;
     int liveAnalysesStarted_ = 0;
     int synchronousAnalyses_ = 0;
 };

@@ -84,25 +84,12 @@ JumpRecordStamp LiveJumpAnalysisProvider::stampFor(double sampleRate) const {
 // --- cutting windows ---
 
 void LiveJumpAnalysisProvider::copyNewForces() {
-    const auto& logged = container_.loggedSamples();
-    // Fewer samples than copied: the data were cleared and the reset is still on its way.
-    if (!forces_ || logged.size() < forcesCopied_) {
-        forces_ = std::make_shared<ForceColumns>();
-        forcesCopied_ = 0;
-    }
-    if (logged.size() == forcesCopied_)
-        return;
-    if (forces_.use_count() > 1)
-        forces_ = std::make_shared<ForceColumns>(*forces_);
-    const auto fresh = std::span(logged).subspan(forcesCopied_);
-    forces_->cha1.reserve(logged.capacity());
-    forces_->cha2.reserve(logged.capacity());
-    for (const ForceSample& sample : fresh) {
-        forces_->cha1.push_back(sample.forceChan1().newtons());
-        const auto& cha2 = sample.forceChan2();
-        forces_->cha2.push_back(cha2 ? std::optional<double>(cha2->newtons()) : std::nullopt);
-    }
-    forcesCopied_ = logged.size();
+    forces_.copyNew(
+        container_.loggedSamples(), [](ForceColumns& forces, const ForceSample& sample) {
+            forces.cha1.push_back(sample.forceChan1().newtons());
+            const auto& cha2 = sample.forceChan2();
+            forces.cha2.push_back(cha2 ? std::optional<double>(cha2->newtons()) : std::nullopt);
+        });
 }
 
 void LiveJumpAnalysisProvider::dataAddedCallback() {
@@ -278,7 +265,7 @@ void LiveJumpAnalysisProvider::analyseFullDataset() {
         request.generation = generation_;
         // The two force columns, copied while they came in; the worker writes the CSV.
         copyNewForces();
-        request.forces = forces_;
+        request.forces = forces_.columns();
         request.channelCount = container_.channelsInLoggedData();
         request.deviceType = device->deviceType;
         request.overrides = jumpTypeOverrides_;
@@ -328,8 +315,7 @@ void LiveJumpAnalysisProvider::setJumpTypeOverride(int jumpPosition, std::option
 void LiveJumpAnalysisProvider::clear() {
     ++generation_;
     windowQueue_.clear();
-    forces_.reset();
-    forcesCopied_ = 0;
+    forces_.clear();
     windowGate_.reset();
     minPeakHeight_.reset();
     windowResults_.clear();
