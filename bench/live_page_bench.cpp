@@ -3,7 +3,8 @@
 // countermovement jumps fed to the force data container 10 samples every 10 ms of wall-clock
 // time, as USB delivers them. Every dispatch of the UI thread is timed (a QApplication::notify
 // override), and a 1-ms heartbeat timer's lateness is measured; the worker's time per window
-// and for the whole recording come from the live jump analysis's own lines.
+// and for the whole recording come from the live jump analysis's own lines. A thread that only
+// sleeps measures the machine's own stalls, and the dispatch figures are also given net of them.
 //
 // The recording plays in real time; VG_LIVE_BENCH_SECONDS shortens it (default 300).
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <execinfo.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <csignal>
 
 #include <QApplication>
@@ -71,6 +73,8 @@ class SlowDispatchStacks {
 
     void begin() {
         count_ = 0;
+        wakesAtBegin_ = wakes_.load();
+        stealAtBegin_ = steal_.load();
         startNs_ = nowNs();
     }
     void end() { startNs_ = 0; }
@@ -91,6 +95,16 @@ class SlowDispatchStacks {
         for (const auto& [name, times] : seen)
             ranked.emplace_back(times, name);
         std::sort(ranked.rbegin(), ranked.rend());
+        // Whether the machine, not this thread's work, held the dispatch up: the watcher
+        // thread sleeps 2 ms at a time on an otherwise idle processor, so few wakes in a long
+        // dispatch mean the whole process was not running; steal is the time the hypervisor
+        // gave the virtual processors to someone else.
+        const long long wakes = wakes_ - wakesAtBegin_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // one more steal reading
+        std::fprintf(stderr,
+                     "  the watcher thread (2-ms sleeps) woke %lld times in it; steal around it: "
+                     "%lld ms summed over all processors\n",
+                     wakes, steal_ - stealAtBegin_);
         std::fprintf(stderr, "  %d stack samples:\n", samples);
         for (std::size_t i = 0; i < std::min<std::size_t>(ranked.size(), 45); ++i)
             std::fprintf(stderr, "  %4d %s\n", ranked[i].first,
@@ -126,9 +140,24 @@ class SlowDispatchStacks {
         count_ = slot + 1;
     }
 
+    // The machine's steal time so far, summed over its processors ("cpu" line of /proc/stat).
+    static long long stealMilliseconds() {
+        std::FILE* stat = std::fopen("/proc/stat", "r");
+        if (stat == nullptr)
+            return -1;
+        long long fields[8] = {};
+        const int read =
+            std::fscanf(stat, "cpu %lld %lld %lld %lld %lld %lld %lld %lld", &fields[0], &fields[1],
+                        &fields[2], &fields[3], &fields[4], &fields[5], &fields[6], &fields[7]);
+        std::fclose(stat);
+        return read == 8 ? fields[7] * 1000 / sysconf(_SC_CLK_TCK) : -1;
+    }
+
     void watch() {
         while (!stop_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ++wakes_;
+            steal_ = stealMilliseconds();
             const long long start = startNs_;
             if (start != 0 && nowNs() - start > 8'000'000)
                 pthread_kill(uiThread_, SIGPROF);
@@ -139,9 +168,59 @@ class SlowDispatchStacks {
     std::thread watcher_;
     std::atomic<bool> stop_{false};
     std::atomic<long long> startNs_{0};
+    std::atomic<long long> wakes_{0};
+    std::atomic<long long> wakesAtBegin_{0};
+    std::atomic<long long> steal_{0};
+    std::atomic<long long> stealAtBegin_{0};
     static inline void* frames_[maxSamples][maxDepth];
     static inline int depths_[maxSamples];
     static inline std::atomic<int> count_{0};
+};
+
+// A thread that does nothing but sleep 1 ms at a time. When it wakes much later than that on an
+// otherwise idle machine, the machine (a virtual machine's host, for one) held the whole process
+// up, and no code of ours ran meanwhile. A slow UI dispatch that overlaps such a gap is counted
+// net of it as well.
+class MachineStallProbe {
+  public:
+    struct Gap {
+        Clock::time_point start;
+        Clock::time_point end;
+    };
+
+    MachineStallProbe() : thread_([this] { run(); }) {}
+    ~MachineStallProbe() {
+        stop_ = true;
+        thread_.join();
+    }
+
+    std::vector<Gap> gaps() const {
+        const std::lock_guard lock(lock_);
+        return gaps_;
+    }
+    void clear() {
+        const std::lock_guard lock(lock_);
+        gaps_.clear();
+    }
+
+  private:
+    void run() {
+        auto last = Clock::now();
+        while (!stop_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto now = Clock::now();
+            if (now - last > std::chrono::milliseconds(4)) {
+                const std::lock_guard lock(lock_);
+                gaps_.push_back({last, now});
+            }
+            last = now;
+        }
+    }
+
+    mutable std::mutex lock_;
+    std::vector<Gap> gaps_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 // Times every event the UI thread dispatches from its event loop (nested dispatches count
@@ -168,6 +247,8 @@ class TimedApplication final : public QApplication {
                 stacks_->end();
             const float ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
             dispatches_.push_back(ms);
+            if (ms > 8.0f)
+                longSpans_.push_back({start, Clock::now()});
             cpu_.push_back(static_cast<float>(threadCpuMilliseconds() - cpuStart));
             // With VG_LIVE_BENCH_SLOW set, what the long dispatches were.
             if (ms > 16.0f && showSlow_) {
@@ -194,6 +275,7 @@ class TimedApplication final : public QApplication {
     void startTiming() {
         dispatches_.clear();
         cpu_.clear();
+        longSpans_.clear();
         timing_ = true;
         timingStart_ = Clock::now();
     }
@@ -205,6 +287,9 @@ class TimedApplication final : public QApplication {
         cpu = std::move(cpu_);
         return std::move(dispatches_);
     }
+
+    // The dispatches over 8 ms since startTiming(), start and end.
+    const std::vector<MachineStallProbe::Gap>& longDispatches() const { return longSpans_; }
 
     static double milliseconds(const timeval& time) {
         return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
@@ -227,6 +312,7 @@ class TimedApplication final : public QApplication {
     int depth_ = 0;
     std::vector<float> dispatches_;
     std::vector<float> cpu_;
+    std::vector<MachineStallProbe::Gap> longSpans_;
 };
 
 TimedApplication& application() {
@@ -270,6 +356,24 @@ std::optional<double> numberAfter(std::string_view line, std::string_view prefix
         return std::nullopt;
     const std::string text(line.substr(at + prefix.size()));
     return std::stod(text);
+}
+
+// The long dispatches' times net of the machine's stalls that overlap them (each gap of the
+// probe less the 1 ms it meant to sleep), the short ones as they were.
+std::vector<float> netOfMachineStalls(const std::vector<MachineStallProbe::Gap>& dispatches,
+                                      const std::vector<MachineStallProbe::Gap>& stalls) {
+    using Ms = std::chrono::duration<float, std::milli>;
+    std::vector<float> net;
+    for (const auto& dispatch : dispatches) {
+        float stalled = 0;
+        for (const auto& stall : stalls) {
+            const auto overlap =
+                std::min(dispatch.end, stall.end) - std::max(dispatch.start, stall.start);
+            stalled += std::max(0.0f, Ms(overlap).count() - 1.0f);
+        }
+        net.push_back(std::max(0.0f, Ms(dispatch.end - dispatch.start).count() - stalled));
+    }
+    return net;
 }
 
 int recordingSeconds() {
@@ -339,15 +443,19 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         QCoreApplication::processEvents();
 
         std::vector<float> lateness;
-        QElapsedTimer heartbeatClock;
+        std::vector<MachineStallProbe::Gap> lateBeats;  // the beats over 8 ms apart
         QTimer heartbeat;
         heartbeat.setObjectName(QStringLiteral("heartbeat"));
         heartbeat.setTimerType(Qt::PreciseTimer);
         heartbeat.setInterval(1);
-        qint64 lastBeat = 0;
+        Clock::time_point lastBeat;
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = heartbeatClock.nsecsElapsed();
-            lateness.push_back(static_cast<float>((now - lastBeat) / 1e6 - 1.0));
+            const auto now = Clock::now();
+            const float late =
+                std::chrono::duration<float, std::milli>(now - lastBeat).count() - 1.0f;
+            lateness.push_back(late);
+            if (late > 8.0f)
+                lateBeats.push_back({lastBeat, now});
             lastBeat = now;
         });
 
@@ -367,9 +475,10 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
             }
         });
 
+        MachineStallProbe machine;
         qt.startTiming();
         wall.start();
-        heartbeatClock.start();
+        lastBeat = Clock::now();
         heartbeat.start();
         feeder.start();
         while (fed < samples.size())
@@ -383,6 +492,17 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         const Spread recordingCpuSpread = spreadOf(std::move(recordingCpu));
         const Spread beat = spreadOf(lateness);
         const std::size_t cards = liveJump.jumpResults().size();
+        const std::vector<MachineStallProbe::Gap> stalls = machine.gaps();
+        const Spread net = spreadOf(netOfMachineStalls(qt.longDispatches(), stalls));
+        std::vector<float> stallLengths;
+        for (const auto& stall : stalls)
+            stallLengths.push_back(
+                std::chrono::duration<float, std::milli>(stall.end - stall.start).count());
+        const Spread machineStalls = spreadOf(std::move(stallLengths));
+        std::vector<float> lateBeatsNet = netOfMachineStalls(lateBeats, stalls);
+        for (float& late : lateBeatsNet)
+            late = std::max(0.0f, late - 1.0f);
+        const Spread beatNet = spreadOf(std::move(lateBeatsNet));
 
         qt.startTiming();
         QElapsedTimer stopWatch;
@@ -408,9 +528,16 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
                                              std::max(1.0, static_cast<double>(wall.elapsed()));
         state.counters["rec_dispatch_cpu_over_16ms"] =
             static_cast<double>(recordingCpuSpread.over16);
+        state.counters["rec_dispatch_net_of_machine_max_ms"] = net.max;
+        state.counters["rec_dispatch_net_of_machine_over_16ms"] = static_cast<double>(net.over16);
+        state.counters["machine_stall_max_ms"] = machineStalls.max;
+        state.counters["machine_stalls_over_16ms"] = static_cast<double>(machineStalls.over16);
         state.counters["heartbeat_late_max_ms"] = beat.max;
         state.counters["heartbeat_late_p999_ms"] = beat.p999;
         state.counters["heartbeat_late_over_16ms"] = static_cast<double>(beat.over16);
+        state.counters["heartbeat_late_net_of_machine_max_ms"] = beatNet.max;
+        state.counters["heartbeat_late_net_of_machine_over_16ms"] =
+            static_cast<double>(beatNet.over16);
         state.counters["live_jumps"] = static_cast<double>(cards);
         state.counters["stop_dispatch_max_ms"] = stopDispatch.max;
         state.counters["stop_dispatch_cpu_max_ms"] = spreadOf(std::move(stopCpu)).max;

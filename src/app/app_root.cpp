@@ -49,6 +49,7 @@
 #include "results/jump_results_page.h"
 #include "results/jump_results_source.h"
 #include "saving/saving_flow.h"
+#include "shell/app_bar_page.h"
 #include "shell/recording_page.h"
 #include "shell/shell_services.h"
 #include "shell/update_status.h"
@@ -99,9 +100,11 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                                                            &environment.crashReporter)),
       navigation_(new ResultsNavigation(
           environment.clock,
-          [&window](QWidget* page) {
-              window.pageStack()->addWidget(page);
-              window.pageStack()->setCurrentWidget(page);
+          [this, &window](QWidget* page) {
+              // Results pages show the application's app bar above them.
+              auto* framed = new AppBarPage(page, *shell_);
+              window.pageStack()->addWidget(framed);
+              window.pageStack()->setCurrentWidget(framed);
           },
           this)),
       window_(window) {

@@ -153,13 +153,13 @@ void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) cons
         chart.setBands(std::move(bands));
 
     live_force_chart::showForceAxis(chart, !services_.settings.hideBodyWeight());
-    chart.xAxis()->setRange(firstX, std::max(lastX, firstX + 0.1));
+    chart.setXRange(firstX, std::max(lastX, firstX + 0.1));
     const double low = groin ? 0.0 : std::min(0.0, minY);
     if (!live_force_chart::loadSeen(container)) {
         const double range = minLivePlotRange(unit);
         const double high = reference > range ? reference * 1.1 : range;
         if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
-            chart.yAxis()->setRange(low, high);
+            chart.setYRange(low, high);
     } else {
         const double top = std::max(maxY, reference);
         const double pad = (top - low) * 0.05;
@@ -167,7 +167,7 @@ void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) cons
         const double from = groin ? 0.0 : std::floor((minY - pad) / step) * step;
         const double to = std::ceil((top + pad) / step) * step;
         if (chart.yAxis()->min() != from || chart.yAxis()->max() != to)
-            chart.yAxis()->setRange(from, to);
+            chart.setYRange(from, to);
     }
     isoTimeLabels(*chart.xAxis());
     live_force_chart::replacePoints(lines.force, points);

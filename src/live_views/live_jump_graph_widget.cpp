@@ -130,10 +130,10 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
         firstX = std::floor(firstX / kLiveJumpTimeStep) * kLiveJumpTimeStep;
         lastX = std::ceil(lastX / kLiveJumpTimeStep) * kLiveJumpTimeStep;
     }
-    chart.xAxis()->setRange(firstX, std::max(lastX, firstX + 0.1));
+    chart.setXRange(firstX, std::max(lastX, firstX + 0.1));
     if (!live_force_chart::loadSeen(container)) {
         // Until somebody stands on the plate, a fixed 10 kg keeps noise from filling the chart.
-        chart.yAxis()->setRange(std::min(0.0, minY), minLivePlotRange(unit));
+        chart.setYRange(std::min(0.0, minY), minLivePlotRange(unit));
     } else {
         // Ends on round values a twentieth of the span apart, so that the noise of a standing
         // athlete does not move the axis (and lay the chart out again) at every notification.
@@ -149,7 +149,7 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
             *heldRange = std::pair(low, high);
         }
         if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
-            chart.yAxis()->setRange(low, high);
+            chart.setYRange(low, high);
     }
     live_force_chart::replacePoints(lines, points);
 }

@@ -166,12 +166,12 @@ void MovementForceChart::refresh() {
         return;
     const double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
     const double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec.value_or(0.0);
-    chart_->xAxis()->setRange(firstX, std::max(lastX, firstX + 0.1));
+    chart_->setXRange(firstX, std::max(lastX, firstX + 0.1));
     if (!live_force_chart::loadSeen(container)) {
-        chart_->yAxis()->setRange(std::min(0.0, points.minY), minLivePlotRange(unit));
+        chart_->setYRange(std::min(0.0, points.minY), minLivePlotRange(unit));
     } else {
         const double pad = (points.maxY - points.minY) * 0.05;
-        chart_->yAxis()->setRange(points.minY - pad, points.maxY + pad);
+        chart_->setYRange(points.minY - pad, points.maxY + pad);
     }
 }
 

@@ -118,8 +118,8 @@ JumpLoopOverlay::JumpLoopOverlay(LoopKind kind, std::shared_ptr<const SingleJump
     }
     const double dx = 0.1 * (maxX - minX);
     const double dy = 0.1 * (maxY - minY);
-    panel_->xAxis()->setRange(minX - dx, maxX + dx);
-    panel_->yAxis()->setRange(minY - dy, maxY + dy);
+    panel_->setXRange(minX - dx, maxX + dx);
+    panel_->setYRange(minY - dy, maxY + dy);
     panel_->showLegend({.textColor = QColor::fromRgb(0xF5F5F5), .textPixelSize = 12});
     layout->addWidget(panel_);
 }

@@ -92,8 +92,8 @@ JumpOverlayGraph::JumpOverlayGraph(std::shared_ptr<const SingleJumpResult> first
     const double maxTime = std::max(curves[0].maxTime, curves[1].maxTime);
     const double minForce = std::min(curves[0].minForce, curves[1].minForce);
     const double maxForce = std::max(curves[0].maxForce, curves[1].maxForce);
-    panel_->xAxis()->setRange(minTime, maxTime);
-    panel_->yAxis()->setRange(1.1 * minForce, 1.1 * maxForce);
+    panel_->setXRange(minTime, maxTime);
+    panel_->setYRange(1.1 * minForce, 1.1 * maxForce);
     panel_->showLegend({.textColor = Qt::white, .textPixelSize = 12});
     layout->addWidget(panel_);
 }

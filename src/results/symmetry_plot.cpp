@@ -61,7 +61,7 @@ void SymmetryPlot::setData(std::span<const ForceSample> samples, double threshol
     if (!points.isEmpty()) {
         const double first = points.front().x();
         const double last = points.back().x();
-        chart_->xAxis()->setRange(first, last > first ? last : first + 1);
+        chart_->setXRange(first, last > first ? last : first + 1);
     }
     if (threshold != threshold_ || chart_->yBands().empty()) {
         threshold_ = threshold;

@@ -17,6 +17,7 @@ namespace vg {
 OvAppBar::OvAppBar(const QString& title, ShellServices& services, QWidget* parent)
     : QWidget(parent),
       s_(services),
+      title_(new QLabel(title)),
       email_(new QLabel),
       status_(new ConnectedDeviceStatus(services.devices, services.organisation, services.dialogs)),
       menu_(new BurgerMenu(services)) {
@@ -56,11 +57,10 @@ OvAppBar::OvAppBar(const QString& title, ShellServices& services, QWidget* paren
     // The maker line sits on the product word's baseline.
     maker->setContentsMargins(0, 0, 0, 17);
 
-    auto* titleLabel = new QLabel(title);
-    titleLabel->setObjectName(QStringLiteral("app_bar_title"));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setFont(Typeface::font(Typeface::headlineMedium, QFont::Bold));
-    titleLabel->setStyleSheet(QStringLiteral("color: white;"));
+    title_->setObjectName(QStringLiteral("app_bar_title"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setFont(Typeface::font(Typeface::headlineMedium, QFont::Bold));
+    title_->setStyleSheet(QStringLiteral("color: white;"));
 
     email_->setObjectName(QStringLiteral("app_bar_email"));
     email_->setFont(Typeface::font(14));
@@ -71,7 +71,7 @@ OvAppBar::OvAppBar(const QString& title, ShellServices& services, QWidget* paren
     row->setContentsMargins(0, 0, 40, 0);
     row->setSpacing(0);
     row->addWidget(leading);
-    row->addWidget(titleLabel, 1);
+    row->addWidget(title_, 1);
     row->addWidget(email_);
     row->addWidget(status_);
     row->addSpacing(16);
@@ -83,6 +83,10 @@ OvAppBar::OvAppBar(const QString& title, ShellServices& services, QWidget* paren
 
 QSize OvAppBar::sizeHint() const {
     return {QWidget::sizeHint().width(), barHeight};
+}
+
+void OvAppBar::setTitle(const QString& title) {
+    title_->setText(title);
 }
 
 void OvAppBar::followUser() {

@@ -25,6 +25,7 @@ class OvAppBar : public QWidget {
 
     OvAppBar(const QString& title, ShellServices& services, QWidget* parent = nullptr);
 
+    void setTitle(const QString& title);
     QLabel* emailLabel() const { return email_; }
     ConnectedDeviceStatus* deviceStatus() const { return status_; }
     BurgerMenu* menu() const { return menu_; }
@@ -34,6 +35,7 @@ class OvAppBar : public QWidget {
     void followUser();
 
     ShellServices& s_;
+    QLabel* title_;
     QLabel* email_;
     ConnectedDeviceStatus* status_;
     BurgerMenu* menu_;

@@ -23,6 +23,8 @@
 #include "live_views/results_navigation.h"
 #include "platform/web_api_key.h"
 #include "results/jump_results_page.h"
+#include "shell/app_bar_page.h"
+#include "shell/ov_app_bar.h"
 #include "support/task_result.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/dialog_barrier.h"
@@ -72,7 +74,8 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
         "register AuthProviderInterface, register AfterConnectionDialogManager, "
         "register OrganisationProvider, register TagsProvider, register UserSettingsProvider, "
         "register FavoriteMetricsProvider, register ChoiceProvider, "
-        "register LivePogoJumpAnalysisProvider, register CopConditionsManager, register CopProvider, "
+        "register LivePogoJumpAnalysisProvider, register CopConditionsManager, register "
+        "CopProvider, "
         "register LocaleProvider, register UsbFirmwareUploader, register FirmwareUpdateProvider, "
         "register LiveIsometricAnalysisProvider, register ManufacturingTools, "
         "register SerialNumberService, register CalibrationService, "
@@ -91,13 +94,14 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
     // The after-connection prompts are made once the firmware provider exists; the language
     // table with the first lookup of the language; the cloud services of manufacturing on
     // their first use.
-    EXPECT_EQ(app_->registry().creationOrder().join(", "),
-              "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
-              "OrganisationProvider, TagsProvider, UserSettingsProvider, "
-              "FavoriteMetricsProvider, ChoiceProvider, CopConditionsManager, UsbFirmwareUploader, "
-              "FirmwareUpdateProvider, AfterConnectionDialogManager, LiveIsometricAnalysisProvider, "
-              "ManufacturingTools, SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider, "
-              "ConnectDialogCloser, LivePogoJumpAnalysisProvider, CopProvider");
+    EXPECT_EQ(
+        app_->registry().creationOrder().join(", "),
+        "ForceDataContainer, DeviceConnectionProvider, AuthProviderInterface, "
+        "OrganisationProvider, TagsProvider, UserSettingsProvider, "
+        "FavoriteMetricsProvider, ChoiceProvider, CopConditionsManager, UsbFirmwareUploader, "
+        "FirmwareUpdateProvider, AfterConnectionDialogManager, LiveIsometricAnalysisProvider, "
+        "ManufacturingTools, SerialLabelPrinter, ApplicationLabelPrinting, LocaleProvider, "
+        "ConnectDialogCloser, LivePogoJumpAnalysisProvider, CopProvider");
     ASSERT_NE(app_->root(), nullptr);
     EXPECT_EQ(app_->window().pageStack()->currentWidget()->objectName(), "recording_page");
     saveScreenshot(app_->window().grab(), "app_window_started");
@@ -112,8 +116,14 @@ TEST_F(ApplicationTest, ViewResultsOpensTheJumpResultsPageAndBackReturnsToTheRec
     clock_.advance(ResultsNavigation::pushDelay);
     QStackedWidget* pages = app_->window().pageStack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 1000));
-    auto* page = qobject_cast<JumpResultsPage*>(pages->currentWidget());
+    auto* page = AppBarPage::pageIn<JumpResultsPage>(pages->currentWidget());
     ASSERT_NE(page, nullptr);
+    // Under the application's app bar, untitled.
+    auto* framed = qobject_cast<AppBarPage*>(pages->currentWidget());
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(framed->appBar()->geometry().top(), 0);
+    EXPECT_EQ(framed->appBar()->height(), OvAppBar::barHeight);
+    EXPECT_GE(page->geometry().top(), OvAppBar::barHeight);
     // Nothing recorded: nothing to save.
     EXPECT_FALSE(page->header()->saveButton()->isEnabled());
     saveScreenshot(app_->window().grab(), "app_jump_results_empty");

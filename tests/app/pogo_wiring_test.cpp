@@ -14,6 +14,7 @@
 #include "live_views/pogo_jump_results_page.h"
 #include "live_views/results_navigation.h"
 #include "platform/recording_dialog_names.h"
+#include "shell/app_bar_page.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg {
@@ -43,7 +44,7 @@ TEST_F(PogoWiringTest, ViewResultsAnalysesAndOpensThePogoPageAndTheBodyweightRea
     clock_.advance(ResultsNavigation::pushDelay);
     QStackedWidget* pages = app_->window().pageStack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 1000));
-    auto* page = qobject_cast<PogoJumpResultsPage*>(pages->currentWidget());
+    auto* page = AppBarPage::pageIn<PogoJumpResultsPage>(pages->currentWidget());
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->saveButton()->isEnabled());
     page->backButton()->click();

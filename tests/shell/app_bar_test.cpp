@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "shell/analysis_type_header.h"
+#include "shell/app_bar_page.h"
 #include "shell/battery_status_icon.h"
 #include "shell/burger_menu.h"
 #include "shell/connected_device_status.h"
@@ -80,6 +81,23 @@ TEST_F(AppBarTest, TheBarIs56HighWithTheMarkAndTheDeviceStatus) {
     EXPECT_TRUE(bar->emailLabel()->isVisible());
     EXPECT_EQ(bar->emailLabel()->text(), "coach@alpha.example");
     grabbed(*bar, "app_bar_signed_in");
+}
+
+TEST_F(AppBarTest, APageUnderTheBarTitlesItWithItsWindowTitle) {
+    auto* content = new QLabel(QStringLiteral("Results"));
+    content->setWindowTitle(QStringLiteral("Isometric results"));
+    auto* framed = place(new AppBarPage(content, services()), QSize(1200, 400));
+    auto* title = framed->appBar()->findChild<QLabel*>("app_bar_title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Isometric results");
+    EXPECT_EQ(framed->appBar()->geometry(), QRect(0, 0, 1200, OvAppBar::barHeight));
+    EXPECT_EQ(content->geometry(), QRect(0, OvAppBar::barHeight, 1200, 400 - OvAppBar::barHeight));
+    EXPECT_EQ(AppBarPage::pageIn<QLabel>(framed), content);
+    EXPECT_EQ(AppBarPage::pageIn<QLabel>(content), content);
+
+    content->setWindowTitle(QStringLiteral("Isometrische Ergebnisse"));
+    EXPECT_EQ(title->text(), "Isometrische Ergebnisse");
+    grabbed(*framed, "app_bar_page");
 }
 
 TEST_F(AppBarTest, ConnectingTheSimulatedPlateShowsItsNameWithoutBarsAndTheStatusStaysClickable) {

@@ -65,9 +65,26 @@ bool ascendingInX(const QXYSeries& series) {
 
 constexpr const char* kInLegendProperty = "vgInLegend";
 
-// Grid lines at a round step (1, 2 or 5 times a power of ten), anchored at 0: as many as ten,
-// but no more than the axis's labels leave room for along `pixels`, whatever range the axis
-// shows (zooming included).
+// The grid step for an axis showing min…max: a round step (1, 2 or 5 times a power of ten) for
+// as many as ten lines, but no more than the axis's labels leave room for along `pixels`.
+std::optional<double> roundTickStep(const QValueAxis& axis, double pixels, double min, double max) {
+    const double span = max - min;
+    if (!(span > 0) || !std::isfinite(span))
+        return std::nullopt;
+    const QFontMetricsF metrics(axis.labelsFont());
+    const bool horizontal = axis.orientation() == Qt::Horizontal;
+    const QString widest = QString::asprintf(axis.labelFormat().toLatin1().constData(),
+                                             std::max(std::abs(min), std::abs(max)));
+    const double labelRoom = horizontal
+                                 ? metrics.horizontalAdvance(QStringLiteral("-") + widest) + 12
+                                 : metrics.height() + 10;
+    const double fitting = pixels > 0 ? std::floor(pixels / labelRoom) : 5;
+    const double lines = std::clamp(fitting, 2.0, 10.0);
+    return roundAxisStep(span / lines);
+}
+
+// Grid lines at a round step anchored at 0, whatever range the axis shows (zooming included),
+// or at the style's fixed interval from the axis's start.
 void useRoundTicks(QValueAxis& axis, double pixels, std::optional<double> interval) {
     if (interval && *interval > 0) {
         axis.setTickType(QValueAxis::TicksDynamic);
@@ -75,22 +92,31 @@ void useRoundTicks(QValueAxis& axis, double pixels, std::optional<double> interv
         axis.setTickInterval(*interval);
         return;
     }
-    const double span = axis.max() - axis.min();
-    if (!(span > 0) || !std::isfinite(span))
+    const std::optional<double> step = roundTickStep(axis, pixels, axis.min(), axis.max());
+    if (!step)
         return;
-    const QFontMetricsF metrics(axis.labelsFont());
-    const bool horizontal = axis.orientation() == Qt::Horizontal;
-    const QString widest = QString::asprintf(axis.labelFormat().toLatin1().constData(),
-                                             std::max(std::abs(axis.min()), std::abs(axis.max())));
-    const double labelRoom = horizontal
-                                 ? metrics.horizontalAdvance(QStringLiteral("-") + widest) + 12
-                                 : metrics.height() + 10;
-    const double fitting = pixels > 0 ? std::floor(pixels / labelRoom) : 5;
-    const double lines = std::clamp(fitting, 2.0, 10.0);
-    const double step = roundAxisStep(span / lines);
     axis.setTickType(QValueAxis::TicksDynamic);
     axis.setTickAnchor(0);
-    axis.setTickInterval(step);
+    axis.setTickInterval(*step);
+}
+
+// Qt lays an axis's labels out as soon as its range changes, with the grid step the axis has
+// then. Moving from 0–100 to 0–2000 at a step of 10 would measure two hundred labels for that
+// one layout (tens of milliseconds), so a step that grows is set before the range, and one
+// that shrinks after it: no layout ever has more labels than the old or the new range.
+void setRangeWithRoundTicks(QValueAxis& axis, double pixels, std::optional<double> interval,
+                            double min, double max) {
+    if (axis.min() == min && axis.max() == max)
+        return;
+    if (!interval) {
+        const std::optional<double> step = roundTickStep(axis, pixels, min, max);
+        if (step && *step > axis.tickInterval()) {
+            axis.setTickType(QValueAxis::TicksDynamic);
+            axis.setTickAnchor(0);
+            axis.setTickInterval(*step);
+        }
+    }
+    axis.setRange(min, max);
 }
 
 }  // namespace
@@ -243,8 +269,16 @@ void ChartPanel::fitAxesToData(double yMargin, double xMargin) {
     const double pad = span > 0 ? span * yMargin : std::max(1.0, std::abs(maxY) * 0.1);
     minY -= pad;
     maxY += pad;
-    xAxis_->setRange(xStyle_.min.value_or(minX), xStyle_.max.value_or(maxX));
-    yAxis_->setRange(yStyle_.min.value_or(minY), yStyle_.max.value_or(maxY));
+    setXRange(xStyle_.min.value_or(minX), xStyle_.max.value_or(maxX));
+    setYRange(yStyle_.min.value_or(minY), yStyle_.max.value_or(maxY));
+}
+
+void ChartPanel::setXRange(double min, double max) {
+    setRangeWithRoundTicks(*xAxis_, chart_->plotArea().width(), xStyle_.interval, min, max);
+}
+
+void ChartPanel::setYRange(double min, double max) {
+    setRangeWithRoundTicks(*yAxis_, chart_->plotArea().height(), yStyle_.interval, min, max);
 }
 
 void ChartPanel::setBands(std::vector<ChartBand> bands) {

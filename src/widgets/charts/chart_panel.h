@@ -70,6 +70,11 @@ class ChartPanel : public QWidget {
     void setXAxisStyle(const ChartAxisStyle& style);
     void setYAxisStyle(const ChartAxisStyle& style);
 
+    // Sets an axis's range; use these rather than the axis's own setRange(), which lays the
+    // labels out with the grid step of the old range first.
+    void setXRange(double min, double max);
+    void setYRange(double min, double max);
+
     // Adds a series on both axes; the chart takes ownership. Series without a name, or added
     // with `inLegend` false, have no legend entry and no trackball line.
     void addSeries(QXYSeries* series, bool inLegend = true);

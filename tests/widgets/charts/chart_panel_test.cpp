@@ -126,6 +126,33 @@ TEST_F(ChartPanelTest, BandsFillTheirStretchOfThePlotAndOpenBandsRunToTheEnd) {
         << pixelAt(1.9).name().toStdString();
 }
 
+// Qt lays the labels out as soon as the range changes, with the grid step the axis has then:
+// a range twenty times longer at the old step would mean two hundred labels for that layout.
+TEST_F(ChartPanelTest, ARangeChangeNeverLaysOutMoreLabelsThanTheOldOrTheNewRange) {
+    ChartPanel panel;
+    panel.setYAxisStyle({.decimals = 0});
+    panel.resize(400, 300);
+    panel.show();
+    QApplication::processEvents();
+    // The axis announces each new end before it lays its labels out.
+    double mostLabels = 0;
+    const auto count = [&] {
+        const QValueAxis& axis = *panel.yAxis();
+        mostLabels = std::max(mostLabels, (axis.max() - axis.min()) / axis.tickInterval());
+    };
+    QObject::connect(panel.yAxis(), &QValueAxis::minChanged, &panel, count);
+    QObject::connect(panel.yAxis(), &QValueAxis::maxChanged, &panel, count);
+    for (const auto& [min, max] : {std::pair(0.0, 100.0), std::pair(0.0, 2000.0),
+                                   std::pair(-50.0, 150.0), std::pair(0.0, 10.0)}) {
+        panel.setYRange(min, max);
+        QApplication::processEvents();
+        EXPECT_EQ(panel.yAxis()->min(), min);
+        EXPECT_EQ(panel.yAxis()->max(), max);
+        EXPECT_LE((max - min) / panel.yAxis()->tickInterval(), 10.0) << max;
+    }
+    EXPECT_LE(mostLabels, 20.0);
+}
+
 TEST_F(ChartPanelTest, MarkerLabelsThatWouldCollideAreStackedAboveEachOther) {
     auto panel = sampleChart();
     const std::vector<QRectF> labels = panel->markerLabelRects();
