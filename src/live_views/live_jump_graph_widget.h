@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QPointF>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,14 +22,8 @@ class LiveJumpGraphWidget : public BaseLiveGraphWidget {
     Q_OBJECT
 
   public:
-    // The points of the three series.
-    struct Series {
-        QList<QPointF> channel1;
-        QList<QPointF> channel2;
-        QList<QPointF> total;
-        double maxY = 0;
-        double minY = 0;
-    };
+    // The points of the three series (currentSeries leaves the force range at 0).
+    using Series = live_force_chart::Points;
 
     explicit LiveJumpGraphWidget(LiveViewServices services, QWidget* parent = nullptr);
 
