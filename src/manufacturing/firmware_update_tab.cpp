@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "device/firmware/firmware_update_provider.h"
+#include "manufacturing/firmware_port_controls.h"
 #include "manufacturing/label_view_style.h"
 #include "widgets/material_color.h"
 
@@ -144,20 +145,10 @@ QWidget* FirmwareUpdateTab::buildBlankCard() {
              "After flashing, use the Serial Port Naming tab to add a serial number.")}));
     layout->addWidget(LabelViewStyle::caption(QStringLiteral("Device")));
     auto* row = new QHBoxLayout;
-    deviceBox_ = new QComboBox;
-    deviceBox_->setObjectName(QStringLiteral("firmware_tab_device"));
-    LabelViewStyle::styleDropDown(deviceBox_);
-    connect(deviceBox_, &QComboBox::activated, this, [this](int index) {
-        const QVariant port = deviceBox_->itemData(index);
-        if (port.isValid())
-            state_->choosePort(port.toString().toStdString());
-    });
+    deviceBox_ = FirmwarePortControls::dropDown(QStringLiteral("firmware_tab_device"), state_);
     row->addWidget(deviceBox_, 1);
-    refreshPorts_ = new QPushButton(QStringLiteral("⟳"));
-    refreshPorts_->setObjectName(QStringLiteral("firmware_tab_refresh"));
-    refreshPorts_->setToolTip(QStringLiteral("Refresh ports"));
-    LabelViewStyle::styleOutlined(refreshPorts_);
-    connect(refreshPorts_, &QPushButton::clicked, state_, &FirmwareUpdateTabState::scanForPorts);
+    refreshPorts_ =
+        FirmwarePortControls::refreshButton(QStringLiteral("firmware_tab_refresh"), state_);
     row->addWidget(refreshPorts_);
     layout->addLayout(row);
     layout->addWidget(

@@ -1,13 +1,9 @@
 #include "manufacturing/firmware_update_tab_state.h"
 
-#include <chrono>
-
 #include "core/debug_log.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "device/serial_port_enumerator.h"
 #include "device/usb_device_parser.h"
-#include "manufacturing/blank_device_flashing_stm32_dialog.h"
-#include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/snackbar.h"
 #include "widgets/view_dialog_host.h"
@@ -17,8 +13,6 @@ namespace vg {
 namespace {
 
 constexpr const char* kFirmwareTabComponent = "FirmwareUpdateTab";
-// The bridge needs a moment after it appears before its port can be opened.
-constexpr std::chrono::milliseconds kFirmwareTabSettle{500};
 
 void logFirmwareTab(const std::string& line) {
     DebugLog::write(kFirmwareTabComponent, line);
@@ -39,42 +33,17 @@ bool optionIsFor(const FirmwareOption& option, DeviceType type) {
 }  // namespace
 
 FirmwareUpdateTabState::FirmwareUpdateTabState(Services services, QObject* parent)
-    : QObject(parent), services_(services) {
-    // The status line follows every report of the provider while this tab exists, whichever
-    // screen started the upload.
-    connect(&services_.firmware, &FirmwareUpdateProvider::statusReported, this,
-            &FirmwareUpdateTabState::setStatus);
-    connect(&services_.firmware, &FirmwareUpdateProvider::changed, this,
-            &FirmwareUpdateTabState::changed);
-}
-
-void FirmwareUpdateTabState::setStatus(const QString& text) {
-    statusText_ = text;
-    emit changed();
-}
+    : FirmwareFlashState(services, QString::fromLatin1(readyText), parent) {}
 
 void FirmwareUpdateTabState::chooseFirmware(std::optional<FirmwareOption> option) {
     selectedFirmware_ = std::move(option);
     emit changed();
 }
 
-void FirmwareUpdateTabState::choosePort(std::optional<std::string> port) {
-    selectedPort_ = std::move(port);
-    emit changed();
-}
-
 void FirmwareUpdateTabState::scanForPorts() {
     try {
         const std::vector<SerialPortInfo> ports = services_.ports.listPorts();
-        devices_ = UsbDeviceParser::extractAllDevices(ports);
-        const bool listed =
-            selectedPort_ && std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) {
-                return d.portName() == *selectedPort_;
-            });
-        if (!listed)
-            selectedPort_.reset();
-        if (!selectedPort_ && !devices_.empty())
-            selectedPort_ = devices_.front().portName();
+        setDevices(UsbDeviceParser::extractAllDevices(ports));
         logFirmwareTab("Found " + std::to_string(devices_.size()) + " Orvane device(s)");
     } catch (...) {
         logFirmwareTab("Error scanning ports: " + currentFailureText());
@@ -99,19 +68,6 @@ QCoro::Task<> FirmwareUpdateTabState::startUpdate(QPointer<FirmwareUpdateTabStat
     co_await firmware.startFirmwareUpdate(std::move(option));
 }
 
-QCoro::Task<bool> FirmwareUpdateTabState::enterStm32Bootloader(
-    QPointer<FirmwareUpdateTabState> state) {
-    Services services = state->services_;
-    const bool detected = co_await BlankDeviceFlashingStm32Dialog::ask(
-        services.dialogs, services.ports, services.clock);
-    if (!detected)
-        co_return false;
-    co_await services.clock.sleepFor(kFirmwareTabSettle);
-    if (state)
-        state->scanForPorts();
-    co_return true;
-}
-
 QCoro::Task<> FirmwareUpdateTabState::forceUpdate(QPointer<FirmwareUpdateTabState> state) {
     if (!state)
         co_return;
@@ -125,7 +81,8 @@ QCoro::Task<> FirmwareUpdateTabState::forceUpdate(QPointer<FirmwareUpdateTabStat
         co_return;
     }
     if (optionIsFor(*option, DeviceType::plate)) {
-        const bool entered = co_await enterStm32Bootloader(state);
+        QPointer<FirmwareFlashState> flashState = state.data();
+        const bool entered = co_await enterStm32Bootloader(flashState);
         if (!entered)
             co_return;
     }
@@ -147,7 +104,8 @@ QCoro::Task<> FirmwareUpdateTabState::flashBlankDevice(QPointer<FirmwareUpdateTa
     const bool tenvo = optionIsFor(option, DeviceType::cable);
     const bool stadex = !tenvo && optionIsFor(option, DeviceType::plate);
     if (stadex) {
-        const bool entered = co_await enterStm32Bootloader(state);
+        QPointer<FirmwareFlashState> flashState = state.data();
+        const bool entered = co_await enterStm32Bootloader(flashState);
         if (!entered || !state)
             co_return;
     }

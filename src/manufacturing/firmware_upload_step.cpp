@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "device/firmware/firmware_update_provider.h"
+#include "manufacturing/firmware_port_controls.h"
 #include "manufacturing/label_view_style.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "widgets/material_color.h"
@@ -71,21 +72,11 @@ QWidget* FirmwareUploadStep::buildPortCard() {
     auto* title = new QHBoxLayout;
     title->addWidget(LabelViewStyle::text(QStringLiteral("⇄"), 18, true));
     title->addWidget(LabelViewStyle::text(QStringLiteral("Port Selection"), 16, true), 1);
-    refreshPorts_ = new QPushButton(QStringLiteral("⟳"));
-    refreshPorts_->setObjectName(QStringLiteral("firmware_upload_refresh"));
-    refreshPorts_->setToolTip(QStringLiteral("Refresh ports"));
-    LabelViewStyle::styleOutlined(refreshPorts_);
-    connect(refreshPorts_, &QPushButton::clicked, state_, &FirmwareUploadStepState::scanForPorts);
+    refreshPorts_ =
+        FirmwarePortControls::refreshButton(QStringLiteral("firmware_upload_refresh"), state_);
     title->addWidget(refreshPorts_);
     qobject_cast<QVBoxLayout*>(card->layout())->addLayout(title);
-    ports_ = new QComboBox;
-    ports_->setObjectName(QStringLiteral("firmware_upload_port"));
-    LabelViewStyle::styleDropDown(ports_);
-    connect(ports_, &QComboBox::activated, this, [this](int index) {
-        const QVariant port = ports_->itemData(index);
-        if (port.isValid())
-            state_->choosePort(port.toString().toStdString());
-    });
+    ports_ = FirmwarePortControls::dropDown(QStringLiteral("firmware_upload_port"), state_);
     card->layout()->addWidget(ports_);
     return card;
 }

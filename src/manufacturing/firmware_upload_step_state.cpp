@@ -3,17 +3,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <chrono>
 
 #include "core/debug_log.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "device/serial_port_enumerator.h"
 #include "device/usb_device_parser.h"
-#include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "manufacturing/label_view_style.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
-#include "platform/clock.h"
 #include "platform/failure.h"
 #include "widgets/view_dialog_host.h"
 
@@ -22,8 +18,6 @@ namespace vg {
 namespace {
 
 constexpr const char* kUploadStepComponent = "FirmwareUploadStep";
-// The bridge needs a moment after it appears before its port can be opened.
-constexpr std::chrono::milliseconds kUploadStepSettle{500};
 
 void logUploadStep(const std::string& line) {
     DebugLog::write(kUploadStepComponent, line);
@@ -72,30 +66,17 @@ QWidget* uploadErrorDialog(ViewDialogHost& host, const QString& title, const QSt
 }  // namespace
 
 FirmwareUploadStepState::FirmwareUploadStepState(Services services, QObject* parent)
-    : QObject(parent), services_(services) {
-    // Every report of the provider, for as long as this step lives.
-    connect(&services_.firmware, &FirmwareUpdateProvider::statusReported, this,
-            &FirmwareUploadStepState::setStatus);
-    connect(&services_.firmware, &FirmwareUpdateProvider::changed, this,
-            &FirmwareUploadStepState::changed);
+    : FirmwareFlashState({services.firmware, services.ports, services.dialogs, services.clock},
+                         QString::fromLatin1(readyText), parent),
+      workflow_(services.workflow) {
     connect(&services_.firmware, &FirmwareUpdateProvider::progressReported, this,
             &FirmwareUploadStepState::changed);
-    connect(&services_.workflow, &DeviceManufacturingWorkflowProvider::changed, this,
+    connect(&workflow_, &DeviceManufacturingWorkflowProvider::changed, this,
             &FirmwareUploadStepState::changed);
-}
-
-void FirmwareUploadStepState::setStatus(const QString& text) {
-    statusText_ = text;
-    emit changed();
-}
-
-void FirmwareUploadStepState::choosePort(std::optional<std::string> port) {
-    selectedPort_ = std::move(port);
-    emit changed();
 }
 
 bool FirmwareUploadStepState::isEsp32Road() const {
-    const auto& type = services_.workflow.deviceType();
+    const auto& type = workflow_.deviceType();
     return type == DeviceType::cable || type == DeviceType::bleHub;
 }
 
@@ -116,15 +97,7 @@ void FirmwareUploadStepState::scanForPorts() {
         } else {
             found = UsbDeviceParser::extractAllDevices(ports);
         }
-        devices_ = std::move(found);
-        const bool listed =
-            selectedPort_ && std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) {
-                return d.portName() == *selectedPort_;
-            });
-        if (!listed)
-            selectedPort_.reset();
-        if (!selectedPort_ && !devices_.empty())
-            selectedPort_ = devices_.front().portName();
+        setDevices(std::move(found));
     } catch (...) {
         logUploadStep("Error scanning ports: " + currentFailureText());
     }
@@ -179,9 +152,9 @@ QCoro::Task<> FirmwareUploadStepState::showErrorDetails(QPointer<FirmwareUploadS
 QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadStepState> state) {
     if (!state)
         co_return;
-    Services services = state->services_;
-    const std::optional<FirmwareOption> firmware =
-        latestFirmwareFor(services.workflow.deviceType());
+    FirmwareFlashState::Services services = state->services_;
+    DeviceManufacturingWorkflowProvider& workflow = state->workflow_;
+    const std::optional<FirmwareOption> firmware = latestFirmwareFor(workflow.deviceType());
     if (!state->selectedPort_) {
         showErrorSnackbar(services.dialogs, QStringLiteral("Please select a port"));
         co_return;
@@ -193,20 +166,16 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
     }
     const bool esp32 = state->isEsp32Road();
     if (!esp32) {
-        const bool entered = co_await BlankDeviceFlashingStm32Dialog::ask(
-            services.dialogs, services.ports, services.clock);
-        if (!entered)
+        QPointer<FirmwareFlashState> flashState = state.data();
+        const bool entered = co_await enterStm32Bootloader(flashState);
+        if (!entered || !state)
             co_return;
-        co_await services.clock.sleepFor(kUploadStepSettle);
-        if (!state)
-            co_return;
-        state->scanForPorts();
     }
     state->flashing_ = true;
     state->progress_ = 0;
     state->statusText_ = esp32 ? QStringLiteral("Initializing ESP32 flash...")
                                : QStringLiteral("Initializing flash...");
-    services.workflow.setFirmwareUploaded(false);
+    workflow.setFirmwareUploaded(false);
     emit state->changed();
 
     std::optional<QString> errorText;
@@ -231,7 +200,7 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
                                            "Firmware uploaded! Please disconnect and reconnect the "
                                            "device to boot normally.")
                                      : QStringLiteral("Firmware uploaded successfully!");
-            services.workflow.setFirmwareUploaded(true);
+            workflow.setFirmwareUploaded(true);
             logUploadStep("[FirmwareUploadStep] Firmware upload successful");
             emit state->changed();
         } else if (!done && state) {

@@ -307,7 +307,7 @@ QCoro::Task<> CalibrationTabState::connect() {
     }
 }
 
-void CalibrationTabState::releaseConnection() {
+void CalibrationTabState::closePort() {
     pollTimer_.stop();
     if (port_) {
         try {
@@ -319,23 +319,17 @@ void CalibrationTabState::releaseConnection() {
     }
     autoTared_ = false;
     autoTareCount_ = 0;
+}
+
+void CalibrationTabState::releaseConnection() {
+    closePort();
     isConnected_ = false;
     serialNumber_.reset();
     deviceType_.reset();
 }
 
 void CalibrationTabState::disconnect(bool updateUI) {
-    pollTimer_.stop();
-    if (port_) {
-        try {
-            port_->close();
-        } catch (...) {
-            logCalibrationTabState("Error closing port: " + currentFailureText());
-        }
-        port_.reset();
-    }
-    autoTared_ = false;
-    autoTareCount_ = 0;
+    closePort();
     if (updateUI && shown_) {
         isConnected_ = false;
         serialNumber_.reset();

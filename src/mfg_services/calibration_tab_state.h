@@ -139,6 +139,9 @@ class CalibrationTabState : public QObject {
     QCoro::Task<bool> writeChannelGain(int channel, int gain);
     QCoro::Task<> recordChannel(int channel, int gain, double referenceGrams, double tareOffset,
                                 const char* savedLine, const char* failedLine);
+    // Stops polling, closes the port (a failure to close is only logged) and forgets the
+    // automatic tare.
+    void closePort();
     void releaseConnection();
     void notify();
 

@@ -90,37 +90,11 @@ bool CP2102ProgrammerSMT::acceptsSerialNumber(const std::string& serial, DeviceT
     return false;
 }
 
-QCoro::Task<> CP2102ProgrammerSMT::initialize() {
-    if (initialized_)
-        co_return;
-    try {
-        const ToolDescription description = ManufacturingTools::cp210xSmt();
-        const ToolLocation location = tools_.locator.locate(description);
-        if (!location.found())
-            throw Failure(description.fileName.toStdString() + " not found at " +
-                          location.expectedPath.toStdString());
-        const QString configFolder =
-            tools_.locator.inToolsFolder("cp210x_programming/xpress/Simplicity_Studio");
-        if (!QFileInfo(configFolder).isDir())
-            throw Failure("Simplicity Studio configuration directory not found at:\n" +
-                          configFolder.toStdString() + "/");
-        toolPath_ = *location.path;
-        configFolder_ = configFolder;
-        initialized_ = true;
-    } catch (...) {
-        throw Failure("Failed to initialize SMT programmer: " + currentFailureText());
-    }
-}
-
 QCoro::Task<ProcessResult> CP2102ProgrammerSMT::runSMT(QStringList arguments,
                                                        std::chrono::milliseconds timeout) {
     co_await initialize();
     try {
-        ProcessRequest request;
-        request.program = toolPath_;
-        request.arguments = std::move(arguments);
-        request.workingDirectory = QFileInfo(toolPath_).absolutePath();
-        request.timeout = timeout;
+        ProcessRequest request = toolRequest(std::move(arguments), timeout);
         co_return co_await tools_.runner.run(std::move(request));
     } catch (...) {
         throw Failure("Failed to run SMT tool: " + currentFailureText());
@@ -159,7 +133,7 @@ QCoro::Task<bool> CP2102ProgrammerSMT::program(CP2102Config config) {
     const auto relative = configurationFile(config.deviceType);
     if (!relative)
         throw Failure("No configuration file for device type: " + name(config.deviceType));
-    const QString file = QDir(configFolder_).filePath(*relative);
+    const QString file = QDir(configFolder()).filePath(*relative);
     if (!QFileInfo(file).isFile())
         throw Failure("Configuration file not found: " + file.toStdString());
     if (!acceptsSerialNumber(config.serialNumber, config.deviceType))

@@ -109,28 +109,7 @@ std::optional<QString> FTDIProgrammer::getConfigPath(DeviceType deviceType) cons
     if (!form || form->folder == nullptr)
         return std::nullopt;
     const QString folder = QString::fromLatin1(form->folder);
-    return QDir(templateFolder_).filePath(folder + "/" + folder + "_FTDI.xml");
-}
-
-QCoro::Task<> FTDIProgrammer::initialize() {
-    if (initialized_)
-        co_return;
-    try {
-        const ToolDescription description = ManufacturingTools::ftProg();
-        const ToolLocation location = tools_.locator.locate(description);
-        if (!location.found())
-            throw Failure(description.fileName.toStdString() + " not found at " +
-                          location.expectedPath.toStdString());
-        const QString templates = tools_.locator.inToolsFolder("ftdi_programming/templates");
-        if (!QFileInfo(templates).isDir())
-            throw Failure("FTDI configuration directory not found at:\n" + templates.toStdString() +
-                          "/");
-        toolPath_ = *location.path;
-        templateFolder_ = templates;
-        initialized_ = true;
-    } catch (...) {
-        throw Failure("Failed to initialize FTDI programmer: " + currentFailureText());
-    }
+    return QDir(configFolder()).filePath(folder + "/" + folder + "_FTDI.xml");
 }
 
 QCoro::Task<std::vector<CP2102Device>> FTDIProgrammer::listDevices() {
@@ -139,16 +118,13 @@ QCoro::Task<std::vector<CP2102Device>> FTDIProgrammer::listDevices() {
 
 QCoro::Task<ProcessResult> FTDIProgrammer::runFTProg(QStringList arguments) {
     co_await initialize();
-    const QString folder = QFileInfo(toolPath_).absolutePath();
-    debug("Running command: " + toolPath_.toStdString() + " " + arguments.join(' ').toStdString());
-    debug("Working directory: " + folder.toStdString());
+    ProcessRequest request =
+        toolRequest(std::move(arguments), ManufacturingTools::programmingTimeout);
+    request.encoding = QStringConverter::System;
+    debug("Running command: " + request.program.toStdString() + " " +
+          request.arguments.join(' ').toStdString());
+    debug("Working directory: " + request.workingDirectory.toStdString());
     try {
-        ProcessRequest request;
-        request.program = toolPath_;
-        request.arguments = std::move(arguments);
-        request.workingDirectory = folder;
-        request.timeout = ManufacturingTools::programmingTimeout;
-        request.encoding = QStringConverter::System;
         co_return co_await tools_.runner.run(std::move(request));
     } catch (...) {
         throw Failure("Failed to run FT_PROG tool: " + currentFailureText());
@@ -159,7 +135,7 @@ QCoro::Task<bool> FTDIProgrammer::programDevice(int deviceIndex, CP2102Config co
     QString workingFile;
     try {
         co_await initialize();
-        workingFile = QFileInfo(toolPath_).absoluteDir().filePath("temp_config.xml");
+        workingFile = QFileInfo(toolPath()).absoluteDir().filePath("temp_config.xml");
         const bool done = co_await program(deviceIndex, std::move(config));
         debug("Finally block - temp file kept at: " + workingFile.toStdString());
         co_return done;
@@ -190,7 +166,7 @@ QCoro::Task<bool> FTDIProgrammer::program(int deviceIndex, CP2102Config config) 
     xml.replace("{SERIAL_NUMBER}", xmlEscaped(QString::fromStdString(config.serialNumber)));
     xml.replace("{PRODUCT_NAME}", xmlEscaped(productName));
 
-    const QString workingPath = QFileInfo(toolPath_).absoluteDir().filePath("temp_config.xml");
+    const QString workingPath = QFileInfo(toolPath()).absoluteDir().filePath("temp_config.xml");
     QFile working(workingPath);
     if (!working.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         working.write(encodeUtf16Le(xml)) < 0)

@@ -4,24 +4,22 @@
 #include <QString>
 #include <optional>
 
-#include "mfg_services/cp2102_programmer_base.h"
-#include "mfg_services/manufacturing_tools.h"
+#include "mfg_services/bridge_tool_programmer.h"
 
 namespace vg {
-
-class UsbBridgeScanner;
 
 // Programs FTDI FT230X bridges with FT_Prog-CmdLine: fills a per-device XML template with the
 // serial number and product name and writes it, as UTF-16 little-endian, to
 // "temp_config.xml" in the tool's folder (left there afterwards).
-class FTDIProgrammer final : public CP2102ProgrammerBase {
+class FTDIProgrammer final : public BridgeToolProgrammer {
   public:
+    // Fails to initialise with "Failed to initialize FTDI programmer: Exception:
+    // FT_Prog-CmdLine… not found at …" or "… FTDI configuration directory not found at:\n…".
     FTDIProgrammer(ManufacturingTools tools, UsbBridgeScanner& scanner)
-        : tools_(tools), scanner_(scanner) {}
+        : BridgeToolProgrammer(tools, scanner,
+                               {ManufacturingTools::ftProg(), "ftdi_programming/templates",
+                                "FTDI configuration directory", "FTDI"}) {}
 
-    // Fails with "Failed to initialize FTDI programmer: Exception: FT_Prog-CmdLine… not found
-    // at …" or "… FTDI configuration directory not found at:\n…".
-    QCoro::Task<> initialize() override;
     QCoro::Task<std::vector<CP2102Device>> listDevices() override;
     // Runs "scan prog <index> temp_config.xml cycl <index>"; failures are wrapped as "Failed
     // to program FTDI device: …". A product name outside printable ASCII or longer than 126
@@ -43,17 +41,9 @@ class FTDIProgrammer final : public CP2102ProgrammerBase {
     // The template of a device type inside the template folder; absent for other types.
     std::optional<QString> getConfigPath(DeviceType deviceType) const;
 
-    const QString& toolPath() const { return toolPath_; }
-
   private:
     QCoro::Task<ProcessResult> runFTProg(QStringList arguments);
     QCoro::Task<bool> program(int deviceIndex, CP2102Config config);
-
-    ManufacturingTools tools_;
-    UsbBridgeScanner& scanner_;
-    QString toolPath_;
-    QString templateFolder_;
-    bool initialized_ = false;
 };
 
 }  // namespace vg

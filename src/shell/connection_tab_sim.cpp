@@ -6,7 +6,6 @@
 
 #include "device/device_connection_provider.h"
 #include "l10n/app_localizations.h"
-#include "shell/connect_action_button.h"
 #include "shell/connect_device_dropdown.h"
 #include "shell/connect_later_btn.h"
 #include "shell/connect_style.h"
@@ -26,7 +25,7 @@ const std::vector<AvailableSimulatedDevice>& simTabDevices() {
 
 ConnectionTabSim::ConnectionTabSim(DeviceConnectionProvider& connection, DialogHost& dialogs,
                                    QWidget* parent)
-    : QWidget(parent), connection_(connection), dialogs_(dialogs) {
+    : ConnectionListTab(connection, dialogs, parent) {
     setObjectName(QStringLiteral("ConnectionTabSim"));
     const auto texts = AppLocalizations::of();
     auto* layout = new QVBoxLayout(this);
@@ -57,20 +56,14 @@ ConnectionTabSim::ConnectionTabSim(DeviceConnectionProvider& connection, DialogH
     block->addWidget(connectedCaption_);
     layout->addWidget(connectedBlock_);
 
-    connectBtn_ = new ConnectActionButton(QStringLiteral("connectBtn"), 40, 22, 2.4, this);
-    layout->addWidget(connectBtn_);
-    layout->addWidget(connect_style::gap(10));
-    connectLater_ = new ConnectLaterBtn(connection_, dialogs_,
-                                        ConnectLaterBtn::Wording::followConnection, this);
+    addConnectButtons(layout, 10);
     connectLater_->setObjectName(QStringLiteral("connectLaterBtn"));
-    layout->addWidget(connectLater_, 0, Qt::AlignHCenter);
 
     connect(dropdown_, &ConnectDeviceDropdown::chosen, this, [this](int index) {
         const auto& devices = simTabDevices();
         if (index >= 0 && static_cast<std::size_t>(index) < devices.size())
             picker_.setChosenSimDevice(devices[static_cast<std::size_t>(index)]);
     });
-    connect(connectBtn_, &QPushButton::clicked, this, &ConnectionTabSim::connectBtnClicked);
     connect(&connection_, &DeviceConnectionProvider::changed, this, &ConnectionTabSim::refresh);
     connect(&picker_, &ConnectionPickerProvider::changed, this, &ConnectionTabSim::refresh);
     refresh();
@@ -81,9 +74,7 @@ void ConnectionTabSim::applyChoice() {
 }
 
 void ConnectionTabSim::refresh() {
-    const auto texts = AppLocalizations::of();
     const bool connected = connection_.isConnected();
-    const bool connecting = connection_.isConnecting();
     const auto& devices = simTabDevices();
     applyChoice();
 
@@ -96,20 +87,11 @@ void ConnectionTabSim::refresh() {
     const auto [labels, current] = connectTabLabels<AvailableSimulatedDevice>(
         devices, picker_.chosenSimDevice(),
         [](const AvailableSimulatedDevice& entry) { return q(entry.name()); });
-    dropdown_->setEntries(labels, current,
-                          q(devices.empty() ? texts->noDevicesFound() : texts->selectDevice()));
-
-    connectBtn_->setLabel(q(connected ? texts->disconnectButton() : texts->connectButton()));
-    connectBtn_->setBusy(connecting);
-    connectBtn_->setEnabled(!devices.empty() && !connection_.bleScanner().isScanning() &&
-                            !connecting && !connection_.isLogging());
+    showEntries(labels, current);
+    refreshConnectBtn(!devices.empty());
 }
 
-void ConnectionTabSim::connectBtnClicked() {
-    if (connection_.isConnected()) {
-        connection_.disconnect();
-        return;
-    }
+void ConnectionTabSim::connectChosen() {
     const auto chosen = picker_.chosenSimDevice();
     if (!chosen)
         return;

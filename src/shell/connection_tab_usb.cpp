@@ -12,7 +12,6 @@
 #include "shell/connect_action_button.h"
 #include "shell/connect_device_dropdown.h"
 #include "shell/connect_device_info.h"
-#include "shell/connect_later_btn.h"
 #include "shell/connect_style.h"
 #include "shell/connect_tab_choice.h"
 #include "widgets/material_color.h"
@@ -29,7 +28,7 @@ const char* const kUsbTabComponent = "ConnectionTabUsb";
 
 ConnectionTabUsb::ConnectionTabUsb(DeviceConnectionProvider& connection, DialogHost& dialogs,
                                    QWidget* parent)
-    : QWidget(parent), connection_(connection), dialogs_(dialogs) {
+    : ConnectionListTab(connection, dialogs, parent) {
     setObjectName(QStringLiteral("ConnectionTabUsb"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,12 +57,7 @@ ConnectionTabUsb::ConnectionTabUsb(DeviceConnectionProvider& connection, DialogH
     connectedName_->setContentsMargins(0, 16, 0, 16);
     layout->addWidget(connectedName_);
 
-    connectBtn_ = new ConnectActionButton(QStringLiteral("connectBtn"), 40, 22, 2.4, this);
-    layout->addWidget(connectBtn_);
-    layout->addWidget(connect_style::gap(20));
-    connectLater_ = new ConnectLaterBtn(connection_, dialogs_,
-                                        ConnectLaterBtn::Wording::followConnection, this);
-    layout->addWidget(connectLater_, 0, Qt::AlignHCenter);
+    addConnectButtons(layout, 20);
 
     connect(scanBtn_, &QPushButton::clicked, this, [this] {
         runDetached(connection_.scanForUsbPorts(), kUsbTabComponent, "scanForUsbPorts");
@@ -73,7 +67,6 @@ ConnectionTabUsb::ConnectionTabUsb(DeviceConnectionProvider& connection, DialogH
         if (index >= 0 && static_cast<std::size_t>(index) < ports.size())
             picker_.setChosenUsbPort(ports[static_cast<std::size_t>(index)]);
     });
-    connect(connectBtn_, &QPushButton::clicked, this, &ConnectionTabUsb::connectBtnClicked);
     connect(&connection_, &DeviceConnectionProvider::changed, this, &ConnectionTabUsb::refresh);
     connect(&picker_, &ConnectionPickerProvider::changed, this, &ConnectionTabUsb::refresh);
     refresh();
@@ -88,7 +81,6 @@ void ConnectionTabUsb::applyChoice() {
 void ConnectionTabUsb::refresh() {
     const auto texts = AppLocalizations::of();
     const bool connected = connection_.isConnected();
-    const bool connecting = connection_.isConnecting();
     const UsbProvider& usb = connection_.usbProvider();
     const auto& ports = usb.availablePorts();
     applyChoice();
@@ -97,7 +89,7 @@ void ConnectionTabUsb::refresh() {
     searchRow_->setVisible(!connected);
     scanBtn_->setLabel(q(texts->searchButton()));
     scanBtn_->setBusy(usb.isScanning());
-    scanBtn_->setEnabled(!connecting && !usb.isScanning());
+    scanBtn_->setEnabled(!connection_.isConnecting() && !usb.isScanning());
 
     // The drop-down gives way to the connected device's name.
     const auto device = connection_.connectedDevice();
@@ -108,22 +100,16 @@ void ConnectionTabUsb::refresh() {
     const auto [labels, current] = connectTabLabels<AvailableUsbDevice>(
         ports, picker_.chosenUsbPort(),
         [](const AvailableUsbDevice& entry) { return q(entry.productName()); });
-    dropdown_->setEntries(labels, current,
-                          q(ports.empty() ? texts->noDevicesFound() : texts->selectDevice()));
-
-    connectBtn_->setLabel(q(connected ? texts->disconnectButton() : texts->connectButton()));
-    connectBtn_->setBusy(connecting);
-    connectBtn_->setEnabled((connected || !ports.empty()) &&
-                            !connection_.bleScanner().isScanning() && !connecting &&
-                            !connection_.isLogging());
+    showEntries(labels, current);
+    refreshConnectBtn(connected || !ports.empty());
 }
 
 void ConnectionTabUsb::connectBtnClicked() {
     DebugLog::write("_usbPageBtnClicked()");
-    if (connection_.isConnected()) {
-        connection_.disconnect();
-        return;
-    }
+    ConnectionListTab::connectBtnClicked();
+}
+
+void ConnectionTabUsb::connectChosen() {
     const auto chosen = picker_.chosenUsbPort();
     if (!chosen)
         return;

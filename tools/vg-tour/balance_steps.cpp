@@ -2,14 +2,12 @@
 // analysis picked, the example recordings "Dual stance" and "Left stance only" played through
 // the page's own start button, and the page with its finished trial after each.
 #include <QPushButton>
-#include <QTest>
 
 #include "app/app_root.h"
 #include "app/main_window.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
 #include "live/choice_provider.h"
 #include "live/cop_provider.h"
 #include "live_views/cop_overall_page.h"
@@ -17,51 +15,24 @@
 #include "live_views/live_plot_column.h"
 #include "live_views/recording_btns_row.h"
 #include "live_views/start_recording_btn.h"
-#include "platform/recording_dialog_names.h"
 #include "tour_context.h"
-#include "widgets/confirmation_dialog.h"
-#include "widgets/grey_button.h"
-#include "widgets/pick_old_dataset_dialog.h"
-#include "widgets/widget_dialog_host.h"
+#include "tour_step_support.h"
 
 namespace vg::tour {
 
 namespace {
-
-DeviceConnectionProvider& balanceDevices(TourContext& context) {
-    return context.app->registry().get<DeviceConnectionProvider>();
-}
-
-ChoiceProvider& balanceChoice(TourContext& context) {
-    return context.app->registry().get<ChoiceProvider>();
-}
 
 CopProvider& copProvider(TourContext& context) {
     return context.app->registry().get<CopProvider>();
 }
 
 CopOverallPage* balancePage(TourContext& context) {
-    LivePlotColumn* column = context.app->root()->livePlotColumn();
-    return column != nullptr ? qobject_cast<CopOverallPage*>(column->page()) : nullptr;
-}
-
-std::size_t balanceRow(const std::string& label) {
-    const auto& datasets = OldDatasetService::datasets();
-    for (std::size_t row = 0; row < datasets.size(); ++row) {
-        if (datasets[row].label == label)
-            return row;
-    }
-    throw std::runtime_error("no example recording \"" + label + "\"");
+    return livePage<CopOverallPage>(context);
 }
 
 void connectAndPickBalance(TourContext& context) {
-    for (const AvailableSimulatedDevice& entry : SimulatedDeviceProvider::availableDevices()) {
-        if (entry.name() == "Stadex")
-            balanceDevices(context).connectToSimDevice(entry);
-    }
-    if (!Tour::waitUntil([&] { return balanceDevices(context).isConnected(); }))
-        throw std::runtime_error("the simulated plate did not connect");
-    balanceChoice(context).setPickedAnalysisType(AnalysisType::centerOfPressure);
+    connectSimulatedPlate(context);
+    tourChoice(context).setPickedAnalysisType(AnalysisType::centerOfPressure);
 }
 
 QString checkBalancePage(TourContext& context) {
@@ -87,29 +58,7 @@ void playBalanceRecording(TourContext& context, const std::string& label) {
     // A press without pointer events: the dialog barrier that opens under the pointer would
     // take the release of a synthesised click as a click outside.
     start->click();
-    WidgetDialogHost& dialogs = context.app->dialogHost();
-    const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
-    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
-    if (!Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }))
-        throw std::runtime_error("no dialog opened");
-    if (dialogs.openDialogs().last() == restart) {
-        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
-        if (warning == nullptr)
-            throw std::runtime_error("the restart warning has no buttons");
-        QTest::mouseClick(warning->confirmButton(), Qt::LeftButton);
-        Tour::waitUntil([&] { return dialogs.openDialogs() == QStringList{picker}; });
-    }
-    auto* pick = qobject_cast<PickOldDatasetDialog*>(dialogs.topDialog());
-    if (pick == nullptr)
-        throw std::runtime_error("open dialogs: " + context.openDialogs().toStdString());
-    const std::size_t row = balanceRow(label);
-    for (GreyButton* button : pick->buttons()) {
-        if (button->row() == row) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    throw std::runtime_error("the picker does not offer \"" + label + "\"");
+    pickExampleRecording(context, label);
 }
 
 // The finished trial of the played recording: analysed after the stop, with the filtered
@@ -145,15 +94,15 @@ QString checkTrial(TourContext& context, Stance stance, bool bothEllipses) {
 }
 
 void balanceBackToJumps(TourContext& context) {
-    balanceDevices(context).disconnect();
-    Tour::waitUntil([&] { return !balanceDevices(context).isConnected(); });
-    balanceChoice(context).setPickedAnalysisType(AnalysisType::jump);
+    tourDevices(context).disconnect();
+    Tour::waitUntil([&] { return !tourDevices(context).isConnected(); });
+    tourChoice(context).setPickedAnalysisType(AnalysisType::jump);
 }
 
 QString checkBalanceBackToJumps(TourContext& context) {
-    if (balanceDevices(context).isConnected())
+    if (tourDevices(context).isConnected())
         return QStringLiteral("the plate is still connected");
-    if (balanceChoice(context).pickedAnalysisType() != AnalysisType::jump)
+    if (tourChoice(context).pickedAnalysisType() != AnalysisType::jump)
         return QStringLiteral("the jump analysis is not picked");
     return {};
 }

@@ -2,14 +2,10 @@
 // picked, "5 Squats" played through the movement page's own start button with the force chart
 // and the symmetry plot after it; then the golf-swing mode with "8 Golf swings", its swing row
 // and bands, and the golf swing results page on its torque, CoP Path and Force graphs.
-#include <QDialog>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -21,7 +17,6 @@
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
 #include "export/xlsx_reader.h"
 #include "live/choice_provider.h"
 #include "live/live_golf_swing_provider.h"
@@ -32,64 +27,37 @@
 #include "live_views/save_movement_data_btn.h"
 #include "live_views/start_recording_btn.h"
 #include "platform/recording_dialog_names.h"
-#include "platform/run_detached.h"
 #include "results/golf_swing_graph_widget.h"
 #include "results/golf_swing_result_card.h"
 #include "results/symmetry_plot.h"
 #include "saving/cloud_saving_tab.h"
 #include "saving/excel_saving_tab.h"
 #include "saving/saving_dialog.h"
-#include "saving/saving_flow.h"
 #include "tour_context.h"
+#include "tour_step_support.h"
 #include "vg-cloud/recording_table.h"
 #include "vg-cloud/server.h"
 #include "widgets/charts/chart_panel.h"
-#include "widgets/confirmation_dialog.h"
 #include "widgets/cop_plate/dual_plate_cop_visualisation.h"
 #include "widgets/cop_plate/force_plate_painter.h"
-#include "widgets/grey_button.h"
-#include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg::tour {
 
 namespace {
 
-DeviceConnectionProvider& golfDevices(TourContext& context) {
-    return context.app->registry().get<DeviceConnectionProvider>();
-}
-
-ChoiceProvider& golfChoice(TourContext& context) {
-    return context.app->registry().get<ChoiceProvider>();
-}
-
 MovementMonitorMainWidget* movementPage(TourContext& context) {
-    LivePlotColumn* column = context.app->root()->livePlotColumn();
-    return column != nullptr ? qobject_cast<MovementMonitorMainWidget*>(column->page()) : nullptr;
+    return livePage<MovementMonitorMainWidget>(context);
 }
 
 GolfSwingResultsPage* golfResultsPage(TourContext& context) {
-    return qobject_cast<GolfSwingResultsPage*>(context.app->window().pageStack()->currentWidget());
-}
-
-std::size_t golfDatasetRow(const std::string& label) {
-    const auto& datasets = OldDatasetService::datasets();
-    for (std::size_t row = 0; row < datasets.size(); ++row) {
-        if (datasets[row].label == label)
-            return row;
-    }
-    throw std::runtime_error("no example recording \"" + label + "\"");
+    return shownPage<GolfSwingResultsPage>(context);
 }
 
 void connectAndPickMovement(TourContext& context) {
-    for (const AvailableSimulatedDevice& entry : SimulatedDeviceProvider::availableDevices()) {
-        if (entry.name() == "Stadex")
-            golfDevices(context).connectToSimDevice(entry);
-    }
-    if (!Tour::waitUntil([&] { return golfDevices(context).isConnected(); }))
-        throw std::runtime_error("the simulated plate did not connect");
-    golfChoice(context).setMovementAnalysisMode(MovementAnalysisMode::none);
-    golfChoice(context).setPickedAnalysisType(AnalysisType::movement);
+    connectSimulatedPlate(context);
+    tourChoice(context).setMovementAnalysisMode(MovementAnalysisMode::none);
+    tourChoice(context).setPickedAnalysisType(AnalysisType::movement);
 }
 
 QString checkMovementPage(TourContext& context) {
@@ -111,45 +79,21 @@ void playMovementRecording(TourContext& context, const std::string& label) {
     const ForceDataContainer& container = context.app->registry().get<ForceDataContainer>();
     if (!Tour::waitUntil(
             [&] {
-                return !golfChoice(context).isSettingSampleRate() && start->isEnabled() &&
-                       golfDevices(context).isConnected() && !golfDevices(context).isConnecting() &&
+                return !tourChoice(context).isSettingSampleRate() && start->isEnabled() &&
+                       tourDevices(context).isConnected() && !tourDevices(context).isConnecting() &&
                        !container.isLogging();
             },
             10'000))
         throw std::runtime_error("the start button is not ready: " + start->text().toStdString() +
                                  (container.isLogging() ? " (recording)" : "") +
-                                 (golfDevices(context).isConnecting() ? " (connecting)" : ""));
+                                 (tourDevices(context).isConnecting() ? " (connecting)" : ""));
     QTest::mouseClick(start, Qt::LeftButton);
-    WidgetDialogHost& dialogs = context.app->dialogHost();
-    const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
-    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
-    if (!Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }))
-        throw std::runtime_error("no dialog opened");
-    if (dialogs.openDialogs().last() == restart) {
-        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
-        if (warning == nullptr)
-            throw std::runtime_error("the restart warning has no buttons");
-        QTest::mouseClick(warning->confirmButton(), Qt::LeftButton);
-        Tour::waitUntil([&] { return dialogs.openDialogs() == QStringList{picker}; });
-    }
-    auto* pick = qobject_cast<PickOldDatasetDialog*>(dialogs.topDialog());
-    if (pick == nullptr)
-        throw std::runtime_error("open dialogs: " + context.openDialogs().toStdString());
-    const std::size_t row = golfDatasetRow(label);
-    for (GreyButton* button : pick->buttons()) {
-        if (button->row() == row) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            const ForceDataContainer& container = context.app->registry().get<ForceDataContainer>();
-            Tour::waitUntil([&] { return container.isLogging(); }, 10'000);
-            if (!Tour::waitUntil(
-                    [&] { return !container.isLogging() && !container.loggedSamples().empty(); },
-                    60'000))
-                throw std::runtime_error("the recording did not end");
-            Tour::waitUntil([] { return false; }, 300);  // the page settles
-            return;
-        }
-    }
-    throw std::runtime_error("the picker does not offer \"" + label + "\"");
+    pickExampleRecording(context, label);
+    Tour::waitUntil([&] { return container.isLogging(); }, 10'000);
+    if (!Tour::waitUntil(
+            [&] { return !container.isLogging() && !container.loggedSamples().empty(); }, 60'000))
+        throw std::runtime_error("the recording did not end");
+    Tour::waitUntil([] { return false; }, 300);  // the page settles
 }
 
 QString checkSquats(TourContext& context) {
@@ -171,7 +115,7 @@ QString checkSquats(TourContext& context) {
 }
 
 void playGolfSwings(TourContext& context) {
-    golfChoice(context).setMovementAnalysisMode(MovementAnalysisMode::golfSwing);
+    tourChoice(context).setMovementAnalysisMode(MovementAnalysisMode::golfSwing);
     playMovementRecording(context, "8 Golf swings");
 }
 
@@ -252,14 +196,6 @@ QString checkForceGraph(TourContext& context) {
     return {};
 }
 
-SavingDialog* golfSavingDialog(TourContext& context) {
-    return context.app->window().findChild<SavingDialog*>();
-}
-
-QCoro::Task<> openGolfSaving(WidgetDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
-}
-
 int golfRecordingsBefore = 0;
 
 // Save data on the results page, then the cloud tab's save.
@@ -268,11 +204,9 @@ void saveGolfToCloud(TourContext& context) {
     GolfSwingResultsPage* results = golfResultsPage(context);
     if (results == nullptr)
         throw std::runtime_error("no golf swing results page");
-    QTest::mouseClick(results->saveButton(), Qt::LeftButton);
-    if (!Tour::waitUntil([&] { return golfSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = openCloudTab(context, results->saveButton());
+    if (dialog == nullptr)
         throw std::runtime_error("no saving dialog; open: " + context.openDialogs().toStdString());
-    SavingDialog* dialog = golfSavingDialog(context);
-    dialog->tabBar()->setCurrentIndex(0);
     QTest::mouseClick(dialog->cloudTab()->saveButton(), Qt::LeftButton);
 }
 
@@ -302,28 +236,14 @@ QString golfWorkbookPath(TourContext& context) {
 // The saving dialog again (the cloud save went back to the home page), its workbook tab and
 // the file name in the save-file dialog.
 void saveGolfWorkbook(TourContext& context) {
-    context.app->dialogHost().closeAllDialogs();
-    Tour::waitUntil([&] { return context.openDialogs().isEmpty(); });
-    runDetached(openGolfSaving(context.app->dialogHost()), "vg-tour", "saving dialog");
-    if (!Tour::waitUntil([&] { return golfSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = reopenSavingDialog(context);
+    if (dialog == nullptr)
         throw std::runtime_error("no saving dialog");
-    SavingDialog* dialog = golfSavingDialog(context);
     dialog->tabBar()->setCurrentIndex(1);
     QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
-    QFileDialog* files = nullptr;
-    if (!Tour::waitUntil([&] {
-            files =
-                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
-            return files != nullptr && files->isVisible();
-        }))
+    if (!answerSaveFileDialog(context, golfWorkbookPath(context)))
         throw std::runtime_error("no save-file dialog; open: " +
                                  context.openDialogs().toStdString());
-    const QFileInfo file(golfWorkbookPath(context));
-    files->setDirectory(file.absolutePath());
-    files->selectFile(file.fileName());
-    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(file.absoluteFilePath());
-    static_cast<QDialog*>(files)->accept();
 }
 
 QString checkGolfWorkbook(TourContext& context) {
@@ -352,24 +272,24 @@ void leaveGolf(TourContext& context) {
     // its Back leaves every page above the home page.
     QStackedWidget* pages = context.app->window().pageStack();
     for (int i = pages->count() - 1; i > 0; --i) {
-        if (auto* results = qobject_cast<GolfSwingResultsPage*>(pages->widget(i))) {
+        if (auto* results = AppBarPage::pageIn<GolfSwingResultsPage>(pages->widget(i))) {
             QTest::mouseClick(results->backButton(), Qt::LeftButton);
             break;
         }
     }
     Tour::waitUntil([&] { return pages->count() == 1; });
-    golfDevices(context).disconnect();
-    Tour::waitUntil([&] { return !golfDevices(context).isConnected(); });
-    golfChoice(context).setMovementAnalysisMode(MovementAnalysisMode::none);
-    golfChoice(context).setPickedAnalysisType(AnalysisType::jump);
+    tourDevices(context).disconnect();
+    Tour::waitUntil([&] { return !tourDevices(context).isConnected(); });
+    tourChoice(context).setMovementAnalysisMode(MovementAnalysisMode::none);
+    tourChoice(context).setPickedAnalysisType(AnalysisType::jump);
 }
 
 QString checkLeftGolf(TourContext& context) {
     if (context.app->window().pageStack()->count() != 1)
         return QStringLiteral("a page is still over the home page");
-    if (golfDevices(context).isConnected())
+    if (tourDevices(context).isConnected())
         return QStringLiteral("the plate is still connected");
-    if (golfChoice(context).pickedAnalysisType() != AnalysisType::jump)
+    if (tourChoice(context).pickedAnalysisType() != AnalysisType::jump)
         return QStringLiteral("the jump analysis is not picked");
     LivePlotColumn* column = context.app->root()->livePlotColumn();
     if (!Tour::waitUntil([&] {

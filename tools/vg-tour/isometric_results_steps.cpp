@@ -4,7 +4,6 @@
 // comparison dialog; closing it leaves compare mode with nothing selected.
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +23,6 @@
 #include "core/gravity.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
 #include "export/xlsx_reader.h"
 #include "live/choice_provider.h"
 #include "live/live_isometric_analysis_provider.h"
@@ -38,13 +36,10 @@
 #include "saving/cloud_saving_tab.h"
 #include "saving/excel_saving_tab.h"
 #include "saving/saving_dialog.h"
-#include "saving/saving_flow.h"
 #include "tour_context.h"
+#include "tour_step_support.h"
 #include "vg-cloud/recording_table.h"
 #include "vg-cloud/server.h"
-#include "widgets/confirmation_dialog.h"
-#include "widgets/grey_button.h"
-#include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/tags_for_all.h"
 #include "widgets/widget_dialog_host.h"
 
@@ -71,63 +66,17 @@ int isoResultsIsometricTrialCount(TourContext& context) {
 }
 
 IsometricResultsPage* isoResultsIsometricPage(TourContext& context) {
-    return qobject_cast<IsometricResultsPage*>(context.app->window().pageStack()->currentWidget());
+    return shownPage<IsometricResultsPage>(context);
 }
 
 // The comparison dialog on screen (a closed one may wait for its deletion).
 IsometricComparisonDialog* isoResultsComparisonDialog(TourContext& context) {
-    for (auto* dialog : context.app->window().findChildren<IsometricComparisonDialog*>())
-        if (dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-std::size_t imtpResultsRow() {
-    const auto& datasets = OldDatasetService::datasets();
-    for (std::size_t row = 0; row < datasets.size(); ++row) {
-        if (datasets[row].label == kIsoResultsImtpLabel)
-            return row;
-    }
-    throw std::runtime_error("no example recording \"3 IMTP with bodyweight\"");
+    return shownDialog<IsometricComparisonDialog>(context);
 }
 
 void connectResultsPlate(TourContext& context) {
-    auto& devices = context.app->registry().get<DeviceConnectionProvider>();
-    if (devices.isConnected())
-        return;
-    for (const AvailableSimulatedDevice& entry : SimulatedDeviceProvider::availableDevices()) {
-        if (entry.name() == "Stadex")
-            devices.connectToSimDevice(entry);
-    }
-    if (!Tour::waitUntil([&] { return devices.isConnected(); }))
-        throw std::runtime_error("the simulated plate did not connect");
-}
-
-// Picks the example in the picker that the start of a recording opens, answering the restart
-// warning on the way.
-void pickImtpForResults(TourContext& context) {
-    WidgetDialogHost& dialogs = context.app->dialogHost();
-    const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
-    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
-    if (!Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }))
-        throw std::runtime_error("no dialog opened");
-    if (dialogs.openDialogs().last() == restart) {
-        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
-        if (warning == nullptr)
-            throw std::runtime_error("the restart warning has no buttons");
-        QTest::mouseClick(warning->confirmButton(), Qt::LeftButton);
-        Tour::waitUntil([&] { return dialogs.openDialogs().last() == picker; });
-    }
-    auto* pick = qobject_cast<PickOldDatasetDialog*>(dialogs.topDialog());
-    if (pick == nullptr)
-        throw std::runtime_error("open dialogs: " + context.openDialogs().toStdString());
-    for (GreyButton* button : pick->buttons()) {
-        if (button->row() == imtpResultsRow()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    throw std::runtime_error("the picker does not offer \"3 IMTP with bodyweight\"");
+    if (!tourDevices(context).isConnected())
+        connectSimulatedPlate(context);
 }
 
 void playImtpForResults(TourContext& context) {
@@ -141,9 +90,8 @@ void playImtpForResults(TourContext& context) {
                                                          IsometricSettingsUpdate{.findBw = true});
     providers.choice.setPickedAnalysisType(AnalysisType::isometric);
     connectResultsPlate(context);
-    auto& devices = context.app->registry().get<DeviceConnectionProvider>();
-    runDetached(devices.startLogging(), "vg-tour", "Starting the recording");
-    pickImtpForResults(context);
+    runDetached(tourDevices(context).startLogging(), "vg-tour", "Starting the recording");
+    pickExampleRecording(context, kIsoResultsImtpLabel);
     // The playback hands the recording's bodyweight to the live analyses; until that hand-over
     // reaches this provider, the tour gives it the same value.
     if (!isoResultsLiveIsometric(context).bodyweightN())
@@ -258,17 +206,6 @@ QString isoResultsCheckClosed(TourContext& context) {
     return {};
 }
 
-SavingDialog* isometricSavingDialog(TourContext& context) {
-    for (auto* dialog : context.app->window().findChildren<SavingDialog*>())
-        if (dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-QCoro::Task<> openIsometricSaving(WidgetDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
-}
-
 int isoResultsSavedRecordingsBefore = 0;
 
 // Save data on the results page, an athlete of the organisation, the cloud tab's save.
@@ -281,11 +218,9 @@ void isoResultsSaveToCloud(TourContext& context) {
     if (providers.organisation.athletes().empty())
         throw std::runtime_error("the organisation has no athlete to save for");
     providers.choice.setChosenAthlete(providers.organisation.athletes().front().id);
-    QTest::mouseClick(page->buttonRow()->saveButton(), Qt::LeftButton);
-    if (!Tour::waitUntil([&] { return isometricSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = openCloudTab(context, page->buttonRow()->saveButton());
+    if (dialog == nullptr)
         throw std::runtime_error("Save data opened no saving dialog");
-    SavingDialog* dialog = isometricSavingDialog(context);
-    dialog->tabBar()->setCurrentIndex(0);
     Tour::waitUntil([] { return false; }, 200);
     if (dialog->cloudTab()->saveButton() == nullptr)
         throw std::runtime_error("the cloud tab offers no save (signed out?)");
@@ -325,31 +260,17 @@ QString isometricWorkbookPath(TourContext& context) {
 
 // The workbook tab of the saving dialog writes the same results to a file.
 void isoResultsExportWorkbook(TourContext& context) {
-    context.app->dialogHost().closeAllDialogs();
-    Tour::waitUntil([&] { return context.app->dialogHost().openDialogs().isEmpty(); });
-    runDetached(openIsometricSaving(context.app->dialogHost()), "vg-tour", "saving dialog");
-    if (!Tour::waitUntil([&] { return isometricSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = reopenSavingDialog(context);
+    if (dialog == nullptr)
         throw std::runtime_error("the saving dialog did not open");
-    SavingDialog* dialog = isometricSavingDialog(context);
     dialog->tabBar()->setCurrentIndex(1);
     Tour::waitUntil([] { return false; }, 200);
     if (QLineEdit* name = dialog->excelTab()->nameField())
         name->setText(QStringLiteral("Tour Athlete"));
     QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
-    QFileDialog* files = nullptr;
-    if (!Tour::waitUntil([&] {
-            files =
-                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
-            return files != nullptr && files->isVisible();
-        }))
+    if (!answerSaveFileDialog(context, isometricWorkbookPath(context)))
         throw std::runtime_error("no save-file dialog; open dialogs: " +
                                  context.openDialogs().toStdString());
-    const QFileInfo file(isometricWorkbookPath(context));
-    files->setDirectory(file.absolutePath());
-    files->selectFile(file.fileName());
-    if (auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        field->setText(file.absoluteFilePath());
-    static_cast<QDialog*>(files)->accept();
     Tour::waitUntil([&] { return QFileInfo::exists(isometricWorkbookPath(context)); }, 20'000);
     Tour::waitUntil([] { return false; }, 300);
 }
@@ -379,8 +300,8 @@ void isoResultsLeaveResults(TourContext& context) {
     // leaves it for good.
     QStackedWidget* stack = context.app->window().pageStack();
     for (int i = stack->count() - 1; i > 0; --i) {
-        if (auto* page = qobject_cast<IsometricResultsPage*>(stack->widget(i))) {
-            stack->setCurrentWidget(page);
+        if (auto* page = AppBarPage::pageIn<IsometricResultsPage>(stack->widget(i))) {
+            stack->setCurrentIndex(i);
             QTest::mouseClick(page->buttonRow()->backButton(), Qt::LeftButton);
             break;
         }
@@ -389,9 +310,8 @@ void isoResultsLeaveResults(TourContext& context) {
     if (isoResultsPlayedHere) {
         // The next steps record jumps on a plate they connect themselves.
         context.app->root()->providers().choice.setPickedAnalysisType(AnalysisType::jump);
-        auto& devices = context.app->registry().get<DeviceConnectionProvider>();
-        devices.disconnect();
-        Tour::waitUntil([&] { return !devices.isConnected(); });
+        tourDevices(context).disconnect();
+        Tour::waitUntil([&] { return !tourDevices(context).isConnected(); });
     }
     Tour::waitUntil([] { return false; }, 100);
 }

@@ -1,7 +1,6 @@
 // The live isometric steps of the tour: the simulated dual plate with bodyweight detection
 // plays "3 IMTP with bodyweight", the simulated groin device "2 abductions & 2 adductions" and
 // the simulated cable "3 Pulls"; the isometric live page shows their trials.
-#include <QTest>
 #include <cmath>
 
 #include "account/user_settings_provider.h"
@@ -10,7 +9,6 @@
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
 #include "live/choice_provider.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "live_views/isometric_live_widget.h"
@@ -18,45 +16,27 @@
 #include "live_views/live_isometrics_graph_widget.h"
 #include "live_views/live_isometrics_plot.h"
 #include "live_views/live_plot_column.h"
-#include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
 #include "results/isometric_trial_card_advanced.h"
 #include "tour_context.h"
+#include "tour_step_support.h"
 #include "widgets/charts/chart_panel.h"
-#include "widgets/confirmation_dialog.h"
-#include "widgets/grey_button.h"
-#include "widgets/pick_old_dataset_dialog.h"
-#include "widgets/widget_dialog_host.h"
 
 namespace vg::tour {
 
 namespace {
-
-DeviceConnectionProvider& isoDevices(TourContext& context) {
-    return context.app->registry().get<DeviceConnectionProvider>();
-}
 
 LiveIsometricAnalysisProvider& isoAnalysis(TourContext& context) {
     return context.app->registry().get<LiveIsometricAnalysisProvider>();
 }
 
 IsometricLiveWidget* isoPage(TourContext& context) {
-    LivePlotColumn* column = context.app->root()->livePlotColumn();
-    return column != nullptr ? qobject_cast<IsometricLiveWidget*>(column->page()) : nullptr;
-}
-
-std::size_t isoRow(const std::string& label, DeviceType type) {
-    const auto& datasets = OldDatasetService::datasets();
-    for (std::size_t row = 0; row < datasets.size(); ++row) {
-        if (datasets[row].label == label && datasets[row].deviceType == type)
-            return row;
-    }
-    throw std::runtime_error("no example recording \"" + label + "\"");
+    return livePage<IsometricLiveWidget>(context);
 }
 
 // Connects the named simulated device in place of the one connected now.
 void connectSimulated(TourContext& context, const std::string& name, DeviceType type) {
-    DeviceConnectionProvider& devices = isoDevices(context);
+    DeviceConnectionProvider& devices = tourDevices(context);
     const auto connected = devices.connectedDevice();
     if (connected && connected->deviceType == type)
         return;
@@ -64,10 +44,7 @@ void connectSimulated(TourContext& context, const std::string& name, DeviceType 
         devices.disconnect();
         Tour::waitUntil([&] { return !devices.isConnected(); });
     }
-    for (const AvailableSimulatedDevice& entry : SimulatedDeviceProvider::availableDevices()) {
-        if (entry.name() == name)
-            devices.connectToSimDevice(entry);
-    }
+    connectSimulatedDevice(context, name);
     if (!Tour::waitUntil([&] {
             const auto device = devices.connectedDevice();
             return device && device->deviceType == type;
@@ -75,34 +52,10 @@ void connectSimulated(TourContext& context, const std::string& name, DeviceType 
         throw std::runtime_error("the simulated " + name + " did not connect");
 }
 
-// Starts a recording as its button would and picks the example in the picker; a restart
-// warning (data of earlier steps are held) is confirmed on the way.
+// Starts a recording as its button would and picks the example of the device kind `type`.
 void playExample(TourContext& context, const std::string& label, DeviceType type) {
-    runDetached(isoDevices(context).startLogging(), "vg-tour", "Starting the recording");
-    WidgetDialogHost& dialogs = context.app->dialogHost();
-    const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
-    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
-    if (!Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }))
-        throw std::runtime_error("no dialog opened");
-    if (dialogs.openDialogs().last() == restart) {
-        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
-        if (warning == nullptr)
-            throw std::runtime_error("the restart warning has no buttons");
-        QTest::mouseClick(warning->confirmButton(), Qt::LeftButton);
-        Tour::waitUntil([&] { return dialogs.openDialogs() == QStringList{picker}; });
-    }
-    auto* pick = qobject_cast<PickOldDatasetDialog*>(dialogs.topDialog());
-    if (pick == nullptr)
-        throw std::runtime_error("open dialogs: " +
-                                 dialogs.openDialogs().join(QStringLiteral(", ")).toStdString());
-    const std::size_t row = isoRow(label, type);
-    for (GreyButton* button : pick->buttons()) {
-        if (button->row() == row) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    throw std::runtime_error("the picker does not offer \"" + label + "\"");
+    runDetached(tourDevices(context).startLogging(), "vg-tour", "Starting the recording");
+    pickExampleRecording(context, label, type);
 }
 
 // The recording was played to its end and analysed once more; the page shows `trials` cards.
@@ -128,9 +81,8 @@ QString waitForTrials(TourContext& context, std::size_t trials) {
     const std::size_t bands = page->plot()->graph()->chart()->bands().size();
     if (bands != trials)
         return QStringLiteral("the chart shows %1 bands").arg(bands);
-    if (!context.app->dialogHost().openDialogs().isEmpty())
-        return QStringLiteral("still open: ") +
-               context.app->dialogHost().openDialogs().join(QStringLiteral(", "));
+    if (!context.openDialogs().isEmpty())
+        return QStringLiteral("still open: ") + context.openDialogs();
     return {};
 }
 
@@ -138,7 +90,7 @@ void playImtp(TourContext& context) {
     auto& settings = context.app->registry().get<UserSettingsProvider>();
     settings.setIsometricSettingsForDevice(
         DeviceType::plate, {.findBw = true, .isometricMode = IsometricMode::advanced});
-    context.app->registry().get<ChoiceProvider>().setPickedAnalysisType(AnalysisType::isometric);
+    tourChoice(context).setPickedAnalysisType(AnalysisType::isometric);
     connectSimulated(context, "Stadex", DeviceType::plate);
     playExample(context, "3 IMTP with bodyweight", DeviceType::plate);
 }
@@ -195,7 +147,7 @@ QString checkPulls(TourContext& context) {
 
 // The steps that follow record jumps on the plate.
 void isometricBackToJumps(TourContext& context) {
-    context.app->registry().get<ChoiceProvider>().setPickedAnalysisType(AnalysisType::jump);
+    tourChoice(context).setPickedAnalysisType(AnalysisType::jump);
 }
 
 QString checkIsometricBackToJumps(TourContext& context) {

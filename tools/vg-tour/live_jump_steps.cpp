@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
 #include <cmath>
 
 #include "app/app_root.h"
@@ -20,14 +19,10 @@
 #include "live_views/live_jump_results_header.h"
 #include "live_views/live_plot_column.h"
 #include "platform/asset_locator.h"
-#include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
 #include "tour_context.h"
+#include "tour_step_support.h"
 #include "widgets/charts/chart_panel.h"
-#include "widgets/confirmation_dialog.h"
-#include "widgets/grey_button.h"
-#include "widgets/pick_old_dataset_dialog.h"
-#include "widgets/widget_dialog_host.h"
 
 namespace vg::tour {
 
@@ -35,35 +30,18 @@ namespace {
 
 constexpr const char* kPlayedLabel = "3 CMJ's";
 
-DeviceConnectionProvider& devices(TourContext& context) {
-    return context.app->registry().get<DeviceConnectionProvider>();
-}
-
 LiveJumpAnalysisProvider& liveJump(TourContext& context) {
     return context.app->root()->liveJumpAnalysis();
 }
 
 JumpsLiveWidget* jumpPage(TourContext& context) {
-    LivePlotColumn* column = context.app->root()->livePlotColumn();
-    return column != nullptr ? qobject_cast<JumpsLiveWidget*>(column->page()) : nullptr;
-}
-
-QString openDialogs(TourContext& context) {
-    return context.app->dialogHost().openDialogs().join(QStringLiteral(", "));
-}
-
-std::size_t playedRow() {
-    const auto& datasets = OldDatasetService::datasets();
-    for (std::size_t row = 0; row < datasets.size(); ++row) {
-        if (datasets[row].label == kPlayedLabel)
-            return row;
-    }
-    throw std::runtime_error("no example recording \"3 CMJ's\"");
+    return livePage<JumpsLiveWidget>(context);
 }
 
 // The jump heights (m) the generator put into the played recording.
 std::vector<double> truthHeights(TourContext& context) {
-    QString key = QString::fromStdString(OldDatasetService::datasets()[playedRow()].assetPath);
+    QString key =
+        QString::fromStdString(OldDatasetService::datasets()[exampleRow(kPlayedLabel)].assetPath);
     key.replace(QStringLiteral(".csv"), QStringLiteral(".truth.json"));
     const QByteArray text = context.app->assets().read(key);
     std::vector<double> heights;
@@ -82,46 +60,21 @@ bool fullAnalysisDone(TourContext& context) {
 }
 
 void connectPlate(TourContext& context) {
-    for (const AvailableSimulatedDevice& entry : SimulatedDeviceProvider::availableDevices()) {
-        if (entry.name() == "Stadex")
-            devices(context).connectToSimDevice(entry);
-    }
+    connectSimulatedDevice(context, "Stadex");
 }
 
 QString checkConnected(TourContext& context) {
-    if (!Tour::waitUntil([&] { return devices(context).isConnected(); }))
+    if (!Tour::waitUntil([&] { return tourDevices(context).isConnected(); }))
         return QStringLiteral("the simulated plate did not connect");
     if (jumpPage(context) == nullptr)
         return QStringLiteral("the plot column does not show the jump page");
     return {};
 }
 
-// Starts the recording as its button would and answers the dialogs on the way: the restart
-// warning (data of the earlier steps are held) and the example picker, by their buttons.
+// Starts the recording as its button would and picks the example on the way.
 void playThreeJumps(TourContext& context) {
-    runDetached(devices(context).startLogging(), "vg-tour", "Starting the recording");
-    WidgetDialogHost& dialogs = context.app->dialogHost();
-    const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
-    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
-    if (!Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }))
-        throw std::runtime_error("no dialog opened");
-    if (dialogs.openDialogs().last() == restart) {
-        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
-        if (warning == nullptr)
-            throw std::runtime_error("the restart warning has no buttons");
-        QTest::mouseClick(warning->confirmButton(), Qt::LeftButton);
-        Tour::waitUntil([&] { return dialogs.openDialogs() == QStringList{picker}; });
-    }
-    auto* pick = qobject_cast<PickOldDatasetDialog*>(dialogs.topDialog());
-    if (pick == nullptr)
-        throw std::runtime_error("open dialogs: " + openDialogs(context).toStdString());
-    for (GreyButton* button : pick->buttons()) {
-        if (button->row() == playedRow()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    throw std::runtime_error("the picker does not offer \"3 CMJ's\"");
+    runDetached(tourDevices(context).startLogging(), "vg-tour", "Starting the recording");
+    pickExampleRecording(context, kPlayedLabel);
 }
 
 QString checkThreeJumps(TourContext& context) {
@@ -153,8 +106,8 @@ QString checkThreeJumps(TourContext& context) {
     const std::size_t bands = page->content()->plot()->graph()->chart()->bands().size();
     if (bands != 3)
         return QStringLiteral("the chart shows %1 bands").arg(bands);
-    if (!openDialogs(context).isEmpty())
-        return QStringLiteral("still open: ") + openDialogs(context);
+    if (!context.openDialogs().isEmpty())
+        return QStringLiteral("still open: ") + context.openDialogs();
     return {};
 }
 

@@ -61,6 +61,7 @@
 #include "support/tool_standin.h"
 #include "tour_context.h"
 #include "tour_operation.h"
+#include "tour_step_support.h"
 #include "vg-cloud/registry_table.h"
 #include "widgets/widget_dialog_host.h"
 
@@ -256,12 +257,7 @@ constexpr int kWorkflowSignInWait = 60'000;
 
 // The open workflow; one that was closed may wait for its deletion, hidden.
 DeviceManufacturingWorkflowDialog* workflowDialog(TourContext& context) {
-    const auto all = context.app->window().findChildren<DeviceManufacturingWorkflowDialog*>();
-    for (DeviceManufacturingWorkflowDialog* dialog : all) {
-        if (dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
+    return shownDialog<DeviceManufacturingWorkflowDialog>(context);
 }
 
 DeviceManufacturingWorkflowDialog& shownWorkflow(TourContext& context) {
@@ -310,6 +306,109 @@ QString expectStep(TourContext& context, Step step) {
         return QStringLiteral("the panel does not show the step's screen");
     if (!shownWorkflow(context).sidebar()->item(step)->isCurrent())
         return QStringLiteral("the sidebar does not mark the step as current");
+    return QString();
+}
+
+// A step that moves on with Next onto `step`: its check finds the step's screen shown, then
+// asks `more`, when given, what else must hold there.
+template <typename Screen>
+TourStep nextOnto(const char* name, Step step,
+                  std::function<QString(TourContext&)> more = nullptr) {
+    return {name, [](TourContext& context) { clickNext(context); },
+            [step, more](TourContext& context) -> QString {
+                const QString failure = expectStep<Screen>(context, step);
+                if (!failure.isEmpty() || !more)
+                    return failure;
+                return more(context);
+            }};
+}
+
+// The shown step's screen of the expected kind; throws `missing` when the panel shows another.
+template <typename Screen>
+Screen& currentScreen(TourContext& context, const char* missing) {
+    auto* screen = workflowScreen<Screen>(context);
+    if (screen == nullptr)
+        throw std::runtime_error(missing);
+    return *screen;
+}
+
+// Clicks the push button `name` of a step's screen.
+void clickScreenButton(QWidget& screen, const char* name) {
+    clickWidget(screen.findChild<QPushButton*>(QString::fromLatin1(name)));
+}
+
+QString workflowSerial(TourContext& context) {
+    return QString::fromStdString(workflowState(context).serialNumber().value_or(""));
+}
+
+// Opens the workflow from the recording page's menu and lets it settle.
+void openWorkflowFromTheMenu(TourContext& context) {
+    RecordingPage* page = context.app->root()->recordingPage();
+    if (page == nullptr)
+        throw std::runtime_error("no recording page");
+    QAction* entry = page->appBar()->menu()->entry(QStringLiteral("menu_manufacturing"));
+    if (entry == nullptr || !entry->isEnabled())
+        throw std::runtime_error("the menu offers no enabled workflow entry");
+    entry->trigger();
+    Tour::waitUntil([&] { return workflowDialog(context) != nullptr; });
+    settleWorkflow();
+}
+
+// Generate on the serial-number step: waits until the workflow holds the new serial.
+void generateSerial(TourContext& context, SerialNumberStep& screen) {
+    clickScreenButton(screen, "serial_step_generate");
+    Tour::waitUntil([&] { return workflowState(context).serialNumber().value_or("").size() > 0; });
+}
+
+// The generated serial in its `form` and the one `expected` from vg-cloud's counters; else
+// what is wrong.
+QString expectGeneratedSerial(const QString& serial, const QRegularExpression& form,
+                              const QString& expected) {
+    if (!form.match(serial).hasMatch())
+        return QStringLiteral("the generated serial reads \"%1\"").arg(serial);
+    if (serial != expected)
+        return QStringLiteral("the generated serial reads %1, not %2").arg(serial, expected);
+    return QString();
+}
+
+// Chooses `port` on the serial-number step, scanning first when it is not listed yet.
+void chooseSerialPort(SerialNumberStep& screen, const QString& port, const char* unlisted) {
+    SerialNumberStepState& state = screen.state();
+    if (!state.ports().contains(port))
+        clickScreenButton(screen, "serial_step_scan");
+    if (!Tour::waitUntil([&] { return state.ports().contains(port); }))
+        throw std::runtime_error(unlisted);
+    state.choosePort(port);
+}
+
+// Program Device & Save: waits until vg-cloud holds `serial` and the programming has ended.
+void programSerial(TourContext& context, SerialNumberStep& screen, const QString& serial,
+                   int milliseconds) {
+    clickScreenButton(screen, "serial_step_program");
+    Tour::waitUntil(
+        [&] {
+            return context.cloud->registry().hasSerialNumber(serial) &&
+                   !screen.state().isProgramming();
+        },
+        milliseconds);
+}
+
+// Waits for the check that Next started at vg-cloud; false when it does not end.
+bool calibrationCheckEnded(TourContext& context) {
+    NavigationButtons* bar = shownWorkflow(context).navigation();
+    if (!Tour::waitUntil([&] { return !bar->isProcessing(); }))
+        return false;
+    settleWorkflow();
+    return true;
+}
+
+// The summary's values against `expected`; empty when they match.
+QString summaryReads(TourContext& context, const QStringList& expected) {
+    QStringList values;
+    for (SummaryRow* row : workflowScreen<SummaryStep>(context)->rows())
+        values << row->value();
+    if (values != expected)
+        return QStringLiteral("the summary reads ") + values.join(QStringLiteral(", "));
     return QString();
 }
 
@@ -394,17 +493,8 @@ TourStep coachSignedInAgain() {
 TourStep workflowFromTheMenu() {
     return {"workflow-opened",
             [](TourContext& context) {
-                RecordingPage* page = context.app->root()->recordingPage();
-                if (page == nullptr)
-                    throw std::runtime_error("no recording page");
                 bench(context).connectPlates();
-                QAction* entry =
-                    page->appBar()->menu()->entry(QStringLiteral("menu_manufacturing"));
-                if (entry == nullptr || !entry->isEnabled())
-                    throw std::runtime_error("the menu offers no enabled workflow entry");
-                entry->trigger();
-                Tour::waitUntil([&] { return workflowDialog(context) != nullptr; });
-                settleWorkflow();
+                openWorkflowFromTheMenu(context);
             },
             [](TourContext& context) -> QString {
                 if (workflowDialog(context) == nullptr)
@@ -426,10 +516,8 @@ TourStep workflowFromTheMenu() {
 TourStep stadexChosen() {
     return {"workflow-stadex",
             [](TourContext& context) {
-                auto* screen = workflowScreen<DeviceSelectionStep>(context);
-                if (screen == nullptr)
-                    throw std::runtime_error("no device selection");
-                clickWidget(screen->card(QStringLiteral("Stadex")));
+                auto& screen = currentScreen<DeviceSelectionStep>(context, "no device selection");
+                clickWidget(screen.card(QStringLiteral("Stadex")));
             },
             [](TourContext& context) -> QString {
                 if (workflowState(context).deviceType() != DeviceType::plate)
@@ -445,9 +533,7 @@ TourStep stadexChosen() {
 }
 
 TourStep bootloaderShown() {
-    return {
-        "workflow-bootloader", [](TourContext& context) { clickNext(context); },
-        [](TourContext& context) { return expectStep<BootloaderStep>(context, Step::bootloader); }};
+    return nextOnto<BootloaderStep>("workflow-bootloader", Step::bootloader);
 }
 
 // The plate's bootloader flashed through the ST-Link stand-ins.
@@ -455,11 +541,9 @@ TourStep bootloaderFlashed() {
     return {
         "workflow-bootloader-flashed",
         [](TourContext& context) {
-            auto* screen = workflowScreen<BootloaderStep>(context);
-            if (screen == nullptr)
-                throw std::runtime_error("no bootloader step");
-            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("flash_bootloader")));
-            Tour::waitUntil([&] { return !screen->flow().isFlashing(); }, 30'000);
+            auto& screen = currentScreen<BootloaderStep>(context, "no bootloader step");
+            clickScreenButton(screen, "flash_bootloader");
+            Tour::waitUntil([&] { return !screen.flow().isFlashing(); }, 30'000);
             settleWorkflow();
         },
         [](TourContext& context) -> QString {
@@ -482,93 +566,72 @@ TourStep bootloaderFlashed() {
 
 // The serial number generated from vg-cloud's registry for the CP210x form.
 TourStep serialGenerated() {
-    return {
-        "workflow-serial-number",
-        [](TourContext& context) {
-            clickNext(context);
-            auto* screen = workflowScreen<SerialNumberStep>(context);
-            if (screen == nullptr)
-                throw std::runtime_error("no serial-number step");
-            // The CP210x bridge of this plate: the legacy form with its revision.
-            if (auto* pcb2 = screen->findChild<QCheckBox*>(QStringLiteral("serial_step_pcb2")))
-                pcb2->setChecked(false);
-            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_generate")));
-            Tour::waitUntil(
-                [&] { return workflowState(context).serialNumber().value_or("").size() > 0; });
-        },
-        [](TourContext& context) -> QString {
-            const QString failure = expectStep<SerialNumberStep>(context, Step::serialNumber);
-            if (!failure.isEmpty())
-                return failure;
-            const QString serial =
-                QString::fromStdString(workflowState(context).serialNumber().value_or(""));
-            static const QRegularExpression legacy(
-                QStringLiteral("^PLATE-R\\dB\\d-\\d{4}-\\d{4}$"));
-            if (!legacy.match(serial).hasMatch())
-                return QStringLiteral("the generated serial reads \"%1\"").arg(serial);
-            const QString expected = nextCounterAtTheCloud(context, QStringLiteral("stadex"),
-                                                           serial.left(serial.size() - 4));
-            if (serial != expected)
-                return QStringLiteral("the generated serial reads %1, not %2")
-                    .arg(serial, expected);
-            auto* field = workflowScreen<SerialNumberStep>(context)->findChild<QLineEdit*>(
-                QStringLiteral("serial_step_serial"));
-            if (field == nullptr || field->text() != serial)
-                return QStringLiteral("the serial field does not show the serial");
-            if (!shownWorkflow(context).navigation()->nextButton()->isEnabled())
-                return QStringLiteral("Next stays disabled with a serial");
-            return QString();
-        }};
+    return {"workflow-serial-number",
+            [](TourContext& context) {
+                clickNext(context);
+                auto& screen = currentScreen<SerialNumberStep>(context, "no serial-number step");
+                // The CP210x bridge of this plate: the legacy form with its revision.
+                if (auto* pcb2 = screen.findChild<QCheckBox*>(QStringLiteral("serial_step_pcb2")))
+                    pcb2->setChecked(false);
+                generateSerial(context, screen);
+            },
+            [](TourContext& context) -> QString {
+                const QString failure = expectStep<SerialNumberStep>(context, Step::serialNumber);
+                if (!failure.isEmpty())
+                    return failure;
+                const QString serial = workflowSerial(context);
+                static const QRegularExpression legacy(
+                    QStringLiteral("^PLATE-R\\dB\\d-\\d{4}-\\d{4}$"));
+                const QString generated =
+                    expectGeneratedSerial(serial, legacy,
+                                          nextCounterAtTheCloud(context, QStringLiteral("stadex"),
+                                                                serial.left(serial.size() - 4)));
+                if (!generated.isEmpty())
+                    return generated;
+                auto* field = workflowScreen<SerialNumberStep>(context)->findChild<QLineEdit*>(
+                    QStringLiteral("serial_step_serial"));
+                if (field == nullptr || field->text() != serial)
+                    return QStringLiteral("the serial field does not show the serial");
+                if (!shownWorkflow(context).navigation()->nextButton()->isEnabled())
+                    return QStringLiteral("Next stays disabled with a serial");
+                return QString();
+            }};
 }
 
 // "Program Device & Save" writes the serial into the plate's CP210x bridge through the
 // CP210xSMT stand-in and records it at vg-cloud; the bridge then reports it.
 TourStep serialProgrammed() {
-    return {
-        "workflow-serial-programmed",
-        [](TourContext& context) {
-            auto* screen = workflowScreen<SerialNumberStep>(context);
-            if (screen == nullptr)
-                throw std::runtime_error("no serial-number step");
-            SerialNumberStepState& state = screen->state();
-            const QString port = QString::fromLatin1(TourWorkshop::dutPort);
-            if (!state.ports().contains(port))
-                clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_scan")));
-            if (!Tour::waitUntil([&] { return state.ports().contains(port); }))
-                throw std::runtime_error("the plate's bridge is not listed");
-            state.choosePort(port);
-            state.setColor(QStringLiteral("Blue"));
-            const QString serial =
-                QString::fromStdString(workflowState(context).serialNumber().value_or(""));
-            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_program")));
-            Tour::waitUntil(
-                [&] {
-                    return context.cloud->registry().hasSerialNumber(serial) &&
-                           !state.isProgramming();
-                },
-                30'000);
-            if (context.cloud->registry().hasSerialNumber(serial))
-                bench(context).renameDut(serial.toStdString());
-            settleWorkflow();
-        },
-        [](TourContext& context) -> QString {
-            const std::string serial = workflowState(context).serialNumber().value_or("");
-            if (!context.cloud->registry().hasSerialNumber(QString::fromStdString(serial)))
-                return QStringLiteral("vg-cloud holds no record of ") +
-                       QString::fromStdString(serial) + QStringLiteral("; banner: ") +
-                       shownWorkflow(context).navigation()->errorText();
-            if (workflowState(context).comPort() != std::string(TourWorkshop::dutPort))
-                return QStringLiteral("the workflow's port is not the plate's");
-            if (workflowState(context).selectedColor() != std::string("Blue"))
-                return QStringLiteral("the colour was not kept");
-            bool named = false;
-            for (const test::StandinCall& call : bench(context).cp210x->calls())
-                named = named ||
+    return {"workflow-serial-programmed",
+            [](TourContext& context) {
+                auto& screen = currentScreen<SerialNumberStep>(context, "no serial-number step");
+                chooseSerialPort(screen, QString::fromLatin1(TourWorkshop::dutPort),
+                                 "the plate's bridge is not listed");
+                screen.state().setColor(QStringLiteral("Blue"));
+                const QString serial = workflowSerial(context);
+                programSerial(context, screen, serial, 30'000);
+                if (context.cloud->registry().hasSerialNumber(serial))
+                    bench(context).renameDut(serial.toStdString());
+                settleWorkflow();
+            },
+            [](TourContext& context) -> QString {
+                const std::string serial = workflowState(context).serialNumber().value_or("");
+                if (!context.cloud->registry().hasSerialNumber(QString::fromStdString(serial)))
+                    return QStringLiteral("vg-cloud holds no record of ") +
+                           QString::fromStdString(serial) + QStringLiteral("; banner: ") +
+                           shownWorkflow(context).navigation()->errorText();
+                if (workflowState(context).comPort() != std::string(TourWorkshop::dutPort))
+                    return QStringLiteral("the workflow's port is not the plate's");
+                if (workflowState(context).selectedColor() != std::string("Blue"))
+                    return QStringLiteral("the colour was not kept");
+                bool named = false;
+                for (const test::StandinCall& call : bench(context).cp210x->calls())
+                    named =
+                        named ||
                         call.args.join(QLatin1Char(' ')).contains(QString::fromStdString(serial));
-            if (!named)
-                return QStringLiteral("CP210xSMT was not given the serial");
-            return QString();
-        }};
+                if (!named)
+                    return QStringLiteral("CP210xSMT was not given the serial");
+                return QString();
+            }};
 }
 
 // The firmware uploaded into the plate's bootloader: the plate is unplugged, the blank-device
@@ -578,13 +641,11 @@ TourStep firmwareUploaded() {
     return {
         "workflow-firmware-uploaded",
         [](TourContext& context) {
-            auto* screen = workflowScreen<FirmwareUploadStep>(context);
-            if (screen == nullptr)
-                throw std::runtime_error("no firmware upload step");
-            FirmwareUploadStepState& state = screen->state();
+            auto& screen = currentScreen<FirmwareUploadStep>(context, "no firmware upload step");
+            FirmwareUploadStepState& state = screen.state();
             state.scanForPorts();
             state.choosePort(std::string(TourWorkshop::dutPort));
-            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("firmware_upload_flash")));
+            clickScreenButton(screen, "firmware_upload_flash");
             const QString dialogName =
                 QString::fromLatin1(BlankDeviceFlashingStm32Dialog::dialogName);
             if (!Tour::waitUntil(
@@ -703,71 +764,61 @@ TourStep referencePlateCalibrated() {
 TourStep calibrationPassed() {
     return {"workflow-calibration-passed", [](TourContext& context) { clickNext(context); },
             [](TourContext& context) -> QString {
-                NavigationButtons* bar = shownWorkflow(context).navigation();
-                if (!Tour::waitUntil([&] { return !bar->isProcessing(); }))
+                if (!calibrationCheckEnded(context))
                     return QStringLiteral("the calibration check did not end");
-                settleWorkflow();
                 if (!workflowState(context).calibrationCompleted())
-                    return QStringLiteral("the check did not pass: ") + bar->errorText();
+                    return QStringLiteral("the check did not pass: ") +
+                           shownWorkflow(context).navigation()->errorText();
                 return expectStep<LabelPrintingStep>(context, Step::labelPrinting);
             }};
 }
 
 // The integration test's stand-in exits 0: the test passes and Next is free.
 TourStep integrationTestPassed() {
-    return {
-        "workflow-firmware-test-passed",
-        [](TourContext& context) {
-            auto* screen = workflowScreen<FirmwareIntegrationTestStep>(context);
-            if (screen == nullptr)
-                throw std::runtime_error("no integration test step");
-            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("run_integration_test")));
-            Tour::waitUntil([&] { return workflowState(context).firmwareIntegrationTestPassed(); },
-                            30'000);
-            settleWorkflow();
-        },
-        [](TourContext& context) -> QString {
-            if (!workflowState(context).firmwareIntegrationTestPassed())
-                return QStringLiteral("the integration test did not pass");
-            if (!shownWorkflow(context).navigation()->nextButton()->isEnabled())
-                return QStringLiteral("Next stays disabled after the pass");
-            if (bench(context).python->calls().empty())
-                return QStringLiteral("the interpreter stand-in was not run");
-            return QString();
-        }};
+    return {"workflow-firmware-test-passed",
+            [](TourContext& context) {
+                auto& screen =
+                    currentScreen<FirmwareIntegrationTestStep>(context, "no integration test step");
+                clickScreenButton(screen, "run_integration_test");
+                Tour::waitUntil(
+                    [&] { return workflowState(context).firmwareIntegrationTestPassed(); }, 30'000);
+                settleWorkflow();
+            },
+            [](TourContext& context) -> QString {
+                if (!workflowState(context).firmwareIntegrationTestPassed())
+                    return QStringLiteral("the integration test did not pass");
+                if (!shownWorkflow(context).navigation()->nextButton()->isEnabled())
+                    return QStringLiteral("Next stays disabled after the pass");
+                if (bench(context).python->calls().empty())
+                    return QStringLiteral("the interpreter stand-in was not run");
+                return QString();
+            }};
 }
 
 TourStep firmwareShown() {
-    return {"workflow-firmware", [](TourContext& context) { clickNext(context); },
-            [](TourContext& context) {
-                return expectStep<FirmwareUploadStep>(context, Step::firmwareUpload);
-            }};
+    return nextOnto<FirmwareUploadStep>("workflow-firmware", Step::firmwareUpload);
 }
 
 TourStep calibrationShown() {
-    return {"workflow-calibration", [](TourContext& context) { clickNext(context); },
-            [](TourContext& context) -> QString {
-                const QString failure = expectStep<CalibrationStep>(context, Step::calibration);
-                if (!failure.isEmpty())
-                    return failure;
-                QTabWidget* tabs = workflowScreen<CalibrationStep>(context)->tabs();
-                if (tabs == nullptr || tabs->tabText(0) != QLatin1String("Reference plate") ||
-                    tabs->tabText(1) != QLatin1String("Per-foot") || tabs->currentIndex() != 0)
-                    return QStringLiteral("the plate's two tabs are not shown");
-                if (shownWorkflow(context).navigation()->skipButton()->isHidden())
-                    return QStringLiteral("Skip Calibration is not offered");
-                return QString();
-            }};
+    return nextOnto<CalibrationStep>(
+        "workflow-calibration", Step::calibration, [](TourContext& context) -> QString {
+            QTabWidget* tabs = workflowScreen<CalibrationStep>(context)->tabs();
+            if (tabs == nullptr || tabs->tabText(0) != QLatin1String("Reference plate") ||
+                tabs->tabText(1) != QLatin1String("Per-foot") || tabs->currentIndex() != 0)
+                return QStringLiteral("the plate's two tabs are not shown");
+            if (shownWorkflow(context).navigation()->skipButton()->isHidden())
+                return QStringLiteral("Skip Calibration is not offered");
+            return QString();
+        });
 }
 
 // vg-cloud holds no calibration for the new serial: the check refuses and the step stays.
 TourStep calibrationRefused() {
     return {"workflow-calibration-refused", [](TourContext& context) { clickNext(context); },
             [](TourContext& context) -> QString {
-                NavigationButtons* bar = shownWorkflow(context).navigation();
-                if (!Tour::waitUntil([&] { return !bar->isProcessing(); }))
+                if (!calibrationCheckEnded(context))
                     return QStringLiteral("the calibration check did not end");
-                settleWorkflow();
+                NavigationButtons* bar = shownWorkflow(context).navigation();
                 if (workflowState(context).currentStep() != Step::calibration)
                     return QStringLiteral("the workflow left the calibration step");
                 if (bar->errorText().isEmpty())
@@ -783,10 +834,8 @@ TourStep labelsSaved() {
     return {"workflow-label-saved",
             [](TourContext& context) {
                 QFile::remove(labelPdfPath(context));
-                auto* screen = workflowScreen<LabelPrintingStep>(context);
-                if (screen == nullptr)
-                    throw std::runtime_error("no label step");
-                clickWidget(screen->findChild<QPushButton*>(QStringLiteral("label_step_save")));
+                clickScreenButton(currentScreen<LabelPrintingStep>(context, "no label step"),
+                                  "label_step_save");
                 if (!answerSaveFileDialog(context, labelPdfPath(context)))
                     throw std::runtime_error("no save-file dialog");
                 Tour::waitUntil([&] { return workflowState(context).labelPrinted(); });
@@ -808,44 +857,31 @@ TourStep labelsSaved() {
 
 // A plate needs a passed integration test before Next.
 TourStep integrationTestShown() {
-    return {"workflow-firmware-test", [](TourContext& context) { clickNext(context); },
-            [](TourContext& context) -> QString {
-                const QString failure =
-                    expectStep<FirmwareIntegrationTestStep>(context, Step::firmwareIntegrationTest);
-                if (!failure.isEmpty())
-                    return failure;
-                if (shownWorkflow(context).navigation()->nextButton()->isEnabled())
-                    return QStringLiteral("Next is enabled without a passed test");
-                return QString();
-            }};
+    return nextOnto<FirmwareIntegrationTestStep>(
+        "workflow-firmware-test", Step::firmwareIntegrationTest, [](TourContext& context) {
+            if (shownWorkflow(context).navigation()->nextButton()->isEnabled())
+                return QStringLiteral("Next is enabled without a passed test");
+            return QString();
+        });
 }
 
 TourStep summaryShown() {
-    return {"workflow-summary", [](TourContext& context) { clickNext(context); },
-            [](TourContext& context) -> QString {
-                const QString failure = expectStep<SummaryStep>(context, Step::summary);
-                if (!failure.isEmpty())
-                    return failure;
-                QStringList values;
-                for (SummaryRow* row : workflowScreen<SummaryStep>(context)->rows())
-                    values << row->value();
-                const QString serial =
-                    QString::fromStdString(workflowState(context).serialNumber().value_or(""));
-                const QStringList expected{QStringLiteral("Stadex"),
-                                           serial,
-                                           QString::fromLatin1(TourWorkshop::dutPort),
-                                           QStringLiteral("v2.5.0 Installed"),
-                                           QStringLiteral("Completed"),
-                                           QStringLiteral("Printed")};
-                if (values != expected)
-                    return QStringLiteral("the summary reads ") + values.join(QStringLiteral(", "));
-                if (sidebarMarks(context) != QLatin1String("C-CCCCC-"))
-                    return QStringLiteral("the sidebar marks read ") + sidebarMarks(context);
-                if (shownWorkflow(context).navigation()->nextButton()->text() !=
-                    QLatin1String("Complete"))
-                    return QStringLiteral("Next does not read Complete");
-                return QString();
-            }};
+    return nextOnto<SummaryStep>(
+        "workflow-summary", Step::summary, [](TourContext& context) -> QString {
+            const QString summary =
+                summaryReads(context, {QStringLiteral("Stadex"), workflowSerial(context),
+                                       QString::fromLatin1(TourWorkshop::dutPort),
+                                       QStringLiteral("v2.5.0 Installed"),
+                                       QStringLiteral("Completed"), QStringLiteral("Printed")});
+            if (!summary.isEmpty())
+                return summary;
+            if (sidebarMarks(context) != QLatin1String("C-CCCCC-"))
+                return QStringLiteral("the sidebar marks read ") + sidebarMarks(context);
+            if (shownWorkflow(context).navigation()->nextButton()->text() !=
+                QLatin1String("Complete"))
+                return QStringLiteral("Next does not read Complete");
+            return QString();
+        });
 }
 
 TourStep workflowCompleted() {
@@ -869,16 +905,9 @@ TourStep tenvoChosen() {
     return {"workflow-tenvo-chosen",
             [](TourContext& context) {
                 bench(context).connectTenvo();
-                RecordingPage* page = context.app->root()->recordingPage();
-                if (page == nullptr)
-                    throw std::runtime_error("no recording page");
-                page->appBar()->menu()->entry(QStringLiteral("menu_manufacturing"))->trigger();
-                Tour::waitUntil([&] { return workflowDialog(context) != nullptr; });
-                settleWorkflow();
-                auto* screen = workflowScreen<DeviceSelectionStep>(context);
-                if (screen == nullptr)
-                    throw std::runtime_error("no device selection");
-                clickWidget(screen->card(QStringLiteral("Tenvo")));
+                openWorkflowFromTheMenu(context);
+                auto& screen = currentScreen<DeviceSelectionStep>(context, "no device selection");
+                clickWidget(screen.card(QStringLiteral("Tenvo")));
             },
             [](TourContext& context) -> QString {
                 if (workflowDialog(context) == nullptr)
@@ -895,16 +924,13 @@ TourStep tenvoChosen() {
 
 // The Tenvo has no STM32: the bootloader step is covered.
 TourStep tenvoBootloaderCovered() {
-    return {"workflow-tenvo-bootloader", [](TourContext& context) { clickNext(context); },
-            [](TourContext& context) -> QString {
-                const QString failure = expectStep<BootloaderStep>(context, Step::bootloader);
-                if (!failure.isEmpty())
-                    return failure;
-                QWidget* layer = workflowScreen<BootloaderStep>(context)->notApplicableLayer();
-                if (layer == nullptr || !layer->isVisible())
-                    return QStringLiteral("the bootloader step is not covered");
-                return QString();
-            }};
+    return nextOnto<BootloaderStep>(
+        "workflow-tenvo-bootloader", Step::bootloader, [](TourContext& context) {
+            QWidget* layer = workflowScreen<BootloaderStep>(context)->notApplicableLayer();
+            if (layer == nullptr || !layer->isVisible())
+                return QStringLiteral("the bootloader step is not covered");
+            return QString();
+        });
 }
 
 // The serial generated from vg-cloud and written into the ESP32's NVS partition through the
@@ -916,43 +942,23 @@ TourStep tenvoSerialProgrammed() {
         "workflow-tenvo-serial",
         [expected](TourContext& context) {
             clickNext(context);
-            auto* screen = workflowScreen<SerialNumberStep>(context);
-            if (screen == nullptr)
-                throw std::runtime_error("no serial-number step");
-            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_generate")));
-            Tour::waitUntil(
-                [&] { return workflowState(context).serialNumber().value_or("").size() > 0; });
-            const std::string serial = workflowState(context).serialNumber().value_or("");
-            *expected = nextCounterAtTheCloud(context, QStringLiteral("tenvo"),
-                                              QString::fromStdString(serial).chopped(4));
-            bench(context).scriptPython(serial);
-            SerialNumberStepState& state = screen->state();
-            const QString port = QString::fromLatin1(TourWorkshop::tenvoPort);
-            if (!state.ports().contains(port))
-                clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_scan")));
-            if (!Tour::waitUntil([&] { return state.ports().contains(port); }))
-                throw std::runtime_error("the Tenvo's port is not listed");
-            state.choosePort(port);
-            clickWidget(screen->findChild<QPushButton*>(QStringLiteral("serial_step_program")));
-            Tour::waitUntil(
-                [&] {
-                    return context.cloud->registry().hasSerialNumber(
-                               QString::fromStdString(serial)) &&
-                           !state.isProgramming();
-                },
-                60'000);
+            auto& screen = currentScreen<SerialNumberStep>(context, "no serial-number step");
+            generateSerial(context, screen);
+            const QString serial = workflowSerial(context);
+            *expected = nextCounterAtTheCloud(context, QStringLiteral("tenvo"), serial.chopped(4));
+            bench(context).scriptPython(serial.toStdString());
+            chooseSerialPort(screen, QString::fromLatin1(TourWorkshop::tenvoPort),
+                             "the Tenvo's port is not listed");
+            programSerial(context, screen, serial, 60'000);
             settleWorkflow();
         },
         [expected](TourContext& context) -> QString {
-            const QString serial =
-                QString::fromStdString(workflowState(context).serialNumber().value_or(""));
+            const QString serial = workflowSerial(context);
             static const QRegularExpression cableForm(
                 QStringLiteral("^CABLE-R\\dB\\d-\\d{4}-\\d{4}$"));
-            if (!cableForm.match(serial).hasMatch())
-                return QStringLiteral("the generated serial reads \"%1\"").arg(serial);
-            if (serial != *expected)
-                return QStringLiteral("the generated serial reads %1, not %2")
-                    .arg(serial, *expected);
+            const QString generated = expectGeneratedSerial(serial, cableForm, *expected);
+            if (!generated.isEmpty())
+                return generated;
             if (!context.cloud->registry().hasSerialNumber(serial))
                 return QStringLiteral("vg-cloud holds no record of ") + serial +
                        QStringLiteral("; banner: ") +
@@ -974,10 +980,7 @@ TourStep tenvoSerialProgrammed() {
 }
 
 TourStep tenvoFirmwareShown() {
-    return {"workflow-tenvo-firmware", [](TourContext& context) { clickNext(context); },
-            [](TourContext& context) {
-                return expectStep<FirmwareUploadStep>(context, Step::firmwareUpload);
-            }};
+    return nextOnto<FirmwareUploadStep>("workflow-tenvo-firmware", Step::firmwareUpload);
 }
 
 QCoro::Task<> calibrateTheTenvo(QPointer<CalibrationTabState> state, TourWorkshop* bench) {
@@ -1056,10 +1059,8 @@ TourStep tenvoCalibrationPassed() {
 TourStep tenvoLabelSkipped() {
     return {"workflow-tenvo-label-skipped",
             [](TourContext& context) {
-                auto* screen = workflowScreen<LabelPrintingStep>(context);
-                if (screen == nullptr)
-                    throw std::runtime_error("no label step");
-                clickWidget(screen->findChild<QPushButton*>(QStringLiteral("label_step_skip")));
+                clickScreenButton(currentScreen<LabelPrintingStep>(context, "no label step"),
+                                  "label_step_skip");
                 settleWorkflow();
             },
             [](TourContext& context) -> QString {
@@ -1081,26 +1082,12 @@ TourStep tenvoLabelSkipped() {
 }
 
 TourStep tenvoSummary() {
-    return {"workflow-tenvo-summary", [](TourContext& context) { clickNext(context); },
-            [](TourContext& context) -> QString {
-                const QString failure = expectStep<SummaryStep>(context, Step::summary);
-                if (!failure.isEmpty())
-                    return failure;
-                QStringList values;
-                for (SummaryRow* row : workflowScreen<SummaryStep>(context)->rows())
-                    values << row->value();
-                const QString serial =
-                    QString::fromStdString(workflowState(context).serialNumber().value_or(""));
-                const QStringList expected{QStringLiteral("Tenvo"),
-                                           serial,
-                                           QString::fromLatin1(TourWorkshop::tenvoPort),
-                                           QStringLiteral("Not uploaded"),
-                                           QStringLiteral("Completed"),
-                                           QStringLiteral("Skipped")};
-                if (values != expected)
-                    return QStringLiteral("the summary reads ") + values.join(QStringLiteral(", "));
-                return QString();
-            }};
+    return nextOnto<SummaryStep>("workflow-tenvo-summary", Step::summary, [](TourContext& context) {
+        return summaryReads(
+            context, {QStringLiteral("Tenvo"), workflowSerial(context),
+                      QString::fromLatin1(TourWorkshop::tenvoPort), QStringLiteral("Not uploaded"),
+                      QStringLiteral("Completed"), QStringLiteral("Skipped")});
+    });
 }
 
 TourStep tenvoCompleted() {

@@ -4,10 +4,7 @@
 // read back.
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -21,8 +18,6 @@
 #include "core/pogo_analysis_results.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
-#include "device/simulated_device_provider.h"
 #include "export/xlsx_reader.h"
 #include "live/choice_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
@@ -43,13 +38,10 @@
 #include "saving/cloud_saving_tab.h"
 #include "saving/excel_saving_tab.h"
 #include "saving/saving_dialog.h"
-#include "saving/saving_flow.h"
 #include "tour_context.h"
+#include "tour_step_support.h"
 #include "vg-cloud/recording_table.h"
 #include "widgets/charts/chart_panel.h"
-#include "widgets/confirmation_dialog.h"
-#include "widgets/grey_button.h"
-#include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg::tour {
@@ -59,85 +51,42 @@ namespace {
 constexpr const char* kPogoLabel = "10x pogo jumps";
 constexpr std::size_t kPogoHops = 10;
 
-DeviceConnectionProvider& pogoDevices(TourContext& context) {
-    return context.app->registry().get<DeviceConnectionProvider>();
-}
-
 LivePogoJumpAnalysisProvider& pogoProvider(TourContext& context) {
     return context.app->root()->livePogoAnalysis();
 }
 
 PogosLiveWidget* pogoPage(TourContext& context) {
-    LivePlotColumn* column = context.app->root()->livePlotColumn();
-    return column != nullptr ? qobject_cast<PogosLiveWidget*>(column->page()) : nullptr;
+    return livePage<PogosLiveWidget>(context);
 }
 
 PogoJumpResultsPage* pogoResultsPage(TourContext& context) {
-    return qobject_cast<PogoJumpResultsPage*>(context.app->window().pageStack()->currentWidget());
-}
-
-SavingDialog* pogoSavingDialog(TourContext& context) {
-    return context.app->window().findChild<SavingDialog*>();
+    return shownPage<PogoJumpResultsPage>(context);
 }
 
 QString pogoWorkbookPath(TourContext& context) {
     return context.folder.filePath(QStringLiteral("tour_pogo.xlsx"));
 }
 
-std::size_t pogoRow() {
-    const auto& datasets = OldDatasetService::datasets();
-    for (std::size_t row = 0; row < datasets.size(); ++row) {
-        if (datasets[row].label == kPogoLabel)
-            return row;
-    }
-    throw std::runtime_error("no example recording \"10x pogo jumps\"");
-}
-
 void connectDualPlateForPogo(TourContext& context) {
-    DeviceConnectionProvider& devices = pogoDevices(context);
+    DeviceConnectionProvider& devices = tourDevices(context);
     if (devices.isConnected())
         devices.disconnect();
-    for (const AvailableSimulatedDevice& entry : SimulatedDeviceProvider::availableDevices()) {
-        if (entry.name() == "Stadex")
-            devices.connectToSimDevice(entry);
-    }
-    context.app->registry().get<ChoiceProvider>().setPickedAnalysisType(AnalysisType::pogo);
+    connectSimulatedDevice(context, "Stadex");
+    tourChoice(context).setPickedAnalysisType(AnalysisType::pogo);
 }
 
 QString checkPogoPage(TourContext& context) {
-    if (!Tour::waitUntil([&] { return pogoDevices(context).isConnected(); }))
+    if (!Tour::waitUntil([&] { return tourDevices(context).isConnected(); }))
         return QStringLiteral("the simulated plate did not connect");
     if (!Tour::waitUntil([&] { return pogoPage(context) != nullptr; }))
         return QStringLiteral("the plot column does not show the pogo page");
     return {};
 }
 
-// Starts the recording as its button would and picks the example in the picker; a restart
-// warning (data of the earlier steps are held) is confirmed first.
+// Starts the recording as its button would and picks the example on the way.
 void playPogoHops(TourContext& context) {
-    runDetached(pogoDevices(context).startLogging(), "vg-tour", "Starting the pogo recording");
-    WidgetDialogHost& dialogs = context.app->dialogHost();
-    const QString restart = QString::fromLatin1(recording_dialogs::restartRecordingWarning);
-    const QString picker = QString::fromLatin1(recording_dialogs::pickOldDataset);
-    if (!Tour::waitUntil([&] { return !dialogs.openDialogs().isEmpty(); }))
-        throw std::runtime_error("no dialog opened");
-    if (dialogs.openDialogs().last() == restart) {
-        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
-        if (warning == nullptr)
-            throw std::runtime_error("the restart warning has no buttons");
-        QTest::mouseClick(warning->confirmButton(), Qt::LeftButton);
-        Tour::waitUntil([&] { return dialogs.openDialogs() == QStringList{picker}; });
-    }
-    auto* pick = qobject_cast<PickOldDatasetDialog*>(dialogs.topDialog());
-    if (pick == nullptr)
-        throw std::runtime_error("open dialogs: " + context.openDialogs().toStdString());
-    for (GreyButton* button : pick->buttons()) {
-        if (button->row() == pogoRow()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    throw std::runtime_error("the picker does not offer \"10x pogo jumps\"");
+    runDetached(tourDevices(context).startLogging(), "vg-tour", "Starting the pogo recording");
+    pickExampleRecording(context, kPogoLabel);
 }
 
 bool pogoRecordingAnalysed(TourContext& context) {
@@ -269,11 +218,9 @@ PogoCloudCount& pogoCloudCount() {
 
 void saveToCloud(TourContext& context) {
     pogoCloudCount().before = context.cloud->recordings().recordingCount();
-    QTest::mouseClick(pogoResultsPage(context)->saveButton(), Qt::LeftButton);
-    if (!Tour::waitUntil([&] { return pogoSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = openCloudTab(context, pogoResultsPage(context)->saveButton());
+    if (dialog == nullptr)
         throw std::runtime_error("the saving dialog did not open");
-    SavingDialog* dialog = pogoSavingDialog(context);
-    dialog->tabBar()->setCurrentIndex(0);
     Tour::waitUntil([&] {
         return dialog->cloudTab()->saveButton() != nullptr &&
                dialog->cloudTab()->saveButton()->isEnabled();
@@ -302,38 +249,13 @@ QString checkSavedToCloud(TourContext& context) {
     return {};
 }
 
-// Answers the save-file dialog that the window shows with `path`.
-bool answerPogoSaveFile(TourContext& context, const QString& path) {
-    QFileDialog* dialog = nullptr;
-    if (!Tour::waitUntil([&] {
-            dialog =
-                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
-            return dialog != nullptr && dialog->isVisible();
-        }))
-        return false;
-    const QFileInfo file(path);
-    dialog->setDirectory(file.absolutePath());
-    dialog->selectFile(file.fileName());
-    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(path);
-    static_cast<QDialog*>(dialog)->accept();
-    return true;
-}
-
-QCoro::Task<> openPogoSavingDialog(WidgetDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
-}
-
 void exportWorkbook(TourContext& context) {
-    context.app->dialogHost().closeAllDialogs();
-    Tour::waitUntil([&] { return context.openDialogs().isEmpty(); });
-    runDetached(openPogoSavingDialog(context.app->dialogHost()), "vg-tour", "saving dialog");
-    if (!Tour::waitUntil([&] { return pogoSavingDialog(context) != nullptr; }))
+    SavingDialog* dialog = reopenSavingDialog(context);
+    if (dialog == nullptr)
         throw std::runtime_error("the saving dialog did not open");
-    SavingDialog* dialog = pogoSavingDialog(context);
     dialog->tabBar()->setCurrentIndex(1);
     QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
-    if (!answerPogoSaveFile(context, pogoWorkbookPath(context)))
+    if (!answerSaveFileDialog(context, pogoWorkbookPath(context)))
         throw std::runtime_error("no save-file dialog");
 }
 
@@ -368,12 +290,12 @@ void leavePogo(TourContext& context) {
         pages->removeWidget(top);
         top->deleteLater();
     }
-    context.app->registry().get<ChoiceProvider>().setPickedAnalysisType(AnalysisType::jump);
-    pogoDevices(context).disconnect();
+    tourChoice(context).setPickedAnalysisType(AnalysisType::jump);
+    tourDevices(context).disconnect();
 }
 
 QString checkLeftPogo(TourContext& context) {
-    if (!Tour::waitUntil([&] { return !pogoDevices(context).isConnected(); }))
+    if (!Tour::waitUntil([&] { return !tourDevices(context).isConnected(); }))
         return QStringLiteral("the plate is still connected");
     if (context.app->window().pageStack()->currentWidget()->objectName() != "recording_page")
         return QStringLiteral("not back on the recording page");

@@ -1,8 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -26,6 +23,7 @@
 #include "shell/login_fields.h"
 #include "tour_context.h"
 #include "tour_operation.h"
+#include "tour_step_support.h"
 #include "widgets/ov_button.h"
 #include "widgets/ov_form_field.h"
 #include "widgets/searchable_dropdown.h"
@@ -35,45 +33,13 @@ namespace vg::tour {
 
 namespace {
 
-QString savingOpenDialogs(TourContext& context) {
-    return context.app->dialogHost().openDialogs().join(QStringLiteral(", "));
-}
-
 SavingDialog* savingDialog(TourContext& context) {
-    return context.app->window().findChild<SavingDialog*>();
-}
-
-QCoro::Task<> openSavingDialog(WidgetDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+    return shownDialog<SavingDialog>(context);
 }
 
 QString csvPath(TourContext& context) {
     return context.folder.filePath(QStringLiteral("tour_forces.csv"));
 }
-
-}  // namespace
-
-// Answers the save-file dialog that the window shows with `path`.
-bool answerSaveFileDialog(TourContext& context, const QString& path) {
-    QFileDialog* dialog = nullptr;
-    if (!Tour::waitUntil([&] {
-            dialog =
-                context.app->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
-            return dialog != nullptr && dialog->isVisible();
-        }))
-        return false;
-    const QFileInfo file(path);
-    dialog->setDirectory(file.absolutePath());
-    dialog->selectFile(file.fileName());
-    // The toolkit's own dialog takes the name from its name field when it is accepted.
-    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(path);
-    // QFileDialog::accept is protected; through QDialog it is the same virtual call.
-    static_cast<QDialog*>(dialog)->accept();
-    return true;
-}
-
-namespace {
 
 TourStep openTheSavingDialog() {
     return {"saving-dialog",
@@ -83,7 +49,7 @@ TourStep openTheSavingDialog() {
             },
             [](TourContext& context) {
                 if (!Tour::waitUntil([&] { return savingDialog(context) != nullptr; }))
-                    return QStringLiteral("open dialogs: ") + savingOpenDialogs(context);
+                    return QStringLiteral("open dialogs: ") + context.openDialogs();
                 if (savingDialog(context)->currentTabIndex() != 0)
                     return QStringLiteral("the dialog did not open on the cloud tab");
                 return QString();
@@ -101,8 +67,8 @@ TourStep exportTheRecordingAsCsv() {
             },
             [](TourContext& context) {
                 const QString wanted = QString::fromLatin1(recording_dialogs::saveSuccess);
-                if (!Tour::waitUntil([&] { return savingOpenDialogs(context).endsWith(wanted); }))
-                    return QStringLiteral("open dialogs: ") + savingOpenDialogs(context);
+                if (!Tour::waitUntil([&] { return context.openDialogs().endsWith(wanted); }))
+                    return QStringLiteral("open dialogs: ") + context.openDialogs();
                 QFile file(csvPath(context));
                 if (!file.open(QIODevice::ReadOnly))
                     return QStringLiteral("no CSV file was written at ") + csvPath(context) +
@@ -119,34 +85,33 @@ TourStep exportTheRecordingAsCsv() {
 }
 
 TourStep workbookWithNothingToSave() {
-    return {
-        "workbook-nothing-to-save",
-        [](TourContext& context) {
-            context.app->dialogHost().closeTopDialog();
-            SavingDialog* dialog = savingDialog(context);
-            dialog->tabBar()->setCurrentIndex(1);
-            QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
-        },
-        [](TourContext& context) {
-            // No jumps were analysed: the tab says so and stays open.
-            if (!Tour::waitUntil([&] {
-                    return savingOpenDialogs(context).endsWith(QStringLiteral("error_dialog"));
-                }))
-                return QStringLiteral("open dialogs: ") + savingOpenDialogs(context);
-            if (!savingOpenDialogs(context).contains(QString::fromLatin1(SavingFlow::dialogName)))
-                return QStringLiteral("the saving dialog closed");
-            return QString();
-        }};
+    return {"workbook-nothing-to-save",
+            [](TourContext& context) {
+                context.app->dialogHost().closeTopDialog();
+                SavingDialog* dialog = savingDialog(context);
+                dialog->tabBar()->setCurrentIndex(1);
+                QTest::mouseClick(dialog->excelTab()->saveButton(), Qt::LeftButton);
+            },
+            [](TourContext& context) {
+                // No jumps were analysed: the tab says so and stays open.
+                if (!Tour::waitUntil([&] {
+                        return context.openDialogs().endsWith(QStringLiteral("error_dialog"));
+                    }))
+                    return QStringLiteral("open dialogs: ") + context.openDialogs();
+                if (!context.openDialogs().contains(QString::fromLatin1(SavingFlow::dialogName)))
+                    return QStringLiteral("the saving dialog closed");
+                return QString();
+            }};
 }
 
 TourStep closeTheSavingDialog() {
     return {"saving-dialog-closed",
             [](TourContext& context) { context.app->dialogHost().closeAllDialogs(); },
             [](TourContext& context) {
-                Tour::waitUntil([&] { return savingOpenDialogs(context).isEmpty(); });
-                return savingOpenDialogs(context).isEmpty()
+                Tour::waitUntil([&] { return context.openDialogs().isEmpty(); });
+                return context.openDialogs().isEmpty()
                            ? QString()
-                           : QStringLiteral("still open: ") + savingOpenDialogs(context);
+                           : QStringLiteral("still open: ") + context.openDialogs();
             }};
 }
 
@@ -177,40 +142,39 @@ AddExerciseDialog* addExerciseDialog(TourContext& context) {
 
 // Signed out, the cloud tab offers the sign-in form: the coach signs in there.
 TourStep signInOnTheCloudTab() {
-    return {
-        "saving-cloud-sign-in",
-        [](TourContext& context) {
-            runDetached(openSavingDialog(context.app->dialogHost()), "vg-tour", "saving dialog");
-            if (!Tour::waitUntil([&] { return cloudTab(context) != nullptr; }))
-                throw std::runtime_error("the saving dialog did not open");
-            LoginFields* form = cloudTab(context)->loginFields();
-            if (form == nullptr)
-                throw std::runtime_error("the cloud tab shows no sign-in form");
-            form->emailField()->setText(QStringLiteral("coach@northvalley.example"));
-            form->passwordField()->setText(QStringLiteral("coach-demo"));
-            QTest::mouseClick(form->signInButton(), Qt::LeftButton);
-        },
-        [](TourContext& context) {
-            const auto ready = [&] {
-                CloudSavingTab* tab = cloudTab(context);
-                return tab != nullptr && tab->teamDropdown() != nullptr &&
-                       !savingProviders(context).organisation.isFetchingData();
-            };
-            if (!Tour::waitUntil(ready, kSavingSignInWait))
-                return QStringLiteral("the tab shows no team picker; open dialogs: ") +
-                       savingOpenDialogs(context);
-            // A sign-in after an earlier one of the run says "Logged in" over the dialog.
-            if (Tour::waitUntil(
-                    [&] {
-                        return savingOpenDialogs(context).endsWith(
-                            QStringLiteral("success_dialog"));
-                    },
-                    2'000))
-                context.app->dialogHost().closeTopDialog();
-            if (!savingOpenDialogs(context).endsWith(QString::fromLatin1(SavingFlow::dialogName)))
-                return QStringLiteral("open dialogs: ") + savingOpenDialogs(context);
-            return QString();
-        }};
+    return {"saving-cloud-sign-in",
+            [](TourContext& context) {
+                runDetached(openSavingDialog(context.app->dialogHost()), "vg-tour",
+                            "saving dialog");
+                if (!Tour::waitUntil([&] { return cloudTab(context) != nullptr; }))
+                    throw std::runtime_error("the saving dialog did not open");
+                LoginFields* form = cloudTab(context)->loginFields();
+                if (form == nullptr)
+                    throw std::runtime_error("the cloud tab shows no sign-in form");
+                form->emailField()->setText(QStringLiteral("coach@northvalley.example"));
+                form->passwordField()->setText(QStringLiteral("coach-demo"));
+                QTest::mouseClick(form->signInButton(), Qt::LeftButton);
+            },
+            [](TourContext& context) {
+                const auto ready = [&] {
+                    CloudSavingTab* tab = cloudTab(context);
+                    return tab != nullptr && tab->teamDropdown() != nullptr &&
+                           !savingProviders(context).organisation.isFetchingData();
+                };
+                if (!Tour::waitUntil(ready, kSavingSignInWait))
+                    return QStringLiteral("the tab shows no team picker; open dialogs: ") +
+                           context.openDialogs();
+                // A sign-in after an earlier one of the run says "Logged in" over the dialog.
+                if (Tour::waitUntil(
+                        [&] {
+                            return context.openDialogs().endsWith(QStringLiteral("success_dialog"));
+                        },
+                        2'000))
+                    context.app->dialogHost().closeTopDialog();
+                if (!context.openDialogs().endsWith(QString::fromLatin1(SavingFlow::dialogName)))
+                    return QStringLiteral("open dialogs: ") + context.openDialogs();
+                return QString();
+            }};
 }
 
 // The team picker's list filtered to "sp" gives Sprinters; Enter chooses it.
@@ -297,9 +261,8 @@ TourStep exerciseCreated() {
             },
             [](TourContext& context) {
                 const QString name = QString::fromLatin1(AddExerciseDialog::dialogName);
-                if (!Tour::waitUntil([&] { return !savingOpenDialogs(context).contains(name); },
-                                     30'000))
-                    return QStringLiteral("open dialogs: ") + savingOpenDialogs(context);
+                if (!Tour::waitUntil([&] { return !context.openDialogs().contains(name); }, 30'000))
+                    return QStringLiteral("open dialogs: ") + context.openDialogs();
                 const auto listed = [&] {
                     SearchableDropdown* exercises = cloudTab(context)->exercisePicker()->dropdown();
                     if (exercises == nullptr)
@@ -336,8 +299,8 @@ TourStep leaveTheCloudTab() {
                     return savingProviders(context).organisation.activeOrganisationId().isEmpty();
                 }))
                 return QStringLiteral("the organisation is still held");
-            if (!savingOpenDialogs(context).isEmpty())
-                return QStringLiteral("still open: ") + savingOpenDialogs(context);
+            if (!context.openDialogs().isEmpty())
+                return QStringLiteral("still open: ") + context.openDialogs();
             return QString();
         }};
 }

@@ -73,8 +73,6 @@ void prepareWorkshop(TourContext& context, AppOptions& options);
 
 // Makes the cloud's version record recommend `version` on every desktop platform.
 void recommendVersion(cloud::Server& cloud, const QString& version);
-// Answers the save-file dialog that the window shows with `path`; false when none shows.
-bool answerSaveFileDialog(TourContext& context, const QString& path);
 // The saving dialog: the recording exported as CSV, a workbook with nothing to save refused.
 std::vector<TourStep> savingSteps();
 // "3 IMTP with bodyweight" analysed; its results page, and trials #1 and #2 compared.

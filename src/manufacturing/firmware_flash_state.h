@@ -1,0 +1,68 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/available_usb_device.h"
+
+namespace vg {
+
+class Clock;
+class FirmwareUpdateProvider;
+class SerialPortEnumerator;
+class ViewDialogHost;
+
+// What the service page's firmware tab and the workflow's upload step share: the status line,
+// which follows the firmware update provider's reports for as long as the screen lives, the
+// devices found on the serial ports with the port chosen among them, and the way into a blank
+// STM32 device's bootloader.
+class FirmwareFlashState : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Services {
+        FirmwareUpdateProvider& firmware;
+        const SerialPortEnumerator& ports;
+        ViewDialogHost& dialogs;
+        Clock& clock;
+    };
+
+    static constexpr const char* noPortAfterRescanText =
+        "The device did not show up on a serial port after entering its bootloader";
+
+    FirmwareUpdateProvider& firmware() const { return services_.firmware; }
+    const QString& statusText() const { return statusText_; }
+    const std::optional<std::string>& selectedPort() const { return selectedPort_; }
+    void choosePort(std::optional<std::string> port);
+    const std::vector<AvailableUsbDevice>& devices() const { return devices_; }
+    bool isFlashing() const { return flashing_; }
+
+    // Lists the devices on the serial ports and keeps the port choice on a listed port.
+    virtual void scanForPorts() = 0;
+
+  signals:
+    void changed();
+
+  protected:
+    FirmwareFlashState(Services services, QString readyText, QObject* parent);
+
+    void setStatus(const QString& text);
+    // Takes the devices of a scan; a choice no longer listed gives way to the first device.
+    void setDevices(std::vector<AvailableUsbDevice> devices);
+    // The blank-device dialog, then a 500 ms settle and a rescan (while the state lives);
+    // whether the device entered its bootloader.
+    static QCoro::Task<bool> enterStm32Bootloader(QPointer<FirmwareFlashState> state);
+
+    Services services_;
+    QString statusText_;
+    std::optional<std::string> selectedPort_;
+    std::vector<AvailableUsbDevice> devices_;
+    bool flashing_ = false;
+};
+
+}  // namespace vg
