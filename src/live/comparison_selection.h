@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,35 @@ class ComparisonSelection {
     }
 
     void clear() { indices_.clear(); }
+
+    // Whether position `index` of a list of `count` results may be toggled now: a picked one
+    // always, another one while there is room and `matches(first, index)` says it can be
+    // compared with the first pick (a first pick past the list's end matches nothing).
+    template <class Matches>
+    bool allows(int index, int count, Matches matches) const {
+        if (index < 0 || index >= count)
+            return false;
+        if (empty() || contains(index))
+            return true;
+        if (full())
+            return false;
+        const int firstIndex = first();
+        if (firstIndex < 0 || firstIndex >= count)
+            return false;
+        return matches(firstIndex, index);
+    }
+
+    // The picked results of `results`, in the order they were picked; picks past its end are
+    // left out.
+    template <class List>
+    List pickedOf(const List& results) const {
+        List picked;
+        for (const int index : indices_) {
+            if (index >= 0 && index < static_cast<int>(results.size()))
+                picked.push_back(results[static_cast<std::size_t>(index)]);
+        }
+        return picked;
+    }
 
   private:
     std::vector<int> indices_;

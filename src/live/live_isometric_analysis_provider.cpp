@@ -66,14 +66,8 @@ void LiveIsometricAnalysisProvider::dataAddedCallback() {
     // Copied as they come, so that a gate copies only the newest samples.
     copyNewColumns();
     const auto& logged = container_.loggedSamples();
-    if (logged.empty())
+    if (logged.empty() || !gate_.pass(logged.back().sampleTimeSec.value_or(0.0)))
         return;
-    const double newest = logged.back().sampleTimeSec.value_or(0.0);
-    if (newest < minRecordedSeconds)
-        return;
-    if (lastAnalysedSampleTime_ && newest - *lastAnalysedSampleTime_ < minStepSeconds)
-        return;
-    lastAnalysedSampleTime_ = newest;
     submitLiveAnalysis();
 }
 
@@ -107,26 +101,12 @@ void LiveIsometricAnalysisProvider::submitLiveAnalysis() {
 // --- the analysis ---
 
 void LiveIsometricAnalysisProvider::copyNewColumns() {
-    const auto& logged = container_.loggedSamples();
-    // Fewer samples than copied: the data were cleared and the reset is still on its way.
-    if (!columns_ || logged.size() < columnsCopied_) {
-        columns_ = std::make_shared<Columns>();
-        columnsCopied_ = 0;
-    }
-    if (logged.size() == columnsCopied_)
-        return;
-    // A job still reads the old columns: continue in a copy.
-    if (columns_.use_count() > 1)
-        columns_ = std::make_shared<Columns>(*columns_);
-    columns_->cha1.reserve(logged.capacity());
-    columns_->cha2.reserve(logged.capacity());
-    for (const ForceSample& sample : std::span(logged).subspan(columnsCopied_)) {
-        columns_->cha1.push_back(sample.forceChan1().newtons());
+    columns_.copyNew(container_.loggedSamples(), [](Columns& columns, const ForceSample& sample) {
+        columns.cha1.push_back(sample.forceChan1().newtons());
         const auto& cha2 = sample.forceChan2();
-        columns_->cha2.push_back(cha2 ? cha2->newtons() : 0.0);
-        columns_->missingCha2 = columns_->missingCha2 || !cha2;
-    }
-    columnsCopied_ = logged.size();
+        columns.cha2.push_back(cha2 ? cha2->newtons() : 0.0);
+        columns.missingCha2 = columns.missingCha2 || !cha2;
+    });
 }
 
 std::optional<LiveIsometricAnalysisProvider::Request> LiveIsometricAnalysisProvider::makeRequest() {
@@ -136,7 +116,7 @@ std::optional<LiveIsometricAnalysisProvider::Request> LiveIsometricAnalysisProvi
     copyNewColumns();
     Request request;
     request.deviceType = device->deviceType;
-    request.sampleCount = columnsCopied_;
+    request.sampleCount = columns_.copied();
     request.channelAmount = container_.channelsInLoggedData();
     const IsometricAnalysisSettings settings =
         settings_.getIsometricSettingsForDevice(device->deviceType);
@@ -161,7 +141,7 @@ std::optional<LiveIsometricAnalysisProvider::Request> LiveIsometricAnalysisProvi
                         request.advanced ? QStringLiteral("true") : QStringLiteral("false"));
     request.useCha2 = request.channelAmount == 2;
     request.thresholdN = getThreshold(ForceUnit::newton);
-    request.columns = columns_;
+    request.columns = columns_.columns();
     isoDebug("Isometric analysis starting - Device: " + request.deviceText +
              ", Channels: " + std::to_string(request.channelAmount) +
              ", Samples: " + std::to_string(request.sampleCount));
@@ -276,7 +256,7 @@ void LiveIsometricAnalysisProvider::clear() {
     runner_.invalidate();
     results_.reset();
     stillActive_.clear();
-    lastAnalysedSampleTime_.reset();
+    gate_.reset();
     comparisonMode_ = false;
     comparisonSelection_.clear();
     emit changed();
@@ -371,20 +351,13 @@ void LiveIsometricAnalysisProvider::clearComparisonSelection() {
 
 bool LiveIsometricAnalysisProvider::canSelectForComparison(int index) const {
     const int count = results_ ? static_cast<int>(results_->trials.size()) : 0;
-    if (index < 0 || index >= count)
-        return false;
-    if (comparisonSelection_.empty() || isSelectedForComparison(index))
-        return true;
-    if (comparisonSelection_.full())
-        return false;
-    const int firstIndex = comparisonSelection_.first();
-    if (firstIndex < 0 || firstIndex >= count)
-        return false;
-    const bool firstDual =
-        results_->trials[static_cast<std::size_t>(firstIndex)].stance == Stance::DUAL;
-    const bool candidateDual =
-        results_->trials[static_cast<std::size_t>(index)].stance == Stance::DUAL;
-    return firstDual == candidateDual;
+    // Only trials of the same stance kind (dual or single) are compared.
+    return comparisonSelection_.allows(index, count, [this](int first, int candidate) {
+        const auto dual = [this](int at) {
+            return results_->trials[static_cast<std::size_t>(at)].stance == Stance::DUAL;
+        };
+        return dual(first) == dual(candidate);
+    });
 }
 
 void LiveIsometricAnalysisProvider::toggleTrialForComparison(int index) {
@@ -405,13 +378,7 @@ std::optional<int> LiveIsometricAnalysisProvider::getComparisonSelectionOrder(in
 }
 
 IsometricTrialList LiveIsometricAnalysisProvider::selectedTrialsForComparison() const {
-    IsometricTrialList trials;
-    const int count = results_ ? static_cast<int>(results_->trials.size()) : 0;
-    for (const int index : comparisonSelection_.indices()) {
-        if (index >= 0 && index < count)
-            trials.push_back(results_->trials[static_cast<std::size_t>(index)]);
-    }
-    return trials;
+    return results_ ? comparisonSelection_.pickedOf(results_->trials) : IsometricTrialList{};
 }
 
 }  // namespace vg

@@ -16,7 +16,9 @@
 #include "live/analysis_job_executor.h"
 #include "live/background_analysis_runner.h"
 #include "live/comparison_selection.h"
+#include "live/growing_force_columns.h"
 #include "live/isometric_trial_source.h"
+#include "live/live_analysis_gate.h"
 #include "platform/clock.h"
 
 namespace vg {
@@ -69,7 +71,7 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     void notifyRecordsChanged() { emit changed(); }
     // Whether the recording ended while the trial's force was still up.
     bool isStillActive(std::size_t trialIndex) const;
-    std::optional<double> lastAnalysedSampleTime() const { return lastAnalysedSampleTime_; }
+    std::optional<double> lastAnalysedSampleTime() const { return gate_.last(); }
     // Results exist and at least one trial is not discarded.
     bool hasDataToSave() const;
     // Live analyses started (sent to the runner) and synchronous analyses run, for tests and
@@ -171,12 +173,11 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     std::optional<IsometricAnalysisResults> results_;
     std::vector<bool> stillActive_;
     std::optional<double> bodyweightN_;
-    std::optional<double> lastAnalysedSampleTime_;
+    LiveAnalysisGate gate_{minRecordedSeconds, minStepSeconds};
     int chosenTrialIndex_ = 0;
     bool comparisonMode_ = false;
     ComparisonSelection comparisonSelection_;
-    std::shared_ptr<Columns> columns_;
-    std::size_t columnsCopied_ = 0;
+    GrowingForceColumns<Columns> columns_;
     int liveAnalysesStarted_ = 0;
     int synchronousAnalyses_ = 0;
 };

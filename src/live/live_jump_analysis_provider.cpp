@@ -84,25 +84,12 @@ JumpRecordStamp LiveJumpAnalysisProvider::stampFor(double sampleRate) const {
 // --- cutting windows ---
 
 void LiveJumpAnalysisProvider::copyNewForces() {
-    const auto& logged = container_.loggedSamples();
-    // Fewer samples than copied: the data were cleared and the reset is still on its way.
-    if (!forces_ || logged.size() < forcesCopied_) {
-        forces_ = std::make_shared<ForceColumns>();
-        forcesCopied_ = 0;
-    }
-    if (logged.size() == forcesCopied_)
-        return;
-    if (forces_.use_count() > 1)
-        forces_ = std::make_shared<ForceColumns>(*forces_);
-    const auto fresh = std::span(logged).subspan(forcesCopied_);
-    forces_->cha1.reserve(logged.capacity());
-    forces_->cha2.reserve(logged.capacity());
-    for (const ForceSample& sample : fresh) {
-        forces_->cha1.push_back(sample.forceChan1().newtons());
-        const auto& cha2 = sample.forceChan2();
-        forces_->cha2.push_back(cha2 ? std::optional<double>(cha2->newtons()) : std::nullopt);
-    }
-    forcesCopied_ = logged.size();
+    forces_.copyNew(
+        container_.loggedSamples(), [](ForceColumns& forces, const ForceSample& sample) {
+            forces.cha1.push_back(sample.forceChan1().newtons());
+            const auto& cha2 = sample.forceChan2();
+            forces.cha2.push_back(cha2 ? std::optional<double>(cha2->newtons()) : std::nullopt);
+        });
 }
 
 void LiveJumpAnalysisProvider::dataAddedCallback() {
@@ -110,12 +97,8 @@ void LiveJumpAnalysisProvider::dataAddedCallback() {
         return;
     copyNewForces();
     const auto& logged = container_.loggedSamples();
-    const double newest = logged.empty() ? 0.0 : logged.back().sampleTimeSec.value_or(0.0);
-    if (logged.empty() || newest < windowSeconds)
+    if (logged.empty() || !windowGate_.pass(logged.back().sampleTimeSec.value_or(0.0)))
         return;
-    if (lastWindowTime_ && newest - *lastWindowTime_ < windowSpacingSeconds)
-        return;
-    lastWindowTime_ = newest;
 
     std::optional<DataFrame> frame = getWindowDataFromContainer();
     if (!frame)
@@ -282,7 +265,7 @@ void LiveJumpAnalysisProvider::analyseFullDataset() {
         request.generation = generation_;
         // The two force columns, copied while they came in; the worker writes the CSV.
         copyNewForces();
-        request.forces = forces_;
+        request.forces = forces_.columns();
         request.channelCount = container_.channelsInLoggedData();
         request.deviceType = device->deviceType;
         request.overrides = jumpTypeOverrides_;
@@ -332,9 +315,8 @@ void LiveJumpAnalysisProvider::setJumpTypeOverride(int jumpPosition, std::option
 void LiveJumpAnalysisProvider::clear() {
     ++generation_;
     windowQueue_.clear();
-    forces_.reset();
-    forcesCopied_ = 0;
-    lastWindowTime_.reset();
+    forces_.clear();
+    windowGate_.reset();
     minPeakHeight_.reset();
     windowResults_.clear();
     jumpResults_.clear();
@@ -393,21 +375,17 @@ void LiveJumpAnalysisProvider::clearComparisonSelection() {
 }
 
 bool LiveJumpAnalysisProvider::canSelectForComparison(int index) const {
-    if (index < 0 || index >= static_cast<int>(jumpResults_.size()))
-        return false;
-    if (comparisonSelection_.empty() || isSelectedForComparison(index))
-        return true;
-    if (comparisonSelection_.full())
-        return false;
-    const int firstIndex = comparisonSelection_.first();
-    if (firstIndex < 0 || firstIndex >= static_cast<int>(jumpResults_.size()))
-        return false;
-    const SingleJumpResult& first = *jumpResults_[static_cast<std::size_t>(firstIndex)];
-    const SingleJumpResult& candidate = *jumpResults_[static_cast<std::size_t>(index)];
-    const bool firstDual = first.stance() == Stance::DUAL;
-    const bool candidateDual = candidate.stance() == Stance::DUAL;
-    return first.plotAnnotations.jumpType() == candidate.plotAnnotations.jumpType() &&
-           firstDual == candidateDual;
+    // Only jumps of the same type and stance kind (dual or single) are compared.
+    return comparisonSelection_.allows(
+        index, static_cast<int>(jumpResults_.size()), [this](int firstIndex, int candidateIndex) {
+            const SingleJumpResult& first = *jumpResults_[static_cast<std::size_t>(firstIndex)];
+            const SingleJumpResult& candidate =
+                *jumpResults_[static_cast<std::size_t>(candidateIndex)];
+            const bool firstDual = first.stance() == Stance::DUAL;
+            const bool candidateDual = candidate.stance() == Stance::DUAL;
+            return first.plotAnnotations.jumpType() == candidate.plotAnnotations.jumpType() &&
+                   firstDual == candidateDual;
+        });
 }
 
 void LiveJumpAnalysisProvider::toggleJumpForComparison(int index) {
@@ -428,12 +406,7 @@ std::optional<int> LiveJumpAnalysisProvider::getComparisonSelectionOrder(int ind
 }
 
 JumpList LiveJumpAnalysisProvider::selectedJumpsForComparison() const {
-    JumpList jumps;
-    for (const int index : comparisonSelection_.indices()) {
-        if (index >= 0 && index < static_cast<int>(jumpResults_.size()))
-            jumps.push_back(jumpResults_[static_cast<std::size_t>(index)]);
-    }
-    return jumps;
+    return comparisonSelection_.pickedOf(jumpResults_);
 }
 
 }  // namespace vg

@@ -13,8 +13,10 @@
 #include "core/shared_enums.h"
 #include "core/single_jump_result.h"
 #include "live/comparison_selection.h"
+#include "live/growing_force_columns.h"
 #include "live/jump_analysis_executor.h"
 #include "live/jump_window_grouping.h"
+#include "live/live_analysis_gate.h"
 #include "platform/clock.h"
 
 namespace vg {
@@ -153,7 +155,7 @@ class LiveJumpAnalysisProvider : public QObject {
     JumpTypeOverrides jumpTypeOverrides_;
     std::optional<double> minPeakHeight_;
     bool isWindowInFlight_ = false;
-    std::optional<double> lastWindowTime_ = 0.0;
+    LiveAnalysisGate windowGate_{windowSeconds, windowSpacingSeconds};
     std::chrono::milliseconds windowSentAt_{0};
     std::optional<std::string> errorText_;
     bool isAnalysingFullDataset_ = false;
@@ -166,8 +168,7 @@ class LiveJumpAnalysisProvider : public QObject {
     std::string appVersion_;
     // The recording's two force columns, copied a few samples at a time as they come, so that
     // the stop hands them to the worker without a long copy on the UI thread.
-    std::shared_ptr<ForceColumns> forces_;
-    std::size_t forcesCopied_ = 0;
+    GrowingForceColumns<ForceColumns> forces_;
     // The state replies must belong to; see the class comment.
     std::uint64_t generation_ = 0;
 };

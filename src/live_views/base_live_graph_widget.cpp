@@ -138,6 +138,10 @@ void BaseLiveGraphWidget::initialize() {
     updateButton();
 }
 
+std::pair<double, double> BaseLiveGraphWidget::forceRange() const {
+    return {chart_->yAxis()->min(), chart_->yAxis()->max()};
+}
+
 void BaseLiveGraphWidget::updateButton() {
     // No fullscreen chart of a recording still growing.
     fullscreenButton_->setVisible(!container_.isLogging());

@@ -3,7 +3,9 @@
 #include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
+#include "live_views/live_force_chart.h"
 #include "widgets/charts/trackball_behavior.h"
 #include "widgets/charts/zoom_pan_behavior.h"
 
@@ -67,6 +69,15 @@ class BaseLiveGraphWidget : public QWidget {
     static constexpr const char* dialogName = "live_graph_fullscreen";
     static constexpr const char* expandTooltip = "Expand Graph";
     static constexpr int compactWidthLimit = 600;
+    // The look the charts share: the force series, the green bands over what the analysis
+    // found, and the lines' widths on the page and in the dialog.
+    static constexpr QRgb channel1Color = live_force_chart::channel1Color;
+    static constexpr QRgb channel2Color = live_force_chart::channel2Color;
+    static constexpr QRgb totalColor = live_force_chart::totalColor;
+    static constexpr QRgb bandColor = 0xFF8AF28E;
+    static constexpr double bandOpacity = 0.15;
+    static constexpr double pageLineWidth = 2;
+    static constexpr double dialogLineWidth = 3;
 
     BaseLiveGraphWidget(ForceDataContainer& container, ViewDialogHost& dialogs,
                         QWidget* parent = nullptr);
@@ -75,6 +86,8 @@ class BaseLiveGraphWidget : public QWidget {
     QToolButton* fullscreenButton() const { return fullscreenButton_; }
     // The open dialog, or none.
     LiveGraphDialog* dialog() const { return dialog_; }
+    // The page chart's force range now.
+    std::pair<double, double> forceRange() const;
 
     // Opens the fullscreen dialog; completes when it closes.
     QCoro::Task<> showFullscreenGraph();

@@ -1,6 +1,5 @@
 #include "live_views/cop_overall_page.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,38 +10,12 @@
 #include "live/choice_provider.h"
 #include "live_views/cop_page_content.h"
 #include "live_views/disable_screen_overlay.h"
+#include "live_views/input_blocker.h"
 #include "widgets/app_theme.h"
 #include "widgets/circular_progress.h"
 #include "widgets/ov_box.h"
 
 namespace vg {
-namespace {
-
-// Takes every pointer and key event meant for the dimmed page below it.
-class CopPageInputBlocker : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    bool event(QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                event->accept();
-                return true;
-            default:
-                return QWidget::event(event);
-        }
-    }
-};
-
-}  // namespace
-
 CopOverallPage::CopOverallPage(CopPageServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("cop_overall_page"));
@@ -52,7 +25,7 @@ CopOverallPage::CopOverallPage(CopPageServices services, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(overlay_);
 
-    blocker_ = new CopPageInputBlocker(this);
+    blocker_ = new InputBlocker(this);
     blocker_->setObjectName(QStringLiteral("cop_page_blocker"));
     auto* blockerLayout = new QVBoxLayout(blocker_);
     blockerLayout->setAlignment(Qt::AlignCenter);

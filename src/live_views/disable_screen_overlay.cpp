@@ -1,41 +1,14 @@
 #include "live_views/disable_screen_overlay.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "live_views/input_blocker.h"
 #include "widgets/app_theme.h"
 #include "widgets/ov_box.h"
 
 namespace vg {
-
-namespace {
-
-// Swallows every pointer and key event that would reach the page below.
-class InputBlocker : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    bool event(QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                event->accept();
-                return true;
-            default:
-                return QWidget::event(event);
-        }
-    }
-};
-
-}  // namespace
 
 DisableScreenOverlay::DisableScreenOverlay(QWidget* child, QWidget* parent)
     : QWidget(parent), child_(child) {

@@ -3,18 +3,16 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "device/device_connection_provider.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
 #include "live/live_jump_feedback_provider.h"
 #include "live_views/analyse_now_btn.h"
 #include "live_views/clear_raw_data_btn.h"
-#include "live_views/disable_screen_overlay.h"
 #include "live_views/live_jump_feedback_widget.h"
 #include "live_views/live_jump_plot.h"
 #include "live_views/live_jump_results_header.h"
 #include "live_views/live_jumps_error_text.h"
+#include "live_views/plate_only_overlay.h"
 #include "live_views/start_recording_btn.h"
 
 namespace vg {
@@ -65,32 +63,14 @@ JumpsLiveWidget::JumpsLiveWidget(LiveViewServices services, std::optional<double
           services.container, services.choice, services.clock)) {
     setObjectName(QStringLiteral("jumps_live_widget"));
     content_ = new JumpsLiveContent(services_, *feedbackProvider_, textScale);
-    overlay_ = new DisableScreenOverlay(content_, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(overlay_);
-    connect(&services_.devices, &DeviceConnectionProvider::changed, this,
-            &JumpsLiveWidget::rebuild);
-    if (LocalizationScope::hasCurrent()) {
-        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
-                &JumpsLiveWidget::rebuild);
-    }
-    rebuild();
+    overlay_ = PlateOnlyOverlay::fillPage(*this, content_, services_.devices, [] {
+        return AppLocalizations::of()->jumpAnalysisStadexOnly();
+    });
 }
 
 // The views that observe the feedback provider go before it.
 JumpsLiveWidget::~JumpsLiveWidget() {
     delete overlay_;
-}
-
-void JumpsLiveWidget::rebuild() {
-    const auto device = services_.devices.connectedDevice();
-    // Without a device the page is usable (it shows the last recording); a device other than
-    // a force plate cannot run jumps.
-    const bool usable =
-        !services_.devices.isConnected() || (device && device->deviceType == DeviceType::plate);
-    overlay_->setMessage(QString::fromStdString(AppLocalizations::of()->jumpAnalysisStadexOnly()));
-    overlay_->setActive(!usable);
 }
 
 }  // namespace vg

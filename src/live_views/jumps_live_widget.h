@@ -66,8 +66,6 @@ class JumpsLiveWidget : public QWidget {
     LiveJumpFeedbackProvider& feedbackProvider() const { return *feedbackProvider_; }
 
   private:
-    void rebuild();
-
     LiveViewServices services_;
     std::unique_ptr<LiveJumpFeedbackProvider> feedbackProvider_;
     JumpsLiveContent* content_;

@@ -1,7 +1,6 @@
 #include "live_views/live_isometrics_graph_widget.h"
 
 #include <QChart>
-#include <QGraphicsScene>
 #include <QLayout>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -11,10 +10,8 @@
 #include "account/user_settings_provider.h"
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
-#include "l10n/cloud_models_localizations.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "widgets/charts/chart_axis_style.h"
-#include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
 
 namespace vg {
@@ -59,14 +56,7 @@ LiveIsometricsGraphWidget::LiveIsometricsGraphWidget(LiveViewServices services,
       analysis_(analysis) {
     setObjectName(QStringLiteral("live_isometrics_graph"));
     initialize();
-    connect(&services_.container, &ForceDataContainer::changed, this,
-            &LiveIsometricsGraphWidget::refresh);
-    connect(&services_.container, &ForceDataContainer::loggingChangedStream, this,
-            &LiveIsometricsGraphWidget::refresh);
-    connect(&services_.container, &ForceDataContainer::containerWasResetStream, this,
-            &LiveIsometricsGraphWidget::refresh);
-    connect(&services_.settings, &UserSettingsProvider::changed, this,
-            &LiveIsometricsGraphWidget::refresh);
+    live_force_chart::refreshOnForceChanges(this, services_, [this] { refresh(); });
     connect(&analysis_, &LiveIsometricAnalysisProvider::changed, this,
             &LiveIsometricsGraphWidget::refresh);
     refresh();
@@ -75,15 +65,7 @@ LiveIsometricsGraphWidget::LiveIsometricsGraphWidget(LiveViewServices services,
 ChartPanel* LiveIsometricsGraphWidget::makeChart(double lineWidth, bool named, Lines& lines) const {
     auto* chart = new ChartPanel;
     chart->setXAxisStyle({.decimals = 1});
-    const auto app = AppLocalizations::of();
-    const auto models = CloudModelsLocalizations::of();
-    const auto name = [](const std::string& text) { return QString::fromStdString(text); };
-    lines.channel1 = chart->addLine(named ? name(models->left()) : name(app->left()), {},
-                                    {.color = QColor::fromRgba(channel1Color), .width = lineWidth});
-    lines.channel2 = chart->addLine(named ? name(models->right()) : name(app->right()), {},
-                                    {.color = QColor::fromRgba(channel2Color), .width = lineWidth});
-    lines.total = chart->addLine(named ? name(models->total()) : name(app->total()), {},
-                                 {.color = QColor::fromRgba(totalColor), .width = lineWidth});
+    lines.force = live_force_chart::addForceLines(*chart, lineWidth, named);
     // Unnamed: neither the trackball nor the dialog's legend lists the reference line.
     lines.reference = chart->addLine(
         QString(), {}, {.color = QColor::fromRgba(referenceColor), .width = referenceWidth});
@@ -97,14 +79,7 @@ ChartPanel* LiveIsometricsGraphWidget::makeChart(double lineWidth, bool named, L
 
 ChartPanel* LiveIsometricsGraphWidget::buildChart() {
     ChartPanel* chart = makeChart(pageLineWidth, false, page_);
-    for (QLineSeries* line : {page_.channel1, page_.channel2, page_.total}) {
-        QPen pen = line->pen();
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::BevelJoin);
-        line->setPen(pen);
-    }
-    if (QGraphicsScene* scene = chart->chart()->scene())
-        scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    live_force_chart::makeCheapToRedraw(*chart, page_.force);
     return chart;
 }
 
@@ -113,14 +88,9 @@ ChartPanel* LiveIsometricsGraphWidget::buildFullscreenChart(const TrackballBehav
     Lines lines{};
     ChartPanel* chart = makeChart(dialogLineWidth, true, lines);
     fill(*chart, lines);
-    chart->setTrackball(trackball);
-    chart->setZoomPan(zoomPan);
-    ChartLegendStyle legend;
-    legend.clickable = false;
-    legend.textColor = QColor::fromRgba(0x8AFFFFFF);
-    legend.textPixelSize = 14;
-    legend.below = true;
-    chart->showLegend(legend);
+    live_force_chart::addDialogAids(
+        *chart, trackball, zoomPan,
+        {.textColor = QColor::fromRgba(0x8AFFFFFF), .textPixelSize = 14});
     return chart;
 }
 
@@ -130,73 +100,38 @@ QString LiveIsometricsGraphWidget::getDialogTitle() const {
 
 LiveIsometricsGraphWidget::Series LiveIsometricsGraphWidget::currentSeries() const {
     Series series;
-    if (page_.channel1 == nullptr)
+    if (page_.force.channel1 == nullptr)
         return series;
-    series.channel1 = page_.channel1->points();
-    series.channel2 = page_.channel2->points();
-    series.total = page_.total->points();
+    series.channel1 = page_.force.channel1->points();
+    series.channel2 = page_.force.channel2->points();
+    series.total = page_.force.total->points();
     series.reference = page_.reference->points();
-    series.totalColor = page_.total->color();
+    series.totalColor = page_.force.total->color();
     return series;
-}
-
-std::pair<double, double> LiveIsometricsGraphWidget::forceRange() const {
-    return {chart()->yAxis()->min(), chart()->yAxis()->max()};
 }
 
 bool LiveIsometricsGraphWidget::forceAxisVisible() const {
     return chart()->yAxis()->isVisible();
 }
 
-bool LiveIsometricsGraphWidget::loadSeen() const {
-    const ForceDataContainer& container = services_.container;
-    return container.isLogging() ? container.plotHasLoad() : container.loadApplied();
-}
-
 void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) const {
     const ForceDataContainer& container = services_.container;
     const ForceUnit unit = services_.settings.selectedUnit();
-    std::span<const ForceSample> samples;
-    if (container.isLogging())
-        samples = container.plotSamples();
-    else if (!container.downsampledLoggedSamples().empty())
-        samples = container.downsampledLoggedSamples();
-    else
-        samples = container.loggedSamples();
+    const std::span<const ForceSample> samples = live_force_chart::displayedSamples(container);
 
     const bool groin = isoDeviceKind(container) == DeviceType::groin;
     const auto& sender = container.lastSampleDevice();
     const int channels = sender ? sender->channels() : 2;
     // A one-channel device's total covers channel 1: it takes its colour.
     const QColor total = QColor::fromRgba(channels == 1 ? channel1Color : totalColor);
-    if (lines.total->color() != total) {
-        QPen pen = lines.total->pen();
+    if (lines.force.total->color() != total) {
+        QPen pen = lines.force.total->pen();
         pen.setColor(total);
-        lines.total->setPen(pen);
+        lines.force.total->setPen(pen);
     }
-    const auto shown = [groin](double value) { return groin ? std::abs(value) : value; };
-
-    QList<QPointF> channel1;
-    QList<QPointF> channel2;
-    QList<QPointF> totals;
-    channel1.reserve(static_cast<qsizetype>(samples.size()));
-    totals.reserve(static_cast<qsizetype>(samples.size()));
-    double minY = 0;
-    double maxY = 0;
-    for (const ForceSample& sample : samples) {
-        const double x = sample.sampleTimeSec.value_or(0.0);
-        const double y1 = shown(sample.cha1(unit));
-        const double sum = shown(sample.total(unit));
-        channel1.append({x, y1});
-        totals.append({x, sum});
-        minY = std::min({minY, y1, sum});
-        maxY = std::max({maxY, y1, sum});
-        if (const auto y2 = sample.cha2(unit)) {
-            channel2.append({x, shown(*y2)});
-            minY = std::min(minY, shown(*y2));
-            maxY = std::max(maxY, shown(*y2));
-        }
-    }
+    const live_force_chart::Points points = live_force_chart::forcePoints(samples, unit, groin);
+    const double minY = points.minY;
+    const double maxY = points.maxY;
 
     // The reference: the bodyweight when the threshold uses it, else the threshold.
     const double threshold = analysis_.getThreshold(unit);
@@ -217,15 +152,10 @@ void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) cons
     if (bands != chart.bands())
         chart.setBands(std::move(bands));
 
-    const bool forceAxisShown = !services_.settings.hideBodyWeight();
-    if (chart.yAxis()->isVisible() != forceAxisShown) {
-        ChartAxisStyle yStyle{.decimals = 0};
-        yStyle.visible = forceAxisShown;
-        chart.setYAxisStyle(yStyle);
-    }
+    live_force_chart::showForceAxis(chart, !services_.settings.hideBodyWeight());
     chart.setXRange(firstX, std::max(lastX, firstX + 0.1));
     const double low = groin ? 0.0 : std::min(0.0, minY);
-    if (!loadSeen()) {
+    if (!live_force_chart::loadSeen(container)) {
         const double range = minLivePlotRange(unit);
         const double high = reference > range ? reference * 1.1 : range;
         if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
@@ -240,9 +170,7 @@ void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) cons
             chart.setYRange(from, to);
     }
     isoTimeLabels(*chart.xAxis());
-    lines.channel1->replace(channel1);
-    lines.channel2->replace(channel2);
-    lines.total->replace(totals);
+    live_force_chart::replacePoints(lines.force, points);
     lines.reference->replace(referenceLine);
 }
 

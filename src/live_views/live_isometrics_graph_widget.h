@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "live_views/base_live_graph_widget.h"
+#include "live_views/live_force_chart.h"
 #include "live_views/live_view_services.h"
 
 class QLineSeries;
@@ -30,15 +31,8 @@ class LiveIsometricsGraphWidget : public BaseLiveGraphWidget {
     Q_OBJECT
 
   public:
-    static constexpr QRgb channel1Color = 0xFF56CEF0;
-    static constexpr QRgb channel2Color = 0xFFF4743B;
-    static constexpr QRgb totalColor = 0xFF8AF28E;
-    static constexpr QRgb bandColor = 0xFF8AF28E;
-    static constexpr double bandOpacity = 0.15;
     static constexpr QRgb referenceColor = 0xFFF5F5F5;
     static constexpr double referenceWidth = 1.5;
-    static constexpr double pageLineWidth = 2;
-    static constexpr double dialogLineWidth = 3;
     static constexpr double loadSeenNewtons = 98.1;
 
     struct Series {
@@ -53,7 +47,6 @@ class LiveIsometricsGraphWidget : public BaseLiveGraphWidget {
                               QWidget* parent = nullptr);
 
     Series currentSeries() const;
-    std::pair<double, double> forceRange() const;
     bool forceAxisVisible() const;
 
   protected:
@@ -64,16 +57,13 @@ class LiveIsometricsGraphWidget : public BaseLiveGraphWidget {
 
   private:
     struct Lines {
-        QLineSeries* channel1;
-        QLineSeries* channel2;
-        QLineSeries* total;
-        QLineSeries* reference;
+        live_force_chart::Lines force;
+        QLineSeries* reference = nullptr;
     };
 
     ChartPanel* makeChart(double lineWidth, bool named, Lines& lines) const;
     void fill(ChartPanel& chart, const Lines& lines) const;
     void refresh();
-    bool loadSeen() const;
 
     LiveViewServices services_;
     LiveIsometricAnalysisProvider& analysis_;

@@ -1,25 +1,14 @@
 #include "live_views/live_jump_feedback_widget.h"
 
-#include <QFontMetrics>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 
-#include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
 #include "l10n/enum_presentation.h"
-#include "l10n/localization_scope.h"
 #include "live/live_jump_feedback_provider.h"
 #include "live_views/clock_animation.h"
-#include "widgets/app_theme.h"
-#include "widgets/constrained_tooltip.h"
-#include "widgets/info_icon_button.h"
-#include "widgets/ov_box.h"
 
 namespace vg {
 
@@ -97,84 +86,18 @@ void JumpReadinessGauge::paintEvent(QPaintEvent*) {
 LiveJumpFeedbackWidget::LiveJumpFeedbackWidget(ForceDataContainer& container,
                                                LiveJumpFeedbackProvider& provider, Clock& clock,
                                                QWidget* parent)
-    : QWidget(parent), container_(container), provider_(provider) {
+    : LiveFeedbackRow(container, clock, QStringLiteral("live_jump_feedback"), parent),
+      provider_(provider) {
     setObjectName(QStringLiteral("live_jump_feedback_widget"));
-    panel_ = new OvBox(this);
-    panel_->setObjectName(QStringLiteral("live_jump_feedback_panel"));
-    label_ = new QLabel(panel_);
-    label_->setObjectName(QStringLiteral("live_jump_feedback_label"));
-    label_->setFixedWidth(labelWidth);
-    // The height of the full-size text, also while the label is empty or shrunk.
-    QFont full(QString::fromLatin1(AppTheme::fontFamily));
-    full.setPixelSize(labelPixels);
-    label_->setFixedHeight(QFontMetrics(full).height() + 2);
-    label_->setAlignment(Qt::AlignCenter);
-    label_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                              .arg(QColor::fromRgba(labelColor).name()));
-    gauge_ = new JumpReadinessGauge(clock, panel_);
-
-    auto* column = new QVBoxLayout(panel_);
-    column->setContentsMargins(10, 6, 10, 6 + panel_->contentsMargins().bottom());
-    column->setSpacing(4);
-    column->addWidget(label_, 0, Qt::AlignHCenter);
-    column->addWidget(gauge_, 0, Qt::AlignHCenter);
-
-    info_ = new InfoIconButton(QString(), clock, QStringLiteral("info_outline"), infoSize,
-                               QColor::fromRgba(infoColor), infoSize + 6, this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(panel_);
-    row->addWidget(info_, 0, Qt::AlignVCenter);
-
-    opacity_ = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(opacity_);
-
-    connect(&provider_, &LiveJumpFeedbackProvider::changed, this, &LiveJumpFeedbackWidget::rebuild);
-    connect(&container_, &ForceDataContainer::changed, this, &LiveJumpFeedbackWidget::rebuild);
-    connect(&container_, &ForceDataContainer::loggingChangedStream, this,
-            &LiveJumpFeedbackWidget::rebuild);
-    if (LocalizationScope::hasCurrent()) {
-        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
-                &LiveJumpFeedbackWidget::rebuild);
-    }
-    rebuild();
+    connect(&provider_, &LiveJumpFeedbackProvider::changed, this, &LiveJumpFeedbackWidget::refresh);
+    refresh();
 }
 
-QString LiveJumpFeedbackWidget::instruction() const {
-    return label_->text();
-}
-
-double LiveJumpFeedbackWidget::rowOpacity() const {
-    return opacity_->opacity();
-}
-
-void LiveJumpFeedbackWidget::rebuild() {
-    const QString instruction =
-        QString::fromStdString(LiveJumpFeedbackPresentation::instructionString(
-            provider_.feedback(), *CloudModelsLocalizations::of()));
-    if (instruction != label_->text()) {
-        label_->setText(instruction);
-        fitLabel();
-    }
-    const QString tooltip = QString::fromStdString(AppLocalizations::of()->jumpFeedbackTooltip());
-    if (tooltip != info_->tooltip()->message())
-        info_->tooltip()->setMessage(tooltip);
-    gauge_->setPercentage(provider_.stablePercentage());
-    const double opacity = container_.isLogging() ? 1.0 : 0.5;
-    if (opacity != opacity_->opacity())
-        opacity_->setOpacity(opacity);
-}
-
-void LiveJumpFeedbackWidget::fitLabel() {
-    // 16-pixel text, scaled down until it fits the label's width.
-    QFont font(QString::fromLatin1(AppTheme::fontFamily));
-    int pixels = labelPixels;
-    font.setPixelSize(pixels);
-    while (pixels > 8 && QFontMetrics(font).horizontalAdvance(label_->text()) > labelWidth) {
-        font.setPixelSize(--pixels);
-    }
-    label_->setFont(font);
+void LiveJumpFeedbackWidget::refresh() {
+    showFeedback(QString::fromStdString(LiveJumpFeedbackPresentation::instructionString(
+                     provider_.feedback(), *CloudModelsLocalizations::of())),
+                 QString::fromStdString(AppLocalizations::of()->jumpFeedbackTooltip()),
+                 provider_.stablePercentage());
 }
 
 }  // namespace vg

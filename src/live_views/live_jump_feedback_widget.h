@@ -2,18 +2,14 @@
 
 #include <QWidget>
 
+#include "live_views/live_feedback_row.h"
 #include "platform/clock.h"
-
-class QLabel;
-class QGraphicsOpacityEffect;
 
 namespace vg {
 
 class ClockAnimation;
 class ForceDataContainer;
-class InfoIconButton;
 class LiveJumpFeedbackProvider;
-class OvBox;
 
 // The readiness gauge: a rounded bar from 0 to the larger of the steadiness percentage and
 // 10, 25 pixels thick, animated to each new value over one second, coloured from red to
@@ -44,41 +40,20 @@ class JumpReadinessGauge : public QWidget {
     ClockAnimation* length_;
 };
 
-// The readiness row of the jump live page: a panel with the instruction ("Stand still...") over
-// the gauge, and to its right an explanation icon. Drawn at full opacity while recording and at
-// half opacity otherwise.
-class LiveJumpFeedbackWidget : public QWidget {
+// The readiness row of the jump live page: the instruction ("Stand still...") of the jump
+// readiness provider over its gauge, and the jump explanation.
+class LiveJumpFeedbackWidget : public LiveFeedbackRow {
     Q_OBJECT
 
   public:
-    static constexpr int labelWidth = 200;
-    static constexpr int labelPixels = 16;
-    static constexpr QRgb labelColor = 0xFFF5F5F5;
-    // The information icon beside the panel: white at 38 %, a little stronger than the
-    // shared default.
-    static constexpr QRgb infoColor = 0x61FFFFFF;
-    static constexpr int infoSize = 18;
-
     LiveJumpFeedbackWidget(ForceDataContainer& container, LiveJumpFeedbackProvider& provider,
                            Clock& clock, QWidget* parent = nullptr);
 
-    QString instruction() const;
-    double rowOpacity() const;
-    JumpReadinessGauge* gauge() const { return gauge_; }
-    OvBox* panel() const { return panel_; }
-    InfoIconButton* info() const { return info_; }
+  protected:
+    void refresh() override;
 
   private:
-    void rebuild();
-    void fitLabel();
-
-    ForceDataContainer& container_;
     LiveJumpFeedbackProvider& provider_;
-    OvBox* panel_;
-    QLabel* label_;
-    JumpReadinessGauge* gauge_;
-    InfoIconButton* info_;
-    QGraphicsOpacityEffect* opacity_;
 };
 
 }  // namespace vg

@@ -1,7 +1,6 @@
 #include "live_views/live_jump_graph_widget.h"
 
 #include <QChart>
-#include <QGraphicsScene>
 #include <QLayout>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -11,10 +10,8 @@
 #include "account/user_settings_provider.h"
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
-#include "l10n/cloud_models_localizations.h"
 #include "live/live_jump_analysis_provider.h"
 #include "widgets/charts/chart_axis_style.h"
-#include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
 
 namespace vg {
@@ -52,14 +49,7 @@ LiveJumpGraphWidget::LiveJumpGraphWidget(LiveViewServices services, QWidget* par
     : BaseLiveGraphWidget(services.container, services.dialogs, parent), services_(services) {
     setObjectName(QStringLiteral("live_jump_graph"));
     initialize();
-    connect(&services_.container, &ForceDataContainer::changed, this,
-            &LiveJumpGraphWidget::refresh);
-    connect(&services_.container, &ForceDataContainer::loggingChangedStream, this,
-            &LiveJumpGraphWidget::refresh);
-    connect(&services_.container, &ForceDataContainer::containerWasResetStream, this,
-            &LiveJumpGraphWidget::refresh);
-    connect(&services_.settings, &UserSettingsProvider::changed, this,
-            &LiveJumpGraphWidget::refresh);
+    live_force_chart::refreshOnForceChanges(this, services_, [this] { refresh(); });
     connect(&services_.liveJump, &LiveJumpAnalysisProvider::changed, this,
             &LiveJumpGraphWidget::refresh);
     refresh();
@@ -74,33 +64,13 @@ ChartPanel* LiveJumpGraphWidget::makeChart(double lineWidth, bool named, Lines& 
         connect(axis, &QValueAxis::tickIntervalChanged, chart,
                 [axis] { labelDecimalsForStep(*axis); });
     }
-    const auto app = AppLocalizations::of();
-    const auto models = CloudModelsLocalizations::of();
-    const auto name = [](const std::string& text) { return QString::fromStdString(text); };
-    // The page chart names its series for the trackball only; the dialog's legend shows them.
-    lines.channel1 = chart->addLine(named ? name(models->left()) : name(app->left()), {},
-                                    {.color = QColor::fromRgba(channel1Color), .width = lineWidth});
-    lines.channel2 = chart->addLine(named ? name(models->right()) : name(app->right()), {},
-                                    {.color = QColor::fromRgba(channel2Color), .width = lineWidth});
-    lines.total = chart->addLine(named ? name(models->total()) : name(app->total()), {},
-                                 {.color = QColor::fromRgba(totalColor), .width = lineWidth});
+    lines = live_force_chart::addForceLines(*chart, lineWidth, named);
     return chart;
 }
 
 ChartPanel* LiveJumpGraphWidget::buildChart() {
     ChartPanel* chart = makeChart(pageLineWidth, false, page_);
-    // Redrawn at every notification while recording: square joins cost a fraction of round
-    // ones, which are not to be told apart at this width.
-    for (QLineSeries* line : {page_.channel1, page_.channel2, page_.total}) {
-        QPen pen = line->pen();
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::BevelJoin);
-        line->setPen(pen);
-    }
-    // The page chart changes many times a second: a scene index would be rebuilt at every
-    // change, and is only of use for finding items under the pointer among many.
-    if (QGraphicsScene* scene = chart->chart()->scene())
-        scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    live_force_chart::makeCheapToRedraw(*chart, page_);
     return chart;
 }
 
@@ -109,12 +79,7 @@ ChartPanel* LiveJumpGraphWidget::buildFullscreenChart(const TrackballBehavior& t
     Lines lines{};
     ChartPanel* chart = makeChart(dialogLineWidth, true, lines);
     fill(*chart, lines, nullptr);
-    chart->setTrackball(trackball);
-    chart->setZoomPan(zoomPan);
-    ChartLegendStyle legend;
-    legend.clickable = false;
-    legend.below = true;  // in the dialog the legend goes under the chart
-    chart->showLegend(legend);
+    live_force_chart::addDialogAids(*chart, trackball, zoomPan, {});
     return chart;
 }
 
@@ -132,10 +97,6 @@ LiveJumpGraphWidget::Series LiveJumpGraphWidget::currentSeries() const {
     return series;
 }
 
-std::pair<double, double> LiveJumpGraphWidget::forceRange() const {
-    return {chart()->yAxis()->min(), chart()->yAxis()->max()};
-}
-
 std::vector<ChartBand> LiveJumpGraphWidget::liveBands() const {
     std::vector<ChartBand> bands;
     for (const auto& jump : services_.liveJump.jumpResults()) {
@@ -147,55 +108,19 @@ std::vector<ChartBand> LiveJumpGraphWidget::liveBands() const {
     return bands;
 }
 
-bool LiveJumpGraphWidget::loadSeen() const {
-    const ForceDataContainer& container = services_.container;
-    return container.isLogging() ? container.plotHasLoad() : container.loadApplied();
-}
-
 void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
                                std::optional<std::pair<double, double>>* heldRange) const {
     const ForceDataContainer& container = services_.container;
     const ForceUnit unit = services_.settings.selectedUnit();
-    std::span<const ForceSample> samples;
-    if (container.isLogging())
-        samples = container.plotSamples();
-    else if (!container.downsampledLoggedSamples().empty())
-        samples = container.downsampledLoggedSamples();
-    else
-        samples = container.loggedSamples();
-
-    QList<QPointF> channel1;
-    QList<QPointF> channel2;
-    QList<QPointF> total;
-    channel1.reserve(static_cast<qsizetype>(samples.size()));
-    total.reserve(static_cast<qsizetype>(samples.size()));
-    double minY = 0;
-    double maxY = 0;
-    for (const ForceSample& sample : samples) {
-        const double x = sample.sampleTimeSec.value_or(0.0);
-        const double y1 = sample.cha1(unit);
-        const double sum = sample.total(unit);
-        channel1.append({x, y1});
-        total.append({x, sum});
-        minY = std::min({minY, y1, sum});
-        maxY = std::max({maxY, y1, sum});
-        if (const auto y2 = sample.cha2(unit)) {
-            channel2.append({x, *y2});
-            minY = std::min(minY, *y2);
-            maxY = std::max(maxY, *y2);
-        }
-    }
+    const std::span<const ForceSample> samples = live_force_chart::displayedSamples(container);
+    const live_force_chart::Points points = live_force_chart::forcePoints(samples, unit);
+    const double minY = points.minY;
+    const double maxY = points.maxY;
     std::vector<ChartBand> bands = liveBands();
     if (bands != chart.bands())
         chart.setBands(std::move(bands));
 
-    // Hidden while the user hides absolute forces; the axis still scales the series.
-    const bool forceAxisShown = !services_.settings.hideBodyWeight();
-    if (chart.yAxis()->isVisible() != forceAxisShown) {
-        ChartAxisStyle yStyle{.decimals = 0};
-        yStyle.visible = forceAxisShown;
-        chart.setYAxisStyle(yStyle);
-    }
+    live_force_chart::showForceAxis(chart, !services_.settings.hideBodyWeight());
     double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
     double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec.value_or(0.0);
     if (container.isLogging()) {
@@ -206,7 +131,7 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
         lastX = std::ceil(lastX / kLiveJumpTimeStep) * kLiveJumpTimeStep;
     }
     chart.setXRange(firstX, std::max(lastX, firstX + 0.1));
-    if (!loadSeen()) {
+    if (!live_force_chart::loadSeen(container)) {
         // Until somebody stands on the plate, a fixed 10 kg keeps noise from filling the chart.
         chart.setYRange(std::min(0.0, minY), minLivePlotRange(unit));
     } else {
@@ -226,17 +151,13 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
         if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
             chart.setYRange(low, high);
     }
-    // The axes first: each change of them lays out every series again, so the new points are
-    // laid out once.
-    lines.channel1->replace(channel1);
-    lines.channel2->replace(channel2);
-    lines.total->replace(total);
+    live_force_chart::replacePoints(lines, points);
 }
 
 void LiveJumpGraphWidget::refresh() {
     if (chart() == nullptr)
         return;
-    if (!services_.container.isLogging() || !loadSeen())
+    if (!services_.container.isLogging() || !live_force_chart::loadSeen(services_.container))
         heldForceRange_.reset();
     fill(*chart(), page_, &heldForceRange_);
     // The trackball is there to read a finished recording.

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QList>
-#include <QPointF>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "live_views/base_live_graph_widget.h"
+#include "live_views/live_force_chart.h"
 #include "live_views/live_view_services.h"
 #include "widgets/charts/chart_band.h"
 
@@ -23,29 +22,13 @@ class LiveJumpGraphWidget : public BaseLiveGraphWidget {
     Q_OBJECT
 
   public:
-    static constexpr QRgb channel1Color = 0xFF56CEF0;
-    static constexpr QRgb channel2Color = 0xFFF4743B;
-    static constexpr QRgb totalColor = 0xFF8AF28E;
-    static constexpr QRgb bandColor = 0xFF8AF28E;
-    static constexpr double bandOpacity = 0.15;
-    static constexpr double pageLineWidth = 2;
-    static constexpr double dialogLineWidth = 3;
-
-    // The points of the three series.
-    struct Series {
-        QList<QPointF> channel1;
-        QList<QPointF> channel2;
-        QList<QPointF> total;
-        double maxY = 0;
-        double minY = 0;
-    };
+    // The points of the three series (currentSeries leaves the force range at 0).
+    using Series = live_force_chart::Points;
 
     explicit LiveJumpGraphWidget(LiveViewServices services, QWidget* parent = nullptr);
 
     // The series as the chart draws them now.
     Series currentSeries() const;
-    // The force axis's range now.
-    std::pair<double, double> forceRange() const;
 
   protected:
     ChartPanel* buildChart() override;
@@ -61,11 +44,7 @@ class LiveJumpGraphWidget : public BaseLiveGraphWidget {
     const LiveViewServices& services() const { return services_; }
 
   private:
-    struct Lines {
-        QLineSeries* channel1;
-        QLineSeries* channel2;
-        QLineSeries* total;
-    };
+    using Lines = live_force_chart::Lines;
 
     ChartPanel* makeChart(double lineWidth, bool named, Lines& lines) const;
     // Puts the current data, bands and axis ranges into a chart.
@@ -74,7 +53,6 @@ class LiveJumpGraphWidget : public BaseLiveGraphWidget {
     // does not lay the chart out again.
     void fill(ChartPanel& chart, const Lines& lines,
               std::optional<std::pair<double, double>>* heldRange) const;
-    bool loadSeen() const;
 
     LiveViewServices services_;
     Lines page_{};

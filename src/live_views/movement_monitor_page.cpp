@@ -16,15 +16,15 @@
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
-#include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
 #include "live/live_golf_swing_feedback_provider.h"
 #include "live/live_golf_swing_provider.h"
 #include "live/live_movement_symmetry_provider.h"
 #include "live_views/clear_raw_data_btn.h"
-#include "live_views/disable_screen_overlay.h"
+#include "live_views/live_force_chart.h"
 #include "live_views/live_golf_results_row.h"
 #include "live_views/live_golf_swing_feedback_widget.h"
+#include "live_views/plate_only_overlay.h"
 #include "live_views/recording_button_style.h"
 #include "live_views/save_movement_data_btn.h"
 #include "live_views/start_recording_btn.h"
@@ -113,13 +113,7 @@ MovementForceChart::MovementForceChart(LiveViewServices services, LiveGolfSwingP
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chart_);
 
-    connect(&services_.container, &ForceDataContainer::changed, this, &MovementForceChart::refresh);
-    connect(&services_.container, &ForceDataContainer::loggingChangedStream, this,
-            &MovementForceChart::refresh);
-    connect(&services_.container, &ForceDataContainer::containerWasResetStream, this,
-            &MovementForceChart::refresh);
-    connect(&services_.settings, &UserSettingsProvider::changed, this,
-            &MovementForceChart::refresh);
+    live_force_chart::refreshOnForceChanges(this, services_, [this] { refresh(); });
     connect(&services_.devices, &DeviceConnectionProvider::changed, this,
             &MovementForceChart::refresh);
     connect(&golf_, &LiveGolfSwingProvider::changed, this, &MovementForceChart::refresh);
@@ -127,12 +121,7 @@ MovementForceChart::MovementForceChart(LiveViewServices services, LiveGolfSwingP
 }
 
 std::span<const ForceSample> MovementForceChart::getDataForDisplay() const {
-    const ForceDataContainer& container = services_.container;
-    if (container.isLogging())
-        return container.plotSamples();
-    if (!container.downsampledLoggedSamples().empty())
-        return container.downsampledLoggedSamples();
-    return container.loggedSamples();
+    return live_force_chart::displayedSamples(services_.container);
 }
 
 void MovementForceChart::resetZoom() {
@@ -143,30 +132,8 @@ void MovementForceChart::refresh() {
     const ForceDataContainer& container = services_.container;
     const ForceUnit unit = services_.settings.selectedUnit();
     const auto samples = getDataForDisplay();
-    QList<QPointF> left;
-    QList<QPointF> right;
-    QList<QPointF> total;
-    left.reserve(static_cast<qsizetype>(samples.size()));
-    total.reserve(static_cast<qsizetype>(samples.size()));
-    double minY = 0;
-    double maxY = 0;
-    for (const ForceSample& sample : samples) {
-        const double x = sample.sampleTimeSec.value_or(0.0);
-        const double y1 = sample.cha1(unit);
-        const double sum = sample.total(unit);
-        left.append({x, y1});
-        total.append({x, sum});
-        minY = std::min({minY, y1, sum});
-        maxY = std::max({maxY, y1, sum});
-        if (const auto y2 = sample.cha2(unit)) {
-            right.append({x, *y2});
-            minY = std::min(minY, *y2);
-            maxY = std::max(maxY, *y2);
-        }
-    }
-    channel1_->replace(left);
-    channel2_->replace(right);
-    total_->replace(total);
+    const live_force_chart::Points points = live_force_chart::forcePoints(samples, unit);
+    live_force_chart::replacePoints({channel1_, channel2_, total_}, points);
 
     std::vector<ChartBand> bands;
     for (const auto& swing : golf_.swings()) {
@@ -200,12 +167,11 @@ void MovementForceChart::refresh() {
     const double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
     const double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec.value_or(0.0);
     chart_->setXRange(firstX, std::max(lastX, firstX + 0.1));
-    const bool loadSeen = container.isLogging() ? container.plotHasLoad() : container.loadApplied();
-    if (!loadSeen) {
-        chart_->setYRange(std::min(0.0, minY), minLivePlotRange(unit));
+    if (!live_force_chart::loadSeen(container)) {
+        chart_->setYRange(std::min(0.0, points.minY), minLivePlotRange(unit));
     } else {
-        const double pad = (maxY - minY) * 0.05;
-        chart_->setYRange(minY - pad, maxY + pad);
+        const double pad = (points.maxY - points.minY) * 0.05;
+        chart_->setYRange(points.minY - pad, points.maxY + pad);
     }
 }
 
@@ -402,30 +368,14 @@ MovementMonitorMainWidget::MovementMonitorMainWidget(LiveViewServices services,
                                                                 services.clock)) {
     setObjectName(QStringLiteral("movement_monitor_page"));
     content_ = new MovementMonitorContent(services_, golf, *symmetry_, *feedback_);
-    overlay_ = new DisableScreenOverlay(content_, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(overlay_);
-    connect(&services_.devices, &DeviceConnectionProvider::changed, this,
-            &MovementMonitorMainWidget::rebuild);
-    if (LocalizationScope::hasCurrent()) {
-        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
-                &MovementMonitorMainWidget::rebuild);
-    }
-    rebuild();
+    overlay_ = PlateOnlyOverlay::fillPage(*this, content_, services_.devices, [] {
+        return AppLocalizations::of()->movementMonitorStadexOnly();
+    });
 }
 
 // The views that observe the page's providers go before them.
 MovementMonitorMainWidget::~MovementMonitorMainWidget() {
     delete overlay_;
-}
-
-void MovementMonitorMainWidget::rebuild() {
-    const auto device = services_.devices.connectedDevice();
-    const bool usable =
-        !services_.devices.isConnected() || (device && device->deviceType == DeviceType::plate);
-    overlay_->setMessage(movementText(AppLocalizations::of()->movementMonitorStadexOnly()));
-    overlay_->setActive(!usable);
 }
 
 }  // namespace vg

@@ -173,8 +173,6 @@ class MovementMonitorMainWidget : public QWidget {
     LiveGolfSwingFeedbackProvider& feedbackProvider() const { return *feedback_; }
 
   private:
-    void rebuild();
-
     LiveViewServices services_;
     std::unique_ptr<LiveMovementSymmetryProvider> symmetry_;
     std::unique_ptr<LiveGolfSwingFeedbackProvider> feedback_;

@@ -2,13 +2,11 @@
 
 #include <QVBoxLayout>
 
-#include "device/device_connection_provider.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
-#include "live_views/disable_screen_overlay.h"
 #include "live_views/live_jump_plot.h"
 #include "live_views/live_pogo_graph_widget.h"
 #include "live_views/live_pogo_results_row.h"
+#include "live_views/plate_only_overlay.h"
 #include "live_views/recording_btns_row.h"
 
 namespace vg {
@@ -45,26 +43,9 @@ PogosLiveWidget::PogosLiveWidget(LiveViewServices services, LivePogoJumpAnalysis
     : QWidget(parent), services_(services) {
     setObjectName(QStringLiteral("pogos_live_widget"));
     content_ = new PogosLiveContent(services_, pogo, textScale);
-    overlay_ = new DisableScreenOverlay(content_, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(overlay_);
-    connect(&services_.devices, &DeviceConnectionProvider::changed, this,
-            &PogosLiveWidget::rebuild);
-    if (LocalizationScope::hasCurrent()) {
-        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
-                &PogosLiveWidget::rebuild);
-    }
-    rebuild();
-}
-
-void PogosLiveWidget::rebuild() {
-    const auto device = services_.devices.connectedDevice();
-    const bool usable =
-        !services_.devices.isConnected() || (device && device->deviceType == DeviceType::plate);
-    overlay_->setMessage(
-        QString::fromStdString(AppLocalizations::of()->pogoJumpAnalysisStadexOnly()));
-    overlay_->setActive(!usable);
+    overlay_ = PlateOnlyOverlay::fillPage(*this, content_, services_.devices, [] {
+        return AppLocalizations::of()->pogoJumpAnalysisStadexOnly();
+    });
 }
 
 }  // namespace vg

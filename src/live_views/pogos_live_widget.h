@@ -49,8 +49,6 @@ class PogosLiveWidget : public QWidget {
     DisableScreenOverlay* overlay() const { return overlay_; }
 
   private:
-    void rebuild();
-
     LiveViewServices services_;
     PogosLiveContent* content_;
     DisableScreenOverlay* overlay_;
