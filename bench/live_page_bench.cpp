@@ -240,6 +240,10 @@ class TimedApplication final : public QApplication {
         rusage usageStart{};
         if (outer && showSlow_)
             getrusage(RUSAGE_THREAD, &usageStart);
+        // What the event went to, read before the dispatch: it may delete the receiver.
+        const int eventType = static_cast<int>(event->type());
+        const char* receiverClass = receiver->metaObject()->className();
+        const QString receiverName = showSlow_ ? receiver->objectName() : QString();
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
         if (outer) {
@@ -250,14 +254,15 @@ class TimedApplication final : public QApplication {
             if (ms > 8.0f)
                 longSpans_.push_back({start, Clock::now()});
             cpu_.push_back(static_cast<float>(threadCpuMilliseconds() - cpuStart));
+            if (showSlow_)
+                records_.push_back({start, ms, cpu_.back(), eventType, receiverClass});
             // With VG_LIVE_BENCH_SLOW set, what the long dispatches were.
             if (ms > 16.0f && showSlow_) {
                 std::fprintf(
                     stderr,
                     "slow dispatch %.1f ms (%.1f ms processor) at %.3f s: event %d to %s \"%s\"\n",
                     ms, cpu_.back(), std::chrono::duration<double>(start - timingStart_).count(),
-                    static_cast<int>(event->type()), receiver->metaObject()->className(),
-                    qPrintable(receiver->objectName()));
+                    eventType, receiverClass, qPrintable(receiverName));
                 // How much of it the kernel took, and the page faults it met.
                 rusage usage{};
                 getrusage(RUSAGE_THREAD, &usage);
@@ -276,6 +281,7 @@ class TimedApplication final : public QApplication {
         dispatches_.clear();
         cpu_.clear();
         longSpans_.clear();
+        records_.clear();
         timing_ = true;
         timingStart_ = Clock::now();
     }
@@ -287,6 +293,17 @@ class TimedApplication final : public QApplication {
         cpu = std::move(cpu_);
         return std::move(dispatches_);
     }
+
+    // Every dispatch since startTiming(), with VG_LIVE_BENCH_SLOW set.
+    struct DispatchRecord {
+        Clock::time_point start;
+        float ms;
+        float cpuMs;
+        int eventType;
+        const char* receiverClass;
+    };
+    const std::vector<DispatchRecord>& records() const { return records_; }
+    Clock::time_point timingStarted() const { return timingStart_; }
 
     // The dispatches over 8 ms since startTiming(), start and end.
     const std::vector<MachineStallProbe::Gap>& longDispatches() const { return longSpans_; }
@@ -313,7 +330,43 @@ class TimedApplication final : public QApplication {
     std::vector<float> dispatches_;
     std::vector<float> cpu_;
     std::vector<MachineStallProbe::Gap> longSpans_;
+    std::vector<DispatchRecord> records_;
 };
+
+// With VG_LIVE_BENCH_SLOW set: what the UI thread dispatched while a heartbeat was more than
+// 16 ms late (net of the machine's stalls), and how much of the gap no dispatch accounts for.
+void printLateBeats(const std::vector<MachineStallProbe::Gap>& lateBeats,
+                    const std::vector<float>& lateNet,
+                    const std::vector<TimedApplication::DispatchRecord>& records,
+                    Clock::time_point timingStart) {
+    using Ms = std::chrono::duration<double, std::milli>;
+    for (std::size_t i = 0; i < lateBeats.size(); ++i) {
+        if (lateNet[i] <= 16.0f)
+            continue;
+        const auto& beat = lateBeats[i];
+        double dispatched = 0;
+        double processor = 0;
+        std::vector<const TimedApplication::DispatchRecord*> within;
+        for (const auto& record : records) {
+            if (record.start >= beat.start && record.start < beat.end) {
+                within.push_back(&record);
+                dispatched += record.ms;
+                processor += record.cpuMs;
+            }
+        }
+        std::fprintf(stderr,
+                     "late heartbeat %.1f ms (%.1f net) at %.3f s: %zu dispatches took %.1f ms "
+                     "(%.1f processor), %.1f ms outside them\n",
+                     Ms(beat.end - beat.start).count(), lateNet[i],
+                     std::chrono::duration<double>(beat.start - timingStart).count(), within.size(),
+                     dispatched, processor, Ms(beat.end - beat.start).count() - dispatched);
+        std::sort(within.begin(), within.end(),
+                  [](const auto* a, const auto* b) { return a->ms > b->ms; });
+        for (std::size_t k = 0; k < std::min<std::size_t>(within.size(), 6); ++k)
+            std::fprintf(stderr, "  %.1f ms (%.1f processor): event %d to %s\n", within[k]->ms,
+                         within[k]->cpuMs, within[k]->eventType, within[k]->receiverClass);
+    }
+}
 
 TimedApplication& application() {
     static int argc = 1;
@@ -502,6 +555,8 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         std::vector<float> lateBeatsNet = netOfMachineStalls(lateBeats, stalls);
         for (float& late : lateBeatsNet)
             late = std::max(0.0f, late - 1.0f);
+        if (!qgetenv("VG_LIVE_BENCH_SLOW").isEmpty())
+            printLateBeats(lateBeats, lateBeatsNet, qt.records(), qt.timingStarted());
         const Spread beatNet = spreadOf(std::move(lateBeatsNet));
 
         qt.startTiming();
