@@ -14,6 +14,9 @@ include(VigrantBuildCost)
 
 add_library(vg_options INTERFACE)
 target_compile_options(vg_options INTERFACE -Wall -Wextra -Wpedantic)
+# Options and service structs are built with designated initializers that leave out the members
+# whose defaults fit; GCC 12 would name each one left out.
+target_compile_options(vg_options INTERFACE -Wno-missing-field-initializers)
 # GCC 12 reports impossible overlaps when strings are concatenated in optimised builds
 # (a known false positive of -Wrestrict); it says nothing about our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

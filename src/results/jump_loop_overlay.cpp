@@ -105,7 +105,7 @@ JumpLoopOverlay::JumpLoopOverlay(LoopKind kind, std::shared_ptr<const SingleJump
         const auto& annotations = jumps[j]->plotAnnotations;
         const auto mark = [&](std::optional<double> time, const QString& label, QRgb markColor) {
             const auto index = loopOverlayIndex(time, rate);
-            if (!index || *index >= points.size())
+            if (!index || *index >= static_cast<std::size_t>(points.size()))
                 return;
             panel_->addMarkers(label, {{points[static_cast<qsizetype>(*index)], QString()}},
                                {.color = markColor, .borderWidth = 1});

@@ -57,8 +57,9 @@ TEST(JumpInstructionsLoader, EveryOfferedLanguageHasItsThreeArticles) {
         for (const auto& [type, article] : articles) {
             EXPECT_EQ(article.steps.size(), english.at(type).steps.size());
             EXPECT_EQ(article.videoUrl, english.at(type).videoUrl);
-            if (info.locale.language() != "en")
+            if (info.locale.language() != "en") {
                 EXPECT_NE(article.name, english.at(type).name);
+            }
         }
     }
     EXPECT_EQ(loader.load(Locale("de")).at(JumpType::cmj).tabLabel, "Countermovement-Jump");

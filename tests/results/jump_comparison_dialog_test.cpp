@@ -272,9 +272,10 @@ TEST_F(JumpComparisonDialogTest, FailedOrMalformedDownloadsLeaveTheJumpWithoutCu
         EXPECT_EQ(loaded->rawData() != nullptr, c.attached);
         JumpOverlayGraph graph(stored, loaded, ForceUnit::newton, JumpSyncOption::takeoff);
         EXPECT_EQ(graph.chartPanel() != nullptr, c.attached);
-        if (c.attached)
+        if (c.attached) {
             EXPECT_EQ(loaded->rawData()->totalForce().size(),
                       stored->rawData()->totalForce().size());
+        }
     }
     // A jump without a path keeps its state and asks for nothing.
     auto pathless = jump("cmj");
