@@ -92,6 +92,8 @@ MovementSymmetryThresholdSlider::MovementSymmetryThresholdSlider(ChoiceProvider&
     info_ = new InfoIconButton(shellText(shellTexts()->movementSymmetryThresholdTooltip()), clock,
                                QStringLiteral("info_outline"), 16, shellWhite(0.24), 16, this);
     info_->setObjectName(QStringLiteral("movement_symmetry_info"));
+    // Outside any layout the icon keeps a new widget's default size unless told its own.
+    info_->adjustSize();
     info_->raise();
     connect(&choice_, &ChoiceProvider::changed, this, &MovementSymmetryThresholdSlider::follow);
     connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,

@@ -366,6 +366,10 @@ TEST_F(SettingsColumnTest, TheAcceptedSymmetryStepsByHalfAPercentWithOneDecimal)
     QTest::mouseClick(row->plusButton(), Qt::LeftButton);
     QTest::mouseClick(row->plusButton(), Qt::LeftButton);
     EXPECT_EQ(row->valueText(), "50.0");
+    // The info icon sits in the top-right corner, clear of the centred title.
+    auto* info = slider->findChild<QWidget*>("movement_symmetry_info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->geometry(), QRect(200 - 16 - 4, 4, 16, 16));
     grabbed(*slider, "movement_symmetry");
 
     auto* modes = place(new MovementAnalysisModePicker(device_.choiceProvider), QSize(200, 80));
