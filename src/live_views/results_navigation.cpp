@@ -26,12 +26,15 @@ void ResultsNavigation::openResultsPage(AnalysisType type) {
             DebugLog::write("ResultsNavigation", "No results page to open");
             return;
         }
-        QWidget* widget = page->second();
-        if (widget == nullptr)
-            return;
-        push_(widget);
-        emit pagePushed(widget);
+        pushPage(page->second());
     });
+}
+
+void ResultsNavigation::pushPage(QWidget* page) {
+    if (page == nullptr || !push_)
+        return;
+    push_(page);
+    emit pagePushed(page);
 }
 
 void ResultsNavigation::clearResults(const std::vector<AnalysisType>& types) {

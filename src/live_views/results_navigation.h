@@ -41,6 +41,8 @@ class ResultsNavigation : public QObject {
 
     // Schedules the push of the type's results page (nothing without one).
     void openResultsPage(AnalysisType type);
+    // Pushes a results page built elsewhere, at once, as openResultsPage() does its own.
+    void pushPage(QWidget* page);
     // Runs the clear actions of the given types.
     void clearResults(const std::vector<AnalysisType>& types);
     // Runs the registered view-results action of the type; false when none is registered.

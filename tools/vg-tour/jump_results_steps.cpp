@@ -16,6 +16,7 @@
 #include "app/app_root.h"
 #include "app/main_window.h"
 #include "core/example_recording.h"
+#include "live_views/results_navigation.h"
 #include "platform/file_launcher.h"
 #include "platform/preferences_store.h"
 #include "results/jump_analysis_result_view.h"
@@ -120,8 +121,8 @@ std::vector<TourStep> jumpResultsSteps() {
                  }
              };
              tour.page = static_cast<JumpResultsPage*>(jumpResultsPageFactory(services, openers)());
-             window.pageStack()->addWidget(tour.page);
-             window.pageStack()->setCurrentWidget(tour.page);
+             // Pushed as the application pushes its results pages: under the app bar.
+             c.app->root()->resultsNavigation().pushPage(tour.page);
              Tour::waitUntil([] { return false; }, 100);
          },
          [](TourContext&) -> QString {
