@@ -158,16 +158,14 @@ void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) cons
     if (!live_force_chart::loadSeen(container)) {
         const double range = minLivePlotRange(unit);
         const double high = reference > range ? reference * 1.1 : range;
-        if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
-            chart.setYRange(low, high);
+        chart.setYRange(low, high);
     } else {
         const double top = std::max(maxY, reference);
         const double pad = (top - low) * 0.05;
         const double step = roundAxisStep((top - low) / 20);
         const double from = groin ? 0.0 : std::floor((minY - pad) / step) * step;
         const double to = std::ceil((top + pad) / step) * step;
-        if (chart.yAxis()->min() != from || chart.yAxis()->max() != to)
-            chart.setYRange(from, to);
+        chart.setYRange(from, to);
     }
     isoTimeLabels(*chart.xAxis());
     live_force_chart::replacePoints(lines.force, points);

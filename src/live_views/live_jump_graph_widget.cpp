@@ -148,8 +148,7 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
             }
             *heldRange = std::pair(low, high);
         }
-        if (chart.yAxis()->min() != low || chart.yAxis()->max() != high)
-            chart.setYRange(low, high);
+        chart.setYRange(low, high);
     }
     live_force_chart::replacePoints(lines, points);
 }

@@ -83,21 +83,22 @@ std::optional<double> roundTickStep(const QValueAxis& axis, double pixels, doubl
     return roundAxisStep(span / lines);
 }
 
+// Grid lines every `step` from `anchor`.
+void gridEvery(QValueAxis& axis, double anchor, double step) {
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(anchor);
+    axis.setTickInterval(step);
+}
+
 // Grid lines at a round step anchored at 0, whatever range the axis shows (zooming included),
 // or at the style's fixed interval from the axis's start.
 void useRoundTicks(QValueAxis& axis, double pixels, std::optional<double> interval) {
     if (interval && *interval > 0) {
-        axis.setTickType(QValueAxis::TicksDynamic);
-        axis.setTickAnchor(axis.min());
-        axis.setTickInterval(*interval);
+        gridEvery(axis, axis.min(), *interval);
         return;
     }
-    const std::optional<double> step = roundTickStep(axis, pixels, axis.min(), axis.max());
-    if (!step)
-        return;
-    axis.setTickType(QValueAxis::TicksDynamic);
-    axis.setTickAnchor(0);
-    axis.setTickInterval(*step);
+    if (const std::optional<double> step = roundTickStep(axis, pixels, axis.min(), axis.max()))
+        gridEvery(axis, 0, *step);
 }
 
 // Qt lays an axis's labels out as soon as its range changes, with the grid step the axis has
@@ -110,11 +111,8 @@ void setRangeWithRoundTicks(QValueAxis& axis, double pixels, std::optional<doubl
         return;
     if (!interval) {
         const std::optional<double> step = roundTickStep(axis, pixels, min, max);
-        if (step && *step > axis.tickInterval()) {
-            axis.setTickType(QValueAxis::TicksDynamic);
-            axis.setTickAnchor(0);
-            axis.setTickInterval(*step);
-        }
+        if (step && *step > axis.tickInterval())
+            gridEvery(axis, 0, *step);
     }
     axis.setRange(min, max);
 }

@@ -71,7 +71,7 @@ class ChartPanel : public QWidget {
     void setYAxisStyle(const ChartAxisStyle& style);
 
     // Sets an axis's range; use these rather than the axis's own setRange(), which lays the
-    // labels out with the grid step of the old range first.
+    // labels out with the grid step of the old range first. The same range again changes nothing.
     void setXRange(double min, double max);
     void setYRange(double min, double max);
 
