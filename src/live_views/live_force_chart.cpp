@@ -94,6 +94,20 @@ void showForceAxis(ChartPanel& chart, bool shown) {
     chart.setYAxisStyle(yStyle);
 }
 
+void labelsFollowGridStep(QValueAxis& axis) {
+    const auto follow = [&axis] {
+        const double step = axis.tickInterval();
+        const int decimals =
+            step >= 1 || !(step > 0) ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+        const QString format =
+            QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f");
+        if (axis.labelFormat() != format)
+            axis.setLabelFormat(format);
+    };
+    QObject::connect(&axis, &QValueAxis::tickIntervalChanged, &axis, follow);
+    follow();
+}
+
 void replacePoints(const Lines& lines, const Points& points) {
     lines.channel1->replace(points.channel1);
     lines.channel2->replace(points.channel2);

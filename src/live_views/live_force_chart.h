@@ -12,6 +12,7 @@
 #include "widgets/charts/chart_panel.h"
 
 class QLineSeries;
+class QValueAxis;
 
 namespace vg {
 
@@ -63,6 +64,9 @@ void makeCheapToRedraw(ChartPanel& chart, const Lines& lines);
 // Hidden while the user hides absolute forces; the axis still scales the series. Styled again
 // only when that changes.
 void showForceAxis(ChartPanel& chart, bool shown);
+// Gives the axis's labels as many decimals as its grid step needs, whenever the step changes
+// (new range, new size, zoom), so that a half-second step never reads "1, 1, 2, 2".
+void labelsFollowGridStep(QValueAxis& axis);
 // Puts the points into the series in place. Best after the axes are set: each change of them
 // lays out every series again, so the new points are laid out once.
 void replacePoints(const Lines& lines, const Points& points);

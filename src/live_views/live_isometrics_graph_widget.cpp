@@ -30,14 +30,6 @@ TrackballBehavior isoPageTrackball() {
     return trackball;
 }
 
-// Time labels with at most one decimal.
-void isoTimeLabels(QValueAxis& axis) {
-    const QString format =
-        axis.tickInterval() >= 1 ? QStringLiteral("%.0f") : QStringLiteral("%.1f");
-    if (axis.labelFormat() != format)
-        axis.setLabelFormat(format);
-}
-
 DeviceType isoDeviceKind(const ForceDataContainer& container) {
     if (const auto& device = container.loggedDevice())
         return device->deviceType;
@@ -65,6 +57,7 @@ LiveIsometricsGraphWidget::LiveIsometricsGraphWidget(LiveViewServices services,
 ChartPanel* LiveIsometricsGraphWidget::makeChart(double lineWidth, bool named, Lines& lines) const {
     auto* chart = new ChartPanel;
     chart->setXAxisStyle({.decimals = 1});
+    live_force_chart::labelsFollowGridStep(*chart->xAxis());
     lines.force = live_force_chart::addForceLines(*chart, lineWidth, named);
     // Unnamed: neither the trackball nor the dialog's legend lists the reference line.
     lines.reference = chart->addLine(
@@ -167,7 +160,6 @@ void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) cons
         const double to = std::ceil((top + pad) / step) * step;
         chart.setYRange(from, to);
     }
-    isoTimeLabels(*chart.xAxis());
     live_force_chart::replacePoints(lines.force, points);
     lines.reference->replace(referenceLine);
 }

@@ -33,16 +33,6 @@ TrackballBehavior pageTrackball() {
     return trackball;
 }
 
-// Labels with as many decimals as the axis's grid step needs (the chart picks round steps).
-void labelDecimalsForStep(QValueAxis& axis) {
-    const double step = axis.tickInterval();
-    const int decimals =
-        step >= 1 || !(step > 0) ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-    const QString format = QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f");
-    if (axis.labelFormat() != format)
-        axis.setLabelFormat(format);
-}
-
 }  // namespace
 
 LiveJumpGraphWidget::LiveJumpGraphWidget(LiveViewServices services, QWidget* parent)
@@ -58,12 +48,8 @@ LiveJumpGraphWidget::LiveJumpGraphWidget(LiveViewServices services, QWidget* par
 ChartPanel* LiveJumpGraphWidget::makeChart(double lineWidth, bool named, Lines& lines) const {
     auto* chart = new ChartPanel;
     chart->setXAxisStyle({.decimals = 0});
-    // The labels follow the grid step wherever it changes (new range, new size, zoom), so that
-    // a half-second step never shows "1, 1, 2, 2".
-    for (QValueAxis* axis : {chart->xAxis(), chart->yAxis()}) {
-        connect(axis, &QValueAxis::tickIntervalChanged, chart,
-                [axis] { labelDecimalsForStep(*axis); });
-    }
+    for (QValueAxis* axis : {chart->xAxis(), chart->yAxis()})
+        live_force_chart::labelsFollowGridStep(*axis);
     lines = live_force_chart::addForceLines(*chart, lineWidth, named);
     return chart;
 }

@@ -119,6 +119,11 @@ TEST_F(IsometricLivePageTest, TheForceAxisHoldsTenKilosOrTheReferenceUntilALoadI
     EXPECT_LT(series.reference[0].x(), series.reference[1].x());
     EXPECT_DOUBLE_EQ(graph->forceRange().second, 880);
     EXPECT_EQ(series.totalColor, QColor::fromRgba(LiveIsometricsGraphWidget::totalColor));
+    // Half a second of samples: the time grid steps by 0.05 s and its labels say so, never
+    // "0.1, 0.1, 0.2".
+    const QValueAxis* time = graph->chart()->xAxis();
+    EXPECT_LT(time->tickInterval(), 0.1);
+    EXPECT_EQ(time->labelFormat(), "%.2f");
     saveScreenshot(grabWindow(), QStringLiteral("isometric_chart_bodyweight_line"));
 }
 
