@@ -188,7 +188,7 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     });
     refreshStack_->addWidget(new ConstrainedTooltip(
         refresh, QString::fromStdString(texts->refreshCloudData()), services_.clock, {}));
-    refreshStack_->addWidget(new CircularProgress(24));
+    refreshStack_->addWidget(new CircularProgress(services_.clock, 24));
     column->addWidget(refreshStack_, 0, Qt::AlignHCenter);
 
     organisationSelector_ = new OrganisationSelector(organisation);
