@@ -1,6 +1,8 @@
 #include "widgets/elided_label.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <cmath>
 
 namespace vg {
 
@@ -17,7 +19,10 @@ void ElidedLabel::setFullText(const QString& text) {
 
 QSize ElidedLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(fullText_) + margins.left() + margins.right(),
+    // Rounded up: the cut measures the text in fractions of a pixel.
+    const int width =
+        static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(fullText_)));
+    return {width + margins.left() + margins.right(),
             fontMetrics().height() + margins.top() + margins.bottom()};
 }
 

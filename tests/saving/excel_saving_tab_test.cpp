@@ -216,6 +216,10 @@ TEST_F(ExcelSavingTabTest, AFieldWithSuggestionsTakesOnlyThem) {
                 offered << session->itemText(i);
         }
         EXPECT_EQ(offered, (QStringList{"Morning", "Evening"}));
+        if (c.stored == "Late") {
+            column->resize(300, 360);
+            test::SavingRig::saveScreenshot(*column, "info_sheet_custom_fields_older_value");
+        }
         // Keys typed into the box choose nothing new and write nothing.
         QTest::keyClicks(session, "Zzz");
         EXPECT_EQ(fields[0].value, c.stored);
@@ -227,10 +231,6 @@ TEST_F(ExcelSavingTabTest, AFieldWithSuggestionsTakesOnlyThem) {
         session->setCurrentIndex(session->findText("Morning"));
         EXPECT_EQ(fields[0].value, "Morning");
         EXPECT_EQ(fields[2].value, "Morning");
-        if (c.stored == "Late") {
-            column->resize(300, 360);
-            test::SavingRig::saveScreenshot(*column, "info_sheet_custom_fields");
-        }
     }
 }
 
