@@ -150,7 +150,7 @@ void CloudSavingTab::buildSignedOut(QVBoxLayout* column) {
     please->setObjectName(QStringLiteral("cloud_login_hint"));
     column->addWidget(please);
     if (services_.auth && services_.crashReporter) {
-        loginFields_ = new LoginFields(*services_.auth, *services_.crashReporter);
+        loginFields_ = new LoginFields(*services_.auth, *services_.crashReporter, services_.clock);
         loginFields_->setObjectName(QStringLiteral("cloud_login_fields"));
         // The form keeps to the tab's column.
         loginFields_->setMaximumWidth(320);

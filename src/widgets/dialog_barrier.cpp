@@ -44,6 +44,10 @@ DialogBarrier::DialogBarrier(QWidget* window, QWidget* content, bool dismissible
     inset_->animateTo(1.0, entrance.inset, QEasingCurve::OutCubic);
 }
 
+bool DialogBarrier::isEntering() const {
+    return fade_->isRunning() || inset_->isRunning();
+}
+
 QColor DialogBarrier::currentColor() const {
     QColor color = QColor::fromRgba(barrierColor);
     color.setAlphaF(color.alphaF() * static_cast<float>(fade_->value()));

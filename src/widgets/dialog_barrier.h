@@ -36,6 +36,8 @@ class DialogBarrier : public QWidget {
     QColor currentColor() const;
     // How far the content still stands below its place.
     int currentRise() const;
+    // Whether the barrier still fades in or the content still rises.
+    bool isEntering() const;
     const ClockAnimation& fade() const { return *fade_; }
     const ClockAnimation& inset() const { return *inset_; }
 
