@@ -36,7 +36,7 @@ CopOverallPage::CopOverallPage(CopPageServices services, QWidget* parent)
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(24, 20, 24, 20 + panel->contentsMargins().bottom());
     panelLayout->setSpacing(12);
-    auto* spinner = new CircularProgress(36, QColor(0x56, 0xCE, 0xF0), panel);
+    auto* spinner = new CircularProgress(services_.live.clock, 36, QColor(0x56, 0xCE, 0xF0), panel);
     panelLayout->addWidget(spinner, 0, Qt::AlignHCenter);
     settingUpText_ = new QLabel(panel);
     settingUpText_->setObjectName(QStringLiteral("cop_setting_up_text"));

@@ -79,8 +79,8 @@ GolfSwingResultsPage::GolfSwingResultsPage(LiveGolfSwingProvider& provider,
     analyzing->setObjectName(QStringLiteral("golf_is_analyzing"));
     auto* analyzingColumn = new QVBoxLayout(analyzing);
     analyzingColumn->addStretch(1);
-    analyzingColumn->addWidget(new CircularProgress(36, QColor::fromRgba(AppTheme::accent)), 0,
-                               Qt::AlignHCenter);
+    analyzingColumn->addWidget(new CircularProgress(clock_, 36, QColor::fromRgba(AppTheme::accent)),
+                               0, Qt::AlignHCenter);
     analyzingColumn->addWidget(
         golfPageLabel(QString::fromLatin1(analyzingText), 14, AppTheme::text), 0, Qt::AlignHCenter);
     analyzingColumn->addStretch(1);

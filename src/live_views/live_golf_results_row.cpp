@@ -10,10 +10,10 @@
 #include <cmath>
 
 #include "live/live_golf_swing_provider.h"
-#include "live_views/clock_animation.h"
 #include "results/golf_swing_result_card.h"
 #include "widgets/app_theme.h"
 #include "widgets/circular_progress.h"
+#include "widgets/clock_animation.h"
 
 namespace vg {
 
@@ -27,8 +27,8 @@ LiveGolfResultsRow::LiveGolfResultsRow(LiveGolfSwingProvider& provider, Clock& c
 
     auto* progressPage = new QWidget(stack_);
     auto* progressLayout = new QVBoxLayout(progressPage);
-    progressLayout->addWidget(new CircularProgress(32, QColor::fromRgba(AppTheme::accent)), 0,
-                              Qt::AlignCenter);
+    progressLayout->addWidget(new CircularProgress(clock, 32, QColor::fromRgba(AppTheme::accent)),
+                              0, Qt::AlignCenter);
 
     hint_ = new QLabel(QString::fromLatin1(hintText), stack_);
     hint_->setObjectName(QStringLiteral("live_golf_results_hint"));

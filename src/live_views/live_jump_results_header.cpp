@@ -10,11 +10,11 @@
 
 #include "account/user_settings_provider.h"
 #include "live/live_jump_analysis_provider.h"
-#include "live_views/clock_animation.h"
 #include "live_views/next_jump_card.h"
 #include "results/jump_result_card.h"
 #include "widgets/app_theme.h"
 #include "widgets/circular_progress.h"
+#include "widgets/clock_animation.h"
 
 namespace vg {
 
@@ -26,7 +26,8 @@ LiveJumpResultsHeader::LiveJumpResultsHeader(LiveViewServices services,
     setObjectName(QStringLiteral("live_jump_results_header"));
     stack_ = new QStackedWidget(this);
     auto* progressPage = new QWidget(stack_);
-    progress_ = new CircularProgress(36, QColor::fromRgba(AppTheme::accent), progressPage);
+    progress_ =
+        new CircularProgress(services_.clock, 36, QColor::fromRgba(AppTheme::accent), progressPage);
     auto* progressLayout = new QVBoxLayout(progressPage);
     progressLayout->addWidget(progress_, 0, Qt::AlignCenter);
 

@@ -16,9 +16,10 @@
 
 #include "account/favorite_metrics_provider.h"
 #include "account/user_settings_provider.h"
+#include "core/errors.h"
+#include "core/isometric_metric_table.h"
 #include "core/isometric_trial.h"
 #include "core/jump_metric_table.h"
-#include "core/errors.h"
 #include "core/metric.h"
 #include "core/metric_laterality.h"
 #include "core/number_format.h"
@@ -27,6 +28,7 @@
 #include "platform/preferences_store.h"
 #include "platform/run_detached.h"
 #include "widgets/app_theme.h"
+#include "widgets/constrained_tooltip.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/untoggle_all_btn.h"
@@ -35,6 +37,15 @@
 namespace vg {
 
 namespace {
+
+// Whether the trial's chosen table holds a value for the 100-ms force; a table without it
+// was never filled by an analysis, so the dialog lists an empty one instead.
+bool trialHasForce100ms(const IsometricTrial* trial) {
+    if (trial == nullptr)
+        return false;
+    const Metric* force = trial->chosenMetrics().getMetric("force_100ms");
+    return force != nullptr && force->rawValue.has_value();
+}
 
 constexpr QRgb kFilterAmber = 0xFFFFC107;
 constexpr double kFilterDimmed = 0.4;
@@ -176,8 +187,13 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
     name->setObjectName(QStringLiteral("filter_name"));
     name->setFont(AppTheme::font(13, isFavourite ? 400 : 300));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setToolTip(filterText(metric.displayName() + ":\n" + metricRowExplanation(metric)));
-    row->addWidget(name, 150);
+    // The name's explanation shows after the pointer rested on it for half a second.
+    auto* named = new ConstrainedTooltip(
+        name, filterText(metric.displayName() + ":\n" + metricRowExplanation(metric)), clock,
+        {.maxWidth = 350, .waitDuration = nameTooltipWait});
+    named->setObjectName(QStringLiteral("filter_name_tooltip"));
+    named->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(named, 150);
     const bool dimmed = searching && !matches_;
     if (dimmed)
         setFilterOpacity(*name, kFilterDimmed);
@@ -305,9 +321,12 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
       givenStance_(givenStance) {
     if (analysisType != AnalysisType::jump && analysisType != AnalysisType::isometric)
         throw ArgumentError("Invalid analysis type: " + toString(analysisType) +
-                                    ". Expected AnalysisType.isometric or AnalysisType.jump.");
+                            ". Expected AnalysisType.isometric or AnalysisType.jump.");
     if (analysisType == AnalysisType::jump && !subject_.jump)
-        emptyJumpTable_ = std::make_unique<JumpMetricTable>(effectiveJumpType(), effectiveStance());
+        emptyTable_ = std::make_unique<JumpMetricTable>(effectiveJumpType(), effectiveStance());
+    if (analysisType == AnalysisType::isometric && !trialHasForce100ms(subject_.trial.get()))
+        emptyTable_ =
+            std::make_unique<IsometricMetricTable>(givenStance.value_or(Stance::DUAL), false);
     setObjectName(QStringLiteral("filter_metrics_dialog"));
     setStyleSheet(
         QStringLiteral("#filter_metrics_dialog { background: #252F39; border-radius: "
@@ -429,11 +448,11 @@ QString FilterMetricsDialog::contextChipText() const {
 }
 
 const MetricTable& FilterMetricsDialog::table() const {
-    if (subject_.jump)
+    if (emptyTable_)
+        return *emptyTable_;
+    if (analysisType_ == AnalysisType::jump)
         return subject_.jump->metricTable;
-    if (subject_.trial)
-        return std::as_const(*subject_.trial).chosenMetrics();
-    return *emptyJumpTable_;
+    return std::as_const(*subject_.trial).chosenMetrics();
 }
 
 MetricKeyList FilterMetricsDialog::favouriteKeys() const {

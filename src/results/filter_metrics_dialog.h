@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,9 @@ class ConsolidatedMetricRow : public QFrame {
     Q_OBJECT
 
   public:
+    // How long the pointer rests on the name before its explanation shows.
+    static constexpr std::chrono::milliseconds nameTooltipWait{500};
+
     ConsolidatedMetricRow(const ConsolidatedMetric& metric, bool isFavourite,
                           const QString& searchQuery, bool withValues, bool showLateralityColumns,
                           AsymmetryFormula formula, Clock& clock,
@@ -129,11 +133,13 @@ class FilterMetricsDialog : public QFrame {
     std::vector<ConsolidatedMetricRow*> rows() const { return rows_; }
     // The groups as listed: display name and the row keys in order.
     std::vector<std::pair<std::string, std::vector<std::string>>> listedGroups() const;
+    // The table whose metrics are listed: the jump's, the trial's chosen table when it holds
+    // the 100-ms force, else an empty table of the kind (all values absent).
+    const MetricTable& table() const;
 
   private:
     void rebuildList();
     MetricKeyList favouriteKeys() const;
-    const MetricTable& table() const;
     void toggle(const std::string& key);
 
     JumpResultsServices services_;
@@ -141,7 +147,7 @@ class FilterMetricsDialog : public QFrame {
     MetricsSubject subject_;
     std::optional<JumpType> givenJumpType_;
     std::optional<Stance> givenStance_;
-    std::unique_ptr<JumpMetricTable> emptyJumpTable_;
+    std::unique_ptr<MetricTable> emptyTable_;
     QString searchQuery_;
     std::map<std::string, bool> expanded_;
     QLineEdit* search_ = nullptr;

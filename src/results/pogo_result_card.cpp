@@ -11,6 +11,7 @@
 #include "l10n/enum_presentation.h"
 #include "results/pogo_metric_columns.h"
 #include "widgets/app_theme.h"
+#include "widgets/elided_label.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/ov_box_decoration.h"
 
@@ -18,9 +19,11 @@ namespace vg {
 
 namespace {
 
+// A label of the card; `label` is a fresh QLabel unless given (an eliding one).
 QLabel* pogoCardLabel(const QString& text, int pixels, int weight, const QString& color,
-                      const QString& name) {
-    auto* label = new QLabel(text);
+                      const QString& name, QLabel* label = nullptr) {
+    if (label == nullptr)
+        label = new QLabel(text);
     label->setObjectName(name);
     label->setFont(AppTheme::font(pixels, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
@@ -52,8 +55,10 @@ PogoResultCard::PogoResultCard(int number, const PogoSingleJumpResult& hop, Dist
 
     auto* first = new QHBoxLayout;
     first->setSpacing(4);
-    number_ = pogoCardLabel(QStringLiteral("#%1").arg(number), 12, 700, QStringLiteral("#56CEF0"),
-                            QStringLiteral("pogo_card_number"));
+    // A number too long for the card is cut with "…".
+    const QString numberText = QStringLiteral("#%1").arg(number);
+    number_ = pogoCardLabel(numberText, 12, 700, QStringLiteral("#56CEF0"),
+                            QStringLiteral("pogo_card_number"), new ElidedLabel(numberText));
     first->addWidget(number_);
     const Stance stance = determineStance(hop);
     if (stance != Stance::DUAL) {

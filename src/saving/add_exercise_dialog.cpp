@@ -87,7 +87,7 @@ AddExerciseDialog::AddExerciseDialog(AddExerciseServices services, DeviceType de
     auto* ring = new QWidget;
     auto* ringLayout = new QVBoxLayout(ring);
     ringLayout->setContentsMargins(0, 0, 0, 0);
-    ringLayout->addWidget(new CircularProgress(32), 0, Qt::AlignCenter);
+    ringLayout->addWidget(new CircularProgress(services_.clock, 32), 0, Qt::AlignCenter);
     submit_->addWidget(ring);
     // The size of the other forms' submit buttons.
     submit_->setFixedSize(150, 55);

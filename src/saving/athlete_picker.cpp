@@ -63,7 +63,7 @@ AthletePicker::AthletePicker(SavingServices services, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
-    progress_ = new CircularProgress(28);
+    progress_ = new CircularProgress(services_.clock, 28);
     progress_->setObjectName(QStringLiteral("athlete_picker_progress"));
     column->addWidget(progress_, 0, Qt::AlignHCenter);
 

@@ -150,7 +150,7 @@ void CloudSavingTab::buildSignedOut(QVBoxLayout* column) {
     please->setObjectName(QStringLiteral("cloud_login_hint"));
     column->addWidget(please);
     if (services_.auth && services_.crashReporter) {
-        loginFields_ = new LoginFields(*services_.auth, *services_.crashReporter);
+        loginFields_ = new LoginFields(*services_.auth, *services_.crashReporter, services_.clock);
         loginFields_->setObjectName(QStringLiteral("cloud_login_fields"));
         // The form keeps to the tab's column.
         loginFields_->setMaximumWidth(320);
@@ -188,7 +188,7 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     });
     refreshStack_->addWidget(new ConstrainedTooltip(
         refresh, QString::fromStdString(texts->refreshCloudData()), services_.clock, {}));
-    refreshStack_->addWidget(new CircularProgress(24));
+    refreshStack_->addWidget(new CircularProgress(services_.clock, 24));
     column->addWidget(refreshStack_, 0, Qt::AlignHCenter);
 
     organisationSelector_ = new OrganisationSelector(organisation);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "platform/file_launcher.h"
 #include "platform/run_detached.h"
 #include "widgets/app_theme.h"
+#include "widgets/circular_progress.h"
 #include "widgets/input_decoration.h"
 #include "widgets/material_color.h"
 #include "widgets/material_icons.h"
@@ -105,10 +107,15 @@ QLineEdit* CustomInfoFieldsColumn::fieldInput(const QString& title) const {
     return inputs_.value(title);
 }
 
+QComboBox* CustomInfoFieldsColumn::fieldDropdown(const QString& title) const {
+    return dropdowns_.value(title);
+}
+
 void CustomInfoFieldsColumn::rebuild() {
     if (content_)
         content_->deleteLater();
     inputs_.clear();
+    dropdowns_.clear();
     auto* content = new QWidget;
     content_ = content;
     auto* column = new QVBoxLayout(content);
@@ -133,10 +140,12 @@ QWidget* CustomInfoFieldsColumn::infoSheetRow() {
     first->addWidget(
         infoColumnLabel(QString::fromStdString(texts->useInfoSheet()), 14, AppTheme::text, 500), 1);
     switch_ = nullptr;
+    loading_ = nullptr;
     if (roster_.isLoading()) {
-        auto* loading = infoColumnLabel(QStringLiteral("…"), 14, AppTheme::accent);
-        loading->setObjectName(QStringLiteral("info_sheet_loading"));
-        first->addWidget(loading);
+        loading_ = new CircularProgress(services_.clock, 20);
+        loading_->setStroke(2);
+        loading_->setObjectName(QStringLiteral("info_sheet_loading"));
+        first->addWidget(loading_);
     } else {
         switch_ = new QCheckBox;
         switch_->setObjectName(QStringLiteral("info_sheet_switch"));
@@ -186,35 +195,53 @@ QWidget* CustomInfoFieldsColumn::customFieldsWidget() {
     for (const CustomInfoField& field : roster_.customFields()) {
         const QString title = QString::fromStdString(field.title);
         // One input per title: a later field of the same title is written by the same input.
-        if (inputs_.contains(title))
+        if (inputs_.contains(title) || dropdowns_.contains(title))
             continue;
-        const InputDecoration decoration = inputDecorationForFields(title, {});
         column->addWidget(infoColumnLabel(title, 11, colors::grey));
-        QLineEdit* edit = nullptr;
         if (!field.suggestions.empty()) {
-            auto* combo = new QComboBox;
-            combo->setEditable(true);
-            combo->setObjectName(QStringLiteral("custom_field_") + title);
-            for (const std::string& suggestion : field.suggestions)
-                combo->addItem(QString::fromStdString(suggestion));
-            combo->setCurrentIndex(-1);
-            combo->setStyleSheet(decoration.fieldStyleSheet());
-            edit = combo->lineEdit();
-            edit->setPlaceholderText(QStringLiteral("Select..."));
+            QComboBox* combo = dropdown(field);
+            dropdowns_.insert(title, combo);
             column->addWidget(combo);
         } else {
-            edit = new QLineEdit;
+            auto* edit = new QLineEdit;
             edit->setObjectName(QStringLiteral("custom_field_") + title);
-            edit->setStyleSheet(decoration.fieldStyleSheet());
+            edit->setStyleSheet(inputDecorationForFields(title, {}).fieldStyleSheet());
+            edit->setText(QString::fromStdString(field.value));
+            inputs_.insert(title, edit);
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this, title](const QString& text) { writeValue(title, text); });
             column->addWidget(edit);
         }
-        edit->setText(QString::fromStdString(field.value));
-        inputs_.insert(title, edit);
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, title](const QString& text) { writeValue(title, text); });
         column->addSpacing(10);
     }
     return box;
+}
+
+QComboBox* CustomInfoFieldsColumn::dropdown(const CustomInfoField& field) {
+    const QString title = QString::fromStdString(field.title);
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("custom_field_") + title);
+    combo->setStyleSheet(inputDecorationForFields(title, {}).fieldStyleSheet());
+    combo->setPlaceholderText(QString::fromLatin1(dropdownHint));
+    for (const std::string& suggestion : field.suggestions)
+        combo->addItem(QString::fromStdString(suggestion));
+    const QString value = QString::fromStdString(field.value);
+    int selected = value.isEmpty() ? -1 : combo->findText(value, Qt::MatchExactly);
+    if (!value.isEmpty() && selected < 0) {
+        // A value the suggestions do not hold stays as stored, but cannot be chosen again.
+        combo->insertItem(0, value);
+        if (auto* items = qobject_cast<QStandardItemModel*>(combo->model()))
+            items->item(0)->setEnabled(false);
+        selected = 0;
+    }
+    combo->setCurrentIndex(selected);
+    const int offered = combo->count() - static_cast<int>(field.suggestions.size());
+    // Only a chosen suggestion is written; no choice (a cleared box) leaves the value.
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, title, offered](int index) {
+        if (index >= offered)
+            writeValue(title, combo->itemText(index));
+    });
+    return combo;
 }
 
 void CustomInfoFieldsColumn::writeValue(const QString& title, const QString& value) {

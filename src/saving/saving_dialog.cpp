@@ -1,7 +1,8 @@
 #include "saving/saving_dialog.h"
 
-#include <QScreen>
-#include <QStackedWidget>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QStackedLayout>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "saving/excel_saving_tab.h"
 #include "saving/saving_flow.h"
 #include "widgets/app_theme.h"
+#include "widgets/clock_animation.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -44,42 +46,113 @@ SavingDialog::SavingDialog(SavingServices services, QWidget* parent) : QWidget(p
             .arg(accent));
     column->addWidget(tabBar_);
 
-    stack_ = new QStackedWidget;
+    // All views share the place, so that two can be seen during a cross-fade; the dialog
+    // shows only the current one otherwise.
+    auto* views = new QWidget;
+    views->setObjectName(QStringLiteral("saving_tab_views"));
+    stack_ = new QStackedLayout(views);
+    stack_->setStackingMode(QStackedLayout::StackAll);
     cloudTab_ = new CloudSavingTab(services);
     excelTab_ = new ExcelSavingTab(services);
     csvTab_ = new CsvSavingTab(services);
     stack_->addWidget(cloudTab_);
     stack_->addWidget(excelTab_);
     stack_->addWidget(csvTab_);
-    column->addWidget(stack_, 1);
+    column->addWidget(views, 1);
+    fade_ = new ClockAnimation(
+        services.clock, [this](double value) { applyFade(value); }, this);
 
     // The CSV tab is never the first one shown.
-    const int initial = services.choices.lastSaveWasExcel() ? 1 : 0;
-    tabBar_->setCurrentIndex(initial);
-    stack_->setCurrentIndex(initial);
+    current_ = services.choices.lastSaveWasExcel() ? 1 : 0;
+    tabBar_->setCurrentIndex(current_);
+    for (int i = 0; i < stack_->count(); ++i)
+        tabView(i)->setVisible(i == current_);
     connect(tabBar_, &QTabBar::currentChanged, this, &SavingDialog::handleTabChange);
 }
 
 int SavingDialog::currentTabIndex() const {
-    return stack_->currentIndex();
+    return current_;
+}
+
+QWidget* SavingDialog::tabView(int index) const {
+    return stack_->widget(index);
 }
 
 void SavingDialog::handleTabChange(int index) {
-    if (index != stack_->currentIndex())
-        stack_->setCurrentIndex(index);
+    if (index == current_ || tabView(index) == nullptr)
+        return;
+    // A fade still running ends at once: its outgoing view goes.
+    if (outgoing_ && outgoing_ != tabView(index)) {
+        outgoing_->setGraphicsEffect(nullptr);
+        outgoing_->hide();
+    }
+    outgoing_ = tabView(current_);
+    current_ = index;
+    QWidget* incoming = tabView(index);
+    for (QWidget* view : {outgoing_.data(), incoming}) {
+        if (!qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect()))
+            view->setGraphicsEffect(new QGraphicsOpacityEffect(view));
+    }
+    incoming->show();
+    incoming->raise();
+    fade_->setValue(0.0);
+    fade_->animateTo(1.0, fadeDuration, QEasingCurve::Linear);
+}
+
+void SavingDialog::applyFade(double progress) {
+    QWidget* incoming = tabView(current_);
+    const auto setOpacity = [](QWidget* view, double opacity) {
+        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect()))
+            effect->setOpacity(opacity);
+    };
+    if (fade_->isRunning() || progress < 1.0) {
+        setOpacity(incoming, progress);
+        if (outgoing_)
+            setOpacity(outgoing_, 1.0 - progress);
+        return;
+    }
+    // Settled: only the new view, drawn without an effect.
+    incoming->setGraphicsEffect(nullptr);
+    if (outgoing_) {
+        outgoing_->setGraphicsEffect(nullptr);
+        outgoing_->hide();
+    }
+    outgoing_ = nullptr;
+}
+
+bool SavingDialog::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        followWindow();
+    return QWidget::event(event);
+}
+
+bool SavingDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Resize)
+        applyHeightCap();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SavingDialog::followWindow() {
+    QWidget* shownIn = window() != this ? window() : nullptr;
+    if (shownIn == window_)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = shownIn;
+    if (window_)
+        window_->installEventFilter(this);
+    applyHeightCap();
+}
+
+void SavingDialog::applyHeightCap() {
+    setMaximumHeight(window_ ? window_->height() * 9 / 10 : QWIDGETSIZE_MAX);
 }
 
 void SavingDialog::registerDialog(ViewDialogHost& host, SavingServices services) {
     host.registerDialog(
         QString::fromLatin1(SavingFlow::dialogName),
-        {[services](const QVariantMap&) -> QWidget* {
-             auto* dialog = new SavingDialog(services);
-             // At most 90 % of the window's height.
-             if (const QScreen* screen = dialog->screen())
-                 dialog->setMaximumHeight(screen->availableGeometry().height() * 9 / 10);
-             return dialog;
-         },
-         true});
+        {[services](const QVariantMap&) -> QWidget* { return new SavingDialog(services); }, true,
+         plainDialogEntrance});
     host.registerDialog(QString::fromLatin1(CloudSavingTab::successDialogName),
                         {[&host, services](const QVariantMap&) -> QWidget* {
                              return CloudSavingTab::cloudSaveSuccessDialog(host, services.launcher,

@@ -31,13 +31,14 @@ QLabel* accountLine(const QString& name) {
 }  // namespace
 
 AccountBox::AccountBox(AuthProviderInterface& auth, OrganisationProvider& organisation,
-                       CrashReporter& crashReporter, const QString& version, QWidget* parent)
+                       CrashReporter& crashReporter, const QString& version, Clock& clock,
+                       QWidget* parent)
     : QWidget(parent),
       auth_(auth),
       organisation_(organisation),
       versionNumber_(version),
       title_(new QLabel),
-      login_(new LoginFields(auth, crashReporter)),
+      login_(new LoginFields(auth, crashReporter, clock)),
       details_(new QWidget),
       email_(accountLine(QStringLiteral("account_email"))),
       name_(accountLine(QStringLiteral("account_name"))),

@@ -9,6 +9,7 @@ class QStackedLayout;
 namespace vg {
 
 class AuthProviderInterface;
+class Clock;
 class CrashReporter;
 class LoginFields;
 class OrganisationProvider;
@@ -24,7 +25,8 @@ class AccountBox : public QWidget {
     static constexpr int boxWidth = 350;
 
     AccountBox(AuthProviderInterface& auth, OrganisationProvider& organisation,
-               CrashReporter& crashReporter, const QString& version, QWidget* parent = nullptr);
+               CrashReporter& crashReporter, const QString& version, Clock& clock,
+               QWidget* parent = nullptr);
 
     bool showsLoginFields() const;
     LoginFields* loginFields() const { return login_; }

@@ -1,15 +1,22 @@
 #include "shell/connect_action_button.h"
 
-#include "shell/connect_progress_ring.h"
+#include <cmath>
+
 #include "shell/connect_style.h"
 #include "widgets/app_theme.h"
+#include "widgets/circular_progress.h"
 #include "widgets/material_color.h"
 
 namespace vg {
 
-ConnectActionButton::ConnectActionButton(const QString& objectName, int height, int ringSize,
-                                         qreal ringStroke, QWidget* parent)
-    : QPushButton(parent), ring_(new ConnectProgressRing(ringSize, ringStroke, Qt::white, this)) {
+ConnectActionButton::Ring ConnectActionButton::scaledRing(qreal scale) {
+    return {static_cast<int>(std::lround(36 * scale)), 4 * scale};
+}
+
+ConnectActionButton::ConnectActionButton(const QString& objectName, int height, Clock& clock,
+                                         Ring ring, QWidget* parent)
+    : QPushButton(parent), ring_(new CircularProgress(clock, ring.size, Qt::white, this)) {
+    ring_->setStroke(ring.stroke);
     setObjectName(objectName);
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

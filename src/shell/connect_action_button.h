@@ -4,17 +4,25 @@
 
 namespace vg {
 
-class ConnectProgressRing;
+class CircularProgress;
+class Clock;
 
 // A full-width button of the connect dialog's tabs (search, connect, disconnect): bold white
-// text on a coloured, rounded fill, grey while disabled; while busy it shows a white progress
-// ring in place of its text.
+// text on a coloured, rounded fill, grey while disabled; while busy it shows a white turning
+// progress ring in place of its text.
 class ConnectActionButton : public QPushButton {
     Q_OBJECT
 
   public:
-    // `ringSize` and `ringStroke`: the ring shown while busy.
-    ConnectActionButton(const QString& objectName, int height, int ringSize, qreal ringStroke,
+    // The square and the stroke of the ring shown while busy.
+    struct Ring {
+        int size;
+        qreal stroke;
+    };
+    // The standard ring (36 square, stroke 4) at that scale.
+    static Ring scaledRing(qreal scale);
+
+    ConnectActionButton(const QString& objectName, int height, Clock& clock, Ring ring,
                         QWidget* parent = nullptr);
 
     void setFill(QRgb color);
@@ -22,7 +30,7 @@ class ConnectActionButton : public QPushButton {
     // Shows the ring instead of the text.
     void setBusy(bool busy);
     bool isBusy() const;
-    ConnectProgressRing* ring() const { return ring_; }
+    CircularProgress* ring() const { return ring_; }
     // The text shown when not busy.
     void setLabel(const QString& text);
     const QString& label() const { return label_; }
@@ -33,7 +41,7 @@ class ConnectActionButton : public QPushButton {
   private:
     void placeRing();
 
-    ConnectProgressRing* ring_;
+    CircularProgress* ring_;
     QString label_;
     QRgb fill_ = 0;
 };

@@ -44,7 +44,7 @@ ConnectDeviceDialog::ConnectDeviceDialog(ViewDialogHost& dialogs,
                                          DeviceConnectionProvider& connection, Clock& clock)
     : dialogs_(dialogs), connection_(connection), clock_(clock) {
     dialogs_.registerDialog(QString::fromLatin1(dialogName),
-                            {[this](const QVariantMap&) { return build(); }, true});
+                            {[this](const QVariantMap&) { return build(); }, true, entrance});
 }
 
 QWidget* ConnectDeviceDialog::build() {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "device/connect_dialog_closer.h"
+#include "widgets/dialog_entrance.h"
 
 namespace vg {
 
@@ -42,6 +43,9 @@ class ConnectDeviceDialogView : public QFrame {
 class ConnectDeviceDialog final : public ConnectDialogCloser {
   public:
     static constexpr const char* dialogName = "connect_device_dialog";
+    // The barrier fades in over 200 ms, the panel eases in over 100 ms.
+    static constexpr DialogEntrance entrance{std::chrono::milliseconds(200),
+                                             std::chrono::milliseconds(100)};
 
     ConnectDeviceDialog(ViewDialogHost& dialogs, DeviceConnectionProvider& connection,
                         Clock& clock);

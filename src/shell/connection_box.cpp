@@ -1,9 +1,11 @@
 #include "shell/connection_box.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "device/device_connection_provider.h"
 #include "l10n/app_localizations.h"
@@ -12,6 +14,7 @@
 #include "shell/connection_tab_sim.h"
 #include "shell/connection_tab_usb.h"
 #include "widgets/app_theme.h"
+#include "widgets/clock_animation.h"
 #include "widgets/material_color.h"
 #include "widgets/ov_box_decoration.h"
 
@@ -40,6 +43,16 @@ ConnectionBox::ConnectionBox(DeviceConnectionProvider& connection, DialogHost& d
         QStringLiteral("QWidget#connection_tab_bar { background: %1; border-radius: %2px; }")
             .arg(connect_style::cssColor(colors::dialog))
             .arg(kConnectTabRadius));
+    indicator_ = new QWidget(tabBar_);
+    indicator_->setObjectName(QStringLiteral("connection_tab_indicator"));
+    indicator_->setAttribute(Qt::WA_StyledBackground, true);
+    indicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    indicator_->setStyleSheet(
+        QStringLiteral("QWidget#connection_tab_indicator { background: %1; border-radius: %2px; }")
+            .arg(connect_style::cssColor(colors::panel))
+            .arg(kConnectTabRadius - 2));
+    switch_ = new ClockAnimation(
+        clock_, [this](double) { placeIndicator(); }, this);
     auto* bar = new QHBoxLayout(tabBar_);
     bar->setContentsMargins(4, 4, 4, 4);
     bar->setSpacing(4);
@@ -58,6 +71,7 @@ ConnectionBox::ConnectionBox(DeviceConnectionProvider& connection, DialogHost& d
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         group->addButton(button, i);
         bar->addWidget(button);
+        button->installEventFilter(this);
         tabButtons_[i] = button;
     }
     connect(group, &QButtonGroup::idClicked, this, &ConnectionBox::setCurrentIndex);
@@ -81,9 +95,37 @@ ConnectionBox::ConnectionBox(DeviceConnectionProvider& connection, DialogHost& d
 void ConnectionBox::setCurrentIndex(int index) {
     if (index < 0 || index >= tabCount)
         return;
-    index_ = index;
+    if (index != index_) {
+        switchFrom_ = indicator_->geometry();
+        index_ = index;
+        switch_->setValue(0.0);
+        switch_->animateTo(1.0, switchDuration, QEasingCurve::InOutQuad);
+    }
     styleTabButtons();
     refresh();
+}
+
+bool ConnectionBox::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        watched == tabButtons_[index_])
+        placeIndicator();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConnectionBox::placeIndicator() {
+    const QRect target = tabButtons_[index_]->geometry();
+    if (!switch_->isRunning() || switchFrom_.isEmpty()) {
+        indicator_->setGeometry(target);
+        return;
+    }
+    const double t = switch_->value();
+    const auto lerp = [t](int from, int to) {
+        return static_cast<int>(std::lround(from + (to - from) * t));
+    };
+    indicator_->setGeometry(QRect(
+        QPoint(lerp(switchFrom_.left(), target.left()), lerp(switchFrom_.top(), target.top())),
+        QSize(lerp(switchFrom_.width(), target.width()),
+              lerp(switchFrom_.height(), target.height()))));
 }
 
 ConnectionBox::Shown ConnectionBox::wanted() const {
@@ -103,11 +145,11 @@ ConnectionBox::Shown ConnectionBox::wanted() const {
 QWidget* ConnectionBox::makeTab(int tab) {
     switch (tab) {
         case usbTab:
-            return new ConnectionTabUsb(connection_, dialogs_);
+            return new ConnectionTabUsb(connection_, dialogs_, clock_);
         case bleTab:
             return new ConnectionTabBle(connection_, dialogs_, clock_);
         default:
-            return new ConnectionTabSim(connection_, dialogs_);
+            return new ConnectionTabSim(connection_, dialogs_, clock_);
     }
 }
 
@@ -124,7 +166,7 @@ void ConnectionBox::styleTabButtons() {
                            " border-radius: %3px; padding: 0 4px; }")
                 .arg(connect_style::cssColor(selected ? connect_style::white
                                                       : connect_style::dimmedWhite),
-                     connect_style::cssColor(selected ? colors::panel : 0x00000000))
+                     connect_style::cssColor(0x00000000))
                 .arg(kConnectTabRadius - 2));
     }
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
+#include <chrono>
 
 class QPushButton;
 
 namespace vg {
 
 class Clock;
+class ClockAnimation;
 class DeviceConnectionProvider;
 class DialogHost;
 
@@ -15,13 +18,14 @@ class DialogHost;
 // shown is built when it is shown and dropped when another is (so each starts with a fresh
 // choice). While connected: only the tab of the current connection on a panel, without the
 // bar. It follows the connection live; after a disconnect the tabs come back on the one last
-// chosen.
+// chosen. A tab change slides the bar's highlight from the old label to the new one.
 class ConnectionBox : public QWidget {
     Q_OBJECT
 
   public:
     enum Tab { usbTab = 0, bleTab = 1, simTab = 2 };
     static constexpr int tabCount = 3;
+    static constexpr std::chrono::milliseconds switchDuration{300};
 
     ConnectionBox(DeviceConnectionProvider& connection, DialogHost& dialogs, Clock& clock,
                   QWidget* parent = nullptr);
@@ -33,6 +37,12 @@ class ConnectionBox : public QWidget {
     QPushButton* tabButton(int index) const { return tabButtons_[index]; }
     // The tab on screen.
     QWidget* currentTab() const { return tab_; }
+    // The highlight behind the selected label, and its slide on a tab change.
+    QWidget* tabIndicator() const { return indicator_; }
+    const ClockAnimation& tabSwitch() const { return *switch_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // What the box shows: a tab of the bar, or the single tab of a connection.
@@ -46,6 +56,7 @@ class ConnectionBox : public QWidget {
     Shown wanted() const;
     void styleTabButtons();
     void decoratePanel(bool connected);
+    void placeIndicator();
     QWidget* makeTab(int tab);
 
     DeviceConnectionProvider& connection_;
@@ -54,6 +65,10 @@ class ConnectionBox : public QWidget {
     int index_ = usbTab;
     QWidget* tabBar_;
     QPushButton* tabButtons_[tabCount];
+    QWidget* indicator_;
+    ClockAnimation* switch_;
+    // Where the highlight started its slide.
+    QRect switchFrom_;
     QWidget* panel_;
     QWidget* tab_ = nullptr;
     Shown shown_;

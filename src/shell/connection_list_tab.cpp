@@ -12,8 +12,8 @@
 namespace vg {
 
 ConnectionListTab::ConnectionListTab(DeviceConnectionProvider& connection, DialogHost& dialogs,
-                                     QWidget* parent)
-    : QWidget(parent), connection_(connection), dialogs_(dialogs) {}
+                                     Clock& clock, QWidget* parent)
+    : QWidget(parent), connection_(connection), dialogs_(dialogs), clock_(clock) {}
 
 void ConnectionListTab::connectBtnClicked() {
     if (connection_.isConnected()) {
@@ -24,7 +24,8 @@ void ConnectionListTab::connectBtnClicked() {
 }
 
 void ConnectionListTab::addConnectButtons(QVBoxLayout* layout, int gap) {
-    connectBtn_ = new ConnectActionButton(QStringLiteral("connectBtn"), 40, 22, 2.4, this);
+    connectBtn_ = new ConnectActionButton(QStringLiteral("connectBtn"), 40, clock_,
+                                          ConnectActionButton::scaledRing(0.6), this);
     layout->addWidget(connectBtn_);
     layout->addWidget(connect_style::gap(gap));
     connectLater_ = new ConnectLaterBtn(connection_, dialogs_,

@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace vg {
 
+class Clock;
 class ConnectActionButton;
 class ConnectDeviceDropdown;
 class ConnectLaterBtn;
@@ -35,7 +36,8 @@ class ConnectionListTab : public QWidget {
     ConnectLaterBtn* connectLaterBtn() const { return connectLater_; }
 
   protected:
-    ConnectionListTab(DeviceConnectionProvider& connection, DialogHost& dialogs, QWidget* parent);
+    ConnectionListTab(DeviceConnectionProvider& connection, DialogHost& dialogs, Clock& clock,
+                      QWidget* parent);
 
     // Connects the chosen entry; nothing without one.
     virtual void connectChosen() = 0;
@@ -49,6 +51,8 @@ class ConnectionListTab : public QWidget {
 
     DeviceConnectionProvider& connection_;
     DialogHost& dialogs_;
+    // Turns the buttons' progress rings.
+    Clock& clock_;
     ConnectionPickerProvider picker_;
     ConnectDeviceDropdown* dropdown_ = nullptr;
     QLabel* connectedName_ = nullptr;

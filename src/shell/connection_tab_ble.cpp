@@ -155,7 +155,8 @@ BleNormalInterface::BleNormalInterface(DeviceConnectionProvider& connection, Dia
     auto* row = new QHBoxLayout(searchRow_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    scanBtn_ = new ConnectActionButton(QStringLiteral("StartScanBtn"), 46, 20, 2, searchRow_);
+    scanBtn_ =
+        new ConnectActionButton(QStringLiteral("StartScanBtn"), 46, clock, {20, 2}, searchRow_);
     scanBtn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     scanBtn_->setMinimumWidth(96);
     auto* scanColumn = new QVBoxLayout;
@@ -177,7 +178,8 @@ BleNormalInterface::BleNormalInterface(DeviceConnectionProvider& connection, Dia
 
     auto* connectRow = new QHBoxLayout;
     connectRow->setSpacing(8);
-    connectBtn_ = new ConnectActionButton(QStringLiteral("ConnectBtn"), 40, 22, 2.4, this);
+    connectBtn_ = new ConnectActionButton(QStringLiteral("ConnectBtn"), 40, clock,
+                                          ConnectActionButton::scaledRing(0.6), this);
     connectRow->addWidget(connectBtn_, 1);
     QLabel* help = bleIcon(QStringLiteral("help_outline"), 20, connect_style::dimmedWhite);
     troubleshootingTip_ = new ConstrainedTooltip(

@@ -24,8 +24,8 @@ const std::vector<AvailableSimulatedDevice>& simTabDevices() {
 }  // namespace
 
 ConnectionTabSim::ConnectionTabSim(DeviceConnectionProvider& connection, DialogHost& dialogs,
-                                   QWidget* parent)
-    : ConnectionListTab(connection, dialogs, parent) {
+                                   Clock& clock, QWidget* parent)
+    : ConnectionListTab(connection, dialogs, clock, parent) {
     setObjectName(QStringLiteral("ConnectionTabSim"));
     const auto texts = AppLocalizations::of();
     auto* layout = new QVBoxLayout(this);

@@ -12,7 +12,7 @@ class ConnectionTabSim : public ConnectionListTab {
     Q_OBJECT
 
   public:
-    ConnectionTabSim(DeviceConnectionProvider& connection, DialogHost& dialogs,
+    ConnectionTabSim(DeviceConnectionProvider& connection, DialogHost& dialogs, Clock& clock,
                      QWidget* parent = nullptr);
 
     QLabel* description() const { return description_; }

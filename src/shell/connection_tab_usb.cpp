@@ -27,8 +27,8 @@ const char* const kUsbTabComponent = "ConnectionTabUsb";
 }  // namespace
 
 ConnectionTabUsb::ConnectionTabUsb(DeviceConnectionProvider& connection, DialogHost& dialogs,
-                                   QWidget* parent)
-    : ConnectionListTab(connection, dialogs, parent) {
+                                   Clock& clock, QWidget* parent)
+    : ConnectionListTab(connection, dialogs, clock, parent) {
     setObjectName(QStringLiteral("ConnectionTabUsb"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -42,7 +42,7 @@ ConnectionTabUsb::ConnectionTabUsb(DeviceConnectionProvider& connection, DialogH
     auto* row = new QHBoxLayout(searchRow_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    scanBtn_ = new ConnectActionButton(QStringLiteral("scanBtn"), 46, 20, 2, searchRow_);
+    scanBtn_ = new ConnectActionButton(QStringLiteral("scanBtn"), 46, clock_, {20, 2}, searchRow_);
     scanBtn_->setFill(connect_style::blue);
     scanBtn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     scanBtn_->setMinimumWidth(96);

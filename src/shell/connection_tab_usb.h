@@ -16,7 +16,7 @@ class ConnectionTabUsb : public ConnectionListTab {
     Q_OBJECT
 
   public:
-    ConnectionTabUsb(DeviceConnectionProvider& connection, DialogHost& dialogs,
+    ConnectionTabUsb(DeviceConnectionProvider& connection, DialogHost& dialogs, Clock& clock,
                      QWidget* parent = nullptr);
 
     // Disconnects while connected, else connects the chosen port (nothing without one); the

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "account/auth_provider_interface.h"
 #include "core/debug_log.h"
@@ -16,6 +15,7 @@
 #include "platform/crash_reporter.h"
 #include "platform/run_detached.h"
 #include "shell/shell_texts.h"
+#include "widgets/circular_progress.h"
 #include "widgets/input_decoration.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_button.h"
@@ -52,7 +52,8 @@ constexpr const char* kRefusedSignInTexts[] = {
 
 }  // namespace
 
-LoginFields::LoginFields(AuthProviderInterface& auth, CrashReporter& crashReporter, QWidget* parent)
+LoginFields::LoginFields(AuthProviderInterface& auth, CrashReporter& crashReporter, Clock& clock,
+                         QWidget* parent)
     : QWidget(parent),
       auth_(auth),
       crashReporter_(crashReporter),
@@ -64,7 +65,7 @@ LoginFields::LoginFields(AuthProviderInterface& auth, CrashReporter& crashReport
       passwordError_(new QLabel),
       signIn_(new OvButton(
           QString(), [this] { startSignIn(); }, true)),
-      spinner_(new BusyIndicator),
+      spinner_(new CircularProgress(clock, 28)),
       message_(new QLabel) {
     setObjectName(QStringLiteral("login_fields"));
     // At most 400 wide; inside the 350-wide account box it takes the box's width.
@@ -79,6 +80,7 @@ LoginFields::LoginFields(AuthProviderInterface& auth, CrashReporter& crashReport
     passwordError_->hide();
     signIn_->setObjectName(QStringLiteral("sign_in_button"));
     spinner_->setObjectName(QStringLiteral("sign_in_spinner"));
+    spinner_->setStroke(3);
     message_->setObjectName(QStringLiteral("sign_in_message"));
     message_->setWordWrap(true);
     message_->setFont(Typeface::font(13));
@@ -204,40 +206,6 @@ void LoginFields::reportFailure(const QString& email, const QString& error) {
         }
     }
     crashReporter_.captureException(QStringLiteral("SignInError"), error);
-}
-
-// ---- spinner
-// -------------------------------------------------------------------------------------
-
-BusyIndicator::BusyIndicator(QWidget* parent)
-    : QWidget(parent), turn_(new QVariantAnimation(this)) {
-    setFixedSize(sizeHint());
-    turn_->setStartValue(0.0);
-    turn_->setEndValue(360.0);
-    turn_->setDuration(1000);
-    turn_->setLoopCount(-1);
-    connect(turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        angle_ = value.toDouble();
-        update();
-    });
-}
-
-void BusyIndicator::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x56, 0xCE, 0xF0), 3, Qt::SolidLine, Qt::RoundCap));
-    const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-    painter.drawArc(box, static_cast<int>(-angle_ * 16), 270 * 16);
-}
-
-void BusyIndicator::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    turn_->start();
-}
-
-void BusyIndicator::hideEvent(QHideEvent* event) {
-    turn_->stop();
-    QWidget::hideEvent(event);
 }
 
 }  // namespace vg

@@ -5,14 +5,14 @@
 #include <optional>
 
 class QLabel;
-class QVariantAnimation;
 class QLineEdit;
 class QToolButton;
 
 namespace vg {
 
 class AuthProviderInterface;
-class BusyIndicator;
+class CircularProgress;
+class Clock;
 class CrashReporter;
 class OvButton;
 
@@ -28,7 +28,7 @@ class LoginFields : public QWidget {
     static constexpr int formWidth = 400;
     static constexpr int minimumPasswordLength = 6;
 
-    LoginFields(AuthProviderInterface& auth, CrashReporter& crashReporter,
+    LoginFields(AuthProviderInterface& auth, CrashReporter& crashReporter, Clock& clock,
                 QWidget* parent = nullptr);
 
     // The check of the password field: the message to show, none when it passes.
@@ -39,7 +39,7 @@ class LoginFields : public QWidget {
     QToolButton* eyeButton() const { return eye_; }
     QLabel* passwordError() const { return passwordError_; }
     OvButton* signInButton() const { return signIn_; }
-    BusyIndicator* spinner() const { return spinner_; }
+    CircularProgress* spinner() const { return spinner_; }
     QLabel* sessionMessage() const { return message_; }
 
     // The sign-in action (the button and Enter).
@@ -63,27 +63,9 @@ class LoginFields : public QWidget {
     QToolButton* eye_;
     QLabel* passwordError_;
     OvButton* signIn_;
-    BusyIndicator* spinner_;
+    CircularProgress* spinner_;
     QLabel* message_;
     bool passwordHidden_ = true;
-};
-
-// A small circular progress indicator: an arc that turns.
-class BusyIndicator : public QWidget {
-    Q_OBJECT
-
-  public:
-    explicit BusyIndicator(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {28, 28}; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-  private:
-    QVariantAnimation* turn_;
-    double angle_ = 0;
 };
 
 }  // namespace vg

@@ -19,7 +19,7 @@ UserSettingsDialog::UserSettingsDialog(ShellServices& s, std::function<void()> c
     : QFrame(parent),
       close_(new QToolButton),
       preferences_(new UserPreferencesScreen(s.userSettings, s.dialogs)),
-      account_(new AccountBox(s.auth, s.organisation, s.crashReporter, s.version)) {
+      account_(new AccountBox(s.auth, s.organisation, s.crashReporter, s.version, s.clock)) {
     setObjectName(QStringLiteral("user_settings_dialog"));
     setMaximumWidth(maxWidth);
     setStyleSheet(QStringLiteral("QFrame#user_settings_dialog { background: %1;"

@@ -5,13 +5,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
+
+#include "widgets/clock_animation.h"
 
 namespace vg {
 
 namespace {
-
-// Black at 54 % opacity, the usual modal barrier.
-const QColor kBarrierColor(0, 0, 0, 138);
 
 bool takesTabFocus(const QWidget* widget) {
     return widget->isVisible() && widget->isEnabled() &&
@@ -20,8 +20,16 @@ bool takesTabFocus(const QWidget* widget) {
 
 }  // namespace
 
-DialogBarrier::DialogBarrier(QWidget* window, QWidget* content, bool dismissible, QMargins insets)
-    : QWidget(window), content_(content), dismissible_(dismissible) {
+DialogBarrier::DialogBarrier(QWidget* window, QWidget* content, bool dismissible, QMargins insets,
+                             Clock& clock, DialogEntrance entrance)
+    : QWidget(window),
+      content_(content),
+      dismissible_(dismissible),
+      insets_(insets),
+      fade_(new ClockAnimation(
+          clock, [this](double) { update(); }, this)),
+      inset_(new ClockAnimation(
+          clock, [this](double value) { applyRise(value); }, this)) {
     setObjectName(QStringLiteral("dialog_barrier"));
     setAttribute(Qt::WA_NoMousePropagation);
     auto* layout = new QGridLayout(this);
@@ -29,6 +37,34 @@ DialogBarrier::DialogBarrier(QWidget* window, QWidget* content, bool dismissible
     layout->addWidget(content, 0, 0, Qt::AlignCenter);
     setGeometry(window->rect());
     window->installEventFilter(this);
+    // Both run from 0 (entering) to 1 (in place); a zero duration starts in place.
+    fade_->setValue(entrance.barrierFade.count() > 0 ? 0.0 : 1.0);
+    fade_->animateTo(1.0, entrance.barrierFade, QEasingCurve::InOutQuad);
+    inset_->setValue(entrance.inset.count() > 0 ? 0.0 : 1.0);
+    inset_->animateTo(1.0, entrance.inset, QEasingCurve::OutCubic);
+}
+
+bool DialogBarrier::isEntering() const {
+    return fade_->isRunning() || inset_->isRunning();
+}
+
+QColor DialogBarrier::currentColor() const {
+    QColor color = QColor::fromRgba(barrierColor);
+    color.setAlphaF(color.alphaF() * static_cast<float>(fade_->value()));
+    return color;
+}
+
+int DialogBarrier::currentRise() const {
+    return static_cast<int>(std::lround(insetRise * (1.0 - inset_->value())));
+}
+
+void DialogBarrier::applyRise(double) {
+    // The content's cell moves down by the rise; the total margin, and so the room the
+    // content is given, stays the same.
+    const int rise = currentRise();
+    if (QLayout* grid = layout())
+        grid->setContentsMargins(insets_.left(), insets_.top() + rise, insets_.right(),
+                                 insets_.bottom() - rise);
 }
 
 bool DialogBarrier::eventFilter(QObject* watched, QEvent* event) {
@@ -40,7 +76,7 @@ bool DialogBarrier::eventFilter(QObject* watched, QEvent* event) {
 
 void DialogBarrier::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), kBarrierColor);
+    painter.fillRect(rect(), currentColor());
 }
 
 void DialogBarrier::mousePressEvent(QMouseEvent* event) {

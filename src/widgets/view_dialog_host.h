@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/dialog_host.h"
+#include "widgets/dialog_entrance.h"
 
 class QWidget;
 
@@ -21,6 +22,8 @@ struct DialogRegistration {
     DialogBuilder build;
     // Whether a click outside the dialog (or Escape) closes it, with no result.
     bool barrierDismissible = true;
+    // How it comes on screen; at once unless set.
+    DialogEntrance entrance{};
 };
 
 // A dialog whose content a view builds on the spot, without registering it.
@@ -33,6 +36,8 @@ struct DialogRequest {
     // Room kept free between the window's edges and a dialog as large as the window allows;
     // none keeps the usual 40 by 24.
     std::optional<QMargins> insets{};
+    // How it comes on screen; at once unless set.
+    DialogEntrance entrance{};
 };
 
 // The dialog host as the views see it: the services' side, plus the registration of the named

@@ -90,7 +90,9 @@ QCoro::Task<QVariant> WidgetDialogHost::openDialog(QString name, QVariantMap arg
                           [build = found->build, arguments]() -> QWidget* {
                               return build ? build(arguments) : nullptr;
                           },
-                          found->barrierDismissible};
+                          found->barrierDismissible,
+                          {},
+                          found->entrance};
     co_return co_await openWidgetDialog(std::move(request));
 }
 
@@ -170,7 +172,8 @@ void WidgetDialogHost::open(DialogRequest request, const Completion<QVariant>& c
         return;
     }
     auto* barrier = new DialogBarrier(window_, content, request.barrierDismissible,
-                                      request.insets.value_or(DialogBarrier::defaultInsets));
+                                      request.insets.value_or(DialogBarrier::defaultInsets), clock_,
+                                      request.entrance);
     connect(barrier, &DialogBarrier::dismissRequested, this, [this, barrier] {
         for (std::size_t i = 0; i < stack_.size(); ++i) {
             if (stack_[i].barrier == barrier) {

@@ -11,6 +11,9 @@
 #include "account/cloud_database.h"
 #include "account/favorite_metrics_provider_local.h"
 #include "account/tags_provider.h"
+#include "core/isometric_metric_table.h"
+#include "core/isometric_trial.h"
+#include "core/jump_metric_table.h"
 #include "graph_test_fixture.h"
 #include "jump_graph_fixtures.h"
 #include "platform/http_client.h"
@@ -29,13 +32,17 @@
 #include "results/phase_selection_scope.h"
 #include "results/single_jump_graph.h"
 #include "results/static_jump_results.h"
+#include "support/isometric_test_trials.h"
 #include "support/recording_file_launcher.h"
+#include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
 #include "widgets/stance_picker.h"
 #include "widgets/tags_for_all.h"
 
 namespace vg {
 namespace {
+
+using namespace std::chrono_literals;
 
 using Jump = JumpResultsSource::Jump;
 using Jumps = JumpResultsSource::Jumps;
@@ -45,7 +52,7 @@ QCoro::Task<QString> resultsNoToken() {
 }
 
 Jump resultsJump(const std::string& type, const std::string& stance = "",
-              std::optional<std::int64_t> detected = std::nullopt) {
+                 std::optional<std::int64_t> detected = std::nullopt) {
     auto jump = std::make_shared<SingleJumpResult>(test::analysedJump(type, stance));
     jump->detectedJumpIndex = detected;
     return jump;
@@ -65,7 +72,8 @@ class JumpResultsViewTest : public test::GraphTest {
   protected:
     JumpResultsViewTest()
         : database_(Urls(), HttpClient(clock_)),
-          tags_(database_, ListSession{[] { return resultsNoToken(); }, [] { return QString(); }}, clock_),
+          tags_(database_, ListSession{[] { return resultsNoToken(); }, [] { return QString(); }},
+                clock_),
           favourites_(preferences_.preferences()) {
         test::loadJumpDefinitions();
         test::TaskResult<void> ready(favourites_.ensureInitialized());
@@ -329,6 +337,99 @@ TEST_F(JumpResultsViewTest, FilterDialogSearchesStarsAndRemembersOpenGroupsPerCo
     EXPECT_FALSE(dual->accordions().front()->isExpanded());
     EXPECT_THROW(FilterMetricsDialog(resultsServices(), AnalysisType::pogo, {}),
                  std::invalid_argument);
+}
+
+// The table the dialog lists: the subject's own, or an empty one of the kind (never none),
+// and an isometric trial whose table lacks the 100-ms force lists an empty table, all "—".
+TEST_F(JumpResultsViewTest, FilterDialogListsTheTableOfItsSubjectOrAnEmptyOne) {
+    test::loadIsometricDefinitions();
+    const auto withForce =
+        std::make_shared<IsometricTrial>(test::isometricTrial(test::TrialShape{}));
+    const auto withoutForce =
+        std::make_shared<IsometricTrial>(test::isometricTrial(test::TrialShape{.advanced = false}));
+    struct Case {
+        const char* what;
+        AnalysisType type;
+        MetricsSubject subject;
+        std::optional<Stance> givenStance;
+        // The table expected: the subject's own, or an empty one of that stance.
+        const MetricTable* own;
+        Stance emptyStance;
+    };
+    const Case cases[] = {
+        {"jump, none", AnalysisType::jump, {}, Stance::LEFT, nullptr, Stance::LEFT},
+        {"isometric, none", AnalysisType::isometric, {}, std::nullopt, nullptr, Stance::DUAL},
+        {"isometric, none, right",
+         AnalysisType::isometric,
+         {},
+         Stance::RIGHT,
+         nullptr,
+         Stance::RIGHT},
+        {"isometric, with the 100-ms force", AnalysisType::isometric,
+         MetricsSubject{.trial = withForce}, std::nullopt, &withForce->chosenMetrics(),
+         Stance::DUAL},
+        {"isometric, without the 100-ms force", AnalysisType::isometric,
+         MetricsSubject{.trial = withoutForce}, std::nullopt, nullptr, Stance::DUAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* dialog = place(new FilterMetricsDialog(resultsServices(), c.type, c.subject,
+                                                     JumpType::cmj, c.givenStance));
+        const MetricTable& table = dialog->table();
+        if (c.own) {
+            EXPECT_EQ(&table, c.own);
+        } else if (c.type == AnalysisType::jump) {
+            const auto* jumps = dynamic_cast<const JumpMetricTable*>(&table);
+            ASSERT_NE(jumps, nullptr);
+            EXPECT_EQ(jumps->stance, c.emptyStance);
+        } else {
+            const auto* isometric = dynamic_cast<const IsometricMetricTable*>(&table);
+            ASSERT_NE(isometric, nullptr);
+            EXPECT_NE(&table, &withoutForce->chosenMetrics());
+            EXPECT_EQ(isometric->stance(), c.emptyStance);
+            for (const Metric* metric : table.getAllMetrics())
+                EXPECT_FALSE(metric->rawValue.has_value()) << metric->key;
+        }
+        EXPECT_FALSE(dialog->listedGroups().empty());
+        // With a trial, every value shown of an empty table is "—".
+        if (c.subject.trial && !c.own) {
+            for (MetricGroupAccordion* group : dialog->accordions())
+                group->setExpanded(true);
+            settle();
+            ASSERT_FALSE(dialog->rows().empty());
+            for (ConsolidatedMetricRow* row : dialog->rows())
+                for (const QString& value : row->valueTexts())
+                    EXPECT_EQ(value, QStringLiteral("\u2014"));
+            saveScreenshot(window_->grab().toImage(), "filter_metrics_dialog_isometric_empty");
+        }
+        delete dialog;
+    }
+}
+
+// The name's explanation shows after the pointer rested on it for 500 ms, on the clock.
+TEST_F(JumpResultsViewTest, FilterDialogExplainsAMetricAfterHalfASecond) {
+    auto* dialog = place(new FilterMetricsDialog(resultsServices(), AnalysisType::jump,
+                                                 MetricsSubject{resultsJump("cmj")}));
+    ASSERT_FALSE(dialog->accordions().empty());
+    dialog->accordions().front()->setExpanded(true);
+    settle();
+    ASSERT_FALSE(dialog->rows().empty());
+    auto* tooltip = dialog->rows().front()->findChild<ConstrainedTooltip*>("filter_name_tooltip");
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->options().waitDuration, ConsolidatedMetricRow::nameTooltipWait);
+    EXPECT_TRUE(tooltip->message().contains(QStringLiteral(":\n")));
+    QWidget* name = dialog->rows().front()->findChild<QLabel*>("filter_name");
+    ASSERT_NE(name, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(name, &enter);
+    clock_.advance(400ms);
+    EXPECT_FALSE(tooltip->isTooltipVisible());
+    clock_.advance(200ms);
+    EXPECT_TRUE(tooltip->isTooltipVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(name, &leave);
+    clock_.advance(ConstrainedTooltip::exitDelay);
+    EXPECT_FALSE(tooltip->isTooltipVisible());
 }
 
 // --- details, banner, view ---

@@ -150,6 +150,51 @@ TEST_F(PogoViewsTest, TheCardShowsNumberStanceHeightAndIndicesAndGrowsWithTheTex
     saveScreenshot(window_->grab(QRect(0, 0, x + 120, 170)).toImage(), "pogo_result_cards");
 }
 
+// The hop number is cut with "…" where the card has no room for it, at any text scale.
+TEST_F(PogoViewsTest, TheCardCutsAHopNumberTooLongForIt) {
+    struct Case {
+        int number;
+        double textScale;
+        bool largeGap;
+        const char* shown;  // none: cut
+    };
+    const Case cases[] = {
+        {7, 1.0, false, "#7"},
+        {123456, 1.6, false, "#123456"},
+        {2147483647, 1.0, true, nullptr},
+        {2147483647, 1.6, true, "#2147483647"},
+    };
+    int x = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        std::map<PogoMetricKey, double> values{{PogoMetricKey::fp1Contribution, 0.9},
+                                               {PogoMetricKey::fp2Contribution, 0.1}};
+        if (c.largeGap)
+            values[PogoMetricKey::flightTime] = 1.2;
+        auto* card = new PogoResultCard(c.number, pogoHop(c.number, values), DistanceUnit::cm,
+                                        clock_, 1.6, c.textScale, window_.get());
+        card->move(x, 10);
+        card->show();
+        settle();
+        x += card->width() + 10;
+        auto* number = card->findChild<QLabel*>("pogo_card_number");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->text(), card->numberText());
+        if (c.shown) {
+            EXPECT_EQ(card->numberText(), c.shown);
+        } else {
+            EXPECT_TRUE(card->numberText().endsWith(QStringLiteral("\u2026")))
+                << card->numberText().toStdString();
+            EXPECT_TRUE(QStringLiteral("#2147483647").startsWith(card->numberText().chopped(1)));
+        }
+        EXPECT_LE(number->fontMetrics().horizontalAdvance(number->text()),
+                  number->contentsRect().width());
+        EXPECT_LE(number->mapTo(card, QPoint(number->width(), 0)).x(),
+                  card->width() - PogoResultCard::rightMargin);
+    }
+    saveScreenshot(window_->grab(QRect(0, 0, x, 170)).toImage(), "pogo_result_cards_long_numbers");
+}
+
 TEST_F(PogoViewsTest, MetricColumnsFormatEveryValueAndKeepThePeakForceInNewtons) {
     PogoSingleJumpMetricTable table;
     const std::map<PogoMetricKey, double> values{

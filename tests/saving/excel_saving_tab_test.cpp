@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
+#include <map>
 
 #include "export/xlsx_reader.h"
 #include "live/cop_conditions_manager.h"
@@ -17,6 +19,7 @@
 #include "saving/custom_info_fields_column.h"
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
+#include "widgets/circular_progress.h"
 #include "widgets/combined_unit_picker.h"
 
 namespace vg {
@@ -165,18 +168,130 @@ TEST_F(ExcelSavingTabTest, TheRosterFillsTheFieldsAndTheLaterCustomFieldGetsTheT
     ASSERT_TRUE(tab.athleteDropdown());
     EXPECT_EQ(tab.athleteDropdown()->count(), 3);
 
-    // "Session" is the title of two custom fields; typing writes both.
-    QLineEdit* session = tab.customFieldsColumn()->fieldInput("Session");
+    // "Session" is the title of two custom fields; the one drop-down writes both.
+    QComboBox* session = tab.customFieldsColumn()->fieldDropdown("Session");
     ASSERT_TRUE(session);
-    session->setText("Late");
-    EXPECT_EQ(rig.roster->customFields()[0].value, "Late");
-    EXPECT_EQ(rig.roster->customFields()[2].value, "Late");
+    session->setCurrentIndex(session->findText("Evening"));
+    EXPECT_EQ(rig.roster->customFields()[0].value, "Evening");
+    EXPECT_EQ(rig.roster->customFields()[2].value, "Evening");
     QLineEdit* notes = tab.customFieldsColumn()->fieldInput("Notes");
     ASSERT_TRUE(notes);
     notes->setText("Felt strong");
     EXPECT_EQ(rig.roster->customFields()[1].value, "Felt strong");
     tab.resize(700, 520);
     test::SavingRig::saveScreenshot(tab, "excel_saving_tab_info_sheet");
+}
+
+// A field with suggestions offers only them: no typing, no choice until one is made, a
+// cleared box changes nothing; a stored value they do not hold stays until another is chosen.
+TEST_F(ExcelSavingTabTest, AFieldWithSuggestionsTakesOnlyThem) {
+    test::TaskResult<void> load(
+        rig.roster->tryLoadingInfoSheet(QString::fromUtf8(VG_INFO_SHEET_DIR) + "/roster.xlsx"));
+    ASSERT_TRUE(load.isDone());
+    std::vector<CustomInfoField>& fields = rig.roster->customFields();
+    ASSERT_EQ(fields.size(), 3u);
+    struct Case {
+        const char* what;
+        std::string stored;
+        // The box's text and selected index as it opens.
+        QString shown;
+        int selected;
+    };
+    for (const Case& c : {Case{"empty", "", "", -1}, Case{"a suggestion", "Evening", "Evening", 1},
+                          Case{"an older value", "Late", "Late", 0}}) {
+        SCOPED_TRACE(c.what);
+        fields[0].value = fields[2].value = c.stored;
+        auto column = std::make_unique<CustomInfoFieldsColumn>(rig.services());
+        QComboBox* session = column->fieldDropdown("Session");
+        ASSERT_TRUE(session);
+        EXPECT_EQ(column->fieldInput("Session"), nullptr);
+        EXPECT_FALSE(session->isEditable());
+        EXPECT_EQ(session->placeholderText(), "Select...");
+        EXPECT_EQ(session->currentIndex(), c.selected);
+        EXPECT_EQ(session->currentText(), c.shown);
+        // The suggestions, in order, are all that can be chosen.
+        QStringList offered;
+        for (int i = 0; i < session->count(); ++i) {
+            if (session->model()->flags(session->model()->index(i, 0)) & Qt::ItemIsEnabled)
+                offered << session->itemText(i);
+        }
+        EXPECT_EQ(offered, (QStringList{"Morning", "Evening"}));
+        if (c.stored == "Late") {
+            column->resize(300, 360);
+            test::SavingRig::saveScreenshot(*column, "info_sheet_custom_fields_older_value");
+        }
+        // Keys typed into the box choose nothing new and write nothing.
+        QTest::keyClicks(session, "Zzz");
+        EXPECT_EQ(fields[0].value, c.stored);
+        // A cleared box leaves the value.
+        session->setCurrentIndex(-1);
+        EXPECT_EQ(fields[0].value, c.stored);
+        EXPECT_EQ(fields[2].value, c.stored);
+        // Choosing a suggestion writes it into every field of the title.
+        session->setCurrentIndex(session->findText("Morning"));
+        EXPECT_EQ(fields[0].value, "Morning");
+        EXPECT_EQ(fields[2].value, "Morning");
+    }
+}
+
+TEST_F(ExcelSavingTabTest, WhileTheRosterLoadsTheRowShowsATurningRing) {
+    CustomInfoFieldsColumn column(rig.services());
+    ASSERT_TRUE(column.infoSheetSwitch());
+    EXPECT_EQ(column.loadingRing(), nullptr);
+    rig.roster->setIsLoading(true);
+    ASSERT_TRUE(column.loadingRing());
+    EXPECT_EQ(column.infoSheetSwitch(), nullptr);
+    EXPECT_EQ(column.loadingRing()->size(), QSize(20, 20));
+    column.resize(300, 140);
+    column.show();
+    EXPECT_TRUE(column.loadingRing()->isTurning());
+    test::SavingRig::saveScreenshot(column, "info_sheet_row_loading");
+    rig.roster->setIsLoading(false);
+    EXPECT_EQ(column.loadingRing(), nullptr);
+    ASSERT_TRUE(column.infoSheetSwitch());
+}
+
+// Saved with an info sheet in use, the workbook carries the roster's choices: the team, the
+// athlete and the athlete's attributes, and custom fields holding only chosen suggestions
+// (two fields of one title: the later one's value) or typed text.
+TEST_F(ExcelSavingTabTest, AWorkbookSavedWithTheInfoSheetCarriesItsChoices) {
+    test::TaskResult<void> load(
+        rig.roster->tryLoadingInfoSheet(QString::fromUtf8(VG_INFO_SHEET_DIR) + "/roster.xlsx"));
+    ASSERT_TRUE(load.isDone());
+    rig.results.jumps = test::twoJumpsToSave();
+    ExcelSavingTab tab(rig.services());
+    rig.roster->setChosenTeam(rig.roster->teams()[0]);
+    ASSERT_TRUE(tab.athleteDropdown());
+    ASSERT_EQ(tab.athleteDropdown()->count(), 3);
+    rig.roster->setChosenAthlete(rig.roster->athletes()[0]);
+    QComboBox* session = tab.customFieldsColumn()->fieldDropdown("Session");
+    ASSERT_TRUE(session);
+    session->setCurrentIndex(session->findText("Evening"));
+    tab.customFieldsColumn()->fieldInput("Notes")->setText("Felt strong");
+
+    const QString path = rig.folder.filePath("roster_save.xlsx");
+    rig.host.respondToSaveFile(path);
+    save(tab);
+    ASSERT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Every labelled value of the metadata sheet: the text right of its label.
+    std::map<QString, QString> labelled;
+    for (const XlsxSheet& sheet : XlsxReader::read(file.readAll())) {
+        if (sheet.cell(1, 1) != QStringLiteral("Metadata"))
+            continue;
+        for (const auto& [at, text] : sheet.cells) {
+            if (const auto value = sheet.cell(at.first, at.second + 1))
+                labelled.emplace(text, *value);
+        }
+    }
+    ASSERT_FALSE(labelled.empty());
+    EXPECT_EQ(labelled["Team"], "U18");
+    EXPECT_EQ(labelled["Name"], "Ada Lovelace");
+    EXPECT_EQ(labelled["Height"], "172");
+    EXPECT_TRUE(labelled.count("Position"));
+    EXPECT_EQ(labelled["Session"], "Evening");
+    EXPECT_EQ(labelled["Notes"], "Felt strong");
 }
 
 TEST(ExcelSavingTabDevice, WithoutARecordingDeviceNothingIsWritten) {

@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QTabBar>
 
 #include "saving/csv_saving_tab.h"
 #include "saving/excel_saving_tab.h"
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
+#include "support/task_result.h"
+#include "widgets/clock_animation.h"
+#include "widgets/dialog_barrier.h"
+#include "widgets/widget_dialog_host.h"
 
 namespace vg {
 namespace {
+
+using namespace std::chrono_literals;
 
 class SavingDialogTest : public testing::Test {
   protected:
@@ -49,6 +56,84 @@ TEST_F(SavingDialogTest, OpensOnTheCloudTabThenOnTheTabOfTheLastSave) {
     EXPECT_EQ(next.currentTabIndex(), 1);
     next.resize(720, 560);
     test::SavingRig::saveScreenshot(next, "saving_dialog_excel");
+}
+
+// A tab change cross-fades: the outgoing view fades out while the new one fades in over
+// 200 ms; then only the new view is shown, drawn without an effect.
+TEST_F(SavingDialogTest, ATabChangeCrossFadesTheViews) {
+    SavingDialog dialog(rig.services());
+    dialog.resize(720, 560);
+    dialog.show();
+    const auto opacity = [](QWidget* view) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    ASSERT_EQ(dialog.currentTabIndex(), 0);
+    dialog.tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(dialog.currentTabIndex(), 1);
+    EXPECT_TRUE(dialog.fade().isRunning());
+    EXPECT_EQ(dialog.fade().duration(), 200ms);
+    EXPECT_TRUE(dialog.tabView(0)->isVisible());
+    EXPECT_TRUE(dialog.tabView(1)->isVisible());
+    EXPECT_DOUBLE_EQ(opacity(dialog.tabView(1)), 0.0);
+    EXPECT_DOUBLE_EQ(opacity(dialog.tabView(0)), 1.0);
+
+    rig.clock.advance(100ms);
+    EXPECT_NEAR(opacity(dialog.tabView(1)), 0.5, 0.1);
+    EXPECT_NEAR(opacity(dialog.tabView(0)), 0.5, 0.1);
+    test::SavingRig::saveScreenshot(dialog, "saving_dialog_cross_fade");
+
+    rig.clock.advance(100ms + ClockAnimation::frame);
+    EXPECT_FALSE(dialog.fade().isRunning());
+    EXPECT_FALSE(dialog.tabView(0)->isVisible());
+    EXPECT_TRUE(dialog.tabView(1)->isVisible());
+    EXPECT_FALSE(dialog.tabView(2)->isVisible());
+    EXPECT_EQ(dialog.tabView(1)->graphicsEffect(), nullptr);
+    test::SavingRig::saveScreenshot(dialog, "saving_dialog_after_fade");
+
+    // A change during a fade ends it: the view fading out goes at once.
+    dialog.tabBar()->setCurrentIndex(2);
+    rig.clock.advance(50ms);
+    dialog.tabBar()->setCurrentIndex(0);
+    EXPECT_FALSE(dialog.tabView(1)->isVisible());
+    rig.clock.advance(200ms + ClockAnimation::frame);
+    EXPECT_TRUE(dialog.tabView(0)->isVisible());
+    EXPECT_FALSE(dialog.tabView(1)->isVisible());
+    EXPECT_FALSE(dialog.tabView(2)->isVisible());
+}
+
+// Opened in a window, the dialog eases in over 100 ms and is at most 90 % as high as the
+// window, whatever the screen, following the window's resizes.
+TEST_F(SavingDialogTest, ItIsAtMostNinetyPercentOfTheWindowHigh) {
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    WidgetDialogHost host(&window, rig.clock);
+    SavingDialog::registerDialog(host, rig.services());
+    test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
+    auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
+    ASSERT_TRUE(dialog);
+    auto* barrier = qobject_cast<DialogBarrier*>(dialog->parentWidget());
+    ASSERT_TRUE(barrier);
+    EXPECT_TRUE(barrier->inset().isRunning());
+    EXPECT_EQ(barrier->inset().duration(), 100ms);
+    EXPECT_EQ(barrier->inset().curve().type(), QEasingCurve::OutCubic);
+    EXPECT_FALSE(barrier->fade().isRunning());
+    for (const auto& [windowHeight, limit] :
+         {std::pair{600, 540}, std::pair{800, 720}, std::pair{1200, 1080}}) {
+        SCOPED_TRACE(windowHeight);
+        window.resize(900, windowHeight);
+        EXPECT_EQ(dialog->maximumHeight(), limit);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_LE(dialog->height(), limit);
+    }
+    window.resize(900, 600);
+    rig.clock.advance(200ms);
+    test::SavingRig::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test::SavingRig::saveScreenshot(window, "saving_dialog_in_window");
+    host.closeAllDialogs();
+    EXPECT_TRUE(opened.isDone());
 }
 
 TEST_F(SavingDialogTest, IsRegisteredWithTheDialogHost) {

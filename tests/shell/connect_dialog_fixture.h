@@ -46,9 +46,11 @@ class ConnectDialogTest : public WidgetTest {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 
-    // Opens the dialog as a control does and returns its frame.
+    // Opens the dialog as a control does and returns its frame, once it has come in.
     ConnectDeviceDialogView* open() {
         showConnectDeviceDialog(*host_);
+        settle();
+        clock_.advance(ConnectDeviceDialog::entrance.barrierFade);
         settle();
         return dialog_->openDialog();
     }
@@ -59,9 +61,11 @@ class ConnectDialogTest : public WidgetTest {
     Tab* tab() const {
         return box() != nullptr ? qobject_cast<Tab*>(box()->currentTab()) : nullptr;
     }
+    // Presses the tab's label and lets the switch run out.
     void selectTab(int index) {
         QTest::mouseClick(box()->tabButton(index), Qt::LeftButton);
         settle();
+        run(ConnectionBox::switchDuration);
     }
 
     // One millisecond of the rig's clock; every tenth ends with a tick of the USB poll loop.

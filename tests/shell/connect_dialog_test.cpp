@@ -13,6 +13,8 @@
 #include "shell/connection_tab_sim.h"
 #include "shell/connection_tab_usb.h"
 #include "support/task_result.h"
+#include "widgets/clock_animation.h"
+#include "widgets/dialog_barrier.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg {
@@ -60,6 +62,65 @@ TEST_F(ConnectDialogTest, EveryOpeningStartsOnTheUsbTabWithEmptyLists) {
         settle();
         EXPECT_TRUE(host_->openDialogs().isEmpty());
     }
+}
+
+// The dialog comes in over 200 ms (the barrier fades in, the panel eases up in 100 ms on a
+// decelerating curve) and a tab change slides the highlight for 300 ms, easing in and out.
+TEST_F(ConnectDialogTest, TheDialogComesInAndTheTabsSwitchOnTheClock) {
+    showConnectDeviceDialog(*host_);
+    settle();
+    ASSERT_NE(box(), nullptr);
+    auto* barrier = qobject_cast<DialogBarrier*>(dialog_->openDialog()->parentWidget());
+    ASSERT_NE(barrier, nullptr);
+    struct Motion {
+        const char* what;
+        const ClockAnimation& animation;
+        std::chrono::milliseconds duration;
+        QEasingCurve::Type curve;
+    };
+    const Motion opening[] = {
+        {"barrier fade", barrier->fade(), 200ms, QEasingCurve::InOutQuad},
+        {"panel inset", barrier->inset(), 100ms, QEasingCurve::OutCubic},
+    };
+    for (const Motion& m : opening) {
+        SCOPED_TRACE(m.what);
+        EXPECT_TRUE(m.animation.isRunning());
+        EXPECT_EQ(m.animation.duration(), m.duration);
+        EXPECT_EQ(m.animation.curve().type(), m.curve);
+    }
+    clock_.advance(60ms);
+    EXPECT_LT(barrier->currentColor().alpha(), 0x8A);
+    screenshot("connect_dialog_coming_in");
+    // The last frame falls at the first frame time past the duration.
+    clock_.advance(140ms + ClockAnimation::frame);
+    EXPECT_FALSE(barrier->fade().isRunning());
+    EXPECT_FALSE(barrier->inset().isRunning());
+    EXPECT_EQ(barrier->currentColor().rgba(), 0x8A000000u);
+    EXPECT_EQ(barrier->currentRise(), 0);
+
+    // Another tab: the highlight slides from USB to Bluetooth, the new tab shows at once.
+    QWidget* indicator = box()->tabIndicator();
+    const QRect usbPlace = box()->tabButton(ConnectionBox::usbTab)->geometry();
+    const QRect blePlace = box()->tabButton(ConnectionBox::bleTab)->geometry();
+    EXPECT_EQ(indicator->geometry(), usbPlace);
+    QTest::mouseClick(box()->tabButton(ConnectionBox::bleTab), Qt::LeftButton);
+    settle();
+    const Motion switching{"tab switch", box()->tabSwitch(), ConnectionBox::switchDuration,
+                           QEasingCurve::InOutQuad};
+    EXPECT_TRUE(switching.animation.isRunning());
+    EXPECT_EQ(switching.animation.duration(), 300ms);
+    EXPECT_EQ(switching.animation.curve().type(), switching.curve);
+    ASSERT_NE(tab<ConnectionTabBle>(), nullptr);
+    EXPECT_EQ(box()->tabButton(ConnectionBox::bleTab)->font().pixelSize(), 13);
+    EXPECT_EQ(box()->tabButton(ConnectionBox::usbTab)->font().pixelSize(), 12);
+    run(150ms);
+    EXPECT_GT(indicator->x(), usbPlace.x());
+    EXPECT_LT(indicator->x(), blePlace.x());
+    screenshot("connect_dialog_switching_tabs");
+    run(150ms + ClockAnimation::frame);
+    EXPECT_FALSE(switching.animation.isRunning());
+    EXPECT_EQ(indicator->geometry(), blePlace);
+    screenshot("connect_dialog_ble_settled");
 }
 
 TEST_F(ConnectDialogTest, TheTabLabelsSizeByTabAndSelection) {

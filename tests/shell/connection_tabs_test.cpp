@@ -1,6 +1,9 @@
 // The USB and simulated-device tabs of the connect dialog over the device link rig: the
 // lists, the choice rule, the buttons' conditions and the connected details.
+#include <QPointer>
 #include <QPushButton>
+#include <cmath>
+#include <functional>
 
 #include "connect_dialog_fixture.h"
 #include "device/device_connection_provider.h"
@@ -11,6 +14,7 @@
 #include "shell/connection_tab_sim.h"
 #include "shell/connection_tab_usb.h"
 #include "support/task_result.h"
+#include "widgets/circular_progress.h"
 
 namespace vg {
 namespace {
@@ -220,6 +224,67 @@ TEST_F(SimTabTest, FourDevicesStadexChosenAndTheDialogClosesOneSecondAfterConnec
     EXPECT_TRUE(host_->openDialogs().isEmpty());
     EXPECT_TRUE(rig_.facade->isConnected());
     EXPECT_EQ(rig_.facade->connectedDevice()->productName, "Stadex");
+}
+
+// While a button waits (a USB search, a connection) its ring turns on the clock; idle, the
+// ring is hidden and stopped. The USB and simulated tabs share the connect button.
+TEST_F(SimTabTest, TheWaitingButtonsRingTurnsOnlyWhileBusy) {
+    open();
+    struct Case {
+        const char* what;
+        std::function<ConnectActionButton*()> press;
+        QSize ringSize;
+        qreal stroke;
+        std::function<bool()> idleAgain;
+    };
+    const Case cases[] = {
+        {"USB search",
+         [&] {
+             auto* usb = tab<ConnectionTabUsb>();
+             QTest::mouseClick(usb->scanBtn(), Qt::LeftButton);
+             return usb->scanBtn();
+         },
+         QSize(20, 20), 2.0, [&] { return !rig_.facade->usbProvider().isScanning(); }},
+        {"simulated connect",
+         [&] {
+             selectTab(ConnectionBox::simTab);
+             QTest::mouseClick(sim()->connectBtn(), Qt::LeftButton);
+             return sim()->connectBtn();
+         },
+         QSize(22, 22), 2.4, [&] { return !rig_.facade->isConnecting(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectActionButton* button = c.press();
+        QPointer<CircularProgress> ring = button->ring();
+        ASSERT_TRUE(button->isBusy());
+        EXPECT_TRUE(shown(ring));
+        EXPECT_TRUE(ring->isTurning());
+        EXPECT_EQ(ring->size(), c.ringSize);
+        EXPECT_DOUBLE_EQ(ring->stroke(), c.stroke);
+        EXPECT_EQ(ring->color(), QColor(Qt::white));
+        // Two frames 100 ms apart, with no event handled between them.
+        const QImage first = button->grab().toImage();
+        const qreal before = ring->angle();
+        rig_.clock.advance(100ms);
+        ASSERT_TRUE(button->isBusy());
+        EXPECT_NEAR(std::fmod(ring->angle() - before + 360.0, 360.0), 36.0, 0.01);
+        EXPECT_NE(button->grab().toImage(), first);
+        saveScreenshot(button->grab(), QStringLiteral("connect_dialog_ring_") +
+                                           (c.ringSize.width() == 20 ? QStringLiteral("search")
+                                                                     : QStringLiteral("connect")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                step();
+                return c.idleAgain();
+            },
+            30'000));
+        settle();
+        if (ring) {
+            EXPECT_FALSE(shown(ring));
+            EXPECT_FALSE(ring->isTurning());
+        }
+    }
 }
 
 TEST_F(SimTabTest, ReopenedWhileConnectedItShowsTheDeviceAndARecordingDisablesDisconnect) {

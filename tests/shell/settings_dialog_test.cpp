@@ -16,6 +16,7 @@
 #include "shell/user_preferences_screen.h"
 #include "shell/user_settings_dialog.h"
 #include "shell_fixture.h"
+#include "widgets/circular_progress.h"
 #include "widgets/combined_unit_picker.h"
 #include "widgets/ov_button.h"
 
@@ -30,7 +31,7 @@ class SettingsDialogTest : public test::ShellTest {
     AccountBox* box() {
         if (box_ == nullptr)
             box_ = place(new AccountBox(account_.auth(), account_.organisation(),
-                                        account_.crashReporter, QStringLiteral("2.8.0")));
+                                        account_.crashReporter, QStringLiteral("2.8.0"), clock_));
         return box_;
     }
     LoginFields* form() { return box()->loginFields(); }
@@ -90,6 +91,7 @@ TEST_F(SettingsDialogTest, SigningInShowsTheAccountAndSigningOutTheFormAgain) {
     ASSERT_TRUE(AccountRig::waitUntil([&] { return account_.auth().isLoading(); }));
     EXPECT_FALSE(form()->signInButton()->isVisible());
     EXPECT_TRUE(form()->spinner()->isVisible());
+    EXPECT_TRUE(form()->spinner()->isTurning());
     ASSERT_TRUE(AccountRig::waitUntil([&] { return account_.auth().currentUser() != nullptr; }));
     account_.waitForOrganisation();
     AccountRig::settle();
@@ -228,7 +230,7 @@ class UserWithoutEmail final : public AuthProviderInterface {
 
 TEST_F(SettingsDialogTest, AUserWithoutEmailReadsAsQuestionMarks) {
     UserWithoutEmail anonymous;
-    AccountBox box(anonymous, account_.organisation(), account_.crashReporter, "2.8.0");
+    AccountBox box(anonymous, account_.organisation(), account_.crashReporter, "2.8.0", clock_);
     EXPECT_FALSE(box.showsLoginFields());
     EXPECT_EQ(box.emailLine()->text(), "Email:   ??");
     ShellServices& s = services();

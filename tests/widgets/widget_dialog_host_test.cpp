@@ -13,6 +13,7 @@
 #include "core/debug_log.h"
 #include "support/task_result.h"
 #include "widget_test_fixture.h"
+#include "widgets/clock_animation.h"
 #include "widgets/dialog_barrier.h"
 #include "widgets/overlay_snackbar.h"
 #include "widgets/titled_snackbar_view.h"
@@ -72,6 +73,70 @@ TEST_F(WidgetDialogHostTest, OpenDialogCompletesWithTheResultItWasClosedWith) {
 }
 
 // What a service sees: a name and plain arguments; the view registered how to build it.
+// The entrance runs on the host's clock: the barrier fades from clear to its colour with the
+// given duration, the panel rises into its centred place on a decelerating curve.
+TEST_F(WidgetDialogHostTest, ADialogEntersAsItsEntranceSays) {
+    struct Case {
+        const char* what;
+        DialogEntrance entrance;
+    };
+    for (const Case& c : {Case{"at once", {}}, Case{"faded barrier", {200ms, 0ms}},
+                          Case{"rising panel", {0ms, 100ms}}, Case{"both", {200ms, 100ms}}}) {
+        SCOPED_TRACE(c.what);
+        DialogRequest request = formDialog("entering");
+        request.entrance = c.entrance;
+        TaskResult<QVariant> open(host_->openWidgetDialog(std::move(request)));
+        DialogBarrier* barrier = topBarrier();
+        ASSERT_NE(barrier, nullptr);
+        QWidget* panel = barrier->content();
+        const QColor settledColour = QColor::fromRgba(DialogBarrier::barrierColor);
+        const QPoint place = barrier->rect().center();
+        const bool fades = c.entrance.barrierFade.count() > 0;
+        const bool rises = c.entrance.inset.count() > 0;
+        EXPECT_EQ(barrier->fade().isRunning(), fades);
+        EXPECT_EQ(barrier->inset().isRunning(), rises);
+        if (fades) {
+            EXPECT_EQ(barrier->fade().duration(), c.entrance.barrierFade);
+            EXPECT_EQ(barrier->fade().curve().type(), QEasingCurve::InOutQuad);
+        }
+        if (rises) {
+            EXPECT_EQ(barrier->inset().duration(), c.entrance.inset);
+            EXPECT_EQ(barrier->inset().curve().type(), QEasingCurve::OutCubic);
+        }
+        EXPECT_EQ(barrier->currentColor().alpha(), fades ? 0 : settledColour.alpha());
+        EXPECT_EQ(barrier->currentRise(), rises ? DialogBarrier::insetRise : 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(panel->geometry().center().y(), place.y() + barrier->currentRise());
+
+        // Half way through the fade the panel has nearly arrived: the curve decelerates.
+        clock_.advance(50ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (fades) {
+            EXPECT_GT(barrier->currentColor().alpha(), 0);
+            EXPECT_LT(barrier->currentColor().alpha(), settledColour.alpha());
+        }
+        if (rises) {
+            EXPECT_GT(barrier->currentRise(), 0);
+            EXPECT_LT(barrier->currentRise(), DialogBarrier::insetRise / 2);
+            EXPECT_EQ(panel->geometry().center().y(), place.y() + barrier->currentRise());
+            saveScreenshot(window_->grab(), QStringLiteral("dialog_entrance_midway"));
+        }
+
+        clock_.advance(200ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_FALSE(barrier->fade().isRunning());
+        EXPECT_FALSE(barrier->inset().isRunning());
+        EXPECT_EQ(barrier->currentColor().rgba(), settledColour.rgba());
+        EXPECT_EQ(barrier->currentRise(), 0);
+        EXPECT_EQ(panel->geometry().center(), place);
+        // The window's slate under black at 54 %.
+        EXPECT_TRUE(
+            test::near(window_->grab().toImage().pixelColor(4, 4), QColor(0x0C, 0x10, 0x14)));
+        host_->closeTopDialog();
+        ASSERT_TRUE(open.isDone());
+    }
+}
+
 TEST_F(WidgetDialogHostTest, ServicesOpenTheDialogsViewsRegisteredByName) {
     host_->registerDialog("zero_device", {[](const QVariantMap& arguments) {
                                               auto* content =

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
+#include "widgets/dialog_barrier.h"
 #include "widgets/overlay_snackbar.h"
 #include "widgets/titled_snackbar_view.h"
 
@@ -51,6 +53,14 @@ void Tour::hideEarlierNotices(QWidget* window) {
 void Tour::picture(QWidget* window, int number, const QString& name) const {
     if (window == nullptr)
         return;
+    // Dialogs still coming in are let in first: the picture shows them settled.
+    waitUntil(
+        [window] {
+            const auto barriers = window->findChildren<DialogBarrier*>();
+            return std::none_of(barriers.begin(), barriers.end(),
+                                [](const DialogBarrier* barrier) { return barrier->isEntering(); });
+        },
+        2'000);
     window->grab().save(QDir(outputFolder_).filePath(fileName(number, name)));
 }
 
