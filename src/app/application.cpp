@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QStandardPaths>
 
 #include "account/cloud_database.h"
@@ -23,10 +24,9 @@
 #include "app/live_analysis_lookup.h"
 #include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
-#include "app/page_stack.h"
 #include "app/manufacturing_registration.h"
+#include "app/page_stack.h"
 #include "app/saving_wiring.h"
-#include "live/live_isometric_analysis_provider.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
@@ -39,6 +39,7 @@
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/cop_provider.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
@@ -81,6 +82,14 @@ QString firmwareTestScriptFolder(const BuildSettings& settings, const QString& e
                            "/submodules/vigrant_cloud_models/test/firmware_testing_scripts");
 }
 
+// The firmware folder of the settings, else the one an installation puts beside the
+// executable, where the packaged images are installed.
+QString firmwareFolder(const BuildSettings& settings, const QString& executableFolder) {
+    if (!settings.firmwareFolder.isEmpty())
+        return settings.firmwareFolder;
+    return QDir::cleanPath(executableFolder + "/firmware");
+}
+
 BleCentralKind bleCentralKind(const BuildSettings& settings) {
     return settings.bluetoothCentral == QLatin1String("simulated") ? BleCentralKind::simulated
                                                                    : BleCentralKind::system;
@@ -112,8 +121,12 @@ Application::Application(AppOptions options, QObject* parent)
         desktopLauncher_ = std::make_unique<DesktopFileLauncher>();
     launcher_ = options_.fileLauncher != nullptr ? options_.fileLauncher : desktopLauncher_.get();
     AppTheme::loadFonts(assets_);
-    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         AppTheme::apply(*application, options_.systemTextScale);
+        // Every window's icon (title bar, task bar, window switcher) on every platform; the
+        // Windows executable carries the same icon for the shell.
+        QApplication::setWindowIcon(QIcon(assets_.path(QString::fromLatin1(iconAsset))));
+    }
 
     localization_ = std::make_unique<LocalizationScope>();
     crashReporter_ = std::make_unique<CrashReporter>(*clock_);
@@ -254,7 +267,8 @@ QCoro::Task<> Application::setupServiceLocator() {
                                                 LocaleProvider::reportingTo(*crashReporter_));
     });
     step(QStringLiteral("register LocaleProvider"));
-    manufacturing().registerFirmwareUpdates(registry, options_.settings);
+    manufacturing().registerFirmwareUpdates(
+        registry, options_.settings, firmwareFolder(options_.settings, options_.executableFolder));
     step(QStringLiteral("register UsbFirmwareUploader"));
     step(QStringLiteral("register FirmwareUpdateProvider"));
     registry.registerSingleton(QStringLiteral("LiveIsometricAnalysisProvider"),

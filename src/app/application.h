@@ -57,6 +57,8 @@ class Application : public QObject {
     Q_OBJECT
 
   public:
+    // The application's icon, the one the Windows executable carries.
+    static constexpr const char* iconAsset = "assets/icons/vigrant.ico";
     // The start-up steps as startupSteps() records them, in their order.
     static constexpr const char* stepBinding = "PointerEventFilterBinding";
     static constexpr const char* stepCloseHandler = "WindowCloseLogic::init";

@@ -39,12 +39,13 @@ void ManufacturingRegistration::registerAfterConnectionDialogs(ServiceRegistry& 
 }
 
 void ManufacturingRegistration::registerFirmwareUpdates(ServiceRegistry& registry,
-                                                        const BuildSettings& settings) const {
+                                                        const BuildSettings& settings,
+                                                        const QString& firmwareFolder) const {
     auto provider = std::make_unique<FirmwareUpdateProvider>(FirmwareUpdateProvider::Services{
         .connection = connection,
         .dialogs = dialogs,
         .ports = ports,
-        .images = FirmwareImageFolder(settings.firmwareFolder),
+        .images = FirmwareImageFolder(firmwareFolder),
         .bootloaderKeyText = settings.bootloaderInitText.toStdString(),
         .esp32Programmers = esp32ProgrammerFactory(tools, ports),
         .clock = clock,

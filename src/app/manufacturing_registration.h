@@ -31,10 +31,11 @@ struct ManufacturingRegistration {
     // The after-connection prompts, registered in their place but made once the firmware
     // update provider exists (registerFirmwareUpdates makes them).
     void registerAfterConnectionDialogs(ServiceRegistry& registry) const;
-    // The one FirmwareUpdateProvider of the application (images from the settings' firmware
-    // folder, blank ESP32 devices through esptool) and, as UsbFirmwareUploader, its USB
-    // uploader, so that every update shares one busy flag; then the after-connection prompts.
-    void registerFirmwareUpdates(ServiceRegistry& registry, const BuildSettings& settings) const;
+    // The one FirmwareUpdateProvider of the application (images from `firmwareFolder`, blank
+    // ESP32 devices through esptool) and, as UsbFirmwareUploader, its USB uploader, so that
+    // every update shares one busy flag; then the after-connection prompts.
+    void registerFirmwareUpdates(ServiceRegistry& registry, const BuildSettings& settings,
+                                 const QString& firmwareFolder) const;
     // The manufacturing tools, and the serial-number and calibration services, created on
     // first use, each calling the cloud functions over HTTPS with the session's token.
     void registerManufacturingServices(ServiceRegistry& registry, const Urls& urls,

@@ -102,7 +102,6 @@ class LiveSaveableResults final : public SaveableResults {
     }
     int golfSwingCount() const override { return static_cast<int>(golfSwingsToSave().size()); }
 
-
     void joinIsometric(LiveIsometricAnalysisProvider& isometric) {
         isometric_ = &isometric;
         connect(&isometric, &LiveIsometricAnalysisProvider::changed, this,
@@ -183,7 +182,7 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
     services.crashReports = &crashReports;
     // The cloud tab's sign-in form, its pickers' add dialogs and the balance trial's tags.
     wiring->changers_ =
-        std::make_unique<CloudOrganisationChangers>(Urls(settings), HttpClient(clock));
+        std::make_unique<CloudOrganisationChangers>(Urls(settings), HttpClient::perCall(clock));
     services.auth = &registry.get<AuthProviderInterface>();
     services.crashReporter = &crashReports;
     services.changers = wiring->changers_.get();

@@ -77,7 +77,7 @@ QCoro::Task<> FirmwareUpdateTabState::forceUpdate(QPointer<FirmwareUpdateTabStat
     // an image prepared earlier for some other device.
     const std::optional<FirmwareOption> option = state->selectedFirmware_;
     if (!option) {
-        showFirmwareTabError(dialogs, QStringLiteral("No firmware option selected"));
+        showFirmwareTabError(dialogs, firmware.noOptionText());
         co_return;
     }
     if (optionIsFor(*option, DeviceType::plate)) {

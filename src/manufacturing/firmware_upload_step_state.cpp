@@ -184,10 +184,9 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
         bool done = false;
         if (esp32) {
             std::string port = *state->selectedPort_;
-            logUploadStep("[FirmwareUploadStep] Starting ESP32 device flash on port: " + port);
+            logUploadStep("Starting ESP32 device flash on port: " + port);
             done = co_await services.firmware.flashBlankEsp32(std::move(port), *firmware);
-            logUploadStep(std::string("[FirmwareUploadStep] ESP32 flash result: ") +
-                          (done ? "true" : "false"));
+            logUploadStep(std::string("ESP32 flash result: ") + (done ? "true" : "false"));
         } else {
             if (!state->selectedPort_)
                 throw Failure(noPortAfterRescanText);
@@ -201,7 +200,7 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
                                            "device to boot normally.")
                                      : QStringLiteral("Firmware uploaded successfully!");
             workflow.setFirmwareUploaded(true);
-            logUploadStep("[FirmwareUploadStep] Firmware upload successful");
+            logUploadStep("Firmware upload successful");
             emit state->changed();
         } else if (!done && state) {
             state->statusText_ =
@@ -212,7 +211,7 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
         }
     } catch (...) {
         const std::string text = currentFailureText();
-        logUploadStep("[FirmwareUploadStep] Upload error: " + text);
+        logUploadStep("Upload error: " + text);
         errorText = QString::fromStdString(text);
     }
     if (failed) {

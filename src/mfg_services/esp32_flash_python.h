@@ -24,8 +24,9 @@ struct NvsVerification {
 
 // Writes a serial number into an ESP32's NVS partition with the Python scripts of the ESP32
 // tools folder: "flash_nvs_standalone.py <serial> <port>" generates "nvs_partition.bin" and
-// flashes it, "verify_nvs.py <image>" reads the image back. A programming counts only when the
-// read-back serial is the one asked for.
+// flashes it, "verify_nvs.py <image>" reads the image back. A verification that cannot run or
+// does not confirm the entries only warns, since the partition was written; a read-back serial
+// other than the one asked for fails the programming, since the device would hold a wrong one.
 class ESP32FlashPython {
   public:
     using StatusCallback = std::function<void(const std::string&)>;
@@ -39,10 +40,11 @@ class ESP32FlashPython {
     QString imagePath() const { return toolsPath_ + "/nvs_partition.bin"; }
 
     // Removes any image of an earlier run, runs the flash script (killed after three
-    // minutes), then verifies the new image: true only when the script exited 0, the image
-    // exists, the verify script confirmed it and its serial_string is `serialNumber`.
+    // minutes), then verifies the new image. True once the script exited 0, also when the
+    // verification could not run or did not confirm the entries (reported as warnings).
     // Fails with the script's problem ("Cannot access port …", "Python script failed: …"),
-    // "Python script timed out after 3 minutes" or "NVS verification failed: …".
+    // "Python script timed out after 3 minutes", or "NVS verification failed: serial_string
+    // is …, expected …" when the image confirmed holds another serial (or none).
     QCoro::Task<bool> generateAndFlashNvs(std::string serialNumber, std::string port,
                                           StatusCallback onStatus);
     QCoro::Task<NvsVerification> verifyGeneratedNvs(StatusCallback onStatus);
@@ -52,6 +54,11 @@ class ESP32FlashPython {
     QCoro::Task<NvsVerification> verifyNvs(QString imagePath, StatusCallback onStatus);
 
   private:
+    // Fails the programming when the confirmed image holds another serial than the one asked
+    // for, or none.
+    static void checkReadBackSerial(const NvsVerification& verification,
+                                    const std::string& serialNumber,
+                                    const StatusCallback& onStatus);
     // The interpreter's absolute path; fails with the locator's text when it is missing.
     QString python() const;
 

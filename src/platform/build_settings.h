@@ -38,8 +38,9 @@ struct BuildSettings {
     // The folder of the preferences file; empty: the application-data folder.
     QString preferencesFolder;
     // The folder of the device firmware images, laid out as tenvo/…, vg_wireless/…,
-    // stadex/…, adlox_harnex/…; empty (the default): the application has no firmware images
-    // and offers no update.
+    // stadex/…, adlox_harnex/…; empty (the default): "firmware" beside the executable, where
+    // an installation puts them. While it is missing or empty no update is offered, and the
+    // firmware texts say that no images are installed and where they go.
     QString firmwareFolder;
     // The text the devices' serial bootloaders expect in their INIT packet.
     QString bootloaderInitText;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/completion.h"
+#include "platform/environment_proxy_factory.h"
 #include "platform/proxy_http_client.h"
 
 namespace vg {
@@ -91,6 +92,18 @@ HttpClient::HttpClient(Clock& clock) : HttpClient(clock, ProxyHttpClient::client
 HttpClient::HttpClient(Clock& clock, QNetworkAccessManager& network)
     : clock_(clock), network_(&network) {}
 
+HttpClient HttpClient::perCall(Clock& clock, NetworkMaker make) {
+    HttpClient client(clock, ProxyHttpClient::client());
+    client.network_.clear();
+    client.perCall_ = make ? std::move(make) : [] {
+        auto network = std::make_unique<QNetworkAccessManager>();
+        // The manager takes ownership of the factory.
+        network->setProxyFactory(new EnvironmentProxyFactory());
+        return network;
+    };
+    return client;
+}
+
 bool HttpClient::isAllowed(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty())
         return false;
@@ -103,18 +116,28 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     if (!isAllowed(request.url))
         throw RefusedRequestError(
             "Refused to send a request: the address is not https and not on this machine");
-    if (network_.isNull())
+    // A manager of the call's own goes once the call has ended (later: the call resumes from
+    // one of its reply's signals).
+    const auto deleteLater = [](QNetworkAccessManager* network) { network->deleteLater(); };
+    std::unique_ptr<QNetworkAccessManager, decltype(deleteLater)> own(nullptr, deleteLater);
+    if (perCall_)
+        own.reset(perCall_().release());
+    QNetworkAccessManager* const network = own ? own.get() : network_.data();
+    if (network == nullptr)
         throw StateError("The network client is gone");
 
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
+    if (!own)
+        networkRequest.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
+                                    static_cast<int>(idleTimeout.count()));
     // Without a body, no upload device: Qt 6.4 never reports a request with an empty upload
     // device as sent, which would leave the connect limit running.
     QNetworkReply* reply =
         request.body.isEmpty()
-            ? network_->sendCustomRequest(networkRequest, request.method)
-            : network_->sendCustomRequest(networkRequest, request.method, request.body);
+            ? network->sendCustomRequest(networkRequest, request.method)
+            : network->sendCustomRequest(networkRequest, request.method, request.body);
 
     auto watch = std::make_shared<ReplyWatch>();
     Completion<bool> finished;
@@ -123,17 +146,20 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
 
     // The connect limit: from the socket's first connect until the request is on its way.
     Clock& clock = clock_;
-    const QMetaObject::Connection connecting = QObject::connect(
-        reply, &QNetworkReply::socketStartedConnecting, reply, [&clock, reply, watch] {
-            if (watch->sent)
-                return;
-            clock.callAfter(connectTimeout, reply, [reply, watch] {
-                if (watch->sent || reply->isFinished())
-                    return;
-                watch->connectTimedOut = true;
-                reply->abort();
-            });
-        });
+    QMetaObject::Connection connecting;
+    if (!own) {
+        connecting = QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply,
+                                      [&clock, reply, watch] {
+                                          if (watch->sent)
+                                              return;
+                                          clock.callAfter(connectTimeout, reply, [reply, watch] {
+                                              if (watch->sent || reply->isFinished())
+                                                  return;
+                                              watch->connectTimedOut = true;
+                                              reply->abort();
+                                          });
+                                      });
+    }
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch] { watch->sent = true; });
     // The caller's limit on the whole request.
     if (request.timeout) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -67,14 +69,27 @@ class RefusedRequestError : public ArgumentError {
 // gives their status and body; any status is a reply, only a missing reply fails. A
 // connection has `connectTimeout` to be made: the limit runs on the clock from the moment the
 // socket starts connecting until the request has been sent (Qt reports that once the header and
-// the first part of the body are written, so a long upload is never cut by it). TLS
-// certificates are always verified. Replies are decompressed transparently.
+// the first part of the body are written, so a long upload is never cut by it). A kept-alive
+// connection unused for `idleTimeout` is closed. TLS certificates are always verified. Replies
+// are decompressed transparently.
+//
+// A client made by perCall() opens a network access manager of its own for each call and
+// closes it when the call ends, without the connect limit: the creation of athletes, teams and
+// exercises goes that way.
 class HttpClient {
   public:
     static constexpr std::chrono::milliseconds connectTimeout{10'000};
+    static constexpr std::chrono::seconds idleTimeout{10};
+
+    // Makes the network access manager of one call.
+    using NetworkMaker = std::function<std::unique_ptr<QNetworkAccessManager>()>;
 
     explicit HttpClient(Clock& clock = Clock::system());
     HttpClient(Clock& clock, QNetworkAccessManager& network);
+
+    // A manager of its own per call: by default proxies from the environment and transparent
+    // decompression.
+    static HttpClient perCall(Clock& clock = Clock::system(), NetworkMaker make = {});
 
     // Throws RefusedRequestError before sending anything, HttpNetworkError or
     // HttpTimeoutError when no complete reply came.
@@ -88,6 +103,8 @@ class HttpClient {
   private:
     Clock& clock_;
     QPointer<QNetworkAccessManager> network_;
+    // Set: each call gets a manager of its own from it.
+    NetworkMaker perCall_;
 };
 
 }  // namespace vg

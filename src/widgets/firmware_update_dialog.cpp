@@ -172,8 +172,11 @@ QCoro::Task<> runUpdate(DialogHost& host, FirmwareUpdateProvider& firmware,
         bar.duration = std::chrono::milliseconds(3000);
     } else {
         bar.title = QStringLiteral("Error");
+        const std::optional<std::string> error = firmware.error();
         bar.message = QStringLiteral("Firmware update failed: ") +
-                      QString::fromStdString(firmware.error().value_or("Unknown error"));
+                      (error                             ? QString::fromStdString(*error)
+                       : firmware.images().isInstalled() ? QStringLiteral("Unknown error")
+                                                         : firmware.images().noImagesText());
         bar.color = snackbar_colors::red;
         bar.position = SnackbarPosition::bottom;
         bar.duration = std::chrono::milliseconds(5000);
@@ -397,9 +400,13 @@ void FirmwareUpdateDialog::refresh() {
     progressBar_->setValue(static_cast<int>(std::lround(progress_ * 10.0)));
     progressText_->setText(
         QString::fromStdString(texts->progressComplete(std::to_string(std::lround(progress_)))));
-    errorPanel_->setVisible(!updating && error.has_value());
-    errorText_->setText(QString::fromStdString(texts->updateFailed(error.value_or(""))));
-    duration_->setVisible(!updating && !error);
+    // Without installed images there is nothing to update to, and the dialog says where they go.
+    const bool noImages = !chosen && !firmware_.images().isInstalled();
+    errorPanel_->setVisible(!updating && (error.has_value() || noImages));
+    errorText_->setText(error || !noImages
+                            ? QString::fromStdString(texts->updateFailed(error.value_or("")))
+                            : firmware_.images().noImagesText());
+    duration_->setVisible(!updating && !error && !noImages);
     cancel_->setVisible(!updating);
     main_->setText(QString::fromStdString(updating ? texts->updating() : texts->startUpdate()));
     main_->setEnabled(!busy);

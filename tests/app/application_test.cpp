@@ -1,5 +1,7 @@
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -248,6 +250,19 @@ TEST_F(ApplicationTest, TheWindowOpensAt1200By800CentredWhateverStateTheHostLeft
         EXPECT_EQ(QApplication::activeWindow(), &window);
         app_.reset();
     }
+}
+
+// The window carries the application's icon on every platform (on Windows the title bar,
+// task bar and window switcher show it), the same as the packaged icon file.
+TEST_F(ApplicationTest, TheWindowShowsTheApplicationsIcon) {
+    startApp(options());
+    const QIcon icon = app_->window().windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QIcon packaged(app_->assets().path(QString::fromLatin1(Application::iconAsset)));
+    ASSERT_FALSE(packaged.isNull());
+    const QImage shown = icon.pixmap(32, 32).toImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, packaged.pixmap(32, 32).toImage());
 }
 
 TEST_F(ApplicationTest, TheSystemTextScaleIsShownAtMost1point6) {

@@ -4,6 +4,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "account/safe_shared_preferences.h"
@@ -14,7 +17,10 @@
 #include "app_test_fixture.h"
 #include "device/ble/qt_ble_central.h"
 #include "device/ble/simulated_ble_central.h"
+#include "device/ble/simulated_ble_peripheral.h"
 #include "device/device_connection_provider.h"
+#include "device/firmware/firmware_dialogs.h"
+#include "device/firmware/firmware_update_provider.h"
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
@@ -133,12 +139,66 @@ TEST_F(DeviceWiringTest, ABluetoothCableConnectsThroughTheFacadeAndTheChoiceFoll
     // The facade keeps the pick compatible with the cable through the registry's choices.
     ASSERT_TRUE(runClockUntil(
         [this] { return choice().pickedAnalysisType() == AnalysisType::isometric; }, 1s));
-    // The after-connection prompts: no image to offer in this build, so the zero dialog.
+    // The after-connection prompts: no firmware folder beside the executable, so no image to
+    // offer and the zero dialog.
     ASSERT_TRUE(runClockUntil(
         [this] { return app_->dialogHost().openDialogs() == QStringList{names::zeroDevice}; }, 1s))
         << app_->dialogHost().openDialogs().join(", ").toStdString();
     endLinks();
     EXPECT_FALSE(facade().isConnected());
+}
+
+// Images installed in the firmware folder beside the executable are offered after a
+// connection: a cable device at 9.0.0 gets "Tenvo Firmware v12", a hub at 1.3.0 over
+// Bluetooth "VG Wireless v1.5".
+TEST_F(DeviceWiringTest, ImagesInstalledBesideTheExecutableAreOfferedAfterAConnection) {
+    const QString folder = QDir(preferences_.path()).filePath(QStringLiteral("firmware"));
+    for (const char* image : {"tenvo/tenvo_220925_v12.bin", "vg_wireless/vigrant_hub_v1_5.bin"}) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(image));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, '\x5A'));
+    }
+    struct Row {
+        const char* what;
+        SimulatedBlePeripheral::Profile profile;
+        const char* offered;
+    };
+    SimulatedBlePeripheral::Profile cable = SimulatedBlePeripheral::cable();
+    cable.remoteId = QStringLiteral("SIM:CA:00:00:00:09");
+    cable.cableFirmwareByte = 9;
+    SimulatedBlePeripheral::Profile hub = SimulatedBlePeripheral::hub();
+    hub.remoteId = QStringLiteral("SIM:HB:00:00:01:03");
+    hub.hubFirmwareText = "1.3.0";
+    const Row rows[] = {{"cable at 9.0.0", cable, "Tenvo Firmware v12"},
+                        {"hub at 1.3.0", hub, "VG Wireless v1.5"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        startApp(options());
+        auto& firmware = app_->registry().get<FirmwareUpdateProvider>();
+        EXPECT_EQ(firmware.images().folder(), QDir::cleanPath(folder));
+        auto peripheral = std::make_shared<SimulatedBlePeripheral>(clock_, row.profile);
+        peripheral->setLoad(0.0, 0.0);
+        facade().connectToBle(peripheral);
+        ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+        ASSERT_TRUE(runClockUntil(
+            [this] {
+                return app_->dialogHost().openDialogs() ==
+                       QStringList{QString::fromLatin1(firmware_dialogs::firmwareUpdate)};
+            },
+            30s))
+            << app_->dialogHost().openDialogs().join(", ").toStdString();
+        const bool hubRow = row.profile.kind == SimulatedBlePeripheral::Kind::hub;
+        const std::optional<FirmwareOption> offered =
+            hubRow ? firmware.bridgeRequiredOption() : firmware.latestRequiredOption();
+        ASSERT_TRUE(offered);
+        EXPECT_EQ(offered->name, row.offered);
+        saveScreenshot(app_->window().grab(),
+                       hubRow ? "app_firmware_offer_hub" : "app_firmware_offer_cable");
+        endLinks();
+        app_.reset();
+    }
 }
 
 TEST_F(DeviceWiringTest, TheConnectDialogOpensByNameAndTheSimulatedDeviceClosesIt) {

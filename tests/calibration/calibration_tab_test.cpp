@@ -202,15 +202,27 @@ namespace vg {
 namespace {
 
 // Every icon of the calibration screens, large, for review.
-TEST(GlyphIconTest, DrawsEveryGlyph) {
+TEST(GlyphIconTest, DrawsEveryGlyphPaintedAndDistinct) {
     test::qtApplication();
     QImage sheet(14 * 72, 100, QImage::Format_ARGB32);
     sheet.fill(QColor(0x35, 0x41, 0x50));
     QPainter painter(&sheet);
+    std::vector<QImage> drawn;
     for (int glyph = 0; glyph <= static_cast<int>(GlyphIcon::Glyph::spinner); ++glyph) {
         const QPixmap pixmap =
             GlyphIcon::pixmap(static_cast<GlyphIcon::Glyph>(glyph), QColor(0x56, 0xCE, 0xF0), 64);
-        EXPECT_FALSE(pixmap.toImage().isNull());
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull()) << "glyph " << glyph;
+        // Painted: some pixels are not transparent.
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                painted += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(painted, 0) << "glyph " << glyph;
+        // Each glyph is its own picture.
+        for (std::size_t other = 0; other < drawn.size(); ++other)
+            EXPECT_NE(image, drawn[other]) << "glyph " << glyph << " draws as glyph " << other;
+        drawn.push_back(image);
         painter.drawPixmap(glyph * 72 + 4, 4, pixmap);
         // The size the screens use.
         painter.drawPixmap(

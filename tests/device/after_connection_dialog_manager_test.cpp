@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "device/device_connection_provider.h"
 #include "device/firmware/firmware_dialogs.h"
 #include "support/firmware_rig.h"
@@ -90,8 +92,15 @@ TEST_F(AfterConnectionTest, DevicesWithoutAnUpdateAreZeroedExceptHubsAndSimulate
     EXPECT_GT(rig_.link.connectDialog.closes, closes);
 }
 
+// An installation without firmware images (its folder is empty, or missing): no update is
+// offered, every connection goes on to zeroing, and the firmware texts say where images go.
 TEST_F(AfterConnectionTest, WithoutImagesNoUpdateIsOffered) {
     FirmwareRig bare;
+    EXPECT_FALSE(bare.provider->images().isInstalled());
+    EXPECT_EQ(bare.provider->noOptionText().toStdString(),
+              "No firmware images are installed. They go in the folder " +
+                  QDir::toNativeSeparators(bare.firmware.path()).toStdString() + ".");
+    EXPECT_FALSE(FirmwareImageFolder(bare.firmware.path() + "/missing").isInstalled());
     AfterConnectionDialogManager manager(*bare.link.facade, *bare.provider, bare.link.dialogs,
                                          bare.link.connectDialog);
     bare.link.connectBluetooth(bluetooth(DeviceType::plate, {1, 0, 0}, true));

@@ -10,6 +10,7 @@
 
 #include "ble_link_rig.h"
 #include "device/ble/ble_gatt.h"
+#include "device/ble/ble_service_discovery.h"
 
 namespace vg {
 namespace {
@@ -131,6 +132,113 @@ TEST_F(BleFirmwareUploaderTest, TheHubIsWrittenWithResponseAndGetsNoCableCommand
     // No device command reached the hub for the update.
     for (const auto& command : rig.peripheral->commands())
         EXPECT_NE(command, (BleBytes{11, 0, 0}));
+}
+
+// A system's stack discovers a link's services once and ignores a second request (QtBluetooth
+// never signals again). The update finds its characteristic among the services the link
+// already discovered, whether or not the stack would answer again, and fails at once on a
+// dropped link; it never waits for an answer that cannot come.
+TEST_F(BleFirmwareUploaderTest, TheServiceIsFoundHoweverTheStackTakesASecondDiscovery) {
+    enum class When { firstOfTheLink, afterTheConnection, afterTheLinkDropped };
+    struct Row {
+        const char* what;
+        When when;
+        Peripheral::Discovery discovery;
+        bool succeeds;
+    };
+    using enum Peripheral::Discovery;
+    const Row rows[] = {
+        {"first discovery, answered every time", When::firstOfTheLink, everyTime, true},
+        {"first discovery, once per link", When::firstOfTheLink, oncePerLink, true},
+        {"after the connection, answered every time", When::afterTheConnection, everyTime, true},
+        {"after the connection, once per link", When::afterTheConnection, oncePerLink, true},
+        {"link dropped, answered every time", When::afterTheLinkDropped, everyTime, false},
+        {"link dropped, once per link", When::afterTheLinkDropped, oncePerLink, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BleRig rig(Peripheral::hub(Peripheral::BehindHub::dualPlate));
+        rig.peripheral->setDiscovery(row.discovery);
+        const ImageFile image(300);
+        auto device = std::make_shared<Device>();
+        device->deviceType = DeviceType::plate;
+        device->isBridge = true;
+        if (row.when == When::firstOfTheLink) {
+            ASSERT_TRUE(rig.run(rig.peripheral->connectToDevice()).finished);
+        } else {
+            ASSERT_TRUE(rig.connect().finished);
+            ASSERT_TRUE(rig.provider.isConnected());
+            device = std::make_shared<Device>(*rig.provider.connectedDevice());
+        }
+        if (row.when == When::afterTheLinkDropped) {
+            rig.peripheral->loseLink();
+            rig.clock.advance(1ms);
+        }
+        const auto outcome = rig.run(
+            uploader(rig).updateWithExistingConnection(rig.peripheral, device, image.path()));
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(*outcome.value, row.succeeds) << uploader(rig).error().value_or("");
+        EXPECT_FALSE(uploader(rig).isUploading());
+        if (row.succeeds) {
+            EXPECT_TRUE(rig.peripheral->otaCommitted());
+        } else {
+            EXPECT_EQ(uploader(rig).error(), "Failed to discover OTA service on device");
+            EXPECT_LT(outcome.took, 100ms);
+        }
+        // The system was asked once, by whoever discovered first on the link.
+        EXPECT_EQ(rig.peripheral->discoveryRequests(), 1);
+        uploader_.reset();
+    }
+}
+
+// A discovery the system never answers ends on the clock with the update's failure text.
+TEST_F(BleFirmwareUploaderTest, ADiscoveryTheSystemNeverAnswersFailsAfterItsLimit) {
+    BleRig rig(Peripheral::cable());
+    ASSERT_TRUE(rig.run(rig.peripheral->connectToDevice()).finished);
+    rig.peripheral->setDiscoveryHangs(true);
+    auto device = std::make_shared<Device>();
+    device->deviceType = DeviceType::cable;
+    const ImageFile image(300);
+    std::vector<QString> statuses;
+    QObject::connect(&uploader(rig), &FirmwareUploader::statusReported,
+                     [&](const QString& status) { statuses.push_back(status); });
+    const auto outcome = rig.run(
+        uploader(rig).updateWithExistingConnection(rig.peripheral, device, image.path()), 2min);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_FALSE(*outcome.value);
+    EXPECT_GE(outcome.took, BleServiceDiscovery::limit);
+    EXPECT_LT(outcome.took, BleServiceDiscovery::limit + 1s);
+    EXPECT_EQ(uploader(rig).error(), "Failed to discover OTA service on device");
+    ASSERT_GE(statuses.size(), 2u);
+    EXPECT_EQ(statuses[1], QStringLiteral("Discovering OTA service..."));
+    EXPECT_FALSE(uploader(rig).isUploading());
+    EXPECT_TRUE(otaWrites(rig).empty());
+    // The unanswered request ends with the link.
+    rig.peripheral->loseLink();
+    rig.clock.advance(1ms);
+}
+
+// A packet write the system never confirms fails after its limit instead of holding the
+// update.
+TEST_F(BleFirmwareUploaderTest, AnUnconfirmedWriteFailsAfterItsLimit) {
+    BleRig rig(Peripheral::hub(Peripheral::BehindHub::dualPlate));
+    ASSERT_TRUE(rig.connect().finished);
+    rig.peripheral->hangOtaWrite(1);
+    std::vector<QString> statuses;
+    QObject::connect(&uploader(rig), &FirmwareUploader::statusReported,
+                     [&](const QString& status) { statuses.push_back(status); });
+    const ImageFile image(300);
+    const auto outcome = rig.run(uploader(rig).updateWithExistingConnection(
+                                     rig.peripheral, rig.provider.connectedDevice(), image.path()),
+                                 2min);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_FALSE(*outcome.value);
+    EXPECT_GE(outcome.took, BleFirmwareUploader::peerOperationLimit);
+    EXPECT_LT(outcome.took, BleFirmwareUploader::peerOperationLimit + 1s);
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                        QStringLiteral("Error: Failed to send INIT packet")),
+              statuses.end());
+    EXPECT_EQ(uploader(rig).error(), "Firmware update failed");
 }
 
 TEST_F(BleFirmwareUploaderTest, AnEmptyImageGivesInitWithLengthZeroAndCommit) {

@@ -124,6 +124,24 @@ TEST(BleStatusPolling, CableGetsSignalAndBatteryEveryTenSecondsAndNoDeviceCheck)
     EXPECT_TRUE(rig.provider.isConnected());
 }
 
+// A central that can only repeat the advertised strength (QtBluetooth before 6.5) is not
+// asked again: the connection's value stays, and the rest of the poll goes on.
+TEST(BleStatusPolling, ASignalThatCannotBeMeasuredIsNotPolled) {
+    BleRig rig(Peripheral::cable());
+    rig.peripheral->setReadsLiveRssi(false);
+    DebugLog::Capture log;
+    ASSERT_FALSE(rig.connect().failed());
+    ASSERT_EQ(rig.provider.rssi(), -58);
+    const int reads = rig.peripheral->rssiReads();
+
+    rig.peripheral->setRssi(-71);
+    rig.peripheral->setBatteryValue({55});
+    rig.clock.advance(10s);
+    EXPECT_EQ(rig.provider.rssi(), -58);
+    EXPECT_EQ(rig.peripheral->rssiReads(), reads);
+    EXPECT_EQ(rig.provider.batteryLevel(), 55);
+}
+
 TEST(BleStatusPolling, HubChargingStateFromReadsAndNotifications) {
     BleRig rig(Peripheral::hub(BehindHub::dualPlate));
     DebugLog::Capture log;

@@ -83,6 +83,41 @@ TEST(FirmwareChoice, TheNewestPresentImageNewerThanTheDevice) {
     }
 }
 
+// A hub image is offered only to a hub over Bluetooth: a device known not to be a hub (a
+// cable device, whatever version it reports) never gets one, as flashing it would brick it.
+TEST(FirmwareChoice, AHubImageGoesOnlyToAHubOverBluetooth) {
+    struct Row {
+        bool bluetooth;
+        bool isBridge;
+        DeviceFirmwareVersion version;
+        const char* bridge;
+    };
+    const std::vector<Row> rows = {
+        {true, true, {1, 3, 0}, "VG Wireless v1.5"},
+        {true, false, {1, 3, 0}, "none"},
+        {true, false, kInvalid, "none"},
+        {true, true, {1, 5, 0}, "none"},
+        // The USB link never reports a hub; a device at 1.3.0 gets nothing over it.
+        {false, true, {1, 3, 0}, "none"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.bluetooth ? "Bluetooth" : "USB") + ", isBridge " +
+                     (row.isBridge ? "true" : "false") + ", " + row.version.versionString());
+        FirmwareRig rig;
+        rig.firmware.addWholeCatalogue();
+        if (row.bluetooth) {
+            rig.link.connectBluetooth(bluetoothDevice(
+                row.isBridge ? DeviceType::plate : DeviceType::cable, row.version, row.isBridge));
+        } else {
+            auto profile = SimulatedDevicePeer::plate();
+            profile.firmware = row.version;
+            rig.addUsbDevice(profile, "PL-R010124-0001");
+            ASSERT_TRUE(rig.connectUsb());
+        }
+        EXPECT_EQ(nameOf(rig.provider->bridgeRequiredOption()), row.bridge);
+    }
+}
+
 TEST(FirmwareChoice, OnlyImagesInTheFirmwareFolderAreOffered) {
     FirmwareRig rig;
     rig.link.connectBluetooth(bluetoothDevice(DeviceType::cable, {9, 0, 0}));

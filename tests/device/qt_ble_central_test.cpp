@@ -96,21 +96,23 @@ TEST(QtBlePeripheral, ReportsTheAdvertisedStrength) {
     QBluetoothDeviceInfo info(QBluetoothAddress(QStringLiteral("AA:BB:CC:DD:EE:FF")),
                               QStringLiteral("Tenvo"), 0);
     info.setRssi(-70);
-    QtBlePeripheral peripheral(info);
+    test::ManualClock clock;
+    QtBlePeripheral peripheral(clock, info);
     EXPECT_EQ(peripheral.remoteId(), "AA:BB:CC:DD:EE:FF");
     EXPECT_EQ(peripheral.platformName(), "Tenvo");
     EXPECT_EQ(peripheral.advertisedName(), "Tenvo");
     EXPECT_EQ(peripheral.connectionState(), BleConnectionState::disconnected);
-    test::ManualClock clock;
     const auto rssi = test::runOnClock(clock, peripheral.readRssi(5s));
     ASSERT_TRUE(rssi.finished);
     EXPECT_EQ(rssi.value, std::optional<int>(-70));
+    // Only Qt 6.5 and later read the strength of a connected link.
+    EXPECT_EQ(peripheral.readsLiveRssi(), QT_VERSION >= QT_VERSION_CHECK(6, 5, 0));
 }
 
 TEST(QtBleCentral, ScanWithoutAnAdapterFailsWithAnExplanation) {
     DebugLog::Capture log;
     test::ManualClock clock;
-    QtBleCentral central;
+    QtBleCentral central(clock);
     test::RecordingDialogHost dialogs;
     test::RecordingCrashReports reports;
     BleScanner scanner(central, dialogs, reports, clock);

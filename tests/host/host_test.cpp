@@ -62,5 +62,21 @@ TEST(Host, AStartUpThatCannotMakeTheWindowEndsWithOneLineAndOne) {
     EXPECT_EQ(vigrant.err, "vigrant: No assets folder at /no/such/assets\n");
 }
 
+// A normal close: the window the start-up showed is closed and the run ends with 0. Standard
+// error carries the debug log (and the offscreen platform's notes), but no start-up failure
+// line and no sanitizer report.
+TEST(Host, ClosingTheMainWindowEndsWithZero) {
+    QTemporaryDir folder;
+    QFile settings(QDir(folder.path()).filePath("settings.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"preferencesFolder": "prefs", "credentialStore": "memory",
+                       "bluetoothCentral": "simulated"})");
+    settings.close();
+    const Outcome closed = run(VG_HOST_APP_PROBE, {"--settings", settings.fileName()});
+    EXPECT_EQ(closed.exitCode, 0);
+    for (const char* fault : {"vigrant: ", "Sanitizer", "runtime error:"})
+        EXPECT_FALSE(closed.err.contains(QLatin1String(fault))) << closed.err.toStdString();
+}
+
 }  // namespace
 }  // namespace vg

@@ -451,6 +451,14 @@ const std::vector<MessageCase>& messageCases() {
          "Update failed: checksum mismatch"},
         {"progressComplete", [](const AppLocalizations& l) { return l.progressComplete("42"); },
          "42% complete"},
+        {"noFirmwareImagesInstalled",
+         [](const AppLocalizations& l) {
+             return l.noFirmwareImagesInstalled("/opt/vigrant/firmware");
+         },
+         "No firmware images are installed. They go in the folder /opt/vigrant/firmware."},
+        {"firmwareImagesGoIn",
+         [](const AppLocalizations& l) { return l.firmwareImagesGoIn("C:\\Vigrant\\firmware"); },
+         "Firmware images go in the folder C:\\Vigrant\\firmware."},
         {"updateMessage",
          [](const AppLocalizations& l) { return l.updateMessage("2.6.9", "3.0.1"); },
          "A critical update is required to continue using Vigrant.\nYou are on version (2.6.9) but "
@@ -469,7 +477,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 16u);
+    ASSERT_EQ(messageCases().size(), 18u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }

@@ -106,6 +106,59 @@ TEST_F(FirmwareUpdateTabTest, BlankFlashOfAnUnsupportedEntryFailsAndFreesTheButt
     EXPECT_TRUE(rig_.link.dialogs.openDialogs().isEmpty());
 }
 
+// A blank device flashed from the tab ends on its success text: a Tenvo through a fresh ESP32
+// programmer on the chosen port; a Stadex once the blank-device dialog has seen its bridge,
+// after the 500-ms settle and the rescan, through the serial bootloader.
+TEST_F(FirmwareUpdateTabTest, ABlankDeviceIsFlashedToItsSuccessText) {
+    rig_.firmware.addEsp32Companions("tenvo");
+    struct Row {
+        const char* what;
+        DeviceType type;
+        const char* flashing;
+        const char* success;
+    };
+    const Row rows[] = {
+        {"Tenvo", DeviceType::cable, "Flashing blank Tenvo...", "Successfully flashed Tenvo!"},
+        {"Stadex", DeviceType::plate, "Flashing blank Stadex...", "Successfully flashed Stadex!"},
+    };
+    rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "Stadex"});
+    FirmwareUpdateTab& tab = open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::shared_ptr<test::SimulatedDevicePeer> blank;
+        if (row.type == DeviceType::plate) {
+            auto profile = test::SimulatedDevicePeer::plate();
+            profile.inBootloader = true;
+            blank = rig_.addUsbDevice(profile, "", "/dev/ttyUSB1", 0x10C4, 0xEA60);
+        }
+        tab.state().chooseFirmware(firstFor(row.type));
+        tab.state().choosePort("COM5");
+        std::vector<QString> shown;
+        const QMetaObject::Connection watching =
+            QObject::connect(&tab.state(), &FirmwareUpdateTabState::changed,
+                             [&] { shown.push_back(tab.state().statusText()); });
+        const auto flash = rig_.link.start(FirmwareUpdateTabState::flashBlankDevice(&tab.state()));
+        if (row.type == DeviceType::plate) {
+            // The blank-device dialog waits for the bridge; here it has seen it.
+            ASSERT_TRUE(rig_.runUntil([&] { return !rig_.link.dialogs.openDialogs().isEmpty(); }));
+            const std::chrono::milliseconds closed = rig_.link.clock.steadyTime();
+            rig_.link.dialogs.closeTopDialog(true);
+            ASSERT_TRUE(rig_.runUntil([&] { return tab.state().isFlashing(); }));
+            EXPECT_GE(rig_.link.clock.steadyTime() - closed, std::chrono::milliseconds(500));
+        }
+        ASSERT_TRUE(rig_.runUntil([&] { return flash->finished; }));
+        QObject::disconnect(watching);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), QString::fromLatin1(row.flashing)),
+                  shown.end());
+        EXPECT_EQ(tab.state().statusText(), QString::fromLatin1(row.success));
+        EXPECT_FALSE(tab.state().isFlashing());
+        if (blank)
+            EXPECT_TRUE(blank->imageCommitted());
+        else
+            EXPECT_EQ(rig_.programmers.flashes().size(), 1u);
+    }
+}
+
 TEST_F(FirmwareUpdateTabTest, BlankFlashWithoutPortOrFirmwareIsRefused) {
     FirmwareUpdateTab& tab = open();
     child<QPushButton>("firmware_tab_flash_blank")->click();

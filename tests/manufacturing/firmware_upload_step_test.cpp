@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "core/debug_log.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
@@ -125,7 +126,18 @@ TEST_F(FirmwareUploadStepTest, AnEsp32FlashRecordsTheUploadAndOffersAReflash) {
     std::vector<bool> recorded;
     QObject::connect(&workflow_, &DeviceManufacturingWorkflowProvider::changed,
                      [&] { recorded.push_back(workflow_.firmwareUploaded()); });
+    DebugLog::Capture log;
     rig_.run(FirmwareUploadStepState::uploadFirmware(&step.state()));
+    // Each line carries the step's component once.
+    std::vector<std::string> stepLines;
+    for (const std::string& line : log.lines()) {
+        if (line.find("FirmwareUploadStep") != std::string::npos)
+            stepLines.push_back(line);
+    }
+    EXPECT_EQ(stepLines, (std::vector<std::string>{
+                             "[FirmwareUploadStep] Starting ESP32 device flash on port: COM5",
+                             "[FirmwareUploadStep] ESP32 flash result: true",
+                             "[FirmwareUploadStep] Firmware upload successful"}));
     ASSERT_EQ(rig_.programmers.flashes().size(), 1u);
     EXPECT_EQ(rig_.programmers.flashes().front().port, "COM5");
     // Starting again clears the flag first.

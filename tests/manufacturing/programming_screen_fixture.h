@@ -10,6 +10,7 @@
 #include "mfg_services/bootloader_flash_flow.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/in_memory_cloud_functions.h"
+#include "mfg_services/manufacturing_tools.h"
 #include "platform/process_runner.h"
 #include "platform/tool_locator.h"
 #include "support/running_task.h"
@@ -57,6 +58,23 @@ class ProgrammingScreenTest : public LabelScreenTest {
                                             {"output",
                                              {{{"stdout", "Writing 45%\n"}},
                                               {{"stdout", "Flash written and verified\n"}}}}}}));
+    }
+
+    // The ESP32 tools of a Tenvo whose serial programming writes the partition but cannot
+    // verify it: esptool, a Python that runs the flash script to its success (writing the
+    // image), and no verify script. Returns the Python stand-in.
+    ToolStandin installNvsToolsWithoutVerifyScript() {
+        ToolStandin(locator_->inToolsFolder("esp32_programming/" +
+                                            ToolDescription::executableName("esptool")));
+        QFile script(locator_->inToolsFolder("esp32_programming/flash_nvs_standalone.py"));
+        if (script.open(QIODevice::WriteOnly))
+            script.write("# flash");
+        ToolStandin python = configureTool(ManufacturingTools::python());
+        python.script(
+            {{{"whenArgs", "flash_nvs_standalone.py"},
+              {"output",
+               {{{"stdout", "SUCCESS!\n"}}, {{"file", "nvs_partition.bin"}, {"text", "image"}}}}}});
+        return python;
     }
 
     void rebuildLocator() {

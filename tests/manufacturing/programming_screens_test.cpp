@@ -513,6 +513,26 @@ TEST_F(SerialNumberStepTest, ACableTakesTheEsp32RoadEvenWithABridgePresent) {
     EXPECT_TRUE(bridge.calls().empty());
 }
 
+// The partition is written once the flash script succeeded: a missing verify script only
+// warns, and the serial is recorded.
+TEST_F(SerialNumberStepTest, ATenvoWithoutTheVerifyScriptIsProgrammedAndRecorded) {
+    ports_.addPort(usbPort("COM4", 0x1A86, 0x7523));
+    test::ToolStandin python = installNvsToolsWithoutVerifyScript();
+    workflow_.setDeviceType(DeviceType::cable);
+    SerialNumberStep* step = makeStep();
+    await(step->state().initializeServices());
+    await(step->state().scanPorts());
+    step->state().setSerialText("CABLE-R6B1-0125-0001");
+    await(SerialNumberStepState::programSerialNumber(&step->state()));
+    EXPECT_FALSE(workflow_.errorMessage()) << *workflow_.errorMessage();
+    ASSERT_EQ(python.calls().size(), 1u);
+    std::vector<std::string> recorded;
+    for (const auto& call : cloud_.calls())
+        if (call.functionName == "record_serial_number")
+            recorded.push_back(call.data.at("serial_number"));
+    EXPECT_EQ(recorded, std::vector<std::string>{"CABLE-R6B1-0125-0001"});
+}
+
 TEST(SerialNumberSearchTest, MatchesAnyCase) {
     std::vector<SerialNumberForCloud> rows(3);
     rows[0].serialNumber = "PLATE-1";
@@ -712,6 +732,28 @@ TEST_F(SerialSectionTest, TenvoWithTwoPortsAsksAndCancelReturnsToIdle) {
     EXPECT_FALSE(state.statusMessage());
     EXPECT_FALSE(state.errorMessage());
     screenshot("serial_section_tenvo");
+}
+
+// As in the workflow: the service page's Tenvo programming is recorded although the partition
+// could not be verified.
+TEST_F(SerialSectionTest, ATenvoWithoutTheVerifyScriptIsProgrammedAndRecorded) {
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x1A86, 0x7523));
+    test::ToolStandin python = installNvsToolsWithoutVerifyScript();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    state.onDeviceTypeChanged(DeviceType::cable);
+    settle();
+    state.setSerialText("CABLE-R6B1-0125-0002");
+    RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
+    ASSERT_TRUE(run.waitUntilDone());
+    settle();
+    EXPECT_EQ(state.statusMessage(), "Tenvo programmed successfully!");
+    EXPECT_FALSE(state.errorMessage()) << state.errorMessage()->toStdString();
+    std::vector<std::string> recorded;
+    for (const auto& call : cloud_.calls())
+        if (call.functionName == "record_serial_number")
+            recorded.push_back(call.data.at("serial_number"));
+    EXPECT_EQ(recorded, std::vector<std::string>{"CABLE-R6B1-0125-0002"});
 }
 
 TEST_F(SerialSectionTest, PortDialogAnswersTheChosenPortOrNone) {

@@ -3,6 +3,8 @@
 // a programmed device really holds the serial asked for.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "core/debug_log.h"
 #include "mfg_services/esp32_programmer.h"
 #include "mfg_services/esp32_programmer_factory.h"
@@ -270,40 +272,108 @@ TEST_F(ESP32NvsTest, AStaleImageCannotPassForANewOne) {
     writeToolsFile("esp32_programming/nvs_partition.bin", "from an earlier device");
     script(nlohmann::json::array({{{"stdout", "SUCCESS!\n"}}}), 0, kSerial,
            /*writesImage=*/false);
+    DebugLog::Capture log;
     RunningTask<bool> run = program();
     ASSERT_TRUE(run.waitUntilDone());
-    EXPECT_EQ(run.errorText(),
-              "Exception: Failed to flash serial number: Exception: NVS binary "
-              "not found: " +
-                  image_.toStdString());
+    // The old image is gone, so nothing was verified against it.
+    EXPECT_TRUE(run.value()) << run.errorText();
+    EXPECT_EQ(statuses_.back(), "⚠️  Warning: Could not verify NVS");
+    EXPECT_TRUE(log.contains("Could not verify NVS: Exception: NVS binary not found: " +
+                             image_.toStdString()));
     EXPECT_EQ(python_->calls().size(), 1u);
 }
 
-TEST_F(ESP32NvsTest, VerificationFailuresFailTheStep) {
-    // The verify script fails with an error text.
-    python_->script({{{"whenArgs", "flash_nvs_standalone.py"},
-                      {"output", {{{"stdout", "SUCCESS!"}}, {{"file", "nvs_partition.bin"}}}}},
+// The partition is written once the flash script succeeded: a verification that cannot run
+// or does not confirm the entries only warns, so the serial is still recorded. Only an image
+// confirmed to hold another serial fails the programming.
+TEST_F(ESP32NvsTest, VerificationWarnsUnlessTheDeviceHoldsAnotherSerial) {
+    enum class Verify { matches, differs, scriptMissing, imageMissing, fails, hangs, unconfirmed };
+    struct Row {
+        const char* what;
+        Verify verify;
+        bool succeeds;
+        const char* status;
+        const char* logLine;
+    };
+    const Row rows[] = {
+        {"verified, serial matches", Verify::matches, true, "✓ NVS verified successfully!",
+         "[ESP32FlashPython] ✓ NVS verification passed"},
+        {"verified, serial differs", Verify::differs, false, "✗ NVS verification failed",
+         "[ESP32FlashPython] ✗ NVS holds serial_string CABLE-R6B1-0125-0002"},
+        {"script missing", Verify::scriptMissing, true, "⚠️  Warning: Could not verify NVS",
+         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
+        {"image missing", Verify::imageMissing, true, "⚠️  Warning: Could not verify NVS",
+         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
+        {"script exits 1 with error text", Verify::fails, true,
+         "⚠️  Warning: Could not verify NVS",
+         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
+        {"script times out", Verify::hangs, true, "⚠️  Warning: Could not verify NVS",
+         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
+        {"not verified, no error text", Verify::unconfirmed, true,
+         "⚠️  Warning: NVS verification failed",
+         "[ESP32FlashPython] ⚠️  NVS verification failed - but flash completed"},
+    };
+    const nlohmann::json flash = {
+        {"whenArgs", "flash_nvs_standalone.py"},
+        {"output", {{{"stdout", "SUCCESS!\n"}}, {{"file", "nvs_partition.bin"}}}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        statuses_.clear();
+        writeToolsFile("esp32_programming/verify_nvs.py", "# verify");
+        switch (row.verify) {
+            case Verify::matches:
+                script(nlohmann::json::array({{{"stdout", "SUCCESS!\n"}}}), 0, kSerial);
+                break;
+            case Verify::differs:
+                script(nlohmann::json::array({{{"stdout", "SUCCESS!\n"}}}), 0,
+                       "CABLE-R6B1-0125-0002");
+                break;
+            case Verify::scriptMissing:
+                script(nlohmann::json::array({{{"stdout", "SUCCESS!\n"}}}), 0, kSerial);
+                ASSERT_TRUE(QFile::remove(verifyScript_));
+                break;
+            case Verify::imageMissing:
+                script(nlohmann::json::array({{{"stdout", "SUCCESS!\n"}}}), 0, kSerial,
+                       /*writesImage=*/false);
+                break;
+            case Verify::fails:
+                python_->script({flash,
+                                 {{"whenArgs", "verify_nvs.py"},
+                                  {"output", {{{"stderr", "corrupt page"}}}},
+                                  {"exitCode", 1}}});
+                break;
+            case Verify::hangs:
+                python_->script({flash, {{"whenArgs", "verify_nvs.py"}, {"hang", true}}});
+                break;
+            case Verify::unconfirmed:
+                python_->script(
+                    {flash,
                      {{"whenArgs", "verify_nvs.py"},
-                      {"output", {{"stderr", "corrupt page"}}},
-                      {"exitCode", 1}}});
-    RunningTask<bool> failing = program();
-    ASSERT_TRUE(failing.waitUntilDone());
-    EXPECT_EQ(failing.errorText(),
-              "Exception: Failed to flash serial number: Exception: NVS "
-              "verification failed: corrupt page");
-    EXPECT_EQ(statuses_.back(), "✗ NVS verification failed");
-
-    // Not confirmed, no error text.
-    python_->script({{{"whenArgs", "flash_nvs_standalone.py"},
-                      {"output", {{{"stdout", "SUCCESS!"}}, {{"file", "nvs_partition.bin"}}}}},
-                     {{"whenArgs", "verify_nvs.py"},
-                      {"output", {{"stdout", "serial_string = CABLE-R6B1-0125-0001"}}}}});
-    RunningTask<bool> unconfirmed = program();
-    ASSERT_TRUE(unconfirmed.waitUntilDone());
-    EXPECT_EQ(unconfirmed.errorText(),
-              "Exception: Failed to flash serial number: Exception: NVS "
-              "verification failed: the verify script did not confirm "
-              "the entries");
+                      {"output", {{{"stdout", "serial_string = CABLE-R6B1-0125-0001"}}}}}});
+                break;
+        }
+        const std::size_t callsBefore = python_->calls().size();
+        DebugLog::Capture log;
+        RunningTask<bool> run = program();
+        if (row.verify == Verify::hangs) {
+            // The flash script and then the verify script have started.
+            ASSERT_TRUE(
+                test::waitUntil([&] { return python_->calls().size() == callsBefore + 2; }));
+            clock_.advance(ESP32FlashPython::timeout);
+        }
+        ASSERT_TRUE(run.waitUntilDone());
+        if (row.succeeds) {
+            EXPECT_TRUE(run.value()) << run.errorText();
+        } else {
+            EXPECT_EQ(run.errorText(),
+                      "Exception: Failed to flash serial number: Exception: NVS verification "
+                      "failed: serial_string is CABLE-R6B1-0125-0002, expected " +
+                          std::string(kSerial));
+        }
+        ASSERT_FALSE(statuses_.empty());
+        EXPECT_EQ(statuses_.back(), row.status);
+        EXPECT_TRUE(log.contains(row.logLine));
+    }
 }
 
 TEST_F(ESP32NvsTest, ScriptFailuresAndChecksBeforeStarting) {

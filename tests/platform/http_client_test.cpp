@@ -7,8 +7,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -244,6 +246,129 @@ TEST_F(HttpClientTest, ALongUploadIsNotCutByTheConnectLimit) {
     ASSERT_TRUE(request.waitUntilDone());
     EXPECT_EQ(request.value().statusCode, 200);
     EXPECT_EQ(request.value().body, "ok");
+}
+
+// A manager that notes the connection-cache expiry each request asks for.
+class ExpiryRecordingNetwork final : public QNetworkAccessManager {
+  public:
+    std::vector<QVariant> expiries;
+
+  protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request,
+                                 QIODevice* body) override {
+        expiries.push_back(
+            request.attribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute));
+        return QNetworkAccessManager::createRequest(operation, request, body);
+    }
+};
+
+TEST_F(HttpClientTest, EveryKindOfRequestAsksForTheTenSecondIdleLimit) {
+    struct Kind {
+        const char* what;
+        QByteArray method;
+        QByteArray body;
+    };
+    const Kind kinds[] = {
+        {"read", "GET", {}},
+        {"write", "PUT", R"({"a":1})"},
+        {"add", "POST", R"({"a":1})"},
+        {"function call", "POST", R"({"data":{"organisation_id":"o1"}})"},
+    };
+    QuietServer server;
+    ExpiryRecordingNetwork network;
+    network.setProxyFactory(new EnvironmentProxyFactory([](const char*) { return QString(); }));
+    const HttpClient client(clock_, network);
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        test::RunningTask<HttpResponse> request(
+            client.send({kind.method,
+                         QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(server.port())),
+                         {{"Content-Type", "application/json"}},
+                         kind.body,
+                         std::chrono::milliseconds(1s)}));
+        ASSERT_FALSE(network.expiries.empty());
+        EXPECT_EQ(network.expiries.back(), QVariant(10));
+        clock_.advance(1s);
+        ASSERT_TRUE(request.waitUntilDone());
+    }
+    EXPECT_EQ(network.expiries.size(), std::size(kinds));
+}
+
+// A server that answers every request at once and keeps the connection open, counting the
+// connections the client still holds.
+class KeepAliveServer {
+  public:
+    KeepAliveServer() {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++open_;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    if (socket->readAll().contains("\r\n\r\n"))
+                        socket->write(
+                            "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n"
+                            "Connection: keep-alive\r\n\r\nok");
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                    --open_;
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+    int openConnections() const { return open_; }
+
+  private:
+    QTcpServer server_;
+    int open_ = 0;
+};
+
+// The client closes a kept-alive connection once it has been idle for ten seconds (Qt's own
+// timer: real time, so the test waits for the close itself).
+TEST_F(HttpClientTest, AnIdleKeptAliveConnectionIsClosed) {
+    KeepAliveServer server;
+    test::RunningTask<HttpResponse> request(client_.send(
+        {"GET", QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(server.port())), {}, {}, {}}));
+    ASSERT_TRUE(request.waitUntilDone());
+    EXPECT_EQ(request.value().statusCode, 200);
+    ASSERT_EQ(server.openConnections(), 1);
+    QElapsedTimer idle;
+    idle.start();
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 0; }, 40s));
+    EXPECT_GE(idle.elapsed(), 9'000);
+}
+
+// A client of its own per call has no connect limit: a connection that takes long is waited
+// for; the shared client's limit would have ended it.
+TEST_F(HttpClientTest, AClientOfItsOwnPerCallHasNoConnectLimit) {
+    UnansweredPort port;
+    QPointer<QNetworkAccessManager> made;
+    const HttpClient client = HttpClient::perCall(clock_, [&made] {
+        auto network = std::make_unique<QNetworkAccessManager>();
+        network->setProxyFactory(
+            new EnvironmentProxyFactory([](const char*) { return QString(); }));
+        made = network.get();
+        return network;
+    });
+    test::RunningTask<HttpResponse> request(client.send(
+        {"GET", QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port.port())), {}, {}, {}}));
+    ASSERT_FALSE(made.isNull());
+    auto* reply = made->findChild<QNetworkReply*>();
+    ASSERT_NE(reply, nullptr);
+    QSignalSpy connecting(reply, &QNetworkReply::socketStartedConnecting);
+    ASSERT_TRUE(test::waitUntil([&] { return connecting.count() > 0; }));
+    clock_.advance(HttpClient::connectTimeout + 5s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(request.isDone());
+    // The call ends (here aborted); its manager goes with it.
+    reply->abort();
+    ASSERT_TRUE(request.waitUntilDone());
+    ASSERT_TRUE(test::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return made.isNull();
+    }));
 }
 
 TEST_F(HttpClientTest, TheSharedClientIsOneForTheProcess) {

@@ -3,6 +3,7 @@
 #include "widgets/firmware_update_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -222,6 +223,27 @@ TEST_F(FirmwareDialogTest, AFailedHubUpdateKeepsTheLinkAndShowsTheFailure) {
     EXPECT_EQ(dialog->currentVersion()->text(), "1.3.0");
     EXPECT_TRUE(dialog->mainButton()->isEnabled());
     picture("firmware_update_dialog_failed");
+}
+
+// No image installed: the dialog says so and names the folder they go in, and so do the
+// snackbars of a start.
+TEST_F(FirmwareDialogTest, WithoutInstalledImagesTheDialogSaysWhereTheyGo) {
+    auto profile = SimulatedDevicePeer::cable();
+    profile.firmware = {9, 0, 0};
+    rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0042");
+    ASSERT_TRUE(rig_.connectUsb());
+    FirmwareUpdateDialog* dialog = showDialog();
+    const QString noImages =
+        QStringLiteral("No firmware images are installed. They go in the folder %1.")
+            .arg(QDir::toNativeSeparators(rig_.firmware.path()));
+    EXPECT_TRUE(dialog->errorPanel()->isVisible());
+    EXPECT_EQ(dialog->errorText()->text(), noImages);
+    EXPECT_FALSE(dialog->durationText()->isVisible());
+    picture("firmware_update_dialog_no_images");
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig_.runUntil([&] { return rig_.link.dialogs.snackbars().size() >= 2; }, 10ms));
+    EXPECT_EQ(rig_.link.dialogs.snackbars()[0].message, noImages);
+    EXPECT_EQ(lastSnackbar().message, QStringLiteral("Firmware update failed: ") + noImages);
 }
 
 TEST_F(FirmwareDialogTest, ThePlatesMenuDialogHasNothingToUpdateTo) {

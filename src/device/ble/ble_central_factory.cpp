@@ -8,7 +8,7 @@ namespace vg {
 
 std::unique_ptr<BleCentral> makeBleCentral(BleCentralKind kind, Clock& clock, QObject* parent) {
     if (kind == BleCentralKind::system)
-        return std::make_unique<QtBleCentral>(parent);
+        return std::make_unique<QtBleCentral>(clock, parent);
     auto central = std::make_unique<SimulatedBleCentral>(clock, parent);
     central->addPeripheral(
         std::make_shared<SimulatedBlePeripheral>(clock, SimulatedBlePeripheral::cable()));

@@ -43,11 +43,15 @@ QCoro::Task<> BleConnectionProvider::pollTick() {
     const std::shared_ptr<BlePeripheral> peripheral = peripheral_;
     if (!peripheral || peripheral->connectionState() != BleConnectionState::connected)
         co_return;
-    try {
-        rssi_ = co_await peripheral->readRssi(rssiTimeout);
-        emit changed();
-    } catch (const std::exception& e) {
-        logBleConnectionProviderStatus(std::string("Error reading RSSI: ") + e.what());
+    // A peripheral that can only repeat its advertised strength keeps the value of the
+    // connection: asking again would not refresh it.
+    if (peripheral->readsLiveRssi()) {
+        try {
+            rssi_ = co_await peripheral->readRssi(rssiTimeout);
+            emit changed();
+        } catch (const std::exception& e) {
+            logBleConnectionProviderStatus(std::string("Error reading RSSI: ") + e.what());
+        }
     }
     startDetached(readBatteryLevel());
     startDetached(readChargingStatus());

@@ -45,6 +45,9 @@ class BlePeripheral : public QObject {
     // The signal strength in dBm, waiting at most `timeout` (failing with TimeoutError after
     // it); none when the system cannot tell.
     virtual QCoro::Task<std::optional<int>> readRssi(std::chrono::milliseconds timeout) = 0;
+    // Whether readRssi() measures the connected link; false when it can only repeat the
+    // strength of the last advertisement, which does not change while connected.
+    virtual bool readsLiveRssi() const { return true; }
 
   signals:
     // Every change of connectionState().

@@ -5,8 +5,8 @@
 
 namespace vg {
 
-QtBleCentral::QtBleCentral(QObject* parent)
-    : BleCentral(parent), local_(new QBluetoothLocalDevice(this)) {
+QtBleCentral::QtBleCentral(Clock& clock, QObject* parent)
+    : BleCentral(parent), clock_(clock), local_(new QBluetoothLocalDevice(this)) {
     QObject::connect(local_, &QBluetoothLocalDevice::hostModeStateChanged, this,
                      [this] { onAdapterChanged(); });
     adapterState_ = QtBleMapping::adapterState(local_->isValid(), local_->hostMode());
@@ -86,7 +86,7 @@ QCoro::Task<> QtBleCentral::stopScan() {
 }
 
 std::shared_ptr<QtBlePeripheral> QtBleCentral::peripheralFor(const QBluetoothDeviceInfo& info) {
-    auto peripheral = std::make_shared<QtBlePeripheral>(info);
+    auto peripheral = std::make_shared<QtBlePeripheral>(clock_, info);
     const QString id = peripheral->remoteId();
     const auto known = peripherals_.find(id);
     if (known != peripherals_.end()) {

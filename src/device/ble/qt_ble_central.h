@@ -8,6 +8,7 @@
 
 #include "device/ble/ble_central.h"
 #include "device/ble/qt_ble_peripheral.h"
+#include "platform/clock.h"
 
 namespace vg {
 
@@ -20,7 +21,7 @@ class QtBleCentral final : public BleCentral {
     Q_OBJECT
 
   public:
-    explicit QtBleCentral(QObject* parent = nullptr);
+    explicit QtBleCentral(Clock& clock, QObject* parent = nullptr);
     ~QtBleCentral() override;
 
     QCoro::Task<bool> isSupported() override;
@@ -38,6 +39,7 @@ class QtBleCentral final : public BleCentral {
     void onAdapterChanged();
     void setScanning(bool scanning);
 
+    Clock& clock_;
     QBluetoothLocalDevice* local_;
     QPointer<QBluetoothDeviceDiscoveryAgent> agent_;
     std::map<QString, std::shared_ptr<QtBlePeripheral>> peripherals_;

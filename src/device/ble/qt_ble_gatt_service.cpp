@@ -30,8 +30,8 @@ std::string errorText(QLowEnergyService::ServiceError error) {
 
 }  // namespace
 
-QtBleGattService::QtBleGattService(QLowEnergyService* service, QObject* parent)
-    : QObject(parent), service_(service) {
+QtBleGattService::QtBleGattService(Clock& clock, QLowEnergyService* service, QObject* parent)
+    : QObject(parent), clock_(clock), service_(service) {
     service->setParent(this);
     QObject::connect(service, &QLowEnergyService::characteristicRead, this,
                      [this](const QLowEnergyCharacteristic& c, const QByteArray& value) {
@@ -88,8 +88,20 @@ QCoro::Task<> QtBleGattService::writeDescriptor(QLowEnergyDescriptor descriptor,
 Completion<QtBleGattService::Outcome> QtBleGattService::enqueue(
     Kind kind, QLowEnergyCharacteristic characteristic, QLowEnergyDescriptor descriptor) {
     Completion<Outcome> done;
-    waiting_.push_back({kind, std::move(characteristic), std::move(descriptor), done});
+    const std::uint64_t id = nextId_++;
+    waiting_.push_back({id, kind, std::move(characteristic), std::move(descriptor), done});
+    clock_.callAfter(operationLimit, this, [this, id] { timeOut(id); });
     return done;
+}
+
+void QtBleGattService::timeOut(std::uint64_t id) {
+    const auto match = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [id](const Waiting& w) { return w.id == id; });
+    if (match == waiting_.end())
+        return;
+    const Completion<Outcome> done = match->done;
+    waiting_.erase(match);
+    done.complete(Outcome(std::string(timedOutText)));
 }
 
 QCoro::Task<QByteArray> QtBleGattService::outcomeOf(Completion<Outcome> done) {

@@ -7,10 +7,13 @@
 #include <QLowEnergyService>
 #include <QObject>
 #include <QPointer>
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <variant>
 
+#include "platform/clock.h"
 #include "platform/completion.h"
 
 namespace vg {
@@ -19,13 +22,17 @@ namespace vg {
 // awaitable operations. Qt reports results per characteristic and errors per service, so the
 // operations wait in asking order: a result goes to the oldest waiting operation of its
 // characteristic, an error to the oldest of its kind. When the link ends, every waiting
-// operation fails.
+// operation fails. An operation the system has not answered within `operationLimit` of the
+// clock fails with `timedOutText`, and a late answer to it is dropped.
 class QtBleGattService : public QObject {
     Q_OBJECT
 
   public:
+    static constexpr std::chrono::milliseconds operationLimit{10'000};
+    static constexpr const char* timedOutText = "The peripheral's answer timed out after 10 s";
+
     // Takes ownership of the service.
-    explicit QtBleGattService(QLowEnergyService* service, QObject* parent = nullptr);
+    QtBleGattService(Clock& clock, QLowEnergyService* service, QObject* parent = nullptr);
     ~QtBleGattService() override;
 
     QLowEnergyService* service() const { return service_; }
@@ -45,6 +52,7 @@ class QtBleGattService : public QObject {
     enum class Kind { read, write, descriptorWrite };
     using Outcome = std::variant<QByteArray, std::string>;
     struct Waiting {
+        std::uint64_t id;
         Kind kind;
         QLowEnergyCharacteristic characteristic;
         QLowEnergyDescriptor descriptor;
@@ -58,8 +66,12 @@ class QtBleGattService : public QObject {
                 const QLowEnergyDescriptor* descriptor, const QByteArray& value);
     void fail(QLowEnergyService::ServiceError error);
 
+    void timeOut(std::uint64_t id);
+
+    Clock& clock_;
     QPointer<QLowEnergyService> service_;
     std::deque<Waiting> waiting_;
+    std::uint64_t nextId_ = 0;
 };
 
 }  // namespace vg

@@ -11,8 +11,8 @@ constexpr const char* kLinkEndedText = "Peripheral disconnected";
 
 }  // namespace
 
-QtBlePeripheral::QtBlePeripheral(QBluetoothDeviceInfo info, QObject* parent)
-    : BlePeripheral(parent), info_(std::move(info)) {}
+QtBlePeripheral::QtBlePeripheral(Clock& clock, QBluetoothDeviceInfo info, QObject* parent)
+    : BlePeripheral(parent), clock_(clock), info_(std::move(info)), discovery_(clock) {}
 
 QtBlePeripheral::~QtBlePeripheral() {
     if (controller_)
@@ -25,8 +25,13 @@ QString QtBlePeripheral::remoteId() const {
     return info_.deviceUuid().toString(QUuid::WithoutBraces);
 }
 
-QCoro::Task<> QtBlePeripheral::await(Step step) {
+QCoro::Task<> QtBlePeripheral::await(Step step, std::chrono::milliseconds limit,
+                                     std::string timedOut) {
+    // The controller may never report (an adapter gone quiet): the step fails on the clock.
+    clock_.callAfter(limit, this, [step, timedOut] { step.complete(timedOut); });
     const std::optional<std::string> failure = co_await step;
+    if (failure && *failure == timedOut)
+        throw TimeoutError(*failure);
     if (failure)
         throw DeviceError(*failure);
 }
@@ -60,7 +65,14 @@ QCoro::Task<> QtBlePeripheral::connectToDevice() {
     const Step step;
     connecting_ = step;
     controller->connectToDevice();
-    co_await await(step);
+    try {
+        co_await await(step, connectLimit, "Connecting to the peripheral timed out");
+    } catch (const TimeoutError&) {
+        // No half-made link stays behind a connect that gave up.
+        if (controller_)
+            controller_->disconnectFromDevice();
+        throw;
+    }
 }
 
 QCoro::Task<> QtBlePeripheral::disconnectFromDevice() {
@@ -69,7 +81,7 @@ QCoro::Task<> QtBlePeripheral::disconnectFromDevice() {
     const Step step;
     disconnecting_ = step;
     controller_->disconnectFromDevice();
-    co_await await(step);
+    co_await await(step, disconnectLimit, "Disconnecting from the peripheral timed out");
 }
 
 void QtBlePeripheral::onControllerState(QLowEnergyController::ControllerState state) {
@@ -85,6 +97,7 @@ void QtBlePeripheral::onControllerState(QLowEnergyController::ControllerState st
 }
 
 void QtBlePeripheral::endLink() {
+    discovery_.forget();
     for (auto* step : {&connecting_, &discovering_})
         if (*step)
             (*step)->complete(std::string(kLinkEndedText));
@@ -99,10 +112,18 @@ void QtBlePeripheral::endLink() {
 QCoro::Task<std::vector<BleService>> QtBlePeripheral::discoverServices() {
     if (!controller_ || state_ != BleConnectionState::connected)
         throw DeviceError("Peripheral is not connected");
-    const Step step;
-    discovering_ = step;
-    controller_->discoverServices();
-    co_await await(step);
+    const BleServiceDiscovery::Discover discover = [this] { return discoverOnController(); };
+    co_return co_await discovery_.services(discover);
+}
+
+QCoro::Task<std::vector<BleService>> QtBlePeripheral::discoverOnController() {
+    // Once discovered, the controller ignores discoverServices() and never signals again.
+    if (controller_->state() != QLowEnergyController::DiscoveredState) {
+        const Step step;
+        discovering_ = step;
+        controller_->discoverServices();
+        co_await await(step, BleServiceDiscovery::limit, BleServiceDiscovery::timedOutText);
+    }
     std::vector<BleService> services;
     const QList<QBluetoothUuid> uuids =
         controller_ ? controller_->services() : QList<QBluetoothUuid>{};
@@ -119,7 +140,7 @@ QCoro::Task<std::vector<BleService>> QtBlePeripheral::discoverServices() {
 }
 
 QCoro::Task<BleService> QtBlePeripheral::discoverDetails(QLowEnergyService* service) {
-    auto* gatt = new QtBleGattService(service, this);
+    auto* gatt = new QtBleGattService(clock_, service, this);
     services_.emplace_back(gatt);
     const Step step;
     discovering_ = step;
@@ -132,8 +153,11 @@ QCoro::Task<BleService> QtBlePeripheral::discoverDetails(QLowEnergyService* serv
                      [step](QLowEnergyService::ServiceError) {
                          step.complete(std::string("Service discovery failed"));
                      });
-    service->discoverDetails();
-    co_await await(step);
+    // A service whose details the controller already holds does not discover them again.
+    if (service->state() != QLowEnergyService::RemoteServiceDiscovered) {
+        service->discoverDetails();
+        co_await await(step, BleServiceDiscovery::limit, BleServiceDiscovery::timedOutText);
+    }
     BleService discovered{QtBleMapping::uuidText(service->serviceUuid()), {}};
     for (const QLowEnergyCharacteristic& characteristic : service->characteristics())
         discovered.characteristics.push_back(
@@ -141,8 +165,42 @@ QCoro::Task<BleService> QtBlePeripheral::discoverDetails(QLowEnergyService* serv
     co_return discovered;
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+
+bool QtBlePeripheral::readsLiveRssi() const {
+    return true;
+}
+
+QCoro::Task<std::optional<int>> QtBlePeripheral::readRssi(std::chrono::milliseconds timeout) {
+    if (!controller_ || state_ != BleConnectionState::connected)
+        co_return QtBleMapping::advertisedRssi(info_);
+    // None: the time ran out.
+    const Completion<std::optional<int>> read;
+    const QMetaObject::Connection answered =
+        QObject::connect(controller_, &QLowEnergyController::rssiRead, this,
+                         [read](qint16 rssi) { read.complete(int(rssi)); });
+    clock_.callAfter(timeout, this, [read] { read.complete(std::nullopt); });
+    controller_->readRssi();
+    const std::optional<int> rssi = co_await read;
+    QObject::disconnect(answered);
+    if (!rssi)
+        throw TimeoutError("Timed out reading RSSI");
+    co_return rssi;
+}
+
+#else
+
+// Qt 6.4 has no read of a connected peripheral's signal strength (QLowEnergyController::readRssi
+// came with Qt 6.5): the answer is the last advertisement's, which stays the same while
+// connected, so the status poll does not ask.
+bool QtBlePeripheral::readsLiveRssi() const {
+    return false;
+}
+
 QCoro::Task<std::optional<int>> QtBlePeripheral::readRssi(std::chrono::milliseconds) {
     co_return QtBleMapping::advertisedRssi(info_);
 }
+
+#endif
 
 }  // namespace vg

@@ -88,6 +88,7 @@ SimulatedBlePeripheral::SimulatedBlePeripheral(Clock& clock, Profile profile, QO
     : BlePeripheral(parent),
       clock_(clock),
       profile_(std::move(profile)),
+      linkServices_(clock),
       rateCode_(profile_.kind == Kind::cable ? kCableDefaultRateCode : kPlateDefaultRateCode),
       batteryValue_{profile_.batteryPercent} {
     using namespace ble_gatt;
@@ -143,6 +144,8 @@ void SimulatedBlePeripheral::requireLink() const {
 
 void SimulatedBlePeripheral::endLink() {
     state_ = BleConnectionState::disconnected;
+    discoveredOnLink_ = false;
+    linkServices_.forget();
     streaming_ = false;
     ++streamGeneration_;
     pendingPackets_.clear();
@@ -195,9 +198,19 @@ bool SimulatedBlePeripheral::isRemoved(const SimulatedBleCharacteristic& charact
 
 QCoro::Task<std::vector<BleService>> SimulatedBlePeripheral::discoverServices() {
     requireLink();
-    const bool linkUp = co_await settle(responseDelay_);
+    const BleServiceDiscovery::Discover discover = [this] { return discoverOnStack(); };
+    co_return co_await linkServices_.services(discover);
+}
+
+QCoro::Task<std::vector<BleService>> SimulatedBlePeripheral::discoverOnStack() {
+    requireLink();
+    ++discoveryRequests_;
+    const bool ignored =
+        discoveryHangs_ || (discovery_ == Discovery::oncePerLink && discoveredOnLink_);
+    const bool linkUp = co_await settle(responseDelay_, ignored);
     if (!linkUp)
         throw DeviceError("Peripheral disconnected during service discovery");
+    discoveredOnLink_ = true;
     std::vector<BleService> services;
     for (const auto& characteristic : characteristics_) {
         const bool serviceRemoved = std::any_of(removed_.begin(), removed_.end(), [&](auto& u) {
@@ -216,6 +229,7 @@ QCoro::Task<std::vector<BleService>> SimulatedBlePeripheral::discoverServices() 
 QCoro::Task<std::optional<int>> SimulatedBlePeripheral::readRssi(
     std::chrono::milliseconds timeout) {
     requireLink();
+    ++rssiReads_;
     const bool answers = rssiAnswers_;
     const std::chrono::milliseconds answerTime = answers ? responseDelay_ : timeout;
     const bool linkUp = co_await settle(answerTime);
@@ -276,16 +290,19 @@ QCoro::Task<> SimulatedBlePeripheral::writeCharacteristic(
     const QString uuid = characteristic->uuid();
     writes_.push_back({uuid, value, mode, clock_.steadyTime()});
     std::optional<std::string> failure;
-    if (isOtaCharacteristic(*characteristic))
+    bool hangs = false;
+    if (isOtaCharacteristic(*characteristic)) {
+        const std::size_t packetsBefore = otaPackets_;
         failure = handleOtaWrite(value);
-    else if (BleUuid::matches(uuid, cableCommandCharacteristic) ||
-             BleUuid::matches(uuid, ble_gatt::hubCommand))
+        hangs = otaPackets_ != packetsBefore && otaWriteHang_ == otaPackets_;
+    } else if (BleUuid::matches(uuid, cableCommandCharacteristic) ||
+               BleUuid::matches(uuid, ble_gatt::hubCommand))
         handleCommand(value);
     else if (BleUuid::matches(uuid, ble_gatt::hubChannelCommand))
         handleHubCommand(value);
     if (mode == BleWriteMode::withoutResponse && !failure)
         co_return;
-    const bool linkUp = co_await settle(responseDelay_);
+    const bool linkUp = co_await settle(responseDelay_, hangs);
     if (!linkUp)
         throw DeviceError("Peripheral disconnected");
     if (failure)
@@ -352,6 +369,8 @@ std::optional<std::string> SimulatedBlePeripheral::handleOtaWrite(const BleBytes
     if (otaWriteFailure_ && otaWriteFailure_->first == number)
         return otaWriteFailure_->second;
     const bool passed = checkOtaPacket(value);
+    if (otaWriteHang_ == number)
+        return std::nullopt;
     const OtaReply mode = number >= otaReplyFrom_ ? otaReply_ : OtaReply::success;
     BleBytes reply = {0,
                       0,

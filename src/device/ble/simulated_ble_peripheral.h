@@ -13,6 +13,7 @@
 
 #include "device/adc_type.h"
 #include "device/ble/ble_peripheral.h"
+#include "device/ble/ble_service_discovery.h"
 #include "device/ble/bridge_packets.h"
 #include "device/ble/simulated_ble_characteristic.h"
 #include "device/device_firmware_version.h"
@@ -32,6 +33,11 @@ namespace vg {
 // (the cable device once told to enter its update mode): INIT, frames and COMMIT, each checked
 // and answered by an 8-byte notification whose byte 7 is 1. It records every write with its
 // time and mode, and misbehaves on request.
+//
+// Its stack discovers the services as a system's does (QtBluetooth's controller): once per
+// link; a second request on the same link is ignored and never answered, so the peripheral
+// answers later discoveries with the link's first one (BleServiceDiscovery). The old free
+// rediscovery remains as a mode.
 //
 // Every operation completes `responseDelay` after it was asked (0 by default: on the clock's
 // next turn), except the ones told to hang, which fail only when the link ends. When the link
@@ -110,6 +116,7 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     QCoro::Task<> disconnectFromDevice() override;
     QCoro::Task<std::vector<BleService>> discoverServices() override;
     QCoro::Task<std::optional<int>> readRssi(std::chrono::milliseconds timeout) override;
+    bool readsLiveRssi() const override { return readsLiveRssi_; }
 
     // --- played by its characteristics ---
 
@@ -171,7 +178,17 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     // Changes the serial of the device behind the hub (empty: the device was unplugged).
     void setBehindSerial(std::string serial) { profile_.behindSerial = std::move(serial); }
 
+    // How the stack takes a discovery request: ignored after the link's first, as a system's
+    // stack does, or answered every time.
+    enum class Discovery { oncePerLink, everyTime };
+    void setDiscovery(Discovery discovery) { discovery_ = discovery; }
+    // Discovery requests that reached the stack, on every link.
+    int discoveryRequests() const { return discoveryRequests_; }
+
     // --- misbehaviour ---
+
+    // Discovery requests are never answered (until the link ends).
+    void setDiscoveryHangs(bool hangs) { discoveryHangs_ = hangs; }
 
     void setResponseDelay(std::chrono::milliseconds delay) { responseDelay_ = delay; }
     // The device does not stream after a start command.
@@ -188,6 +205,11 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     void setReadHangs(const QString& characteristicUuid, bool hangs);
     // Reads of the characteristic fail with the text.
     void setReadFails(const QString& characteristicUuid, std::optional<std::string> failure);
+    // Whether RSSI reads measure the link (else they repeat the advertised value, as on
+    // Qt 6.4's central).
+    void setReadsLiveRssi(bool live) { readsLiveRssi_ = live; }
+    // How often the RSSI was read.
+    int rssiReads() const { return rssiReads_; }
     // RSSI reads never answer: they fail when their time-out runs out.
     void setRssiAnswers(bool answers) { rssiAnswers_ = answers; }
     // The radio link drops: the peripheral reports disconnected.
@@ -199,9 +221,13 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     void failOtaWrite(std::size_t packet, std::string failure) {
         otaWriteFailure_ = {packet, std::move(failure)};
     }
+    // The write (with response) of the update packet with this number is never confirmed, nor
+    // answered, until the link ends.
+    void hangOtaWrite(std::size_t packet) { otaWriteHang_ = packet; }
 
   private:
     QCoro::Task<bool> settle(std::chrono::milliseconds delay, bool hangs = false);
+    QCoro::Task<std::vector<BleService>> discoverOnStack();
     void openGate(std::uint64_t id, bool linkUp);
     void endLink();
     void requireLink() const;
@@ -233,6 +259,12 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     std::map<QString, int> reads_;
     int connectCount_ = 0;
 
+    BleServiceDiscovery linkServices_;
+    Discovery discovery_ = Discovery::oncePerLink;
+    bool discoveredOnLink_ = false;
+    bool discoveryHangs_ = false;
+    int discoveryRequests_ = 0;
+
     std::map<std::uint64_t, Completion<bool>> gates_;
     std::uint64_t nextGate_ = 0;
 
@@ -259,6 +291,8 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     std::set<QString> hangingReads_;
     std::map<QString, std::string> failingReads_;
     bool rssiAnswers_ = true;
+    bool readsLiveRssi_ = true;
+    int rssiReads_ = 0;
 
     bool updateMode_ = false;
     std::size_t otaPackets_ = 0;
@@ -269,6 +303,7 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     OtaReply otaReply_ = OtaReply::success;
     std::size_t otaReplyFrom_ = 1;
     std::optional<std::pair<std::size_t, std::string>> otaWriteFailure_;
+    std::optional<std::size_t> otaWriteHang_;
 };
 
 }  // namespace vg

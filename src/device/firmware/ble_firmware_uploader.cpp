@@ -10,9 +10,11 @@
 #include "device/ble/ble_gatt.h"
 #include "device/ble/ble_uuid.h"
 #include "device/device_commands.h"
+#include "device/device_errors.h"
 #include "device/firmware/ble_ota_packet.h"
 #include "platform/completion.h"
 #include "platform/failure.h"
+#include "platform/time_limit.h"
 
 namespace vg {
 
@@ -125,7 +127,7 @@ QCoro::Task<bool> BleFirmwareUploader::discoverOtaService() {
             if (!found)
                 throw Failure("OTA characteristic not found");
         }
-        co_await found->setNotifyValue(true);
+        co_await bounded(found->setNotifyValue(true), "Enabling notifications");
         otaCharacteristic_ = found;
         dispose();
         responseSubscription_ = QObject::connect(found.get(), &BleCharacteristic::valueReceived,
@@ -212,7 +214,8 @@ QCoro::Task<bool> BleFirmwareUploader::sendCableCommand(BleBytes command, const 
                                                         const char* failure) {
     log(std::string("Sending Tenvo ") + what + " command");
     try {
-        co_await otaCharacteristic_->write(std::move(command), BleWriteMode::withResponse);
+        co_await bounded(otaCharacteristic_->write(std::move(command), BleWriteMode::withResponse),
+                         "Writing the command");
     } catch (...) {
         log(failure + currentFailureText());
         co_return false;
@@ -226,8 +229,20 @@ QCoro::Task<> BleFirmwareUploader::writePacket(BleBytes packet) {
     const std::shared_ptr<BleCharacteristic> characteristic = otaCharacteristic_;
     if (!characteristic)
         throw Failure("No OTA characteristic");
-    co_await characteristic->write(std::move(packet), isCableMode_ ? BleWriteMode::withoutResponse
-                                                                   : BleWriteMode::withResponse);
+    const BleWriteMode mode =
+        isCableMode_ ? BleWriteMode::withoutResponse : BleWriteMode::withResponse;
+    co_await bounded(characteristic->write(std::move(packet), mode), "Writing the packet");
+}
+
+QCoro::Task<> BleFirmwareUploader::bounded(QCoro::Task<> operation, const char* what) {
+    // Named, not temporaries of the co_await expression (GCC 12 destroys those twice).
+    const std::string text = std::string(what) + " timed out";
+    const std::function<std::exception_ptr()> timedOut = [text] {
+        return std::make_exception_ptr(TimeoutError(text));
+    };
+    QCoro::Task<> limited =
+        withTimeLimit(clock_, std::move(operation), peerOperationLimit, timedOut);
+    co_await std::move(limited);
 }
 
 QCoro::Task<bool> BleFirmwareUploader::sendInitPacket(std::uint32_t imageLength) {

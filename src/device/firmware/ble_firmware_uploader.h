@@ -38,6 +38,10 @@ class BleFirmwareUploader : public FirmwareUploader {
     static constexpr std::chrono::milliseconds responsePollInterval{50};
     // After each cable command, before the next step.
     static constexpr std::chrono::milliseconds cableCommandSettle{1000};
+    // A write or a switch of notifications the system has not confirmed by then fails (its
+    // text says "timed out"); the service discovery has the peripheral's own limit
+    // (BleServiceDiscovery::limit).
+    static constexpr std::chrono::milliseconds peerOperationLimit{10000};
 
     explicit BleFirmwareUploader(Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~BleFirmwareUploader() override;
@@ -61,6 +65,8 @@ class BleFirmwareUploader : public FirmwareUploader {
     QCoro::Task<bool> sendFirmwareInFrames(const BleBytes& image);
     QCoro::Task<bool> sendCommitPacket();
     QCoro::Task<> writePacket(BleBytes packet);
+    // The operation on the update characteristic, failing after peerOperationLimit.
+    QCoro::Task<> bounded(QCoro::Task<> operation, const char* what);
     QCoro::Task<bool> waitForResponse();
     void handleOtaResponse(const BleBytes& payload);
     void finish();

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "l10n/app_localizations.h"
+
 namespace vg {
 
 FirmwareImageFolder::FirmwareImageFolder(QString folder) : folder_(std::move(folder)) {}
@@ -28,13 +30,34 @@ bool FirmwareImageFolder::contains(std::string_view assetKey) const {
 }
 
 QByteArray FirmwareImageFolder::read(std::string_view assetKey) const {
+    if (!isInstalled())
+        throw std::runtime_error(noImagesText().toStdString());
     const std::optional<QString> path = pathOf(assetKey);
     QFile file(path.value_or(QString()));
     if (!path || !QFileInfo(*path).isFile() || !file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Firmware image " + std::string(assetKey) +
-                                 " is not in the firmware folder \"" + folder_.toStdString() +
-                                 "\"");
+                                 " is not in the firmware folder \"" +
+                                 displayFolder().toStdString() + "\"");
     return file.readAll();
+}
+
+bool FirmwareImageFolder::isInstalled() const {
+    return !folder_.isEmpty() && QFileInfo(folder_).isDir() &&
+           !QDir(folder_).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+QString FirmwareImageFolder::displayFolder() const {
+    return QDir::toNativeSeparators(QDir(folder_).absolutePath());
+}
+
+QString FirmwareImageFolder::noImagesText() const {
+    return QString::fromStdString(
+        AppLocalizations::of()->noFirmwareImagesInstalled(displayFolder().toStdString()));
+}
+
+QString FirmwareImageFolder::whereImagesGoText() const {
+    return QString::fromStdString(
+        AppLocalizations::of()->firmwareImagesGoIn(displayFolder().toStdString()));
 }
 
 }  // namespace vg

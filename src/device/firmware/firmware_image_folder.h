@@ -7,10 +7,12 @@
 
 namespace vg {
 
-// Where the device firmware images are found. The application ships none: they lie in a
-// folder that a setting names (empty in this build, so no image is found), laid out like the
-// catalogue's asset keys below "assets/firmware/" — the key
-// "assets/firmware/tenvo/tenvo_220925_v12.bin" is tenvo/tenvo_220925_v12.bin in the folder.
+// Where the device firmware images are found. The application ships none (none is ours to
+// ship): an installation puts them into its firmware folder ("firmware" beside the executable
+// unless a setting names another), laid out like the catalogue's asset keys below
+// "assets/firmware/" — the key "assets/firmware/tenvo/tenvo_220925_v12.bin" is
+// tenvo/tenvo_220925_v12.bin in the folder. While the folder is missing or empty, the texts
+// the user sees say so and name it.
 class FirmwareImageFolder {
   public:
     static constexpr std::string_view keyPrefix = "assets/firmware/";
@@ -26,8 +28,18 @@ class FirmwareImageFolder {
     // Whether the key's file exists.
     bool contains(std::string_view assetKey) const;
     // The bytes of the key's image. Throws std::runtime_error when the key names no readable
-    // file ("Firmware image … is not in the firmware folder …").
+    // file: noImagesText() when nothing is installed, else "Firmware image … is not in the
+    // firmware folder …".
     QByteArray read(std::string_view assetKey) const;
+
+    // Whether any image is installed: the folder exists and holds something.
+    bool isInstalled() const;
+    // The folder as the user's system writes it, absolute.
+    QString displayFolder() const;
+    // "No firmware images are installed. They go in the folder …", in the user's language.
+    QString noImagesText() const;
+    // "Firmware images go in the folder …", in the user's language.
+    QString whereImagesGoText() const;
 
   private:
     QString folder_;

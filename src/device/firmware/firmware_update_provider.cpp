@@ -92,6 +92,12 @@ void FirmwareUpdateProvider::setPreparing(bool preparing) {
 
 // --- which image ---
 
+QString FirmwareUpdateProvider::noOptionText() const {
+    if (!images_.isInstalled())
+        return images_.noImagesText();
+    return QStringLiteral("No firmware option selected");
+}
+
 bool FirmwareUpdateProvider::isPresent(const FirmwareOption& option) const {
     return images_.contains(option.assetPath);
 }
@@ -138,8 +144,8 @@ std::optional<FirmwareOption> FirmwareUpdateProvider::bridgeRequiredOption() con
     if (connection_.connectionType() != ConnectionType::ble)
         return std::nullopt;
     const auto device = connection_.connectedDevice();
-    // Only a hub connection takes hub images: a cable device whose version could not be read
-    // must not be offered one.
+    // A device known not to be a hub is never offered a hub image, whatever its version: the
+    // image would replace the firmware of a cable device whose version could not be read.
     if (!device || !device->isBridge)
         return std::nullopt;
     std::vector<const FirmwareOption*> candidates;
@@ -218,7 +224,7 @@ bool FirmwareUpdateProvider::fitsConnectedDevice(const FirmwareOption& option, c
 QCoro::Task<bool> FirmwareUpdateProvider::startFirmwareUpdate(
     std::optional<FirmwareOption> option) {
     if (!option) {
-        showError(QStringLiteral("No firmware option selected"));
+        showError(noOptionText());
         co_return false;
     }
     if (!setFirmwareReady(*option) || !firmwareFilePath_) {
@@ -401,9 +407,8 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankEsp32(std::string port, Firm
             logFirmwareUpdateProvider("Error flashing blank Tenvo: " + text);
             std::string message = text;
             if (text.find("Failed to load") != std::string::npos)
-                message = "Missing required firmware files!\n\n" + text +
-                          "\n\nPut the images into the firmware folder that the "
-                          "\"firmwareFolder\" setting names.";
+                message = "Missing required firmware files!\n\n" + text + "\n\n" +
+                          images_.whereImagesGoText().toStdString();
             snackbar(QStringLiteral("Flash Error"), QString::fromStdString(message), red, kLongTime,
                      kFlashErrorWidth);
             result = false;

@@ -107,6 +107,9 @@ class FirmwareUpdateProvider : public QObject {
     UsbFirmwareUploader& usbUploader() { return usbUploader_; }
     BleFirmwareUploader& bleUploader() { return bleUploader_; }
     const FirmwareImageFolder& images() const { return images_; }
+    // Why there is nothing to update to: the firmware folder's "No firmware images are
+    // installed…" while it is missing or empty, else "No firmware option selected".
+    QString noOptionText() const;
 
     void dispose();
 

@@ -318,6 +318,24 @@ TEST_F(ProbeResources, IconGroup101HoldsTheSizesTheShellAsksFor) {
     DestroyIcon(icon);
 }
 
+// Qt's window class loads the icon group named IDI_ICON1: it holds the same images as group
+// 101, which the shell shows, so title bar and Explorer agree.
+TEST_F(ProbeResources, TheToolkitsIconNameHoldsTheShellsIcon) {
+    const std::optional<std::string> shell = resource(MAKEINTRESOURCEW(101), RT_GROUP_ICON);
+    const std::optional<std::string> toolkit = resource(L"IDI_ICON1", RT_GROUP_ICON);
+    ASSERT_TRUE(shell);
+    ASSERT_TRUE(toolkit);
+    ASSERT_EQ(shell->size(), toolkit->size());
+    const unsigned count = static_cast<unsigned char>((*shell)[4]);
+    for (unsigned i = 0; i < count; ++i) {
+        // Each entry's size, colours and byte count; only the image's resource id differs.
+        const std::size_t entry = 6 + 14 * i;
+        EXPECT_EQ(shell->substr(entry, 12), toolkit->substr(entry, 12)) << "entry " << i;
+    }
+    EXPECT_NE(LoadIconW(module_, L"IDI_ICON1"), nullptr);
+    EXPECT_NE(LoadIconW(module_, MAKEINTRESOURCEW(101)), nullptr);
+}
+
 std::wstring versionText(const std::vector<char>& info, const std::wstring& block,
                          const wchar_t* name) {
     void* value = nullptr;
