@@ -23,10 +23,9 @@
 #include "app/live_analysis_lookup.h"
 #include "app/live_isometric_wiring.h"
 #include "app/main_window.h"
-#include "app/page_stack.h"
 #include "app/manufacturing_registration.h"
+#include "app/page_stack.h"
 #include "app/saving_wiring.h"
-#include "live/live_isometric_analysis_provider.h"
 #include "app/service_registry.h"
 #include "app/window_close_logic.h"
 #include "app/window_start_size.h"
@@ -39,6 +38,7 @@
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/cop_provider.h"
+#include "live/live_isometric_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "platform/crash_reporter.h"
 #include "platform/credential_store.h"
@@ -119,6 +119,10 @@ Application::Application(AppOptions options, QObject* parent)
     crashReporter_ = std::make_unique<CrashReporter>(*clock_);
     preferences_ =
         std::make_unique<SafeSharedPreferences>(preferencesFolder(options_.settings), *clock_);
+    // Opened before anything uses it: a store that cannot be read (a folder in the file's
+    // place, no rights) ends the start here with its one error, as a missing assets folder
+    // does, rather than failing every service that reads it in turn.
+    preferences_->open();
     credentials_ = makeCredentialStore(options_.settings.credentialStore);
     // The window as the host makes it: hidden until start-up shows it.
     window_ = std::make_unique<MainWindow>();

@@ -61,13 +61,21 @@ void ConnectionGuard::armIdleTimer() {
     clock_.callAfter(limits_.idleTimeout, idleTimer_.get(), [this] { socket_.abort(); });
 }
 
-// The HTTP server reads all there is at every signal, so what is there now is new.
+// What is new is what the socket holds beyond what the HTTP server left unread last time (it
+// may leave a request's bytes while it answers the one before).
 void ConnectionGuard::inspect() {
     if (state_ == State::refused) {
         drain();
         return;
     }
-    consume(socket_.peek(socket_.bytesAvailable()));
+    if (!watchingServerReads_) {
+        // Connected after the HTTP server's own slot, so it runs after that reads.
+        connect(&socket_, &QTcpSocket::readyRead, this,
+                [this] { leftUnread_ = socket_.bytesAvailable(); });
+        watchingServerReads_ = true;
+    }
+    const QByteArray held = socket_.peek(socket_.bytesAvailable());
+    consume(QByteArrayView(held).sliced(std::min<qsizetype>(leftUnread_, held.size())));
 }
 
 void ConnectionGuard::consume(QByteArrayView bytes) {

@@ -59,11 +59,13 @@ class ConnectionGuard : public QObject {
     Clock& clock_;
     ConnectionLimits limits_;
     State state_ = State::head;
-    QByteArray pending_;                  // the head or line read so far
-    qint64 remaining_ = 0;                // bytes left of a body or chunk
-    qint64 bodyBytes_ = 0;                // bytes of the current chunked body
-    int outstanding_ = 0;                 // complete requests not answered yet
-    qint64 drained_ = 0;                  // bytes thrown away after a refusal
+    QByteArray pending_;     // the head or line read so far
+    qint64 remaining_ = 0;   // bytes left of a body or chunk
+    qint64 bodyBytes_ = 0;   // bytes of the current chunked body
+    int outstanding_ = 0;    // complete requests not answered yet
+    qint64 drained_ = 0;     // bytes thrown away after a refusal
+    qint64 leftUnread_ = 0;  // bytes the HTTP server left in the socket after its last read
+    bool watchingServerReads_ = false;
     std::unique_ptr<QObject> idleTimer_;  // context of the pending idle call; reset to cancel
     std::function<void()> closed_;
 };

@@ -1,5 +1,7 @@
 #include "vg-cloud/listening_socket.h"
 
+#include <unistd.h>
+
 #include <QPointer>
 #include <QTcpSocket>
 
@@ -19,6 +21,7 @@ void ListeningSocket::incomingConnection(qintptr descriptor) {
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
+        ::close(int(descriptor));
         return;
     }
     // Made before the HTTP server connects to the socket, so the guard reads every byte first.

@@ -56,7 +56,13 @@ TEST_F(Connections, RefuseABodyFromItsDeclaredSizeBeforeItIsSent) {
         {"ChunksAddingUpOverTheLimit",
          head + "Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n4000000\r\n", "HTTP/1.1 413 "},
         {"HeadOverItsLimit", head + "X-Long: " + QByteArray(70'000, 'x'), "HTTP/1.1 431 "},
+        // Sent while the request before it waits for its answer.
+        {"BehindAnUnansweredRequest",
+         "GET /db/slow.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + head +
+             "Content-Length: 1099511627776\r\n\r\n",
+         "HTTP/1.1 413 "},
     };
+    server().addFault({{"path", "^/db/slow"}, {"action", "pass"}, {"delay_ms", 60'000}});
     for (const auto& c : cases) {
         const auto socket = connectTo(server().server().port());
         socket->write(c.request);

@@ -1,6 +1,7 @@
 // Sign-in and token refresh against vg-cloud, over HTTP.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 #include <QJsonObject>
@@ -112,6 +113,9 @@ TEST_F(SignIn, ChecksPasswordsOnAWorkerWhileOtherRequestsAreAnswered) {
     for (int i = 0; i < count; ++i) {
         workers.start([&gate] { gate.acquire(); });
     }
+    // Let go however the test ends: the server waits for its workers when it goes.
+    const std::unique_ptr<QSemaphore, void (*)(QSemaphore*)> letGo(
+        &gate, [](QSemaphore* semaphore) { semaphore->release(64); });
     const QString url =
         server().identityUrl() + "accounts:signInWithPassword?key=" + server().apiKey();
     QNetworkReply* right =
