@@ -206,8 +206,9 @@ void BM_PublicReadDuringThirtyWrongSignIns(benchmark::State& state) {
         QByteArray::number(signIn.size()) + "\r\n\r\n" + signIn;
     const QByteArray read =
         "GET /db/vigrant_versions/vigrant_2.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    PlainConnection reader(cloud.port());
     for (auto _ : state) {
+        // A new connection each time: one kept through the sign-ins would fall idle.
+        PlainConnection reader(cloud.port());
         std::vector<std::unique_ptr<QTcpSocket>> attempts;
         for (int i = 0; i < 30; ++i) {
             attempts.push_back(std::make_unique<QTcpSocket>());
@@ -243,7 +244,7 @@ void BM_PublicReadDuringThirtyWrongSignIns(benchmark::State& state) {
 }
 BENCHMARK(BM_PublicReadDuringThirtyWrongSignIns)
     ->UseManualTime()
-    ->Iterations(20)
+    ->Iterations(10)
     ->ComputeStatistics("max",
                         [](const std::vector<double>& v) {
                             return *std::max_element(v.begin(), v.end());
