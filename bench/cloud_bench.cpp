@@ -2,6 +2,8 @@
 // QNetworkAccessManager, one after another, and six at a time as its connection pool allows),
 // for a member's database read and a save_recording with a 200 KB raw-force file; and the
 // same save from a plain socket without Nagle's delay, which shows the server's own cost.
+// Under attack: a public read's time while thirty wrong-password sign-ins are hashed, and a
+// refresh sent as a form of 100,000 fields.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,6 +14,8 @@
 #include <QNetworkReply>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -190,5 +194,85 @@ void BM_SaveRecording200KBPlainSocket(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 BENCHMARK(BM_SaveRecording200KBPlainSocket)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A public read while thirty wrong-password sign-ins (the demo seed's 100,000 PBKDF2 rounds
+// each) are in: the hashes run on the server's workers, so the read waits for none of them.
+void BM_PublicReadDuringThirtyWrongSignIns(benchmark::State& state) {
+    Cloud cloud;
+    const QByteArray signIn = R"({"email":"coach@northvalley.example","password":"wrong"})";
+    const QByteArray signInRequest =
+        "POST /identity/v1/accounts:signInWithPassword?key=vg-demo-web-key HTTP/1.1\r\n"
+        "Host: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+        QByteArray::number(signIn.size()) + "\r\n\r\n" + signIn;
+    const QByteArray read =
+        "GET /db/vigrant_versions/vigrant_2.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (auto _ : state) {
+        // A new connection each time: one kept through the sign-ins would fall idle.
+        PlainConnection reader(cloud.port());
+        std::vector<std::unique_ptr<QTcpSocket>> attempts;
+        for (int i = 0; i < 30; ++i) {
+            attempts.push_back(std::make_unique<QTcpSocket>());
+            attempts.back()->connectToHost(QHostAddress::LocalHost, cloud.port());
+            attempts.back()->write(signInRequest);
+        }
+        const auto sent = [&] {
+            return std::all_of(attempts.begin(), attempts.end(), [](const auto& socket) {
+                return socket->state() == QAbstractSocket::ConnectedState &&
+                       socket->bytesToWrite() == 0;
+            });
+        };
+        while (!sent()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (reader.send(read) != 200) {
+            state.SkipWithError("the public read failed");
+            return;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto answered = [&] {
+            return std::all_of(attempts.begin(), attempts.end(), [](const auto& socket) {
+                return socket->bytesAvailable() > 0 ||
+                       socket->state() != QAbstractSocket::ConnectedState;
+            });
+        };
+        while (!answered()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+}
+BENCHMARK(BM_PublicReadDuringThirtyWrongSignIns)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) {
+                            return *std::max_element(v.begin(), v.end());
+                        })
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A token refresh sent as a form of 100,000 fields: refused from its size before it is parsed.
+void BM_RefreshWithAHundredThousandFormFields(benchmark::State& state) {
+    Cloud cloud;
+    QByteArray form;
+    for (int i = 0; i < 100'000; ++i) {
+        form += "a" + QByteArray::number(i) + "=b&";
+    }
+    form += "grant_type=refresh_token&refresh_token=x";
+    const QByteArray request =
+        "POST /token/v1/token?key=vg-demo-web-key HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        QByteArray::number(form.size()) + "\r\n\r\n" + form;
+    PlainConnection connection(cloud.port());
+    for (auto _ : state) {
+        if (connection.send(request) != 400) {
+            state.SkipWithError("the refresh was not refused");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RefreshWithAHundredThousandFormFields)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

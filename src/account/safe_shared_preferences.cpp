@@ -31,6 +31,22 @@ QString SafeSharedPreferences::filePath() const {
 }
 
 PreferencesStore& SafeSharedPreferences::getInstance() {
+    try {
+        return open();
+    } catch (const PreferencesFormatError&) {
+        throw;  // the repair has said what went wrong
+    } catch (const std::exception& e) {
+        // Every user of the store comes here when it cannot be read: said once, not per user.
+        if (!openFailureLogged_) {
+            openFailureLogged_ = true;
+            logSafeSharedPreferences(std::string("Unexpected error during getInstance: ") +
+                                     e.what());
+        }
+        throw;
+    }
+}
+
+PreferencesStore& SafeSharedPreferences::open() {
     if (store_)
         return *store_;
     try {
@@ -53,9 +69,6 @@ PreferencesStore& SafeSharedPreferences::getInstance() {
                                      again.what());
             throw;
         }
-    } catch (const std::exception& e) {
-        logSafeSharedPreferences(std::string("Unexpected error during getInstance: ") + e.what());
-        throw;
     }
 }
 

@@ -23,8 +23,12 @@ class SafeSharedPreferences {
                                    Opener open = {});
     ~SafeSharedPreferences();
 
-    // The store. Throws the store's error when it cannot be opened (after the one repair).
+    // The store. Throws the store's error when it cannot be opened (after the one repair);
+    // an error other than a format error is logged the first time only.
     PreferencesStore& getInstance();
+    // The same, for the one caller that reports the error itself (start-up): nothing is logged
+    // but the repair.
+    PreferencesStore& open();
     // The store without the repair: a backing file that is not well-formed throws its
     // PreferencesFormatError and stays where it is. For readers that must never delete the
     // file themselves.
@@ -42,6 +46,7 @@ class SafeSharedPreferences {
     Opener open_;
     std::unique_ptr<PreferencesStore> store_;
     bool recoveryAttempted_ = false;
+    bool openFailureLogged_ = false;
 };
 
 }  // namespace vg

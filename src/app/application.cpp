@@ -132,6 +132,10 @@ Application::Application(AppOptions options, QObject* parent)
     crashReporter_ = std::make_unique<CrashReporter>(*clock_);
     preferences_ =
         std::make_unique<SafeSharedPreferences>(preferencesFolder(options_.settings), *clock_);
+    // Opened before anything uses it: a store that cannot be read (a folder in the file's
+    // place, no rights) ends the start here with its one error, as a missing assets folder
+    // does, rather than failing every service that reads it in turn.
+    preferences_->open();
     credentials_ = makeCredentialStore(options_.settings.credentialStore);
     // The window as the host makes it: hidden until start-up shows it.
     window_ = std::make_unique<MainWindow>();

@@ -70,7 +70,8 @@ class Application : public QObject {
     // Recorded when the window has been shown (whenever that is).
     static constexpr const char* stepWindowShown = "window shown";
 
-    // Throws std::runtime_error when there is no assets folder: no window can be made.
+    // Throws std::runtime_error when there is no assets folder, or the preferences store cannot
+    // be read: no window can be made.
     explicit Application(AppOptions options, QObject* parent = nullptr);
     ~Application() override;
 

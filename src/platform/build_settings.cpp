@@ -86,12 +86,33 @@ BuildSettings BuildSettings::compiledIn() {
     return settings;
 }
 
-BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
+namespace {
+
+// The settings are a small regular file: a device, a pipe or a folder named in its place is
+// refused before it is opened (a pipe would block the start, a device never end), and the
+// read stops past the bound, whatever the file claims its size is.
+QByteArray readSettingsText(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        fail(path, QStringLiteral("no such file"));
+    if (!info.isFile())
+        fail(path, QStringLiteral("not a regular file"));
+    if (info.size() > BuildSettings::kLargestFile)
+        fail(path, QStringLiteral("larger than %1 bytes").arg(BuildSettings::kLargestFile));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(path, file.errorString());
+    const QByteArray text = file.read(BuildSettings::kLargestFile + 1);
+    if (text.size() > BuildSettings::kLargestFile)
+        fail(path, QStringLiteral("larger than %1 bytes").arg(BuildSettings::kLargestFile));
+    return text;
+}
+
+}  // namespace
+
+BuildSettings BuildSettings::readFile(const QString& path, BuildSettings base) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(readSettingsText(path), &error);
     if (error.error != QJsonParseError::NoError)
         fail(path, QStringLiteral("invalid JSON at offset %1: %2")
                        .arg(error.offset)

@@ -68,10 +68,13 @@ struct BuildSettings {
     // `base` overridden by the members of the JSON object in the file. Every member is a
     // text, but the maker's address and contact lines, which are lists of texts; relative
     // folders are taken relative to the file's folder. Throws
-    // std::runtime_error naming the file for an unreadable file, invalid JSON, an unknown
+    // std::runtime_error naming the file for an unreadable file, one that is not a regular file
+    // (a folder, a device, a pipe) or is larger than kLargestFile, invalid JSON, an unknown
     // member, a member of the wrong type, a credential store other than "system" and "memory",
     // or a Bluetooth central other than "system" and "simulated".
     static BuildSettings readFile(const QString& path, BuildSettings base);
+    // The largest settings file read.
+    static constexpr qint64 kLargestFile = 1024 * 1024;
 
     // "2.8.0+77"
     QString versionWithBuild() const;

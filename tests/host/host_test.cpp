@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,46 @@ TEST(Host, ClosingTheMainWindowEndsWithZero) {
     EXPECT_EQ(closed.exitCode, 0);
     for (const char* fault : {"vigrant: ", "Sanitizer", "runtime error:"})
         EXPECT_FALSE(closed.err.contains(QLatin1String(fault))) << closed.err.toStdString();
+}
+
+// A settings file that is not a small regular file, or a preferences file that cannot be read,
+// ends the start with one line naming it, never a hang or a flood of lines.
+TEST(Host, AnUnreadableSettingsOrPreferencesFileEndsTheStartWithOneLine) {
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath("big.json");
+    QFile bigFile(big);
+    ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
+    bigFile.write("{\"build\": \"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}");
+    bigFile.close();
+    // Preferences whose file is a folder.
+    ASSERT_TRUE(dir.mkpath("preferences/shared_preferences.json"));
+    const QString settings = dir.filePath("settings.json");
+    QFile settingsFile(settings);
+    ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
+    settingsFile.write(R"({"credentialStore": "memory", "bluetoothCentral": "simulated",
+                           "preferencesFolder": "preferences"})");
+    settingsFile.close();
+
+    const struct {
+        QString file;
+        QString named;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero"},
+        {fifo, fifo},
+        {folder.path(), folder.path()},
+        {big, big},
+        {settings, dir.filePath("preferences/shared_preferences.json")},
+    };
+    for (const auto& c : cases) {
+        const Outcome vigrant = run(VG_VIGRANT, {"--settings", c.file});
+        EXPECT_EQ(vigrant.exitCode, 1) << c.file.toStdString();
+        EXPECT_EQ(vigrant.err.count('\n'), 1) << vigrant.err.toStdString();
+        EXPECT_TRUE(vigrant.err.startsWith("vigrant: ")) << vigrant.err.toStdString();
+        EXPECT_TRUE(vigrant.err.contains(c.named)) << vigrant.err.toStdString();
+    }
 }
 
 }  // namespace

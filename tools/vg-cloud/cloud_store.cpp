@@ -104,6 +104,22 @@ void CloudStore::Transaction::commit() {
     open_ = false;
 }
 
+CloudStore::Savepoint::Savepoint(CloudStore& store) : store_(store) {
+    SqlQuery(store_.database_, QStringLiteral("SAVEPOINT step"));
+}
+
+CloudStore::Savepoint::~Savepoint() {
+    if (open_) {
+        QSqlQuery(QStringLiteral("ROLLBACK TO step"), store_.database_);
+        QSqlQuery(QStringLiteral("RELEASE step"), store_.database_);
+    }
+}
+
+void CloudStore::Savepoint::release() {
+    SqlQuery(store_.database_, QStringLiteral("RELEASE step"));
+    open_ = false;
+}
+
 QString CloudStore::setting(const QString& name, const QString& fallback) const {
     SqlQuery query(database_, QStringLiteral("SELECT value FROM settings WHERE name = ?"), {name});
     return query.next() ? query.value(0).toString() : fallback;

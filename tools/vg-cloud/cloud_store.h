@@ -40,6 +40,19 @@ class CloudStore {
         bool open_ = true;
     };
 
+    // One step that happens whole or not at all, inside a caller's transaction or alone: a
+    // savepoint, rolled back to unless released.
+    class Savepoint {
+      public:
+        explicit Savepoint(CloudStore& store);
+        ~Savepoint();
+        void release();
+
+      private:
+        CloudStore& store_;
+        bool open_ = true;
+    };
+
     QString setting(const QString& name, const QString& fallback = {}) const;
     void setSetting(const QString& name, const QString& value);
 

@@ -3,8 +3,10 @@
 #include <QJsonObject>
 #include <map>
 
+#include "vg-cloud/cloud_error.h"
 #include "vg-cloud/cloud_store.h"
 #include "vg-cloud/json_text.h"
+#include "vg-cloud/request_path.h"
 #include "vg-cloud/sql_query.h"
 
 namespace vg::cloud {
@@ -58,8 +60,26 @@ QJsonValue DataTree::read(const QStringList& path) const {
     return root.toJson();
 }
 
+bool DataTree::hasKeyNames(const QJsonValue& value) {
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!RequestPath::isKey(it.key()) || !hasKeyNames(it.value())) {
+                return false;
+            }
+        }
+    }
+    // An array is one leaf, names inside it included.
+    return true;
+}
+
 void DataTree::write(const QStringList& path, const QJsonValue& value) {
+    if (!hasKeyNames(value)) {
+        throw CloudError("a member name of the value at " + joined(path).toStdString() +
+                         " is not a key");
+    }
     const QString key = joined(path);
+    CloudStore::Savepoint step(store_);
     SqlQuery(store_.database(),
              QStringLiteral("DELETE FROM tree WHERE path = ? OR (path >= ? AND path < ?)"),
              {key, key + u'/', key + u'0'});
@@ -68,6 +88,7 @@ void DataTree::write(const QStringList& path, const QJsonValue& value) {
                  {joined(path.first(length))});
     }
     insertLeaves(key, value);
+    step.release();
 }
 
 void DataTree::insertLeaves(const QString& key, const QJsonValue& value) {

@@ -4,10 +4,10 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QUrlQuery>
 
 #include "vg-cloud/account_table.h"
 #include "vg-cloud/cloud_store.h"
+#include "vg-cloud/form_fields.h"
 #include "vg-cloud/password_hasher.h"
 #include "vg-cloud/token_signer.h"
 
@@ -36,19 +36,32 @@ QByteArray tokenHash(const QString& refreshToken) {
 }
 
 bool isEmailAddress(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"([^@\s]+@[^@\s]+\.[^@\s]+)")));
     return pattern.match(text).hasMatch();
 }
 
-// The refresh request's fields, from a JSON or a form-encoded body.
-QJsonObject refreshFields(const IncomingRequest& request) {
+// The refresh request's fields, from a JSON or a form-encoded body (as the request log reads
+// it); none for a body too large or with too many fields, which is never parsed.
+std::optional<QJsonObject> refreshFields(const IncomingRequest& request) {
+    if (request.body.size() > IdentityService::kLargestRefreshBody) {
+        return std::nullopt;
+    }
     if (const auto json = parseJsonObject(request.body)) {
-        return *json;
+        return json->size() > IdentityService::kMostRefreshFields ? std::nullopt : json;
+    }
+    const std::optional<QList<FormField>> form = parseFormFields(request.body);
+    if (!form) {
+        return QJsonObject();
+    }
+    if (form->size() > IdentityService::kMostRefreshFields) {
+        return std::nullopt;
     }
     QJsonObject fields;
-    const QUrlQuery form(QString::fromUtf8(request.body));
-    for (const auto& [name, value] : form.queryItems(QUrl::FullyDecoded)) {
-        fields.insert(name, value);
+    for (const FormField& field : *form) {
+        if (!fields.contains(field.name)) {
+            fields.insert(field.name, field.value);
+        }
     }
     return fields;
 }
@@ -65,7 +78,24 @@ QByteArray IdentityService::identityToken(const QString& uid, const QString& ema
     return signer_.sign({uid, email, now, now + settings_.tokenLifetimeSeconds});
 }
 
+bool PasswordCheck::run() const {
+    if (!account) {
+        PasswordHasher::hash(password, iterations);
+        return false;
+    }
+    return PasswordHasher::verify(password, account->passwordHash);
+}
+
 Reply IdentityService::signIn(const IncomingRequest& request) const {
+    std::variant<Reply, PasswordCheck> started = startSignIn(request);
+    if (const auto* check = std::get_if<PasswordCheck>(&started)) {
+        return finishSignIn(*check, check->run());
+    }
+    return std::get<Reply>(std::move(started));
+}
+
+std::variant<Reply, PasswordCheck> IdentityService::startSignIn(
+    const IncomingRequest& request) const {
     if (!hasValidKey(request)) {
         return error(kInvalidKey);
     }
@@ -81,35 +111,37 @@ Reply IdentityService::signIn(const IncomingRequest& request) const {
     if (!passwordValue.isString() || passwordValue.toString().isEmpty()) {
         return error(QStringLiteral("MISSING_PASSWORD"));
     }
-    const QString password = passwordValue.toString();
-    const std::optional<Account> account = accounts_.byEmail(emailValue.toString());
-    if (!account) {
-        // The same work as for a known address, so that timing does not tell addresses apart.
-        PasswordHasher::hash(password, settings_.passwordIterations);
+    return PasswordCheck{passwordValue.toString(), accounts_.byEmail(emailValue.toString()),
+                         settings_.passwordIterations};
+}
+
+Reply IdentityService::finishSignIn(const PasswordCheck& check, bool passwordMatches) const {
+    if (!check.account) {
         return error(settings_.separateCredentialErrors
                          ? QStringLiteral("EMAIL_NOT_FOUND")
                          : QStringLiteral("INVALID_LOGIN_CREDENTIALS"));
     }
-    if (!PasswordHasher::verify(password, account->passwordHash)) {
+    if (!passwordMatches) {
         return error(settings_.separateCredentialErrors
                          ? QStringLiteral("INVALID_PASSWORD")
                          : QStringLiteral("INVALID_LOGIN_CREDENTIALS"));
     }
-    if (account->disabled) {
+    const Account& account = *check.account;
+    if (account.disabled) {
         return error(QStringLiteral("USER_DISABLED"));
     }
     const qint64 now = clock_.now().toSecsSinceEpoch();
     const QByteArray refreshToken = newRefreshToken();
     accounts_.putRefreshGrant(tokenHash(QString::fromLatin1(refreshToken)),
-                              {account->uid, now + kRefreshLifetimeSeconds});
+                              {account.uid, now + kRefreshLifetimeSeconds});
     return Reply::json(
         200, QJsonObject{
                  {"kind", "identitytoolkit#VerifyPasswordResponse"},
-                 {"localId", account->uid},
-                 {"email", account->email},
+                 {"localId", account.uid},
+                 {"email", account.email},
                  {"displayName", ""},
                  {"registered", true},
-                 {"idToken", QString::fromLatin1(identityToken(account->uid, account->email, now))},
+                 {"idToken", QString::fromLatin1(identityToken(account.uid, account.email, now))},
                  {"refreshToken", QString::fromLatin1(refreshToken)},
                  {"expiresIn", QString::number(settings_.tokenLifetimeSeconds)},
              });
@@ -119,7 +151,14 @@ Reply IdentityService::refresh(const IncomingRequest& request) const {
     if (!hasValidKey(request)) {
         return error(kInvalidKey);
     }
-    const QJsonObject fields = refreshFields(request);
+    const std::optional<QJsonObject> parsed = refreshFields(request);
+    if (!parsed) {
+        return error(QStringLiteral("INVALID_ARGUMENT: a refresh body is at most %1 fields and %2 "
+                                    "bytes")
+                         .arg(kMostRefreshFields)
+                         .arg(kLargestRefreshBody));
+    }
+    const QJsonObject& fields = *parsed;
     if (fields.value("grant_type") != QJsonValue("refresh_token")) {
         return error(QStringLiteral("INVALID_GRANT_TYPE"));
     }

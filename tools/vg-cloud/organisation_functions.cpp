@@ -17,9 +17,11 @@ namespace {
 // A raw-data file of a saved trial: its folder and a name of that folder's pattern, below the
 // recording's athlete.
 bool isRawDataFile(const QString& relativePath) {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(?:(?:single_jumps_raw_data|isometric_trials_raw_data)/\d{4}_\d{2}_\d{2}-\d{2}_\d{2}_\d{2}_\d+\.csv)"
-        R"(|pogo_jumps_raw_data/\d{4}_\d{2}_\d{2}-\d{2}_\d{2}_\d{2}_pogo\.csv)$)"));
+    // Anchored at the true end ("$" also matches before a final newline); ASCII digits only
+    // ("\d" takes any script's).
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"((?:single_jumps_raw_data|isometric_trials_raw_data)/[0-9]{4}_[0-9]{2}_[0-9]{2}-[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]+\.csv)"
+        R"(|pogo_jumps_raw_data/[0-9]{4}_[0-9]{2}_[0-9]{2}-[0-9]{2}_[0-9]{2}_[0-9]{2}_pogo\.csv)")));
     return pattern.match(relativePath).hasMatch();
 }
 
@@ -130,6 +132,11 @@ QByteArray OrganisationFunctions::createAthlete(const FunctionCall& call) {
     const QJsonValue info = call.data[QStringLiteral("athlete")][QStringLiteral("player_info")];
     if (!info.isUndefined() && !info.isNull() && !info.isObject()) {
         refuseArgument(QStringLiteral("athlete.player_info must be an object or null"));
+    }
+    if (!DataTree::hasKeyNames(info)) {
+        refuseArgument(QStringLiteral(
+            "athlete.player_info: member names are 1-128 bytes without / . # $ [ ] or control "
+            "characters"));
     }
 
     requireManager(call, organisation);

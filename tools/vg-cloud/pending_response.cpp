@@ -4,6 +4,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include "vg-cloud/connection_guard.h"
+
 namespace vg::cloud {
 
 void PendingResponse::send(const Reply& reply) {
@@ -18,6 +20,9 @@ void PendingResponse::send(const Reply& reply) {
     responder_.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     responder_.writeBody(reply.body);
     acknowledgeNextRequestAtOnce();
+    if (ConnectionGuard* guard = ConnectionGuard::of(socket_)) {
+        guard->answered();
+    }
 }
 
 void PendingResponse::close() {

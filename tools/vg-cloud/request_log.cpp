@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "vg-cloud/cloud_error.h"
+#include "vg-cloud/form_fields.h"
 #include "vg-cloud/json_text.h"
 
 namespace vg::cloud {
@@ -44,23 +45,48 @@ QJsonValue redactedJson(const QJsonValue& value) {
     return value;
 }
 
-// "a=1&auth=T" → "a=1&auth=[redacted]", for query strings and form bodies.
+// "a=1&auth=T" → "a=1&auth=[redacted]", for query strings and form bodies; names are compared
+// decoded, as the handlers read them ("%6Bey" is "key").
 QString redactedForm(const QByteArray& form) {
     QStringList items;
     for (const QByteArray& item : form.split('&')) {
         const qsizetype equals = item.indexOf('=');
-        const QString name = QString::fromUtf8(equals < 0 ? item : item.left(equals));
-        items.append(equals >= 0 && isSecretName(name) ? name + u'=' + kRedacted
-                                                       : QString::fromUtf8(item));
+        const QByteArray name = equals < 0 ? item : item.left(equals);
+        items.append(equals >= 0 && isSecretName(decodeFormText(name))
+                         ? QString::fromUtf8(name) + u'=' + kRedacted
+                         : QString::fromUtf8(item));
     }
     return items.join(u'&');
+}
+
+// The body as the handlers read it: a JSON object (a byte-order mark allowed), any other JSON
+// value, or a form whatever its Content-Type; secrets redacted. A body none of them reads is
+// logged by its size alone, since what it holds cannot be told apart.
+QJsonValue redactedBody(const QByteArray& body) {
+    if (body.isEmpty()) {
+        return QString();
+    }
+    if (body.size() > kLargestLoggedBody) {
+        return QStringLiteral("[%1 bytes]").arg(body.size());
+    }
+    if (const auto object = parseJsonObject(body)) {
+        return redactedJson(*object);
+    }
+    if (const auto json = parseJsonValue(body)) {
+        return redactedJson(*json);
+    }
+    if (parseFormFields(body)) {
+        return redactedForm(body);
+    }
+    return QStringLiteral("[%1 bytes, not parsed]").arg(body.size());
 }
 
 }  // namespace
 
 void RequestLog::appendTo(const QString& file) {
     auto opened = std::make_unique<QFile>(file);
-    if (!opened->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!opened->open(QIODevice::WriteOnly | QIODevice::Append,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         throw CloudError("cannot open the request log " + file.toStdString());
     }
     file_ = std::move(opened);
@@ -86,24 +112,12 @@ QJsonObject RequestLog::redacted(const IncomingRequest& request) {
         headers.insert(QString::fromLatin1(name),
                        isSecretHeader(name) ? kRedacted : QString::fromUtf8(value));
     }
-    QJsonValue body;
-    if (request.body.size() > kLargestLoggedBody) {
-        body = QStringLiteral("[%1 bytes]").arg(request.body.size());
-    } else if (request.body.isEmpty()) {
-        body = QString();
-    } else if (const auto json = parseJsonValue(request.body)) {
-        body = redactedJson(*json);
-    } else if (request.header("Content-Type").startsWith("application/x-www-form-urlencoded")) {
-        body = redactedForm(request.body);
-    } else {
-        body = QString::fromUtf8(request.body);
-    }
     return QJsonObject{
         {"method", QString::fromLatin1(request.method)},
         {"path", QString::fromUtf8(request.path)},
         {"query", redactedForm(request.query)},
         {"headers", headers},
-        {"body", body},
+        {"body", redactedBody(request.body)},
     };
 }
 

@@ -23,8 +23,9 @@ class RequestLog {
     void record(const IncomingRequest& request);
     const QJsonArray& entries() const { return entries_; }
 
-    // {"method", "path", "query", "headers": {name: value}, "body"}; a JSON body as JSON,
-    // any other as text, one over 1 MiB as its size ("[N bytes]").
+    // {"method", "path", "query", "headers": {name: value}, "body"}; a JSON body as JSON, a
+    // form as its text, one over 1 MiB as its size ("[N bytes]") and any other body as its size
+    // alone ("[N bytes, not parsed]").
     static QJsonObject redacted(const IncomingRequest& request);
 
   private:

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QJsonObject>
+#include <QThread>
+#include <algorithm>
 
 #include "vg-cloud/account_table.h"
 #include "vg-cloud/authenticator.h"
@@ -13,7 +16,7 @@
 #include "vg-cloud/data_tree.h"
 #include "vg-cloud/database_service.h"
 #include "vg-cloud/function_service.h"
-#include "vg-cloud/identity_service.h"
+#include "vg-cloud/listening_socket.h"
 #include "vg-cloud/organisation_functions.h"
 #include "vg-cloud/organisation_rights.h"
 #include "vg-cloud/pending_response.h"
@@ -67,10 +70,29 @@ bool isControlPath(const QByteArray& path) {
     return path.startsWith("/_control/");
 }
 
+constexpr QFileDevice::Permissions kOwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOpenToOthers =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The database file is made owner-only before SQLite opens it; SQLite gives its journal files
+// the database file's rights.
+void createOwnerOnlyDatabase(const QString& dataDir) {
+    QFile file(QDir(dataDir).filePath(QStringLiteral("cloud.sqlite")));
+    if (!file.exists() &&
+        !file.open(QIODevice::ReadWrite, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        throw CloudError("cannot make the database in " + dataDir.toStdString() + ": " +
+                         file.errorString().toStdString());
+    }
+}
+
 }  // namespace
 
 Server::Server(Clock& clock, ServerOptions options, QObject* parent)
     : QObject(parent), clock_(clock), options_(std::move(options)) {
+    // A few threads at most: a burst of sign-ins must not take every core from the others.
+    passwordWorkers_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
     openData();
     log_.keepInMemory(options_.keepRequestLog);
     if (!options_.requestLogFile.isEmpty()) {
@@ -80,23 +102,54 @@ Server::Server(Clock& clock, ServerOptions options, QObject* parent)
         [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
             receive(request, std::move(responder));
         });
+    listen();
+}
+
+Server::~Server() {
+    // A password check still running answers into this server: it ends first.
+    passwordWorkers_.clear();
+    passwordWorkers_.waitForDone();
+}
+
+void Server::listen() {
+    ConnectionLimits limits;
+    limits.maxBodyBytes = kMaxBodyBytes;
+    limits.idleTimeout = kIdleTimeout;
+    listener_ = new ListeningSocket(clock_, limits, kMaxConnections, kAcceptPause, &http_);
     // Loopback only: the server is a development and test double, never a service.
-    port_ = http_.listen(QHostAddress::LocalHost, options_.port);
-    if (port_ == 0) {
-        throw CloudError("cannot listen on 127.0.0.1:" + std::to_string(options_.port));
+    if (!listener_->listen(QHostAddress::LocalHost, options_.port)) {
+        throw CloudError("cannot listen on 127.0.0.1:" + std::to_string(options_.port) + ": " +
+                         listener_->errorString().toStdString());
+    }
+    http_.bind(listener_);
+    port_ = listener_->serverPort();
+}
+
+// The folder holds the signing key, the password hashes and the request log: it is the
+// owner's alone. A new one is made so; one that others can read or enter is refused, and its
+// rights are left as they are (they are its owner's choice, not the server's).
+void Server::openDataFolder() {
+    const QString& path = options_.dataDir;
+    const QFileInfo folder(path);
+    if (!folder.exists()) {
+        if (!QDir().mkpath(folder.absolutePath()) || !QDir().mkdir(path, kOwnerOnly)) {
+            throw CloudError("cannot make the data folder " + path.toStdString());
+        }
+        return;
+    }
+    if (!folder.isDir()) {
+        throw CloudError("the data folder " + path.toStdString() + " is not a folder");
+    }
+    if (folder.permissions() & kOpenToOthers) {
+        throw CloudError("the data folder " + path.toStdString() +
+                         " is open to other users; give a new folder or make it the "
+                         "owner's alone (chmod 700)");
     }
 }
 
-Server::~Server() = default;
-
 void Server::openData() {
-    // A new folder is the owner's alone: it holds the signing key and the password hashes.
-    if (!QDir(options_.dataDir).exists() &&
-        (!QDir().mkpath(options_.dataDir) ||
-         !QFile::setPermissions(options_.dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner))) {
-        throw CloudError("cannot make the data folder " + options_.dataDir.toStdString());
-    }
+    openDataFolder();
+    createOwnerOnlyDatabase(options_.dataDir);
     store_ = std::make_unique<CloudStore>(options_.dataDir);
     if (options_.reset || !store_->isSeeded()) {
         if (options_.seedFile.isEmpty()) {
@@ -164,7 +217,7 @@ void Server::receive(const QHttpServerRequest& request, QHttpServerResponder&& r
     const std::optional<FaultRule> fault =
         isControlPath(incoming.path) ? std::nullopt : faults_.take(incoming.method, incoming.path);
     if (!fault) {
-        response->send(handle(incoming));
+        answer(incoming, response);
         return;
     }
     if (fault->delay.count() > 0) {
@@ -205,11 +258,14 @@ void Server::applyFault(const FaultRule& rule, const IncomingRequest& request,
     }
 }
 
-Reply Server::handle(const IncomingRequest& request) {
-    // Nothing a request does may throw into the event loop: a failure of the server itself
-    // is answered 500.
+namespace {
+
+// Nothing a request does may throw into the event loop: a failure of the server itself is
+// answered 500.
+template <typename Work>
+auto failingSafely(const IncomingRequest& request, Work work) -> decltype(work()) {
     try {
-        return route(request);
+        return work();
     } catch (const std::exception& error) {
         qWarning("vg-cloud: %s %s failed: %s", request.method.constData(), request.path.constData(),
                  error.what());
@@ -217,7 +273,46 @@ Reply Server::handle(const IncomingRequest& request) {
     }
 }
 
-Reply Server::route(const IncomingRequest& request) {
+}  // namespace
+
+Reply Server::handle(const IncomingRequest& request) {
+    return failingSafely(request, [&]() -> Reply {
+        Answer answer = route(request);
+        if (const auto* check = std::get_if<PasswordCheck>(&answer)) {
+            return identity_->finishSignIn(*check, check->run());
+        }
+        return std::get<Reply>(std::move(answer));
+    });
+}
+
+void Server::answer(const IncomingRequest& request,
+                    const std::shared_ptr<PendingResponse>& response) {
+    Answer answer = failingSafely(request, [&]() -> Answer { return route(request); });
+    if (auto* check = std::get_if<PasswordCheck>(&answer)) {
+        checkPasswordOnWorker(std::move(*check), response);
+        return;
+    }
+    response->send(std::get<Reply>(answer));
+}
+
+// The hash runs on a worker with its own copies; the answer is made back on this thread,
+// which alone uses the database.
+void Server::checkPasswordOnWorker(PasswordCheck check, std::shared_ptr<PendingResponse> response) {
+    passwordWorkers_.start([this, check = std::move(check),
+                            response = std::move(response)]() mutable {
+        const bool matches = check.run();
+        QMetaObject::invokeMethod(
+            this,
+            [this, check = std::move(check), response = std::move(response), matches] {
+                const IncomingRequest signIn{"POST", "/identity/v1/accounts:signInWithPassword"};
+                response->send(
+                    failingSafely(signIn, [&] { return identity_->finishSignIn(check, matches); }));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+Server::Answer Server::route(const IncomingRequest& request) {
     if (request.body.size() > kMaxBodyBytes) {
         return Reply::error(413, QStringLiteral("payload-too-large: bodies are at most 64 MiB"));
     }
@@ -241,7 +336,11 @@ Reply Server::route(const IncomingRequest& request) {
     }
     const bool isPost = request.method == "POST";
     if (segments == QStringList{"identity", "v1", "accounts:signInWithPassword"}) {
-        return isPost ? identity_->signIn(request) : Reply::error(405, QStringLiteral("use POST"));
+        if (!isPost) {
+            return Reply::error(405, QStringLiteral("use POST"));
+        }
+        return std::visit([](auto&& started) -> Answer { return std::move(started); },
+                          identity_->startSignIn(request));
     }
     if (segments == QStringList{"token", "v1", "token"}) {
         return isPost ? identity_->refresh(request) : Reply::error(405, QStringLiteral("use POST"));

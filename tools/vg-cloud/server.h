@@ -4,12 +4,16 @@
 #include <QJsonArray>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "platform/clock.h"
+#include "vg-cloud/connection_guard.h"
 #include "vg-cloud/fault_injector.h"
+#include "vg-cloud/identity_service.h"
 #include "vg-cloud/incoming_request.h"
 #include "vg-cloud/reply.h"
 #include "vg-cloud/request_log.h"
@@ -23,18 +27,18 @@ class CrashSink;
 class DataTree;
 class DatabaseService;
 class FunctionService;
-class IdentityService;
 class OrganisationFunctions;
 class OrganisationRights;
 class PendingResponse;
 class RecordingTable;
 class RegistryFunctions;
 class RegistryTable;
+class ListeningSocket;
 class StorageService;
 class TokenSigner;
 
 struct ServerOptions {
-    QString dataDir;              // made when missing
+    QString dataDir;              // made (owner only) when missing; refused when open to others
     QString seedFile;             // imported into a new data folder, and on reset; none: empty
     bool reset = false;           // start over: the seed again and a new signing key
     quint16 port = 0;             // 0: any free port
@@ -48,8 +52,10 @@ struct ServerOptions {
 //   /db/…           realtime database  /functions/…     cloud functions
 //   /storage/o/…    storage objects    /api/{project}/events  crash reports
 // with its records in SQLite in the data folder and its times from the given clock. Bodies
-// over 64 MiB are refused (413). Fault rules can make chosen requests fail.
-// Everything runs on the thread that made the server.
+// over 64 MiB are refused (413) from their declared length, before they are read; a connection
+// without a complete request for 10 s is closed; at most 128 connections are open at once.
+// Fault rules can make chosen requests fail. Everything runs on the thread that made the
+// server, except password hashes, which run on workers while other requests are answered.
 class Server : public QObject {
   public:
     // Opens (and seeds) the data folder and starts listening. Fails with CloudError.
@@ -76,15 +82,29 @@ class Server : public QObject {
     RecordingTable& recordings() { return *recordings_; }
     RegistryTable& registry() { return *registry_; }
     const TokenSigner& signer() const { return *signer_; }
+    // The threads that check passwords, for tests that hold them busy.
+    QThreadPool& passwordWorkers() { return passwordWorkers_; }
+    const ListeningSocket& listener() const { return *listener_; }
 
     static constexpr qsizetype kMaxBodyBytes = 64 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kIdleTimeout{10'000};
+    static constexpr int kMaxConnections = 128;
+    // How long accepting pauses after accept failed (out of descriptors).
+    static constexpr std::chrono::milliseconds kAcceptPause{250};
 
   private:
+    // A request's answer, or a sign-in waiting for its password check.
+    using Answer = std::variant<Reply, PasswordCheck>;
+
+    void openDataFolder();
     void openData();
+    void listen();
     void receive(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+    void answer(const IncomingRequest& request, const std::shared_ptr<PendingResponse>& response);
+    void checkPasswordOnWorker(PasswordCheck check, std::shared_ptr<PendingResponse> response);
     void applyFault(const FaultRule& rule, const IncomingRequest& request,
                     const std::shared_ptr<PendingResponse>& response);
-    Reply route(const IncomingRequest& request);
+    Answer route(const IncomingRequest& request);
     Reply control(const IncomingRequest& request);
 
     Clock& clock_;
@@ -108,7 +128,9 @@ class Server : public QObject {
     RequestLog log_;
     // Requests that a fault holds unanswered until their clients give up.
     std::vector<std::shared_ptr<PendingResponse>> hung_;
+    QThreadPool passwordWorkers_;
     QHttpServer http_;
+    ListeningSocket* listener_ = nullptr;  // owned by http_
     quint16 port_ = 0;
 };
 

@@ -30,9 +30,19 @@ Reply StorageService::handle(const IncomingRequest& request, const QString& obje
     if (!object) {
         return storageFailure(404, QStringLiteral("No object ") + objectName);
     }
-    if (!rights_.membership(object->organisation, auth.caller->uid)) {
+    const std::optional<Membership> membership =
+        rights_.membership(object->organisation, auth.caller->uid);
+    if (!membership) {
         return storageFailure(403, QStringLiteral("Permission denied"))
             .withHeader("X-VG-Refusal", "not-member");
+    }
+    // As in the database: an athlete sees only its own athlete's records.
+    if (membership->role == MemberRole::athlete &&
+        (membership->linkedAthleteId.isEmpty() ||
+         !objectName.startsWith(QStringLiteral("organisations/%1/athletes/%2/")
+                                    .arg(object->organisation, membership->linkedAthleteId)))) {
+        return storageFailure(403, QStringLiteral("Permission denied"))
+            .withHeader("X-VG-Refusal", "athlete-scope");
     }
     return Reply{200, {{"Content-Type", object->contentType}}, object->content};
 }

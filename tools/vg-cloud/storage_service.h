@@ -13,7 +13,9 @@ class RecordingTable;
 
 // Storage object reads: GET /storage/o/{object name as one percent-encoded segment} with
 // "Authorization: Bearer T" answers the object's bytes. Only members of the organisation that
-// owns the object read it (403); a missing object is 404.
+// owns the object read it, and an athlete only the objects below its own linked athlete
+// ("organisations/<org>/athletes/<athlete>/…"), as the database rules have it (403); a missing
+// object is 404.
 class StorageService {
   public:
     StorageService(const RecordingTable& recordings, const OrganisationRights& rights,

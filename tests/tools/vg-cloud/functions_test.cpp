@@ -441,6 +441,63 @@ TEST_F(Functions, CreateCallsAddRecordsThatTheListsThenRead) {
         (QJsonObject{{"name", "Row"}, {"limb_length_id", "arm"}}));
 }
 
+// Member names become path keys when stored: a name that is not a key would split, vanish or
+// clash, so the whole call is refused and nothing stored.
+TEST_F(Functions, CreateAthleteTakesOnlyKeysAsMemberNames) {
+    const QByteArray coach = signIn("coach").idToken;
+    const auto create = [&](const QJsonObject& info) {
+        return callFunction(
+            "create_athlete",
+            {{"organisationId", "org-a"},
+             {"athlete", QJsonObject{{"name", "Keys"}, {"team_id", "t-1"}, {"player_info", info}}}},
+            coach);
+    };
+    const QJsonValue athletesBefore =
+        http().get(dbUrl("organisations/org-a/athlete_metadata.json", coach)).json();
+    for (const QString& name :
+         {QString("a/b"), QString(), QString("a.b"), QString("$x"), QString("#"), QString("["),
+          QString("]"), QString("a\nb"), QString("x").repeated(129)}) {
+        const HttpResult reply = create({{"a", 2}, {name, 1}});
+        EXPECT_EQ(reply.status, 400) << name.toStdString() << ": " << reply.body.toStdString();
+        // At any depth.
+        EXPECT_EQ(create({{"deeper", QJsonObject{{name, 1}}}}).status, 400) << name.toStdString();
+    }
+    EXPECT_EQ(http().get(dbUrl("organisations/org-a/athlete_metadata.json", coach)).json(),
+              athletesBefore);
+
+    const QJsonObject info{{"a", 2}, {"b", QJsonObject{{"c", "é"}}}, {"list", QJsonArray{1, "x"}}};
+    const HttpResult stored = create(info);
+    ASSERT_EQ(stored.status, 200) << stored.body.toStdString();
+    const QString id = stored.json()["result"]["id"].toString();
+    EXPECT_EQ(
+        http()
+            .get(dbUrl("organisations/org-a/athlete_metadata/" + id + "/player_info.json", coach))
+            .body,
+        cloud::jsonText(info));
+}
+
+// The raw-data name ends where the name ends: no newline, carriage return or extra slash.
+TEST_F(Functions, SaveRecordingTakesRawDataNamesExactly) {
+    const QByteArray coach = signIn("coach").idToken;
+    const QString folder = "organisations/org-a/athletes/a-1/";
+    for (const QString& name : {QString("single_jumps_raw_data/2024_05_17-09_30_00_0.csv"),
+                                QString("isometric_trials_raw_data/2024_05_17-09_30_00_12.csv"),
+                                QString("pogo_jumps_raw_data/2024_05_17-09_30_00_pogo.csv")}) {
+        EXPECT_EQ(
+            callFunction("save_recording", saveData("a-1", {file(folder + name, "eA==")}), coach)
+                .status,
+            200)
+            << name.toStdString();
+        for (const QString& bad : {name + "\n", name + "\r", name + "\r\n", "/" + name,
+                                   QString(name).replace("2024", "٢٠٢٤")}) {
+            const HttpResult reply = callFunction(
+                "save_recording", saveData("a-1", {file(folder + bad, "eA==")}), coach);
+            EXPECT_EQ(reply.status, 400) << bad.toStdString() << ": " << reply.body.toStdString();
+            EXPECT_FALSE(server().server().recordings().object(folder + bad)) << bad.toStdString();
+        }
+    }
+}
+
 TEST_F(Functions, SerialNumbersComeNewestFirstAndAreRecordedOnce) {
     const QByteArray admin = signIn("admin").idToken;
     const auto serials = [&](int limit) {

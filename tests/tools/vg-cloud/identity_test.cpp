@@ -1,12 +1,17 @@
 // Sign-in and token refresh against vg-cloud, over HTTP.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
 
 #include "cloud_fixture.h"
 #include "vg-cloud/account_table.h"
+#include "vg-cloud/identity_service.h"
 #include "vg-cloud/json_text.h"
 
 namespace vg::test {
@@ -99,6 +104,41 @@ TEST_F(SignIn, AnswersTokensOfTheAccountWhateverTheLetterCaseOfTheAddress) {
     EXPECT_EQ(record.json()["name"], "Olga Owner");
 }
 
+// The password hash is the slow part of a sign-in: it runs on the server's workers, and the
+// server answers other requests meanwhile. Known and unknown addresses wait for the same work.
+TEST_F(SignIn, ChecksPasswordsOnAWorkerWhileOtherRequestsAreAnswered) {
+    QThreadPool& workers = server().server().passwordWorkers();
+    QSemaphore gate;
+    const int count = workers.maxThreadCount();
+    for (int i = 0; i < count; ++i) {
+        workers.start([&gate] { gate.acquire(); });
+    }
+    // Let go however the test ends: the server waits for its workers when it goes.
+    const std::unique_ptr<QSemaphore, void (*)(QSemaphore*)> letGo(
+        &gate, [](QSemaphore* semaphore) { semaphore->release(64); });
+    const QString url =
+        server().identityUrl() + "accounts:signInWithPassword?key=" + server().apiKey();
+    QNetworkReply* right =
+        http().start("POST", url, signInBody("coach@alpha.example", "coach-pass"));
+    QNetworkReply* wrong = http().start("POST", url, signInBody("coach@alpha.example", "wrong"));
+    QNetworkReply* unknown = http().start("POST", url, signInBody("nobody@alpha.example", "wrong"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server().requestLog().size() == 3; }, 30'000));
+
+    const HttpResult version =
+        http().get(server().databaseUrl() + "vigrant_versions/vigrant_2.json");
+    EXPECT_EQ(version.status, 200);
+    EXPECT_FALSE(right->isFinished());
+    EXPECT_FALSE(wrong->isFinished());
+    EXPECT_FALSE(unknown->isFinished());
+
+    gate.release(count);
+    EXPECT_EQ(CloudHttp::finish(right).status, 200);
+    const HttpResult refusals[] = {CloudHttp::finish(wrong), CloudHttp::finish(unknown)};
+    for (const HttpResult& refusal : refusals) {
+        EXPECT_EQ(refusal.json()["error"]["message"], "INVALID_LOGIN_CREDENTIALS");
+    }
+}
+
 // What a refresh request sends, and what the server then knows of the token's user.
 enum class RefreshSetup { none, expiredGrant, disabledUser, deletedUser };
 
@@ -182,6 +222,49 @@ TEST_P(Refresh, RenewsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refresh, testing::ValuesIn(kRefreshCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A refresh reads two fields: a larger body is refused before it is parsed, so that a form of
+// a hundred thousand fields costs the server nothing.
+TEST_F(Refresh, RefusesBodiesOfMoreFieldsOrBytesThanARefreshHas) {
+    const Session session = signIn("coach");
+    const QByteArray fields =
+        "grant_type=refresh_token&refresh_token=" + session.refreshToken.toLatin1();
+    const auto padding = [](int count) {
+        QByteArray items;
+        for (int i = 0; i < count; ++i) {
+            items += "a" + QByteArray::number(i) + "=b&";
+        }
+        return items;
+    };
+    const qsizetype most = cloud::IdentityService::kMostRefreshFields;
+    QJsonObject manyMembers{{"grant_type", "refresh_token"},
+                            {"refresh_token", session.refreshToken}};
+    while (manyMembers.size() <= most) {
+        manyMembers.insert("a" + QString::number(manyMembers.size()), 1);
+    }
+    const struct {
+        const char* name;
+        QByteArray body;
+        int status;
+    } cases[] = {
+        {"AHundredThousandFields", padding(100'000) + fields, 400},
+        {"OneFieldTooMany", padding(int(most) - 1) + fields, 400},
+        {"AsManyFieldsAsAllowed", padding(int(most) - 2) + fields, 200},
+        {"TooManyBytes",
+         "pad=" + QByteArray(cloud::IdentityService::kLargestRefreshBody, 'x') + "&" + fields, 400},
+        {"JsonWithTooManyMembers", cloud::jsonText(manyMembers), 400},
+    };
+    for (const auto& c : cases) {
+        const HttpResult reply =
+            http().post(server().tokenUrl() + "token?key=" + server().apiKey(), c.body,
+                        {{"Content-Type", "application/x-www-form-urlencoded"}});
+        EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.body.toStdString();
+        if (c.status == 400) {
+            EXPECT_TRUE(reply.json()["error"]["message"].toString().startsWith("INVALID_ARGUMENT"))
+                << c.name << ": " << reply.body.toStdString();
+        }
+    }
+}
 
 TEST_F(Refresh, RefusesABadKey) {
     const Session session = signIn("coach");

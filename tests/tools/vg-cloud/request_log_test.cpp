@@ -3,9 +3,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 
 #include "cloud_fixture.h"
 #include "vg-cloud/json_text.h"
+#include "vg-cloud/request_log.h"
 
 namespace vg::test {
 namespace {
@@ -46,6 +48,120 @@ TEST_F(RequestLog, RedactsPasswordsTokensAndKeys) {
     EXPECT_EQ(log[3]["body"]["data"]["firebaseToken"], "[redacted]");
     EXPECT_EQ(log[3]["body"]["data"]["team"]["name"], "Logged");
     EXPECT_EQ(log[4]["headers"]["X-VG-Crash-Key"], "[redacted]");
+}
+
+// Every way a handler reads a secret, the log reads it the same way and redacts it; a body that
+// neither a JSON nor a form reading takes is logged by its size alone.
+TEST_F(RequestLog, NeverKeepsASecretWhateverTheBodysFormOrContentType) {
+    const QString key = server().apiKey();
+    const QByteArray refresh = signIn("coach").refreshToken.toLatin1();
+    const QString tokenUrl = server().tokenUrl() + "token?key=" + key;
+    const QString signInUrl = server().identityUrl() + "accounts:signInWithPassword?key=" + key;
+    const QByteArray form = "grant_type=refresh_token&refresh_token=" + refresh;
+    const QByteArray bom = "\xef\xbb\xbf";
+    struct Case {
+        const char* name;
+        QString url;
+        QByteArray body;
+        Headers headers;
+        int status;
+        QByteArray secret;
+    };
+    const Case cases[] = {
+        // Taken from the attacks on the log: the handler read these, the log did not.
+        {"FormWithoutContentType", tokenUrl, form, {{"Content-Type", ""}}, 200, refresh},
+        {"FormInOtherLetterCase",
+         tokenUrl,
+         form,
+         {{"Content-Type", "Application/X-WWW-Form-Urlencoded"}},
+         200,
+         refresh},
+        {"FormAsPlainText", tokenUrl, form, {{"Content-Type", "text/plain"}}, 200, refresh},
+        {"EscapedFieldName",
+         tokenUrl,
+         "grant_type=refresh_token&refresh%5Ftoken=" + refresh,
+         {{"Content-Type", "application/x-www-form-urlencoded"}},
+         200,
+         refresh},
+        {"SignInWithByteOrderMark",
+         signInUrl,
+         bom + R"({"email":"coach@alpha.example","password":"coach-pass"})",
+         {},
+         200,
+         "coach-pass"},
+        {"SignInWithTrailingComma",
+         signInUrl,
+         R"({"email":"coach@alpha.example","password":"coach-pass",})",
+         {},
+         400,
+         "coach-pass"},
+        {"SignInAsForm",
+         signInUrl,
+         "email=coach%40alpha.example&password=coach-pass",
+         {{"Content-Type", ""}},
+         400,
+         "coach-pass"},
+        // The ordinary forms, which were always redacted.
+        {"JsonSignIn",
+         signInUrl,
+         R"({"email":"coach@alpha.example","password":"coach-pass"})",
+         {},
+         200,
+         "coach-pass"},
+        {"JsonRefresh",
+         tokenUrl,
+         R"({"grant_type":"refresh_token","refresh_token":")" + refresh + R"("})",
+         {},
+         200,
+         refresh},
+        {"FormRefresh",
+         tokenUrl,
+         form,
+         {{"Content-Type", "application/x-www-form-urlencoded"}},
+         200,
+         refresh},
+        {"KeyInQuery", server().databaseUrl() + "users.json?key=" + key, {}, {}, 0, key.toLatin1()},
+        {"EscapedKeyInQuery",
+         server().databaseUrl() + "users.json?%6Bey=" + key,
+         {},
+         {},
+         0,
+         key.toLatin1()},
+        {"AuthInQuery", dbUrl("users/u-coach.json", "not-a-token"), {}, {}, 0, "not-a-token"},
+        {"AuthorizationHeader",
+         server().storageUrl() + "x",
+         {},
+         {{"Authorization", "Bearer not-a-token"}},
+         0,
+         "not-a-token"},
+        {"CrashKeyHeader",
+         server().baseUrl().toString() + "/api/vigrant/events",
+         "{}",
+         {{"X-VG-Crash-Key", "test-crash-key"}},
+         0,
+         "test-crash-key"},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = server().requestLog().size();
+        const HttpResult reply = http().post(c.url, c.body, c.headers);
+        if (c.status != 0) {
+            EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.body.toStdString();
+        }
+        const QJsonArray log = server().requestLog();
+        ASSERT_EQ(log.size(), before + 1) << c.name;
+        const QByteArray entry = cloud::jsonText(log.last());
+        EXPECT_FALSE(entry.contains(c.secret)) << c.name << ": " << entry.toStdString();
+    }
+    const QJsonArray log = server().requestLog();
+    // A form is logged as sent, its secrets redacted; a body no reading takes, by its size.
+    EXPECT_EQ(log[4]["body"], "grant_type=refresh_token&refresh%5Ftoken=[redacted]");
+    EXPECT_EQ(log[5]["body"]["email"], "coach@alpha.example");
+    EXPECT_EQ(log[6]["body"], "[56 bytes, not parsed]");
+    EXPECT_EQ(log[7]["body"], "email=coach%40alpha.example&password=[redacted]");
+    // Names are compared decoded in the query too (QUrl itself sends "%6B" as "k").
+    cloud::IncomingRequest escaped{"GET", "/db/users.json", "%6Bey=K&a=1&%61uth=T"};
+    EXPECT_EQ(cloud::RequestLog::redacted(escaped)["query"],
+              "%6Bey=[redacted]&a=1&%61uth=[redacted]");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "support/cloud_server.h"
@@ -73,6 +74,34 @@ TEST_F(Tree, WritesReplaceSubtreesAndLeavesAboveThem) {
     EXPECT_EQ(tree_.read({"o", "b"}), (QJsonObject{{"inner", "now an object"}}));
     tree_.write({"o", "a"}, QJsonValue());
     EXPECT_EQ(tree_.read({"o"}), (QJsonObject{{"b", QJsonObject{{"inner", "now an object"}}}}));
+}
+
+// A write is one step: when any leaf fails to go in (here the database refuses one), the node
+// keeps its old value and no part of the new one is left.
+TEST_F(Tree, AWriteThatFailsPartWayChangesNothing) {
+    const QJsonObject old{{"name", "Old"}, {"team_id", "t-1"}};
+    tree_.write({"o", "a"}, old);
+    QSqlQuery trigger(store_.database());
+    ASSERT_TRUE(
+        trigger.exec("CREATE TEMP TRIGGER fail_one BEFORE INSERT ON tree "
+                     "WHEN NEW.path = 'o/a/k0500' BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+    QJsonObject record{{"name", "New"}};
+    for (int i = 0; i < 1000; ++i) {
+        record.insert(QString("k%1").arg(i, 4, 10, QChar('0')), i);
+    }
+    EXPECT_THROW(tree_.write({"o", "a"}, record), CloudError);
+    EXPECT_EQ(tree_.read({"o", "a"}), old);
+    // Inside a caller's transaction too, which goes on.
+    {
+        CloudStore::Transaction transaction(store_);
+        EXPECT_THROW(tree_.write({"o", "a"}, record), CloudError);
+        tree_.write({"o", "b"}, "kept");
+        transaction.commit();
+    }
+    EXPECT_EQ(tree_.read({"o"}), (QJsonObject{{"a", old}, {"b", "kept"}}));
+    // A name that is not a key is refused before anything is written.
+    EXPECT_THROW(tree_.write({"o", "a"}, QJsonObject{{"x", 1}, {"a/b", 2}}), CloudError);
+    EXPECT_EQ(tree_.read({"o", "a"}), old);
 }
 
 TEST(PasswordHasher, VerifiesOnlyTheRightPasswordAndOnlyItsOwnForm) {
@@ -153,6 +182,70 @@ TEST(Seed, RefusesWhatTheServerCouldNotServe) {
     }
     EXPECT_THROW(SeedImporter::import(QDir(dir.path()).filePath("missing.json"), store),
                  CloudError);
+}
+
+// The data folder holds the signing key, the password hashes and the request log. A new one is
+// the owner's alone; one that others can read or enter is refused and left as it is; every file
+// the server makes in it is the owner's alone.
+TEST(DataFolder, IsTheOwnersAloneOrRefused) {
+    vg::test::qtApplication();
+    vg::test::ManualClock clock;
+    constexpr auto kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                  QFileDevice::WriteUser | QFileDevice::ExeUser;
+    constexpr auto kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const struct {
+        const char* name;
+        bool exists;
+        QFileDevice::Permissions mode;
+        bool starts;
+    } cases[] = {
+        {"New", false, {}, true},
+        {"ExistingOwnerOnly", true, kOwnerFolder, true},
+        {"ExistingReadableByAll", true,
+         kOwnerFolder | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+             QFileDevice::ExeOther,
+         false},
+        {"ExistingGroupReadable", true, kOwnerFolder | QFileDevice::ReadGroup, false},
+        {"ExistingOthersMayEnter", true, kOwnerFolder | QFileDevice::ExeOther, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir parent;
+        ServerOptions options;
+        options.dataDir = QDir(parent.path()).filePath("data");
+        options.seedFile = vg::test::CloudServer::defaultSeed();
+        options.requestLogFile = QDir(options.dataDir).filePath("request-log.jsonl");
+        if (c.exists) {
+            ASSERT_TRUE(QDir().mkdir(options.dataDir));
+            ASSERT_TRUE(QFile::setPermissions(options.dataDir, c.mode));
+        }
+        if (!c.starts) {
+            try {
+                Server refused(clock, options);
+                ADD_FAILURE() << c.name << ": started";
+            } catch (const CloudError& error) {
+                EXPECT_TRUE(QString(error.what()).contains("is open to other users"))
+                    << error.what();
+            }
+            EXPECT_EQ(QFile::permissions(options.dataDir), c.mode) << c.name;
+            EXPECT_EQ(QDir(options.dataDir).entryList(QDir::Files), QStringList()) << c.name;
+            continue;
+        }
+        // Looked at while the server runs, when the database's journal files are there too.
+        Server server(clock, options);
+        server.tree().write({"users", "u-owner", "name"}, "Written");
+        EXPECT_EQ(QFile::permissions(options.dataDir), kOwnerFolder) << c.name;
+        const QStringList files = QDir(options.dataDir).entryList(QDir::Files | QDir::Hidden);
+        for (const char* made : {"cloud.sqlite", "cloud.sqlite-wal", "cloud.sqlite-shm",
+                                 "signing.key", "request-log.jsonl"}) {
+            EXPECT_TRUE(files.contains(made)) << made << ": " << files.join(' ').toStdString();
+        }
+        for (const QString& file : files) {
+            EXPECT_EQ(QFile::permissions(QDir(options.dataDir).filePath(file)), kOwnerFile)
+                << c.name << " " << file.toStdString();
+        }
+    }
 }
 
 TEST(Seed, IsImportedIntoANewFolderOnlyOrOnReset) {

@@ -41,6 +41,7 @@ const StorageCase kStorageCases[] = {
 };
 
 class StorageRead : public CloudTest, public testing::WithParamInterface<StorageCase> {};
+using StorageReadOfAthletes = CloudTest;
 
 TEST_P(StorageRead, GivesObjectsToMembersOnly) {
     const StorageCase& c = GetParam();
@@ -60,6 +61,40 @@ TEST_P(StorageRead, GivesObjectsToMembersOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StorageRead, testing::ValuesIn(kStorageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Storage follows the database's rights: an athlete reads its own athlete's files only.
+TEST_F(StorageReadOfAthletes, FollowsTheDatabasesAthleteScope) {
+    const QString otherAthletes =
+        "organisations/org-a/athletes/a-2/single_jumps_raw_data/2024_05_17-09_30_00_0.csv";
+    const QByteArray coach = signIn("coach").idToken;
+    const HttpResult saved = callFunction(
+        "save_recording",
+        {{"organisationId", "org-a"},
+         {"athleteId", "a-2"},
+         {"recording", QJsonObject{{"athlete_id", "a-2"}}},
+         {"rawDataFiles",
+          QJsonArray{QJsonObject{{"storagePath", otherAthletes}, {"data", "Zm9yY2U="}}}}},
+        coach);
+    ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
+    const QString other = QString(otherAthletes).replace("/", "%2F");
+    const struct {
+        const char* user;
+        QString object;
+        int status;
+        QByteArray refusal;
+    } cases[] = {
+        {"athlete", kAlphaObject, 200, ""},  {"athlete", other, 403, "athlete-scope"},
+        {"coach", other, 200, ""},           {"owner", kAlphaObject, 200, ""},
+        {"other", other, 403, "not-member"},
+    };
+    for (const auto& c : cases) {
+        const HttpResult reply =
+            http().get(server().storageUrl() + c.object,
+                       {{"Authorization", "Bearer " + signIn(c.user).idToken}});
+        EXPECT_EQ(reply.status, c.status) << c.user << " " << c.object.toStdString();
+        EXPECT_EQ(reply.header("X-VG-Refusal"), c.refusal) << c.user;
+    }
+}
 
 TEST(StorageObject, KeepsItsBytesExactly) {
     ManualClock clock;

@@ -109,6 +109,22 @@ TEST_F(VgCloudProgram, RefusesBadArgumentsAndSeeds) {
     ASSERT_TRUE(process.waitForFinished(30'000));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("cannot read the seed"));
+
+    // A data folder that others can read is refused in one line, and left as it is.
+    const QString open = dir_.filePath("open");
+    ASSERT_TRUE(QDir().mkdir(open));
+    const auto mode = QFile::permissions(open) | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(open, mode));
+    process.start(QString::fromUtf8(VG_CLOUD_PATH), {"--data", open, "--port", "0"});
+    ASSERT_TRUE(process.waitForFinished(30'000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("vg-cloud: the data folder " + open + " is open to other users"))
+        << error.toStdString();
+    EXPECT_EQ(QFile::permissions(open), mode);
+    EXPECT_TRUE(QDir(open).isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "vg-cloud/listening_socket.h"
+
+#include <unistd.h>
+
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace vg::cloud {
+
+ListeningSocket::ListeningSocket(Clock& clock, ConnectionLimits limits, int maxConnections,
+                                 std::chrono::milliseconds acceptPause, QObject* parent)
+    : QTcpServer(parent),
+      clock_(clock),
+      limits_(limits),
+      maxConnections_(maxConnections),
+      acceptPause_(acceptPause) {
+    connect(this, &QTcpServer::acceptError, this, &ListeningSocket::acceptFailed);
+}
+
+void ListeningSocket::incomingConnection(qintptr descriptor) {
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        ::close(int(descriptor));
+        return;
+    }
+    // Made before the HTTP server connects to the socket, so the guard reads every byte first.
+    auto* guard = new ConnectionGuard(*socket, clock_, limits_);
+    ++open_;
+    guard->onClosed([self = QPointer<ListeningSocket>(this)] {
+        if (self) {
+            --self->open_;
+            self->resumeWhenFree();
+        }
+    });
+    if (open_ >= maxConnections_) {
+        paused_ = true;
+        pauseAccepting();
+    }
+    addPendingConnection(socket);
+}
+
+QTcpSocket* ListeningSocket::nextPendingConnection() {
+    QTcpSocket* socket = QTcpServer::nextPendingConnection();
+    if (paused_) {
+        pauseAccepting();
+    }
+    return socket;
+}
+
+void ListeningSocket::acceptFailed() {
+    pauseAccepting();
+    paused_ = true;
+    pausedAfterFailure_ = true;
+    clock_.callAfter(acceptPause_, this, [this] {
+        pausedAfterFailure_ = false;
+        resumeWhenFree();
+    });
+}
+
+void ListeningSocket::resumeWhenFree() {
+    if (paused_ && !pausedAfterFailure_ && open_ < maxConnections_) {
+        paused_ = false;
+        resumeAccepting();
+    }
+}
+
+}  // namespace vg::cloud
