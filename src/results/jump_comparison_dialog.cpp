@@ -241,11 +241,11 @@ void JumpComparisonDialog::rebuild() {
         column_->addWidget(
             comparisonMessagePanel(ring, QStringLiteral("Loading force curve data...")));
     } else {
-        graphs_ =
-            new JumpComparisonGraphs(jump1(), jump2(), services_.forceUnit, provider_->syncOption(),
-                                     [provider = provider_.get()](JumpSyncOption option) {
-                                         provider->setSyncOption(option);
-                                     });
+        graphs_ = new JumpComparisonGraphs(services_.graphs, jump1(), jump2(), services_.forceUnit,
+                                           provider_->syncOption(),
+                                           [provider = provider_.get()](JumpSyncOption option) {
+                                               provider->setSyncOption(option);
+                                           });
         column_->addWidget(graphs_);
     }
     column_->addStretch();

@@ -39,7 +39,8 @@ class JumpComparisonDialogTest : public test::GraphTest {
     }
 
     JumpComparisonServices services(RawCsvFetcher fetch = {}) {
-        return {&preferences_.preferences(), nullptr, ForceUnit::newton, std::move(fetch)};
+        return {&preferences_.preferences(), nullptr, ForceUnit::newton, std::move(fetch),
+                test::GraphTest::services()};
     }
 
     // Runs the event loop until the dialog has its graphs.
@@ -214,7 +215,8 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
 TEST_F(JumpComparisonDialogTest, LoopPanelsStackBelow800Pixels) {
     const auto first = jump("cmj");
     const auto second = jump("cmj");
-    JumpComparisonGraphs graphs(first, second, ForceUnit::newton, JumpSyncOption::landing, {});
+    JumpComparisonGraphs graphs(test::GraphTest::services(), first, second, ForceUnit::newton,
+                                JumpSyncOption::landing, {});
     graphs.resize(799, 900);
     graphs.show();
     settle();
@@ -235,7 +237,8 @@ TEST_F(JumpComparisonDialogTest, ThePickedSyncOptionIsStoredTheFallbackIsNot) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 2000));
     provider.setSyncOption(JumpSyncOption::landing);
     second->plotAnnotations.annotation("landing_time")->time = std::nullopt;
-    JumpComparisonGraphs graphs(first, second, ForceUnit::newton, provider.syncOption(),
+    JumpComparisonGraphs graphs(test::GraphTest::services(), first, second, ForceUnit::newton,
+                                provider.syncOption(),
                                 [&](JumpSyncOption option) { provider.setSyncOption(option); });
     EXPECT_EQ(graphs.effectiveOption(), JumpSyncOption::jumpStart);
     EXPECT_EQ(graphs.picker()->currentText(), "Jump Start");
@@ -270,7 +273,8 @@ TEST_F(JumpComparisonDialogTest, FailedOrMalformedDownloadsLeaveTheJumpWithoutCu
         TaskResult<void> done(loadRawDataForJump(loaded, fetch));
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.isDone(); }, 2000));
         EXPECT_EQ(loaded->rawData() != nullptr, c.attached);
-        JumpOverlayGraph graph(stored, loaded, ForceUnit::newton, JumpSyncOption::takeoff);
+        JumpOverlayGraph graph(test::GraphTest::services(), stored, loaded, ForceUnit::newton,
+                               JumpSyncOption::takeoff);
         EXPECT_EQ(graph.chartPanel() != nullptr, c.attached);
         if (c.attached) {
             EXPECT_EQ(loaded->rawData()->totalForce().size(),
@@ -294,7 +298,8 @@ TEST_F(JumpComparisonDialogTest, AJumpWithoutCurveShowsNoData) {
     const auto first = jump("cmj");
     const auto second = jump("cmj");
     second->setRawData(std::make_shared<const RawData>(RawData({}, std::nullopt, {}, 1000)));
-    JumpOverlayGraph graph(first, second, ForceUnit::newton, JumpSyncOption::takeoff);
+    JumpOverlayGraph graph(test::GraphTest::services(), first, second, ForceUnit::newton,
+                           JumpSyncOption::takeoff);
     EXPECT_EQ(graph.chartPanel(), nullptr);
     auto* text = graph.findChild<QLabel*>("overlay_no_data");
     ASSERT_NE(text, nullptr);

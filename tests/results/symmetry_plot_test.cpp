@@ -50,7 +50,7 @@ TEST_F(SymmetryPlotTest, DrawsThePointsBetweenDashedThresholdLines) {
         const double shift = 20 * std::sin(i / 20.0);
         samples.push_back(symmetrySample(i / 100.0, 40 - shift, 40 + shift));
     }
-    auto* plot = new SymmetryPlot(samples, 15, window_.get());
+    auto* plot = new SymmetryPlot(samples, 15, false, window_.get());
     plot->setGeometry(0, 0, 320, 400);
     plot->show();
     QCoreApplication::processEvents();
@@ -82,7 +82,7 @@ TEST_F(SymmetryPlotTest, DrawsThePointsBetweenDashedThresholdLines) {
     EXPECT_GT(QColor(image.pixel(inside.toPoint())).green(),
               QColor(image.pixel(outside.toPoint())).green());
 
-    plot->setData(samples, 5);
+    plot->setData(samples, 5, false);
     EXPECT_EQ(plot->chart()->yBands()[0].from, 5);
 }
 

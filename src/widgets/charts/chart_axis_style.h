@@ -20,6 +20,9 @@ struct ChartAxisStyle {
     bool gridVisible = true;
     QRgb gridColor = 0xFF757575;
     double gridWidth = 0.5;
+    // The axis line; none: as the grid.
+    std::optional<QRgb> lineColor{};
+    std::optional<double> lineWidth{};
     bool visible = true;  // a hidden axis still scales its series
     // Fixed ends; an end left open follows the data (ChartPanel::fitAxesToData).
     std::optional<double> min{};
