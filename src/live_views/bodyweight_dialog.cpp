@@ -11,7 +11,7 @@
 #include "core/force_unit.h"
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
-#include "live_views/clock_animation.h"
+#include "widgets/clock_animation.h"
 #include "widgets/app_theme.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/view_dialog_host.h"

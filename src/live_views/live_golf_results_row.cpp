@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "live/live_golf_swing_provider.h"
-#include "live_views/clock_animation.h"
+#include "widgets/clock_animation.h"
 #include "results/golf_swing_result_card.h"
 #include "widgets/app_theme.h"
 #include "widgets/circular_progress.h"

@@ -8,7 +8,7 @@
 #include "l10n/cloud_models_localizations.h"
 #include "l10n/enum_presentation.h"
 #include "live/live_jump_feedback_provider.h"
-#include "live_views/clock_animation.h"
+#include "widgets/clock_animation.h"
 
 namespace vg {
 

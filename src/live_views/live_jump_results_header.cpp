@@ -10,7 +10,7 @@
 
 #include "account/user_settings_provider.h"
 #include "live/live_jump_analysis_provider.h"
-#include "live_views/clock_animation.h"
+#include "widgets/clock_animation.h"
 #include "live_views/next_jump_card.h"
 #include "results/jump_result_card.h"
 #include "widgets/app_theme.h"

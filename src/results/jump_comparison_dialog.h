@@ -32,7 +32,8 @@ struct JumpComparisonServices {
     FavoriteMetricsProvider* favorites = nullptr;  // key metrics of the table; none: all
     ForceUnit forceUnit = ForceUnit::newton;
     RawCsvFetcher fetchRawCsv;  // none: jumps without raw data stay without
-    GraphServices graphs{};     // for the overlay cards' fullscreen dialogs and image export
+    // The overlay cards' fullscreen dialogs, image export and clock; all three required.
+    GraphServices graphs{};
 };
 
 // Two analysed jumps side by side: header cards (with a swap button unless the pair is a left

@@ -24,7 +24,8 @@ SymmetryPlot::SymmetryPlot(std::span<const ForceSample> samples, double threshol
                            .gridWidth = 0.5,
                            .min = -100,
                            .max = 100,
-                           .interval = 40});
+                           .interval = 40,
+                           .turnCollidingLabels = true});
     chart_->yAxis()->setLabelFormat(QStringLiteral("%.0f%%"));
     chart_->yAxis()->setLineVisible(false);
     line_ = chart_->addLine(QString(), {},

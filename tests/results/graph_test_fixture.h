@@ -65,9 +65,13 @@ class GraphTest : public testing::Test {
         picture.save((QString::fromUtf8(VG_SCREENSHOT_DIR) + QStringLiteral("/")) + name +
                      QStringLiteral(".png"));
     }
-    // Enough turns of the event loop for a chart shown now to start its series animation
-    // (queued twice inside Qt) and for that animation to finish.
     static void settle() {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    // Enough turns of the event loop for a chart shown now to start its series animation
+    // (queued twice inside Qt) and for that animation to finish: the picture at rest.
+    static void atRest() {
         for (int i = 0; i < 8; ++i)
             QApplication::processEvents();
     }

@@ -76,7 +76,7 @@ TEST_F(JumpOverlayGraphsTest, EachOverlayIsAGraphCardWithFullscreenTrackballAndE
         card->setParent(window_.get());
         card->setGeometry(10, 10, 560, 300);
         card->show();
-        settle();
+        atRest();
         auto* inlinePanel = qobject_cast<ChartPanel*>(card->content());
         ASSERT_NE(inlinePanel, nullptr);
         EXPECT_DOUBLE_EQ(firstLine(*inlinePanel)->pen().widthF(), c.cardWidth);
@@ -86,7 +86,7 @@ TEST_F(JumpOverlayGraphsTest, EachOverlayIsAGraphCardWithFullscreenTrackballAndE
         EXPECT_FALSE(inlinePanel->trackball().has_value());
 
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 150));
-        settle();
+        atRest();
         auto* dialog = qobject_cast<GraphFullscreenDialog*>(host_->topDialog());
         ASSERT_NE(dialog, nullptr);
         auto* title = dialog->findChild<QWidget*>("graph_fullscreen_title");
@@ -105,11 +105,11 @@ TEST_F(JumpOverlayGraphsTest, EachOverlayIsAGraphCardWithFullscreenTrackballAndE
         const QString path = folder.filePath("overlay.png");
         saveFiles_.respondToSaveFile(path);
         QTest::mouseClick(dialog->findChild<QToolButton*>("graph_export"), Qt::LeftButton);
-        settle();
+        atRest();
         const QImage exported(path);
         EXPECT_EQ(exported.size(), panel->size() * 3);
         host_->closeAllDialogs();
-        settle();
+        atRest();
         delete card;
     }
 }
@@ -125,7 +125,7 @@ TEST_F(JumpOverlayGraphsTest, LoopTooltipsReadThePointWithItsUnits) {
                              {.isFullscreen = true, .trackball = TrackballBehavior{}});
         loop.resize(700, 450);
         loop.show();
-        settle();
+        atRest();
         ChartPanel* panel = loop.chartPanel();
         ASSERT_NE(panel, nullptr);
         const TrackballBehavior& ball = *panel->trackball();
@@ -147,7 +147,7 @@ TEST_F(JumpOverlayGraphsTest, ForceTimeOverlayStyles) {
     JumpOverlayGraph graph(services(), first_, second_, ForceUnit::newton, JumpSyncOption::takeoff);
     graph.resize(700, 300);
     graph.show();
-    settle();
+    atRest();
     ChartPanel* panel = graph.chartPanel();
     ASSERT_NE(panel, nullptr);
     const QList<QAbstractSeries*> series = panel->chart()->series();
@@ -184,7 +184,7 @@ TEST_F(JumpOverlayGraphsTest, LoopMarkersShowTheirShapesAndNames) {
     JumpLoopOverlay loop(services(), LoopKind::forceVelocity, first_, second_, ForceUnit::newton);
     loop.resize(700, 320);
     loop.show();
-    settle();
+    atRest();
     ChartPanel* panel = loop.chartPanel();
     ASSERT_NE(panel, nullptr);
     const struct {

@@ -45,7 +45,7 @@ QCoro::Task<QString> resultsNoToken() {
 }
 
 Jump resultsJump(const std::string& type, const std::string& stance = "",
-              std::optional<std::int64_t> detected = std::nullopt) {
+                 std::optional<std::int64_t> detected = std::nullopt) {
     auto jump = std::make_shared<SingleJumpResult>(test::analysedJump(type, stance));
     jump->detectedJumpIndex = detected;
     return jump;
@@ -65,7 +65,8 @@ class JumpResultsViewTest : public test::GraphTest {
   protected:
     JumpResultsViewTest()
         : database_(Urls(), HttpClient(clock_)),
-          tags_(database_, ListSession{[] { return resultsNoToken(); }, [] { return QString(); }}, clock_),
+          tags_(database_, ListSession{[] { return resultsNoToken(); }, [] { return QString(); }},
+                clock_),
           favourites_(preferences_.preferences()) {
         test::loadJumpDefinitions();
         test::TaskResult<void> ready(favourites_.ensureInitialized());
@@ -684,6 +685,13 @@ TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
     EXPECT_EQ(dialog->geometry(), QRect(32, 32, 800 - 64, 600 - 64));
     EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor::fromRgba(0xFF1E293B));
     EXPECT_NE(dialog->annotationsPicker(), nullptr);
+    // "Reset zoom" in words in both sizes: 14 px here, 12 px when compact.
+    const auto resetButton = [](QWidget* in) {
+        return in->findChild<QPushButton*>("jump_reset_zoom");
+    };
+    ASSERT_NE(resetButton(dialog), nullptr);
+    EXPECT_EQ(resetButton(dialog)->text(), "Reset zoom");
+    EXPECT_TRUE(resetButton(dialog)->styleSheet().contains("font-size: 14px"));
     QTest::mouseClick(dialog->findChild<QToolButton*>("jump_fullscreen_close"), Qt::LeftButton);
     EXPECT_TRUE(host_->openDialogs().isEmpty());
 
@@ -697,6 +705,9 @@ TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
     EXPECT_EQ(compact->geometry().left(), 8);
     ASSERT_NE(compact->forceTimeGraph(), nullptr);
     EXPECT_LE(compact->forceTimeGraph()->height(), 400);
+    ASSERT_NE(resetButton(compact), nullptr);
+    EXPECT_EQ(resetButton(compact)->text(), "Reset zoom");
+    EXPECT_TRUE(resetButton(compact)->styleSheet().contains("font-size: 12px"));
     saveScreenshot(window_->grab().toImage(), "jump_fullscreen_compact");
     host_->closeAllDialogs();
 }

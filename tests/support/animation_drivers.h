@@ -40,6 +40,9 @@ class FinishedAnimations : public QAnimationDriver {
     void start() override {
         QAnimationDriver::start();
         timer_.start(0, this);
+        // At once as well: a picture taken before the next turn of the loop shows the end.
+        elapsed_ += 3'600'000;
+        advance();
     }
     void stop() override {
         timer_.stop();

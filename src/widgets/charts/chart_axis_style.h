@@ -29,6 +29,8 @@ struct ChartAxisStyle {
     std::optional<double> max{};
     // A fixed step between grid lines (from the minimum); none: round steps that fit the size.
     std::optional<double> interval{};
+    // Labels turned by 90° while, level, they would overlap each other (a short axis).
+    bool turnCollidingLabels = false;
 };
 
 // Applies the style to an axis (range ends only when fixed).

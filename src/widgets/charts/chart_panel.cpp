@@ -137,6 +137,26 @@ void useRoundTicks(QValueAxis& axis, double pixels, std::optional<double> interv
         gridEvery(axis, 0, *step);
 }
 
+// Turns the labels by 90° while, level, neighbours would overlap along `pixels` of axis.
+void turnLabelsIfColliding(QValueAxis& axis, double pixels) {
+    const double span = axis.max() - axis.min();
+    const double step = axis.tickInterval();
+    if (!(span > 0) || !(step > 0) || !(pixels > 0))
+        return;
+    const QFontMetricsF metrics(axis.labelsFont());
+    double extent = metrics.height();
+    if (axis.orientation() == Qt::Horizontal) {
+        const QByteArray format = axis.labelFormat().toLatin1();
+        extent =
+            std::max(metrics.horizontalAdvance(QString::asprintf(format.constData(), axis.min())),
+                     metrics.horizontalAdvance(QString::asprintf(format.constData(), axis.max())));
+    }
+    const double spacing = step / span * pixels;
+    const int angle = spacing < extent ? -90 : 0;
+    if (axis.labelsAngle() != angle)
+        axis.setLabelsAngle(angle);
+}
+
 // Qt lays an axis's labels out as soon as its range changes, with the grid step the axis has
 // then. Moving from 0–100 to 0–2000 at a step of 10 would measure two hundred labels for that
 // one layout (tens of milliseconds), so a step that grows is set before the range, and one
@@ -769,6 +789,10 @@ void ChartPanel::updateTicks() {
     const QRectF plot = chart_->plotArea();
     useRoundTicks(*xAxis_, plot.width(), xStyle_.interval);
     useRoundTicks(*yAxis_, plot.height(), yStyle_.interval);
+    if (xStyle_.turnCollidingLabels)
+        turnLabelsIfColliding(*xAxis_, plot.width());
+    if (yStyle_.turnCollidingLabels)
+        turnLabelsIfColliding(*yAxis_, plot.height());
 }
 
 void ChartPanel::repaintLayers() {

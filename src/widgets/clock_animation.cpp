@@ -1,4 +1,4 @@
-#include "live_views/clock_animation.h"
+#include "widgets/clock_animation.h"
 
 #include <algorithm>
 

@@ -12,7 +12,8 @@ namespace vg {
 // A value animated on the injected clock: from a start to an end value over a duration along
 // an easing curve, applied about once per display frame. Tests move it with their manual
 // clock; the application's clock moves it in real time. Starting again from the value
-// reached continues smoothly.
+// reached continues smoothly. The last frame of a run applies the target exactly, with the
+// animation no longer running, so `apply` can tell the end of a run.
 class ClockAnimation : public QObject {
   public:
     static constexpr std::chrono::milliseconds frame{16};
@@ -26,6 +27,9 @@ class ClockAnimation : public QObject {
     double value() const { return value_; }
     double target() const { return to_; }
     bool isRunning() const { return running_; }
+    // The duration and curve of the run started last.
+    std::chrono::milliseconds duration() const { return duration_; }
+    const QEasingCurve& curve() const { return curve_; }
 
   private:
     void tick();
