@@ -227,11 +227,13 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
     UserSettingsProvider* settings = &providers_.userSettings;
     const RawCsvFetcher fetch = signedInRawCsvFetcher(environment.settings, environment.clock,
                                                       providers_.auth, providers_.organisation);
-    openers.openComparison = [&window, preferences, favourites, settings, fetch](
+    // The overlays' image export saves through the dialog host's save-file dialog.
+    const GraphServices graphs{&dialogs, &dialogs, &environment.clock, settings};
+    openers.openComparison = [&window, preferences, favourites, settings, fetch, graphs](
                                  JumpResultsSource::Jump first, JumpResultsSource::Jump second,
                                  std::function<void()> onClosed) {
         const JumpComparisonServices comparison{preferences, favourites, settings->selectedUnit(),
-                                                fetch};
+                                                fetch, graphs};
         JumpComparisonDialog::show(&window, std::move(first), std::move(second), comparison,
                                    std::move(onClosed));
     };

@@ -161,6 +161,7 @@ TrackballBehavior BaseLiveGraphWidget::createDefaultTrackballSettings() {
     trackball.tooltipBackground = 0xDD000000;
     trackball.textColor = 0xFFFFFFFF;
     trackball.textPixelSize = 12;
+    trackball.activation = TrackballActivation::tap;
     return trackball;
 }
 

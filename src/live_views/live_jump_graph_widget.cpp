@@ -30,6 +30,9 @@ TrackballBehavior pageTrackball() {
     trackball.textColor = 0xFFFFFFFF;
     trackball.textPixelSize = 12;
     trackball.xSuffix = QStringLiteral(" s");
+    // Read a finished recording: placed by a tap or click, kept when the pointer leaves.
+    trackball.activation = TrackballActivation::tap;
+    trackball.staysShown = true;
     return trackball;
 }
 

@@ -155,11 +155,18 @@ void MovementForceChart::refresh() {
         if (chart_->trackball())
             chart_->setTrackball(std::nullopt);
     } else if (!chart_->trackball()) {
+        // Placed by a tap and kept after the pointer leaves, one box at every curve's point.
         TrackballBehavior trackball;
         trackball.lineColor = 0xFF757575;
         trackball.lineWidth = 0.5;
+        trackball.xDecimals = 2;
+        trackball.xPrefix = QStringLiteral("Time: ");
         trackball.xSuffix = QStringLiteral(" s");
         trackball.ySuffix = QStringLiteral(" ") + unitText;
+        trackball.activation = TrackballActivation::tap;
+        trackball.staysShown = true;
+        trackball.tooltip = TrackballTooltip::eachPoint;
+        trackball.valueName = movementText(AppLocalizations::of()->force());
         chart_->setTrackball(trackball);
     }
     if (chart_->isZoomed())
@@ -187,7 +194,8 @@ MovementMonitorLivePlot::MovementMonitorLivePlot(LiveViewServices services,
     setMaximumHeight(maximumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     graph_ = new MovementForceChart(services_, golf_, false);
-    symmetryPlot_ = new SymmetryPlot(graph_->getDataForDisplay(), symmetry_.threshold());
+    symmetryPlot_ = new SymmetryPlot(graph_->getDataForDisplay(), symmetry_.threshold(),
+                                     services_.container.isLogging());
     splitter_ = movementSplit(graph_, symmetryPlot_);
     splitter_->setParent(this);
     auto* layout = new QVBoxLayout(this);
@@ -240,9 +248,11 @@ void MovementMonitorLivePlot::rebuild() {
     connect_->setText(movementText(AppLocalizations::of()->connectDeviceButton()));
     connect_->setVisible(empty);
     fullscreen_->setVisible(!empty);
-    symmetryPlot_->setData(graph_->getDataForDisplay(), symmetry_.threshold());
+    const bool recording = services_.container.isLogging();
+    symmetryPlot_->setData(graph_->getDataForDisplay(), symmetry_.threshold(), recording);
     if (dialogSymmetry_ && dialogGraph_)
-        dialogSymmetry_->setData(dialogGraph_->getDataForDisplay(), symmetry_.threshold());
+        dialogSymmetry_->setData(dialogGraph_->getDataForDisplay(), symmetry_.threshold(),
+                                 recording);
     resizeEvent(nullptr);
 }
 
@@ -261,7 +271,8 @@ void MovementMonitorLivePlot::resizeEvent(QResizeEvent* event) {
 
 QWidget* MovementMonitorLivePlot::graphsWithSymmetryFullscreen() {
     dialogGraph_ = new MovementForceChart(services_, golf_, true);
-    dialogSymmetry_ = new SymmetryPlot(dialogGraph_->getDataForDisplay(), symmetry_.threshold());
+    dialogSymmetry_ = new SymmetryPlot(dialogGraph_->getDataForDisplay(), symmetry_.threshold(),
+                                       services_.container.isLogging());
     dialogSplitter_ = movementSplit(dialogGraph_, dialogSymmetry_);
     return dialogSplitter_;
 }

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "l10n/app_localizations.h"
+#include "results/series_animation.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/charts/flow_layout.h"
@@ -176,6 +177,7 @@ void GolfSwingGraphWidget::rebuildGraph() {
 
 ChartPanel* GolfSwingGraphWidget::newChart(const QString& yTitle) {
     auto* panel = new ChartPanel;
+    panel->setSeriesAnimation(resultSeriesAnimationMs);
     panel->chart()->setBackgroundVisible(true);
     panel->chart()->setBackgroundBrush(QColor::fromRgba(chartBackground));
     panel->chart()->setBackgroundRoundness(0);

@@ -10,6 +10,7 @@
 #include "core/isometric_trial.h"
 #include "core/raw_data.h"
 #include "l10n/cloud_models_localizations.h"
+#include "results/series_animation.h"
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
 
@@ -141,6 +142,7 @@ QWidget* IsometricChartGraph::buildChart(const ChartKey& key) {
     panel->setObjectName(QStringLiteral("isometric_chart"));
     chartPanel_ = panel;
     key.attach(panel);
+    panel->setSeriesAnimation(resultSeriesAnimationMs);
 
     const int labelPixels = fullscreen ? 12 : 11;
     const QString symbol = QString::fromStdString(toString(unit_));

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stdexcept>
 
 #include "account/favorite_metrics_provider.h"
 #include "account/isometric_comparison_provider.h"
@@ -76,6 +77,9 @@ IsometricComparisonDialog::IsometricComparisonDialog(IsometricComparisonServices
       services_(std::move(services)),
       first_(std::move(first)),
       second_(std::move(second)) {
+    // The grid asks before removing and times its long press; the cards open their dialogs.
+    if (services_.graphs.dialogs == nullptr || services_.graphs.clock == nullptr)
+        throw std::invalid_argument("The isometric comparison needs a dialog host and a clock");
     setObjectName(QStringLiteral("isometric_comparison_dialog"));
     ovBoxDecoration().applyTo(*this);
     provider_ = std::make_unique<IsometricComparisonProvider>(*services_.preferences);
@@ -256,8 +260,9 @@ void IsometricComparisonDialog::rebuild() {
     const IsometricTrial& one = *trial1();
     const IsometricTrial& two = *trial2();
     column_->addWidget(buildTrialInfoCards());
-    auto* grid = new MetricsCirclesGrid(one.chosenMetrics(), two.chosenMetrics(), one.stance,
-                                        two.stance, *provider_);
+    auto* grid =
+        new MetricsCirclesGrid(one.chosenMetrics(), two.chosenMetrics(), one.stance, two.stance,
+                               *provider_, *services_.graphs.dialogs, *services_.graphs.clock);
     grid->setMinimumHeight(100);
     column_->addWidget(grid);
     column_->addWidget(new MetricsComparisonWidget(

@@ -9,6 +9,7 @@
 #include "core/raw_data.h"
 #include "l10n/cloud_models_localizations.h"
 #include "results/base_graph_widget.h"
+#include "results/series_animation.h"
 #include "widgets/charts/chart_panel.h"
 
 namespace vg {
@@ -75,9 +76,8 @@ IsometricLeftRightGraphData prepareIsometricLeftRightData(const IsometricTrial& 
     return data;
 }
 
-ChartPanel* isometricComparisonChart(double minTime, double maxTime, double minForce,
-                                     double maxForce, double yMinFactor, ForceUnit unit,
-                                     const GraphOptions& options) {
+ChartPanel* comparisonOverlayChart(double minTime, double maxTime, double minForce, double maxForce,
+                                   double yMinFactor, ForceUnit unit, const GraphOptions& options) {
     const auto texts = CloudModelsLocalizations::of();
     const bool fullscreen = options.isFullscreen;
     auto* panel = new ChartPanel;
@@ -88,7 +88,9 @@ ChartPanel* isometricComparisonChart(double minTime, double maxTime, double minF
                                 .titleColor = kIsoCompareText,
                                 .titlePixelSize = fullscreen ? 14 : 12,
                                 .gridColor = 0x3DFFFFFF,
-                                .gridWidth = 0.5};
+                                .gridWidth = 0.5,
+                                .lineColor = 0x61FFFFFF,
+                                .lineWidth = 1};
     ChartAxisStyle time = common;
     time.title = QString::fromStdString(texts->jumpComparisonTimeSeconds());
     time.decimals = 2;
@@ -101,14 +103,9 @@ ChartPanel* isometricComparisonChart(double minTime, double maxTime, double minF
     force.max = 1.1 * maxForce;
     panel->setXAxisStyle(time);
     panel->setYAxisStyle(force);
-    for (QValueAxis* axis : {panel->xAxis(), panel->yAxis()}) {
-        QPen line(QColor::fromRgba(0x61FFFFFF));
-        line.setWidthF(1);
-        axis->setLinePen(line);
-        axis->setMinorGridLineVisible(false);
-    }
     panel->chart()->setPlotAreaBackgroundVisible(false);
     panel->chart()->setMargins(QMargins(10, 10, 20, 10));
+    panel->setSeriesAnimation(overlaySeriesAnimationMs);
     panel->setTrackball(options.trackball);
     std::optional<ZoomPanBehavior> zoom = options.zoomPan;
     if (!zoom && fullscreen)
@@ -117,7 +114,7 @@ ChartPanel* isometricComparisonChart(double minTime, double maxTime, double minF
     return panel;
 }
 
-void showIsometricComparisonLegend(ChartPanel& panel, bool fullscreen) {
+void showComparisonOverlayLegend(ChartPanel& panel, bool fullscreen) {
     panel.showLegend({.textColor = Qt::white,
                       .textPixelSize = fullscreen ? 14 : 12,
                       .alignment = Qt::AlignHCenter,

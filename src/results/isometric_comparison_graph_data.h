@@ -65,14 +65,15 @@ IsometricOverlayGraphData prepareIsometricOverlayData(const IsometricTrial& tria
 IsometricLeftRightGraphData prepareIsometricLeftRightData(const IsometricTrial& trial, double shift,
                                                           ForceUnit unit);
 
-// The chart of both comparison overlays over the given extents (y from `yMinFactor` × the
+// The chart of the comparison overlays (the isometric pair and the jump force–time overlay)
+// over the given extents (y from `yMinFactor` × the
 // smaller smallest force to 1.1 × the larger largest force), styled for the card or the
-// fullscreen dialog, with the behaviours of the options. The caller adds the lines.
-ChartPanel* isometricComparisonChart(double minTime, double maxTime, double minForce,
-                                     double maxForce, double yMinFactor, ForceUnit unit,
-                                     const GraphOptions& options);
+// fullscreen dialog, with the behaviours of the options; its lines draw themselves in over
+// 500 ms. The caller adds the lines.
+ChartPanel* comparisonOverlayChart(double minTime, double maxTime, double minForce, double maxForce,
+                                   double yMinFactor, ForceUnit unit, const GraphOptions& options);
 // Adds the legend once the lines are in.
-void showIsometricComparisonLegend(ChartPanel& panel, bool fullscreen);
+void showComparisonOverlayLegend(ChartPanel& panel, bool fullscreen);
 // A centred message in white at 54 %, in place of the chart.
 QWidget* isometricComparisonMessage(const QString& text);
 

@@ -39,7 +39,7 @@ QWidget* IsometricLeftRightComparisonGraph::buildChart(const ChartKey& key) {
         prepareGraphData(*trial2_, isometricOnsetShift(*trial2_), unit_);
     if (one.points.empty() || two.points.empty())
         return isometricComparisonMessage(QString::fromStdString(texts->noGraphDataAvailable()));
-    ChartPanel* panel = isometricComparisonChart(
+    ChartPanel* panel = comparisonOverlayChart(
         std::min(one.minTime, two.minTime), std::max(one.maxTime, two.maxTime),
         std::min(one.minForce, two.minForce), std::max(one.maxForce, two.maxForce), 1.1, unit_,
         options());
@@ -65,19 +65,12 @@ QWidget* IsometricLeftRightComparisonGraph::buildChart(const ChartKey& key) {
         for (const IsometricLeftRightDataPoint& point : line.data->points)
             points.append({point.time, line.left ? point.leftForce : point.rightForce});
         const double width = line.trial1 ? (fullscreen ? 2.5 : 2) : (fullscreen ? 2 : 1.5);
-        QLineSeries* series =
-            panel->addLine(QString::fromLatin1(line.name), points,
-                           {.color = QColor::fromRgba(line.color),
-                            .width = width,
-                            .penStyle = line.trial1 ? Qt::SolidLine : Qt::CustomDashLine});
-        if (!line.trial1) {
-            // 5 on, 5 off, in pixels (Qt counts dashes in pen widths).
-            QPen pen = series->pen();
-            pen.setDashPattern({5 / width, 5 / width});
-            series->setPen(pen);
-        }
+        ChartLineStyle style{.color = QColor::fromRgba(line.color), .width = width};
+        if (!line.trial1)
+            style.dashPixels = {5, 5};
+        panel->addLine(QString::fromLatin1(line.name), points, style);
     }
-    showIsometricComparisonLegend(*panel, fullscreen);
+    showComparisonOverlayLegend(*panel, fullscreen);
     return panel;
 }
 

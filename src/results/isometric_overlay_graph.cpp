@@ -80,7 +80,7 @@ QWidget* IsometricOverlayGraph::buildChart(const ChartKey& key) {
         prepareGraphData(*trial2_, isometricOnsetShift(*trial2_), unit_);
     if (one.points.empty() || two.points.empty())
         return isometricComparisonMessage(QString::fromStdString(texts->noGraphDataAvailable()));
-    ChartPanel* panel = isometricComparisonChart(
+    ChartPanel* panel = comparisonOverlayChart(
         std::min(one.minTime, two.minTime), std::max(one.maxTime, two.maxTime),
         std::min(one.minForce, two.minForce), std::max(one.maxForce, two.maxForce), 0.95, unit_,
         options());
@@ -96,7 +96,7 @@ QWidget* IsometricOverlayGraph::buildChart(const ChartKey& key) {
         panel->addLine(getTrialLineName(*trial1_, *trial2_, j == 0), points,
                        {.color = getTrialLineColor(*trial1_, *trial2_, j == 0), .width = width});
     }
-    showIsometricComparisonLegend(*panel, isFullscreen());
+    showComparisonOverlayLegend(*panel, isFullscreen());
     return panel;
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "account/favorite_metrics_provider.h"
 #include "account/jump_comparison_provider.h"
@@ -92,6 +93,12 @@ JumpComparisonDialog::JumpComparisonDialog(std::shared_ptr<SingleJumpResult> fir
       first_(std::move(first)),
       second_(std::move(second)),
       services_(std::move(services)) {
+    // The overlay cards open their dialogs, export and time their motion through these.
+    if (services_.graphs.dialogs == nullptr || services_.graphs.saveFiles == nullptr ||
+        services_.graphs.clock == nullptr)
+        throw std::invalid_argument(
+            "The jump comparison needs a dialog host, a save-file "
+            "dialog and a clock");
     setObjectName(QStringLiteral("jump_comparison_dialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#jump_comparison_dialog { background: #1E2731; }"));
@@ -224,13 +231,15 @@ void JumpComparisonDialog::rebuild() {
         swap = [this] { toggleSwap(); };
     column_->addWidget(new JumpInfoCards(one, two, swap));
     if (isBothCmjComparison()) {
-        badge_ = new RSquaredIndicator(provider_->calculateRSquared(one, two));
+        badge_ =
+            new RSquaredIndicator(provider_->calculateRSquared(one, two), *services_.graphs.clock);
         // The fold state outlives the rebuild (a swap, the raw data's arrival).
         badge_->setExpanded(badgeExpanded_);
         column_->addWidget(badge_);
     }
     column_->addWidget(new MetricsCirclesGrid(one.metricTable, two.metricTable, one.stance(),
-                                              two.stance(), *provider_));
+                                              two.stance(), *provider_, *services_.graphs.dialogs,
+                                              *services_.graphs.clock));
     column_->addWidget(new MetricsComparisonWidget(
         one.metricTable, two.metricTable, comparisonKeyMetrics(services_.favorites, one),
         one.stance(), QString::fromStdString(texts->jumpComparisonJump1Header()),
@@ -241,11 +250,11 @@ void JumpComparisonDialog::rebuild() {
         column_->addWidget(
             comparisonMessagePanel(ring, QStringLiteral("Loading force curve data...")));
     } else {
-        graphs_ =
-            new JumpComparisonGraphs(jump1(), jump2(), services_.forceUnit, provider_->syncOption(),
-                                     [provider = provider_.get()](JumpSyncOption option) {
-                                         provider->setSyncOption(option);
-                                     });
+        graphs_ = new JumpComparisonGraphs(services_.graphs, jump1(), jump2(), services_.forceUnit,
+                                           provider_->syncOption(),
+                                           [provider = provider_.get()](JumpSyncOption option) {
+                                               provider->setSyncOption(option);
+                                           });
         column_->addWidget(graphs_);
     }
     column_->addStretch();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/force_unit.h"
+#include "results/graph_services.h"
 
 class QLabel;
 class QPushButton;
@@ -31,6 +32,8 @@ struct JumpComparisonServices {
     FavoriteMetricsProvider* favorites = nullptr;  // key metrics of the table; none: all
     ForceUnit forceUnit = ForceUnit::newton;
     RawCsvFetcher fetchRawCsv;  // none: jumps without raw data stay without
+    // The overlay cards' fullscreen dialogs, image export and clock; all three required.
+    GraphServices graphs{};
 };
 
 // Two analysed jumps side by side: header cards (with a swap button unless the pair is a left

@@ -32,12 +32,14 @@ QWidget* comparisonGraphCard(QWidget* content) {
 
 }  // namespace
 
-JumpComparisonGraphs::JumpComparisonGraphs(std::shared_ptr<const SingleJumpResult> first,
+JumpComparisonGraphs::JumpComparisonGraphs(GraphServices graphServices,
+                                           std::shared_ptr<const SingleJumpResult> first,
                                            std::shared_ptr<const SingleJumpResult> second,
                                            ForceUnit unit, JumpSyncOption storedOption,
                                            std::function<void(JumpSyncOption)> onSyncOptionChanged,
                                            QWidget* parent)
     : QWidget(parent),
+      graphServices_(graphServices),
       first_(std::move(first)),
       second_(std::move(second)),
       unit_(unit),
@@ -115,9 +117,9 @@ JumpComparisonGraphs::JumpComparisonGraphs(std::shared_ptr<const SingleJumpResul
         connect(panelHeaders_[panel], &QPushButton::clicked, this,
                 [this, panel] { setExpanded(panel, !expanded_[panel]); });
         panelColumn->addWidget(panelHeaders_[panel]);
-        panelBodies_[panel] =
-            new JumpLoopOverlay(panel == 0 ? LoopKind::forceVelocity : LoopKind::forceDisplacement,
-                                first_, second_, unit_);
+        panelBodies_[panel] = new JumpLoopOverlay(
+            graphServices_, panel == 0 ? LoopKind::forceVelocity : LoopKind::forceDisplacement,
+            first_, second_, unit_);
         panelBodies_[panel]->setFixedHeight(320);
         panelColumn->addWidget(panelBodies_[panel]);
         panels_[panel] = comparisonGraphCard(content);
@@ -140,7 +142,7 @@ void JumpComparisonGraphs::rebuildForceTime() {
         forceTime_->hide();
         forceTime_->deleteLater();
     }
-    forceTime_ = new JumpOverlayGraph(first_, second_, unit_, effective_);
+    forceTime_ = new JumpOverlayGraph(graphServices_, first_, second_, unit_, effective_);
     forceTimeHolder_->layout()->addWidget(forceTime_);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/force_unit.h"
 #include "core/jump_sync_option.h"
+#include "results/graph_services.h"
 
 class QComboBox;
 class QGridLayout;
@@ -18,15 +19,16 @@ class SingleJumpResult;
 
 // The graphs of the jump comparison: the force–time overlay aligned at the picked event and,
 // for two countermovement jumps, the foldable force–velocity and force–displacement overlays
-// (side by side from 800 pixels on, stacked below). A stored event the pair lacks shows the
-// jump start without changing the stored choice; only a pick calls back.
+// (side by side from 800 pixels on, stacked below), each a graph card that opens fullscreen.
+// A stored event the pair lacks shows the jump start without changing the stored choice; only
+// a pick calls back.
 class JumpComparisonGraphs : public QWidget {
     Q_OBJECT
 
   public:
     static constexpr int sideBySideWidth = 800;
 
-    JumpComparisonGraphs(std::shared_ptr<const SingleJumpResult> first,
+    JumpComparisonGraphs(GraphServices graphServices, std::shared_ptr<const SingleJumpResult> first,
                          std::shared_ptr<const SingleJumpResult> second, ForceUnit unit,
                          JumpSyncOption storedOption,
                          std::function<void(JumpSyncOption)> onSyncOptionChanged,
@@ -52,6 +54,7 @@ class JumpComparisonGraphs : public QWidget {
     void rebuildForceTime();
     void arrangePanels();
 
+    GraphServices graphServices_;
     std::shared_ptr<const SingleJumpResult> first_;
     std::shared_ptr<const SingleJumpResult> second_;
     ForceUnit unit_;

@@ -240,11 +240,6 @@ QWidget* JumpFullscreenDialog::buildHeader() {
     reset->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; font-size: "
                                         "%1px; }")
                              .arg(compact_ ? 12 : 14));
-    if (compact_) {
-        // Narrow windows keep the icon; the words go to its tooltip.
-        reset->setText(QString());
-        reset->setToolTip(fullscreenText(texts->resetZoom()));
-    }
     connect(reset, &QPushButton::clicked, this, [this] { resetZoom(); });
     row->addWidget(reset);
     auto* separator = new QFrame;

@@ -1,14 +1,13 @@
 #include "results/jump_loop_overlay.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
 #include "core/single_jump_result.h"
 #include "l10n/cloud_models_localizations.h"
 #include "results/jump_comparison_rules.h"
+#include "results/series_animation.h"
 #include "widgets/charts/chart_panel.h"
 
 namespace vg {
@@ -22,6 +21,25 @@ std::optional<std::size_t> loopOverlayIndex(std::optional<double> time, double r
     if (index < 0)
         return std::nullopt;
     return static_cast<std::size_t>(index);
+}
+
+constexpr QRgb kLoopText = 0xFFF5F5F5;
+constexpr QRgb kLoopGrey = 0xFF92959C;
+
+// The tooltip of a loop: the point's x with its unit over its force with the unit, on the
+// dark card colour; the look of the handed-in trackball otherwise.
+TrackballBehavior loopTooltip(TrackballBehavior trackball, bool velocity, const QString& unit) {
+    trackball.tooltipBackground = 0xFF354150;
+    trackball.textColor = kLoopText;
+    trackball.textPixelSize = 12;
+    trackball.tooltip = TrackballTooltip::eachPoint;
+    trackball.decimals = 0;
+    trackball.xDecimals = velocity ? 2 : 1;
+    trackball.xPrefix.clear();
+    trackball.xSuffix = velocity ? QStringLiteral(" m/s") : QStringLiteral(" cm");
+    trackball.ySuffix = QLatin1Char(' ') + unit;
+    trackball.valueName.reset();
+    return trackball;
 }
 
 }  // namespace
@@ -48,41 +66,72 @@ std::vector<LoopOverlayPoint> JumpLoopOverlay::loopPoints(LoopKind kind,
     return points;
 }
 
-JumpLoopOverlay::JumpLoopOverlay(LoopKind kind, std::shared_ptr<const SingleJumpResult> first,
+JumpLoopOverlay::JumpLoopOverlay(GraphServices services, LoopKind kind,
+                                 std::shared_ptr<const SingleJumpResult> first,
                                  std::shared_ptr<const SingleJumpResult> second, ForceUnit unit,
-                                 QWidget* parent)
-    : QWidget(parent) {
+                                 GraphOptions options, QWidget* parent)
+    : BaseGraphWidget(services, first, std::move(options), parent),
+      kind_(kind),
+      first_(std::move(first)),
+      second_(std::move(second)),
+      unit_(unit) {
     setObjectName(kind == LoopKind::forceVelocity ? QStringLiteral("force_velocity_overlay")
                                                   : QStringLiteral("force_displacement_overlay"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+std::optional<QString> JumpLoopOverlay::getDialogTitle() const {
+    const auto texts = CloudModelsLocalizations::of();
+    return QString::fromStdString(kind_ == LoopKind::forceVelocity
+                                      ? texts->jumpComparisonForceVelocity()
+                                      : texts->jumpComparisonForceDisplacement());
+}
+
+BaseGraphWidget* JumpLoopOverlay::createFullscreenWidget(GraphOptions options) const {
+    options.isFullscreen = true;
+    options.selectedAnnotationKeys.clear();
+    return new JumpLoopOverlay(services(), kind_, first_, second_, unit_, std::move(options));
+}
+
+QWidget* JumpLoopOverlay::buildChart(const ChartKey& key) {
+    panel_ = nullptr;
     const auto texts = CloudModelsLocalizations::of();
     std::vector<LoopOverlayPoint> loops[2];
-    if (first && second) {
-        loops[0] = loopPoints(kind, *first, unit);
-        loops[1] = loopPoints(kind, *second, unit);
+    if (first_ && second_) {
+        loops[0] = loopPoints(kind_, *first_, unit_);
+        loops[1] = loopPoints(kind_, *second_, unit_);
     }
     if (loops[0].empty() || loops[1].empty()) {
         auto* text = new QLabel(QString::fromStdString(texts->jumpComparisonNoDataAvailable()));
         text->setObjectName(QStringLiteral("overlay_no_data"));
         text->setAlignment(Qt::AlignCenter);
         text->setStyleSheet(QStringLiteral("color: #92959C;"));
-        layout->addWidget(text);
-        return;
+        return text;
     }
-    const bool velocity = kind == LoopKind::forceVelocity;
-    panel_ = new ChartPanel;
-    const ChartAxisStyle axis{.labelColor = 0xFF92959C, .gridColor = 0x1A92959C, .gridWidth = 0.7};
+    const bool velocity = kind_ == LoopKind::forceVelocity;
+    const QString unitText = QString::fromStdString(toString(unit_));
+    auto* panel = new ChartPanel;
+    panel->setObjectName(QStringLiteral("loop_overlay_chart"));
+    key.attach(panel);
+    panel_ = panel;
+    const ChartAxisStyle axis{.labelColor = kLoopGrey,
+                              .labelPixelSize = 10,
+                              .titleColor = kLoopText,
+                              .titlePixelSize = 12,
+                              .gridColor = 0x1A92959C,  // at 10 %
+                              .gridWidth = 0.7,
+                              .lineColor = 0x4D92959C,  // at 30 %
+                              .lineWidth = 1};
     ChartAxisStyle x = axis;
     x.title = velocity ? QStringLiteral("Velocity (m/s)") : QStringLiteral("Displacement (cm)");
     x.decimals = velocity ? 2 : 1;
     ChartAxisStyle y = axis;
-    y.title =
-        QStringLiteral("Force (") + QString::fromStdString(toString(unit)) + QStringLiteral(")");
-    panel_->setXAxisStyle(x);
-    panel_->setYAxisStyle(y);
-    const SingleJumpResult* jumps[2] = {first.get(), second.get()};
-    const Stance stances[2] = {first->stance(), second->stance()};
+    y.title = QStringLiteral("Force (") + unitText + QStringLiteral(")");
+    panel->setXAxisStyle(x);
+    panel->setYAxisStyle(y);
+    panel->setSeriesAnimation(resultSeriesAnimationMs);
+    const Stance stances[2] = {first_->stance(), second_->stance()};
+    const SingleJumpResult* jumps[2] = {first_.get(), second_.get()};
     double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (int j = 0; j < 2; ++j) {
         const Stance stance = stances[j];
@@ -91,37 +140,58 @@ JumpLoopOverlay::JumpLoopOverlay(LoopKind kind, std::shared_ptr<const SingleJump
                                  ? QString::fromStdString(texts->jumpLineRight())
                              : j == 0 ? QString::fromStdString(texts->jumpComparisonJump1Header())
                                       : QString::fromStdString(texts->jumpComparisonJump2Header());
-        const QColor color = comparisonColor(stances[0], stances[1], j == 0);
-        QList<QPointF> points;
         for (const LoopOverlayPoint& point : loops[j]) {
-            points.append({point.x, point.force});
             minX = std::min(minX, point.x);
             maxX = std::max(maxX, point.x);
             minY = std::min(minY, point.force);
             maxY = std::max(maxY, point.force);
         }
-        panel_->addLine(name, points, {.color = color, .width = 1.5, .opacity = 0.8});
-        const double rate = jumps[j]->sampleRate;
-        const auto& annotations = jumps[j]->plotAnnotations;
-        const auto mark = [&](std::optional<double> time, const QString& label, QRgb markColor) {
-            const auto index = loopOverlayIndex(time, rate);
-            if (!index || *index >= static_cast<std::size_t>(points.size()))
-                return;
-            panel_->addMarkers(label, {{points[static_cast<qsizetype>(*index)], QString()}},
-                               {.color = markColor, .borderWidth = 1});
-        };
-        mark(annotations.unweightEndTime(),
-             QString::fromStdString(texts->jumpComparisonUnweightingEnd()), color.rgba());
-        mark(annotations.relativeTime("braking_end_time"),
-             QString::fromStdString(texts->jumpComparisonBrakingEnd()), color.rgba());
-        mark(0.0, QString::fromStdString(texts->jumpComparisonStart()), 0xFF4CAF50);
+        addJump(*panel, *jumps[j], name, comparisonColor(stances[0], stances[1], j == 0), loops[j]);
     }
     const double dx = 0.1 * (maxX - minX);
     const double dy = 0.1 * (maxY - minY);
-    panel_->setXRange(minX - dx, maxX + dx);
-    panel_->setYRange(minY - dy, maxY + dy);
-    panel_->showLegend({.textColor = QColor::fromRgb(0xF5F5F5), .textPixelSize = 12});
-    layout->addWidget(panel_);
+    panel->setXRange(minX - dx, maxX + dx);
+    panel->setYRange(minY - dy, maxY + dy);
+    if (options().trackball)
+        panel->setTrackball(loopTooltip(*options().trackball, velocity, unitText));
+    panel->setZoomPan(options().zoomPan);
+    panel->showLegend({.textColor = QColor::fromRgba(kLoopText),
+                       .textPixelSize = 12,
+                       .clickable = isFullscreen()});
+    return panel;
+}
+
+void JumpLoopOverlay::addJump(ChartPanel& panel, const SingleJumpResult& jump, const QString& name,
+                              QColor color, const std::vector<LoopOverlayPoint>& loop) const {
+    const auto texts = CloudModelsLocalizations::of();
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(loop.size()));
+    for (const LoopOverlayPoint& point : loop)
+        points.append({point.x, point.force});
+    panel.addLine(name, points, {.color = color, .width = 1.5, .opacity = 0.8});
+    const double rate = jump.sampleRate;
+    const auto& annotations = jump.plotAnnotations;
+    const auto mark = [&](std::optional<double> time, const QString& label, QRgb markColor,
+                          ChartMarkerShape shape) {
+        const auto index = loopOverlayIndex(time, rate);
+        if (!index || *index >= static_cast<std::size_t>(points.size()))
+            return;
+        panel.addMarkers(label, {{points[static_cast<qsizetype>(*index)], QString()}},
+                         {.color = markColor,
+                          .size = 8,
+                          .borderColor = 0xFFFFFFFF,
+                          .borderWidth = 1,
+                          .shape = shape,
+                          .tooltip = true});
+    };
+    mark(annotations.unweightEndTime(),
+         QString::fromStdString(texts->jumpComparisonUnweightingEnd()), color.rgba(),
+         ChartMarkerShape::circle);
+    mark(annotations.relativeTime("braking_end_time"),
+         QString::fromStdString(texts->jumpComparisonBrakingEnd()), color.rgba(),
+         ChartMarkerShape::diamond);
+    mark(0.0, QString::fromStdString(texts->jumpComparisonStart()), 0xFF4CAF50,
+         ChartMarkerShape::triangle);
 }
 
 }  // namespace vg

@@ -1,7 +1,11 @@
 #include "results/metrics_circles_grid.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -9,10 +13,14 @@
 #include "core/metric.h"
 #include "core/metric_table.h"
 #include "l10n/cloud_models_localizations.h"
+#include "platform/clock.h"
+#include "platform/run_detached.h"
 #include "results/circular_metric_comparison_widget.h"
 #include "results/jump_comparison_rules.h"
 #include "results/single_metric_selection_dialog.h"
 #include "widgets/charts/flow_layout.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/view_dialog_host.h"
 
 namespace vg {
 
@@ -49,13 +57,16 @@ std::vector<std::pair<QString, QString>> offeredGridMetrics(const MetricTable& t
 
 MetricsCirclesGrid::MetricsCirclesGrid(const MetricTable& first, const MetricTable& second,
                                        Stance firstStance, Stance secondStance,
-                                       ComparisonGridProvider& provider, QWidget* parent)
+                                       ComparisonGridProvider& provider, ViewDialogHost& dialogs,
+                                       Clock& clock, QWidget* parent)
     : QWidget(parent),
       first_(first),
       second_(second),
       firstStance_(firstStance),
       secondStance_(secondStance),
-      provider_(provider) {
+      provider_(provider),
+      dialogs_(dialogs),
+      clock_(clock) {
     setObjectName(QStringLiteral("metrics_circles_grid"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -119,13 +130,191 @@ void MetricsCirclesGrid::removeMetric(const QString& key) {
     provider_.removeMetric(key);
 }
 
+QCoro::Task<> MetricsCirclesGrid::confirmRemove(QString key) {
+    QPointer<MetricsCirclesGrid> self(this);
+    ViewDialogHost* dialogs = &dialogs_;
+    const auto texts = CloudModelsLocalizations::of();
+    const ConfirmationDialog::Texts question{
+        .title = QString::fromStdString(texts->jumpComparisonRemoveMetric()),
+        .message = QString::fromStdString(texts->jumpComparisonRemoveMetricConfirm()),
+        .confirm = QString::fromStdString(texts->jumpComparisonRemove()),
+        .confirmObjectName = QStringLiteral("confirm_remove_metric")};
+    // A named request: GCC mishandles a temporary that lives across the co_await.
+    DialogRequest request{
+        QString::fromLatin1(removeDialogName),
+        [dialogs, question]() -> QWidget* { return new ConfirmationDialog(*dialogs, question); },
+        true};
+    const QVariant answer = co_await dialogs->openWidgetDialog(std::move(request));
+    // Dismissing the dialog counts as no.
+    if (self && answer.toBool())
+        self->removeMetric(key);
+}
+
+// A card while editing: the donut with its remove button over the top-right corner, sticking
+// out by 12 above and to the right.
+QWidget* MetricsCirclesGrid::cardHolder(const GridEntry& entry) {
+    constexpr int kOut = 12;
+    constexpr int kButton = 28;
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("metric_card"));
+    holder->setProperty("metricKey", entry.key);
+    auto* card =
+        new CircularMetricComparisonWidget(entry.name, entry.value1, entry.value2, entry.unit,
+                                           entry.decimals, firstStance_, secondStance_);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, editing_ ? kOut : 0, editing_ ? kOut : 0, 0);
+    layout->addWidget(card);
+    if (!editing_)
+        return holder;
+    holder->setFocusPolicy(Qt::StrongFocus);
+    holder->setCursor(Qt::OpenHandCursor);
+    holder->installEventFilter(this);
+    card->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* remove = new QPushButton(QStringLiteral("✕"), holder);
+    remove->setObjectName(QStringLiteral("remove_metric"));
+    remove->resize(kButton, kButton);
+    remove->setStyleSheet(
+        QStringLiteral("QPushButton { background: #F44336; color: white; border: 2px solid white; "
+                       "border-radius: 14px; font-weight: bold; }"));
+    remove->raise();
+    connect(remove, &QPushButton::clicked, this, [this, key = entry.key] {
+        runDetached(confirmRemove(key), "MetricsCirclesGrid", "Removing a metric");
+    });
+    return holder;
+}
+
+int MetricsCirclesGrid::cardAt(QPoint globalPosition) const {
+    for (std::size_t i = 0; i < holders_.size(); ++i) {
+        const QWidget* holder = holders_[i];
+        if (holder->rect().contains(holder->mapFromGlobal(globalPosition)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool MetricsCirclesGrid::eventFilter(QObject* watched, QEvent* event) {
+    const auto found = std::find(holders_.begin(), holders_.end(), watched);
+    if (found == holders_.end())
+        return QWidget::eventFilter(watched, event);
+    const int index = static_cast<int>(found - holders_.begin());
+    switch (event->type()) {
+        case QEvent::Resize:
+            // Over the card's top-right corner, 12 beyond it (the holder's margins).
+            if (auto* remove = holders_[static_cast<std::size_t>(index)]->findChild<QPushButton*>(
+                    QStringLiteral("remove_metric")))
+                remove->move(holders_[static_cast<std::size_t>(index)]->width() - remove->width(),
+                             0);
+            break;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton)
+                break;
+            press(index, mouse->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (dragging_)
+                carryTo(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return dragging_;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                break;
+            if (dragging_)
+                drop(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            else
+                endDrag();  // released before the long press: nothing moves
+            return true;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!(key->modifiers() & Qt::ControlModifier))
+                break;
+            const int step = key->key() == Qt::Key_Left ? -1 : key->key() == Qt::Key_Right ? 1 : 0;
+            const int to = index + step;
+            if (step == 0 || to < 0 || to >= static_cast<int>(holders_.size()))
+                break;
+            const QString moved =
+                holders_[static_cast<std::size_t>(index)]->property("metricKey").toString();
+            moveShown(index, to);
+            // The moved card keeps the focus in its new place.
+            for (QWidget* holder : holders_)
+                if (holder->property("metricKey").toString() == moved)
+                    holder->setFocus();
+            return true;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MetricsCirclesGrid::press(int index, QPoint globalPosition) {
+    endDrag();
+    pressed_ = index;
+    pressOffset_ = holders_[static_cast<std::size_t>(index)]->mapFromGlobal(globalPosition);
+    const int generation = ++pressGeneration_;
+    clock_.callAfter(longPress, this, [this, generation] {
+        if (generation == pressGeneration_ && pressed_)
+            startDrag();
+    });
+}
+
+void MetricsCirclesGrid::startDrag() {
+    QWidget* holder = holders_[static_cast<std::size_t>(*pressed_)];
+    dragging_ = true;
+    // Its place shows the card dimmed; the pointer carries a copy without the remove button.
+    auto* dim = new QGraphicsOpacityEffect(holder);
+    dim->setOpacity(placeholderOpacity);
+    holder->setGraphicsEffect(dim);
+    QWidget* donut = holder->findChild<CircularMetricComparisonWidget*>();
+    copy_ = new QLabel(this);
+    copy_->setObjectName(QStringLiteral("carried_metric_card"));
+    copy_->setPixmap(donut->grab());
+    copy_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* faint = new QGraphicsOpacityEffect(copy_);
+    faint->setOpacity(carriedOpacity);
+    copy_->setGraphicsEffect(faint);
+    copy_->resize(donut->size());
+    copy_->move(mapFromGlobal(holder->mapToGlobal(donut->pos())));
+    copy_->show();
+    copy_->raise();
+}
+
+void MetricsCirclesGrid::carryTo(QPoint globalPosition) {
+    if (copy_ != nullptr)
+        copy_->move(mapFromGlobal(globalPosition) - pressOffset_);
+}
+
+void MetricsCirclesGrid::drop(QPoint globalPosition) {
+    const int from = *pressed_;
+    const int to = cardAt(globalPosition);
+    endDrag();
+    if (to >= 0 && to != from)
+        moveShown(from, to);
+}
+
+void MetricsCirclesGrid::endDrag() {
+    ++pressGeneration_;
+    if (dragging_ && pressed_ && *pressed_ < static_cast<int>(holders_.size()))
+        holders_[static_cast<std::size_t>(*pressed_)]->setGraphicsEffect(nullptr);
+    dragging_ = false;
+    pressed_.reset();
+    delete copy_;
+    copy_ = nullptr;
+}
+
 void MetricsCirclesGrid::rebuild() {
     QLayout* flow = cards_->layout();
+    // Later: the card that asked for this (a drop, a key) may still be handling its event.
     while (QLayoutItem* item = flow->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     addCard_ = nullptr;
+    holders_.clear();
+    endDrag();
     const auto texts = CloudModelsLocalizations::of();
     if (!provider_.isLoaded()) {
         flow->addWidget(new QLabel(QStringLiteral("…")));
@@ -133,21 +322,9 @@ void MetricsCirclesGrid::rebuild() {
         return;
     }
     for (const GridEntry& entry : metricsToCompare()) {
-        auto* card =
-            new CircularMetricComparisonWidget(entry.name, entry.value1, entry.value2, entry.unit,
-                                               entry.decimals, firstStance_, secondStance_);
-        card->setProperty("metricKey", entry.key);
-        if (editing_) {
-            auto* remove = new QPushButton(QStringLiteral("✕"), card);
-            remove->setObjectName(QStringLiteral("remove_metric"));
-            remove->setGeometry(card->width() - 30, 2, 28, 28);
-            remove->setStyleSheet(QStringLiteral(
-                "QPushButton { background: #F44336; color: white; border: 2px solid white; "
-                "border-radius: 14px; font-weight: bold; }"));
-            connect(remove, &QPushButton::clicked, this,
-                    [this, key = entry.key] { removeMetric(key); });
-        }
-        flow->addWidget(card);
+        QWidget* holder = cardHolder(entry);
+        holders_.push_back(holder);
+        flow->addWidget(holder);
     }
     addCard_ = new QPushButton(QStringLiteral("+\n") +
                                QString::fromStdString(texts->jumpComparisonAddMetric()));

@@ -9,6 +9,7 @@
 #include "l10n/cloud_models_localizations.h"
 #include "l10n/enum_presentation.h"
 #include "results/plot_band_factory.h"
+#include "results/series_animation.h"
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
 
@@ -62,6 +63,7 @@ ChartPanel* PogoJumpGraph::buildChartWidget(const ChartKey& key, const PogoAnaly
     panel->setObjectName(QStringLiteral("pogo_jump_chart"));
     chartPanel_ = panel;
     key.attach(panel);
+    panel->setSeriesAnimation(resultSeriesAnimationMs);
 
     panel->setXAxisStyle({.title = QString::fromStdString(texts->seconds()),
                           .decimals = 3,

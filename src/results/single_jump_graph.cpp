@@ -13,6 +13,7 @@
 #include "results/jump_phases_picker.h"
 #include "results/phase_selection_scope.h"
 #include "results/plot_band_factory.h"
+#include "results/series_animation.h"
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/charts/flow_layout.h"
@@ -67,6 +68,7 @@ QWidget* SingleJumpGraph::buildChart(const ChartKey& key) {
     panel->setObjectName(QStringLiteral("single_jump_chart"));
     chartPanel_ = panel;
     key.attach(panel);
+    panel->setSeriesAnimation(resultSeriesAnimationMs);
 
     const int labelPixels = fullscreen ? 12 : 10;
     const int titlePixels = fullscreen ? 14 : 12;

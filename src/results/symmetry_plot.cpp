@@ -6,12 +6,14 @@
 #include <QValueAxis>
 
 #include "l10n/cloud_models_localizations.h"
+#include "results/series_animation.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_panel.h"
 
 namespace vg {
 
-SymmetryPlot::SymmetryPlot(std::span<const ForceSample> samples, double threshold, QWidget* parent)
+SymmetryPlot::SymmetryPlot(std::span<const ForceSample> samples, double threshold, bool recording,
+                           QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("symmetry_plot"));
     chart_ = new ChartPanel(this);
@@ -22,7 +24,8 @@ SymmetryPlot::SymmetryPlot(std::span<const ForceSample> samples, double threshol
                            .gridWidth = 0.5,
                            .min = -100,
                            .max = 100,
-                           .interval = 40});
+                           .interval = 40,
+                           .turnCollidingLabels = true});
     chart_->yAxis()->setLabelFormat(QStringLiteral("%.0f%%"));
     chart_->yAxis()->setLineVisible(false);
     line_ = chart_->addLine(QString(), {},
@@ -42,7 +45,7 @@ SymmetryPlot::SymmetryPlot(std::span<const ForceSample> samples, double threshol
     column->addSpacing(6);
     column->addWidget(caption_);
     column->addSpacing(42);
-    setData(samples, threshold);
+    setData(samples, threshold, recording);
 }
 
 double SymmetryPlot::symmetryPercent(const ForceSample& sample) {
@@ -52,12 +55,17 @@ double SymmetryPlot::symmetryPercent(const ForceSample& sample) {
     return total >= minimumLoadKg ? (right - left) / total * 100 : 0;
 }
 
-void SymmetryPlot::setData(std::span<const ForceSample> samples, double threshold) {
+void SymmetryPlot::setData(std::span<const ForceSample> samples, double threshold, bool recording) {
+    // Motion would cost the live page its frame budget.
+    chart_->setSeriesAnimation(recording ? std::nullopt
+                                         : std::optional<int>(resultSeriesAnimationMs));
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(samples.size()));
     for (const ForceSample& sample : samples)
         points.append(QPointF(sample.sampleTimeSec.value_or(0.0), symmetryPercent(sample)));
-    line_->replace(points);
+    // The same points again (a notification without new samples) would restart the motion.
+    if (line_->points() != points)
+        line_->replace(points);
     if (!points.isEmpty()) {
         const double first = points.front().x();
         const double last = points.back().x();

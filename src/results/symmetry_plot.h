@@ -26,10 +26,12 @@ class SymmetryPlot : public QWidget {
     static constexpr QRgb thresholdLineColor = 0x66FFFFFF;  // white at 40 %
     static constexpr QRgb toleranceFill = 0x1A8AF28E;       // the line colour at 10 %
 
-    SymmetryPlot(std::span<const ForceSample> samples, double threshold, QWidget* parent = nullptr);
+    SymmetryPlot(std::span<const ForceSample> samples, double threshold, bool recording,
+                 QWidget* parent = nullptr);
 
-    // New samples and threshold (a live list grows between calls).
-    void setData(std::span<const ForceSample> samples, double threshold);
+    // New samples and threshold (a live list grows between calls). While a recording runs the
+    // line follows the samples at once; otherwise it draws itself in over 1500 ms.
+    void setData(std::span<const ForceSample> samples, double threshold, bool recording);
 
     // (R − L) / (L + R) × 100 in kilograms; 0 below 10 kg in all.
     static double symmetryPercent(const ForceSample& sample);

@@ -127,6 +127,20 @@ TEST_F(IsometricLivePageTest, TheForceAxisHoldsTenKilosOrTheReferenceUntilALoadI
     saveScreenshot(grabWindow(), QStringLiteral("isometric_chart_bodyweight_line"));
 }
 
+TEST_F(IsometricLivePageTest, AfterARecordingATapPlacesAStayingTrackball) {
+    auto* graph = showInside(new LiveIsometricsGraphWidget(services(), iso_));
+    graph->resize(800, 300);
+    const auto plate = test::plateAt();
+    startRecording(plate);
+    play(plate, std::vector<ForceSample>(480, ForceSample(300.0, 310.0)));
+    EXPECT_FALSE(graph->chart()->trackball().has_value());
+    stopRecording();
+    ASSERT_TRUE(graph->chart()->trackball().has_value());
+    const TrackballAfterTap shown = tapChartThenLeave(*graph->chart());
+    EXPECT_FALSE(shown.afterHover);
+    EXPECT_TRUE(shown.afterLeave);
+}
+
 TEST_F(IsometricLivePageTest, GroinSqueezesAreDrawnAsMagnitudesFromZero) {
     auto* graph = showInside(new LiveIsometricsGraphWidget(services(), iso_));
     graph->resize(800, 300);

@@ -143,6 +143,22 @@ TEST_F(JumpLivePageTest, TheFullscreenButtonIsOfferedOnlyWhileNotRecording) {
     EXPECT_TRUE(graph->fullscreenButton()->isVisible());
 }
 
+// After a recording a tap places the trackball, and it stays when the pointer leaves; during
+// one there is none.
+TEST_F(JumpLivePageTest, AfterARecordingATapPlacesAStayingTrackball) {
+    auto* graph = showInside(new LiveJumpGraphWidget(services()));
+    graph->resize(800, 300);
+    const auto device = connectedPlate();
+    startRecording(device);
+    play(device, standingStill(1.0, 350));
+    EXPECT_FALSE(graph->chart()->trackball().has_value());
+    stopRecording();
+    ASSERT_TRUE(graph->chart()->trackball().has_value());
+    const TrackballAfterTap shown = tapChartThenLeave(*graph->chart());
+    EXPECT_FALSE(shown.afterHover);
+    EXPECT_TRUE(shown.afterLeave);
+}
+
 TEST_F(JumpLivePageTest, TheForceAxisEndsAtTenKilogramsUntilALoadIsSeen) {
     rig_.settings.updateSelectedUnit(ForceUnit::kilogram);
     auto* graph = showInside(new LiveJumpGraphWidget(services()));

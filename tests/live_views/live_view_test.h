@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QChartView>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "support/recording_feed.h"
 #include "widget_test_fixture.h"
 #include "widgets/app_theme.h"
+#include "widgets/charts/chart_panel.h"
 
 namespace vg::test {
 
@@ -105,6 +108,30 @@ class LiveViewTest : public WidgetTest {
     }
 
     QPixmap grabWindow() { return window_->grab(); }
+
+    // Moves the pointer over the middle of the chart's plot, taps there and lets the pointer
+    // leave: whether the trackball showed after the move alone, and after the leave.
+    struct TrackballAfterTap {
+        bool afterHover = false;
+        bool afterLeave = false;
+    };
+    static TrackballAfterTap tapChartThenLeave(ChartPanel& chart) {
+        QWidget* viewport = chart.chartView()->viewport();
+        const QPoint at = viewport->mapFrom(&chart, chart.plotArea().center().toPoint());
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, {});
+            QApplication::sendEvent(viewport, &event);
+        };
+        TrackballAfterTap result;
+        send(QEvent::MouseMove, Qt::NoButton, {});
+        result.afterHover = chart.isTrackballShown();
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, {});
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(viewport, &leave);
+        result.afterLeave = chart.isTrackballShown();
+        return result;
+    }
 
     DeviceLinkRig rig_{DeviceLinkRig::Choice::real};
     ManualJumpAnalysisExecutor* worker_ = nullptr;

@@ -76,6 +76,19 @@ TEST_F(MovementMonitorPageTest, DuringARecordingTheLastTenSecondsAfterItTheWhole
     ASSERT_TRUE(chart->chart()->trackball());
     EXPECT_EQ(chart->chart()->trackball()->lineWidth, 0.5);
     EXPECT_EQ(chart->chart()->trackball()->lineColor, 0xFF757575u);
+    // A tap places it, one box at each curve's point, and it stays when the pointer leaves.
+    const TrackballAfterTap shown = tapChartThenLeave(*chart->chart());
+    EXPECT_FALSE(shown.afterHover);
+    EXPECT_TRUE(shown.afterLeave);
+    const QPointF point = chart->total()->at(chart->total()->count() / 2);
+    const QStringList texts =
+        chart->chart()->trackballTextsAt(chart->chart()->panelPosition(point));
+    ASSERT_EQ(texts.size(), 3);
+    // Time with two decimals, the force as the axis shows it, in the user's unit.
+    EXPECT_EQ(texts[2], QString("Time: %1 s\nForce: %2 %3")
+                            .arg(point.x(), 0, 'f', 2)
+                            .arg(point.y(), 0, 'f', 1)
+                            .arg(chart->chart()->yAxis()->titleText()));
     EXPECT_FALSE(page->content()->isGolfMode());
     EXPECT_TRUE(page->content()->instructions()->isVisible());
     test::WidgetTest::saveScreenshot(grabWindow(), QStringLiteral("movement_monitor_after"));

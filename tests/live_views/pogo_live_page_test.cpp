@@ -48,6 +48,21 @@ TEST_F(PogoLivePageTest, OtherDevicesDimThePageAndWithoutDeviceTheChartOffersToC
     EXPECT_FALSE(page->content()->plot()->isDimmed());
 }
 
+TEST_F(PogoLivePageTest, AfterARecordingATapPlacesAStayingTrackball) {
+    auto* page = show(new PogosLiveWidget(services(), *pogo_));
+    LivePogoGraphWidget* graph = page->content()->graph();
+    const auto device = test::plateAt();
+    startRecording(device);
+    test::feed(rig_.container, device, std::vector<ForceSample>(200, ForceSample(400.0, 410.0)));
+    settle();
+    EXPECT_FALSE(graph->chart()->trackball().has_value());
+    stopRecording();
+    ASSERT_TRUE(graph->chart()->trackball().has_value());
+    const TrackballAfterTap shown = tapChartThenLeave(*graph->chart());
+    EXPECT_FALSE(shown.afterHover);
+    EXPECT_TRUE(shown.afterLeave);
+}
+
 TEST_F(PogoLivePageTest, TheForceAxisEndsAtTenKilogramsUntilARealLoad) {
     auto* page = show(new PogosLiveWidget(services(), *pogo_));
     LivePogoGraphWidget* graph = page->content()->graph();

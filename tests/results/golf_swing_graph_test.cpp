@@ -12,6 +12,7 @@
 
 #include "core/golf_metric_table.h"
 #include "platform/asset_locator.h"
+#include "support/animation_drivers.h"
 #include "support/asset_files.h"
 #include "widget_test_fixture.h"
 #include "widgets/app_theme.h"
@@ -93,6 +94,14 @@ class GolfSwingGraphTest : public test::WidgetTest {
         return nullptr;
     }
 
+    // The graph once its curves have drawn themselves in.
+    static QPixmap atRest(QWidget* widget) {
+        for (int i = 0; i < 8; ++i)
+            QCoreApplication::processEvents();
+        return widget->grab();
+    }
+
+    test::FinishedAnimations animations_;
     GolfSwingGraphWidget* graph_ = nullptr;
 };
 
@@ -102,7 +111,10 @@ TEST_F(GolfSwingGraphTest, OpensOnTorqueAndEachButtonShowsItsGraph) {
     ASSERT_NE(graph_->chart(), nullptr);
     EXPECT_EQ(graph_->chart()->yAxis()->titleText(), QStringLiteral("Torque (N·m)"));
     EXPECT_EQ(graph_->chart()->xAxis()->titleText(), QStringLiteral("Time (s)"));
-    saveScreenshot(graph_->grab(), QStringLiteral("golf_graph_torque"));
+    // The curves draw themselves in over 1500 ms.
+    EXPECT_EQ(graph_->chart()->chart()->animationOptions(), QChart::SeriesAnimations);
+    EXPECT_EQ(graph_->chart()->chart()->animationDuration(), 1500);
+    saveScreenshot(atRest(graph_), QStringLiteral("golf_graph_torque"));
     EXPECT_TRUE(
         graph_->button(GraphType::torque)->styleSheet().contains(QStringLiteral("#354150")));
     EXPECT_TRUE(graph_->button(GraphType::force)->styleSheet().contains(QStringLiteral("#535c68")));
@@ -111,9 +123,9 @@ TEST_F(GolfSwingGraphTest, OpensOnTorqueAndEachButtonShowsItsGraph) {
     EXPECT_EQ(graph_->selectedGraph(), GraphType::weightDistribution);
     EXPECT_EQ(graph_->chart()->yAxis()->min(), -50);
     EXPECT_EQ(graph_->chart()->yAxis()->max(), 50);
-    saveScreenshot(graph_->grab(), QStringLiteral("golf_graph_weight"));
+    saveScreenshot(atRest(graph_), QStringLiteral("golf_graph_weight"));
     graph_->button(GraphType::horizontalForce)->click();
-    saveScreenshot(graph_->grab(), QStringLiteral("golf_graph_horizontal"));
+    saveScreenshot(atRest(graph_), QStringLiteral("golf_graph_horizontal"));
     graph_->button(GraphType::copPath)->click();
     EXPECT_EQ(graph_->chart(), nullptr);
     EXPECT_TRUE(noticeText().isEmpty());
@@ -124,7 +136,7 @@ TEST_F(GolfSwingGraphTest, OpensOnTorqueAndEachButtonShowsItsGraph) {
     EXPECT_FALSE(inputs.sample || inputs.logo || inputs.leftEllipse || inputs.rightEllipse);
     EXPECT_TRUE(inputs.leftActive && inputs.rightActive);
     QCoreApplication::processEvents();
-    saveScreenshot(graph_->grab(), QStringLiteral("golf_graph_cop"));
+    saveScreenshot(atRest(graph_), QStringLiteral("golf_graph_cop"));
 
     // Another swing keeps the selection.
     graph_->setSwing(handMadeSwing(80), ForceUnit::newton);
@@ -141,7 +153,7 @@ TEST_F(GolfSwingGraphTest, MissingSeriesShowTheirNotices) {
     EXPECT_EQ(noticeText(), QStringLiteral("No horizontal force data available"));
     graph_->selectGraph(GraphType::copPath);
     EXPECT_EQ(noticeText(), QStringLiteral("Center of Pressure not available"));
-    saveScreenshot(graph_->grab(), QStringLiteral("golf_graph_cop_notice"));
+    saveScreenshot(atRest(graph_), QStringLiteral("golf_graph_cop_notice"));
 }
 
 TEST_F(GolfSwingGraphTest, ForcesFollowTheAxisUnit) {
@@ -156,7 +168,7 @@ TEST_F(GolfSwingGraphTest, ForcesFollowTheAxisUnit) {
     ASSERT_EQ(left->count(), 100);
     EXPECT_DOUBLE_EQ(left->at(10).y(), 310 * 0.1019716213);
     EXPECT_DOUBLE_EQ(total->at(10).y(), 310 * 0.1019716213);
-    saveScreenshot(graph_->grab(), QStringLiteral("golf_graph_force_kg"));
+    saveScreenshot(atRest(graph_), QStringLiteral("golf_graph_force_kg"));
 }
 
 TEST_F(GolfSwingGraphTest, EventMarkersTakeTheNearestEarlierSampleAtTheEventsOwnTime) {

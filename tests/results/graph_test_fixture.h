@@ -13,6 +13,7 @@
 #include "l10n/localization_scope.h"
 #include "platform/asset_locator.h"
 #include "results/graph_services.h"
+#include "support/animation_drivers.h"
 #include "support/manual_clock.h"
 #include "support/preferences_folder.h"
 #include "support/qt_application.h"
@@ -25,7 +26,8 @@ namespace vg::test {
 
 // A shown window (800 × 600 unless resized) on the dark page colour with its dialog host,
 // English texts, the user settings over a temporary preferences folder, a clock driven by
-// hand at 14:07:09 on 5 March 2026 and a save-file dialog that answers as scripted.
+// hand at 14:07:09 on 5 March 2026 and a save-file dialog that answers as scripted. Animations
+// finish at the next turn of the event loop, so that pictures show the graphs drawn in.
 class GraphTest : public testing::Test {
   protected:
     GraphTest() {
@@ -67,7 +69,14 @@ class GraphTest : public testing::Test {
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
+    // Enough turns of the event loop for a chart shown now to start its series animation
+    // (queued twice inside Qt) and for that animation to finish: the picture at rest.
+    static void atRest() {
+        for (int i = 0; i < 8; ++i)
+            QApplication::processEvents();
+    }
 
+    FinishedAnimations animations_;
     LocalizationScope scope_;
     ManualClock clock_{QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))};
     PreferencesFolder preferences_;

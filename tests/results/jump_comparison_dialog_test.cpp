@@ -2,8 +2,10 @@
 
 #include <qcoro/qcorotimer.h>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -25,6 +27,11 @@
 #include "results/r_squared_indicator.h"
 #include "results/single_metric_selection_dialog.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/clock_animation.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/constrained_tooltip.h"
+#include "widgets/info_icon_button.h"
+#include "widgets/material_icons.h"
 
 namespace vg {
 namespace {
@@ -39,7 +46,8 @@ class JumpComparisonDialogTest : public test::GraphTest {
     }
 
     JumpComparisonServices services(RawCsvFetcher fetch = {}) {
-        return {&preferences_.preferences(), nullptr, ForceUnit::newton, std::move(fetch)};
+        return {&preferences_.preferences(), nullptr, ForceUnit::newton, std::move(fetch),
+                test::GraphTest::services()};
     }
 
     // Runs the event loop until the dialog has its graphs.
@@ -129,7 +137,7 @@ TEST_F(JumpComparisonDialogTest, ClosingMidLoadCallsOnClosedOnceWithoutALateUpda
 }
 
 TEST_F(JumpComparisonDialogTest, BadgeValuesAndFolding) {
-    RSquaredIndicator badge(1.0);
+    RSquaredIndicator badge(1.0, clock_);
     EXPECT_EQ(badge.valueText(), "r² = 1.000");
     EXPECT_EQ(badge.qualityLabel(), "Valid Integrity");
     badge.setValue(0.97249);
@@ -141,17 +149,61 @@ TEST_F(JumpComparisonDialogTest, BadgeValuesAndFolding) {
     badge.resize(500, 50);
     QTest::mouseClick(&badge, Qt::LeftButton, {}, QPoint(100, 20));
     EXPECT_TRUE(badge.isExpanded());
+    // The content unfolds over 200 ms, easing in and out, on the clock.
+    EXPECT_TRUE(badge.foldAnimation().isRunning());
+    EXPECT_EQ(badge.foldAnimation().duration(), std::chrono::milliseconds(200));
+    EXPECT_EQ(badge.foldAnimation().curve(), RSquaredIndicator::easeInOut());
+    clock_.advance(std::chrono::milliseconds(100));
+    EXPECT_GT(badge.foldAnimation().value(), 0.3);
+    EXPECT_LT(badge.foldAnimation().value(), 0.7);
+    clock_.advance(std::chrono::milliseconds(120));
+    EXPECT_FALSE(badge.foldAnimation().isRunning());
+    EXPECT_EQ(badge.foldAnimation().value(), 1.0);
     badge.setParent(window_.get());
     badge.setGeometry(10, 10, 560, badge.sizeHint().height());
     badge.show();
     settle();
     saveScreenshot(badge.grab().toImage(), "r_squared_badge_expanded");
 
-    RSquaredIndicator none(std::nullopt);
+    RSquaredIndicator none(std::nullopt, clock_);
     EXPECT_EQ(none.valueText(), "r² unavailable");
     none.resize(500, 50);
     QTest::mouseClick(&none, Qt::LeftButton, {}, QPoint(100, 20));
     EXPECT_FALSE(none.isExpanded());
+}
+
+// Each grade has its icon and colour; the frame moves to a new grade's colour over 200 ms.
+TEST_F(JumpComparisonDialogTest, BadgeIconsAndInfoButtonPerGrade) {
+    const struct {
+        double value;
+        const char* icon;
+        QRgb color;
+    } cases[] = {{0.97, "check_circle", 0xFF4CAF50},
+                 {0.90, "warning", 0xFFFF9800},
+                 {0.70, "cancel", 0xFFF44336}};
+    RSquaredIndicator badge(0.97, clock_);
+    for (const auto& c : cases) {
+        badge.setValue(c.value);
+        clock_.advance(std::chrono::milliseconds(250));
+        EXPECT_EQ(badge.qualityIconName(), c.icon) << c.value;
+        EXPECT_EQ(badge.frameColor().rgba(), c.color) << c.value;
+        EXPECT_TRUE(QFontMetrics(MaterialIcons::font(20))
+                        .inFontUcs4(MaterialIcons::codePoint(badge.qualityIconName())));
+    }
+    // Half way from red to green the frame is neither.
+    badge.setValue(0.99);
+    EXPECT_EQ(badge.frameAnimation().duration(), std::chrono::milliseconds(200));
+    clock_.advance(std::chrono::milliseconds(100));
+    EXPECT_NE(badge.frameColor().rgba(), 0xFF4CAF50u);
+    EXPECT_NE(badge.frameColor().rgba(), 0xFFF44336u);
+    ASSERT_NE(badge.infoButton(), nullptr);
+    EXPECT_EQ(badge.infoButton()->tooltip()->message(),
+              "r² measures how similar the two jump waveforms are. Values ≥ 0.95 indicate valid "
+              "waveform integrity for CNS monitoring.");
+    for (const char* icon : {"analytics", "lightbulb_outline", "expand_more", "expand_less"})
+        EXPECT_TRUE(QFontMetrics(MaterialIcons::font(20))
+                        .inFontUcs4(MaterialIcons::codePoint(QString::fromLatin1(icon))))
+            << icon;
 }
 
 TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
@@ -160,7 +212,7 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
     JumpComparisonProvider provider(preferences_.preferences());
     ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 2000));
     MetricsCirclesGrid grid(first->metricTable, second->metricTable, Stance::DUAL, Stance::DUAL,
-                            provider);
+                            provider, *host_, clock_);
     // A key the tables lack stays hidden, and a reorder moves the right stored keys.
     provider.addMetric("not_a_metric");
     provider.reorderMetrics(provider.selectedMetricKeys().size() - 1, 1);
@@ -211,10 +263,132 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
     EXPECT_FALSE(fallback.showsAllMetrics());
 }
 
+// The grid edited by real input: a long press carries a card onto another, a short one moves
+// nothing, the keyboard moves the focused card, and the remove button asks first.
+TEST_F(JumpComparisonDialogTest, DonutCardsMoveByLongPressOrKeysAndRemoveOnlyAfterAYes) {
+    window_->resize(1000, 700);
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    JumpComparisonProvider provider(preferences_.preferences());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 30000));
+    const QStringList start = provider.selectedMetricKeys();
+    ASSERT_EQ(start.size(), 4);
+    auto* grid = new MetricsCirclesGrid(first->metricTable, second->metricTable, Stance::DUAL,
+                                        Stance::DUAL, provider, *host_, clock_, window_.get());
+    grid->setGeometry(10, 10, 980, 300);
+    grid->show();
+    grid->setEditing(true);
+    settle();
+    ASSERT_EQ(grid->cards().size(), 4u);
+    const auto centre = [&](int card) {
+        QWidget* holder = grid->cards()[static_cast<std::size_t>(card)];
+        return holder->mapToGlobal(holder->rect().center());
+    };
+    const auto send = [](QWidget* to, QEvent::Type type, QPoint global) {
+        const QPoint local = to->mapFromGlobal(global);
+        QMouseEvent event(type, local, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(to, &event);
+    };
+    const auto keys = [&](std::initializer_list<int> order) {
+        QStringList expected;
+        for (const int i : order)
+            expected << start[i];
+        return expected;
+    };
+
+    // Held 300 ms and let go: nothing moves.
+    QWidget* held = grid->cards()[0];
+    send(held, QEvent::MouseButtonPress, centre(0));
+    clock_.advance(std::chrono::milliseconds(300));
+    EXPECT_FALSE(grid->draggedCard().has_value());
+    send(held, QEvent::MouseButtonRelease, centre(0));
+    clock_.advance(std::chrono::milliseconds(300));
+    EXPECT_FALSE(grid->draggedCard().has_value());
+    EXPECT_EQ(provider.selectedMetricKeys(), start);
+
+    // Held 500 ms: carried (its place dimmed to 30 %, a copy at 70 %) and dropped on card 2.
+    send(held, QEvent::MouseButtonPress, centre(0));
+    clock_.advance(std::chrono::milliseconds(500));
+    ASSERT_EQ(grid->draggedCard(), std::optional(0));
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(held->graphicsEffect());
+    ASSERT_NE(dim, nullptr);
+    EXPECT_DOUBLE_EQ(dim->opacity(), 0.3);
+    ASSERT_NE(grid->carriedCopy(), nullptr);
+    EXPECT_DOUBLE_EQ(
+        qobject_cast<QGraphicsOpacityEffect*>(grid->carriedCopy()->graphicsEffect())->opacity(),
+        0.7);
+    send(held, QEvent::MouseMove, centre(2));
+    saveScreenshot(window_->grab().toImage(), "metric_grid_carrying");
+    send(held, QEvent::MouseButtonRelease, centre(2));
+    settle();
+    EXPECT_EQ(provider.selectedMetricKeys(), keys({1, 2, 0, 3}));
+    EXPECT_EQ(grid->carriedCopy(), nullptr);
+
+    // Ctrl+Right moves the focused card one place on.
+    ASSERT_EQ(grid->cards().size(), 4u);
+    QTest::keyClick(grid->cards()[0], Qt::Key_Right, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(provider.selectedMetricKeys(), keys({2, 1, 0, 3}));
+
+    // The remove button stands over the card's top-right corner, 12 beyond it.
+    auto* remove = grid->cards()[0]->findChild<QPushButton*>("remove_metric");
+    ASSERT_NE(remove, nullptr);
+    auto* donut = grid->cards()[0]->findChild<CircularMetricComparisonWidget*>();
+    EXPECT_EQ(remove->size(), QSize(28, 28));
+    EXPECT_EQ(remove->geometry().right() + 1 - (donut->geometry().right() + 1), 12);
+    EXPECT_EQ(donut->geometry().top() - remove->geometry().top(), 12);
+    saveScreenshot(grid->grab().toImage(), "metric_grid_editing");
+
+    // Cancel, a dismissal and a yes: only the yes removes.
+    const QString target = provider.selectedMetricKeys().front();
+    const auto askToRemove = [&]() -> ConfirmationDialog* {
+        QTest::mouseClick(grid->cards()[0]->findChild<QPushButton*>("remove_metric"),
+                          Qt::LeftButton);
+        settle();
+        return qobject_cast<ConfirmationDialog*>(host_->topDialog());
+    };
+    ConfirmationDialog* question = askToRemove();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->title()->text(), "Remove Metric");
+    EXPECT_EQ(question->message()->text(),
+              "Are you sure you want to remove this metric from the comparison grid?");
+    EXPECT_EQ(question->confirmButton()->text(), "Remove");
+    saveScreenshot(window_->grab().toImage(), "metric_grid_remove_question");
+    QTest::mouseClick(question->cancelLink(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(provider.selectedMetricKeys().contains(target));
+    ASSERT_NE(askToRemove(), nullptr);
+    host_->closeTopDialog();
+    settle();
+    EXPECT_TRUE(provider.selectedMetricKeys().contains(target));
+    question = askToRemove();
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(provider.selectedMetricKeys().contains(target));
+    EXPECT_EQ(grid->cards().size(), 3u);
+
+    // The chooser's "Select" adds its metric.
+    QTest::mouseClick(grid->addCard(), Qt::LeftButton);
+    auto* chooser = window_->findChild<SingleMetricSelectionDialog*>();
+    ASSERT_NE(chooser, nullptr);
+    const QString offered = chooser->shownKeys().front();
+    QPushButton* select = nullptr;
+    for (QPushButton* button : chooser->findChildren<QPushButton*>())
+        if (button->text() == "Select" && select == nullptr)
+            select = button;
+    ASSERT_NE(select, nullptr);
+    QTest::mouseClick(select, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(provider.selectedMetricKeys().contains(offered));
+}
+
 TEST_F(JumpComparisonDialogTest, LoopPanelsStackBelow800Pixels) {
     const auto first = jump("cmj");
     const auto second = jump("cmj");
-    JumpComparisonGraphs graphs(first, second, ForceUnit::newton, JumpSyncOption::landing, {});
+    JumpComparisonGraphs graphs(test::GraphTest::services(), first, second, ForceUnit::newton,
+                                JumpSyncOption::landing, {});
     graphs.resize(799, 900);
     graphs.show();
     settle();
@@ -235,7 +409,8 @@ TEST_F(JumpComparisonDialogTest, ThePickedSyncOptionIsStoredTheFallbackIsNot) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 2000));
     provider.setSyncOption(JumpSyncOption::landing);
     second->plotAnnotations.annotation("landing_time")->time = std::nullopt;
-    JumpComparisonGraphs graphs(first, second, ForceUnit::newton, provider.syncOption(),
+    JumpComparisonGraphs graphs(test::GraphTest::services(), first, second, ForceUnit::newton,
+                                provider.syncOption(),
                                 [&](JumpSyncOption option) { provider.setSyncOption(option); });
     EXPECT_EQ(graphs.effectiveOption(), JumpSyncOption::jumpStart);
     EXPECT_EQ(graphs.picker()->currentText(), "Jump Start");
@@ -270,7 +445,8 @@ TEST_F(JumpComparisonDialogTest, FailedOrMalformedDownloadsLeaveTheJumpWithoutCu
         TaskResult<void> done(loadRawDataForJump(loaded, fetch));
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.isDone(); }, 2000));
         EXPECT_EQ(loaded->rawData() != nullptr, c.attached);
-        JumpOverlayGraph graph(stored, loaded, ForceUnit::newton, JumpSyncOption::takeoff);
+        JumpOverlayGraph graph(test::GraphTest::services(), stored, loaded, ForceUnit::newton,
+                               JumpSyncOption::takeoff);
         EXPECT_EQ(graph.chartPanel() != nullptr, c.attached);
         if (c.attached) {
             EXPECT_EQ(loaded->rawData()->totalForce().size(),
@@ -294,7 +470,8 @@ TEST_F(JumpComparisonDialogTest, AJumpWithoutCurveShowsNoData) {
     const auto first = jump("cmj");
     const auto second = jump("cmj");
     second->setRawData(std::make_shared<const RawData>(RawData({}, std::nullopt, {}, 1000)));
-    JumpOverlayGraph graph(first, second, ForceUnit::newton, JumpSyncOption::takeoff);
+    JumpOverlayGraph graph(test::GraphTest::services(), first, second, ForceUnit::newton,
+                           JumpSyncOption::takeoff);
     EXPECT_EQ(graph.chartPanel(), nullptr);
     auto* text = graph.findChild<QLabel*>("overlay_no_data");
     ASSERT_NE(text, nullptr);

@@ -785,6 +785,13 @@ TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
     EXPECT_EQ(dialog->geometry(), QRect(32, 32, 800 - 64, 600 - 64));
     EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor::fromRgba(0xFF1E293B));
     EXPECT_NE(dialog->annotationsPicker(), nullptr);
+    // "Reset zoom" in words in both sizes: 14 px here, 12 px when compact.
+    const auto resetButton = [](QWidget* in) {
+        return in->findChild<QPushButton*>("jump_reset_zoom");
+    };
+    ASSERT_NE(resetButton(dialog), nullptr);
+    EXPECT_EQ(resetButton(dialog)->text(), "Reset zoom");
+    EXPECT_TRUE(resetButton(dialog)->styleSheet().contains("font-size: 14px"));
     QTest::mouseClick(dialog->findChild<QToolButton*>("jump_fullscreen_close"), Qt::LeftButton);
     EXPECT_TRUE(host_->openDialogs().isEmpty());
 
@@ -798,6 +805,9 @@ TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
     EXPECT_EQ(compact->geometry().left(), 8);
     ASSERT_NE(compact->forceTimeGraph(), nullptr);
     EXPECT_LE(compact->forceTimeGraph()->height(), 400);
+    ASSERT_NE(resetButton(compact), nullptr);
+    EXPECT_EQ(resetButton(compact)->text(), "Reset zoom");
+    EXPECT_TRUE(resetButton(compact)->styleSheet().contains("font-size: 12px"));
     saveScreenshot(window_->grab().toImage(), "jump_fullscreen_compact");
     host_->closeAllDialogs();
 }

@@ -335,6 +335,8 @@ TEST_F(PogoViewsTest, TheGraphDrawsBothPlatesAndTheirTotalWithOneBandPerHop) {
         EXPECT_EQ(lines[i]->pen().color().rgb(), QColor::fromRgba(expected[i].second).rgb());
     }
     EXPECT_EQ(graph->chartPanel()->bands().size(), 5u);
+    EXPECT_EQ(graph->chartPanel()->chart()->animationOptions(), QChart::SeriesAnimations);
+    EXPECT_EQ(graph->chartPanel()->chart()->animationDuration(), 1500);
     EXPECT_EQ(graph->chartPanel()->yAxis()->titleText(), "Newton");
     EXPECT_TRUE(graph->chartPanel()->yAxis()->isVisible());
     saveScreenshot(window_->grab().toImage(), "pogo_jump_graph");

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QChart>
 #include <QLabel>
 #include <QLineSeries>
 #include <QValueAxis>
 
 #include "platform/asset_locator.h"
+#include "support/animation_drivers.h"
 #include "widget_test_fixture.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_panel.h"
@@ -50,7 +52,8 @@ TEST_F(SymmetryPlotTest, DrawsThePointsBetweenDashedThresholdLines) {
         const double shift = 20 * std::sin(i / 20.0);
         samples.push_back(symmetrySample(i / 100.0, 40 - shift, 40 + shift));
     }
-    auto* plot = new SymmetryPlot(samples, 15, window_.get());
+    test::FinishedAnimations animations;
+    auto* plot = new SymmetryPlot(samples, 15, false, window_.get());
     plot->setGeometry(0, 0, 320, 400);
     plot->show();
     QCoreApplication::processEvents();
@@ -73,6 +76,8 @@ TEST_F(SymmetryPlotTest, DrawsThePointsBetweenDashedThresholdLines) {
     EXPECT_EQ(bands[2].from, -15);
     EXPECT_EQ(bands[2].to, 15);
     EXPECT_EQ(bands[2].fillColor, 0x1A8AF28Eu);
+    for (int i = 0; i < 8; ++i)
+        QCoreApplication::processEvents();
     saveScreenshot(plot->grab(), QStringLiteral("symmetry_plot"));
 
     // The tint between the lines: a pixel just above the zero line is tinted green.
@@ -82,8 +87,34 @@ TEST_F(SymmetryPlotTest, DrawsThePointsBetweenDashedThresholdLines) {
     EXPECT_GT(QColor(image.pixel(inside.toPoint())).green(),
               QColor(image.pixel(outside.toPoint())).green());
 
-    plot->setData(samples, 5);
+    plot->setData(samples, 5, false);
     EXPECT_EQ(plot->chart()->yBands()[0].from, 5);
+    // The line draws itself in over 1500 ms, but never while a recording runs.
+    EXPECT_EQ(plot->chart()->chart()->animationOptions(), QChart::SeriesAnimations);
+    EXPECT_EQ(plot->chart()->chart()->animationDuration(), 1500);
+    plot->setData(samples, 5, true);
+    EXPECT_EQ(plot->chart()->chart()->animationOptions(), QChart::NoAnimation);
+}
+
+// The y labels stand level while they fit and are turned by 90° once they would collide.
+TEST_F(SymmetryPlotTest, LabelsTurnWhenThePlotIsTooShortForThem) {
+    std::vector<ForceSample> samples;
+    for (int i = 0; i < 50; ++i)
+        samples.push_back(symmetrySample(i / 100.0, 40, 42));
+    auto* plot = new SymmetryPlot(samples, 15, false, window_.get());
+    const struct {
+        int height;
+        int angle;
+    } cases[] = {{400, 0}, {130, -90}, {400, 0}};
+    for (const auto& c : cases) {
+        plot->setGeometry(0, 0, 320, c.height);
+        plot->show();
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(plot->chart()->yAxis()->labelsAngle(), c.angle) << c.height;
+        if (c.angle != 0)
+            saveScreenshot(plot->grab(), QStringLiteral("symmetry_plot_short"));
+    }
 }
 
 }  // namespace

@@ -109,7 +109,9 @@ std::vector<TourStep> jumpResultsSteps() {
                      &c.app->preferences(),
                      &c.app->root()->providers().favoriteMetrics,
                      ForceUnit::newton,
-                     {}};
+                     {},
+                     GraphServices{&c.app->dialogHost(), &c.app->dialogHost(), &c.app->clock(),
+                                   &c.app->root()->providers().userSettings}};
                  JumpComparisonDialog::show(&c.app->window(), std::move(first), std::move(second),
                                             comparison, std::move(onClosed));
              };

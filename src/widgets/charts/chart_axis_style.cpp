@@ -24,8 +24,8 @@ void applyAxisStyle(QValueAxis& axis, const ChartAxisStyle& style) {
     grid.setCosmetic(true);
     axis.setGridLinePen(grid);
     axis.setMinorGridLineVisible(false);
-    QPen line(QColor::fromRgba(style.gridColor));
-    line.setWidthF(style.gridWidth);
+    QPen line(QColor::fromRgba(style.lineColor.value_or(style.gridColor)));
+    line.setWidthF(style.lineWidth.value_or(style.gridWidth));
     axis.setLinePen(line);
     axis.setShadesVisible(false);
     axis.setVisible(style.visible);

@@ -20,12 +20,17 @@ struct ChartAxisStyle {
     bool gridVisible = true;
     QRgb gridColor = 0xFF757575;
     double gridWidth = 0.5;
+    // The axis line; none: as the grid.
+    std::optional<QRgb> lineColor{};
+    std::optional<double> lineWidth{};
     bool visible = true;  // a hidden axis still scales its series
     // Fixed ends; an end left open follows the data (ChartPanel::fitAxesToData).
     std::optional<double> min{};
     std::optional<double> max{};
     // A fixed step between grid lines (from the minimum); none: round steps that fit the size.
     std::optional<double> interval{};
+    // Labels turned by 90° while, level, they would overlap each other (a short axis).
+    bool turnCollidingLabels = false;
 };
 
 // Applies the style to an axis (range ends only when fixed).

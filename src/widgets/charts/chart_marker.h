@@ -14,17 +14,23 @@ struct ChartMarker {
     friend bool operator==(const ChartMarker&, const ChartMarker&) = default;
 };
 
-// The look of a marker series: circles with a border, labels above them. Labels that would
-// overlap an earlier one move up until they are clear.
+// The outline of a marker: a circle, a diamond (a square turned by 45°) or a triangle.
+enum class ChartMarkerShape { circle, diamond, triangle };
+
+// The look of a marker series: shapes with a border, labels above them. Labels that would
+// overlap an earlier one move up until they are clear. With `tooltip` set, resting the pointer
+// on a marker shows the series' name.
 struct ChartMarkerStyle {
     QRgb color = 0xFF56CEF0;
-    double size = 8;  // circle diameter, pixels
+    double size = 8;  // width and height of the shape, pixels
     QRgb borderColor = 0xFFFFFFFF;
     double borderWidth = 2;
     QRgb labelColor = 0xFFFFFFFF;
     int labelPixelSize = 12;
     int labelWeight = 500;
-    double labelMargin = 5;  // between the circle and its label
+    double labelMargin = 5;  // between the shape and its label
+    ChartMarkerShape shape = ChartMarkerShape::circle;
+    bool tooltip = false;
 };
 
 }  // namespace vg

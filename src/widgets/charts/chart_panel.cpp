@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWheelEvent>
@@ -65,6 +66,41 @@ bool ascendingInX(const QXYSeries& series) {
 
 constexpr const char* kInLegendProperty = "vgInLegend";
 
+QScatterSeries::MarkerShape scatterShape(ChartMarkerShape shape) {
+    switch (shape) {
+        case ChartMarkerShape::diamond:
+            return QScatterSeries::MarkerShapeRotatedRectangle;
+        case ChartMarkerShape::triangle:
+            return QScatterSeries::MarkerShapeTriangle;
+        case ChartMarkerShape::circle:
+            break;
+    }
+    return QScatterSeries::MarkerShapeCircle;
+}
+
+// The index of the point of `series` that a trackball at chart x value `x` (and chart point
+// `at`) reads: the nearest in x for a curve, the nearest on the screen for a loop.
+template <class ScreenPosition>
+int nearestPointIndex(const QXYSeries& series, double x, QPointF at, const ScreenPosition& screen) {
+    int nearest = 0;
+    double best = std::numeric_limits<double>::infinity();
+    const bool curve = ascendingInX(series);
+    for (int i = 0; i < series.count(); ++i) {
+        double distance = 0;
+        if (curve) {
+            distance = std::abs(series.at(i).x() - x);
+        } else {
+            const QPointF d = screen(series.at(i)) - at;
+            distance = QPointF::dotProduct(d, d);
+        }
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
 // The grid step for an axis showing min…max: a round step (1, 2 or 5 times a power of ten) for
 // as many as ten lines, but no more than the axis's labels leave room for along `pixels`.
 std::optional<double> roundTickStep(const QValueAxis& axis, double pixels, double min, double max) {
@@ -99,6 +135,26 @@ void useRoundTicks(QValueAxis& axis, double pixels, std::optional<double> interv
     }
     if (const std::optional<double> step = roundTickStep(axis, pixels, axis.min(), axis.max()))
         gridEvery(axis, 0, *step);
+}
+
+// Turns the labels by 90° while, level, neighbours would overlap along `pixels` of axis.
+void turnLabelsIfColliding(QValueAxis& axis, double pixels) {
+    const double span = axis.max() - axis.min();
+    const double step = axis.tickInterval();
+    if (!(span > 0) || !(step > 0) || !(pixels > 0))
+        return;
+    const QFontMetricsF metrics(axis.labelsFont());
+    double extent = metrics.height();
+    if (axis.orientation() == Qt::Horizontal) {
+        const QByteArray format = axis.labelFormat().toLatin1();
+        extent =
+            std::max(metrics.horizontalAdvance(QString::asprintf(format.constData(), axis.min())),
+                     metrics.horizontalAdvance(QString::asprintf(format.constData(), axis.max())));
+    }
+    const double spacing = step / span * pixels;
+    const int angle = spacing < extent ? -90 : 0;
+    if (axis.labelsAngle() != angle)
+        axis.setLabelsAngle(angle);
 }
 
 // Qt lays an axis's labels out as soon as its range changes, with the grid step the axis has
@@ -204,6 +260,13 @@ QLineSeries* ChartPanel::addLine(const QString& name, const QList<QPointF>& poin
     QPen pen(style.color);
     pen.setWidthF(style.width);
     pen.setStyle(style.penStyle);
+    if (!style.dashPixels.isEmpty() && style.width > 0) {
+        // Qt counts dashes in pen widths.
+        QList<qreal> dashes;
+        for (const qreal length : style.dashPixels)
+            dashes.append(length / style.width);
+        pen.setDashPattern(dashes);
+    }
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     line->setPen(pen);
@@ -216,7 +279,7 @@ QScatterSeries* ChartPanel::addMarkers(const QString& name, std::vector<ChartMar
                                        const ChartMarkerStyle& style) {
     auto* series = new QScatterSeries;
     series->setName(name);
-    series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    series->setMarkerShape(scatterShape(style.shape));
     series->setMarkerSize(style.size);
     series->setColor(QColor::fromRgba(style.color));
     QPen border(QColor::fromRgba(style.borderColor));
@@ -289,6 +352,15 @@ void ChartPanel::setYBands(std::vector<ChartYBand> bands) {
     repaintLayers();
 }
 
+void ChartPanel::setSeriesAnimation(std::optional<int> milliseconds) {
+    if (!milliseconds) {
+        chart_->setAnimationOptions(QChart::NoAnimation);
+        return;
+    }
+    chart_->setAnimationDuration(*milliseconds);
+    chart_->setAnimationOptions(QChart::SeriesAnimations);
+}
+
 void ChartPanel::setTrackball(std::optional<TrackballBehavior> trackball) {
     trackball_ = std::move(trackball);
     if (!trackball_)
@@ -331,7 +403,18 @@ void ChartPanel::hideTrackball() {
 }
 
 QString ChartPanel::trackballTextAt(QPointF panelPosition) const {
-    return trackballText(panelPosition - QPointF(view_->pos()));
+    return trackballTextsAt(panelPosition).join(QLatin1Char('\n'));
+}
+
+QStringList ChartPanel::trackballTextsAt(QPointF panelPosition) const {
+    QStringList texts;
+    for (const TrackballBox& box : trackballBoxes(panelPosition - QPointF(view_->pos())))
+        texts << box.text;
+    return texts;
+}
+
+QString ChartPanel::markerTooltipAt(QPointF panelPosition) const {
+    return markerTooltip(panelPosition - QPointF(view_->pos()));
 }
 
 ChartLegend* ChartPanel::showLegend(const ChartLegendStyle& style) {
@@ -398,34 +481,79 @@ QImage ChartPanel::renderImage(qreal pixelRatio, QColor background) const {
 }
 
 bool ChartPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != view_->viewport())
-        return QWidget::eventFilter(watched, event);
+    if (watched == view_->viewport() && pointerEvent(event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+// Handles a pointer event of the chart view; true when the view must not see it.
+bool ChartPanel::pointerEvent(QEvent* event) {
     switch (event->type()) {
-        case QEvent::MouseMove:
-            onPointerMoved(
-                view_->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint()));
-            break;
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPointF at = view_->mapToScene(mouse->position().toPoint());
+            showMarkerTooltip(at, mouse->globalPosition().toPoint());
+            if (trackball_ && (trackball_->activation == TrackballActivation::hover ||
+                               (mouse->buttons() & Qt::LeftButton)))
+                moveTrackball(at);
+            return false;
+        }
         case QEvent::Leave:
-            hideTrackball();
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
+            if (trackball_ && !trackball_->staysShown)
+                hideTrackball();
+            if (markerTooltipShown_) {
+                QToolTip::hideText();
+                markerTooltipShown_ = false;
+            }
+            return false;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
             // The chart view zooms out on a right click; our charts zoom back only through
             // their reset button.
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            if (mouse->button() == Qt::RightButton)
                 return true;
-            break;
+            if (mouse->button() == Qt::LeftButton && trackball_ &&
+                trackball_->activation == TrackballActivation::tap)
+                moveTrackball(view_->mapToScene(mouse->position().toPoint()));
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+            return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
         case QEvent::Wheel:
             if (zoomPan_ && zoomPan_->wheelZoom) {
                 auto* wheel = static_cast<QWheelEvent*>(event);
                 wheelZoom(view_->mapToScene(wheel->position().toPoint()), wheel->angleDelta().y());
                 return true;
             }
-            break;
+            return false;
         default:
-            break;
+            return false;
     }
-    return QWidget::eventFilter(watched, event);
+}
+
+QString ChartPanel::markerTooltip(QPointF chartPoint) const {
+    for (auto set = markerSets_.rbegin(); set != markerSets_.rend(); ++set) {
+        if (!set->style.tooltip || !set->series->isVisible())
+            continue;
+        const double reach = set->style.size / 2 + 2;
+        for (const ChartMarker& marker : set->markers) {
+            const QPointF d = chartPosition(marker.value) - chartPoint;
+            if (std::abs(d.x()) <= reach && std::abs(d.y()) <= reach)
+                return set->series->name();
+        }
+    }
+    return {};
+}
+
+void ChartPanel::showMarkerTooltip(QPointF chartPoint, QPoint globalPosition) {
+    const QString text = markerTooltip(chartPoint);
+    if (!text.isEmpty()) {
+        QToolTip::showText(globalPosition, text, view_);
+        markerTooltipShown_ = true;
+    } else if (markerTooltipShown_) {
+        QToolTip::hideText();
+        markerTooltipShown_ = false;
+    }
 }
 
 QPointF ChartPanel::chartPosition(QPointF value) const {
@@ -561,47 +689,40 @@ void ChartPanel::paintLabels(QPainter& painter) const {
     }
 }
 
-QString ChartPanel::trackballText(QPointF chartPoint) const {
+std::vector<ChartPanel::TrackballBox> ChartPanel::trackballBoxes(QPointF chartPoint) const {
     if (!trackball_)
         return {};
     const QRectF plot = chart_->plotArea();
     if (!plot.contains(chartPoint) || plot.width() <= 0)
         return {};
-    const int decimals = trackball_->decimals;
+    const TrackballBehavior& ball = *trackball_;
+    const int decimals = ball.decimals;
+    const auto xText = [&](double x) {
+        return ball.xPrefix + QString::number(x, 'f', ball.xDecimals.value_or(decimals)) +
+               ball.xSuffix;
+    };
+    const auto yText = [&](double y) { return QString::number(y, 'f', decimals) + ball.ySuffix; };
     const double x = xAxis_->min() + (chartPoint.x() - plot.left()) / plot.width() *
                                          (xAxis_->max() - xAxis_->min());
-    QStringList lines{QString::number(x, 'f', trackball_->xDecimals.value_or(decimals)) +
-                      trackball_->xSuffix};
+    const auto screen = [this](QPointF value) { return chartPosition(value); };
+    std::vector<TrackballBox> boxes;
+    QStringList grouped{xText(x)};
     for (QXYSeries* series : legendSeries_) {
         if (!series->isVisible() || series->count() == 0)
             continue;
-        int nearest = 0;
-        if (ascendingInX(*series)) {
-            double best = std::numeric_limits<double>::infinity();
-            for (int i = 0; i < series->count(); ++i) {
-                const double distance = std::abs(series->at(i).x() - x);
-                if (distance < best) {
-                    best = distance;
-                    nearest = i;
-                }
-            }
-        } else {
-            // A loop: the point nearest the pointer on the screen.
-            double best = std::numeric_limits<double>::infinity();
-            for (int i = 0; i < series->count(); ++i) {
-                const QPointF d = chartPosition(series->at(i)) - chartPoint;
-                const double distance = QPointF::dotProduct(d, d);
-                if (distance < best) {
-                    best = distance;
-                    nearest = i;
-                }
-            }
+        const QPointF point = series->at(nearestPointIndex(*series, x, chartPoint, screen));
+        if (ball.tooltip == TrackballTooltip::grouped) {
+            grouped << series->name() + QStringLiteral(": ") + yText(point.y());
+            continue;
         }
-        const QPointF point = series->at(nearest);
-        lines << series->name() + QStringLiteral(": ") + QString::number(point.y(), 'f', decimals) +
-                     trackball_->ySuffix;
+        const QString value = ball.valueName
+                                  ? *ball.valueName + QStringLiteral(": ") + yText(point.y())
+                                  : yText(point.y());
+        boxes.push_back({chartPosition(point), xText(point.x()) + QLatin1Char('\n') + value});
     }
-    return lines.join(QLatin1Char('\n'));
+    if (ball.tooltip == TrackballTooltip::grouped)
+        boxes.push_back({chartPoint, grouped.join(QLatin1Char('\n'))});
+    return boxes;
 }
 
 void ChartPanel::paintTrackball(QPainter& painter) const {
@@ -614,32 +735,37 @@ void ChartPanel::paintTrackball(QPainter& painter) const {
     painter.setPen(line);
     painter.drawLine(QPointF(at.x(), plot.top()), QPointF(at.x(), plot.bottom()));
 
-    const QString text = trackballText(at);
-    if (text.isEmpty())
-        return;
     const QFont font = AppTheme::font(trackball_->textPixelSize);
-    const QSizeF size = textSize(font, text);
-    QRectF box(QPointF(0, 0), size + QSizeF(12, 8));
-    box.moveLeft(at.x() + 10);
-    if (box.right() > chart_->rect().right())
-        box.moveRight(at.x() - 10);
-    box.moveTop(at.y() - box.height() / 2);
-    box = keptInside(box, chart_->rect());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(trackball_->tooltipBackground));
-    painter.drawRoundedRect(box, 4, 4);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgba(trackball_->textColor));
-    painter.drawText(box.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignVCenter, text);
+    const bool centred = trackball_->tooltip == TrackballTooltip::eachPoint;
+    for (const TrackballBox& tip : trackballBoxes(at)) {
+        const QSizeF size = textSize(font, tip.text);
+        QRectF box(QPointF(0, 0), size + QSizeF(12, 8));
+        if (centred) {
+            // Above its point, centred on it.
+            box.moveCenter(tip.anchor);
+            box.moveBottom(tip.anchor.y() - 6);
+        } else {
+            box.moveLeft(tip.anchor.x() + 10);
+            if (box.right() > chart_->rect().right())
+                box.moveRight(tip.anchor.x() - 10);
+            box.moveTop(tip.anchor.y() - box.height() / 2);
+        }
+        box = keptInside(box, chart_->rect());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(trackball_->tooltipBackground));
+        painter.drawRoundedRect(box, 4, 4);
+        painter.setPen(QColor::fromRgba(trackball_->textColor));
+        painter.drawText(box.adjusted(6, 4, -6, -4),
+                         (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, tip.text);
+    }
 }
 
-void ChartPanel::onPointerMoved(QPointF chartPoint) {
-    if (!trackball_)
-        return;
+void ChartPanel::moveTrackball(QPointF chartPoint) {
     if (chart_->plotArea().contains(chartPoint))
         trackballAt_ = chartPoint;
-    else
+    else if (!trackball_->staysShown)
         trackballAt_.reset();
     trackballLayer_->update();
 }
@@ -663,6 +789,10 @@ void ChartPanel::updateTicks() {
     const QRectF plot = chart_->plotArea();
     useRoundTicks(*xAxis_, plot.width(), xStyle_.interval);
     useRoundTicks(*yAxis_, plot.height(), yStyle_.interval);
+    if (xStyle_.turnCollidingLabels)
+        turnLabelsIfColliding(*xAxis_, plot.width());
+    if (yStyle_.turnCollidingLabels)
+        turnLabelsIfColliding(*yAxis_, plot.height());
 }
 
 void ChartPanel::repaintLayers() {

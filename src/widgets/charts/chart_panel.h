@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -32,6 +33,8 @@ struct ChartLineStyle {
     double width = 1;
     double opacity = 1;
     Qt::PenStyle penStyle = Qt::SolidLine;
+    // A dash pattern in pixels (on, off, …) in place of the pen style; empty: the style.
+    QList<qreal> dashPixels{};
 };
 
 // The legend above a ChartPanel's chart.
@@ -80,7 +83,7 @@ class ChartPanel : public QWidget {
     void addSeries(QXYSeries* series, bool inLegend = true);
     QLineSeries* addLine(const QString& name, const QList<QPointF>& points,
                          const ChartLineStyle& style, bool inLegend = true);
-    // A scatter series of circles with a label above each (labels of a hidden series hide
+    // A scatter series of shapes with a label above each (labels of a hidden series hide
     // too). Not in the legend.
     QScatterSeries* addMarkers(const QString& name, std::vector<ChartMarker> markers,
                                const ChartMarkerStyle& style);
@@ -97,6 +100,10 @@ class ChartPanel : public QWidget {
     void setYBands(std::vector<ChartYBand> bands);
     const std::vector<ChartYBand>& yBands() const { return yBands_; }
 
+    // Series that draw themselves in over `milliseconds` when the chart is first shown (and
+    // move to new ranges likewise); none: no motion (the default, and what live charts keep).
+    void setSeriesAnimation(std::optional<int> milliseconds);
+
     // Trackball and zoom: none by default (a chart that only shows).
     void setTrackball(std::optional<TrackballBehavior> trackball);
     const std::optional<TrackballBehavior>& trackball() const { return trackball_; }
@@ -109,11 +116,16 @@ class ChartPanel : public QWidget {
     // Zooms to the rectangle between two values (both axes in xy mode, only x otherwise), as
     // a selection box does.
     void zoomTo(QPointF fromValue, QPointF toValue);
-    // Hides the trackball line and tooltip until the pointer moves over the plot again.
+    // Hides the trackball line and tooltip until it is activated again.
     void hideTrackball();
     bool isTrackballShown() const { return trackballAt_.has_value(); }
-    // The trackball's text at a position of the panel, as it would show there (tests).
+    // The trackball's text at a position of the panel, as it would show there (tests); in the
+    // each-point form the boxes' texts one after another.
     QString trackballTextAt(QPointF panelPosition) const;
+    // The text of each box the trackball would show there, in series order.
+    QStringList trackballTextsAt(QPointF panelPosition) const;
+    // The name a marker with a tooltip shows under a position of the panel, or empty.
+    QString markerTooltipAt(QPointF panelPosition) const;
 
     // Shows our legend above the chart, one entry per legend series in order of adding.
     ChartLegend* showLegend(const ChartLegendStyle& style);
@@ -150,11 +162,18 @@ class ChartPanel : public QWidget {
     QPointF chartPosition(QPointF value) const;
     std::vector<PlacedLabel> placeBandLabels() const;
     std::vector<PlacedLabel> placeMarkerLabels() const;
-    QString trackballText(QPointF chartPoint) const;
+    struct TrackballBox {
+        QPointF anchor;  // chart coordinates
+        QString text;
+    };
+    std::vector<TrackballBox> trackballBoxes(QPointF chartPoint) const;
+    QString markerTooltip(QPointF chartPoint) const;
+    void showMarkerTooltip(QPointF chartPoint, QPoint globalPosition);
     void paintBands(QPainter& painter) const;
     void paintLabels(QPainter& painter) const;
     void paintTrackball(QPainter& painter) const;
-    void onPointerMoved(QPointF chartPoint);
+    void moveTrackball(QPointF chartPoint);
+    bool pointerEvent(QEvent* event);
     void wheelZoom(QPointF chartPoint, int angleDelta);
     void repaintLayers();
     void updateTicks();
@@ -173,6 +192,7 @@ class ChartPanel : public QWidget {
     std::optional<TrackballBehavior> trackball_;
     std::optional<ZoomPanBehavior> zoomPan_;
     std::optional<QPointF> trackballAt_;  // chart coordinates
+    bool markerTooltipShown_ = false;
     ChartOverlayItem* bandLayer_;
     ChartOverlayItem* labelLayer_;
     ChartOverlayItem* trackballLayer_;

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QScatterSeries>
 #include <QTest>
 #include <QValueAxis>
@@ -233,6 +235,93 @@ TEST_F(ChartPanelTest, TrackballNamesTheNearestPointOfEverySeries) {
     EXPECT_EQ(lines[1], "Total: 1000.0 N");
     EXPECT_EQ(lines[2], "Left: 1300.0 N");
     EXPECT_TRUE(panel->trackballTextAt(QPointF(-5, -5)).isEmpty());
+}
+
+TEST_F(ChartPanelTest, EachPointTrackballWritesOneBoxPerSeriesInItsFormat) {
+    auto panel = sampleChart();
+    panel->setTrackball(TrackballBehavior{.xDecimals = 2,
+                                          .xPrefix = "Time: ",
+                                          .xSuffix = " s",
+                                          .ySuffix = " N",
+                                          .tooltip = TrackballTooltip::eachPoint,
+                                          .valueName = QString("Force")});
+    const QStringList texts = panel->trackballTextsAt(panel->panelPosition({0.0, 1000}));
+    EXPECT_EQ(texts,
+              QStringList({"Time: 0.00 s\nForce: 1000.0 N", "Time: 0.00 s\nForce: 1300.0 N"}));
+}
+
+// A press-activated trackball appears where the chart is pressed and not on hover; one that
+// stays shown survives the pointer leaving the chart.
+TEST_F(ChartPanelTest, TrackballActivationAndLeaving) {
+    const struct {
+        TrackballActivation activation;
+        bool staysShown;
+        bool shownByHover;
+        bool shownAfterLeave;
+    } cases[] = {
+        {TrackballActivation::hover, false, true, false},
+        {TrackballActivation::hover, true, true, true},
+        {TrackballActivation::tap, false, false, false},
+        {TrackballActivation::tap, true, false, true},
+    };
+    for (const auto& c : cases) {
+        auto panel = sampleChart();
+        panel->setTrackball(
+            TrackballBehavior{.activation = c.activation, .staysShown = c.staysShown});
+        QWidget* viewport = panel->chartView()->viewport();
+        const QPoint at =
+            viewport->mapFrom(panel.get(), panel->panelPosition({1.0, 1000}).toPoint());
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, {});
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseMove, Qt::NoButton, {});
+        EXPECT_EQ(panel->isTrackballShown(), c.shownByHover) << int(c.activation) << c.staysShown;
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, {});
+        EXPECT_TRUE(panel->isTrackballShown());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(viewport, &leave);
+        EXPECT_EQ(panel->isTrackballShown(), c.shownAfterLeave)
+            << int(c.activation) << c.staysShown;
+    }
+}
+
+TEST_F(ChartPanelTest, MarkersTakeTheirShapeAndNameThemselvesUnderThePointer) {
+    auto panel = sampleChart();
+    const struct {
+        ChartMarkerShape shape;
+        QScatterSeries::MarkerShape drawn;
+        double y;
+    } cases[] = {
+        {ChartMarkerShape::circle, QScatterSeries::MarkerShapeCircle, 700},
+        {ChartMarkerShape::diamond, QScatterSeries::MarkerShapeRotatedRectangle, 800},
+        {ChartMarkerShape::triangle, QScatterSeries::MarkerShapeTriangle, 900},
+    };
+    for (const auto& c : cases) {
+        QScatterSeries* series =
+            panel->addMarkers(QString("Marker %1").arg(c.y), {{{0.4, c.y}}},
+                              {.size = 8, .borderWidth = 1, .shape = c.shape, .tooltip = true});
+        EXPECT_EQ(series->markerShape(), c.drawn);
+        EXPECT_EQ(series->markerSize(), 8);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(panel->markerTooltipAt(panel->panelPosition({0.4, 800}) + QPointF(3, -3)),
+              "Marker 800");
+    EXPECT_TRUE(panel->markerTooltipAt(panel->panelPosition({0.4, 850})).isEmpty());
+    // Markers without the tooltip flag say nothing.
+    EXPECT_TRUE(panel->markerTooltipAt(panel->panelPosition({1.0, 1100})).isEmpty());
+    saveScreenshot(panel->renderImage(1.0, QColor::fromRgba(0xFF252F39)), "chart_panel_markers");
+}
+
+TEST_F(ChartPanelTest, SeriesAnimationIsOffUntilGivenADuration) {
+    ChartPanel panel;
+    EXPECT_EQ(panel.chart()->animationOptions(), QChart::NoAnimation);
+    panel.setSeriesAnimation(1500);
+    EXPECT_EQ(panel.chart()->animationOptions(), QChart::SeriesAnimations);
+    EXPECT_EQ(panel.chart()->animationDuration(), 1500);
+    panel.setSeriesAnimation(std::nullopt);
+    EXPECT_EQ(panel.chart()->animationOptions(), QChart::NoAnimation);
 }
 
 TEST_F(ChartPanelTest, KeyReachesTheChartBuiltUnderIt) {
