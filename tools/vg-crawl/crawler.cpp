@@ -181,16 +181,18 @@ QString Crawler::fingerprint(Built& built) const {
     QStringList dialogs;
     for (QWidget* dialog : visibleDialogs(&context.app->window()))
         dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
-    return QStringList{context.openDialogs(),
-                       dialogs.join(','),
-                       QString::number(pages->count()),
-                       QString::fromLatin1(pages->currentWidget()->metaObject()->className()),
-                       user != nullptr ? user->email().value_or(QString()) : QString(),
-                       p.deviceConnection.isConnected() ? "connected" : "not connected",
-                       QString::number(p.forceDataContainer.loggedSamples().size()),
-                       QString::number(int(p.choice.pickedAnalysisType())),
-                       QString::fromStdString(p.locale.locale().toString()),
-                       built.detail ? built.detail(context) : QString()}
+    return QStringList{
+        context.openDialogs(),
+        dialogs.join(','),
+        QString::number(pages->count()),
+        QString::fromLatin1(pages->currentWidget()->metaObject()->className()),
+        user != nullptr ? user->email().value_or(QString()) : QString(),
+        p.deviceConnection.isConnected() ? "connected" : "not connected",
+        QString::number(p.forceDataContainer.loggedSamples().size()),
+        QString::number(int(p.choice.pickedAnalysisType())),
+        QString::number(context.app->root()->liveJumpAnalysis().jumpResults().size()) + " jumps",
+        QString::fromStdString(p.locale.locale().toString()),
+        built.detail ? built.detail(context) : QString()}
         .join(QLatin1Char('|'));
 }
 
@@ -225,6 +227,10 @@ void Crawler::restore(Built& built) {
     runEvents(60);
     popPages();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // View results starts the full analysis of the recording again; the state is the same once
+    // it has ended.
+    const LiveJumpAnalysisProvider& jumps = context.app->root()->liveJumpAnalysis();
+    tour::Tour::waitUntil([&] { return !jumps.isAnalysingFullDataset(); }, 60'000);
 }
 
 void Crawler::press(Built& built, const CrawlStop& stop, const Control& control) {

@@ -16,6 +16,7 @@
 #include "app/app_root.h"
 #include "app/main_window.h"
 #include "live/choice_provider.h"
+#include "live/live_jump_analysis_provider.h"
 #include "live_views/analyse_now_btn.h"
 #include "manufacturing/firmware_update_page.h"
 #include "results/jump_analysis_result_view.h"
@@ -221,7 +222,8 @@ TourStep compareJumps() {
                 JumpResultsPage* page = shown<JumpResultsPage>(context);
                 if (page == nullptr)
                     throw std::runtime_error("no jump results page");
-                QTest::mouseClick(page->header()->compareButton(), Qt::LeftButton);
+                if (!context.app->root()->liveJumpAnalysis().comparisonMode())
+                    QTest::mouseClick(page->header()->compareButton(), Qt::LeftButton);
                 Tour::waitUntil([] { return false; }, 100);
                 for (std::size_t card : {0u, 2u}) {
                     // The strip is built again as the choice changes: its cards are looked
@@ -295,7 +297,20 @@ Journey coachJumps() {
                 std::vector<Journey::Leg> legs;
                 legs.push_back({plus({signInCoach()}, tour::liveJumpSteps()),
                                 liveStop("coach-jump-live", AnalysisType::jump)});
-                legs.push_back(replayable({patient(viewResults())}, stopAt("jump-results-page")));
+                CrawlStop results = stopAt("jump-results-page");
+                results.detail = [](TourContext& context) {
+                    return context.app->root()->liveJumpAnalysis().comparisonMode()
+                               ? QStringLiteral("comparing")
+                               : QString();
+                };
+                // Compare is a mode of the page: pressed again, it ends.
+                results.reenter = [](TourContext& context) {
+                    JumpResultsPage* page = shown<JumpResultsPage>(context);
+                    if (page != nullptr && context.app->root()->liveJumpAnalysis().comparisonMode())
+                        QTest::mouseClick(page->header()->compareButton(), Qt::LeftButton);
+                    Tour::waitUntil([] { return false; }, 100);
+                };
+                legs.push_back({{patient(viewResults())}, std::move(results)});
                 legs.push_back(replayable({compareJumps()}, stopAt("jump-comparison")));
                 return legs;
             }};
