@@ -9,6 +9,10 @@
 #include "vg-cloud/server.h"
 #include "widgets/widget_dialog_host.h"
 
+namespace vg {
+class FileLauncher;
+}
+
 namespace vg::tour {
 
 struct TourWorkshop;
@@ -22,6 +26,11 @@ struct TourContext {
     std::shared_ptr<Device> device;
     // The manufacturing bench: simulated serial ports and stand-ins of the external tools.
     std::shared_ptr<TourWorkshop> workshop;
+    // vg-cloud keeps the requests it answered (Server::requestLog), for a caller that watches
+    // what reaches it; set before start().
+    bool keepRequestLog = false;
+    // Opens the URLs the application asks for; none: the desktop's handler.
+    FileLauncher* fileLauncher = nullptr;
 
     // Starts vg-cloud, then the application; returns when start-up has finished.
     void start(const QString& demoSeed);
@@ -33,6 +42,10 @@ struct TourContext {
 };
 
 using TourStep = Step<TourContext>;
+
+// Makes the offscreen platform show one 1920 x 1080 screen, so that the window opens as on a
+// desktop; its description is written into `folder`. Call before the QApplication is made.
+void useOffscreenDesktop(const QString& folder);
 
 // The window at its start size, the registry, and the close guard with recorded data.
 std::vector<TourStep> startUpSteps();
