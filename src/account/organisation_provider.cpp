@@ -161,6 +161,7 @@ bool OrganisationProvider::isCurrent(const FetchGeneration& generation) const {
 // --- the user-data fetch ---
 
 void OrganisationProvider::setNoUserLoggedIn() {
+    memberships_.clear();
     activeOrganisationId_.clear();
     userName_.clear();
     isAdmin_ = false;
@@ -244,8 +245,12 @@ QCoro::Task<> OrganisationProvider::getOrganistionIdAndUserName() {
 void OrganisationProvider::processUserData(const QString& userId,
                                            const nlohmann::ordered_json& record) {
     const auto organisations = record.find("organisations");
-    if (organisations == record.end() || !organisations->is_array() || organisations->empty())
+    if (organisations == record.end() || !organisations->is_array() || organisations->empty()) {
+        // The memberships of whoever was signed in before are not this user's.
+        memberships_.clear();
+        activeOrganisationId_.clear();
         throw FormatError("No organisations found");
+    }
     std::vector<UserOrgMembership> memberships;
     QJsonArray ids;
     for (const nlohmann::ordered_json& id : *organisations) {

@@ -22,6 +22,7 @@
 #include "app/service_registry.h"
 #include "app/signed_in_raw_csv.h"
 #include "device/device_connection_provider.h"
+#include "device/firmware/firmware_dialogs.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "device/force_data_container.h"
 #include "labels/serial_label_printer.h"
@@ -50,6 +51,7 @@
 #include "results/jump_results_source.h"
 #include "saving/saving_flow.h"
 #include "shell/app_bar_page.h"
+#include "shell/connect_device_dialog.h"
 #include "shell/recording_page.h"
 #include "shell/shell_services.h"
 #include "shell/update_status.h"
@@ -140,6 +142,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         environment.settings, HttpClient(environment.clock), dialogs, launcher,
         [&window] { return window.isVisible(); });
     updates_ = std::make_unique<ForceUpdateStatus>(*forceUpdate_);
+    serialPorts_ = environment.serialPorts;
     changers_ = std::make_unique<CloudOrganisationChangers>(Urls(environment.settings),
                                                             HttpClient(environment.clock));
     shell_ = std::make_unique<ShellServices>(ShellServices{
@@ -161,7 +164,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                                     MultimediaVideoController::factory()},
         .supportEmail = environment.settings.supportEmail,
         .version = environment.settings.version,
-        .adminActions = {},
+        .adminActions = adminActions(dialogs, registry, *window.pageStack(), environment.clock),
         .livePlotColumn = [this, &dialogs, &clock = environment.clock,
                            crashReporter = &environment.crashReporter, &registry,
                            &assets = environment.assets]() -> QWidget* {
@@ -175,6 +178,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                 .navigation = *navigation_,
                 .clock = clock,
                 .crashReporter = crashReporter,
+                .showConnectDeviceDialog = [&dialogs] { showConnectDeviceDialog(dialogs); },
             });
             registerPogoLivePage(*liveColumn_, liveColumn_->services());
             balance_wiring::registerCopPage(*liveColumn_, registry, providers_.favoriteMetrics,
@@ -189,8 +193,6 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
         .isometricMinForceSlider = LiveIsometricWiring::minForceSlider(
             providers_.deviceConnection, providers_.userSettings, environment.clock),
     });
-    serialPorts_ = environment.serialPorts;
-    wireAdminActions(dialogs, registry, *window.pageStack());
     recordingPage_ = new RecordingPage(*shell_);
     window.pageStack()->addWidget(recordingPage_);
     window.pageStack()->setCurrentWidget(recordingPage_);
@@ -209,7 +211,7 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
         dialogs,
         environment.clock,
         TagChooserServices{providers_.tags, dialogs, launcher, QUrl(environment.settings.cloudUrl)},
-        nullptr,
+        dialogs,
         [](std::shared_ptr<const SingleJumpResult> jump,
            const JumpCardOptions& options) -> QWidget* {
             return new JumpResultCard(
@@ -219,9 +221,6 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
                                         options.canBeSelected, options.comparisonOrder,
                                         options.maxTextScale});
         }};
-    JumpResultsOpeners openers;
-    openers.popToFirstRoute = popToFirstRoute(*window.pageStack());
-    openers.openSaving = savingDialogOpener(dialogs);
     SafeSharedPreferences* preferences = &environment.preferences;
     FavoriteMetricsProvider* favourites = &providers_.favoriteMetrics;
     UserSettingsProvider* settings = &providers_.userSettings;
@@ -229,13 +228,18 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
                                                       providers_.auth, providers_.organisation);
     // The overlays' image export saves through the dialog host's save-file dialog.
     const GraphServices graphs{&dialogs, &dialogs, &environment.clock, settings};
-    openers.openComparison = [&window, preferences, favourites, settings, fetch, graphs](
-                                 JumpResultsSource::Jump first, JumpResultsSource::Jump second,
-                                 std::function<void()> onClosed) {
-        const JumpComparisonServices comparison{preferences, favourites, settings->selectedUnit(),
-                                                fetch, graphs};
-        JumpComparisonDialog::show(&window, std::move(first), std::move(second), comparison,
-                                   std::move(onClosed));
+    const JumpResultsOpeners openers{
+        .openComparison =
+            [&window, preferences, favourites, settings, fetch, graphs](
+                JumpResultsSource::Jump first, JumpResultsSource::Jump second,
+                std::function<void()> onClosed) {
+                const JumpComparisonServices comparison{preferences, favourites,
+                                                        settings->selectedUnit(), fetch, graphs};
+                JumpComparisonDialog::show(&window, std::move(first), std::move(second), comparison,
+                                           std::move(onClosed));
+            },
+        .openSaving = savingDialogOpener(dialogs),
+        .popToFirstRoute = popToFirstRoute(*window.pageStack()),
     };
     navigation_->registerResultsPage(AnalysisType::jump, jumpResultsPageFactory(services, openers));
 }
@@ -245,8 +249,9 @@ void AppRoot::registerPogoResults(MainWindow& window, ViewDialogHost& dialogs,
     const PogoResultsServices services{
         providers_.userSettings, environment.clock,
         TagChooserServices{providers_.tags, dialogs, launcher, QUrl(environment.settings.cloudUrl)},
-        &dialogs, &dialogs};
-    PogoResultsOpeners openers{popToFirstRoute(*window.pageStack()), savingDialogOpener(dialogs)};
+        dialogs, dialogs};
+    const PogoResultsOpeners openers{.popToFirstRoute = popToFirstRoute(*window.pageStack()),
+                                     .openSaving = savingDialogOpener(dialogs)};
     LivePogoJumpAnalysisProvider* pogo = pogo_;
     ResultsNavigation* navigation = navigation_;
     navigation_->registerResultsPage(AnalysisType::pogo,
@@ -291,20 +296,29 @@ AppRoot::~AppRoot() {
     recordingPage_ = nullptr;
 }
 
-void AppRoot::wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
-                               QStackedWidget& pages) {
-    // The service entries whose screens exist; the others stay disabled until theirs do.
+AdminActions AppRoot::adminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
+                                   QStackedWidget& pages, Clock& clock) {
     labelActions_ = std::make_unique<LabelMenuActions>(dialogs, registry.get<SerialLabelPrinter>());
     LabelMenuActions* actions = labelActions_.get();
-    shell_->adminActions.accessoryLabels = [actions] { actions->openAccessoryLabelDialog(); };
-    shell_->adminActions.testLogisticsLabel = [actions] { actions->createTestLogisticsLabel(); };
     // Owned by this root through its parent; the page it pushes goes with the window.
-    auto* servicePage = new ServicePageOpener(pages, dialogs, registry, providers_.organisation,
-                                              shell_->clock, this);
-    shell_->adminActions.firmwareUpdatePage = [servicePage] { servicePage->open(); };
+    auto* servicePage =
+        new ServicePageOpener(pages, dialogs, registry, providers_.organisation, clock, this);
     auto* workflow = new ManufacturingWorkflowOpener(dialogs, registry, providers_.organisation,
-                                                     shell_->clock, serialPorts_, this);
-    shell_->adminActions.manufacturingWorkflow = [workflow] { workflow->open(); };
+                                                     clock, serialPorts_, this);
+    FirmwareUpdateProvider* firmware = &registry.get<FirmwareUpdateProvider>();
+    ViewDialogHost* host = &dialogs;
+    return AdminActions{
+        .manufacturingWorkflow = [workflow] { workflow->open(); },
+        .accessoryLabels = [actions] { actions->openAccessoryLabelDialog(); },
+        .firmwareUpdatePage = [servicePage] { servicePage->open(); },
+        // The connected device's update, not the wireless module's.
+        .firmwareUpdateDialog =
+            [host, firmware] {
+                runDetached(showFirmwareUpdateDialog(*host, *firmware, false), "AppRoot",
+                            "firmware update dialog");
+            },
+        .testLogisticsLabel = [actions] { actions->createTestLogisticsLabel(); },
+    };
 }
 
 }  // namespace vg

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "shell/admin_actions.h"
+
 class QStackedWidget;
 
 namespace vg {
@@ -121,8 +123,9 @@ class AppRoot : public QObject {
     // view-results action).
     void registerIsometricResults(MainWindow& window, ViewDialogHost& dialogs,
                                   FileLauncher& launcher, const Environment& environment);
-    void wireAdminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
-                          QStackedWidget& pages);
+    // The menu's service entries for administrators.
+    AdminActions adminActions(ViewDialogHost& dialogs, ServiceRegistry& registry,
+                              QStackedWidget& pages, Clock& clock);
 
     Providers providers_;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;

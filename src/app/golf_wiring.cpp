@@ -32,12 +32,14 @@ void registerMovementPage(LivePlotColumn& column, LiveGolfSwingProvider& golf) {
 void registerGolfResults(ResultsNavigation& navigation, LiveGolfSwingProvider& golf,
                          UserSettingsProvider& settings, Clock& clock, QStackedWidget& pages,
                          ViewDialogHost& dialogs) {
-    GolfSwingResultsPage::Openers openers;
     QStackedWidget* stack = &pages;
-    openers.popToFirstRoute = [stack] { closePagesAboveFirst(*stack); };
     ViewDialogHost* host = &dialogs;
-    openers.openSaving = [host] {
-        runDetached(openGolfSavingDialog(*host), "GolfSwingResultsPage", "saving dialog");
+    const GolfSwingResultsPage::Openers openers{
+        .popToFirstRoute = [stack] { closePagesAboveFirst(*stack); },
+        .openSaving =
+            [host] {
+                runDetached(openGolfSavingDialog(*host), "GolfSwingResultsPage", "saving dialog");
+            },
     };
     navigation.registerResultsPage(AnalysisType::golf, [&golf, &settings, &clock, openers]() {
         return new GolfSwingResultsPage(golf, settings, clock, openers);

@@ -45,7 +45,7 @@ void AppRoot::registerIsometricResults(MainWindow& window, ViewDialogHost& dialo
         if (source)
             source->keepRawData(trial, std::move(raw));
     };
-    const GraphServices graphs{&dialogs, nullptr, &environment.clock, &providers_.userSettings};
+    const GraphServices graphs{dialogs, dialogs, environment.clock, &providers_.userSettings};
     PreferencesStore& store = environment.preferences.getInstance();
     // The metric filter dialog of the table is the jump page's, over the same favourites.
     const JumpResultsServices filterServices{
@@ -56,7 +56,7 @@ void AppRoot::registerIsometricResults(MainWindow& window, ViewDialogHost& dialo
         dialogs,
         environment.clock,
         TagChooserServices{providers_.tags, dialogs, launcher, QUrl(environment.settings.cloudUrl)},
-        nullptr,
+        dialogs,
         {}};
     IsometricTrialViewServices views{
         graphs,
@@ -70,25 +70,25 @@ void AppRoot::registerIsometricResults(MainWindow& window, ViewDialogHost& dialo
         *isometricResults_, providers_.userSettings, providers_.favoriteMetrics, store, views,
         &environment.assets};
 
-    IsometricResultsOpeners openers;
     QStackedWidget* stack = window.pageStack();
-    openers.popToFirstRoute = [stack] { closePagesAboveFirst(*stack); };
     ViewDialogHost* host = &dialogs;
-    openers.openSaving = [host] {
-        runDetached(openIsometricSavingDialog(*host), "AppRoot", "saving dialog");
-    };
     SafeSharedPreferences* preferences = &environment.preferences;
     FavoriteMetricsProvider* favourites = &providers_.favoriteMetrics;
     UserSettingsProvider* settings = &providers_.userSettings;
-    openers.openComparison = [&window, host, preferences, favourites, settings, fetch, graphs,
-                              keepRawData](std::shared_ptr<IsometricTrial> first,
-                                           std::shared_ptr<IsometricTrial> second,
-                                           std::function<void()> onClosed) {
-        IsometricComparisonDialog::show(
-            *host, &window,
-            IsometricComparisonServices{preferences, favourites, settings->selectedUnit(), fetch,
-                                        graphs, keepRawData},
-            std::move(first), std::move(second), std::move(onClosed));
+    const IsometricResultsOpeners openers{
+        .openComparison =
+            [&window, host, preferences, favourites, settings, fetch, graphs, keepRawData](
+                std::shared_ptr<IsometricTrial> first, std::shared_ptr<IsometricTrial> second,
+                std::function<void()> onClosed) {
+                IsometricComparisonDialog::show(
+                    *host, &window,
+                    IsometricComparisonServices{preferences, favourites, settings->selectedUnit(),
+                                                fetch, graphs, keepRawData},
+                    std::move(first), std::move(second), std::move(onClosed));
+            },
+        .openSaving =
+            [host] { runDetached(openIsometricSavingDialog(*host), "AppRoot", "saving dialog"); },
+        .popToFirstRoute = [stack] { closePagesAboveFirst(*stack); },
     };
     navigation_->registerResultsPage(AnalysisType::isometric,
                                      isometricResultsPageFactory(services, openers));

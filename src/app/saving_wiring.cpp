@@ -176,7 +176,9 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
                             *store,
                             *wiring->infoSheet_,
                             *wiring->results_,
-                            *wiring->excelSaver_};
+                            *wiring->excelSaver_,
+                            launcher,
+                            std::move(returnToFirstPage)};
     services.organisation = &registry.get<OrganisationProvider>();
     services.cloudSaver = wiring->cloudSaver_.get();
     services.crashReports = &crashReports;
@@ -189,11 +191,9 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
     services.tags = &registry.get<TagsProvider>();
     services.copConditions = &registry.get<CopConditionsManager>();
     services.assets = &assets;
-    services.launcher = &launcher;
     services.downloadPage = settings.downloadPage;
     services.cloudUrl = Urls(settings).cloudUrl();
     services.appVersion = settings.version;
-    services.returnToFirstPage = std::move(returnToFirstPage);
     SavingDialog::registerDialog(dialogs, services);
     wiring->services_ = std::make_unique<SavingServices>(services);
     return wiring;

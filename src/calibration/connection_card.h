@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/available_usb_device.h"
+#include "platform/required_action.h"
 
 class QComboBox;
 class QPushButton;
@@ -30,13 +31,14 @@ class ConnectionCard : public QFrame {
         bool isConnecting = false;
         bool isReadingGains = false;
     };
+    // What the card's controls do; required, so that no control is built dead.
     struct Actions {
-        std::function<void(std::string)> onPortSelected;
-        std::function<void()> onConnect;
-        std::function<void()> onDisconnect;
-        std::function<void()> onDetect;
-        std::function<void()> onTare;
-        std::function<void()> onReadGains;
+        RequiredAction<void(std::string)> onPortSelected;
+        RequiredAction<void()> onConnect;
+        RequiredAction<void()> onDisconnect;
+        RequiredAction<void()> onDetect;
+        RequiredAction<void()> onTare;
+        RequiredAction<void()> onReadGains;
     };
 
     ConnectionCard(Clock& clock, Actions actions, QWidget* parent = nullptr);

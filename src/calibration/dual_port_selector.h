@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/available_usb_device.h"
+#include "platform/required_action.h"
 
 class QComboBox;
 class QLabel;
@@ -30,12 +31,13 @@ class DualPortSelector : public QFrame {
         bool opening = false;
         bool connected = false;
     };
+    // What the selector's controls do; required, so that no control is built dead.
     struct Actions {
-        std::function<void(std::string)> setDutPort;
-        std::function<void(std::string)> setRefPort;
-        std::function<void()> detectDevices;
-        std::function<void()> openPorts;
-        std::function<void()> reset;
+        RequiredAction<void(std::string)> setDutPort;
+        RequiredAction<void(std::string)> setRefPort;
+        RequiredAction<void()> detectDevices;
+        RequiredAction<void()> openPorts;
+        RequiredAction<void()> reset;
     };
 
     DualPortSelector(Clock& clock, Actions actions, QWidget* parent = nullptr);

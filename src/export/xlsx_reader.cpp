@@ -234,20 +234,35 @@ std::vector<QString> readSharedStrings(XlsxArchive& archive, const QString& path
     return strings;
 }
 
+// The largest sheet a workbook can hold: rows and columns beyond it are a damaged or crafted
+// file, and counting on past them would overflow.
+constexpr int maxXlsxRow = 1048576;
+constexpr int maxXlsxColumn = 16384;
+
 // "BC12" → (12, 55); none for a reference that is not one.
 std::optional<std::pair<int, int>> parseXlsxCellRef(const QString& ref) {
     int column = 0;
     int i = 0;
     for (; i < ref.size() && ref[i].isLetter(); ++i) {
         column = column * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        if (column > 16384)
+        if (column > maxXlsxColumn)
             return std::nullopt;
     }
     bool ok = false;
     const int row = ref.mid(i).toInt(&ok);
-    if (column == 0 || !ok || row < 1)
+    if (column == 0 || !ok || row < 1 || row > maxXlsxRow)
         return std::nullopt;
     return std::pair{row, column};
+}
+
+// The row a `<row>` element starts: its own number, or the one after the last.
+int nextXlsxRow(const QString& number, int lastRow) {
+    bool ok = false;
+    const qlonglong given = number.toLongLong(&ok);
+    const qlonglong row = ok ? given : qlonglong{lastRow} + 1;
+    if (row < 1 || row > maxXlsxRow)
+        throw XlsxReadError("The workbook's sheet has a row outside the sheet");
+    return static_cast<int>(row);
 }
 
 void readXlsxSheetCells(XlsxArchive& archive, const QString& path,
@@ -257,9 +272,7 @@ void readXlsxSheetCells(XlsxArchive& archive, const QString& path,
     int column = 0;
     while (xml.readNext()) {
         if (xml.isStart(u"row")) {
-            bool ok = false;
-            const int r = xml.attribute(u"r").toInt(&ok);
-            row = ok ? r : row + 1;
+            row = nextXlsxRow(xml.attribute(u"r"), row);
             column = 0;
             continue;
         }
@@ -269,8 +282,8 @@ void readXlsxSheetCells(XlsxArchive& archive, const QString& path,
         if (ref) {
             row = ref->first;
             column = ref->second;
-        } else {
-            ++column;
+        } else if (++column > maxXlsxColumn) {
+            throw XlsxReadError("The workbook's sheet has a cell outside the sheet");
         }
         const QString type = xml.attribute(u"t");
         std::optional<QString> value;

@@ -45,10 +45,8 @@ CopOverallPage::CopOverallPage(CopPageServices services, QWidget* parent)
     settingUpText_->setStyleSheet(QStringLiteral("color: #F5F5F5; background: transparent;"));
     panelLayout->addWidget(settingUpText_);
     blockerLayout->addWidget(panel, 0, Qt::AlignCenter);
-    if (services_.connectButton) {
-        connectButton_ = services_.connectButton(blocker_);
-        blockerLayout->addWidget(connectButton_, 0, Qt::AlignCenter);
-    }
+    connectButton_ = services_.connectButton(blocker_);
+    blockerLayout->addWidget(connectButton_, 0, Qt::AlignCenter);
     blocker_->hide();
     overlay_->setGraphicsEffect(new QGraphicsOpacityEffect(overlay_));
     overlay_->graphicsEffect()->setEnabled(false);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 #include "live_views/live_view_services.h"
+#include "platform/required_action.h"
 #include "results/metrics_table_widget.h"
 
 namespace vg {
@@ -19,11 +19,11 @@ struct CopPageServices {
     MetricsTableServices table;
     // Where the wordmark drawn on the plates is read from.
     const AssetLocator& assets;
-    // Opens the saving dialog; none: the save button does nothing.
-    std::function<void()> openSaving{};
+    // Opens the saving dialog (the save button). Required, as every action of a page.
+    RequiredAction<void()> openSaving;
     // Builds the shell's connect-device button shown over the page while no device is
-    // connected; none: the page shows no button.
-    std::function<QWidget*(QWidget* parent)> connectButton{};
+    // connected.
+    RequiredAction<QWidget*(QWidget* parent)> connectButton;
 };
 
 }  // namespace vg

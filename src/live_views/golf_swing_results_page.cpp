@@ -167,17 +167,11 @@ void GolfSwingResultsPage::rebuild() {
     auto* buttons = new QHBoxLayout;
     back_ = golfPageButton(QStringLiteral("back_button"), golfPageText(texts->back()));
     back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 12, Qt::white));
-    connect(back_, &QPushButton::clicked, this, [pop = openers_.popToFirstRoute] {
-        if (pop)
-            pop();
-    });
+    connect(back_, &QPushButton::clicked, this, [pop = openers_.popToFirstRoute] { pop(); });
     save_ = golfPageButton(QStringLiteral("save_data_button"), golfPageText(texts->saveData()));
     save_->setIcon(MaterialIcons::icon(QStringLiteral("save"), 14, Qt::white));
     save_->setEnabled(provider_.hasDataToSave());
-    connect(save_, &QPushButton::clicked, this, [open = openers_.openSaving] {
-        if (open)
-            open();
-    });
+    connect(save_, &QPushButton::clicked, this, [open = openers_.openSaving] { open(); });
     buttons->addWidget(back_);
     buttons->addStretch(1);
     buttons->addWidget(save_);

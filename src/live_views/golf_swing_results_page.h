@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/required_action.h"
 #include "results/golf_swing_graph_widget.h"
 
 class QLabel;
@@ -37,9 +38,10 @@ class GolfSwingResultsPage : public QWidget {
     static constexpr QRgb discardColor = 0xFFEF5350;
     static constexpr QRgb restoreColor = 0xFF388E3C;
 
+    // Back and Save data; required, so the page is never built with a dead button.
     struct Openers {
-        std::function<void()> popToFirstRoute{};
-        std::function<void()> openSaving{};
+        RequiredAction<void()> popToFirstRoute;
+        RequiredAction<void()> openSaving;
     };
 
     // `textScale`: none takes the system's.

@@ -34,10 +34,7 @@ LivePlotFrame::LivePlotFrame(LiveViewServices services, const QString& name,
     connect_ = new QPushButton(this);
     connect_->setObjectName(QStringLiteral("connect_device_btn"));
     recording_button_style::apply(*connect_);
-    connect(connect_, &QPushButton::clicked, this, [this] {
-        if (services_.showConnectDeviceDialog)
-            services_.showConnectDeviceDialog();
-    });
+    connect(connect_, &QPushButton::clicked, this, [this] { services_.showConnectDeviceDialog(); });
 
     connect(&services_.devices, &DeviceConnectionProvider::changed, this, &LivePlotFrame::rebuild);
     connect(&services_.container, &ForceDataContainer::changed, this, &LivePlotFrame::rebuild);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <functional>
-
 #include "platform/clock.h"
+#include "platform/required_action.h"
 
 namespace vg {
 
@@ -16,7 +15,8 @@ class UserSettingsProvider;
 class ViewDialogHost;
 
 // The long-lived providers the live pages are built with; every reference outlives the
-// pages. The pages create their short-lived providers (readiness feedback) themselves.
+// pages. The pages create their short-lived providers (readiness feedback) themselves. The
+// actions behind the pages' buttons are required: a page is never built with a dead button.
 struct LiveViewServices {
     DeviceConnectionProvider& devices;
     ForceDataContainer& container;
@@ -28,8 +28,9 @@ struct LiveViewServices {
     Clock& clock = Clock::system();
     // May be null: failures are then only logged.
     CrashReporter* crashReporter = nullptr;
-    // Opens the shell's connect-device dialog; none: the connect buttons do nothing.
-    std::function<void()> showConnectDeviceDialog{};
+    // Opens the shell's connect-device dialog (the connect buttons over the empty charts and
+    // the start button's "Connect device").
+    RequiredAction<void()> showConnectDeviceDialog;
 };
 
 }  // namespace vg

@@ -212,10 +212,7 @@ MovementMonitorLivePlot::MovementMonitorLivePlot(LiveViewServices services,
     connect_ = new QPushButton(this);
     connect_->setObjectName(QStringLiteral("connect_device_btn"));
     recording_button_style::apply(*connect_);
-    connect(connect_, &QPushButton::clicked, this, [this] {
-        if (services_.showConnectDeviceDialog)
-            services_.showConnectDeviceDialog();
-    });
+    connect(connect_, &QPushButton::clicked, this, [this] { services_.showConnectDeviceDialog(); });
     splitter_->setGraphicsEffect(new QGraphicsOpacityEffect(splitter_));
 
     connect(&services_.container, &ForceDataContainer::changed, this,

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/required_action.h"
 #include "results/pogo_results_services.h"
 
 class QPushButton;
@@ -13,11 +14,11 @@ namespace vg {
 class LivePogoJumpAnalysisProvider;
 class PogoJumpAnalysisView;
 
-// Where the pogo results page leads: back to the recording page and the saving dialog. A
-// missing one does nothing.
+// Where the pogo results page leads: back to the recording page and the saving dialog. Both
+// are required, so the page is never built with a dead button.
 struct PogoResultsOpeners {
-    std::function<void()> popToFirstRoute{};
-    std::function<void()> openSaving{};
+    RequiredAction<void()> popToFirstRoute;
+    RequiredAction<void()> openSaving;
 };
 
 // The page the view-results button pushes after a pogo recording: "Analysing..." while the

@@ -96,8 +96,7 @@ void StartRecordingBtn::onPressed() {
             runDetached(recordBtnClicked(), "StartRecordingBtn", "Starting a recording");
             break;
         case State::notReadyDataKept:
-            if (services_.showConnectDeviceDialog)
-                services_.showConnectDeviceDialog();
+            services_.showConnectDeviceDialog();
             break;
         case State::notReadyEmpty:
             break;

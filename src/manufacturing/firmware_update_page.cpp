@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 #include "calibration/calibration_tab.h"
 #include "l10n/app_localizations.h"
@@ -61,6 +63,35 @@ QWidget* firmwareTab(const FirmwareUpdatePage::Services& services) {
         {*services.firmware, services.ports, *services.viewDialogs, services.clock});
 }
 
+// A tab whose content is built when the tab is shown: each time it is shown, and dropped when
+// it is left (the content's state lives for one visit), or once, on the first showing.
+class ShownTab : public QWidget {
+  public:
+    enum class Lifetime { eachShowing, firstShowing };
+
+    ShownTab(std::function<QWidget*()> build, Lifetime lifetime)
+        : build_(std::move(build)), lifetime_(lifetime), layout_(new QVBoxLayout(this)) {
+        layout_->setContentsMargins(0, 0, 0, 0);
+    }
+
+    void setCurrent(bool current) {
+        if (current && !content_) {
+            content_ = build_();
+            layout_->addWidget(content_);
+        } else if (!current && content_ && lifetime_ == Lifetime::eachShowing) {
+            layout_->removeWidget(content_);
+            content_->deleteLater();
+            content_ = nullptr;
+        }
+    }
+
+  private:
+    std::function<QWidget*()> build_;
+    Lifetime lifetime_;
+    QVBoxLayout* layout_;
+    QPointer<QWidget> content_;
+};
+
 }  // namespace
 
 FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWidget(parent) {
@@ -89,14 +120,30 @@ FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWi
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("firmware_update_tabs"));
     tabs_->setDocumentMode(true);
-    tabs_->addTab(new STLinkBootloaderTab(services.bootloader), QString::fromLatin1(tabLabels[0]));
-    tabs_->addTab(serialNumberTab(services), QString::fromLatin1(tabLabels[1]));
-    tabs_->addTab(firmwareTab(services), QString::fromLatin1(tabLabels[2]));
-    tabs_->addTab(
-        new CalibrationTab(services.ports, services.calibration, services.clock, std::nullopt),
-        QString::fromLatin1(tabLabels[3]));
-    tabs_->addTab(new LabelPrintingTab(services.labels), QString::fromLatin1(tabLabels[4]));
+    // Each tab is built when it is first shown, so opening the page detects, scans and
+    // fetches nothing for the tabs not looked at. The serial-number section detects the
+    // programmer on each visit (a bridge plugged in later needs the tab opened again).
+    using Lifetime = ShownTab::Lifetime;
+    const auto shared = std::make_shared<const Services>(std::move(services));
+    const std::pair<std::function<QWidget*()>, Lifetime> tabs[] = {
+        {[shared] { return new STLinkBootloaderTab(shared->bootloader); }, Lifetime::firstShowing},
+        {[shared] { return serialNumberTab(*shared); }, Lifetime::eachShowing},
+        {[shared] { return firmwareTab(*shared); }, Lifetime::firstShowing},
+        {[shared] {
+             return new CalibrationTab(shared->ports, shared->calibration, shared->clock,
+                                       std::nullopt);
+         },
+         Lifetime::firstShowing},
+        {[shared] { return new LabelPrintingTab(shared->labels); }, Lifetime::firstShowing}};
+    int index = 0;
+    for (const auto& [build, lifetime] : tabs)
+        tabs_->addTab(new ShownTab(build, lifetime), QString::fromLatin1(tabLabels[index++]));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int current) {
+        for (int i = 0; i < tabs_->count(); ++i)
+            static_cast<ShownTab*>(tabs_->widget(i))->setCurrent(i == current);
+    });
     tabs_->setCurrentIndex(0);
+    static_cast<ShownTab*>(tabs_->widget(0))->setCurrent(true);
     layout->addWidget(tabs_, 1);
     retranslate();
 }

@@ -193,6 +193,14 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
     refresh();
 }
 
+void SerialNumberStep::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    state_->start();
+}
+
 void SerialNumberStep::refresh() {
     const std::optional<DeviceType> type = state_->deviceType();
     device_->setText(QStringLiteral("Device Type: ") + SerialNumberStepState::shownName(type));

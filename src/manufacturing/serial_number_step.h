@@ -31,6 +31,9 @@ class SerialNumberStep : public QWidget {
 
     SerialNumberStepState& state() { return *state_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void refresh();
     void refreshRecent();
@@ -51,6 +54,7 @@ class SerialNumberStep : public QWidget {
     QLabel* colorError_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     BusyButton* program_ = nullptr;
+    bool started_ = false;
 };
 
 }  // namespace vg

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/dialog_host.h"
 #include "platform/failure.h"
+#include "platform/run_detached.h"
 
 namespace vg {
 
@@ -145,8 +146,13 @@ void SerialNumberStepState::setPcbVersion2(bool ticked) {
     emit changed();
 }
 
+void SerialNumberStepState::start() {
+    runDetached(initializeServices(), "SerialNumberStep", "Initialising services");
+    runDetached(scanPorts(), "SerialNumberStep", "Scanning ports");
+    runDetached(loadRecentSerialNumbers(), "SerialNumberStep", "Loading recent serial numbers");
+}
+
 QCoro::Task<> SerialNumberStepState::initializeServices() {
-    QPointer<SerialNumberStepState> self(this);
     std::shared_ptr<Shared> shared = shared_;
     shared->serials.userEmail = services_.userEmail;
     UsbProgrammerFactory factory(shared->tools, shared->scanner);

@@ -79,6 +79,8 @@ class SerialNumberStepState : public QObject {
     // "3d ago", "5h ago", "2m ago", "Just now"; empty for an unreadable time stamp.
     static QString timeAgo(const QString& timestamp, const QDateTime& now);
 
+    // The screen's start, when it is first shown: the three tasks below, not waited for.
+    void start();
     QCoro::Task<> initializeServices();
     QCoro::Task<> scanPorts();
     QCoro::Task<> loadRecentSerialNumbers();

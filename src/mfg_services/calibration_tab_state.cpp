@@ -547,31 +547,42 @@ QCoro::Task<> CalibrationTabState::calibrateChannel(int channel) {
         co_return;
     }
 
+    const QPointer<CalibrationTabState> self(this);
+    ChannelRecord record =
+        channelRecord(channel, newGain, grams, tareOffsets_[index],
+                      "Calibration saved for channel ", "Failed to save calibration: ");
     if (!co_await writeChannelGain(channel, newGain))
         co_return;
-    currentGains_[index] = newGain;
-    statusMessage_ = "Channel " + channelText + " calibrated with gain: " + std::to_string(newGain);
-    notify();
-    co_await recordChannel(channel, newGain, grams, tareOffsets_[index],
-                           "Calibration saved for channel ", "Failed to save calibration: ");
+    if (stillShown(self)) {
+        currentGains_[index] = newGain;
+        statusMessage_ =
+            "Channel " + channelText + " calibrated with gain: " + std::to_string(newGain);
+        notify();
+    }
+    co_await recordChannel(std::move(record));
 }
 
 QCoro::Task<> CalibrationTabState::resetChannelGain(int channel) {
     if (!shown_ || channel < 0 || channel >= channelCount())
         co_return;
     const std::string channelText = std::to_string(channel + 1);
+    const QPointer<CalibrationTabState> self(this);
+    ChannelRecord record =
+        channelRecord(channel, defaultGain, 0.0, 0.0, "Calibration reset saved for channel ",
+                      "Failed to save calibration reset: ");
     if (!co_await writeChannelGain(channel, defaultGain))
         co_return;
-    currentGains_[static_cast<std::size_t>(channel)] = defaultGain;
-    statusMessage_ = "Channel " + channelText + " reset to default gain";
-    notify();
-    co_await recordChannel(channel, defaultGain, 0.0, 0.0, "Calibration reset saved for channel ",
-                           "Failed to save calibration reset: ");
+    if (stillShown(self)) {
+        currentGains_[static_cast<std::size_t>(channel)] = defaultGain;
+        statusMessage_ = "Channel " + channelText + " reset to default gain";
+        notify();
+    }
+    co_await recordChannel(std::move(record));
 }
 
 // A failed write (the device was unplugged) must not leave the calibration or reset that asked
 // for it: nothing was written, the gain shown stays, nothing is recorded, and the status says
-// why. True when the gain was written and the tab is still shown.
+// why while the tab is shown. A successful write is recorded even when the tab has gone.
 QCoro::Task<bool> CalibrationTabState::writeChannelGain(int channel, int gain) {
     const QPointer<CalibrationTabState> self(this);
     std::exception_ptr failure;
@@ -580,37 +591,42 @@ QCoro::Task<bool> CalibrationTabState::writeChannelGain(int channel, int gain) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!stillShown(self))
-        co_return false;
-    if (failure) {
-        const std::string text = failureText(failure);
-        logCalibrationTabState("Gain write failed on channel " + std::to_string(channel + 1) +
-                               ": " + text);
+    if (!failure)
+        co_return true;
+    const std::string text = failureText(failure);
+    logCalibrationTabState("Gain write failed on channel " + std::to_string(channel + 1) + ": " +
+                           text);
+    if (stillShown(self)) {
         statusMessage_ = "Calibration error: " + text;
         notify();
-        co_return false;
     }
-    co_return true;
+    co_return false;
 }
 
-// Takes everything it records before the first wait: the record goes out even when the tab
-// goes meanwhile, as the gain is in the device.
-QCoro::Task<> CalibrationTabState::recordChannel(int channel, int gain, double referenceGrams,
-                                                 double tareOffset, const char* savedLine,
-                                                 const char* failedLine) {
-    if (!serialNumber_ || serialNumber_->empty() || !deviceType_)
+CalibrationTabState::ChannelRecord CalibrationTabState::channelRecord(
+    int channel, int gain, double referenceGrams, double tareOffset, const char* savedLine,
+    const char* failedLine) const {
+    return ChannelRecord{&calibrationService_,
+                         serialNumber_.value_or(std::string()),
+                         deviceType_,
+                         channel,
+                         gain,
+                         referenceGrams,
+                         tareOffset,
+                         savedLine,
+                         failedLine};
+}
+
+QCoro::Task<> CalibrationTabState::recordChannel(ChannelRecord record) {
+    if (record.serialNumber.empty() || !record.deviceType)
         co_return;
-    CalibrationService& service = calibrationService_;
-    const std::string serial = *serialNumber_;
-    const DeviceType type = *deviceType_;
-    const std::string saved = savedLine + std::to_string(channel + 1);
-    const std::string failed = failedLine;
     try {
-        co_await service.recordChannelCalibration(channel, type, serial, gain, referenceGrams,
-                                                  tareOffset);
-        logCalibrationTabState(saved);
+        co_await record.service->recordChannelCalibration(record.channel, *record.deviceType,
+                                                          record.serialNumber, record.gain,
+                                                          record.referenceGrams, record.tareOffset);
+        logCalibrationTabState(record.savedLine + std::to_string(record.channel + 1));
     } catch (...) {
-        logCalibrationTabState(failed + currentFailureText());
+        logCalibrationTabState(record.failedLine + currentFailureText());
     }
 }
 

@@ -136,9 +136,25 @@ class CalibrationTabState : public QObject {
     void acceptFrame(const Values& values);
     // After a wait: whether the state still exists and is shown.
     static bool stillShown(const QPointer<CalibrationTabState>& self);
+    // True when the gain was written, whether or not the tab is still shown.
     QCoro::Task<bool> writeChannelGain(int channel, int gain);
-    QCoro::Task<> recordChannel(int channel, int gain, double referenceGrams, double tareOffset,
-                                const char* savedLine, const char* failedLine);
+    // A calibration record of one channel, taken before the gain is written: the record goes
+    // out even when the tab goes during the write, as the gain is then in the device.
+    struct ChannelRecord {
+        CalibrationService* service = nullptr;
+        std::string serialNumber;
+        std::optional<DeviceType> deviceType;
+        int channel = 0;
+        int gain = 0;
+        double referenceGrams = 0.0;
+        double tareOffset = 0.0;
+        const char* savedLine = "";
+        const char* failedLine = "";
+    };
+    ChannelRecord channelRecord(int channel, int gain, double referenceGrams, double tareOffset,
+                                const char* savedLine, const char* failedLine) const;
+    // Sends the record when the device's serial number and type are known.
+    static QCoro::Task<> recordChannel(ChannelRecord record);
     // Stops polling, closes the port (a failure to close is only logged) and forgets the
     // automatic tare.
     void closePort();

@@ -31,7 +31,7 @@ struct IsometricComparisonServices {
     FavoriteMetricsProvider* favorites = nullptr;  // key metrics of the table; none: all
     ForceUnit forceUnit = ForceUnit::newton;
     RawCsvFetcher fetchRawCsv{};  // none: trials without raw data stay without
-    GraphServices graphs{};       // for the graph cards' fullscreen dialogs
+    GraphServices graphs;         // for the graph cards' fullscreen dialogs
     RawDataKeeper keepRawData{};  // the trial records, when the dialog shows copies
 };
 

@@ -211,7 +211,7 @@ void IsometricResultsPage::setupComparisonListener() {
     comparisonConnection_ = connect(
         &services_.source, &IsometricResultsSource::comparisonReady, this,
         [this](const std::vector<IsometricTrial>& trials) {
-            if (trials.size() != 2 || !openers_.openComparison)
+            if (trials.size() != 2)
                 return;
             QPointer<IsometricResultsSource> source = &services_.source;
             openers_.openComparison(std::make_shared<IsometricTrial>(trials[0]),

@@ -207,10 +207,7 @@ IsometricTrialSummaryPanel::IsometricTrialSummaryPanel(ForceUnit unit, const Iso
     discard_->setCursor(Qt::PointingHandCursor);
     discard_->setToolTip(QString::fromStdString(texts->discardTrial()));
     auto onDiscard = callbacks.onDiscard;
-    connect(discard_, &QToolButton::clicked, this, [onDiscard] {
-        if (onDiscard)
-            onDiscard();
-    });
+    connect(discard_, &QToolButton::clicked, this, [onDiscard] { onDiscard(); });
     picker_ = new IsometricsStancePicker(trial, callbacks.onStanceChanged, discard_);
     column->addWidget(picker_);
     column->addSpacing(8);

@@ -8,6 +8,7 @@
 
 #include "core/force_unit.h"
 #include "core/shared_enums.h"
+#include "platform/required_action.h"
 #include "widgets/tag_trial_dropdown.h"
 
 class QLabel;
@@ -39,10 +40,12 @@ class IsometricSymmetryBar : public QWidget {
 };
 
 // The callbacks of the isometric trial views; the owner applies each change to the record.
+// Required: a stance picker, tag chooser or discard button that changed nothing would look
+// like it worked.
 struct IsometricTrialCallbacks {
-    std::function<void(Stance)> onStanceChanged{};
-    std::function<void(std::vector<std::string>)> onTagsChanged{};
-    std::function<void()> onDiscard{};
+    RequiredAction<void(Stance)> onStanceChanged;
+    RequiredAction<void(std::vector<std::string>)> onTagsChanged;
+    RequiredAction<void()> onDiscard;
 };
 
 // The summary of one isometric trial: peak force and (when measured) the maximum rate of force

@@ -38,7 +38,7 @@ QCoro::Task<> applyTagsNow(std::function<void(std::vector<std::string>)> onTagsC
 }
 
 QWidget* detailsLabelledValue(const QString& label, const QString& value, const QString& name,
-                       QLabel** valueLabel) {
+                              QLabel** valueLabel) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(10, 6, 10, 6);
@@ -78,10 +78,10 @@ JumpInfoHeader::JumpInfoHeader(const SingleJumpResult& jump, std::function<void(
     line->setFixedWidth(1);
     line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,50);"));
     boxRow->addWidget(line);
-    boxRow->addWidget(
-        detailsLabelledValue(detailsText(texts->legStance()),
-                      detailsText(StancePresentation::toPrettyString(jump.stance(), texts.get())),
-                      QStringLiteral("info_leg_stance"), &stance_));
+    boxRow->addWidget(detailsLabelledValue(
+        detailsText(texts->legStance()),
+        detailsText(StancePresentation::toPrettyString(jump.stance(), texts.get())),
+        QStringLiteral("info_leg_stance"), &stance_));
     row->addWidget(box, 0, Qt::AlignTop);
     row->addStretch(1);
     discard_ = new QToolButton;
@@ -156,8 +156,7 @@ JumpResultDetails::JumpResultDetails(const JumpResultsServices& services,
     auto onArmswing = callbacks.onArmswingChanged;
     armswing_ = new ArmswingCheckbox(*jump_, [onArmswing, armswingNow](bool) {
         // The row and the box both ask for the other state of the jump.
-        if (onArmswing)
-            onArmswing(!armswingNow);
+        onArmswing(!armswingNow);
     });
     infoColumn->addWidget(armswing_);
     infoGap_ = new QWidget;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/single_jump_result.h"
+#include "platform/required_action.h"
 #include "results/jump_results_services.h"
 
 class QCheckBox;
@@ -77,10 +78,11 @@ class JumpResultDetails : public QWidget {
     static constexpr int gap = 20;
     static constexpr QRgb graphPanelColor = 0xFF354150;
 
+    // Required, as every edit the details offer must reach the record.
     struct Callbacks {
-        std::function<void(std::vector<std::string>)> onTagsChanged;
-        std::function<void(bool)> onArmswingChanged;
-        std::function<void()> onDiscard;
+        RequiredAction<void(std::vector<std::string>)> onTagsChanged;
+        RequiredAction<void(bool)> onArmswingChanged;
+        RequiredAction<void()> onDiscard;
     };
 
     JumpResultDetails(const JumpResultsServices& services, std::shared_ptr<SingleJumpResult> jump,

@@ -105,7 +105,7 @@ void JumpResultsPage::setupComparisonListener() {
     comparisonConnection_ =
         connect(&services_.source, &JumpResultsSource::comparisonReady, this,
                 [this](const std::vector<std::shared_ptr<SingleJumpResult>>& jumps) {
-                    if (jumps.size() != 2 || !openers_.openComparison)
+                    if (jumps.size() != 2)
                         return;
                     QPointer<JumpResultsPage> page(this);
                     openers_.openComparison(jumps[0], jumps[1], [page] {

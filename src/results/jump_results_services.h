@@ -45,12 +45,12 @@ struct JumpResultsServices {
     ViewDialogHost& dialogs;
     Clock& clock;
     TagChooserServices tags;
-    // The save-file dialog of the graphs' image export (may be null).
-    SaveFileChooser* saveFiles = nullptr;
+    // The save-file dialog of the graphs' image export.
+    SaveFileChooser& saveFiles;
     // The jump card; none: the strip's own plain card.
     JumpCardFactory makeCard{};
 
-    GraphServices graphs() const { return {&dialogs, saveFiles, &clock, &settings}; }
+    GraphServices graphs() const { return {dialogs, saveFiles, clock, &settings}; }
 };
 
 }  // namespace vg

@@ -190,6 +190,9 @@ MetricsTableWidget::MetricsTableWidget(MetricsTableServices services, MetricsSub
     setObjectName(QStringLiteral("metrics_table"));
     setStyleSheet(metricsPanelStyle(objectName(), lightBackground ? lightColor : darkColor));
     layout_->setContentsMargins(0, 0, 0, 0);
+    // A table of favourites ends in "Select metrics...", which must lead somewhere.
+    if (usesFavourites() && !services_.openFilter)
+        throw std::invalid_argument("A metrics table of favourites was built without its filter");
     if (usesFavourites())
         connect(&services_.favourites, &FavoriteMetricsProvider::changed, this,
                 &MetricsTableWidget::rebuild);

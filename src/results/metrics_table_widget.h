@@ -21,12 +21,13 @@ class FavoriteMetricsProvider;
 class UserSettingsProvider;
 
 // What a metrics table needs from outside. `openFilter` opens the metric filter dialog for
-// the table's result (the "Select metrics..." row).
+// the table's result (the "Select metrics..." row); a table of favourites refuses to be built
+// without it, so that row never ships dead. A table of every metric (balance) has no such row.
 struct MetricsTableServices {
     FavoriteMetricsProvider& favourites;
     UserSettingsProvider& settings;
     Clock& clock;
-    std::function<void(const MetricsSubject&)> openFilter{};
+    std::function<void(const MetricsSubject&)> openFilter{};  // checked by the table
 };
 
 // The drag handle of a table row: pressing it starts a drag of the row, releasing drops it

@@ -19,10 +19,10 @@ struct PogoResultsServices {
     UserSettingsProvider& settings;
     Clock& clock;
     TagChooserServices tags;
-    ViewDialogHost* dialogs = nullptr;
-    SaveFileChooser* saveFiles = nullptr;
+    ViewDialogHost& dialogs;
+    SaveFileChooser& saveFiles;
 
-    GraphServices graphs() const { return {dialogs, saveFiles, &clock, &settings}; }
+    GraphServices graphs() const { return {dialogs, saveFiles, clock, &settings}; }
 };
 
 // The new tag list of a result, as the tag chooser hands it on.

@@ -22,14 +22,12 @@ QPushButton* button(const QString& name, const QString& text, int height, int po
     return button;
 }
 
-void leadTo(QAbstractButton& button, std::function<void()> opener) {
-    QObject::connect(&button, &QAbstractButton::clicked, &button, [opener = std::move(opener)] {
-        if (opener)
-            opener();
-    });
+void leadTo(QAbstractButton& button, RequiredAction<void()> opener) {
+    QObject::connect(&button, &QAbstractButton::clicked, &button,
+                     [opener = std::move(opener)] { opener(); });
 }
 
-QPushButton* backButton(int height, int iconSize, std::function<void()> popToFirstRoute) {
+QPushButton* backButton(int height, int iconSize, RequiredAction<void()> popToFirstRoute) {
     auto* back = button(QStringLiteral("back_button"),
                         QString::fromStdString(AppLocalizations::of()->back()), height);
     back->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), iconSize, Qt::white));
@@ -38,7 +36,7 @@ QPushButton* backButton(int height, int iconSize, std::function<void()> popToFir
     return back;
 }
 
-QPushButton* saveDataButton(int height, std::function<void()> openSaving) {
+QPushButton* saveDataButton(int height, RequiredAction<void()> openSaving) {
     auto* save = button(QStringLiteral("save_data_button"),
                         QString::fromStdString(AppLocalizations::of()->saveData()), height);
     save->setStyleSheet(QStringLiteral(

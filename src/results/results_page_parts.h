@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/required_action.h"
+
 class QAbstractButton;
 class QPushButton;
 class QScrollArea;
@@ -18,15 +20,15 @@ namespace results_page_parts {
 // A button of a page's row: fixed height, medium weight, pointing hand. The page styles it.
 QPushButton* button(const QString& name, const QString& text, int height, int pointSize = 13);
 
-// Runs the opener on each click; a missing opener does nothing.
-void leadTo(QAbstractButton& button, std::function<void()> opener);
+// Runs the opener on each click.
+void leadTo(QAbstractButton& button, RequiredAction<void()> opener);
 
 // "Back" with the white arrow of `iconSize`, leading to the recording page.
-QPushButton* backButton(int height, int iconSize, std::function<void()> popToFirstRoute);
+QPushButton* backButton(int height, int iconSize, RequiredAction<void()> popToFirstRoute);
 
 // "Save data" in the results blue, leading to the saving dialog. Disabled keeps the colour; only
 // the text dims.
-QPushButton* saveDataButton(int height, std::function<void()> openSaving);
+QPushButton* saveDataButton(int height, RequiredAction<void()> openSaving);
 
 // "Analysing..." over an endless progress bar, centred between two stretches.
 void addAnalysingIndicator(QVBoxLayout& column);

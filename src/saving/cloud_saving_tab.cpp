@@ -161,7 +161,7 @@ void CloudSavingTab::buildSignedOut(QVBoxLayout* column) {
         cloudTabLabel(QString::fromStdString(texts->noAccountYet()), 12, colors::grey));
     column->addWidget(cloudPortalLine(QString::fromStdString(texts->createAccountInCloudPortal()),
                                       QString::fromStdString(texts->cloudPortal()),
-                                      services_.launcher, services_.cloudUrl));
+                                      &services_.launcher, services_.cloudUrl));
 }
 
 void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
@@ -169,7 +169,7 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     OrganisationProvider& organisation = *services_.organisation;
     content_->setFixedWidth(360);
     column->addWidget(cloudPortalLine(QString::fromStdString(texts->viewAndEditTeamsInCloud()),
-                                      QString::fromStdString(texts->cloud()), services_.launcher,
+                                      QString::fromStdString(texts->cloud()), &services_.launcher,
                                       services_.cloudUrl));
     userInfo_ = cloudTabLabel(QString(), 11, colors::grey);
     userInfo_->setObjectName(QStringLiteral("cloud_logged_in_as"));
@@ -251,8 +251,8 @@ void CloudSavingTab::refreshSignedIn() {
 }
 
 void CloudSavingTab::refreshTagDropdown() {
-    const bool wanted = services_.tags && services_.launcher &&
-                        services_.choices.pickedAnalysisType() == AnalysisType::centerOfPressure;
+    const bool wanted =
+        services_.tags && services_.choices.pickedAnalysisType() == AnalysisType::centerOfPressure;
     if (!wanted) {
         if (tagDropdown_) {
             tagDropdown_->hide();
@@ -265,7 +265,7 @@ void CloudSavingTab::refreshTagDropdown() {
         tagDropdown_->setTagIds(selectedTagIds_);
         return;
     }
-    TagChooserServices chooser{*services_.tags, services_.host, *services_.launcher,
+    TagChooserServices chooser{*services_.tags, services_.host, services_.launcher,
                                QUrl(services_.cloudUrl)};
     QPointer<CloudSavingTab> self(this);
     tagDropdown_ =
@@ -420,11 +420,14 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
         // until it gets one.
         throw CloudNothingToSave();
     }
+    // The dialog, and this tab with it, may be dismissed during the upload: what follows it
+    // uses only what outlives the tab.
     const std::shared_ptr<IsometricAnalysisResults> savedIsometrics = recording.isometricAnalysis;
+    SaveableResults& results = services_.results;
     CloudRecordingSaver& saver = *services_.cloudSaver;
     co_await saver.addNewRecording(std::move(recording));
     if (savedIsometrics)
-        services_.results.isometricResultsSaved(*savedIsometrics);
+        results.isometricResultsSaved(*savedIsometrics);
 }
 
 QWidget* CloudSavingTab::cloudSaveSuccessDialog(ViewDialogHost& host, FileLauncher* launcher,

@@ -79,9 +79,37 @@ CsvSavingTab::CsvSavingTab(SavingServices services, QWidget* parent)
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     loadChannelPreference();
-    connect(&services_.settings, &UserSettingsProvider::changed, this, &CsvSavingTab::rebuild);
-    connect(&services_.container, &ForceDataContainer::changed, this, &CsvSavingTab::rebuild);
+    connect(&services_.settings, &UserSettingsProvider::changed, this, &CsvSavingTab::refresh);
+    connect(&services_.container, &ForceDataContainer::changed, this, &CsvSavingTab::refresh);
     rebuild();
+}
+
+CsvSavingTab::Layout CsvSavingTab::layoutNow() const {
+    const ForceDataContainer& container = services_.container;
+    return Layout{
+        .anySample = container.hasAnySample(),
+        .copData = container.hasLoggedCopData(),
+        .copAnalysis = services_.choices.pickedAnalysisType() == AnalysisType::centerOfPressure,
+        .sampleRate = sampleRateText(container.getEstimatedSampleRate()).has_value(),
+    };
+}
+
+void CsvSavingTab::refresh() {
+    if (builtLayout_ && *builtLayout_ == layoutNow())
+        updateInPlace();
+    else
+        rebuild();
+}
+
+void CsvSavingTab::updateInPlace() {
+    if (!content_)
+        return;
+    if (auto* rate = content_->findChild<QLabel*>(QStringLiteral("csv_sample_rate")))
+        rate->setText(sampleRateText(services_.container.getEstimatedSampleRate()).value_or(""));
+    const QString current = QStringLiteral("csv_timestamp_") +
+                            QString::fromStdString(name(services_.settings.timestampFormat()));
+    if (auto* radio = content_->findChild<QRadioButton*>(current))
+        radio->setChecked(true);
 }
 
 std::optional<QString> CsvSavingTab::sampleRateText(std::optional<double> rate) {
@@ -103,6 +131,7 @@ void CsvSavingTab::saveChannelPreference(bool eight) {
 }
 
 void CsvSavingTab::rebuild() {
+    builtLayout_ = layoutNow();
     if (content_)
         content_->deleteLater();
     exportButton_ = nullptr;

@@ -42,6 +42,20 @@ class CsvSavingTab : public QWidget {
     QPushButton* exportButton() const { return exportButton_; }
 
   private:
+    // What decides the tab's widgets; a change of anything else (a new sample, the rate's
+    // figure, the chosen time stamp) updates the widgets in place, so that a recording does
+    // not replace them under the user's pointer.
+    struct Layout {
+        bool anySample = false;
+        bool copData = false;
+        bool copAnalysis = false;
+        bool sampleRate = false;
+        bool operator==(const Layout&) const = default;
+    };
+    Layout layoutNow() const;
+    // Rebuilds when the layout changed, else updates the shown values.
+    void refresh();
+    void updateInPlace();
     void rebuild();
     QWidget* explanationText();
     QWidget* timestampFormatSection();
@@ -54,6 +68,7 @@ class CsvSavingTab : public QWidget {
     SavingServices services_;
     QVBoxLayout* layout_ = nullptr;
     QPointer<QWidget> content_;
+    std::optional<Layout> builtLayout_;
     QPushButton* exportButton_ = nullptr;
     bool exporting_ = false;
     std::optional<bool> eightChannels_;

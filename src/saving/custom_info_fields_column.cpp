@@ -71,7 +71,7 @@ QWidget* CustomInfoFieldsColumn::infoDialog(const SavingServices& services) {
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %1;"
                        " border-radius: 4px; padding: 6px 12px; }")
             .arg(QColor::fromRgba(colors::grey).name(), QColor::fromRgba(colors::dialog).name()));
-    FileLauncher* launcher = services.launcher;
+    FileLauncher* launcher = &services.launcher;
     QString page = services.downloadPage;
     if (!page.isEmpty() && !page.endsWith(QLatin1Char('/')))
         page += QLatin1Char('/');

@@ -155,7 +155,7 @@ void SavingDialog::registerDialog(ViewDialogHost& host, SavingServices services)
          plainDialogEntrance});
     host.registerDialog(QString::fromLatin1(CloudSavingTab::successDialogName),
                         {[&host, services](const QVariantMap&) -> QWidget* {
-                             return CloudSavingTab::cloudSaveSuccessDialog(host, services.launcher,
+                             return CloudSavingTab::cloudSaveSuccessDialog(host, &services.launcher,
                                                                            services.cloudUrl);
                          },
                          true});

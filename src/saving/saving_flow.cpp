@@ -64,8 +64,7 @@ void SavingFlow::finishWithSuccess(const SavingServices& services, QString succe
                                    QVariantMap arguments) {
     ViewDialogHost& host = services.host;
     host.closeDialog(QString::fromLatin1(dialogName));
-    if (services.returnToFirstPage)
-        services.returnToFirstPage();
+    services.returnToFirstPage();
     services.clock.callAfter(successDialogDelay, nullptr, [&host, successDialog, arguments] {
         openDetached(host, successDialog, arguments);
     });

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <functional>
+
+#include "platform/required_action.h"
 
 namespace vg {
 
@@ -26,7 +27,9 @@ class UserSettingsProvider;
 class ViewDialogHost;
 
 // What the saving dialog and its tabs use, handed to them by the view that opens the dialog.
-// Everything is owned elsewhere (the registry, the root view) and outlives the dialog.
+// Everything is owned elsewhere (the registry, the root view) and outlives the dialog. What the
+// dialog's own buttons and links lead to (the launcher, leaving the results page) is required:
+// a dialog is never built with a link or a button that does nothing.
 struct SavingServices {
     ViewDialogHost& host;
     Clock& clock;
@@ -37,11 +40,13 @@ struct SavingServices {
     InfoSheetProvider& infoSheet;
     SaveableResults& results;
     ExcelSaver& excelSaver;
+    // Opens the web portal, the info-sheet template and saved files.
+    FileLauncher& launcher;
+    // Leaves the results page after a save: the navigator goes back to its first page.
+    RequiredAction<void()> returnToFirstPage;
     // The cloud side; the cloud tab offers only the sign-in hint while it is absent.
     OrganisationProvider* organisation = nullptr;
     CloudRecordingSaver* cloudSaver = nullptr;
-    // Opens the web portal and saved files; may be null (the links then do nothing).
-    FileLauncher* launcher = nullptr;
     // Where a failed cloud save is reported; may be null (no reports).
     CrashReportSink* crashReports = nullptr;
     // Finds the picture of the info-sheet dialog; may be null (no picture).
@@ -63,8 +68,6 @@ struct SavingServices {
     // tag dropdown, no conditions box).
     TagsProvider* tags = nullptr;
     CopConditionsManager* copConditions = nullptr;
-    // Leaves the results page: the navigator goes back to its first page.
-    std::function<void()> returnToFirstPage;
 };
 
 }  // namespace vg

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <functional>
+#include "platform/required_action.h"
 
 namespace vg {
 
 // The administrators' service entries of the application menu, in the menu's order. The
-// screens behind them are built elsewhere and fill their entry when they are wired into the
-// window; an entry without an action is shown disabled.
+// screens behind them are built elsewhere; each action is required, so that no entry can
+// ship greyed out or dead because its screen was never wired into the window.
 struct AdminActions {
-    std::function<void()> manufacturingWorkflow;
-    std::function<void()> accessoryLabels;
-    std::function<void()> firmwareUpdatePage;
-    std::function<void()> firmwareUpdateDialog;
-    std::function<void()> testLogisticsLabel;
+    RequiredAction<void()> manufacturingWorkflow;
+    RequiredAction<void()> accessoryLabels;
+    RequiredAction<void()> firmwareUpdatePage;
+    RequiredAction<void()> firmwareUpdateDialog;
+    RequiredAction<void()> testLogisticsLabel;
 };
 
 }  // namespace vg

@@ -88,7 +88,7 @@ BuildSettingsRow::BuildSettingsRow(Options options, QWidget* parent)
     connect(minus_, &QToolButton::clicked, this, [this] { stepBy(-1); });
     connect(plus_, &QToolButton::clicked, this, [this] { stepBy(1); });
     connect(field_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
-        if (!showing_ && options_.onChanged)
+        if (!showing_)
             options_.onChanged(value);
     });
 }

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/required_action.h"
+
 class QDoubleSpinBox;
 class QLabel;
 class QToolButton;
@@ -27,7 +29,8 @@ class BuildSettingsRow : public QWidget {
         int decimals = 0;
         QString label;
         QString unit;
-        std::function<void(double)> onChanged;
+        // Required: a row whose changes went nowhere would look as if it worked.
+        RequiredAction<void(double)> onChanged;
     };
 
     explicit BuildSettingsRow(Options options, QWidget* parent = nullptr);

@@ -58,8 +58,16 @@ void LanguagePickerButton::choose(int index) {
     const std::span<const LocaleInfo> locales = supportedLocales();
     if (following_ || index < 0 || static_cast<std::size_t>(index) >= locales.size())
         return;
-    runDetached(locale_.setLocale(locales[static_cast<std::size_t>(index)].locale),
-                "LanguagePickerButton", "language switch");
+    // From the event loop, not inside the combo box's signal: the switch retexts the menu
+    // that holds this picker, and the menu rebuilds its entries, this picker among them.
+    LocaleProvider* provider = &locale_;
+    const Locale chosen = locales[static_cast<std::size_t>(index)].locale;
+    QMetaObject::invokeMethod(
+        provider,
+        [provider, chosen] {
+            runDetached(provider->setLocale(chosen), "LanguagePickerButton", "language switch");
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace vg

@@ -48,8 +48,7 @@ UnitPickerDialog::UnitPickerDialog(ForceUnit force, DistanceUnit distance, Asymm
         {ForceUnit::kilogram, ForceUnit::newton, ForceUnit::lbs}, force,
         [this](ForceUnit unit) {
             currentForceUnit_ = unit;
-            if (actions_.onForceUnitChanged)
-                actions_.onForceUnitChanged(unit);
+            actions_.onForceUnitChanged(unit);
         },
         [&texts](ForceUnit unit) {
             return QString::fromStdString(ForceUnitPresentation::toLongString(unit, *texts));
@@ -59,8 +58,7 @@ UnitPickerDialog::UnitPickerDialog(ForceUnit force, DistanceUnit distance, Asymm
         {DistanceUnit::meters, DistanceUnit::cm, DistanceUnit::inches}, distance,
         [this](DistanceUnit unit) {
             currentDistanceUnit_ = unit;
-            if (actions_.onDistanceUnitChanged)
-                actions_.onDistanceUnitChanged(unit);
+            actions_.onDistanceUnitChanged(unit);
         },
         [&texts](DistanceUnit unit) {
             return QString::fromStdString(DistanceUnitPresentation::toLongString(unit, *texts));
@@ -73,8 +71,7 @@ UnitPickerDialog::UnitPickerDialog(ForceUnit force, DistanceUnit distance, Asymm
         [this](AsymmetryFormula chosen) {
             currentAsymmetryFormula_ = chosen;
             card_->setFormula(chosen);
-            if (actions_.onAsymmetryFormulaChanged)
-                actions_.onAsymmetryFormulaChanged(chosen);
+            actions_.onAsymmetryFormulaChanged(chosen);
         },
         shortFormulaName);
     // A row shows its new current choice at once.

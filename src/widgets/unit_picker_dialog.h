@@ -6,6 +6,7 @@
 #include "core/distance_unit.h"
 #include "core/force_unit.h"
 #include "core/shared_enums.h"
+#include "platform/required_action.h"
 
 class QPushButton;
 
@@ -14,11 +15,12 @@ namespace vg {
 class FormulaCard;
 class UnitSection;
 
-// The three change actions of the unit picker's owner.
+// The three change actions of the unit picker's owner; required, so that a choice always
+// reaches the owner.
 struct UnitPickerActions {
-    std::function<void(ForceUnit)> onForceUnitChanged;
-    std::function<void(DistanceUnit)> onDistanceUnitChanged;
-    std::function<void(AsymmetryFormula)> onAsymmetryFormulaChanged;
+    RequiredAction<void(ForceUnit)> onForceUnitChanged;
+    RequiredAction<void(DistanceUnit)> onDistanceUnitChanged;
+    RequiredAction<void(AsymmetryFormula)> onAsymmetryFormulaChanged;
 };
 
 // The unit picker's dialog: the force, distance and formula rows, the formula card (316 wide)

@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
+#include <QWidgetAction>
 
 #include "account/favorite_metrics_provider.h"
 #include "account/locale_provider.h"
@@ -25,8 +27,12 @@
 #include "live_views/results_navigation.h"
 #include "platform/web_api_key.h"
 #include "results/jump_results_page.h"
+#include "shell/analysis_type_header.h"
 #include "shell/app_bar_page.h"
+#include "shell/burger_menu.h"
+#include "shell/language_picker_button.h"
 #include "shell/ov_app_bar.h"
+#include "shell/recording_page.h"
 #include "support/task_result.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/dialog_barrier.h"
@@ -200,6 +206,50 @@ TEST_F(ApplicationTest, LanguageTourGermanTraditionalChineseEnglish) {
         QCoreApplication::processEvents();
         saveScreenshot(app_->window().grab(), step.screenshot);
     }
+}
+
+TEST_F(ApplicationTest, ChoosingALanguageInTheMenusOwnPickerRetextsThePages) {
+    startApp(options());
+    ResultsNavigation& navigation = app_->root()->resultsNavigation();
+    RecordingPage* recording = app_->root()->recordingPage();
+    const QString balance = recording->tabs()->button(AnalysisType::centerOfPressure)->label();
+    ASSERT_EQ(balance, "Balance");
+    // Chosen on the recording page, then on a results page under its own app bar.
+    const auto choose = [this](OvAppBar& bar, const QString& language) {
+        BurgerMenu* menu = bar.menu();
+        menu->entries()->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        auto* action = qobject_cast<QWidgetAction*>(menu->entry("menu_language"));
+        ASSERT_NE(action, nullptr);
+        auto* picker = qobject_cast<LanguagePickerButton*>(action->defaultWidget());
+        ASSERT_NE(picker, nullptr);
+        const int index = picker->findText(language);
+        ASSERT_GE(index, 0);
+        picker->setCurrentIndex(index);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return app_->root()->providers().locale.locale().toString() != "en"; }, 30000));
+        QCoreApplication::processEvents();
+        menu->entries()->hide();
+    };
+    choose(*recording->appBar(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(LocalizationScope::current().locale().toString(), "de");
+    EXPECT_NE(recording->tabs()->button(AnalysisType::centerOfPressure)->label(), balance);
+    saveScreenshot(app_->window().grab(), "app_language_from_menu_de");
+
+    navigation.openResultsPage(AnalysisType::jump);
+    clock_.advance(ResultsNavigation::pushDelay);
+    QStackedWidget* pages = app_->window().pageStack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 30000));
+    auto* framed = qobject_cast<AppBarPage*>(pages->currentWidget());
+    ASSERT_NE(framed, nullptr);
+    test::TaskResult<void> back(app_->root()->providers().locale.setLocale(Locale("en")));
+    ASSERT_TRUE(back.isDone());
+    choose(*framed->appBar(), QStringLiteral("Suomi"));
+    EXPECT_EQ(LocalizationScope::current().locale().toString(), "fi");
+    // The results page and the recording page under it survive the switch.
+    EXPECT_EQ(pages->count(), 2);
+    EXPECT_NE(AppBarPage::pageIn<JumpResultsPage>(pages->currentWidget()), nullptr);
+    EXPECT_NE(recording->tabs()->button(AnalysisType::centerOfPressure)->label(), balance);
 }
 
 TEST_F(ApplicationTest, AStoredLanguageOfAnotherTypeStartsInEnglish) {

@@ -1,8 +1,17 @@
 // The device link as start-up wires it: the facade over the Bluetooth central the settings
 // name, the choice provider it reaches at call time, and the dialogs it opens by name in the
 // window's dialog host.
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+#include <span>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include "account/safe_shared_preferences.h"
+#include "account/user_settings_provider.h"
 #include "app/app_root.h"
 #include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
@@ -22,16 +32,36 @@
 #include "device/firmware/firmware_dialogs.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "device/force_data_container.h"
+#include "device/old_dataset_service.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/cop_provider.h"
+#include "live/live_isometric_analysis_provider.h"
+#include "live_views/live_plot_column.h"
+#include "live_views/results_navigation.h"
 #include "platform/recording_dialog_names.h"
+#include "results/base_graph_widget.h"
+#include "results/graph_fullscreen_dialog.h"
+#include "results/isometric_chart_graph.h"
+#include "results/isometric_comparison_dialog.h"
+#include "results/isometric_left_right_comparison_graph.h"
+#include "results/isometric_overlay_graph.h"
+#include "results/isometric_results_page.h"
+#include "results/isometric_trial_card_advanced.h"
+#include "results/isometric_trial_details.h"
+#include "results/isometric_trial_plot.h"
+#include "shell/app_bar_page.h"
+#include "shell/burger_menu.h"
 #include "shell/connect_device_dialog.h"
+#include "shell/ov_app_bar.h"
+#include "shell/recording_page.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
 #include "support/running_task.h"
+#include "support/test_plates.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
+#include "widgets/tags_for_all.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg {
@@ -215,6 +245,230 @@ TEST_F(DeviceWiringTest, TheConnectDialogOpensByNameAndTheSimulatedDeviceClosesI
     EXPECT_TRUE(runClockUntil([&] { return app_->dialogHost().openDialogs().isEmpty(); }, 2s));
     EXPECT_GE(connectPressed.msecsTo(clock_.now()), 1000);
     EXPECT_TRUE(facade().isConnected());
+    endLinks();
+}
+
+// The shown button of that name inside the live column, or none.
+QAbstractButton* shownButton(QWidget& column, const char* name) {
+    for (auto* button : column.findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+        if (button->isVisibleTo(&column) && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+TEST_F(DeviceWiringTest, EveryLivePagesConnectButtonOpensTheConnectDialog) {
+    startApp(options());
+    const QStringList connectDialog{QString::fromLatin1(ConnectDeviceDialog::dialogName)};
+    const auto press = [this](QAbstractButton* button) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    struct Row {
+        const char* name;
+        AnalysisType type;
+    };
+    // No device, nothing logged: the button over the empty chart of each page.
+    for (const Row& row :
+         {Row{"jump", AnalysisType::jump}, Row{"pogo", AnalysisType::pogo},
+          Row{"isometric", AnalysisType::isometric}, Row{"movement", AnalysisType::movement}}) {
+        SCOPED_TRACE(row.name);
+        choice().setPickedAnalysisType(row.type);
+        QCoreApplication::processEvents();
+        QWidget* column = app_->root()->livePlotColumn();
+        ASSERT_NE(column, nullptr);
+        press(shownButton(*column, "connect_device_btn"));
+        EXPECT_EQ(app_->dialogHost().openDialogs(), connectDialog);
+        app_->dialogHost().closeAllDialogs();
+        QCoreApplication::processEvents();
+    }
+
+    // A recording kept after its device went: the start button reads "Connect device".
+    choice().setPickedAnalysisType(AnalysisType::jump);
+    const auto stadex = std::ranges::find_if(
+        SimulatedDeviceProvider::availableDevices(),
+        [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+    facade().connectToSimDevice(*stadex);
+    ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+    test::RunningTask<void> start(facade().startLogging());
+    QCoreApplication::processEvents();
+    auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseClick(picker->buttons()[0], Qt::LeftButton);
+    ASSERT_TRUE(start.waitUntilDone());
+    ASSERT_TRUE(runClockUntil(
+        [this] { return !container().loggedSamples().empty() && !container().isLogging(); }, 10s));
+    endLinks();
+    ASSERT_FALSE(facade().isConnected());
+    QCoreApplication::processEvents();
+    QWidget* page = app_->root()->recordingPage();
+    QAbstractButton* startButton = shownButton(*page, "start_recording_btn");
+    ASSERT_NE(startButton, nullptr);
+    EXPECT_EQ(startButton->text(), "Connect device");
+    press(startButton);
+    EXPECT_EQ(app_->dialogHost().openDialogs(), connectDialog);
+    app_->dialogHost().closeAllDialogs();
+}
+
+TEST_F(DeviceWiringTest, TheMenusRawExportKeepsItsControlsWhileARecordingRuns) {
+    startApp(options());
+    const auto plate = test::plateAt();
+    container().startLogging(plate);
+    const std::vector<ForceSample> delivery(10, ForceSample(700.0, 650.0));
+    const auto deliver = [&] {
+        container().addBatch(std::span(delivery), plate);
+        clock_.advance(10ms);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 20; ++i)
+        deliver();
+    BurgerMenu& menu = *app_->root()->recordingPage()->appBar()->menu();
+    ASSERT_TRUE(menu.entry("menu_export_csv")->isEnabled());
+    menu.entry("menu_export_csv")->trigger();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return app_->dialogHost().openDialogs().contains(BurgerMenu::csvDialogName); }));
+    const auto radio = [this](const char* name) {
+        return QPointer<QRadioButton>(
+            app_->window().findChild<QRadioButton*>(QString::fromLatin1(name)));
+    };
+    const QPointer<QRadioButton> seconds = radio("csv_timestamp_milliseconds");
+    const QPointer<QRadioButton> utc = radio("csv_timestamp_utc");
+    ASSERT_TRUE(seconds && utc);
+    QSignalSpy updates(&container(), &ForceDataContainer::changed);
+    for (int i = 0; i < 100; ++i) {
+        deliver();
+        if (i == 50) {
+            ASSERT_TRUE(utc) << "replaced after " << i << " deliveries";
+            QTest::mouseClick(utc, Qt::LeftButton);
+        }
+    }
+    // The container told of its changes all along (at its own pace).
+    EXPECT_GT(updates.count(), 10);
+    // The same controls, with the user's choice on them.
+    EXPECT_EQ(radio("csv_timestamp_milliseconds"), seconds);
+    ASSERT_EQ(radio("csv_timestamp_utc"), utc);
+    EXPECT_TRUE(utc->isChecked());
+    EXPECT_EQ(app_->registry().get<UserSettingsProvider>().timestampFormat(),
+              RawDataTimestampFormat::utc);
+    app_->dialogHost().closeAllDialogs();
+    if (container().isLogging())
+        container().stopLogging();
+}
+
+// Opens the card fullscreen, presses "Export as Image" and answers the save dialog with `path`;
+// the title the save dialog showed, or none when none showed.
+std::optional<QString> exportFromFullscreen(test::AppTest& test, Application& app,
+                                            BaseGraphWidget& card, const QString& path) {
+    card.openGenericFullscreen();
+    QCoreApplication::processEvents();
+    auto* dialog = qobject_cast<GraphFullscreenDialog*>(app.dialogHost().topDialog());
+    if (dialog == nullptr)
+        return std::nullopt;
+    auto* exportButton = dialog->findChild<QToolButton*>(QStringLiteral("graph_export"));
+    if (exportButton == nullptr || !exportButton->isVisible())
+        return std::nullopt;
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QFileDialog* save = nullptr;
+    test::waitUntil([&] {
+        save = app.window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
+        return save != nullptr && save->isVisible();
+    });
+    if (save == nullptr || !save->isVisible())
+        return std::nullopt;
+    const QString title = save->windowTitle();
+    const QFileInfo file(path);
+    save->setDirectory(file.absolutePath());
+    save->selectFile(file.fileName());
+    if (auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    static_cast<QDialog*>(save)->accept();
+    test::waitUntil([&] { return QFile::exists(path); });
+    app.dialogHost().closeDialog(QString::fromLatin1(GraphFullscreenDialog::dialogName));
+    QCoreApplication::processEvents();
+    (void)test;
+    return title;
+}
+
+TEST_F(DeviceWiringTest, EveryIsometricGraphCardExportsItsChart) {
+    startApp(options());
+    auto& settings = app_->registry().get<UserSettingsProvider>();
+    settings.setIsometricSettingsForDevice(DeviceType::plate,
+                                           IsometricSettingsUpdate{.findBw = true});
+    choice().setPickedAnalysisType(AnalysisType::isometric);
+    const auto stadex = std::ranges::find_if(
+        SimulatedDeviceProvider::availableDevices(),
+        [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+    facade().connectToSimDevice(*stadex);
+    ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+    app_->dialogHost().closeAllDialogs();
+    choice().setPickedAnalysisType(AnalysisType::isometric);
+    test::RunningTask<void> start(facade().startLogging());
+    QCoreApplication::processEvents();
+    auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
+    ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
+    std::size_t row = 0;
+    const auto& datasets = OldDatasetService::datasets();
+    while (row < datasets.size() && datasets[row].label != "3 IMTP with bodyweight")
+        ++row;
+    ASSERT_LT(row, datasets.size());
+    for (GreyButton* button : picker->buttons())
+        if (button->row() == row)
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(start.waitUntilDone());
+    LiveIsometricAnalysisProvider* iso = app_->root()->liveIsometricAnalysis();
+    ASSERT_NE(iso, nullptr);
+    if (!iso->bodyweightN())
+        iso->setCurrentBodyweightN(90.3 * 9.81);
+    ASSERT_TRUE(runClockUntil(
+        [&] {
+            return !container().isLogging() && !container().loggedSamples().empty() &&
+                   iso->isometricResults() && iso->isometricResults()->trials.size() >= 2;
+        },
+        120s));
+    app_->dialogHost().closeAllDialogs();
+    ASSERT_TRUE(app_->root()->resultsNavigation().runAction(AnalysisType::isometric));
+    IsometricResultsPage* page = nullptr;
+    ASSERT_TRUE(runClockUntil([&] {
+        page =
+            AppBarPage::pageIn<IsometricResultsPage>(app_->window().pageStack()->currentWidget());
+        return page != nullptr && page->details() != nullptr &&
+               page->details()->plot() != nullptr && page->details()->plot()->graph() != nullptr;
+    }));
+
+    QTemporaryDir folder;
+    const QString trialPng = folder.filePath(QStringLiteral("trial.png"));
+    EXPECT_EQ(exportFromFullscreen(*this, *app_, *page->details()->plot()->graph(), trialPng),
+              std::optional<QString>("Save chart image"));
+    EXPECT_FALSE(QImage(trialPng).isNull());
+
+    // The comparison of the first two trials: the total-force and the left/right overlays.
+    QTest::mouseClick(page->buttonRow()->compareButton(), Qt::LeftButton);
+    ASSERT_TRUE(runClockUntil([&] { return iso->isComparisonMode(); }));
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(runClockUntil([&] { return page->picker()->cards().size() > i; }));
+        QTest::mouseClick(page->picker()->cards()[i], Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    IsometricComparisonDialog* comparison = nullptr;
+    ASSERT_TRUE(runClockUntil([&] {
+        comparison = app_->window().findChild<IsometricComparisonDialog*>();
+        return comparison != nullptr && comparison->totalForceGraph() != nullptr &&
+               !comparison->isLoadingRawData();
+    }));
+    std::vector<std::pair<const char*, BaseGraphWidget*>> cards{
+        {"overlay", comparison->totalForceGraph()}};
+    if (comparison->leftRightGraph() != nullptr)
+        cards.emplace_back("left_right", comparison->leftRightGraph());
+    for (const auto& [name, card] : cards) {
+        SCOPED_TRACE(name);
+        const QString png = folder.filePath(QString::fromLatin1(name) + ".png");
+        EXPECT_EQ(exportFromFullscreen(*this, *app_, *card, png),
+                  std::optional<QString>("Save chart image"));
+        EXPECT_FALSE(QImage(png).isNull());
+    }
     endLinks();
 }
 

@@ -2,6 +2,7 @@
 // services, refused to anyone who is not an administrator.
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTabWidget>
 
 #include "account/organisation_provider.h"
 #include "app/service_page_opener.h"
@@ -29,8 +30,12 @@ TEST_F(ServicePageWiringTest, EveryTabGetsItsScreenFromTheRegistry) {
     pages.addWidget(new QLabel(QStringLiteral("home")));
     auto open = opener(pages);
     FirmwareUpdatePage page(open->services());
+    // Each tab is built when it is shown.
     EXPECT_NE(page.findChild<STLinkBootloaderTab*>(), nullptr);
+    EXPECT_EQ(page.findChild<DeviceSerialProgrammingSection*>(), nullptr);
+    page.tabs()->setCurrentIndex(1);
     EXPECT_NE(page.findChild<DeviceSerialProgrammingSection*>(), nullptr);
+    page.tabs()->setCurrentIndex(2);
     EXPECT_NE(page.findChild<FirmwareUpdateTab*>(), nullptr);
 }
 

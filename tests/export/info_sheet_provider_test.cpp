@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "core/debug_log.h"
+#include "export/xlsx_reader.h"
 #include "support/preferences_folder.h"
 #include "support/qt_application.h"
 #include "support/recording_dialog_host.h"
@@ -210,6 +211,100 @@ TEST_F(InfoSheetProviderTest, PickingAFileAndChoosing) {
     provider->setChosenTeam(provider->teams()[0]);
     EXPECT_FALSE(provider->chosenAthlete());
     EXPECT_EQ(provider->athletesInChosenTeam().size(), 3u);
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// A workbook of one sheet whose rows are given as XML, packed without compression.
+QByteArray workbookWithRows(const QByteArray& rows) {
+    const std::vector<std::pair<QByteArray, QByteArray>> parts{
+        {"xl/workbook.xml",
+         R"(<workbook xmlns:r="r"><sheets><sheet name="Teams" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="rId1" Type="t/worksheet" Target="worksheets/s.xml"/>)"
+         R"(</Relationships>)"},
+        {"xl/worksheets/s.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}};
+    QByteArray archive;
+    QByteArray directory;
+    const auto put16 = [](QByteArray& out, int value) {
+        out.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+    };
+    const auto put32 = [&put16](QByteArray& out, qsizetype value) {
+        put16(out, int(value & 0xFFFF));
+        put16(out, int((value >> 16) & 0xFFFF));
+    };
+    for (const auto& [name, data] : parts) {
+        const qsizetype offset = archive.size();
+        put32(archive, 0x04034b50);
+        for (int field : {20, 0, 0, 0, 0})  // version, flags, stored, time, date
+            put16(archive, field);
+        put32(archive, 0);  // no checksum: the reader does not check it
+        put32(archive, data.size());
+        put32(archive, data.size());
+        put16(archive, int(name.size()));
+        put16(archive, 0);
+        archive += name + data;
+        put32(directory, 0x02014b50);
+        for (int field : {20, 20, 0, 0, 0, 0})
+            put16(directory, field);
+        put32(directory, 0);
+        put32(directory, data.size());
+        put32(directory, data.size());
+        put16(directory, int(name.size()));
+        for (int field : {0, 0, 0, 0})  // extra, comment, disk, internal attributes
+            put16(directory, field);
+        put32(directory, 0);
+        put32(directory, offset);
+        directory += name;
+    }
+    const qsizetype directoryAt = archive.size();
+    archive += directory;
+    put32(archive, 0x06054b50);
+    for (int field : {0, 0, int(parts.size()), int(parts.size())})
+        put16(archive, field);
+    put32(archive, directory.size());
+    put32(archive, directoryAt);
+    put16(archive, 0);
+    return archive;
+}
+
+TEST(XlsxReaderRowsTest, RowNumbersOutsideTheSheetAreRefusedWithoutOverflow) {
+    struct Case {
+        const char* rows;
+        std::optional<int> lastRow;  // none: the workbook is refused
+    };
+    const Case cases[] = {
+        {R"(<row r="2147483647"><c><v>1</v></c></row><row><c><v>2</v></c></row>)", std::nullopt},
+        {R"(<row r="1048576"><c><v>1</v></c></row><row><c><v>2</v></c></row>)", std::nullopt},
+        {R"(<row r="1048575"><c><v>1</v></c></row><row><c><v>2</v></c></row>)", 1048576},
+        {R"(<row r="0"><c><v>1</v></c></row>)", std::nullopt},
+        {R"(<row r="-5"><c><v>1</v></c></row>)", std::nullopt},
+        {R"(<row r="1048577"><c><v>1</v></c></row>)", std::nullopt},
+        {R"(<row r="99999999999"><c><v>1</v></c></row>)", std::nullopt},
+        {R"(<row r="abc"><c><v>1</v></c></row><row><c><v>2</v></c></row>)", 2},
+        {R"(<row r="3"><c r="A2147483647"><v>1</v></c><c><v>2</v></c></row>)", 3},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = workbookWithRows(c.rows);
+        if (!c.lastRow) {
+            EXPECT_THROW(XlsxReader::read(bytes), XlsxReadError) << c.rows;
+            continue;
+        }
+        const std::vector<XlsxSheet> sheets = XlsxReader::read(bytes);
+        ASSERT_EQ(sheets.size(), 1u) << c.rows;
+        ASSERT_FALSE(sheets[0].cells.empty()) << c.rows;
+        EXPECT_EQ(sheets[0].cells.rbegin()->first.first, *c.lastRow) << c.rows;
+        EXPECT_EQ(sheets[0].cells.rbegin()->second, "2") << c.rows;
+    }
+    // A row of more cells than a sheet has columns.
+    QByteArray wide = "<row>";
+    for (int i = 0; i < 16385; ++i)
+        wide += "<c><v>1</v></c>";
+    EXPECT_THROW(XlsxReader::read(workbookWithRows(wide + "</row>")), XlsxReadError);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class PogoResultsPageTest : public test::PogoLiveViewTest {
         PogoResultsServices services{
             rig_.settings, rig_.clock,
             TagChooserServices{tags_, *viewDialogs_, launcher_, QUrl("http://127.0.0.1/portal/")},
-            viewDialogs_, nullptr};
+            *viewDialogs_, *viewDialogs_};
         PogoResultsOpeners openers{[this] { ++backs_; }, [this] { ++savings_; }};
         return show(new PogoJumpResultsPage(*pogo_, services, openers));
     }

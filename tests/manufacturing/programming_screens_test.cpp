@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -241,6 +242,118 @@ TEST_F(ServicePageTest, PushedForAdministratorsOnlyWithFiveTabs) {
     EXPECT_EQ(pages.count(), 1);
 }
 
+// The port list, counting its listings.
+class CountingPorts final : public SerialPortEnumerator {
+  public:
+    explicit CountingPorts(const SerialPortEnumerator& ports) : ports_(ports) {}
+    std::vector<SerialPortInfo> listPorts() const override {
+        ++listings;
+        return ports_.listPorts();
+    }
+    std::unique_ptr<SerialPort> portByName(const std::string& name) const override {
+        return ports_.portByName(name);
+    }
+    mutable int listings = 0;
+
+  private:
+    const SerialPortEnumerator& ports_;
+};
+
+// The bridge scanner, counting the detections.
+class CountingBridgeScanner final : public UsbBridgeScanner {
+  public:
+    explicit CountingBridgeScanner(UsbBridgeScanner& scanner) : scanner_(scanner) {}
+    QCoro::Task<bool> isConnected(const UsbBridgeChip& chip) override {
+        ++detections;
+        co_return co_await scanner_.isConnected(chip);
+    }
+    QCoro::Task<std::vector<CP2102Device>> listDevices(const UsbBridgeChip& chip) override {
+        co_return co_await scanner_.listDevices(chip);
+    }
+    int detections = 0;
+
+  private:
+    UsbBridgeScanner& scanner_;
+};
+
+TEST_F(ServicePageTest, EachTabStartsItsWorkWhenShownAndTheSerialTabOnEveryVisit) {
+    CountingPorts ports(ports_);
+    CountingBridgeScanner scanner(scanner_);
+    const auto pageServices = [&] {
+        FirmwareUpdatePage::Services s{
+            bootloaderServices(), ports, calibration_, {ports_, labels_, dialogs_}, clock_};
+        s.scanner = &scanner;
+        s.serials = &serials_;
+        s.viewDialogs = &dialogs_;
+        return s;
+    };
+    // What a tab shows, built when it was shown.
+    const auto content = [](FirmwareUpdatePage& page, int tab) {
+        return page.tabs()->widget(tab)->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    QStackedWidget pages(window_.get());
+    pages.addWidget(new QLabel(QStringLiteral("home")));
+    pages.show();
+
+    // Opened on the Bootloader tab: nothing detected, scanned or fetched.
+    FirmwareUpdatePage* page = pushFirmwareUpdatePage(pages, true, pageServices());
+    ASSERT_NE(page, nullptr);
+    settle();
+    EXPECT_EQ(scanner.detections, 0);
+    EXPECT_EQ(ports.listings, 0);
+    EXPECT_TRUE(cloud_.calls().empty());
+    for (int tab = 1; tab < page->tabs()->count(); ++tab)
+        EXPECT_EQ(content(*page, tab), nullptr) << tab;
+
+    // Serial Number: the section detects the programmer.
+    page->tabs()->setCurrentIndex(1);
+    settle();
+    const int firstDetections = scanner.detections;
+    EXPECT_GT(firstDetections, 0);
+    auto* section = page->findChild<DeviceSerialProgrammingSection*>();
+    ASSERT_NE(section, nullptr);
+    const QPointer<DeviceSerialProgrammingSection> firstSection(section);
+
+    // A bridge plugged in: the next visit of the tab detects again, in a new section.
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x10C4, 0xEA60));
+    page->tabs()->setCurrentIndex(0);
+    settle();
+    page->tabs()->setCurrentIndex(1);
+    settle();
+    EXPECT_GT(scanner.detections, firstDetections);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstSection.isNull());
+    EXPECT_NE(page->findChild<DeviceSerialProgrammingSection*>(), nullptr);
+
+    // Firmware twice in one visit: built once.
+    page->tabs()->setCurrentIndex(2);
+    settle();
+    QWidget* firmware = content(*page, 2);
+    ASSERT_NE(firmware, nullptr);
+    page->tabs()->setCurrentIndex(3);
+    settle();
+    page->tabs()->setCurrentIndex(2);
+    settle();
+    EXPECT_EQ(content(*page, 2), firmware);
+
+    // A new visit of the page: built anew.
+    const QPointer<QWidget> previous(firmware);
+    child<QPushButton>(page, "firmware_update_back")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(previous.isNull());
+    page = pushFirmwareUpdatePage(pages, true, pageServices());
+    EXPECT_EQ(content(*page, 2), nullptr);
+    page->tabs()->setCurrentIndex(2);
+    settle();
+    EXPECT_NE(content(*page, 2), nullptr);
+    child<QPushButton>(page, "firmware_update_back")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 }  // namespace vg
 
@@ -400,8 +513,22 @@ class SerialNumberStepTest : public ProgrammingScreenTest {
                                           &dialogs_, window_.get());
         window_->resize(800, 900);
         step->setGeometry(window_->rect());
+        // Shown, the step starts its tasks: the programmer, the port scan, the recent serials.
         step->show();
+        EXPECT_TRUE(test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return !step->state().isScanning() && !step->state().isLoadingRecent();
+        }));
         return step;
+    }
+
+    // The calls of a cloud function so far.
+    std::vector<test::InMemoryCloudFunctions::Call> callsOf(const std::string& function) const {
+        std::vector<test::InMemoryCloudFunctions::Call> found;
+        for (const auto& call : cloud_.calls())
+            if (call.functionName == function)
+                found.push_back(call);
+        return found;
     }
 
     template <typename T>
@@ -433,7 +560,7 @@ TEST_F(SerialNumberStepTest, PortsInTextOrderAndGeneratedForms) {
     workflow_.setDeviceType(DeviceType::groin);
     SerialNumberStep* step = makeStep();
     SerialNumberStepState& state = step->state();
-    await(state.scanPorts());
+    // Scanned when shown, without a press of Scan.
     EXPECT_EQ(state.ports(), (QStringList{"COM10", "COM3"}));
     EXPECT_EQ(state.selectedPort(), "COM10");
 
@@ -448,6 +575,17 @@ TEST_F(SerialNumberStepTest, PortsInTextOrderAndGeneratedForms) {
     screenshot("serial_number_step_groin");
 }
 
+TEST_F(SerialNumberStepTest, TheThreeNewestSerialsAreListedOnEntry) {
+    for (const char* serial : {"PLATE-R5B1-0125-0001", "PLATE-R5B1-0125-0002",
+                               "PLATE-R5B1-0125-0003", "PLATE-R5B1-0125-0004"})
+        cloud_.addSerialRow("stadex", {{"serial_number", serial}});
+    SerialNumberStep* step = makeStep();
+    const auto fetches = callsOf("get_serial_numbers");
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_EQ(fetches[0].data["limit"], 3);
+    EXPECT_EQ(step->state().recent().size(), 3u);
+}
+
 TEST_F(SerialNumberStepTest, RefusalsBeforeProgramming) {
     SerialNumberStep* step = makeStep();
     step->state().setSerialText("   ");
@@ -456,7 +594,7 @@ TEST_F(SerialNumberStepTest, RefusalsBeforeProgramming) {
     step->state().setSerialText("PLATE-R5B1-0125-0001");
     await(SerialNumberStepState::programSerialNumber(&step->state()));
     EXPECT_EQ(workflow_.errorMessage(), "Please select a color variant for Stadex");
-    EXPECT_TRUE(cloud_.calls().empty());
+    EXPECT_TRUE(callsOf("record_serial_number").empty());
     QCoreApplication::processEvents();
     screenshot("serial_number_step_plate");
 }
@@ -466,7 +604,6 @@ TEST_F(SerialNumberStepTest, ALockedBridgeIsReportedWithNestedPrefixes) {
     installCp210x().script(nlohmann::json::array(
         {{{"output", {{{"stderr", "Error: device locked"}}}}, {"exitCode", 2}}}));
     SerialNumberStep* step = makeStep();
-    await(step->state().initializeServices());
     step->state().setColor(QStringLiteral("Blue"));
     step->state().setSerialText("PLATE-R5B1-0125-0001");
     await(SerialNumberStepState::programSerialNumber(&step->state()));
@@ -480,8 +617,7 @@ TEST_F(SerialNumberStepTest, ABridgeProgrammingIsRecordedEvenWhenTheStepHasGone)
     ports_.addPort(usbPort("COM4", 0x10C4, 0xEA60));
     installCp210x();
     SerialNumberStep* step = makeStep();
-    await(step->state().initializeServices());
-    await(step->state().scanPorts());
+    EXPECT_EQ(step->state().selectedPort(), "COM4");
     step->state().setColor(QStringLiteral("Grey"));
     step->state().setNotes(QStringLiteral("first batch"));
     step->state().setSerialText("PLATE-R5B1-0125-0001");
@@ -494,6 +630,7 @@ TEST_F(SerialNumberStepTest, ABridgeProgrammingIsRecordedEvenWhenTheStepHasGone)
     EXPECT_EQ(record.data["serial_number"], "PLATE-R5B1-0125-0001");
     EXPECT_EQ(record.data["color_variant"], "Grey");
     EXPECT_EQ(record.data["notes"], "first batch");
+    EXPECT_EQ(record.data["user_email"], "admin@example.com");
     EXPECT_EQ(workflow_.comPort(), "COM4");
     EXPECT_EQ(workflow_.selectedColor(), "Grey");
 }
@@ -503,8 +640,6 @@ TEST_F(SerialNumberStepTest, ACableTakesTheEsp32RoadEvenWithABridgePresent) {
     test::ToolStandin bridge = installCp210x();
     workflow_.setDeviceType(DeviceType::cable);
     SerialNumberStep* step = makeStep();
-    await(step->state().initializeServices());
-    await(step->state().scanPorts());
     step->state().setSerialText("CABLE-R6B1-0125-0001");
     await(SerialNumberStepState::programSerialNumber(&step->state()));
     // No esptool in the tools folder: the ESP32 road fails without its cause.

@@ -3,15 +3,16 @@
 // tare and repaints, gain reads, and calibrating and resetting a channel with cloud records.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <cmath>
 
 #include "core/debug_log.h"
 #include "device/force_conversions.h"
-#include "support/run_on_clock.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/calibration_tab_state.h"
 #include "mfg_services/in_memory_cloud_functions.h"
 #include "support/qt_application.h"
+#include "support/run_on_clock.h"
 #include "support/simulated_serial_port.h"
 #include "support/tracked_serial_ports.h"
 
@@ -440,6 +441,56 @@ TEST_F(CalibrationTabStateTest, AFailedGainWriteShowsTheErrorAndRecordsNothing) 
     }
     EXPECT_EQ(state->currentGains(), gains);
     EXPECT_TRUE(cloud.calibrationRecords().empty());
+}
+
+TEST_F(CalibrationTabStateTest, AWrittenGainIsRecordedEvenWhenTheTabGoesDuringTheWrite) {
+    enum class Gone { no, disposed, deleted };
+    struct Row {
+        const char* name;
+        bool reset;
+        Gone gone;
+    };
+    for (const Row& row : {Row{"calibrate, tab stays shown", false, Gone::no},
+                           Row{"calibrate, tab disposed during the write", false, Gone::disposed},
+                           Row{"reset, tab deleted during the write", true, Gone::deleted}}) {
+        SCOPED_TRACE(row.name);
+        simulated.removePort(kPort);
+        attach(SimulatedDevicePeer::plate(), "Stadex", kPlateSerial);
+        connect();
+        clock.advance(500ms);
+        peer->setChannelLoads({20.0 * kGravity, 0, 0, 0});
+        clock.advance(2s);
+        const std::size_t records = cloud.calibrationRecords().size();
+        const std::size_t writes = gainWrites().size();
+        const std::string statusBefore = state->statusMessage();
+        QPointer<CalibrationTabState> watched(state.get());
+        // The first step comes while the task waits in the gain write.
+        bool first = true;
+        const auto outcome = test::runOnClock(
+            clock, row.reset ? state->resetChannelGain(0) : state->calibrateChannel(0), [&] {
+                if (!first)
+                    return;
+                first = false;
+                ASSERT_EQ(gainWrites().size(), writes + 1);
+                if (row.gone == Gone::disposed)
+                    state->dispose();
+                else if (row.gone == Gone::deleted)
+                    state.reset();
+            });
+        ASSERT_TRUE(outcome.finished);
+        ASSERT_EQ(cloud.calibrationRecords().size(), records + 1);
+        const auto& record = cloud.calibrationRecords().back();
+        EXPECT_EQ(record.at("serial_number"), kPlateSerial);
+        // The target weight field holds its start value, 20011 g.
+        EXPECT_EQ(record.at("reference_weight"), row.reset ? 0.0 : 20011.0);
+        if (row.gone == Gone::no)
+            EXPECT_EQ(state->statusMessage().rfind("Channel 1 calibrated with gain: ", 0), 0u);
+        else if (row.gone == Gone::disposed)
+            EXPECT_EQ(state->statusMessage(), statusBefore);
+        else
+            EXPECT_TRUE(watched.isNull());
+        state.reset();
+    }
 }
 
 TEST_F(CalibrationTabStateTest, WhatIsRecordedAndWhatIsNot) {

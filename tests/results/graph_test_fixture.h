@@ -58,7 +58,7 @@ class GraphTest : public testing::Test {
         window_.reset();
     }
 
-    GraphServices services() { return {host_.get(), &saveFiles_, &clock_, settings_.get()}; }
+    GraphServices services() { return {*host_, saveFiles_, clock_, settings_.get()}; }
 
     static void saveScreenshot(const QImage& picture, const QString& name) {
         QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));

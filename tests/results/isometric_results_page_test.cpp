@@ -25,15 +25,16 @@ class IsometricResultsPageTest : public test::IsometricViewTest {
     }
 
     IsometricResultsOpeners openers() {
-        IsometricResultsOpeners result;
-        result.openComparison = [this](std::shared_ptr<IsometricTrial> first,
-                                       std::shared_ptr<IsometricTrial> second,
-                                       std::function<void()> onClosed) {
-            opened_.push_back({first, second});
-            onClosed_ = std::move(onClosed);
+        return IsometricResultsOpeners{
+            .openComparison =
+                [this](std::shared_ptr<IsometricTrial> first,
+                       std::shared_ptr<IsometricTrial> second, std::function<void()> onClosed) {
+                    opened_.push_back({first, second});
+                    onClosed_ = std::move(onClosed);
+                },
+            .openSaving = [this] { ++savings_; },
+            .popToFirstRoute = [this] { ++pops_; },
         };
-        result.openSaving = [this] { ++savings_; };
-        return result;
     }
 
     static IsometricTrial trial(Stance stance, bool advanced = true, std::int64_t index = 0) {
@@ -62,6 +63,7 @@ class IsometricResultsPageTest : public test::IsometricViewTest {
         opened_;
     std::function<void()> onClosed_;
     int savings_ = 0;
+    int pops_ = 0;
 };
 
 TEST_F(IsometricResultsPageTest, OpensOutsideComparisonModeWithNothingSelected) {

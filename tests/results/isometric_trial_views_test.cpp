@@ -24,11 +24,18 @@ using test::IsometricTrialShape;
 
 class IsometricTrialViewsTest : public test::IsometricViewTest {
   protected:
+    static IsometricTrialCallbacks ignoredEdits() {
+        return {.onStanceChanged = [](Stance) {},
+                .onTagsChanged = [](std::vector<std::string>) {},
+                .onDiscard = [] {}};
+    }
+
     IsometricTrialDetails* details(std::shared_ptr<IsometricTrial> trial, int width = 0,
-                                   IsometricTrialCallbacks callbacks = {}) {
-        return place(new IsometricTrialDetails(viewServices(), std::move(trial),
-                                               settings_->selectedUnit(), std::move(callbacks)),
-                     width);
+                                   std::optional<IsometricTrialCallbacks> callbacks = {}) {
+        return place(
+            new IsometricTrialDetails(viewServices(), std::move(trial), settings_->selectedUnit(),
+                                      callbacks.value_or(ignoredEdits())),
+            width);
     }
 };
 
@@ -71,12 +78,12 @@ TEST_F(IsometricTrialViewsTest, PeakForceSymmetryAndUnits) {
     IsometricTrialShape heavy{.twoChannels = false, .fp1 = test::isometricRise(50, 800)};
     heavy.peakForce = 81.56 / displayFactor(ForceUnit::kilogram);
     IsometricTrialSummaryPanel kg(ForceUnit::kilogram, test::isometricTrial(heavy),
-                                  viewServices().tags, {});
+                                  viewServices().tags, ignoredEdits());
     EXPECT_EQ(kg.peakText(), "81.6");
     EXPECT_EQ(kg.peakUnitText(), "Kg");
     heavy.peakForce = 800.4;
     IsometricTrialSummaryPanel n(ForceUnit::newton, test::isometricTrial(heavy),
-                                 viewServices().tags, {});
+                                 viewServices().tags, ignoredEdits());
     EXPECT_EQ(n.peakText(), "800");
     EXPECT_EQ(IsometricTrialSummaryPanel::forceText(12.25, ForceUnit::lbs), "12.3");
     EXPECT_EQ(IsometricTrialSummaryPanel::forceText(12.4, ForceUnit::grams), "12");
@@ -118,7 +125,8 @@ TEST_F(IsometricTrialViewsTest, TheStancePickerChoosesTheTableThePanelShows) {
     trial->cha1Metrics.metric("force_peak").rawValue = 600;
     trial->cha2Metrics->metric("force_peak").rawValue = 400;
     std::optional<Stance> picked;
-    IsometricTrialCallbacks callbacks{.onStanceChanged = [&](Stance s) { picked = s; }};
+    IsometricTrialCallbacks callbacks = ignoredEdits();
+    callbacks.onStanceChanged = [&](Stance s) { picked = s; };
     auto* view = details(trial, 0, callbacks);
     IsometricsStancePicker* picker = view->summary()->stancePicker();
     ASSERT_NE(picker->caption(), nullptr);

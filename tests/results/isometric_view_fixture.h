@@ -35,7 +35,9 @@ class IsometricViewTest : public GraphTest {
     }
 
     IsometricTrialViewServices viewServices(RawCsvFetcher fetch = {}) {
-        return {services(), MetricsTableServices{favourites_, *settings_, clock_, {}},
+        return {services(),
+                MetricsTableServices{favourites_, *settings_, clock_,
+                                     [this](const MetricsSubject&) { ++filtersOpened_; }},
                 TagChooserServices{tags_, *host_, launcher_, QUrl("http://127.0.0.1/portal/")},
                 std::move(fetch)};
     }
@@ -54,6 +56,7 @@ class IsometricViewTest : public GraphTest {
     TagsProvider tags_;
     FavoriteMetricsProviderLocal favourites_;
     RecordingFileLauncher launcher_;
+    int filtersOpened_ = 0;
 };
 
 }  // namespace vg::test

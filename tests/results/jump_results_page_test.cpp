@@ -92,7 +92,7 @@ class JumpResultsViewTest : public test::GraphTest {
                 *host_,
                 clock_,
                 TagChooserServices{tags_, *host_, launcher_, QUrl("http://127.0.0.1/portal/")},
-                &saveFiles_};
+                saveFiles_};
     }
 
     // Shows the widget over the whole window.
@@ -105,6 +105,12 @@ class JumpResultsViewTest : public test::GraphTest {
         return widget;
     }
 
+    // The table's "Select metrics..." counts the filters it opened.
+    MetricsTableServices tableServices() {
+        return {favourites_, *settings_, clock_,
+                [this](const MetricsSubject&) { ++filtersOpened_; }};
+    }
+
     void setFavourites(JumpType type, Stance stance, MetricKeyList keys) {
         favourites_.reorderJumpMetrics(type, keys, stance);
         settle();
@@ -115,6 +121,7 @@ class JumpResultsViewTest : public test::GraphTest {
     FavoriteMetricsProviderLocal favourites_;
     test::RecordingFileLauncher launcher_;
     StaticJumpResults source_;
+    int filtersOpened_ = 0;
 };
 
 // A provider shaped like the live jump analysis, for the adapter.
@@ -205,8 +212,8 @@ TEST(ProviderJumpResultsSource, ForwardsCallsAndRelaysBothSignals) {
 TEST_F(JumpResultsViewTest, MetricsTableFollowsTheFavouritesAndTheirOrder) {
     setFavourites(JumpType::cmj, Stance::DUAL,
                   {"rsi", "peak_force", "no_such_metric", "body_mass"});
-    auto* table = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
-                                               MetricsSubject{resultsJump("cmj")}));
+    auto* table =
+        place(new MetricsTableWidget(tableServices(), MetricsSubject{resultsJump("cmj")}));
     ASSERT_EQ(table->rows().size(), 3u);
     EXPECT_EQ(table->rows()[0]->rowKey(), "rsi");
     EXPECT_EQ(table->rows()[1]->rowKey(), "peak_force");
@@ -230,16 +237,16 @@ TEST_F(JumpResultsViewTest, MetricsTableFollowsTheFavouritesAndTheirOrder) {
 
 TEST_F(JumpResultsViewTest, OneColumnForOneLegAndNoRowsForACmrj) {
     setFavourites(JumpType::cmj, Stance::LEFT, {"peak_force", "jump_height_ni"});
-    auto* left = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
-                                              MetricsSubject{resultsJump("cmj", "left_leg")}));
+    auto* left = place(
+        new MetricsTableWidget(tableServices(), MetricsSubject{resultsJump("cmj", "left_leg")}));
     EXPECT_EQ(left->columnLabels(), QStringList{"Left"});
     ASSERT_EQ(left->rows().size(), 2u);
     EXPECT_EQ(left->rows()[0]->valueTexts().size(), 1);
     delete left;
 
     setFavourites(JumpType::cmj, Stance::DUAL, {"peak_force", "jump_height_ni"});
-    auto* cmrj = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
-                                              MetricsSubject{resultsJump("cmrj")}));
+    auto* cmrj =
+        place(new MetricsTableWidget(tableServices(), MetricsSubject{resultsJump("cmrj")}));
     EXPECT_TRUE(cmrj->rows().empty());
     EXPECT_NE(cmrj->addMoreRow(), nullptr);
 }
@@ -264,8 +271,8 @@ TEST_F(JumpResultsViewTest, ADragExchangesRowsAndKeepsFavouritesWithoutARow) {
     // "relative_peak_power" is no metric of this table's rows' keys list: it stays second.
     const MetricKeyList stored = {"rsi", "no_row_here", "peak_force", "body_mass", "peak_power"};
     setFavourites(JumpType::cmj, Stance::DUAL, stored);
-    auto* table = place(new MetricsTableWidget({favourites_, *settings_, clock_, {}},
-                                               MetricsSubject{resultsJump("cmj")}));
+    auto* table =
+        place(new MetricsTableWidget(tableServices(), MetricsSubject{resultsJump("cmj")}));
     ASSERT_EQ(table->rows().size(), 4u);
     table->handleReorder(0, 3);
     settle();
@@ -508,7 +515,8 @@ TEST_F(JumpResultsViewTest, DetailsAreWideFromSixHundredAndCarryTheJumpsParts) {
     // An SJ: 20 points of empty space for the arm swing. No raw data: an empty graph panel.
     Jump sj = resultsJump("sj");
     sj->setRawData(nullptr);
-    JumpResultDetails sjDetails(resultsServices(), sj, {});
+    JumpResultDetails sjDetails(resultsServices(), sj,
+                                {[](std::vector<std::string>) {}, [](bool) {}, [] {}});
     EXPECT_EQ(sjDetails.armswing()->checkBox(), nullptr);
     EXPECT_EQ(sjDetails.armswing()->maximumHeight(), 20);
     EXPECT_EQ(sjDetails.graph(), nullptr);
@@ -585,17 +593,21 @@ TEST_F(JumpResultsViewTest, AStanceChangeWritesTheStanceText) {
 
 class JumpResultsPageTest : public JumpResultsViewTest {
   protected:
-    JumpResultsPage* openPage() {
-        JumpResultsOpeners openers;
-        openers.openComparison = [this](Jump first, Jump second, std::function<void()> onClosed) {
-            comparisons_.emplace_back(first, second);
-            closeComparison_ = std::move(onClosed);
+    JumpResultsOpeners openers() {
+        return {
+            .openComparison =
+                [this](Jump first, Jump second, std::function<void()> onClosed) {
+                    comparisons_.emplace_back(first, second);
+                    closeComparison_ = std::move(onClosed);
+                },
+            .openSaving = [this] { ++savings_; },
+            .popToFirstRoute = [this] { ++pops_; },
         };
-        openers.openSaving = [this] { ++savings_; };
-        openers.popToFirstRoute = [this] { ++pops_; };
-        auto* page = place(
-            static_cast<JumpResultsPage*>(jumpResultsPageFactory(resultsServices(), openers)()));
-        return page;
+    }
+
+    JumpResultsPage* openPage() {
+        return place(
+            static_cast<JumpResultsPage*>(jumpResultsPageFactory(resultsServices(), openers())()));
     }
 
     std::vector<std::pair<Jump, Jump>> comparisons_;
@@ -705,7 +717,7 @@ TEST_F(JumpResultsPageTest, OverridingJumpThreeOfFiveKeepsItsEditsAndMarksIt) {
     JumpResultsServices own{
         source,           services.favourites, services.settings, services.preferences,
         services.dialogs, services.clock,      services.tags,     services.saveFiles};
-    auto* page = place(new JumpResultsPage(own, {}));
+    auto* page = place(new JumpResultsPage(own, openers()));
     source.setChosenJumpIndex(2);
     source.jumpResults()[2]->tags = {"t-9"};
     source.jumpResults()[2]->isArchived = true;

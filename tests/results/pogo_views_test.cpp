@@ -75,7 +75,7 @@ class PogoViewsTest : public test::GraphTest {
     PogoResultsServices services() {
         return {*settings_, clock_,
                 TagChooserServices{tags_, *host_, launcher_, QUrl("http://127.0.0.1/portal/")},
-                host_.get(), &saveFiles_};
+                *host_, saveFiles_};
     }
 
     template <class W>

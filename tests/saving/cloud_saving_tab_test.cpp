@@ -19,6 +19,8 @@
 #include "saving/saving_rig.h"
 #include "shell/login_fields.h"
 #include "support/account_rig.h"
+#include "support/isometric_test_trials.h"
+#include "support/pogo_fixtures.h"
 #include "support/recording_crash_reports.h"
 #include "support/running_task.h"
 #include "vg-cloud/recording_table.h"
@@ -46,16 +48,22 @@ class CloudSavingTabTest : public testing::Test {
     }
 
     SavingServices services() {
-        SavingServices s{rig.host,    rig.clock,     rig.container,
-                         choices,     *rig.settings, rig.prefs.store(),
-                         *rig.roster, rig.results,   *rig.excelSaver};
+        SavingServices s{rig.host,
+                         rig.clock,
+                         rig.container,
+                         choices,
+                         *rig.settings,
+                         rig.prefs.store(),
+                         *rig.roster,
+                         rig.results,
+                         *rig.excelSaver,
+                         rig.launcher,
+                         [this] { ++rig.returnedToFirstPage; }};
         s.organisation = &account.organisation();
         s.cloudSaver = &saver;
         s.crashReports = &crashReports;
-        s.launcher = &rig.launcher;
         s.cloudUrl = QStringLiteral("https://cloud.example/");
         s.appVersion = QStringLiteral("2.8.0");
-        s.returnToFirstPage = [this] { ++rig.returnedToFirstPage; };
         s.auth = &account.auth();
         s.crashReporter = &account.crashReporter;
         s.tags = &account.tags();
@@ -193,6 +201,52 @@ TEST_F(CloudSavingTabTest, ACoachSavesTheJumpsOnceAndTheDialogCloses) {
     EXPECT_EQ(saver.calls, 1);
     ASSERT_EQ(rig.host.errorDialogs().size(), 1);
     EXPECT_EQ(rig.host.errorDialogs()[0], "Data already saved to cloud");
+}
+
+TEST_F(CloudSavingTabTest, ClosingTheDialogDuringTheUploadLosesNothing) {
+    signIn("coach@northvalley.example", "coach-demo");
+    test::loadIsometricDefinitions();
+    IsometricTrial kept = test::isometricTrial({});
+    kept.pathToRawCsv = "raw/kept.csv";
+    struct Row {
+        const char* name;
+        AnalysisType type;
+    };
+    for (const Row& row : {Row{"jump", AnalysisType::jump}, Row{"pogo", AnalysisType::pogo},
+                           Row{"balance", AnalysisType::centerOfPressure},
+                           Row{"isometric", AnalysisType::isometric}}) {
+        SCOPED_TRACE(row.name);
+        rig.container.setSavedToCloud(false);
+        rig.results.pogo = test::pogoResults(3);
+        rig.results.copTrial = test::balanceTrial();
+        rig.results.isometrics.emplace(std::vector<IsometricTrial>{kept}, std::nullopt, 2,
+                                       std::string("Mid-thigh pull"), std::nullopt);
+        rig.results.savedIsometrics.clear();
+        choices.setPickedAnalysisType(row.type);
+        test::SavingRig::settle();
+        test::SuspendingCloudSaver upload;
+        SavingServices s = services();
+        s.cloudSaver = &upload;
+        auto* tab = new CloudSavingTab(s);
+        test::RunningTask<void> run(tab->saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        // The saving dialog dismissed by a click outside: the tab goes with it.
+        delete tab;
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        EXPECT_FALSE(run.failed()) << run.errorText();
+        ASSERT_EQ(upload.saved.size(), 1u);
+        EXPECT_TRUE(rig.container.savedToCloud());
+        if (row.type == AnalysisType::isometric) {
+            ASSERT_EQ(rig.results.savedIsometrics.size(), 1u);
+            ASSERT_EQ(rig.results.savedIsometrics[0].trials.size(), 1u);
+            EXPECT_EQ(rig.results.savedIsometrics[0].trials[0].pathToRawCsv, "raw/kept.csv");
+            // A plate's recording carries the chosen exercise, or the empty text.
+            ASSERT_TRUE(upload.saved[0].exerciseName.has_value());
+        } else {
+            EXPECT_TRUE(rig.results.savedIsometrics.empty());
+        }
+    }
 }
 
 TEST_F(CloudSavingTabTest, FailuresAndNothingToSaveKeepTheDataUnsaved) {

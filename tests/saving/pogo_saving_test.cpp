@@ -29,14 +29,20 @@ class PogoSavingTest : public testing::Test {
     }
 
     SavingServices cloudServices() {
-        SavingServices s{rig.host,    rig.clock,     rig.container,
-                         choices,     *rig.settings, rig.prefs.store(),
-                         *rig.roster, rig.results,   *rig.excelSaver};
+        SavingServices s{rig.host,
+                         rig.clock,
+                         rig.container,
+                         choices,
+                         *rig.settings,
+                         rig.prefs.store(),
+                         *rig.roster,
+                         rig.results,
+                         *rig.excelSaver,
+                         rig.launcher,
+                         [this] { ++rig.returnedToFirstPage; }};
         s.organisation = &account.organisation();
         s.cloudSaver = &saver;
         s.crashReports = &crashReports;
-        s.launcher = &rig.launcher;
-        s.returnToFirstPage = [this] { ++rig.returnedToFirstPage; };
         return s;
     }
 

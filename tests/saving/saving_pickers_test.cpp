@@ -53,10 +53,17 @@ class SavingPickersTest : public testing::Test {
     }
 
     SavingServices services() {
-        SavingServices s{rig.host,    rig.clock,     rig.container,
-                         choices,     *rig.settings, rig.prefs.store(),
-                         *rig.roster, rig.results,   *rig.excelSaver};
-        s.launcher = &rig.launcher;
+        SavingServices s{rig.host,
+                         rig.clock,
+                         rig.container,
+                         choices,
+                         *rig.settings,
+                         rig.prefs.store(),
+                         *rig.roster,
+                         rig.results,
+                         *rig.excelSaver,
+                         rig.launcher,
+                         [this] { ++rig.returnedToFirstPage; }};
         s.cloudUrl = QStringLiteral("https://cloud.example/");
         s.appVersion = QStringLiteral("2.8.0");
         s.organisation = &account.organisation();

@@ -93,14 +93,21 @@ SavingRig::SavingRig() {
 SavingRig::~SavingRig() = default;
 
 SavingServices SavingRig::services() {
-    SavingServices s{host,          clock,   container, *choices,   *settings,
-                     prefs.store(), *roster, results,   *excelSaver};
+    SavingServices s{host,
+                     clock,
+                     container,
+                     *choices,
+                     *settings,
+                     prefs.store(),
+                     *roster,
+                     results,
+                     *excelSaver,
+                     launcher,
+                     [this] { ++returnedToFirstPage; }};
     static const AssetLocator assets(QString::fromUtf8(VG_ASSET_DIR));
     s.assets = &assets;
-    s.launcher = &launcher;
     s.cloudUrl = QStringLiteral("https://cloud.example/");
     s.appVersion = QStringLiteral("2.8.0");
-    s.returnToFirstPage = [this] { ++returnedToFirstPage; };
     return s;
 }
 

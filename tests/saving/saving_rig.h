@@ -4,10 +4,15 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <coroutine>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "account/user_settings_provider_local.h"
+#include "core/isometric_analysis_results.h"
 #include "device/force_data_container.h"
 #include "export/excel_saver.h"
 #include "export/info_sheet_provider.h"
@@ -37,6 +42,12 @@ class FakeSaveableResults : public SaveableResults {
     bool isometricHasDataToSave() const override { return peaks > 0; }
     int isometricPeakCount() const override { return peaks; }
     CopTrial* copTrialToSave() override { return copTrial ? &*copTrial : nullptr; }
+    std::shared_ptr<IsometricAnalysisResults> isometricResultsToSave(bool) override {
+        return isometrics ? std::make_shared<IsometricAnalysisResults>(*isometrics) : nullptr;
+    }
+    void isometricResultsSaved(const IsometricAnalysisResults& saved) override {
+        savedIsometrics.push_back(saved);
+    }
     void announce() { emit changed(); }
 
     std::vector<std::shared_ptr<SingleJumpResult>> jumps;
@@ -44,6 +55,34 @@ class FakeSaveableResults : public SaveableResults {
     std::shared_ptr<PogoAnalysisResults> pogo;
     int peaks = 0;
     std::optional<CopTrial> copTrial;
+    std::optional<IsometricAnalysisResults> isometrics;
+    // What the cloud save handed back after each isometric upload.
+    std::vector<IsometricAnalysisResults> savedIsometrics;
+};
+
+// A cloud save that keeps the recording and then waits until the test releases it.
+class SuspendingCloudSaver : public CloudRecordingSaver {
+  public:
+    QCoro::Task<> addNewRecording(Recording recording) override {
+        saved.push_back(std::move(recording));
+        co_await Gate{this};
+    }
+    bool isSaving() const override { return static_cast<bool>(waiting_); }
+    void release() {
+        std::coroutine_handle<> waiting = std::exchange(waiting_, {});
+        waiting.resume();
+    }
+
+    std::vector<Recording> saved;
+
+  private:
+    struct Gate {
+        SuspendingCloudSaver* saver;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { saver->waiting_ = handle; }
+        void await_resume() const noexcept {}
+    };
+    std::coroutine_handle<> waiting_;
 };
 
 // The cloud save as a double: keeps what it was given, or fails with the scripted message.

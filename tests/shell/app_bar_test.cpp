@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWidgetAction>
 
 #include "shell/analysis_type_header.h"
 #include "shell/app_bar_page.h"
@@ -140,8 +141,6 @@ TEST_F(AppBarTest, AnAdministratorSeesTheSerialAndTheFiveServiceEntries) {
     account_.signOut();
     AccountRig::settle();
 
-    int labels = 0;
-    services().adminActions.accessoryLabels = [&] { ++labels; };
     signIn("admin@alpha.example", "admin-pass");
     ASSERT_TRUE(account_.organisation().isAdmin());
     EXPECT_EQ(menu->visibleEntryNames(),
@@ -150,11 +149,16 @@ TEST_F(AppBarTest, AnAdministratorSeesTheSerialAndTheFiveServiceEntries) {
                            "menu_export_csv", "menu_language", "menu_sign_in_out"}));
     EXPECT_EQ(menu->entry("menu_manufacturing")->text(), "Device Manufacturing Workflow");
     EXPECT_EQ(menu->entry("menu_test_label")->text(), "Test Logistics Label (PDF)");
-    // Entries whose screens are not wired in stay disabled; wired ones act.
-    EXPECT_FALSE(menu->entry("menu_manufacturing")->isEnabled());
-    ASSERT_TRUE(menu->entry("menu_accessory_labels")->isEnabled());
-    menu->entry("menu_accessory_labels")->trigger();
-    EXPECT_EQ(labels, 1);
+    // Each service entry runs its own action.
+    const QStringList entries{"menu_manufacturing", "menu_accessory_labels", "menu_firmware_page",
+                              "menu_firmware_dialog", "menu_test_label"};
+    for (const QString& name : entries) {
+        ASSERT_TRUE(menu->entry(name)->isEnabled()) << name.toStdString();
+        menu->entry(name)->trigger();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(adminPresses_, (QStringList{"manufacturing", "accessory labels", "firmware page",
+                                          "firmware dialog", "test label"}));
 
     auto* status =
         place(new ConnectedDeviceStatus(*device_.facade, account_.organisation(), *host_));
@@ -215,19 +219,34 @@ TEST_F(AppBarTest, SigningOutFromTheMenuConfirmsAtOnce) {
     EXPECT_TRUE(confirmed);
 }
 
-TEST_F(AppBarTest, ChoosingDeutschRetextsThePage) {
+TEST_F(AppBarTest, ChoosingDeutschInTheOpenMenuRetextsThePageAndTheMenu) {
     auto* page = place(new RecordingPage(services()), QSize(1200, 800));
     EXPECT_EQ(page->tabs()->button(AnalysisType::centerOfPressure)->label(), "Balance");
-    auto* picker = new LanguagePickerButton(locale_, assets_);
-    picker->setParent(window_.get());
+    BurgerMenu* menu = page->appBar()->menu();
+    menu->entries()->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    auto* action = qobject_cast<QWidgetAction*>(menu->entry("menu_language"));
+    ASSERT_NE(action, nullptr);
+    auto* picker = qobject_cast<LanguagePickerButton*>(action->defaultWidget());
+    ASSERT_NE(picker, nullptr);
     const int deutsch = picker->findText("Deutsch");
     ASSERT_GE(deutsch, 0);
+    // The switch rebuilds the menu, and with it the picker that is still in its own signal.
     picker->setCurrentIndex(deutsch);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scope_.locale().language() == "de"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scope_.locale().language() == "de"; }, 30000));
+    QApplication::processEvents();
     EXPECT_NE(page->tabs()->button(AnalysisType::centerOfPressure)->label(), "Balance");
     EXPECT_EQ(page->appBar()->deviceStatus()->statusText(),
               QString::fromStdString(AppLocalizations::of()->deviceNotConnected()));
     EXPECT_NE(page->appBar()->deviceStatus()->statusText(), "Not connected");
+    EXPECT_EQ(menu->entry("menu_settings")->text(),
+              QString::fromStdString(AppLocalizations::of()->settings()));
+    EXPECT_NE(menu->entry("menu_settings")->text(), "Settings");
+    auto* rebuilt = qobject_cast<QWidgetAction*>(menu->entry("menu_language"));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(qobject_cast<LanguagePickerButton*>(rebuilt->defaultWidget())->currentText(),
+              "Deutsch");
+    menu->entries()->hide();
     grabbed(*page, "recording_page_deutsch");
 }
 

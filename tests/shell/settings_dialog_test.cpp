@@ -111,11 +111,21 @@ TEST_F(SettingsDialogTest, SigningInShowsTheAccountAndSigningOutTheFormAgain) {
 }
 
 TEST_F(SettingsDialogTest, NoMembershipsLeaveTheListEmpty) {
+    // First a user with organisations fills the list.
+    account_.signIn("coach@alpha.example", "coach-pass");
+    account_.waitForOrganisation();
+    AccountRig::settle();
+    ASSERT_GT(box()->organisationSelector()->list()->count(), 0);
+    account_.signOut();
+    AccountRig::settle();
+
     // No organisation ever becomes active: wait for the user record's fetch to end instead.
+    const int userFetches = account_.requestsTo("users/");
     account_.signIn("lonely@example.com", "lonely-pass");
     OrganisationProvider& organisation = account_.organisation();
-    ASSERT_TRUE(AccountRig::waitUntil(
-        [&] { return account_.requestsTo("users/") > 0 && !organisation.isFetchingData(); }));
+    ASSERT_TRUE(AccountRig::waitUntil([&] {
+        return account_.requestsTo("users/") > userFetches && !organisation.isFetchingData();
+    }));
     AccountRig::settle();
     auto* list = box()->organisationSelector()->list();
     EXPECT_EQ(list->count(), 0);
@@ -250,7 +260,7 @@ TEST_F(SettingsDialogTest, AUserWithoutEmailReadsAsQuestionMarks) {
                                .jumpInstructions = std::nullopt,
                                .supportEmail = {},
                                .version = {},
-                               .adminActions = {},
+                               .adminActions = s.adminActions,
                                .livePlotColumn = {},
                                .csvSavingTab = {},
                                .isometricMinForceSlider = {}};

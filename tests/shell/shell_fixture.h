@@ -76,7 +76,13 @@ class ShellTest : public SharedWidgetTest {
                 .jumpInstructions = std::nullopt,
                 .supportEmail = QStringLiteral("support@vigrant.example"),
                 .version = QStringLiteral("2.8.0"),
-                .adminActions = {},
+                .adminActions = {
+                    .manufacturingWorkflow = [this] { adminPresses_ << "manufacturing"; },
+                    .accessoryLabels = [this] { adminPresses_ << "accessory labels"; },
+                    .firmwareUpdatePage = [this] { adminPresses_ << "firmware page"; },
+                    .firmwareUpdateDialog = [this] { adminPresses_ << "firmware dialog"; },
+                    .testLogisticsLabel = [this] { adminPresses_ << "test label"; },
+                },
                 .livePlotColumn = {},
                 .csvSavingTab = {},
                 .isometricMinForceSlider = {},
@@ -132,6 +138,8 @@ class ShellTest : public SharedWidgetTest {
     AssetLocator assets_;
     LocaleProvider locale_;
     std::unique_ptr<ShellServices> services_;
+    // The service entries the menu ran, in order.
+    QStringList adminPresses_;
 };
 
 }  // namespace vg::test

@@ -1,12 +1,20 @@
-// The language steps of the tour: the interface switched to German, to Traditional Chinese and
-// back to English; each switch brings the catalogues and the metric definitions along.
-#include <memory>
-#include <optional>
+// The language steps of the tour: the interface switched, on the menu's own picker, to German,
+// to Traditional Chinese and back to English; each switch brings the catalogues and the
+// metric definitions along.
+#include <QMenu>
+#include <QWidgetAction>
+#include <algorithm>
+#include <span>
 
+#include "account/locale_info.h"
 #include "account/locale_provider.h"
 #include "app/app_root.h"
 #include "core/jump_metric_table.h"
 #include "l10n/localization_scope.h"
+#include "shell/burger_menu.h"
+#include "shell/language_picker_button.h"
+#include "shell/ov_app_bar.h"
+#include "shell/recording_page.h"
 #include "tour_context.h"
 
 namespace vg::tour {
@@ -20,23 +28,30 @@ struct Language {
     const char* jumpHeightName;  // the loaded jump table's "jump_height_ni"
 };
 
+// The language chosen as a user chooses it: in the open application menu, on its picker.
 TourStep switchTo(const Language& language) {
-    // The switch runs as a task of its own; the check waits for its end.
-    auto task = std::make_shared<std::optional<QCoro::Task<>>>();
-    auto done = std::make_shared<bool>(false);
     return {
         QStringLiteral("language-") + QLatin1String(language.name),
-        [language, task, done](TourContext& context) {
-            LocaleProvider& locales = context.app->root()->providers().locale;
-            task->emplace([](LocaleProvider& locales, Locale locale,
-                             std::shared_ptr<bool> done) -> QCoro::Task<> {
-                co_await locales.setLocale(std::move(locale));
-                *done = true;
-            }(locales, language.locale, done));
+        [language](TourContext& context) {
+            BurgerMenu* menu = context.app->root()->recordingPage()->appBar()->menu();
+            menu->entries()->popup(QPoint(0, 0));
+            Tour::waitUntil([&] { return menu->entries()->isVisible(); });
+            auto* action = qobject_cast<QWidgetAction*>(menu->entry("menu_language"));
+            auto* picker =
+                action ? qobject_cast<LanguagePickerButton*>(action->defaultWidget()) : nullptr;
+            if (picker == nullptr)
+                throw std::runtime_error("the menu has no language picker");
+            const std::span<const LocaleInfo> locales = supportedLocales();
+            const auto chosen = std::ranges::find_if(
+                locales, [&](const LocaleInfo& info) { return info.locale == language.locale; });
+            if (chosen == locales.end())
+                throw std::runtime_error("the picker does not offer the language");
+            picker->setCurrentIndex(static_cast<int>(chosen - locales.begin()));
+            Tour::waitUntil(
+                [&] { return LocalizationScope::current().locale() == language.locale; });
+            menu->entries()->hide();
         },
-        [language, done](TourContext& context) {
-            if (!Tour::waitUntil([&] { return *done; }))
-                return QStringLiteral("the switch did not finish");
+        [language](TourContext& context) {
             const LocaleProvider& locales = context.app->root()->providers().locale;
             if (!(locales.locale() == language.locale))
                 return QStringLiteral("the locale is ") +

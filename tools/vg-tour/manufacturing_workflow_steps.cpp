@@ -371,11 +371,9 @@ QString expectGeneratedSerial(const QString& serial, const QRegularExpression& f
     return QString();
 }
 
-// Chooses `port` on the serial-number step, scanning first when it is not listed yet.
+// Chooses `port` on the serial-number step; the step scanned the ports itself when shown.
 void chooseSerialPort(SerialNumberStep& screen, const QString& port, const char* unlisted) {
     SerialNumberStepState& state = screen.state();
-    if (!state.ports().contains(port))
-        clickScreenButton(screen, "serial_step_scan");
     if (!Tour::waitUntil([&] { return state.ports().contains(port); }))
         throw std::runtime_error(unlisted);
     state.choosePort(port);

@@ -273,10 +273,20 @@ TourStep menuAsAdministrator() {
                 const QString status = page(context).appBar()->deviceStatus()->statusText();
                 if (!status.startsWith(QLatin1String("Stadex (")))
                     return QStringLiteral("the device status reads ") + status;
-                return checkMenu(
+                const QString entries = checkMenu(
                     context, {"menu_manufacturing", "menu_accessory_labels", "menu_firmware_page",
                               "menu_firmware_dialog", "menu_test_label", "menu_settings",
                               "menu_export_csv", "menu_language", "menu_sign_in_out"});
+                if (!entries.isEmpty())
+                    return entries;
+                // Every service entry leads somewhere.
+                for (const char* name :
+                     {"menu_manufacturing", "menu_accessory_labels", "menu_firmware_page",
+                      "menu_firmware_dialog", "menu_test_label"}) {
+                    if (!menu(context).entry(QString::fromLatin1(name))->isEnabled())
+                        return QStringLiteral("%1 is disabled").arg(QLatin1String(name));
+                }
+                return QString();
             }};
 }
 
