@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "analysis/balance/cop_ellipse_calculator.h"
 #include "analysis/balance/cop_filter.h"
 #include "core/force_sample.h"
+#include "widgets/cop_plate/dual_plate_cop_visualisation.h"
 #include "widgets/cop_plate/force_plate_painter.h"
 
 namespace {
@@ -57,8 +59,7 @@ std::vector<vg::OffsetOrv> thinned(const std::vector<vg::OffsetOrv>& path, std::
 // paths, markers and a logo. Argument 1: the finished test, its filtered paths (every sample)
 // and ellipses; argument 0: the live drawing at the end of the test, one smoothed point per
 // plot point (0.03 s), no ellipses.
-void BM_CopDrawingRepaintFiveMinutes(benchmark::State& state) {
-    const bool finished = state.range(0) == 1;
+vg::CopPlateInputs fiveMinuteInputs(bool finished) {
     const auto& samples = fiveMinutesStanding();
     vg::CopPlateInputs inputs;
     inputs.sample = samples.back();
@@ -76,6 +77,11 @@ void BM_CopDrawingRepaintFiveMinutes(benchmark::State& state) {
     QImage logo(840, 166, QImage::Format_ARGB32_Premultiplied);
     logo.fill(Qt::black);
     inputs.logo = logo;
+    return inputs;
+}
+
+void BM_CopDrawingRepaintFiveMinutes(benchmark::State& state) {
+    const vg::CopPlateInputs inputs = fiveMinuteInputs(state.range(0) == 1);
     const vg::ForcePlatePainter painter(inputs, 350, 500, 30);
     QImage canvas(734, 504, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -86,5 +92,31 @@ void BM_CopDrawingRepaintFiveMinutes(benchmark::State& state) {
     state.counters["points_per_plate"] = static_cast<double>(inputs.leftPositions->size());
 }
 BENCHMARK(BM_CopDrawingRepaintFiveMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+QApplication& offscreenApplication() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "balance_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A repaint of the balance page's drawing widget showing the finished test (argument 1) or
+// the live drawing (0), after its first paint: what the page pays when the window is
+// repainted over an unchanged drawing.
+void BM_CopDrawingWidgetRepaint(benchmark::State& state) {
+    offscreenApplication();
+    vg::DualPlateCOPVisualisation view(fiveMinuteInputs(state.range(0) == 1));
+    view.resize(744, 514);
+    QWidget* drawing = view.drawingWidget();
+    QImage canvas(drawing->size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    drawing->render(&canvas);
+    for (auto _ : state)
+        drawing->render(&canvas);
+    state.counters["points_per_plate"] = static_cast<double>(view.inputs().leftPositions->size());
+}
+BENCHMARK(BM_CopDrawingWidgetRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

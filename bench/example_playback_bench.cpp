@@ -45,6 +45,9 @@ class NoDialogs final : public DialogHost {
     QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest) override {
         co_return std::nullopt;
     }
+    QCoro::Task<std::optional<QString>> chooseOpenFile(OpenFileRequest) override {
+        co_return std::nullopt;
+    }
     void closeTopDialog(QVariant) override {}
     void closeDialog(const QString&) override {}
     void closeAllDialogs() override {}

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "analysis/vertical_jump/jump_analyser.h"
 #include "core/debug_log.h"
+#include "live/jump_analysis_messages.h"
 #include "synthetic/synthetic_jump.h"
 
 namespace {
@@ -79,6 +81,31 @@ void BM_JumpAnalysisFullRecording(benchmark::State& state) {
     analyse(state, fullRecording(), 30);
 }
 BENCHMARK(BM_JumpAnalysisFullRecording)->Unit(benchmark::kMillisecond);
+
+// The worker's whole analysis of the 300-s recording once it has stopped, from the logged force
+// columns to the jump records.
+void BM_FullAnalysisAtStop(benchmark::State& state) {
+    const DataFrame& frame = fullRecording();
+    auto columns = std::make_shared<vg::ForceColumns>();
+    for (std::size_t i = 0; i < frame.length(); ++i) {
+        columns->cha1.push_back(frame.fp1()[i]);
+        columns->cha2.emplace_back((*frame.fp2())[i]);
+    }
+    vg::FullAnalysisRequest request;
+    request.forces = columns;
+    request.stamp.sampleRate = frame.fs();
+    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
+    for (auto _ : state) {
+        const vg::FullAnalysisReply reply = vg::analyseJumpRecording(request);
+        if (reply.error || reply.jumps.size() != 30) {
+            state.SkipWithError(reply.error.value_or("not 30 jumps").c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(reply.jumps.data());
+    }
+    vg::DebugLog::setSink(quiet);
+}
+BENCHMARK(BM_FullAnalysisAtStop)->Unit(benchmark::kMillisecond);
 
 void BM_JumpAnalysisLiveWindow(benchmark::State& state) {
     analyse(state, liveWindow(), 1);

@@ -178,4 +178,34 @@ void BM_FinalAnalysis300s(benchmark::State& state) {
 }
 BENCHMARK(BM_FinalAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The stop of a 300-s recording on the UI thread, the container's own downsampling included:
+// everything the provider does there (the analysis itself goes to the worker, which here
+// never runs it).
+void BM_StopUiThread300s(benchmark::State& state) {
+    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
+    BenchRig rig;
+    rig.settings.setIsometricSettingsForDevice(vg::DeviceType::plate,
+                                               {.minFrcThres = 100, .findBw = false});
+    vg::LiveIsometricAnalysisProvider provider(rig.container, rig.choice, rig.settings,
+                                               vg::Clock::system(), nullptr,
+                                               std::make_unique<BusyExecutor>());
+    const auto device = benchPlate();
+    const std::vector<vg::ForceSample> samples = benchSamples();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.container.reset();
+        rig.container.startLogging(device);
+        for (std::size_t at = 0; at < samples.size(); at += 960)
+            rig.container.addBatch(
+                std::span(samples).subspan(at, std::min<std::size_t>(960, samples.size() - at)),
+                device);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        rig.container.stopLogging();
+        QCoreApplication::processEvents();
+    }
+    vg::DebugLog::setSink(quiet);
+}
+BENCHMARK(BM_StopUiThread300s)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

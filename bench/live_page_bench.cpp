@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -42,6 +43,8 @@
 #include "device/device.h"
 #include "device/force_data_container.h"
 #include "live/live_jump_analysis_provider.h"
+#include "live_views/analyse_now_btn.h"
+#include "live_views/results_navigation.h"
 #include "synthetic/synthetic_jump.h"
 
 namespace {
@@ -447,6 +450,150 @@ synthetic::SyntheticRecording generatedRecording(int seconds, double rate) {
     return builder.noise(2.0).build();
 }
 
+// The application offscreen at 1200 × 800, started, its preferences in `folder`.
+std::unique_ptr<Application> startedApplication(const QTemporaryDir& folder) {
+    AppOptions options;
+    options.settings.preferencesFolder = folder.path();
+    options.settings.credentialStore = QStringLiteral("memory");
+    options.settings.bluetoothCentral = QStringLiteral("simulated");
+    options.settings.crashDsn.clear();
+    options.settings.assetsFolder = QString::fromUtf8(VG_ASSET_DIR);
+    options.executableFolder = folder.path();
+    auto app = std::make_unique<Application>(std::move(options));
+    app->start();
+    while (!app->isStarted())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    app->window().resize(1200, 800);
+    QCoreApplication::processEvents();
+    return app;
+}
+
+// A dual plate sampling at 1000 Hz.
+std::shared_ptr<Device> benchPlate() {
+    auto device = std::make_shared<Device>();
+    device->deviceType = DeviceType::plate;
+    device->serialNumber = "PL-BENCH-0001";
+    device->metaData = StadexMetaData({1, 6, 0}, true, ADCType::ADS1220);
+    device->setLastSentSampleRate(
+        SampleRate(BaseRate::ADS1220_1000HZ_CS5530_960HZ, ADCType::ADS1220));
+    return device;
+}
+
+std::vector<ForceSample> recordingSamples(int seconds, double rate) {
+    const synthetic::SyntheticRecording recording = generatedRecording(seconds, rate);
+    std::vector<ForceSample> samples;
+    samples.reserve(recording.size());
+    for (std::size_t i = 0; i < recording.size(); ++i)
+        samples.emplace_back(recording.fp1[i], recording.fp2[i]);
+    return samples;
+}
+
+// Runs the event loop until `done`, sleeping between events; false after `limitMs`.
+template <typename Done>
+bool waitFor(Done done, int limitMs = 60'000) {
+    QElapsedTimer waited;
+    waited.start();
+    QTimer guard;  // wakes the loop now and then, so that the limit holds
+    guard.start(100);
+    while (!done()) {
+        if (waited.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Sets `painted` when a paint event reaches the results page (or a widget in it) once the
+// full analysis is done and its jumps are in.
+class ResultsPaintWatch final : public QObject {
+  public:
+    explicit ResultsPaintWatch(const LiveJumpAnalysisProvider& liveJump) : liveJump_(liveJump) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ResultsPaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    QPointer<QWidget> page;
+    bool painted = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || page.isNull() || painted)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr || !(widget == page || page->isAncestorOf(widget)))
+            return false;
+        if (!liveJump_.isAnalysingFullDataset() && !liveJump_.jumpResults().empty())
+            painted = true;
+        return false;
+    }
+
+  private:
+    const LiveJumpAnalysisProvider& liveJump_;
+};
+
+// A 300-s recording (VG_LIVE_BENCH_SECONDS) fed at once, then "View results" pressed on the
+// jump live page: the time until the results page, with the recording's jumps, is painted
+// (the page is pushed 100 ms after the press, as the button schedules it). Also the time from
+// the stop to the full analysis's results. Run it with --benchmark_repetitions=5.
+void BM_ViewResultsToPainted(benchmark::State& state) {
+    application();
+    DebugLog::setSink([](std::string_view) {});
+    QTemporaryDir folder;
+    auto app = startedApplication(folder);
+    ForceDataContainer& container = app->registry().get<ForceDataContainer>();
+    LiveJumpAnalysisProvider& liveJump = app->root()->liveJumpAnalysis();
+    ResultsNavigation& navigation = app->root()->resultsNavigation();
+    const std::shared_ptr<Device> device = benchPlate();
+    const std::vector<ForceSample> samples =
+        recordingSamples(recordingSeconds(), device->lastSentSampleRate().actualFs());
+    const auto resultsIn = [&] {
+        return !liveJump.isAnalysingFullDataset() && !liveJump.jumpResults().empty() &&
+               liveJump.jumpResults().back()->jumpIndex ==
+                   static_cast<std::int64_t>(liveJump.jumpResults().size()) - 1;
+    };
+
+    for (auto _ : state) {
+        container.startLogging(device);
+        for (std::size_t at = 0; at < samples.size(); at += 1000) {
+            const std::size_t end = std::min(samples.size(), at + 1000);
+            container.addBatch(std::span(samples).subspan(at, end - at), device);
+            QCoreApplication::processEvents();
+        }
+        QElapsedTimer stopWatch;
+        stopWatch.start();
+        container.stopLogging();
+        if (!waitFor(resultsIn))
+            state.SkipWithError("no results after the stop");
+        const double stopToResults = static_cast<double>(stopWatch.elapsed());
+
+        AnalyseNowBtn* viewResults = nullptr;
+        for (AnalyseNowBtn* button : app->window().findChildren<AnalyseNowBtn*>())
+            if (button->isVisible() && button->isEnabled())
+                viewResults = button;
+        if (viewResults == nullptr) {
+            state.SkipWithError("no enabled \"View results\" button in view");
+            break;
+        }
+        ResultsPaintWatch watch(liveJump);
+        const QMetaObject::Connection pushed = QObject::connect(
+            &navigation, &ResultsNavigation::pagePushed, [&](QWidget* page) { watch.page = page; });
+        QElapsedTimer toPainted;
+        toPainted.start();
+        viewResults->click();
+        if (!waitFor([&] { return watch.painted; }))
+            state.SkipWithError("the results page was not painted");
+        const double viewToPainted = static_cast<double>(toPainted.elapsed());
+        QObject::disconnect(pushed);
+        state.SetIterationTime(viewToPainted / 1000.0);
+        state.counters["view_results_to_painted_ms"] = viewToPainted;
+        state.counters["stop_to_results_ms"] = stopToResults;
+        state.counters["final_jumps"] = static_cast<double>(liveJump.jumpResults().size());
+    }
+    app.reset();
+    DebugLog::setSink({});
+}
+BENCHMARK(BM_ViewResultsToPainted)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_LivePageWhileRecording(benchmark::State& state) {
     TimedApplication& qt = application();
     std::mutex linesLock;
@@ -461,35 +608,12 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
     });
 
     QTemporaryDir folder;
-    AppOptions options;
-    options.settings.preferencesFolder = folder.path();
-    options.settings.credentialStore = QStringLiteral("memory");
-    options.settings.bluetoothCentral = QStringLiteral("simulated");
-    options.settings.crashDsn.clear();
-    options.settings.assetsFolder = QString::fromUtf8(VG_ASSET_DIR);
-    options.executableFolder = folder.path();
-    auto app = std::make_unique<Application>(std::move(options));
-    app->start();
-    while (!app->isStarted())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    app->window().resize(1200, 800);
-    QCoreApplication::processEvents();
-
+    auto app = startedApplication(folder);
     ForceDataContainer& container = app->registry().get<ForceDataContainer>();
     LiveJumpAnalysisProvider& liveJump = app->root()->liveJumpAnalysis();
-    auto device = std::make_shared<Device>();
-    device->deviceType = DeviceType::plate;
-    device->serialNumber = "PL-BENCH-0001";
-    device->metaData = StadexMetaData({1, 6, 0}, true, ADCType::ADS1220);
-    device->setLastSentSampleRate(
-        SampleRate(BaseRate::ADS1220_1000HZ_CS5530_960HZ, ADCType::ADS1220));
-    const double rate = device->lastSentSampleRate().actualFs();
-    const int seconds = recordingSeconds();
-    const synthetic::SyntheticRecording recording = generatedRecording(seconds, rate);
-    std::vector<ForceSample> samples;
-    samples.reserve(recording.size());
-    for (std::size_t i = 0; i < recording.size(); ++i)
-        samples.emplace_back(recording.fp1[i], recording.fp2[i]);
+    const std::shared_ptr<Device> device = benchPlate();
+    const std::vector<ForceSample> samples =
+        recordingSamples(recordingSeconds(), device->lastSentSampleRate().actualFs());
 
     for (auto _ : state) {
         container.startLogging(device);
@@ -534,9 +658,9 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         lastBeat = Clock::now();
         heartbeat.start();
         feeder.start();
+        // Untimed: a timed processEvents never sleeps, and the UI thread would spin a core.
         while (fed < samples.size())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         feeder.stop();
         heartbeat.stop();
         std::vector<float> recordingCpu;
@@ -562,13 +686,16 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         qt.startTiming();
         QElapsedTimer stopWatch;
         stopWatch.start();
+        // Wakes the wait below now and then, so that its 60-s guard holds without spinning.
+        QTimer guard;
+        guard.start(100);
         container.stopLogging();
         while (!(!liveJump.isAnalysingFullDataset() && !liveJump.jumpResults().empty() &&
                  liveJump.jumpResults().back()->jumpIndex ==
                      static_cast<std::int64_t>(liveJump.jumpResults().size()) - 1) &&
                stopWatch.elapsed() < 60'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        guard.stop();
         const double stopToResults = static_cast<double>(stopWatch.elapsed());
         std::vector<float> stopCpu;
         const Spread stopDispatch = spreadOf(qt.takeDispatches(stopCpu));

@@ -38,6 +38,10 @@ void LiveIsometricWiring::wireNavigation(ResultsNavigation& navigation,
                                          LiveIsometricAnalysisProvider& analysis,
                                          LiveJumpAnalysisProvider& jumps) {
     navigation.registerClear(AnalysisType::isometric, [&analysis] { analysis.clear(); });
+    QObject::connect(&analysis, &LiveIsometricAnalysisProvider::changed, &navigation,
+                     [&navigation, &analysis] {
+                         navigation.setAnalysing(AnalysisType::isometric, analysis.isAnalysing());
+                     });
     navigation.registerClear(AnalysisType::jump, [&jumps] { jumps.clear(); });
     navigation.registerAction(AnalysisType::isometric, [&navigation, &analysis] {
         // The page is scheduled first; the analysis runs before it is pushed.

@@ -12,7 +12,7 @@ namespace vg {
 
 namespace {
 
-constexpr int kForceDecimals = 4;
+constexpr int kForceDecimals = CsvExportUtils::forceDecimals;
 constexpr int kCsvSecondsDecimals = 5;
 constexpr const char* kCopCsvHeader = "fp1_bl,fp1_br,fp1_fr,fp1_fl,fp2_bl,fp2_br,fp2_fr,fp2_fl";
 

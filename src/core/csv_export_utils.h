@@ -28,6 +28,9 @@ struct ForceColumns {
 // (the header too) ended by a single "\n", no quoting. Stateless.
 class CsvExportUtils {
   public:
+    // The decimals every force is written with.
+    static constexpr int forceDecimals = 4;
+
     // The forces of a recording without a time column: the header "fp1" for a plate or
     // "cha1" for any other device, plus ",fp2" / ",cha2" when `channelCount` is 2; then one
     // line per sample with the channel-1 force and, when the sample has one, "," and the

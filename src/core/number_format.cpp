@@ -72,6 +72,32 @@ std::string trimExponentZeros(std::string text) {
     return text;
 }
 
+// roundToDecimals without the text, for a finite value whose scaled magnitude stays below 2^52
+// (none otherwise). The scaled magnitude m · 10^d is split exactly into its rounded product p
+// and the product's error e (an FMA), so the halfway test runs on the exact value: its distance
+// from the next half, (p - floor(p) - 0.5) + e, has the sign of the first term unless that is
+// 0 (the first term is a multiple of p's unit in the last place, e at most half of one). The
+// multiple n of 10^-d found is then divided by the exact 10^d, which rounds n / 10^d correctly,
+// as reading the decimal text does.
+std::optional<double> roundedExactly(double value, int decimals) {
+    static constexpr std::array<double, 21> powersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                                        1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                                        1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+    if (decimals < 0 || decimals >= static_cast<int>(powersOfTen.size()))
+        return std::nullopt;
+    const double scale = powersOfTen[static_cast<std::size_t>(decimals)];
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * scale;
+    if (!(scaled < 0x1p52))
+        return std::nullopt;
+    const double error = std::fma(magnitude, scale, -scaled);
+    const double whole = std::floor(scaled);
+    const double fromHalf = (scaled - whole) - 0.5;
+    // Halves go away from zero, as formatFixed writes them.
+    const bool up = fromHalf > 0 || (fromHalf == 0 && error >= 0);
+    return std::copysign((whole + (up ? 1.0 : 0.0)) / scale, value);
+}
+
 }  // namespace
 
 std::string formatFixed(double value, int decimals) {
@@ -112,6 +138,8 @@ std::string formatShortest(double value) {
 double roundToDecimals(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
+    if (const std::optional<double> rounded = roundedExactly(value, decimals))
+        return *rounded;
     return std::strtod(formatFixed(value, decimals).c_str(), nullptr);
 }
 

@@ -1,6 +1,9 @@
 #include "live/cop_provider.h"
 
 #include <exception>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "analysis/balance/cop_analyser.h"
 #include "analysis/balance/cop_ellipse_calculator.h"
@@ -36,14 +39,16 @@ std::vector<OffsetOrv> filteredPlatePath(std::span<const ForceSample> samples, b
 }  // namespace
 
 CopProvider::CopProvider(ForceDataContainer& container, AnalysisChoice& choice,
-                         CopConditionsManager& conditions, Clock& clock, QObject* parent)
+                         CopConditionsManager& conditions, Clock& clock,
+                         std::unique_ptr<AnalysisJobExecutor> executor, QObject* parent)
     : QObject(parent),
       container_(container),
       choice_(choice),
       settingsManager_(conditions),
       clock_(clock),
       timerController_(clock, [this] { onTimerExpired(); }),
-      liveAnalyzer_(container, choice, [this] { notify(); }) {
+      liveAnalyzer_(container, choice, [this] { notify(); }),
+      runner_(std::move(executor), QStringLiteral("balanceAnalysis")) {
     connect(&settingsManager_, &CopConditionsManager::changed, this, &CopProvider::notify);
     connect(&timerController_, &CopTimerController::changed, this, &CopProvider::notify);
     connect(&container_, &ForceDataContainer::loggingChangedStream, this,
@@ -119,6 +124,7 @@ void CopProvider::handleLoggingChanged(bool logging) {
         return;
     if (logging) {
         ++recordingGeneration_;
+        dropFinalAnalysis();
         clearLiveAnalysisState();
         currentTrial_.reset();
         timerController_.startTimer(testDurationSeconds());
@@ -147,6 +153,7 @@ void CopProvider::finishAfterStop(std::uint64_t generation) {
 
 void CopProvider::handleContainerReset() {
     ++recordingGeneration_;
+    dropFinalAnalysis();
     clearLiveAnalysisState();
     currentTrial_.reset();
     notify();
@@ -157,32 +164,77 @@ void CopProvider::onTimerExpired() {
         runDetached(deviceConnection_->stopLogging(), "CopProvider", "Stopping the balance test");
 }
 
+void CopProvider::dropFinalAnalysis() {
+    runner_.invalidate();
+    analysing_ = false;
+}
+
+namespace {
+
+// What the worker makes of a finished test.
+struct FinalCopAnalysis {
+    CopMetricTable metrics;
+    CopTrialDetails details;
+    double duration = 0;
+};
+
+FinalCopAnalysis analyseFinishedTest(std::span<const ForceSample> samples, double fs,
+                                     bool leftActive, bool rightActive) {
+    FinalCopAnalysis analysis{CopAnalyser::analyzeCopData(samples, fs), {}, 0};
+    CopTrialDetails& details = analysis.details;
+    details.leftPlatePositionsFiltered = filteredPlatePath(samples, true, leftActive, fs);
+    details.rightPlatePositionsFiltered = filteredPlatePath(samples, false, rightActive, fs);
+    if (!details.leftPlatePositionsFiltered->empty())
+        details.leftPlateEllipseParameters =
+            CopEllipseCalculator::calculateEllipseParameters(*details.leftPlatePositionsFiltered);
+    if (!details.rightPlatePositionsFiltered->empty())
+        details.rightPlateEllipseParameters =
+            CopEllipseCalculator::calculateEllipseParameters(*details.rightPlatePositionsFiltered);
+    analysis.duration = samples.empty() ? 0.0 : samples.back().sampleTimeSec.value_or(0.0);
+    return analysis;
+}
+
+}  // namespace
+
 void CopProvider::analyzeFinalCopData() {
     if (!container_.hasLoggedCopData() || !container_.loggedDevice())
         return;
+    // Minutes of samples take longer than a frame to analyse: a copy goes to the worker, and
+    // the trial is built here when it is done.
+    double fs = 0;
+    std::shared_ptr<const std::vector<ForceSample>> samples;
     try {
-        const double fs = CopLiveAnalyzer::sampleRateOf(container_);
-        const std::span<const ForceSample> samples = container_.loggedSamples();
-        CopMetricTable metrics = CopAnalyser::analyzeCopData(samples, fs);
-        CopTrialDetails details;
-        details.leftPlatePositionsFiltered = filteredPlatePath(samples, true, leftPlateActive_, fs);
-        details.rightPlatePositionsFiltered =
-            filteredPlatePath(samples, false, rightPlateActive_, fs);
-        if (!details.leftPlatePositionsFiltered->empty())
-            details.leftPlateEllipseParameters = CopEllipseCalculator::calculateEllipseParameters(
-                *details.leftPlatePositionsFiltered);
-        if (!details.rightPlatePositionsFiltered->empty())
-            details.rightPlateEllipseParameters = CopEllipseCalculator::calculateEllipseParameters(
-                *details.rightPlatePositionsFiltered);
-        details.testConditions = settingsManager_.conditions();
-        const double duration = samples.empty() ? 0.0 : samples.back().sampleTimeSec.value_or(0.0);
-        currentTrial_.emplace(copTrialDateOf(clock_.now()), std::move(metrics), duration, fs,
-                              std::move(details));
-        ++trialRevision_;
-        notify();
+        fs = CopLiveAnalyzer::sampleRateOf(container_);
+        const std::span<const ForceSample> logged = container_.loggedSamples();
+        samples = std::make_shared<const std::vector<ForceSample>>(logged.begin(), logged.end());
     } catch (const std::exception& error) {
         DebugLog::write(std::string("Error analyzing COP data: ") + error.what());
+        return;
     }
+    const bool left = leftPlateActive_;
+    const bool right = rightPlateActive_;
+    const Date date = copTrialDateOf(clock_.now());
+    const CopTestConditions conditions = settingsManager_.conditions();
+    analysing_ = true;
+    notify();
+    runner_.submit(
+        [this, samples, fs, left, right, date, conditions]() -> BackgroundAnalysisRunner::Apply {
+            auto analysis =
+                std::make_shared<FinalCopAnalysis>(analyseFinishedTest(*samples, fs, left, right));
+            return [this, analysis, fs, date, conditions] {
+                analysing_ = false;
+                analysis->details.testConditions = conditions;
+                currentTrial_.emplace(date, std::move(analysis->metrics), analysis->duration, fs,
+                                      std::move(analysis->details));
+                ++trialRevision_;
+                notify();
+            };
+        },
+        [this](const std::string& error) {
+            analysing_ = false;
+            DebugLog::write("Error analyzing COP data: " + error);
+            notify();
+        });
 }
 
 }  // namespace vg

@@ -3,12 +3,15 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/cop_metric_table.h"
 #include "core/cop_trial.h"
 #include "core/offset_orv.h"
+#include "live/analysis_job_executor.h"
+#include "live/background_analysis_runner.h"
 #include "live/cop_live_analyzer.h"
 #include "live/cop_position_filter.h"
 #include "live/cop_timer_controller.h"
@@ -24,7 +27,8 @@ class ForceDataContainer;
 // Runs the balance (centre-of-pressure) test: counts the chosen test time down and asks the
 // device link to stop when it runs out, smooths each plate's live centre of pressure for the
 // drawing, re-analyses the growing recording once a second for live metrics, and once the
-// recording stops analyses all of it into one trial with filtered paths and 95 % ellipses.
+// recording stops analyses all of it, on a worker (isAnalysing() meanwhile), into one trial
+// with filtered paths and 95 % ellipses.
 // It reacts only while the picked analysis is the balance test, except to container resets,
 // which always drop the trial. One instance lives for the whole process.
 class CopProvider : public QObject {
@@ -33,12 +37,16 @@ class CopProvider : public QObject {
   public:
     static constexpr std::chrono::milliseconds finalAnalysisDelay{100};
 
-    // `conditions` is the process's one conditions manager (the settings column's).
+    // `conditions` is the process's one conditions manager (the settings column's);
+    // `executor` null: the analysis after a test runs on a worker thread of its own.
     CopProvider(ForceDataContainer& container, AnalysisChoice& choice,
-                CopConditionsManager& conditions, Clock& clock, QObject* parent = nullptr);
+                CopConditionsManager& conditions, Clock& clock,
+                std::unique_ptr<AnalysisJobExecutor> executor = nullptr, QObject* parent = nullptr);
     ~CopProvider() override;
 
     bool isLogging() const;
+    // The finished test is being analysed: its trial is not in yet.
+    bool isAnalysing() const { return analysing_; }
     const std::optional<CopMetricTable>& liveMetrics() const { return liveAnalyzer_.liveMetrics(); }
     // After a test the trial's filtered path; while testing (or without one) the smoothed
     // live trace.
@@ -84,6 +92,8 @@ class CopProvider : public QObject {
     void onTimerExpired();
     void finishAfterStop(std::uint64_t generation);
     void analyzeFinalCopData();
+    // Drops the analysis of a finished test that is still running.
+    void dropFinalAnalysis();
 
     ForceDataContainer& container_;
     AnalysisChoice& choice_;
@@ -92,6 +102,8 @@ class CopProvider : public QObject {
     CopTimerController timerController_;
     CopLiveAnalyzer liveAnalyzer_;
     CopPositionFilter positionFilter_;
+    BackgroundAnalysisRunner runner_;
+    bool analysing_ = false;
     bool leftPlateActive_ = true;
     bool rightPlateActive_ = true;
     std::optional<CopTrial> currentTrial_;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "analysis/signal/csv_helper.h"
 #include "core/errors.h"
 
 namespace vg {
@@ -74,8 +75,10 @@ FullAnalysisReply analyseJumpRecording(const FullAnalysisRequest& request) {
                                request.sjThreshold);
         if (!request.forces)
             throw StateError("No data loaded for analysis");
-        analyser.loadDataFromUint8List(CsvExportUtils::exportForceDataToCsv(
-            request.channelCount, request.deviceType, *request.forces));
+        // The frame the recording's raw-force CSV reads back as, built straight from the
+        // columns: writing and parsing megabytes of text would double the wait for results.
+        analyser.loadData(
+            CSVHelper::loadDataFromColumns(*request.forces, request.stamp.sampleRate));
         analyser.runAnalysis(request.overrides);
         const std::vector<Json> maps = analyser.takeResults();
         for (std::size_t i = 0; i < maps.size(); ++i) {

@@ -59,14 +59,12 @@ struct WindowAnalysisReply {
     double workerMilliseconds = 0;
 };
 
-// The whole recording once logging has stopped: its two force columns, from which the worker
-// builds the raw-force CSV the analysis reads. The columns are shared read-only: nobody
-// changes them once a request holds them.
+// The whole recording once logging has stopped: its two force columns, which the worker reads
+// as the analysis reads the recording's raw-force CSV (CSVHelper::loadDataFromColumns). The
+// columns are shared read-only: nobody changes them once a request holds them.
 struct FullAnalysisRequest {
     std::uint64_t generation = 0;
     std::shared_ptr<const ForceColumns> forces;
-    int channelCount = 1;
-    DeviceType deviceType = DeviceType::plate;
     JumpTypeOverrides overrides;
     double sjThreshold = 5.0;
     bool zeroCorrection = true;

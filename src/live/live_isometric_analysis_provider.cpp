@@ -186,13 +186,13 @@ void LiveIsometricAnalysisProvider::applyAnalysis(const nlohmann::ordered_json& 
 
 void LiveIsometricAnalysisProvider::analyzeData() {
     // Whatever the runner still has belongs to older state than this analysis.
-    runner_.invalidate();
+    dropRunnerWork();
     std::optional<Request> request;
     try {
         request = makeRequest();
         if (!request)
             return;
-        ++synchronousAnalyses_;
+        ++fullAnalyses_;
         const std::chrono::milliseconds startedAt = clock_.steadyTime();
         const nlohmann::ordered_json map = runAnalysis(*request);
         applyAnalysis(map, *request, startedAt);
@@ -220,12 +220,49 @@ void LiveIsometricAnalysisProvider::reportFailure(const std::string& error,
 }
 
 void LiveIsometricAnalysisProvider::handleLoggingChanged(bool isLogging) {
-    if (isLogging)
+    // A start, or the stop: whatever is waiting or running belongs to the recording as it was.
+    dropRunnerWork();
+    if (!isLogging && !container_.loggedSamples().empty())
+        analyseAfterStop();
+}
+
+void LiveIsometricAnalysisProvider::analyseAfterStop() {
+    std::optional<Request> request;
+    try {
+        request = makeRequest();
+    } catch (const std::exception& e) {
+        reportFailure(e.what(), Request{});
         return;
-    // The stop: whatever is waiting or running belongs to the recording as it was.
+    }
+    if (!request)
+        return;
+    // Minutes of samples take longer than a frame: the worker analyses them, and views keep
+    // the results page and saving shut until the trials are in.
+    ++fullAnalyses_;
+    analysingAfterStop_ = true;
+    emit changed();
+    auto shared = std::make_shared<const Request>(std::move(*request));
+    const std::chrono::milliseconds startedAt = clock_.steadyTime();
+    runner_.submit(
+        [this, shared, startedAt]() -> BackgroundAnalysisRunner::Apply {
+            auto map = std::make_shared<const nlohmann::ordered_json>(runAnalysis(*shared));
+            return [this, shared, map, startedAt] {
+                analysingAfterStop_ = false;
+                applyAnalysis(*map, *shared, startedAt);
+            };
+        },
+        [this, shared](const std::string& error) {
+            analysingAfterStop_ = false;
+            reportFailure(error, *shared);
+        });
+}
+
+void LiveIsometricAnalysisProvider::dropRunnerWork() {
     runner_.invalidate();
-    if (!container_.loggedSamples().empty())
-        analyzeData();
+    if (!analysingAfterStop_)
+        return;
+    analysingAfterStop_ = false;
+    emit changed();
 }
 
 void LiveIsometricAnalysisProvider::forceAnalyse() {
@@ -254,6 +291,7 @@ void LiveIsometricAnalysisProvider::minFrcChanged() {
 
 void LiveIsometricAnalysisProvider::clear() {
     runner_.invalidate();
+    analysingAfterStop_ = false;
     results_.reset();
     stillActive_.clear();
     gate_.reset();
@@ -267,7 +305,8 @@ bool LiveIsometricAnalysisProvider::isStillActive(std::size_t trialIndex) const 
 }
 
 bool LiveIsometricAnalysisProvider::hasDataToSave() const {
-    return results_ && !results_->trialsExcludingDiscardedOnes().empty();
+    // The live results of a stopped recording are not saved in place of its final ones.
+    return !analysingAfterStop_ && results_ && !results_->trialsExcludingDiscardedOnes().empty();
 }
 
 // --- bodyweight and threshold ---

@@ -33,17 +33,20 @@ using IsometricTrialList = std::vector<IsometricTrial>;
 
 // Turns an isometric recording into trials with their metrics. While the force data container
 // logs and isometric is the picked analysis, the whole recording is analysed once 3 s of sample
-// time exist and then every 0.3 s of sample time; once more, synchronously, when the recording
-// stops; again when the user's isometric settings change and when the analyse-now button asks.
+// time exist and then every 0.3 s of sample time; once more, on the worker, when the recording
+// stops (isAnalysing() until its trials are in); again, synchronously, when the user's isometric
+// settings change and when the analyse-now button asks.
 // It holds the athlete's bodyweight (measured before the recording or given by an example
 // recording), derives the trial threshold from it, and keeps the chosen trial and the
 // comparison selection of the results page.
 //
 // UI thread only. The live analyses run on a background runner: the gate copies the recording's
 // forces and the analysis inputs, the worker runs only the pure analysis, and the records are
-// built back here. A reply is applied only when no reset, clear, stop or synchronous analysis
-// came in between; the final analysis, forceAnalyse and re-analyses after logging are
-// synchronous, so a late live reply never overwrites what the results page edits in place.
+// built back here. A reply is applied only when no reset, clear, start, stop or synchronous
+// analysis came in between. The analysis after the stop runs on the worker too; views keep the
+// results page (and with it any editing of the results) shut while it runs. forceAnalyse and
+// re-analyses after logging are synchronous, so no late reply overwrites what the results page
+// edits in place.
 class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     Q_OBJECT
 
@@ -74,10 +77,12 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     std::optional<double> lastAnalysedSampleTime() const { return gate_.last(); }
     // Results exist and at least one trial is not discarded.
     bool hasDataToSave() const;
-    // Live analyses started (sent to the runner) and synchronous analyses run, for tests and
-    // the console.
+    // The analysis of the whole recording after its stop is running: its trials are not in yet.
+    bool isAnalysing() const { return analysingAfterStop_; }
+    // Live analyses started (sent to the runner) and analyses of the whole recording once
+    // logging ended (after the stop, or asked for), for tests and the console.
     int liveAnalysesStarted() const { return liveAnalysesStarted_; }
-    int synchronousAnalyses() const { return synchronousAnalyses_; }
+    int fullAnalyses() const { return fullAnalyses_; }
     BackgroundAnalysisRunner& runner() { return runner_; }
 
     // --- analysing ---
@@ -153,6 +158,10 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     void handleSettingsChanged();
     // Runs the analysis through the runner.
     void submitLiveAnalysis();
+    // The analysis after the stop, through the runner.
+    void analyseAfterStop();
+    // Invalidates the runner's work, the analysis after a stop included.
+    void dropRunnerWork();
     bool isIsometricPicked() const;
     // The request for the current recording; none when no analysis should run (see analyzeData).
     std::optional<Request> makeRequest();
@@ -179,7 +188,8 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     ComparisonSelection comparisonSelection_;
     GrowingForceColumns<Columns> columns_;
     int liveAnalysesStarted_ = 0;
-    int synchronousAnalyses_ = 0;
+    int fullAnalyses_ = 0;
+    bool analysingAfterStop_ = false;
 };
 
 }  // namespace vg

@@ -263,11 +263,9 @@ void LiveJumpAnalysisProvider::analyseFullDataset() {
         const double fs = device->lastSentSampleRate().actualFs();
         FullAnalysisRequest request;
         request.generation = generation_;
-        // The two force columns, copied while they came in; the worker writes the CSV.
+        // The two force columns, copied while they came in.
         copyNewForces();
         request.forces = forces_.columns();
-        request.channelCount = container_.channelsInLoggedData();
-        request.deviceType = device->deviceType;
         request.overrides = jumpTypeOverrides_;
         request.sjThreshold = squatJumpThreshold;
         request.zeroCorrection = true;

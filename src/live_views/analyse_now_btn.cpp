@@ -25,6 +25,8 @@ AnalyseNowBtn::AnalyseNowBtn(LiveViewServices services, QWidget* parent)
             &AnalyseNowBtn::rebuild);
     connect(&services_.choice, &ChoiceProvider::changed, this, &AnalyseNowBtn::rebuild);
     connect(&services_.devices, &DeviceConnectionProvider::changed, this, &AnalyseNowBtn::rebuild);
+    connect(&services_.navigation, &ResultsNavigation::analysingChanged, this,
+            &AnalyseNowBtn::rebuild);
     if (LocalizationScope::hasCurrent()) {
         connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
                 &AnalyseNowBtn::rebuild);
@@ -58,8 +60,10 @@ void AnalyseNowBtn::rebuild() {
     setVisible(kind_ == Kind::viewResults || kind_ == Kind::onlyIsometrics);
 
     const ForceDataContainer& container = services_.container;
+    // Results still being made after the stop are not opened half done.
     setEnabled(container.loggedSamples().size() > minimumSamples && !container.isLogging() &&
-               container.loggedDevice() != nullptr);
+               container.loggedDevice() != nullptr &&
+               !services_.navigation.isAnalysing(services_.choice.pickedAnalysisType()));
     setText(QString::fromStdString(AppLocalizations::of()->viewResults()));
 }
 

@@ -55,4 +55,10 @@ bool ResultsNavigation::runAction(AnalysisType type) {
     return true;
 }
 
+void ResultsNavigation::setAnalysing(AnalysisType type, bool analysing) {
+    const bool changed = analysing ? analysing_.insert(type).second : analysing_.erase(type) > 0;
+    if (changed)
+        emit analysingChanged();
+}
+
 }  // namespace vg

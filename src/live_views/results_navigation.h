@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/shared_enums.h"
@@ -48,7 +49,15 @@ class ResultsNavigation : public QObject {
     // Runs the registered view-results action of the type; false when none is registered.
     bool runAction(AnalysisType type);
 
+    // Whether the type's provider is still analysing a finished recording: its view-results
+    // buttons wait, disabled, until it is done. Providers report it through setAnalysing.
+    void setAnalysing(AnalysisType type, bool analysing);
+    bool isAnalysing(AnalysisType type) const { return analysing_.contains(type); }
+
   signals:
+    // isAnalysing changed for some type.
+    void analysingChanged();
+
     // A results page was pushed.
     void pagePushed(QWidget* page);
 
@@ -58,6 +67,7 @@ class ResultsNavigation : public QObject {
     std::map<AnalysisType, PageFactory> pages_;
     std::map<AnalysisType, std::vector<std::function<void()>>> clears_;
     std::map<AnalysisType, std::function<void()>> actions_;
+    std::set<AnalysisType> analysing_;
 };
 
 }  // namespace vg

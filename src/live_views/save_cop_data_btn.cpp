@@ -23,11 +23,12 @@ SaveCopDataBtn::SaveCopDataBtn(CopProvider& cop, std::function<void()> openSavin
 
 void SaveCopDataBtn::rebuild() {
     setText(QString::fromStdString(AppLocalizations::of()->saveData()));
-    setEnabled(cop_.currentTrial().has_value());
+    // The trial of the test just finished is saved once its analysis is in.
+    setEnabled(cop_.currentTrial().has_value() && !cop_.isAnalysing());
 }
 
 void SaveCopDataBtn::saveDataBtnClicked() {
-    if (cop_.currentTrial() && openSaving_)
+    if (cop_.currentTrial() && !cop_.isAnalysing() && openSaving_)
         openSaving_();
 }
 

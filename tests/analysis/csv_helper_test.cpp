@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -176,6 +179,76 @@ bool readsSoundly(const std::string& bytes, double sampleRate) {
 
 // Random bytes, random cuts and random edits of a valid file never crash, hang or read
 // outside the text; every outcome is a well-formed frame or a FormatError.
+// Columns that the CSV writer would turn into a file the reader refuses are refused with the
+// reader's own message; the others give the reader's frame, rounding and non-finite forces
+// included.
+TEST(CSVHelper, ColumnsReadAsTheirCsvWouldBe) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        ForceColumns columns;
+        double rate;
+    };
+    const auto ramp = [](std::size_t count, bool second) {
+        ForceColumns columns;
+        for (std::size_t i = 0; i < count; ++i) {
+            columns.cha1.push_back(100.03125 + 0.123456789 * static_cast<double>(i));
+            columns.cha2.push_back(second ? std::optional<double>(-0.00004 * static_cast<double>(i))
+                                          : std::nullopt);
+        }
+        return columns;
+    };
+    ForceColumns gap = ramp(400, true);
+    gap.cha2[350].reset();
+    ForceColumns lateSecond = ramp(400, false);
+    lateSecond.cha2[350] = 5.0;
+    ForceColumns odd = ramp(400, true);
+    odd.cha1[390] = nan;
+    odd.cha1[391] = -inf;
+    odd.cha2[392] = -nan;
+    odd.cha2[393] = 1e22;
+    ForceColumns shortCha2 = ramp(400, true);
+    shortCha2.cha2.resize(399);
+    const Case cases[] = {{"two plates", ramp(400, true), 960},
+                          {"one plate", ramp(400, false), 960},
+                          {"a sample without plate 2", gap, 960},
+                          {"plate 2 only later", lateSecond, 960},
+                          {"non-finite and huge forces", odd, 960},
+                          {"plate-2 column shorter", shortCha2, 960},
+                          {"no samples", ForceColumns{}, 960},
+                          {"shorter than the blanked start", ramp(100, true), 960},
+                          {"no rate", ramp(400, true), 0},
+                          {"another rate", ramp(400, true), 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string expectedError;
+        std::optional<DataFrame> expected;
+        try {
+            expected = CSVHelper::loadDataFromUint8List(
+                CsvExportUtils::exportForceDataToCsv(2, DeviceType::plate, c.columns), c.rate);
+        } catch (const std::exception& e) {
+            expectedError = e.what();
+        }
+        try {
+            const DataFrame frame = CSVHelper::loadDataFromColumns(c.columns, c.rate);
+            ASSERT_TRUE(expected.has_value()) << "the CSV reader refuses: " << expectedError;
+            const auto sameBits = [](const FrameColumn& a, const FrameColumn& b) {
+                return a.size() == b.size() &&
+                       std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+            };
+            EXPECT_TRUE(sameBits(frame.fp1(), expected->fp1()));
+            ASSERT_EQ(frame.fp2().has_value(), expected->fp2().has_value());
+            if (frame.fp2()) {
+                EXPECT_TRUE(sameBits(*frame.fp2(), *expected->fp2()));
+            }
+            EXPECT_EQ(frame.fs(), expected->fs());
+        } catch (const std::exception& e) {
+            EXPECT_EQ(e.what(), expectedError);
+        }
+    }
+}
+
 TEST(CSVHelper, SurvivesRandomAndDamagedInput) {
     std::mt19937 random(20240611);
     const auto below = [&random](std::size_t n) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -129,6 +130,38 @@ TEST(RoundToDecimals, ReadsTheRoundedTextBack) {
     EXPECT_EQ(roundToDecimals(-0.125, 2), -0.13);
     EXPECT_EQ(roundToDecimals(2e21, 2), 2e21);
     EXPECT_TRUE(std::isnan(roundToDecimals(std::nan(""), 2)));
+}
+
+TEST(RoundToDecimals, IsBitForBitTheTextReadBackOnTiesNearTiesAndEveryMagnitude) {
+    const auto viaText = [](double value, int decimals) {
+        return std::strtod(formatFixed(value, decimals).c_str(), nullptr);
+    };
+    const auto check = [&](double value, int decimals) {
+        const double rounded = roundToDecimals(value, decimals);
+        const double expected = viaText(value, decimals);
+        ASSERT_EQ(std::signbit(rounded), std::signbit(expected)) << value << " " << decimals;
+        ASSERT_EQ(rounded, expected) << std::hexfloat << value << " decimals " << decimals;
+    };
+    std::mt19937_64 random(20261215);
+    std::uniform_int_distribution<long long> numerator(-2'000'000, 2'000'000);
+    std::uniform_int_distribution<int> shift(0, 16);
+    std::uniform_int_distribution<int> places(0, 20);
+    std::uniform_real_distribution<double> exponent(-12, 22);
+    for (int i = 0; i < 20000; ++i) {
+        // Dyadic values hit exact ties; their neighbours one ulp away must not round as ties.
+        double value = std::ldexp(static_cast<double>(numerator(random)), -shift(random));
+        if (i % 4 == 1)
+            value = std::nextafter(value, 1e300);
+        if (i % 4 == 2)
+            value = std::nextafter(value, -1e300);
+        if (i % 4 == 3)
+            value = (i % 8 == 3 ? -1 : 1) * std::pow(10.0, exponent(random));
+        check(value, places(random));
+    }
+    // Forces as the recordings hold them, at the four decimals of the raw-force files.
+    for (const double value : {0.0, -0.0, -0.00004, 0.00005, 0.03125, -0.03125, 812.34565, 1e-300,
+                               4.5e11, 4.6e11, 1e15, 0x1p52, 1e21 - 1e5})
+        check(value, 4);
 }
 
 TEST(ParseDouble, AcceptsWholeNumbersOnly) {

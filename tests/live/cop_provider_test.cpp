@@ -9,6 +9,7 @@
 #include "live/cop_provider.h"
 #include "live/cop_timer_controller.h"
 #include "support/device_link_rig.h"
+#include "support/manual_analysis_job_executor.h"
 #include "support/qt_application.h"
 #include "support/test_plates.h"
 
@@ -75,7 +76,21 @@ class CopProviderTest : public testing::Test {
 
     test::DeviceLinkRig rig_;
     CopConditionsManager conditions_{rig_.preferences};
-    CopProvider provider_{rig_.container, rig_.recordedChoice, conditions_, rig_.clock};
+    // The analysis after a test waits for the test to run it.
+    std::unique_ptr<test::ManualAnalysisJobExecutor> makeWorker() {
+        auto worker = std::make_unique<test::ManualAnalysisJobExecutor>();
+        worker_ = worker.get();
+        return worker;
+    }
+    // The clock moved on, and the worker's analyses done.
+    void advance(std::chrono::milliseconds step) {
+        rig_.advance(step);
+        worker_->runAll();
+    }
+
+    test::ManualAnalysisJobExecutor* worker_ = nullptr;
+    CopProvider provider_{rig_.container, rig_.recordedChoice, conditions_, rig_.clock,
+                          makeWorker()};
     std::shared_ptr<Device> plate_;
     std::size_t fed_ = 0;
 };
@@ -204,7 +219,17 @@ TEST_F(CopProviderTest, TheTrialComesAHundredMillisecondsAfterTheStop) {
     stopRecording();
     rig_.advance(99ms);
     EXPECT_FALSE(provider_.currentTrial().has_value());
+    EXPECT_FALSE(provider_.isAnalysing());
+    // The analysis leaves the UI thread: the trial comes when the worker is done.
+    QSignalSpy changes(&provider_, &CopProvider::changed);
     rig_.advance(1ms);
+    EXPECT_TRUE(provider_.isAnalysing());
+    EXPECT_FALSE(provider_.currentTrial().has_value());
+    ASSERT_EQ(worker_->jobs.size(), 1u);
+    const int changesBefore = static_cast<int>(changes.count());
+    worker_->runAll();
+    EXPECT_FALSE(provider_.isAnalysing());
+    EXPECT_GT(changes.count(), changesBefore);
     ASSERT_TRUE(provider_.currentTrial().has_value());
     const CopTrial& trial = *provider_.currentTrial();
     EXPECT_DOUBLE_EQ(trial.sampleRate, kBalanceFs);
@@ -228,6 +253,31 @@ TEST_F(CopProviderTest, TheTrialComesAHundredMillisecondsAfterTheStop) {
     EXPECT_FALSE(provider_.currentTrial().has_value());
 }
 
+TEST_F(CopProviderTest, AnAnalysisOvertakenByANewRecordingOrAResetIsDropped) {
+    for (const bool byReset : {false, true}) {
+        SCOPED_TRACE(byReset ? "reset" : "new recording");
+        startRecording();
+        feed(4.0);
+        stopRecording();
+        rig_.advance(CopProvider::finalAnalysisDelay);
+        ASSERT_TRUE(provider_.isAnalysing());
+        if (byReset) {
+            rig_.container.reset();
+            rig_.advance(0ms);
+        } else {
+            startRecording();
+        }
+        EXPECT_FALSE(provider_.isAnalysing());
+        worker_->runAll();
+        EXPECT_FALSE(provider_.currentTrial().has_value()) << "the late trial is not taken";
+        if (rig_.container.isLogging())
+            stopRecording();
+        advance(CopProvider::finalAnalysisDelay);
+        rig_.container.reset();
+        rig_.advance(0ms);
+    }
+}
+
 TEST_F(CopProviderTest, AnInactiveLeftPlateKeepsItsPathsEmptyButTheMetricsCome) {
     startRecording();
     provider_.setActivePlates(false, true);
@@ -235,7 +285,7 @@ TEST_F(CopProviderTest, AnInactiveLeftPlateKeepsItsPathsEmptyButTheMetricsCome) 
     EXPECT_TRUE(provider_.leftPlateFilteredPositions().empty());
     EXPECT_FALSE(provider_.rightPlateFilteredPositions().empty());
     stopRecording();
-    rig_.advance(100ms);
+    advance(100ms);
     ASSERT_TRUE(provider_.currentTrial().has_value());
     const CopTrial& trial = *provider_.currentTrial();
     EXPECT_TRUE(trial.leftPlatePositionsFiltered->empty());
@@ -250,7 +300,7 @@ TEST_F(CopProviderTest, ASinglePlateAddsNothingOnTheRight) {
     feed(4.0, false);
     EXPECT_TRUE(provider_.rightPlateFilteredPositions().empty());
     stopRecording();
-    rig_.advance(100ms);
+    advance(100ms);
     ASSERT_TRUE(provider_.currentTrial().has_value());
     EXPECT_TRUE(provider_.currentTrial()->rightPlatePositionsFiltered->empty());
     EXPECT_FALSE(provider_.currentTrial()->rightPlateEllipseParameters.has_value());
@@ -279,7 +329,7 @@ TEST_F(CopProviderTest, OtherAnalysesAreIgnoredButResetsAlwaysDropTheTrial) {
     EXPECT_FALSE(provider_.liveMetrics().has_value());
     EXPECT_TRUE(provider_.leftPlateFilteredPositions().empty());
     stopRecording();
-    rig_.advance(100ms);
+    advance(100ms);
     EXPECT_FALSE(provider_.currentTrial().has_value());
 
     provider_.setTrial(CopTrial(Date{}, CopMetricTable(Stance::DUAL), 15, kBalanceFs));

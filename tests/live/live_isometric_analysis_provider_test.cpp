@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <functional>
 
 #include "account/user_settings_provider_local.h"
 #include "core/debug_log.h"
@@ -136,10 +137,10 @@ TEST_F(LiveIsometricAnalysisTest, ShortRecordingsGetOnlyTheFinalAnalysis) {
     EXPECT_FALSE(provider_->isometricResults());
     // The analyse-now button needs 3 s too.
     stopRecording();
-    EXPECT_EQ(provider_->synchronousAnalyses(), 1);
+    EXPECT_EQ(provider_->fullAnalyses(), 1);
     ASSERT_TRUE(provider_->isometricResults());
     provider_->forceAnalyse();
-    EXPECT_EQ(provider_->synchronousAnalyses(), 1);
+    EXPECT_EQ(provider_->fullAnalyses(), 1);
 }
 
 TEST_F(LiveIsometricAnalysisTest, LiveAnalysesStartAtThreeSecondsThenEveryThreeTenths) {
@@ -176,7 +177,7 @@ TEST_F(LiveIsometricAnalysisTest, NothingHappensForAnotherAnalysisType) {
     feedSamples(resting(4, 960));
     stopRecording();
     EXPECT_EQ(provider_->liveAnalysesStarted(), 0);
-    EXPECT_EQ(provider_->synchronousAnalyses(), 0);
+    EXPECT_EQ(provider_->fullAnalyses(), 0);
 }
 
 // --- the runner ---
@@ -206,27 +207,68 @@ TEST_F(LiveIsometricAnalysisTest, RepliesAfterAResetOrAStopAreDropped) {
     worker_->runAll();
     EXPECT_FALSE(provider_->isometricResults());
 
-    // The stop: the waiting job is dropped, the running reply ignored and the final analysis
-    // covers every sample at once.
+    // The stop: the waiting live job is dropped, the running reply ignored, and the final
+    // analysis, waiting behind it, covers every sample at once.
     startRecording(test::plateAt());
     const auto samples = samplesOfPulls(threePulls());
     feedSamples(samples, 96);
     ASSERT_EQ(worker_->jobs.size(), 1u);
     EXPECT_TRUE(provider_->runner().hasWaitingJob());
+    const std::size_t liveTrials = trialCount();
     DebugLog::Capture log;
     stopRecording();
-    EXPECT_FALSE(provider_->runner().hasWaitingJob());
     EXPECT_TRUE(log.contains("Samples: " + std::to_string(samples.size())))
         << "the final analysis covers every sample";
-    ASSERT_EQ(trialCount(), 3u);
-    const double lastEnd = provider_->isometricResults()->trials.back().endTime;
-    provider_->setChosenTrialIndex(2);
+    EXPECT_TRUE(provider_->isAnalysing());
+    worker_->runNext();  // the late live reply (of the first seconds) changes nothing
+    EXPECT_EQ(trialCount(), liveTrials);
+    EXPECT_TRUE(provider_->isAnalysing());
     worker_->runAll();
-    // The late reply (of the first seconds) changed nothing.
+    EXPECT_FALSE(provider_->isAnalysing());
+    ASSERT_EQ(trialCount(), 3u);
+    EXPECT_EQ(provider_->fullAnalyses(), 1);
+}
+
+TEST_F(LiveIsometricAnalysisTest, TheAnalysisAfterTheStopRunsOnTheWorkerUntilSomethingNewer) {
+    const auto samples = samplesOfPulls(threePulls());
+    const auto recordAndStop = [&] {
+        startRecording(test::plateAt());
+        feedSamples(samples, 96);
+        worker_->runAll();
+        stopRecording();
+    };
+    QSignalSpy changes(provider_.get(), &LiveIsometricAnalysisProvider::changed);
+    recordAndStop();
+    ASSERT_TRUE(provider_->isAnalysing());
+    ASSERT_EQ(worker_->jobs.size(), 1u) << "the stop leaves the UI thread at once";
+    worker_->runNext();
+    EXPECT_FALSE(provider_->isAnalysing());
     EXPECT_EQ(trialCount(), 3u);
-    EXPECT_EQ(provider_->isometricResults()->trials.back().endTime, lastEnd);
-    EXPECT_EQ(provider_->chosenTrialIndex(), 2);
-    EXPECT_EQ(provider_->synchronousAnalyses(), 1);
+    EXPECT_GE(changes.count(), 2) << "views hear of the start and of the end";
+
+    // A reset, a new recording or an asked-for analysis in the meantime wins: the late reply
+    // is dropped and nothing is analysing any more.
+    for (const auto& newer : std::vector<std::function<void()>>{
+             [&] {
+                 container_.reset();
+                 deliverEvents();
+             },
+             [&] { startRecording(test::plateAt()); }, [&] { provider_->forceAnalyse(); }}) {
+        recordAndStop();
+        ASSERT_TRUE(provider_->isAnalysing());
+        provider_->setChosenTrialIndex(2);
+        newer();
+        EXPECT_FALSE(provider_->isAnalysing());
+        const int chosen = provider_->chosenTrialIndex();
+        const std::size_t trials = trialCount();
+        worker_->runAll();
+        EXPECT_FALSE(provider_->isAnalysing());
+        EXPECT_EQ(provider_->chosenTrialIndex(), chosen);
+        EXPECT_EQ(trialCount(), trials);
+        if (container_.isLogging())
+            stopRecording();
+        worker_->runAll();
+    }
 }
 
 TEST_F(LiveIsometricAnalysisTest, SettingsChangesGoThroughTheRunnerWhileLogging) {
@@ -236,12 +278,12 @@ TEST_F(LiveIsometricAnalysisTest, SettingsChangesGoThroughTheRunnerWhileLogging)
     const int live = provider_->liveAnalysesStarted();
     setPlateSettings({.minFrcThres = 80});
     EXPECT_EQ(provider_->liveAnalysesStarted(), live + 1);
-    EXPECT_EQ(provider_->synchronousAnalyses(), 0);
+    EXPECT_EQ(provider_->fullAnalyses(), 0);
     worker_->runAll();
     stopRecording();
-    EXPECT_EQ(provider_->synchronousAnalyses(), 1);
+    EXPECT_EQ(provider_->fullAnalyses(), 1);
     setPlateSettings({.minFrcThres = 90});
-    EXPECT_EQ(provider_->synchronousAnalyses(), 2);
+    EXPECT_EQ(provider_->fullAnalyses(), 2);
 }
 
 // --- results ---
@@ -299,7 +341,8 @@ TEST_F(LiveIsometricAnalysisTest, PlatesBelow480HzAnalyseInBasicModeWhichRefuses
                      "Device:  (PLATE-TEST-01), Type: DeviceType.plate, Sample rate: "
                      "120 Hz, ADC: ADCType.CS5530, Mode: Basic"));
     EXPECT_FALSE(provider_->isometricResults());
-    EXPECT_EQ(changes.count(), 1);
+    EXPECT_FALSE(provider_->isAnalysing());
+    EXPECT_EQ(changes.count(), 2) << "the analysis after the stop starting, then its failure";
 }
 
 // --- threshold and bodyweight ---

@@ -336,7 +336,7 @@ TEST_F(LiveJumpAnalysisTest, StopWaitsUpToTwoSecondsForTheWindowInFlightThenAnal
     ASSERT_NE(full.forces, nullptr);
     EXPECT_EQ(full.forces->size(), container_.loggedSamples().size());
     EXPECT_EQ(full.forces->cha1.back(), container_.loggedSamples().back().forceChan1().newtons());
-    EXPECT_EQ(full.channelCount, 2);
+    EXPECT_TRUE(full.forces->cha2.back().has_value());
     EXPECT_EQ(full.stamp.sampleRate, 960);
     EXPECT_FALSE(full.stamp.singlePlate);
     FullAnalysisReply reply;
@@ -456,7 +456,6 @@ TEST_F(LiveJumpAnalysisTest, TheOverriddenFlagFollowsTheDetectedIndex) {
     FullAnalysisRequest request;
     request.forces =
         std::make_shared<const ForceColumns>(ForceColumns::of(test::samplesOf(recording)));
-    request.channelCount = 2;
     request.stamp.sampleRate = 960;
     request.overrides = {{2, JumpType::sj}};
     const FullAnalysisReply reply = analyseJumpRecording(request);

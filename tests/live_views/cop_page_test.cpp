@@ -20,6 +20,7 @@
 #include "live_views/start_recording_btn.h"
 #include "platform/recording_dialog_names.h"
 #include "support/asset_files.h"
+#include "support/manual_analysis_job_executor.h"
 #include "support/test_plates.h"
 #include "widgets/cop_plate/dual_plate_cop_visualisation.h"
 
@@ -88,7 +89,13 @@ class CopPageTest : public test::LiveViewTest {
     AssetLocator assets_{QString::fromUtf8(VG_ASSET_DIR)};
     FavoriteMetricsProviderLocal favourites_{rig_.preferences};
     CopConditionsManager conditions_{rig_.preferences};
-    CopProvider cop_{rig_.container, rig_.choiceProvider, conditions_, rig_.clock};
+    std::unique_ptr<test::ManualAnalysisJobExecutor> makeCopWorker() {
+        auto worker = std::make_unique<test::ManualAnalysisJobExecutor>();
+        copWorker_ = worker.get();
+        return worker;
+    }
+    test::ManualAnalysisJobExecutor* copWorker_ = nullptr;
+    CopProvider cop_{rig_.container, rig_.choiceProvider, conditions_, rig_.clock, makeCopWorker()};
     std::shared_ptr<Device> plate_;
     std::size_t fed_ = 0;
     int savingOpened_ = 0;
@@ -180,6 +187,11 @@ TEST_F(CopPageTest, ATestDrawsLiveTracesAndMetricsThenTheTrial) {
     stopRecording();
     rig_.advance(CopProvider::finalAnalysisDelay);
     settle();
+    // Save data waits for the analysis of the finished test.
+    EXPECT_TRUE(cop_.isAnalysing());
+    EXPECT_FALSE(save->isEnabled());
+    copWorker_->runAll();
+    settle();
     ASSERT_TRUE(cop_.currentTrial().has_value());
     const CopPlateInputs inputs = content->drawingInputs();
     EXPECT_TRUE(inputs.leftEllipse.has_value());
@@ -213,6 +225,7 @@ TEST_F(CopPageTest, ALeftOnlyTestDimsTheLeftPlateOfTheDrawing) {
     feedSeconds(4.0);
     stopRecording();
     rig_.advance(CopProvider::finalAnalysisDelay);
+    copWorker_->runAll();
     settle();
     const CopPlateInputs inputs = page->content()->content()->drawingInputs();
     EXPECT_FALSE(inputs.leftActive);

@@ -237,6 +237,34 @@ TEST_F(RecordingButtonsTest, ACableRecordingAlwaysOpensTheIsometricResults) {
     EXPECT_FALSE(button->isVisible());
 }
 
+TEST_F(RecordingButtonsTest, ViewResultsWaitsForTheAnalysisAfterTheStop) {
+    int isometricOpened = 0;
+    navigation_.registerAction(AnalysisType::isometric, [&] { ++isometricOpened; });
+    auto* button = show(new AnalyseNowBtn(services()));
+    rig_.connectSimulated("Tenvo");
+    settle();
+    rig_.choiceProvider.setPickedAnalysisType(AnalysisType::isometric);
+    const auto device = rig_.facade->connectedDevice();
+    startRecording(device);
+    std::vector<ForceSample> pull;
+    for (int i = 0; i < 100; ++i)
+        pull.emplace_back(100.0 + i % 5);
+    test::feed(rig_.container, device, pull);
+    stopRecording();
+    ASSERT_TRUE(button->isEnabled());
+
+    navigation_.setAnalysing(AnalysisType::isometric, true);
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(isometricOpened, 0);
+    // Another type's analysis does not hold this one's results.
+    navigation_.setAnalysing(AnalysisType::pogo, true);
+    navigation_.setAnalysing(AnalysisType::isometric, false);
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(isometricOpened, 1);
+}
+
 TEST_F(RecordingButtonsTest, TheJumpPageIsForPlatesOnly) {
     auto* page = show(new JumpsLiveWidget(services()));
     EXPECT_FALSE(page->overlay()->isActive());

@@ -256,11 +256,21 @@ TEST_F(CopPlateTest, OnlyInputsThatDrawDifferentlyRepaint) {
     QCoreApplication::processEvents();
     EXPECT_EQ(view.paintCount(), painted);
 
+    // A repaint of the same picture (another window over it, say) copies what was drawn.
+    const int pictures = view.pictureCount();
+    const QImage before = view.drawingWidget()->grab().toImage();
+    view.drawingWidget()->repaint();
+    EXPECT_GT(view.paintCount(), painted);
+    EXPECT_EQ(view.pictureCount(), pictures);
+    EXPECT_EQ(view.drawingWidget()->grab().toImage(), before);
+
     CopPlateInputs moved = same;
     moved.leftPositions->push_back({120, 140});
+    const int paintedBeforeMove = view.paintCount();
     view.setInputs(moved);
     QCoreApplication::processEvents();
-    EXPECT_GT(view.paintCount(), painted);
+    EXPECT_GT(view.paintCount(), paintedBeforeMove);
+    EXPECT_GT(view.pictureCount(), pictures);
 
     // A single-plate sample lays the drawing out again at the narrower aspect.
     CopPlateInputs single = moved;

@@ -42,6 +42,9 @@ struct AnalysisInput {
     double sampleRate = 0;
     Options options;
     Layout layout = Layout::raw;
+    // Whether the whole result is printed: only then does an analysis need the sample series
+    // of its graphs.
+    bool withSeries = true;
 };
 
 // One line of a metric table as --table prints it: the metric's name, and its value and unit

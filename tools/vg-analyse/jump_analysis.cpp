@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/signal/csv_helper.h"
 #include "analysis/vertical_jump/jump_analyser.h"
 #include "analysis_kind.h"
 #include "core/jump_metric_table.h"
@@ -43,11 +44,14 @@ AnalysisOutput analyseJumps(const AnalysisInput& input) {
     // The parameters first: the CSV is read on the time axis of the rate they set.
     analyser.setParameters(!input.options.flag("no-zero-correction"), input.sampleRate,
                            input.options.number("sj-threshold", 5));
+    analyser.setWithSeries(input.withSeries);
     if (input.layout == Layout::example) {
         analyser.loadData(plateFrame(readRecording(input).forces, input.sampleRate));
     } else {
         requireRawWidth(input.csv);
-        analyser.loadDataFromUint8List(input.csv);
+        // Read at the rate just set, as loadDataFromUint8List would, without its copy of the
+        // bytes for a later change of rate.
+        analyser.loadData(CSVHelper::loadDataFromUint8List(input.csv, input.sampleRate));
     }
     analyser.runAnalysis();
 

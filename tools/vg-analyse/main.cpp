@@ -4,9 +4,9 @@
 // Usage: vg-analyse --analysis <kind> --rate <Hz> [--layout raw|example] [options] <file | ->
 // Exit status: 0 done, 1 the recording could not be read or analysed, 2 a wrong command line.
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,8 +25,19 @@
 
 namespace {
 
+// Reads in large blocks: a recording of minutes is megabytes.
 std::string readAll(std::istream& in) {
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    constexpr std::size_t block = 1 << 20;
+    while (in) {
+        const std::size_t had = text.size();
+        text.resize(had + block);
+        in.read(text.data() + had, static_cast<std::streamsize>(block));
+        text.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad())
+        throw std::runtime_error("Cannot read the recording");
+    return text;
 }
 
 std::string readInput(const std::string& name) {
@@ -35,7 +46,20 @@ std::string readInput(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
     if (!file)
         throw std::runtime_error("Cannot open \"" + name + "\"");
-    return readAll(file);
+    // A regular file is read in one go into a string of its size.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(name, error);
+    if (error)
+        return readAll(file);
+    std::string text(size, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (file.bad())
+        throw std::runtime_error("Cannot read \"" + name + "\"");
+    // A file that grew meanwhile: the rest as well.
+    if (file.gcount() == static_cast<std::streamsize>(size) && file.peek() != EOF)
+        text += readAll(file);
+    return text;
 }
 
 // The analyses' debug lines (their timings among them) reach standard error only on request,
@@ -80,7 +104,7 @@ int main(int argc, char** argv) {
         vg::Metric::setDistanceUnit(line.distanceUnit);
 
         const AnalysisInput input{readInput(line.input), line.sampleRate, Options(line.options),
-                                  line.layout};
+                                  line.layout, line.output == Output::full};
         const AnalysisOutput output = line.kind->run(input);
         for (const std::string& note : output.notes)
             std::cerr << "vg-analyse: " << note << '\n';

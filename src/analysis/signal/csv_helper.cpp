@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/csv_export_utils.h"
 #include "core/errors.h"
 #include "core/number_format.h"
 #include "core/text.h"
@@ -191,13 +192,13 @@ std::optional<double> parseNumber(std::string_view field) {
     if (!text.empty() && (text.front() == '-' || text.front() == '+'))
         text.remove_prefix(1);
     const double sign = negative ? -1.0 : 1.0;
-    if (text == "NaN")
-        return std::numeric_limits<double>::quiet_NaN();
-    if (text == "Infinity")
-        return sign * std::numeric_limits<double>::infinity();
     // from_chars would also take "inf" and "nan"; only digits and a point may start a number.
     if (text.empty() ||
         !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) {
+        if (text == "NaN")
+            return std::numeric_limits<double>::quiet_NaN();
+        if (text == "Infinity")
+            return sign * std::numeric_limits<double>::infinity();
         return std::nullopt;
     }
     double value = 0;
@@ -248,10 +249,7 @@ DataFrame CSVHelper::loadDataFromUint8List(std::span<const std::uint8_t> bytes, 
 }
 
 DataFrame CSVHelper::loadDataFromUint8List(std::string_view bytes, double sampleRate) {
-    if (!std::isfinite(sampleRate) || sampleRate <= 0) {
-        throw ArgumentError("The sample rate must be a positive number of hertz, not " +
-                            formatShortest(sampleRate));
-    }
+    requireSampleRate(sampleRate);
     if (!isValidUtf8(bytes))
         throw FormatError("The .csv file is not valid UTF-8 text");
 
@@ -272,6 +270,47 @@ DataFrame CSVHelper::loadDataFromUint8List(std::string_view bytes, double sample
         if (fp2)
             fp2->push_back(readField(fields[1], 2, rows.firstLine()));
     }
+    return frameOf(std::move(fp1), std::move(fp2), sampleRate);
+}
+
+DataFrame CSVHelper::loadDataFromColumns(const ForceColumns& columns, double sampleRate) {
+    requireSampleRate(sampleRate);
+    // Whether the file has a plate-2 column is decided by its first data row, as above.
+    const bool twoPlates = !columns.cha2.empty() && columns.cha2.front().has_value();
+    std::vector<double> fp1;
+    std::optional<std::vector<double>> fp2;
+    fp1.reserve(columns.size());
+    if (twoPlates) {
+        fp2.emplace();
+        fp2->reserve(columns.size());
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        fp1.push_back(asWritten(columns.cha1[i]));
+        if (!fp2)
+            continue;
+        if (i >= columns.cha2.size() || !columns.cha2[i])
+            throw FormatError("fp1.size != fp2 size");
+        fp2->push_back(asWritten(*columns.cha2[i]));
+    }
+    return frameOf(std::move(fp1), std::move(fp2), sampleRate);
+}
+
+void CSVHelper::requireSampleRate(double sampleRate) {
+    if (!std::isfinite(sampleRate) || sampleRate <= 0) {
+        throw ArgumentError("The sample rate must be a positive number of hertz, not " +
+                            formatShortest(sampleRate));
+    }
+}
+
+double CSVHelper::asWritten(double newtons) {
+    // The file spells every NaN "NaN", which reads back as the one quiet NaN.
+    if (std::isnan(newtons))
+        return std::numeric_limits<double>::quiet_NaN();
+    return roundToDecimals(newtons, CsvExportUtils::forceDecimals);
+}
+
+DataFrame CSVHelper::frameOf(std::vector<double> fp1, std::optional<std::vector<double>> fp2,
+                             double sampleRate) {
     if (fp1.empty())
         throw FormatError("No rows found in .csv");
 

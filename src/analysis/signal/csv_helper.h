@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "analysis/signal/data_frame.h"
+#include "core/csv_export_utils.h"
 
 namespace vg {
 
@@ -20,6 +23,21 @@ class CSVHelper {
     // the blanked start; ArgumentError when sampleRate is not a positive number.
     static DataFrame loadDataFromUint8List(std::span<const std::uint8_t> bytes, double sampleRate);
     static DataFrame loadDataFromUint8List(std::string_view bytes, double sampleRate);
+
+    // The frame loadDataFromUint8List reads from the raw-force CSV that
+    // CsvExportUtils::exportForceDataToCsv writes of `columns`, bit for bit, without the text:
+    // each force rounded to the file's decimals as it writes them, the same blanked start and
+    // the same errors (a sample without the channel-2 force that the first sample has, no
+    // samples, too few samples, a sample rate that is not a positive number).
+    static DataFrame loadDataFromColumns(const ForceColumns& columns, double sampleRate);
+
+  private:
+    static void requireSampleRate(double sampleRate);
+    // A force as the CSV holds it once read back.
+    static double asWritten(double newtons);
+    // Blanks the start and builds the frame.
+    static DataFrame frameOf(std::vector<double> fp1, std::optional<std::vector<double>> fp2,
+                             double sampleRate);
 };
 
 }  // namespace vg

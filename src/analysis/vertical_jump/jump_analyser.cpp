@@ -145,8 +145,9 @@ std::optional<ordered_json> JumpAnalyser::processJumpAt(std::size_t index,
                                                         std::optional<JumpType> override,
                                                         std::string& failure) const {
     try {
-        ordered_json result = JumpProcessor::processJump(
-            override, plateCount_, singlePlate_, jumpEvents_[index], sampleRate_, sjThreshold_);
+        ordered_json result =
+            JumpProcessor::processJump(override, plateCount_, singlePlate_, jumpEvents_[index],
+                                       sampleRate_, sjThreshold_, withSeries_);
         // The position in the result list differs from the jump's index after a failed jump;
         // overrides are keyed by the index, so every result carries it.
         result["detected_jump_index"] = static_cast<std::int64_t>(index);

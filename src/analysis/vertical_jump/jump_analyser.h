@@ -79,6 +79,10 @@ class JumpAnalyser {
     std::optional<nlohmann::ordered_json> analyzeJump(std::size_t index,
                                                       std::optional<JumpType> override) const;
 
+    // Whether result maps carry the graphs' series ("plot_data", "subplot_data"); on by
+    // default. A caller that reads only the metrics turns them off and saves their building.
+    void setWithSeries(bool withSeries) { withSeries_ = withSeries; }
+
     const DataFrame& data() const { return data_; }
     FilterType filterType() const { return filterType_; }
     double sampleRate() const { return sampleRate_; }
@@ -112,6 +116,7 @@ class JumpAnalyser {
     std::optional<double> usedPeakHeight_;
     double sjThreshold_ = 5;
     bool zeroCorrection_ = true;
+    bool withSeries_ = true;
     std::vector<JumpResult> jumpEvents_;
     std::size_t jumpCount_ = 0;
     std::optional<std::vector<nlohmann::ordered_json>> results_;

@@ -211,7 +211,7 @@ void removeAllSymmetryMetricsIfSinglePlate(ordered_json& metrics, std::string_vi
 
 ordered_json JumpProcessor::processJump(std::optional<JumpType> override, int plateCount,
                                         bool singlePlate, const JumpResult& jump,
-                                        double samplingRate, double sjThreshold) {
+                                        double samplingRate, double sjThreshold, bool withSeries) {
     const DataFrame& trial = jump.trialData;
     const QuietStandingWeights& weights = jump.quietStandingWeights;
 
@@ -270,8 +270,10 @@ ordered_json JumpProcessor::processJump(std::optional<JumpType> override, int pl
     result["plot_last_index"] = plotStart + static_cast<std::int64_t>(plot.length()) - 1;
     result["plot_annotations"] = std::move(annotations);
     result["metric_table"] = std::move(metrics);
-    result["plot_data"] = plot.toJson();
-    result["subplot_data"] = integrated.toJson();
+    if (withSeries) {
+        result["plot_data"] = plot.toJson();
+        result["subplot_data"] = integrated.toJson();
+    }
     return result;
 }
 

@@ -44,9 +44,12 @@ class JumpProcessor {
     // whose first 0.5 s weigh at least 10 N (someone stood on the plate: not a drop jump) while
     // the plate was unloaded for part of them (JumpResult::plateUnloadedWhileWeighing): its
     // body weight would be taken partly from an empty plate.
+    // Without `withSeries` the map leaves out "plot_data" and "subplot_data" (for a caller
+    // that reads only the metrics); everything else is the same.
     static nlohmann::ordered_json processJump(std::optional<JumpType> override, int plateCount,
                                               bool singlePlate, const JumpResult& jump,
-                                              double samplingRate, double sjThreshold);
+                                              double samplingRate, double sjThreshold,
+                                              bool withSeries = true);
 };
 
 // The mean total force of the samples within 0.5 s of the frame's first time, 0 when it is

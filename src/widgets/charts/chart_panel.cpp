@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "widgets/app_theme.h"
+#include "widgets/charts/band_layer_cache.h"
 #include "widgets/charts/chart_axis_style.h"
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_overlay_item.h"
@@ -344,11 +345,13 @@ void ChartPanel::setYRange(double min, double max) {
 
 void ChartPanel::setBands(std::vector<ChartBand> bands) {
     bands_ = std::move(bands);
+    ++bandsRevision_;
     repaintLayers();
 }
 
 void ChartPanel::setYBands(std::vector<ChartYBand> bands) {
     yBands_ = std::move(bands);
+    ++bandsRevision_;
     repaintLayers();
 }
 
@@ -636,6 +639,21 @@ std::vector<ChartPanel::PlacedLabel> ChartPanel::placeMarkerLabels() const {
 }
 
 void ChartPanel::paintBands(QPainter& painter) const {
+    if (bands_.empty() && yBands_.empty())
+        return;
+    // Every repaint of the chart paints this layer; it changes only with the bands, the
+    // axes or the plot, so it is blended once and copied after that.
+    const BandLayerCache::Key key{.device = painter.deviceTransform(),
+                                  .plot = chart_->plotArea(),
+                                  .xMin = xAxis_->min(),
+                                  .xMax = xAxis_->max(),
+                                  .yMin = yAxis_->min(),
+                                  .yMax = yAxis_->max(),
+                                  .revision = bandsRevision_};
+    bandCache_.paint(painter, key, [this](QPainter& layer) { drawBands(layer); });
+}
+
+void ChartPanel::drawBands(QPainter& painter) const {
     const QRectF plot = chart_->plotArea();
     painter.setClipRect(plot);
     painter.setPen(Qt::NoPen);

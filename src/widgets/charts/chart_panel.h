@@ -6,9 +6,11 @@
 #include <QPointF>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "widgets/charts/band_layer_cache.h"
 #include "widgets/charts/chart_axis_style.h"
 #include "widgets/charts/chart_band.h"
 #include "widgets/charts/chart_marker.h"
@@ -170,6 +172,7 @@ class ChartPanel : public QWidget {
     QString markerTooltip(QPointF chartPoint) const;
     void showMarkerTooltip(QPointF chartPoint, QPoint globalPosition);
     void paintBands(QPainter& painter) const;
+    void drawBands(QPainter& painter) const;
     void paintLabels(QPainter& painter) const;
     void paintTrackball(QPainter& painter) const;
     void moveTrackball(QPointF chartPoint);
@@ -189,6 +192,8 @@ class ChartPanel : public QWidget {
     std::vector<MarkerSet> markerSets_;
     std::vector<ChartBand> bands_;
     std::vector<ChartYBand> yBands_;
+    std::uint64_t bandsRevision_ = 0;
+    mutable BandLayerCache bandCache_;
     std::optional<TrackballBehavior> trackball_;
     std::optional<ZoomPanBehavior> zoomPan_;
     std::optional<QPointF> trackballAt_;  // chart coordinates

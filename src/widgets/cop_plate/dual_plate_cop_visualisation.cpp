@@ -1,5 +1,6 @@
 #include "widgets/cop_plate/dual_plate_cop_visualisation.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -21,28 +22,49 @@ class CopPlateCanvas : public QWidget {
 
     const ForcePlatePainter& painter() const { return painter_; }
     int paintCount() const { return paintCount_; }
+    int pictureCount() const { return pictureCount_; }
 
     // Repaints only when the new painter draws differently.
     void setPainter(ForcePlatePainter next) {
         const bool changed = next.shouldRepaint(painter_);
         painter_ = std::move(next);
-        if (changed)
+        if (changed) {
+            picture_ = QImage();
             update();
+        }
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         ++paintCount_;
+        // A finished test's paths hold every sample, tens of thousands of points per plate:
+        // the picture is drawn once and only copied by the repaints that follow.
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
+                           static_cast<int>(std::ceil(height() * ratio)));
+        if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio)
+            drawPicture(pixels, ratio);
         QPainter canvas(this);
+        canvas.drawImage(QPointF(0, 0), picture_);
+    }
+
+  private:
+    void drawPicture(QSize pixels, qreal ratio) {
+        ++pictureCount_;
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent);
+        QPainter canvas(&picture_);
         // The outlines are stroked on the plates' edges; the margin keeps their outer half.
         canvas.translate(DualPlateCOPVisualisation::drawingMargin,
                          DualPlateCOPVisualisation::drawingMargin);
         painter_.paint(canvas);
     }
 
-  private:
     ForcePlatePainter painter_;
+    QImage picture_;
     int paintCount_ = 0;
+    int pictureCount_ = 0;
 };
 
 DualPlateCOPVisualisation::Layout DualPlateCOPVisualisation::layoutFor(QSizeF available,
@@ -111,6 +133,10 @@ QWidget* DualPlateCOPVisualisation::drawingWidget() const {
 
 int DualPlateCOPVisualisation::paintCount() const {
     return canvas_->paintCount();
+}
+
+int DualPlateCOPVisualisation::pictureCount() const {
+    return canvas_->pictureCount();
 }
 
 void DualPlateCOPVisualisation::resizeEvent(QResizeEvent* event) {

@@ -45,6 +45,8 @@ class DualPlateCOPVisualisation : public QWidget {
     QScrollArea* scrollArea() const { return scrollArea_; }
     // How many times the drawing has been painted (repaints that were skipped are not).
     int paintCount() const;
+    // Times the picture itself was drawn; a repaint of an unchanged picture only copies it.
+    int pictureCount() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -147,6 +147,34 @@ TEST(JumpAnalyser, OverridesReachTheJumpMeantAfterAFailedJump) {
     EXPECT_THAT(typesOf(*analyser.results()), ElementsAre("cmj", "cmj", "sj", "cmj"));
 }
 
+// A caller that reads only the metrics may leave the graphs' series out; everything else of
+// every map stays exactly as it is.
+TEST(JumpAnalyser, ResultsWithoutSeriesDifferOnlyByTheSeries) {
+    RecordingBuilder builder(75, 1000, 2);
+    builder.stand(3);
+    for (JumpKind kind : {JumpKind::countermovement, JumpKind::squat, JumpKind::countermovement})
+        builder.jump({.kind = kind}).stand(3);
+    const auto r = builder.noise(2).build();
+    const auto run = [&](bool withSeries) {
+        JumpAnalyser analyser;
+        analyser.setParameters(true, 1000, 5);
+        analyser.setWithSeries(withSeries);
+        analyser.loadData(frameOf(r));
+        analyser.runAnalysis();
+        return analyser.takeResults();
+    };
+    std::vector<ordered_json> full = run(true);
+    const std::vector<ordered_json> metricsOnly = run(false);
+    ASSERT_EQ(full.size(), 3u);
+    ASSERT_EQ(metricsOnly.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        EXPECT_TRUE(full[i].contains("plot_data") && full[i].contains("subplot_data"));
+        full[i].erase("plot_data");
+        full[i].erase("subplot_data");
+        EXPECT_EQ(metricsOnly[i].dump(), full[i].dump()) << "jump " << i;
+    }
+}
+
 // A recording is analysed on its own clock whichever of the CSV and the parameters comes
 // first: a 988.4 Hz recording read at 960 Hz would stretch every duration by 3 %.
 TEST(JumpAnalyser, CsvRecordingIsAnalysedAtItsOwnRate) {

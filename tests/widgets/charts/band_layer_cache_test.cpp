@@ -1,0 +1,102 @@
+#include "widgets/charts/band_layer_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+
+namespace vg {
+namespace {
+
+const QRectF kPlot(20.5, 10.25, 300.5, 180.75);
+
+// Overlapping translucent bands over the plot's height and a dashed line, at fractional
+// positions, clipped to the plot as the chart's band layer is.
+void drawBands(QPainter& painter) {
+    painter.setClipRect(kPlot);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRectF(40.3, kPlot.top(), 80.6, kPlot.height()), QColor(0, 200, 255, 60));
+    painter.fillRect(QRectF(100.7, kPlot.top(), 500, kPlot.height()), QColor(255, 120, 0, 90));
+    QPen pen(QColor(255, 255, 255, 200), 1.5);
+    pen.setDashPattern({4, 2});
+    painter.setPen(pen);
+    painter.drawLine(QPointF(kPlot.left(), 77.3), QPointF(kPlot.right(), 77.3));
+}
+
+QImage background(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 34, 40));
+    return image;
+}
+
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                largest = std::max(largest, std::abs(d));
+        }
+    }
+    return largest;
+}
+
+BandLayerCache::Key keyFor(const QPainter& painter, std::uint64_t revision = 1) {
+    return {.device = painter.deviceTransform(),
+            .plot = kPlot,
+            .xMin = 0,
+            .xMax = 10,
+            .yMin = 0,
+            .yMax = 1000,
+            .revision = revision};
+}
+
+TEST(BandLayerCache, CopiesWhatDrawingStraightGivesAndDrawsOnlyWhenTheKeyChanges) {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QSize size(static_cast<int>(360 * scale), static_cast<int>(220 * scale));
+        QImage straight = background(size);
+        {
+            QPainter painter(&straight);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(scale, scale);
+            drawBands(painter);
+        }
+        BandLayerCache cache;
+        for (int repaint = 0; repaint < 3; ++repaint) {
+            QImage cached = background(size);
+            QPainter painter(&cached);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(scale, scale);
+            cache.paint(painter, keyFor(painter), drawBands);
+            painter.end();
+            EXPECT_LE(largestDifference(cached, straight), 2) << "repaint " << repaint;
+        }
+        EXPECT_EQ(cache.drawCount(), 1);
+
+        QImage again = background(size);
+        QPainter painter(&again);
+        painter.scale(scale, scale);
+        cache.paint(painter, keyFor(painter, 2), drawBands);
+        EXPECT_EQ(cache.drawCount(), 2) << "new bands are drawn again";
+    }
+}
+
+TEST(BandLayerCache, ARotatedPainterDrawsStraight) {
+    QImage image = background(QSize(360, 220));
+    QPainter painter(&image);
+    painter.rotate(10);
+    BandLayerCache cache;
+    int drawn = 0;
+    cache.paint(painter, keyFor(painter), [&](QPainter& p) {
+        ++drawn;
+        drawBands(p);
+    });
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(cache.drawCount(), 0);
+}
+
+}  // namespace
+}  // namespace vg
