@@ -13,6 +13,7 @@
 #include "account/recording_save_function.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
+#include "support/sent_requests.h"
 #include "vg-cloud/recording_table.h"
 
 namespace vg {
@@ -266,8 +267,11 @@ TEST_F(SaveFunctionTest, FailuresEndWithTheMessageForTheirCause) {
 
 TEST_F(SaveFunctionTest, AReplyLaterThanSixtySecondsIsAConnectionTimeout) {
     rig_.cloud.addFault(QJsonObject{{"path", "save_recording"}, {"action", "hang"}, {"times", 1}});
+    test::SentRequests sent;
     auto saving = call();
-    ASSERT_TRUE(test::waitUntil([&] { return rig_.requestsTo("save_recording") == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return rig_.requestsTo("save_recording") == 1 && sent.count("save_recording") == 1;
+    }));
     clock_.advance(59s);
     AccountRig::settle();
     EXPECT_FALSE(saving.isDone());

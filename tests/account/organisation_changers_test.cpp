@@ -9,6 +9,7 @@
 
 #include "support/account_rig.h"
 #include "support/running_task.h"
+#include "support/sent_requests.h"
 
 namespace vg {
 namespace {
@@ -146,8 +147,11 @@ TEST_F(OrganisationChangersTest, AnAthleteMemberCreatesNothing) {
 TEST_F(OrganisationChangersTest, ACallWithoutAReplyEndsAfterThirtySeconds) {
     signIn("coach");
     rig_.cloud.addFault(QJsonObject{{"path", "create_team"}, {"action", "hang"}, {"times", 1}});
-    test::RunningTask<void> creating(changers_.addNewTeam("org-a", Team{"", "Late", {}}, token()));
-    ASSERT_TRUE(test::waitUntil([&] { return rig_.requestsTo("create_team") == 1; }));
+    const QString idToken = token();
+    test::SentRequests sent;
+    test::RunningTask<void> creating(changers_.addNewTeam("org-a", Team{"", "Late", {}}, idToken));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return rig_.requestsTo("create_team") == 1 && sent.count("create_team") == 1; }));
     clock_.advance(29s);
     AccountRig::settle();
     EXPECT_FALSE(creating.isDone());

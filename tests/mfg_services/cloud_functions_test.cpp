@@ -15,6 +15,7 @@
 #include "mfg_services/serial_number_service.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
+#include "support/sent_requests.h"
 #include "vg-cloud/registry_table.h"
 
 namespace vg {
@@ -213,10 +214,11 @@ TEST_F(CloudFunctionsTest, AHeldReplyFailsAfterThirtySecondsOfTheClock) {
     rig_.cloud.addFault(
         QJsonObject{{"path", "/functions/get_device_calibration"}, {"action", "hang"}});
     DebugLog::Capture log;
+    test::SentRequests sent;
     RunningTask<nlohmann::ordered_json> query(
         calibration_.getDeviceCalibration(DeviceType::plate, "PL-R070524-0001"));
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return functionRequests() == 1; }));
-    AccountRig::settle();
+    ASSERT_TRUE(AccountRig::waitUntil(
+        [&] { return functionRequests() == 1 && sent.count("get_device_calibration") == 1; }));
     clock_.advance(29'999ms);
     AccountRig::settle();
     EXPECT_FALSE(query.isDone());

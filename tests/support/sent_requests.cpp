@@ -1,0 +1,43 @@
+#include "support/sent_requests.h"
+
+#include <QChildEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include "platform/proxy_http_client.h"
+
+namespace vg::test {
+
+SentRequests::SentRequests(QNetworkAccessManager& client) : client_(client) {
+    client_.installEventFilter(this);
+}
+
+SentRequests::SentRequests() : SentRequests(ProxyHttpClient::client()) {}
+
+SentRequests::~SentRequests() {
+    client_.removeEventFilter(this);
+}
+
+int SentRequests::count(const QString& pathPart) const {
+    return static_cast<int>(paths_.filter(pathPart).size());
+}
+
+bool SentRequests::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &client_ && event->type() == QEvent::ChildAdded) {
+        // The reply is still being made; it is connected to once made. Its own report of the
+        // request leaving is posted later than this call, so none is missed.
+        QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+        QMetaObject::invokeMethod(
+            this,
+            [this, child] {
+                if (auto* reply = qobject_cast<QNetworkReply*>(child.data()))
+                    connect(reply, &QNetworkReply::requestSent, this,
+                            [this, reply] { paths_.append(reply->url().path()); });
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vg::test
