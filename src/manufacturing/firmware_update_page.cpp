@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +20,8 @@
 #include "manufacturing/stlink_bootloader_tab.h"
 #include "platform/dialog_host.h"
 #include "widgets/material_color.h"
+#include "widgets/material_icons.h"
+#include "widgets/tab_bar_style.h"
 
 namespace vg {
 
@@ -77,7 +79,8 @@ FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWi
     barLayout->setContentsMargins(8, 8, 16, 8);
     auto* back = new QPushButton;
     back->setObjectName(QStringLiteral("firmware_update_back"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 24, Qt::white));
+    back->setIconSize(QSize(24, 24));
     back->setFlat(true);
     back->setToolTip(QStringLiteral("Back"));
     barLayout->addWidget(back);
@@ -89,6 +92,8 @@ FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWi
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("firmware_update_tabs"));
     tabs_->setDocumentMode(true);
+    tabs_->tabBar()->setDrawBase(false);
+    tabs_->tabBar()->setStyleSheet(tabBarStyle());
     tabs_->addTab(new STLinkBootloaderTab(services.bootloader), QString::fromLatin1(tabLabels[0]));
     tabs_->addTab(serialNumberTab(services), QString::fromLatin1(tabLabels[1]));
     tabs_->addTab(firmwareTab(services), QString::fromLatin1(tabLabels[2]));

@@ -14,8 +14,9 @@ struct ChartMarker {
     friend bool operator==(const ChartMarker&, const ChartMarker&) = default;
 };
 
-// The look of a marker series: circles with a border, labels above them. Labels that would
-// overlap an earlier one move up until they are clear.
+// The look of a marker series: circles with a border, labels above them (on a plate when one
+// is given, so that lines behind do not cross the text). Labels that would overlap an earlier
+// one move up until they are clear.
 struct ChartMarkerStyle {
     QRgb color = 0xFF56CEF0;
     double size = 8;  // circle diameter, pixels
@@ -25,6 +26,7 @@ struct ChartMarkerStyle {
     int labelPixelSize = 12;
     int labelWeight = 500;
     double labelMargin = 5;  // between the circle and its label
+    QRgb labelPlate = 0;     // a rounded plate behind each label; fully transparent: none
 };
 
 }  // namespace vg
