@@ -178,7 +178,7 @@ endfunction()
 # in layer order, so that subsystems can land independently. VG_SKIP_SUBSYSTEMS (a list)
 # leaves folders out of a developer build while they are being written.
 set(VG_SKIP_SUBSYSTEMS "" CACHE STRING "Subsystem folders to leave out of this build")
-set(VG_SUBSYSTEMS core analysis l10n platform device account export labels mfg_services live widgets shell saving results live_views
+set(VG_SUBSYSTEMS core synthetic analysis l10n platform device account export labels mfg_services live widgets shell saving results live_views
     manufacturing calibration app host)
 macro(vg_add_subdirectories)
   foreach(dir ${VG_SUBSYSTEMS} ${ARGN})

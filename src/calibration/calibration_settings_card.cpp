@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "calibration/calibration_style.h"
+#include "widgets/scaled_font.h"
 
 namespace vg {
 
@@ -25,8 +26,7 @@ CalibrationSettingsCard::CalibrationSettingsCard(std::function<void(std::string)
     field_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field_));
     field_->setInputMethodHints(Qt::ImhDigitsOnly);
-    QFont font = field_->font();
-    font.setPointSizeF(font.pointSizeF() * 1.8);
+    QFont font = scaledFont(field_->font(), 1.8);
     font.setBold(true);
     field_->setFont(font);
 

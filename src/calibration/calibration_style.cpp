@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include "core/number_format.h"
+#include "widgets/scaled_font.h"
 
 namespace vg::calibration_style {
 namespace {
@@ -58,16 +59,13 @@ void styleComboBox(QComboBox* combo) {
 }
 
 void styleTitle(QLabel* label) {
-    QFont font = label->font();
+    QFont font = scaledFont(label->font(), 1.15);
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.15);
     label->setFont(font);
 }
 
 void styleCaption(QLabel* label) {
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
+    label->setFont(scaledFont(label->font(), 0.85));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(mutedText)));
 }
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "calibration/calibration_style.h"
+#include "widgets/scaled_font.h"
 
 namespace vg {
 
@@ -11,8 +12,7 @@ CompactMetric::CompactMetric(const QString& label, QWidget* parent)
     : QWidget(parent), value_(new QLabel(this)) {
     auto* caption = new QLabel(label, this);
     calibration_style::styleCaption(caption);
-    QFont font = value_->font();
-    font.setPointSizeF(font.pointSizeF() * 1.2);
+    QFont font = scaledFont(value_->font(), 1.2);
     font.setWeight(QFont::Medium);
     value_->setFont(font);
     value_->setObjectName(QStringLiteral("metric_value"));

@@ -6,9 +6,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "calibration/spinner_icon_button.h"
 #include "calibration/calibration_style.h"
 #include "calibration/glyph_icon.h"
+#include "calibration/spinner_icon_button.h"
+#include "widgets/scaled_font.h"
 
 namespace vg {
 
@@ -42,9 +43,7 @@ CurrentGainsCard::CurrentGainsCard(Clock& clock, std::function<void()> refreshGa
         calibration_style::styleCaption(caption);
         auto* value = new QLabel(cell);
         value->setObjectName(QStringLiteral("gain_cell_%1").arg(channel + 1));
-        QFont font = value->font();
-        font.setPointSizeF(font.pointSizeF() * 1.15);
-        value->setFont(font);
+        value->setFont(scaledFont(value->font(), 1.15));
         auto* cellLayout = new QVBoxLayout(cell);
         cellLayout->setContentsMargins(0, 0, 0, 0);
         cellLayout->setSpacing(2);

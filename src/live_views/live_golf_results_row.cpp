@@ -16,6 +16,11 @@
 #include "widgets/clock_animation.h"
 
 namespace vg {
+namespace {
+
+constexpr int kCardSpacing = 8;
+
+}  // namespace
 
 LiveGolfResultsRow::LiveGolfResultsRow(LiveGolfSwingProvider& provider, Clock& clock,
                                        std::optional<double> textScale, QWidget* parent)
@@ -36,7 +41,8 @@ LiveGolfResultsRow::LiveGolfResultsRow(LiveGolfSwingProvider& provider, Clock& c
     hint_->setFont(AppTheme::font(12));
     hint_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); background: transparent;"));
 
-    scroll_ = new QScrollArea(stack_);
+    auto* scrollPage = new QWidget(stack_);
+    scroll_ = new QScrollArea(scrollPage);
     scroll_->setObjectName(QStringLiteral("live_golf_cards"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -46,13 +52,18 @@ LiveGolfResultsRow::LiveGolfResultsRow(LiveGolfSwingProvider& provider, Clock& c
     row_ = new QWidget;
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
-    rowLayout_->setSpacing(8);
+    rowLayout_->setSpacing(kCardSpacing);
     rowLayout_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     scroll_->setWidget(row_);
 
+    auto* scrollPageLayout = new QHBoxLayout(scrollPage);
+    scrollPageLayout->setContentsMargins(0, 0, 0, 0);
+    scrollPageLayout->addWidget(scroll_);
+    scrollPageLayout->addStretch(1);
+
     stack_->addWidget(progressPage);
     stack_->addWidget(hint_);
-    stack_->addWidget(scroll_);
+    stack_->addWidget(scrollPage);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack_);
@@ -67,6 +78,7 @@ LiveGolfResultsRow::LiveGolfResultsRow(LiveGolfSwingProvider& provider, Clock& c
         },
         this);
     connect(&provider_, &LiveGolfSwingProvider::changed, this, &LiveGolfResultsRow::rebuild);
+    trimViewport();
     rebuild();
 }
 
@@ -77,6 +89,18 @@ QString LiveGolfResultsRow::cardScrollStyle() {
         "QScrollBar::handle:horizontal { background: rgba(255,255,255,90);"
         " border-radius: 2px; min-width: 20px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }");
+}
+
+void LiveGolfResultsRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    trimViewport();
+}
+
+void LiveGolfResultsRow::trimViewport() {
+    const int slot =
+        static_cast<int>(std::round(GolfSwingResultCard::baseWidth * scale_)) + kCardSpacing;
+    const int wholeCards = std::max(1, (width() + kCardSpacing) / slot);
+    scroll_->setFixedWidth(std::min(width(), wholeCards * slot - kCardSpacing));
 }
 
 bool LiveGolfResultsRow::showsProgress() const {

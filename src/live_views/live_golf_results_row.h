@@ -49,8 +49,14 @@ class LiveGolfResultsRow : public QWidget {
     // The transparent row with a thin scrollbar, shared with the results page's swing list.
     static QString cardScrollStyle();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void rebuild();
+    // The cards' viewport holds whole cards only: with the row scrolled to its end, the
+    // first visible card then starts at the left edge instead of being cut there.
+    void trimViewport();
 
     LiveGolfSwingProvider& provider_;
     double scale_;

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <functional>
@@ -22,6 +22,8 @@
 #include "manufacturing/stlink_bootloader_tab.h"
 #include "platform/dialog_host.h"
 #include "widgets/material_color.h"
+#include "widgets/material_icons.h"
+#include "widgets/tab_bar_style.h"
 
 namespace vg {
 
@@ -108,7 +110,8 @@ FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWi
     barLayout->setContentsMargins(8, 8, 16, 8);
     auto* back = new QPushButton;
     back->setObjectName(QStringLiteral("firmware_update_back"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 24, Qt::white));
+    back->setIconSize(QSize(24, 24));
     back->setFlat(true);
     back->setToolTip(QStringLiteral("Back"));
     barLayout->addWidget(back);
@@ -120,6 +123,8 @@ FirmwareUpdatePage::FirmwareUpdatePage(Services services, QWidget* parent) : QWi
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("firmware_update_tabs"));
     tabs_->setDocumentMode(true);
+    tabs_->tabBar()->setDrawBase(false);
+    tabs_->tabBar()->setStyleSheet(tabBarStyle());
     // Each tab is built when it is first shown, so opening the page detects, scans and
     // fetches nothing for the tabs not looked at. The serial-number section detects the
     // programmer on each visit (a bridge plugged in later needs the tab opened again).

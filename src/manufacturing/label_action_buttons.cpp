@@ -59,6 +59,12 @@ void LabelActionButtons::update(bool enabled, bool saving, bool printing) {
     print_->setBusy(printing);
 }
 
+void LabelActionButtons::setDisabledReason(const QString& reason) {
+    preview_->setToolTip(reason);
+    save_->setToolTip(reason);
+    print_->setToolTip(reason);
+}
+
 void LabelActionButtons::setPrintLook(const QString& text, QRgb fill) {
     print_->setIdleText(text);
     LabelViewStyle::styleFilled(print_, fill);

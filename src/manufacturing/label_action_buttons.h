@@ -38,6 +38,8 @@ class LabelActionButtons : public QWidget {
 
     // All three on or off; the busy ones read their busy text.
     void update(bool enabled, bool saving, bool printing);
+    // Why the three cannot act, as their tooltip; empty: no tooltip.
+    void setDisabledReason(const QString& reason);
     // The print button's text when idle and its fill.
     void setPrintLook(const QString& text, QRgb fill);
 

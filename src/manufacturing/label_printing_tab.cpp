@@ -181,6 +181,11 @@ QWidget* LabelPrintingTab::buildSerialRow() {
     row->addWidget(detect);
     column->addWidget(LabelViewStyle::caption(QStringLiteral("Serial Number")));
     column->addLayout(row);
+    // The buttons below stay grey without a serial; this line says why.
+    noSerial_ = LabelViewStyle::caption(QString::fromLatin1(noSerialText),
+                                        QStringLiteral("label_tab_no_serial"));
+    noSerial_->setWordWrap(true);
+    column->addWidget(noSerial_);
     return serialRow_;
 }
 
@@ -245,6 +250,9 @@ void LabelPrintingTab::refresh() {
     logistics_->setChecked(state_->includeLogisticsLabel());
 
     actions_->update(state_->canAct(), state_->isSaving(), state_->isPrinting());
+    const bool noSerial = !accessories && state_->serialText().isEmpty();
+    noSerial_->setVisible(noSerial);
+    actions_->setDisabledReason(noSerial ? QString::fromLatin1(noSerialText) : QString());
 }
 
 }  // namespace vg

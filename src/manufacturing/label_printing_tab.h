@@ -24,6 +24,9 @@ class LabelPrintingTab : public QWidget {
 
   public:
     static constexpr int maxCardWidth = 600;
+    // Shown under the serial row, and as the buttons' tooltip, while device mode has no serial.
+    static constexpr const char* noSerialText =
+        "No serial number: connect the device by USB and press Detect";
 
     LabelPrintingTab(LabelPrintingTabState::Services services, QWidget* parent = nullptr);
 
@@ -44,6 +47,7 @@ class LabelPrintingTab : public QWidget {
     AccessoryDropDown* accessories_ = nullptr;
     QWidget* serialRow_ = nullptr;
     QLineEdit* serial_ = nullptr;
+    QLabel* noSerial_ = nullptr;
     QWidget* logisticsPanel_ = nullptr;
     QCheckBox* logistics_ = nullptr;
     QWidget* weightField_ = nullptr;

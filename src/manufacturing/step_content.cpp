@@ -11,10 +11,11 @@ namespace vg {
 // through to the new screen.
 class StepContent::FadingPicture : public QWidget {
   public:
-    FadingPicture(QPixmap picture, QWidget* parent)
+    // Drawn where the old screen stood.
+    FadingPicture(QPixmap picture, const QRect& where, QWidget* parent)
         : QWidget(parent), picture_(std::move(picture)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(parent->rect());
+        setGeometry(where);
     }
     void setOpacity(double opacity) {
         opacity_ = opacity;
@@ -38,7 +39,8 @@ StepContent::StepContent(Clock& clock, ScreenBuilder build, QWidget* parent)
     : QWidget(parent), clock_(clock), build_(std::move(build)) {
     setObjectName(QStringLiteral("step_content"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The screens keep clear of the sidebar and of the dialog's edge.
+    layout->setContentsMargins(margin, margin, margin, margin);
 }
 
 void StepContent::showStep(ManufacturingStep step) {
@@ -46,9 +48,12 @@ void StepContent::showStep(ManufacturingStep step) {
         return;
     step_ = step;
     QPixmap picture;
+    QRect pictureGeometry;
     if (screen_) {
-        if (screen_->isVisible())
+        if (screen_->isVisible()) {
             picture = screen_->grab();
+            pictureGeometry = screen_->geometry();
+        }
         // Later, not now: the old screen may be the sender of the change that led here.
         screen_->hide();
         layout()->removeWidget(screen_);
@@ -62,7 +67,7 @@ void StepContent::showStep(ManufacturingStep step) {
     fade_ = nullptr;
     if (picture.isNull())
         return;
-    fade_ = new FadingPicture(picture, this);
+    fade_ = new FadingPicture(picture, pictureGeometry, this);
     fade_->show();
     fade_->raise();
     fadeStart_ = clock_.steadyTime();

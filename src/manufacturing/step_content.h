@@ -24,6 +24,8 @@ class StepContent : public QWidget {
     using ScreenBuilder = std::function<QWidget*(ManufacturingStep)>;
     static constexpr std::chrono::milliseconds fadeDuration{300};
     static constexpr std::chrono::milliseconds fadeFrame{16};
+    // Between the panel's edges and every step's screen.
+    static constexpr int margin = 24;
 
     StepContent(Clock& clock, ScreenBuilder build, QWidget* parent = nullptr);
 

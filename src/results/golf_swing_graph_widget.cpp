@@ -26,6 +26,9 @@ namespace {
 constexpr QRgb kGolfAxisText = 0xB3FFFFFF;  // white at 70 %
 constexpr QRgb kGolfGrid = 0x1FFFFFFF;      // white at 12 %
 constexpr QRgb kGolfZeroLine = 0x4DFFFFFF;  // white at 30 %
+// Behind the event labels, so that the curve does not run through them: the chart's own
+// background at 80 %.
+constexpr QRgb kGolfLabelPlate = 0xCC354150;
 
 QString golfText(const std::string& text) {
     return QString::fromStdString(text);
@@ -113,10 +116,18 @@ QPushButton* GolfSwingGraphWidget::button(GraphType type) const {
 
 void GolfSwingGraphWidget::rebuildGraph() {
     for (const auto& [type, button] : buttons_) {
+        // Raised: light along the top, dark along the bottom; the selected one pressed in (the
+        // other way round), so that it stands apart from the chart of its own colour.
+        const bool selected = type == selected_;
+        const QString light = QStringLiteral("rgba(255,255,255,70)");
+        const QString dark = QStringLiteral("rgba(0,0,0,110)");
         button->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+            QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid;"
+                           " border-top-color: %2; border-left-color: %2;"
+                           " border-bottom-color: %3; border-right-color: %3;"
                            " border-radius: 4px; padding: 6px 12px; }")
-                .arg(QColor::fromRgba(type == selected_ ? selectedButton : otherButton).name()));
+                .arg(QColor::fromRgba(selected ? selectedButton : otherButton).name(),
+                     selected ? dark : light, selected ? light : dark));
     }
     delete graphView_;
     graphView_ = nullptr;
@@ -254,7 +265,8 @@ QWidget* GolfSwingGraphWidget::valueGraph(const std::vector<double>& values, con
                            .borderWidth = 1,
                            .labelColor = 0xFFFFFFFF,
                            .labelPixelSize = 10,
-                           .labelWeight = 100});
+                           .labelWeight = 100,
+                           .labelPlate = kGolfLabelPlate});
     }
     panel->fitAxesToData();
     panel->showLegend({.textColor = QColor::fromRgba(kGolfAxisText), .below = true});

@@ -66,8 +66,7 @@ void PogoAvgJumpMetricsBox::buildDataTable(DistanceUnit unit, Clock& clock) {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A thin bar that only shows while the row needs scrolling.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->horizontalScrollBar()->setFixedHeight(3);
-    scroll->setStyleSheet(pogo_columns::transparentAreaStyle());
+    pogo_columns::styleTableScroll(*scroll);
     auto* table = new QWidget;
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 4);

@@ -1,6 +1,8 @@
 #include "results/pogo_metric_columns.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "core/number_format.h"
 #include "l10n/cloud_models_localizations.h"
@@ -112,6 +114,27 @@ QLabel* valueCell(const QString& text, double opacity, int weight, const QString
 QString transparentAreaStyle() {
     return QStringLiteral(
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+}
+
+QString thinScrollBarStyle() {
+    return QStringLiteral(
+               "QScrollBar:horizontal { height: %1px; background: rgba(255, 255, 255, 20); border: "
+               "none;"
+               " margin: 0; }"
+               "QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 110); min-width: "
+               "24px;"
+               " border-radius: 1px; }"
+               "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; "
+               "border: none;"
+               " background: none; }"
+               "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: "
+               "none; }")
+        .arg(scrollBarHeight);
+}
+
+void styleTableScroll(QScrollArea& scroll) {
+    scroll.setStyleSheet(transparentAreaStyle() + thinScrollBarStyle());
+    scroll.horizontalScrollBar()->setFixedHeight(scrollBarHeight);
 }
 
 QString checkBoxStyle() {

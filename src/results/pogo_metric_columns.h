@@ -10,6 +10,7 @@
 #include "core/pogo_single_jump_metric_table.h"
 
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 namespace vg {
@@ -51,6 +52,11 @@ QLabel* valueCell(const QString& text, double opacity, int weight, const QString
 
 // A scroll area and its table drawn on the card below them.
 QString transparentAreaStyle();
+// The tables' horizontal bar: thin, on a faint track, its thumb always drawn.
+constexpr int scrollBarHeight = 3;
+QString thinScrollBarStyle();
+// Gives a table's scroll area both looks above.
+void styleTableScroll(QScrollArea& scroll);
 // A checkbox that shows on the dark cards: an outlined box, filled in the accent when checked.
 QString checkBoxStyle();
 

@@ -47,7 +47,7 @@ void PogoSingleJumpMetricsBox::buildDataTable(DistanceUnit unit, Clock& clock) {
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setStyleSheet(pogo_columns::transparentAreaStyle());
+    pogo_columns::styleTableScroll(*scroll);
     auto* table = new QWidget;
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 4);

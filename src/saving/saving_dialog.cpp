@@ -14,6 +14,7 @@
 #include "saving/saving_flow.h"
 #include "widgets/app_theme.h"
 #include "widgets/clock_animation.h"
+#include "widgets/tab_bar_style.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -35,15 +36,7 @@ SavingDialog::SavingDialog(SavingServices services, QWidget* parent) : QWidget(p
     tabBar_->addTab(QString::fromStdString(texts->cloudTabLabel()));
     tabBar_->addTab(QString::fromStdString(texts->excelTabLabel()));
     tabBar_->addTab(QString::fromStdString(texts->csvTabLabel()));
-    const QString accent = QColor::fromRgba(indicator).name();
-    tabBar_->setStyleSheet(
-        QStringLiteral("QTabBar { border-bottom: 1px solid %1; }"
-                       "QTabBar::tab { color: rgba(255,255,255,77); font-size: 13px;"
-                       " background: transparent; padding: 10px 24px; border: none; }"
-                       "QTabBar::tab:selected { color: white; font-size: 14px; font-weight: bold;"
-                       " border-bottom: 2px solid %1; }"
-                       "QTabBar::tab:hover { background: rgba(86,206,240,51); }")
-            .arg(accent));
+    tabBar_->setStyleSheet(tabBarStyle(indicator));
     column->addWidget(tabBar_);
 
     // All views share the place, so that two can be seen during a cross-fade; the dialog

@@ -1,10 +1,12 @@
 #include "shell/burger_menu.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <algorithm>
 
 #include "account/auth_provider_interface.h"
 #include "account/organisation_provider.h"
@@ -29,6 +31,9 @@ BurgerMenu::BurgerMenu(ShellServices& services, QWidget* parent)
     setIconSize(QSize(25, 25));
     setPopupMode(QToolButton::InstantPopup);
     setMenu(menu_);
+    // Qt opens a button's menu from the button's left edge; this one sits at the bar's right
+    // end, so the menu is moved as it shows.
+    menu_->installEventFilter(this);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(
         QStringLiteral("QToolButton#burger_menu { background: transparent; border: none;"
@@ -48,6 +53,21 @@ BurgerMenu::BurgerMenu(ShellServices& services, QWidget* parent)
     connect(&s_.container, &ForceDataContainer::containerWasResetStream, this,
             &BurgerMenu::followContainer);
     rebuild();
+}
+
+QPoint BurgerMenu::popupPosition(QSize menuSize) const {
+    const QRect button(mapToGlobal(QPoint(0, 0)), size());
+    const QWidget* frame = window();
+    const QRect inside(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    const int rightmost = std::max(inside.left(), inside.right() + 1 - menuSize.width());
+    const int x = std::clamp(button.right() + 1 - menuSize.width(), inside.left(), rightmost);
+    return {x, button.bottom() + 1};
+}
+
+bool BurgerMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menu_ && event->type() == QEvent::Show)
+        menu_->move(popupPosition(menu_->size()));
+    return QToolButton::eventFilter(watched, event);
 }
 
 QAction* BurgerMenu::addEntry(const QString& name, const QString& text,

@@ -37,6 +37,12 @@ class BurgerMenu : public QToolButton {
     void openSettings();
     void openRawCsvExport();
 
+    // Where the menu of this size opens: right-aligned under the button, inside the window.
+    QPoint popupPosition(QSize menuSize) const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void rebuild();
     void followContainer();

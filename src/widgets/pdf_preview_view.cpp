@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfDocument>
@@ -57,7 +58,12 @@ PdfPreviewView::PdfPreviewView(const PdfPreviewRequest& request, std::function<v
     viewer->setObjectName(QStringLiteral("pdf_preview_viewer"));
     viewer->setDocument(document_);
     viewer->setPageMode(QPdfView::PageMode::MultiPage);
-    viewer->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    // A label page is wider than tall: fitted to the width it would be cut below. Qt fits the
+    // page to the viewport's height less the page spacing only, so the margins above and
+    // below go (they would push the page's bottom out of view).
+    viewer->setZoomMode(QPdfView::ZoomMode::FitInView);
+    const QMargins margins = viewer->documentMargins();
+    viewer->setDocumentMargins(QMargins(margins.left(), 0, margins.right(), 0));
     viewer->setFrameShape(QFrame::NoFrame);
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("pdf_preview_box"));

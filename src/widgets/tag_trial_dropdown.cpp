@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "l10n/cloud_models_localizations.h"
 #include "platform/file_launcher.h"
 #include "platform/run_detached.h"
+#include "widgets/circular_progress.h"
 #include "widgets/material_icons.h"
 #include "widgets/typeface.h"
 #include "widgets/view_dialog_host.h"
@@ -21,12 +21,10 @@
 namespace vg {
 namespace {
 
-QProgressBar* spinner(int width) {
-    auto* ring = new QProgressBar;
+// The app's small turning ring, `size` pixels across.
+CircularProgress* spinner(int size) {
+    auto* ring = new CircularProgress(size);
     ring->setObjectName(QStringLiteral("progress_ring"));
-    ring->setRange(0, 0);
-    ring->setTextVisible(false);
-    ring->setFixedSize(width, 4);
     return ring;
 }
 
@@ -288,7 +286,7 @@ void TagTrialDropdown::rebuild() {
     if (showsSpinnerOnly()) {
         content_->setFixedHeight(40);
         auto* centre = new QHBoxLayout(content_);
-        centre->addWidget(spinner(40), 0, Qt::AlignCenter);
+        centre->addWidget(spinner(24), 0, Qt::AlignCenter);
         layout->addWidget(content_);
         return;
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QWidget>
 #include <exception>
 
@@ -36,13 +37,21 @@ QString nameFilter(const QStringList& extensions) {
     return patterns.join(QLatin1Char(' '));
 }
 
-// Start folder, preselected file and filter of a file dialog; empty ones are left to the
-// system.
+// Where a file dialog starts when its caller names no folder: the user's documents (or home)
+// folder. Qt's own fallback is the working directory, which for a program started from a
+// terminal or a checkout is no place of the user's.
+QString defaultStartFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
+
+// Start folder, preselected file and filter of a file dialog; an empty filter or name is left
+// to the system.
 void prepareFileDialog(QFileDialog& dialog, const QString& startFolder,
                        const QString& suggestedName, const QStringList& extensions) {
-    if (!startFolder.isEmpty()) {
-        dialog.setDirectory(startFolder);
-    }
+    dialog.setDirectory(startFolder.isEmpty() ? defaultStartFolder() : startFolder);
     if (!extensions.isEmpty()) {
         dialog.setNameFilter(nameFilter(extensions));
     }

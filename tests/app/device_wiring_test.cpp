@@ -28,6 +28,7 @@
 #include "device/ble/qt_ble_central.h"
 #include "device/ble/simulated_ble_central.h"
 #include "device/ble/simulated_ble_peripheral.h"
+#include "device/ble/simulated_jump_scene.h"
 #include "device/device_connection_provider.h"
 #include "device/firmware/firmware_dialogs.h"
 #include "device/firmware/firmware_update_provider.h"
@@ -37,6 +38,7 @@
 #include "live/cop_conditions_manager.h"
 #include "live/cop_provider.h"
 #include "live/live_isometric_analysis_provider.h"
+#include "live/live_jump_analysis_provider.h"
 #include "live_views/live_plot_column.h"
 #include "live_views/results_navigation.h"
 #include "platform/recording_dialog_names.h"
@@ -532,6 +534,74 @@ TEST(LiveAnalysisLookupTest, TheBalanceCallsOfTheDeviceLinkReachTheRegisteredTes
     lookup.clearCopTrialData();
     EXPECT_FALSE(cop.currentTrial().has_value());
     EXPECT_TRUE(cop.leftPlateActive());
+}
+
+// The simulated hub's plate plays a person standing and jumping: a jump recording started
+// through the facade fills live, and the live analysis finds the scene's jump.
+TEST_F(DeviceWiringTest, TheSimulatedHubsPlateJumpsLiveAndTheLiveAnalysisFindsTheJump) {
+    startApp(options());
+    BleScanner& scanner = facade().bleScanner();
+    test::RunningTask<void> scan(scanner.startScan());
+    ASSERT_TRUE(runClockUntil([&] { return scan.isDone(); }));
+    ASSERT_TRUE(runClockUntil([&] { return scanner.scanResults().size() == 2; }));
+    const auto hub = std::ranges::find_if(
+        scanner.scanResults(), [](const BleScanResult& r) { return r.advertisedName == "VG BLE"; });
+    ASSERT_NE(hub, scanner.scanResults().end());
+    facade().connectToBle(hub->peripheral);
+    // Connected once the plate behind the hub has told its metadata.
+    ASSERT_TRUE(
+        runClockUntil([this] { return facade().isConnected() && !facade().isConnecting(); }));
+    ASSERT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
+    test::RunningTask<void> start(facade().startLogging());
+    ASSERT_TRUE(runClockUntil([&] { return start.isDone(); }, 5s));
+    ASSERT_FALSE(start.failed()) << start.errorText();
+    // The plate was empty when the recording started: no zero dialog.
+    EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+
+    // 15 s of the stream; the clock moves on only once the worker has answered each window.
+    LiveJumpAnalysisProvider& live = app_->root()->liveJumpAnalysis();
+    for (int ms = 0; ms < 15000; ++ms) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isWindowInFlight(); }, 30000));
+        clock_.advance(1ms);
+        QCoreApplication::sendPostedEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isWindowInFlight(); }, 30000));
+
+    const SimulatedJumpScene scene;
+    const synthetic::SyntheticRecording& round = scene.round();
+    const std::vector<ForceSample> samples = container().loggedSamples();
+    ASSERT_GT(samples.size(), 13000u);
+    // The plate is empty until the person steps on; then quiet standing fills most of the
+    // recording and the flight reads (nearly) nothing.
+    const double weight = round.bodyWeight;
+    const auto total = [](const ForceSample& s) { return s.total(ForceUnit::newton); };
+    const auto on =
+        std::ranges::find_if(samples, [&](const ForceSample& s) { return total(s) > weight / 2; });
+    ASSERT_NE(on, samples.end());
+    EXPECT_LT(std::abs(total(samples.front())), 5.0);
+    const auto within = [&](double low, double high) {
+        return std::count_if(on, samples.end(), [&](const ForceSample& s) {
+            return total(s) >= low && total(s) <= high;
+        });
+    };
+    const auto afterStepOn = samples.end() - on;
+    EXPECT_GT(within(0.98 * weight, 1.02 * weight), afterStepOn * 3 / 4);
+    const double flightSeconds = round.jumps.at(0).flightTime;
+    EXPECT_GT(within(-5.0, 5.0), static_cast<std::ptrdiff_t>(flightSeconds * 900));
+
+    ASSERT_FALSE(live.jumpResults().empty());
+    const double truth = round.jumps.at(0).jumpHeight;
+    const bool found = std::ranges::any_of(live.jumpResults(), [&](const auto& jump) {
+        const double height =
+            jump->metricTable.field("jump_height_ft").rawValue.value_or(0.0) / 100.0;
+        return std::abs(height - truth) < 0.01;
+    });
+    EXPECT_TRUE(found) << "truth " << truth << " m";
+    saveScreenshot(app_->window().grab(), "app_simulated_hub_live_jump");
+    test::RunningTask<void> stop(facade().stopLogging());
+    ASSERT_TRUE(runClockUntil([&] { return stop.isDone(); }, 5s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isAnalysingFullDataset(); }, 30000));
+    endLinks();
 }
 
 }  // namespace

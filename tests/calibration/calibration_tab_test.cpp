@@ -9,10 +9,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "calibration/calibration_settings_card.h"
+#include "calibration/calibration_style.h"
 #include "calibration/compact_metric.h"
+#include "calibration/current_gains_card.h"
 #include "calibration/glyph_icon.h"
 #include "calibration/status_message.h"
 #include "calibration_view_test.h"
+#include "widgets/app_theme.h"
 
 namespace vg {
 namespace {
@@ -200,6 +204,52 @@ TEST_F(CalibrationTabTest, TheTargetWeightTakesDigitsOnly) {
 
 namespace vg {
 namespace {
+
+// Qt's messages while a test runs; a font scaled by its (absent) point size is refused with
+// one.
+QStringList qtMessages;
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    qtMessages << message;
+}
+
+// The theme sets the font in pixels: the calibration texts grow and shrink from that size,
+// and Qt is never asked for a point size of 0 or less.
+TEST(CalibrationTextSizeTest, TitlesCaptionsAndValuesScaleTheThemesPixelSize) {
+    test::qtApplication();
+    AppTheme::apply(*qApp, 1.0);
+    const int base = QApplication::font().pixelSize();
+    ASSERT_GT(base, 0);
+    qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+
+    QLabel title;
+    calibration_style::styleTitle(&title);
+    QLabel caption;
+    calibration_style::styleCaption(&caption);
+    CalibrationSettingsCard settings([](const std::string&) {});
+    test::ManualClock clock;
+    CurrentGainsCard gains(clock, [] {});
+    CompactMetric metric(QStringLiteral("Offset"));
+    const struct {
+        const char* what;
+        const QWidget* text;
+        double factor;
+    } cases[] = {
+        {"title", &title, 1.15},
+        {"caption", &caption, 0.85},
+        {"target weight", settings.field(), 1.8},
+        {"gain", gains.findChild<QLabel*>(QStringLiteral("gain_cell_1")), 1.15},
+        {"metric value", metric.findChild<QLabel*>(QStringLiteral("metric_value")), 1.2},
+    };
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(qtMessages.filter(QStringLiteral("QFont::setPointSizeF")).isEmpty())
+        << qtMessages.join(QStringLiteral("\n")).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.text, nullptr);
+        EXPECT_EQ(c.text->font().pixelSize(), static_cast<int>(std::lround(base * c.factor)));
+    }
+}
 
 // Every icon of the calibration screens, large, for review.
 TEST(GlyphIconTest, DrawsEveryGlyphPaintedAndDistinct) {

@@ -137,6 +137,40 @@ TEST_F(GolfViewsTest, RowScrollsToItsEndOnceForEachNewSwing) {
     test::WidgetTest::saveScreenshot(row->grab(), QStringLiteral("golf_results_row_hint"));
 }
 
+// Scrolled to its end in a narrow window, the row shows whole cards only (none cut at
+// either edge), and its bar stays inside the row.
+TEST_F(GolfViewsTest, ScrolledToItsEndTheRowShowsWholeCardsOnly) {
+    auto* row = showInside(new LiveGolfResultsRow(*golf_, rig_.clock, 1.0));
+    for (const int width : {500, 700}) {
+        SCOPED_TRACE(width);
+        row->resize(width, row->height());
+        const auto recording = golfRecording(8);
+        startRecording(device_);
+        play(golfSamples(recording, 0, recording.size()));
+        ASSERT_GE(row->cardCount(), 6);
+        rig_.clock.advance(LiveGolfResultsRow::scrollTime);
+        settle();
+        QScrollBar* bar = row->scrollArea()->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        QWidget* viewport = row->scrollArea()->viewport();
+        int whole = 0;
+        for (int i = 0; i < row->cardCount(); ++i) {
+            const QRect card(row->card(i)->mapTo(viewport, QPoint(0, 0)), row->card(i)->size());
+            if (!card.intersects(viewport->rect()))
+                continue;
+            EXPECT_TRUE(viewport->rect().contains(card)) << "card " << i + 1;
+            ++whole;
+        }
+        EXPECT_GE(whole, 2);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(row->rect().contains(QRect(bar->mapTo(row, QPoint(0, 0)), bar->size())));
+        test::WidgetTest::saveScreenshot(row->grab(),
+                                         QStringLiteral("golf_results_row_%1").arg(width));
+        stopRecording();
+    }
+}
+
 TEST_F(GolfViewsTest, GaugeShowsAtLeastATenthAndDimsWhenNotRecording) {
     LiveGolfSwingFeedbackProvider feedback(rig_.container, rig_.choiceProvider, rig_.clock);
     auto* gauge = showInside(new LiveGolfSwingFeedbackWidget(rig_.container, feedback, rig_.clock));

@@ -277,6 +277,42 @@ TEST_F(LabelPrintingTabTest, DeviceModeWithoutASerialRefuses) {
     EXPECT_TRUE(printer_.jobs().empty());
 }
 
+// Without a serial the three buttons stay grey, and the tab says why: a line under the serial
+// row and the buttons' tooltip. Detect fills the serial and both go; accessory mode has none.
+TEST_F(LabelPrintingTabTest, WithoutASerialTheTabSaysWhyItsButtonsAreGrey) {
+    ports_.addPort(port("COM3", "Stadex", "PLATE-R5B1-0825-0001"));
+    auto tab = makeTab();
+    const QString why = QString::fromLatin1(LabelPrintingTab::noSerialText);
+    auto* line = child<QLabel>(*tab, "label_tab_no_serial");
+    ASSERT_NE(line, nullptr);
+    const auto buttons = [&] {
+        return std::vector<QPushButton*>{child<QPushButton>(*tab, "label_tab_preview"),
+                                         child<QPushButton>(*tab, "label_tab_save"),
+                                         child<QPushButton>(*tab, "label_tab_print")};
+    };
+    EXPECT_TRUE(line->isVisibleTo(tab.get()));
+    EXPECT_EQ(line->text(), why);
+    for (QPushButton* button : buttons()) {
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_EQ(button->toolTip(), why);
+    }
+    screenshot("label_tab_no_serial");
+
+    detect(*tab);
+    EXPECT_FALSE(line->isVisibleTo(tab.get()));
+    for (QPushButton* button : buttons()) {
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_TRUE(button->toolTip().isEmpty());
+    }
+
+    tab->state().setSerialText({});
+    EXPECT_TRUE(line->isVisibleTo(tab.get()));
+    QTest::mouseClick(child<QPushButton>(*tab, "label_tab_accessories"), Qt::LeftButton);
+    EXPECT_FALSE(line->isVisibleTo(tab.get()));
+    for (QPushButton* button : buttons())
+        EXPECT_TRUE(button->toolTip().isEmpty());
+}
+
 TEST_F(LabelPrintingTabTest, APreviewWhoseAssetIsMissingShowsAnErrorAndTheTabStays) {
     SerialLabelPrinter broken(
         {[folder = assetFolderReader(QString::fromUtf8(VG_ASSET_DIR))](const QString& key) {

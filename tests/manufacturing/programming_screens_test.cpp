@@ -28,6 +28,7 @@
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/port_list_bridge_scanner.h"
 #include "mfg_services/serial_number_service.h"
+#include "widgets/tab_bar_style.h"
 
 namespace vg {
 namespace {
@@ -227,6 +228,9 @@ TEST_F(ServicePageTest, PushedForAdministratorsOnlyWithFiveTabs) {
               (QStringList{"Bootloader", "Serial Number", "Firmware", "Calibration", "Label"}));
     EXPECT_EQ(page->tabs()->currentIndex(), 0);
     EXPECT_EQ(child<QLabel>(page, "firmware_update_title")->text(), "Firmware Update");
+    // The app's own tab bar and white back arrow, not the platform style's.
+    EXPECT_EQ(page->tabs()->tabBar()->styleSheet(), tabBarStyle());
+    EXPECT_FALSE(child<QPushButton>(page, "firmware_update_back")->icon().isNull());
     QCoreApplication::processEvents();
     saveScreenshot(pages.grab(), "service_page_bootloader");
     page->tabs()->setCurrentIndex(1);

@@ -211,6 +211,29 @@ TEST_F(WorkflowDialogTest, EveryOpeningStartsAFreshRun) {
     EXPECT_FALSE(dialog()->sidebar()->item(Step::deviceSelection)->isCompleted());
 }
 
+// Every step's screen keeps clear of the sidebar and of the dialog's edge.
+TEST_F(WorkflowDialogTest, EveryStepScreenLiesInsideThePanelsMargin) {
+    open();
+    workflow().setDeviceType(DeviceType::plate);
+    for (const ManufacturingStep step : allManufacturingSteps) {
+        SCOPED_TRACE(static_cast<int>(step));
+        workflow().goToStep(step);
+        settle();
+        clock_.advance(StepContent::fadeDuration);
+        settle();
+        StepContent* content = dialog()->content();
+        QWidget* screen = content->screen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(content->rect().adjusted(16, 16, -16, -16).contains(screen->geometry()))
+            << screen->geometry().x() << "," << screen->geometry().y() << " " << screen->width()
+            << "x" << screen->height() << " in " << content->width() << "x" << content->height();
+        if (step == ManufacturingStep::serialNumber || step == ManufacturingStep::bootloader)
+            saveScreenshot(window_->grab(), step == ManufacturingStep::bootloader
+                                                ? QStringLiteral("workflow_bootloader_margins")
+                                                : QStringLiteral("workflow_serial_margins"));
+    }
+}
+
 TEST_F(WorkflowDialogTest, StepScreensAreBuiltAnewOnEveryVisitAndCrossFade) {
     open();
     QPointer<QWidget> first = dialog()->content()->screen();

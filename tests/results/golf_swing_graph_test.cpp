@@ -118,6 +118,9 @@ TEST_F(GolfSwingGraphTest, OpensOnTorqueAndEachButtonShowsItsGraph) {
     EXPECT_TRUE(
         graph_->button(GraphType::torque)->styleSheet().contains(QStringLiteral("#354150")));
     EXPECT_TRUE(graph_->button(GraphType::force)->styleSheet().contains(QStringLiteral("#535c68")));
+    // Raised buttons: an edge even for the selected one, whose fill is the chart's own.
+    for (const GraphType type : {GraphType::torque, GraphType::force})
+        EXPECT_TRUE(graph_->button(type)->styleSheet().contains(QStringLiteral("border: 1px")));
 
     graph_->button(GraphType::weightDistribution)->click();
     EXPECT_EQ(graph_->selectedGraph(), GraphType::weightDistribution);

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineSeries>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QValueAxis>
@@ -285,6 +287,14 @@ TEST_F(PogoViewsTest, UncheckingAHopExcludesItAndCheckingItIncludesItAgain) {
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(box->cellTexts(0)[0].endsWith(" cm"));
     EXPECT_TRUE(box->cellTexts(0)[8].endsWith(" N"));
+    // The always-on bar is the thin styled one of the average box, not Qt's stippled default.
+    auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("pogo_single_scroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->height(), pogo_columns::scrollBarHeight);
+    EXPECT_TRUE(scroll->styleSheet().contains("QScrollBar::handle:horizontal"));
+    box->resize(320, box->height());
+    QApplication::processEvents();
+    saveScreenshot(box->grab().toImage(), QStringLiteral("pogo_single_jumps_narrow"));
     delete box;
 
     auto* empty =

@@ -172,6 +172,26 @@ TEST_F(AppBarTest, AnAdministratorSeesTheSerialAndTheFiveServiceEntries) {
     menu->entries()->hide();
 }
 
+// The button sits at the bar's right end: its menu opens right-aligned under it, inside the
+// window, not from the button's left edge past the window's right one.
+TEST_F(AppBarTest, TheMenuOpensRightAlignedInsideTheWindow) {
+    window_->resize(1600, 900);
+    auto* menu = place(new BurgerMenu(services()));
+    menu->move(window_->width() - menu->width() - 40, 8);
+    QApplication::processEvents();
+    menu->entries()->popup(menu->mapToGlobal(QPoint(0, menu->height())));
+    QApplication::processEvents();
+    const QRect shown = menu->entries()->geometry();
+    const int windowRight = window_->mapToGlobal(QPoint(window_->width(), 0)).x();
+    const int buttonRight = menu->mapToGlobal(QPoint(menu->width(), 0)).x();
+    EXPECT_LE(shown.right() + 1, windowRight);
+    EXPECT_EQ(shown.right() + 1, buttonRight);
+    EXPECT_EQ(shown.top(), menu->mapToGlobal(QPoint(0, menu->height())).y());
+    // Wider than the room left of the button's right edge: kept at the window's left.
+    EXPECT_EQ(menu->popupPosition(QSize(5000, 100)).x(), window_->mapToGlobal(QPoint(0, 0)).x());
+    menu->entries()->hide();
+}
+
 TEST_F(AppBarTest, TheRawExportEntryWaitsForALoggedSample) {
     auto* menu = place(new BurgerMenu(services()));
     device_.connectSimulated("Stadex");

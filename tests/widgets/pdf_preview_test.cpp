@@ -3,6 +3,7 @@
 #include <QPdfView>
 #include <QTest>
 #include <QToolButton>
+#include <utility>
 
 #include "labels/serial_label_document.h"
 #include "support/task_result.h"
@@ -38,6 +39,25 @@ bool hasDarkPixels(const QImage& picture) {
     return false;
 }
 
+// The first page's rows in the picture: from the first row that is mostly white (paper) to
+// the row before the first one after it with no paper at all; the end is the picture's height
+// when the page runs on past its bottom.
+std::pair<int, int> firstPageRows(const QImage& picture) {
+    const auto paper = [&](int y) {
+        int white = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            white += qGray(picture.pixel(x, y)) > 245 ? 1 : 0;
+        return white;
+    };
+    int top = 0;
+    while (top < picture.height() && paper(top) < picture.width() / 4)
+        ++top;
+    int bottom = top;
+    while (bottom < picture.height() && paper(bottom) > 0)
+        ++bottom;
+    return {top, bottom};
+}
+
 class PdfPreviewTest : public test::WidgetTest {};
 
 TEST_F(PdfPreviewTest, ShowsTheDocumentInA400By300DialogThatItsCloseButtonCloses) {
@@ -68,6 +88,12 @@ TEST_F(PdfPreviewTest, ShowsTheDocumentInA400By300DialogThatItsCloseButtonCloses
     // Pages are drawn by the viewer's own renderer as they become visible.
     EXPECT_TRUE(QTest::qWaitFor([&] { return hasDarkPixels(viewer->grab().toImage()); }));
     saveScreenshot(window_->grab(), "pdf_preview");
+    // The whole first page shows, barcode and all: it ends inside the viewport.
+    EXPECT_EQ(viewer->zoomMode(), QPdfView::ZoomMode::FitInView);
+    const QImage pages = viewer->viewport()->grab().toImage();
+    const auto [top, bottom] = firstPageRows(pages);
+    EXPECT_LT(top, bottom);
+    EXPECT_LT(bottom, pages.height()) << "the page runs on below the viewport";
 
     EXPECT_FALSE(shown.isDone());
     QTest::mouseClick(view->findChild<QToolButton*>("pdf_preview_close"), Qt::LeftButton);

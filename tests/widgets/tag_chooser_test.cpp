@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "shared_widgets_fixture.h"
 #include "support/cloud_server.h"
 #include "support/recording_file_launcher.h"
+#include "widgets/circular_progress.h"
 #include "widgets/tag_trial_dropdown.h"
 #include "widgets/tags_for_all.h"
 
@@ -106,6 +108,12 @@ TEST_F(TagChooserTest, OnlyASpinnerUntilTheFirstFetchEnds) {
     EXPECT_TRUE(dropdown.showsSpinnerOnly());
     dropdown.resize(300, 40);
     dropdown.show();
+    // The app's turning ring, centred in the 40-pixel box; not a thin bar.
+    EXPECT_EQ(dropdown.findChild<QProgressBar*>(), nullptr);
+    auto* ring = dropdown.findChild<CircularProgress*>(QStringLiteral("progress_ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_GE(ring->height(), 16);
+    EXPECT_NEAR(ring->mapTo(&dropdown, ring->rect().center()).x(), dropdown.width() / 2, 2);
     grabbed(dropdown, "tag_dropdown_loading");
     loadLibrary();
     EXPECT_FALSE(dropdown.showsSpinnerOnly());

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -436,6 +437,54 @@ TEST_F(OpenFileDialogTest, OpensAnExistingFileInTheStartFolderWithTheFilter) {
     static_cast<QDialog*>(fileDialog())->reject();
     ASSERT_TRUE(cancelled.isDone());
     EXPECT_FALSE(cancelled.value());
+}
+
+// A file dialog whose caller names no folder starts in the user's documents (or home)
+// folder, never in the working directory the program happened to start in; a named folder
+// still wins, and the extensions become the filter.
+TEST_F(WidgetDialogHostTest, FileDialogsWithoutAFolderStartInTheUsersFolderNotTheWorkingOne) {
+    QTemporaryDir workingFolder;
+    QTemporaryDir named;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workingFolder.path()));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString expectedDefault = !documents.isEmpty() && QDir(documents).exists()
+                                        ? QDir(documents).canonicalPath()
+                                        : QDir(QDir::homePath()).canonicalPath();
+    struct Case {
+        bool save;
+        QString folder;
+        QStringList extensions;
+        QString expectedFolder;
+        QStringList expectedFilters;
+    };
+    const Case cases[] = {
+        {true, {}, {"csv"}, expectedDefault, {"*.csv"}},
+        {true, {}, {}, expectedDefault, {}},
+        {false, {}, {"xlsx"}, expectedDefault, {"*.xlsx"}},
+        {true, named.path(), {"pdf"}, QDir(named.path()).canonicalPath(), {"*.pdf"}},
+        {false, named.path(), {}, QDir(named.path()).canonicalPath(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.save ? "save " : "open ") + c.folder.toStdString());
+        const char* name = c.save ? "save_file_dialog" : "open_file_dialog";
+        TaskResult<std::optional<QString>> chosen(
+            c.save ? host_->chooseSaveFile({"Save", c.folder, {}, c.extensions})
+                   : host_->chooseOpenFile({"Open", c.folder, {}, c.extensions}));
+        QFileDialog* dialog = nullptr;
+        for (QFileDialog* candidate : window_->findChildren<QFileDialog*>(name))
+            if (candidate->isVisible())
+                dialog = candidate;
+        ASSERT_NE(dialog, nullptr);
+        const QString start = QDir(dialog->directory()).canonicalPath();
+        EXPECT_EQ(start, c.expectedFolder);
+        EXPECT_NE(start, QDir(workingFolder.path()).canonicalPath());
+        if (!c.expectedFilters.isEmpty())
+            EXPECT_EQ(dialog->nameFilters(), c.expectedFilters);
+        static_cast<QDialog*>(dialog)->reject();
+        ASSERT_TRUE(chosen.isDone());
+    }
+    QDir::setCurrent(previous);
 }
 
 }  // namespace

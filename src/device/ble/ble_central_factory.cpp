@@ -3,6 +3,7 @@
 #include "core/device_type.h"
 #include "device/ble/qt_ble_central.h"
 #include "device/ble/simulated_ble_central.h"
+#include "device/ble/simulated_jump_scene.h"
 
 namespace vg {
 
@@ -14,7 +15,9 @@ std::unique_ptr<BleCentral> makeBleCentral(BleCentralKind kind, Clock& clock, QO
         std::make_shared<SimulatedBlePeripheral>(clock, SimulatedBlePeripheral::cable()));
     const SimulatedBlePeripheral::Profile hub = SimulatedBlePeripheral::hub();
     auto hubPeripheral = std::make_shared<SimulatedBlePeripheral>(clock, hub);
-    hubPeripheral->setLoad(0.0, 0.0);
+    // A person standing and jumping on the hub's plate, so that a recording fills live.
+    hubPeripheral->setLoadSource([scene = std::make_shared<const SimulatedJumpScene>()](
+                                     double seconds) { return scene->loadAt(seconds); });
     central->addPeripheral(std::move(hubPeripheral),
                            SimulatedBleCentral::hubManufacturerData(
                                static_cast<std::uint8_t>(DeviceType::plate), hub.behindSerial));

@@ -12,7 +12,8 @@ enum class BleCentralKind {
     // The computer's adapter, through QtBluetooth.
     system,
     // No radio: a cable device ("Tenvo") and a hub ("VG BLE") relaying a dual plate in range,
-    // so that runs and the tour without an adapter show the Bluetooth tab working.
+    // so that runs and the tour without an adapter show the Bluetooth tab working. A person
+    // stands and jumps on the hub's plate (SimulatedJumpScene) in real time.
     simulated,
 };
 

@@ -585,6 +585,13 @@ double SimulatedBlePeripheral::samplesPerSecond() const {
 void SimulatedBlePeripheral::setLoad(double first, double second) {
     load1_ = first;
     load2_ = second;
+    loadSource_ = {};
+}
+
+SimulatedBlePeripheral::Load SimulatedBlePeripheral::loadAt(double atMs) const {
+    if (loadSource_)
+        return loadSource_((atMs - streamStartMs_) / 1000.0);
+    return {load1_, load2_};
 }
 
 float SimulatedBlePeripheral::noisy(double newtons) {
@@ -602,7 +609,8 @@ void SimulatedBlePeripheral::startStreaming() {
         return;
     streaming_ = true;
     const std::uint64_t generation = ++streamGeneration_;
-    nextSampleMs_ = static_cast<double>(clock_.steadyTime().count()) + 1000.0 / samplesPerSecond();
+    streamStartMs_ = static_cast<double>(clock_.steadyTime().count());
+    nextSampleMs_ = streamStartMs_ + 1000.0 / samplesPerSecond();
     const auto first = std::chrono::milliseconds(static_cast<std::int64_t>(
         std::ceil(nextSampleMs_ - static_cast<double>(clock_.steadyTime().count()))));
     clock_.callAfter(profile_.kind == Kind::cable ? first : kHubNotificationInterval, this,
@@ -617,7 +625,7 @@ void SimulatedBlePeripheral::streamTick(std::uint64_t generation) {
         if (profile_.kind == Kind::cable)
             sendCableLine(nextSampleMs_);
         else
-            queueHubPacket();
+            queueHubPacket(nextSampleMs_);
         nextSampleMs_ += 1000.0 / samplesPerSecond();
     }
     flushHubPackets();
@@ -635,8 +643,8 @@ void SimulatedBlePeripheral::streamTick(std::uint64_t generation) {
 void SimulatedBlePeripheral::sendCableLine(double atMs) {
     const int noise = static_cast<int>(noise_() % (2 * kCableNoiseCounts + 1)) - kCableNoiseCounts;
     // The cable's load cell is mounted so that a pull gives negative counts.
-    const int count = static_cast<int>(std::lround(
-                          -ForceConversions::newtonToRawAdc(DeviceType::cable, load1_))) +
+    const int count = static_cast<int>(std::lround(-ForceConversions::newtonToRawAdc(
+                          DeviceType::cable, loadAt(atMs).first))) +
                       noise;
     const std::string line = cableLine(static_cast<std::int64_t>(atMs), count);
     if (const auto data = characteristic(cableDataCharacteristic)) {
@@ -645,17 +653,18 @@ void SimulatedBlePeripheral::sendCableLine(double atMs) {
     }
 }
 
-void SimulatedBlePeripheral::queueHubPacket() {
+void SimulatedBlePeripheral::queueHubPacket(double atMs) {
+    const Load load = loadAt(atMs);
     if (individualChannels_) {
         // The hub sends the second plate's cells first.
         std::array<float, 8> values{};
         for (std::size_t i = 0; i < 4; ++i) {
-            values[i] = noisy(load2_ / 4.0);
-            values[i + 4] = noisy(load1_ / 4.0);
+            values[i] = noisy(load.second / 4.0);
+            values[i + 4] = noisy(load.first / 4.0);
         }
         pendingPackets_.push_back(makeBridgePacket(PackageType::PACKAGE_8_CHA, values));
     } else {
-        const std::array<float, 2> values{noisy(load2_), noisy(load1_)};
+        const std::array<float, 2> values{noisy(load.second), noisy(load.first)};
         pendingPackets_.push_back(makeBridgePacket(PackageType::PACKAGE_2_CHA, values));
     }
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,14 @@ class SimulatedBlePeripheral final : public BlePeripheral {
   public:
     enum class Kind { cable, hub };
     enum class BehindHub { dualPlate, groin, none };
+
+    // Newtons on plate 1 and plate 2 (or the groin device's channels).
+    struct Load {
+        double first = 0.0;
+        double second = 0.0;
+    };
+    // The load at a time of the stream, in seconds since the start command began it.
+    using LoadSource = std::function<Load(double secondsSinceStart)>;
 
     struct Profile {
         Kind kind = Kind::cable;
@@ -166,8 +175,11 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     // --- the world around it ---
 
     // Newtons on plate 1 and plate 2 (spread evenly over their cells), or on the channels of
-    // a groin device; the cable device pulls with the first.
+    // a groin device; the cable device pulls with the first. A constant: it replaces a source.
     void setLoad(double first, double second = 0.0);
+    // A load that changes over each stream, read at every sample's time (a person moving on
+    // the plates); every start command plays it from its beginning.
+    void setLoadSource(LoadSource source) { loadSource_ = std::move(source); }
     // What the battery characteristic reads (normally one byte, the percentage).
     void setBatteryValue(BleBytes value) { batteryValue_ = std::move(value); }
     // Plugs the charger in or out; notifies [1] or [0] on the charging characteristic.
@@ -245,7 +257,8 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     void startStreaming();
     void streamTick(std::uint64_t generation);
     void sendCableLine(double atMs);
-    void queueHubPacket();
+    void queueHubPacket(double atMs);
+    Load loadAt(double atMs) const;
     void flushHubPackets();
     float noisy(double newtons);
     ADCType chip() const;
@@ -271,6 +284,7 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     bool streaming_ = false;
     std::uint64_t streamGeneration_ = 0;
     double nextSampleMs_ = 0.0;
+    double streamStartMs_ = 0.0;
     std::uint8_t rateCode_;
     bool individualChannels_ = false;
     bool loadCellsPowered_ = false;
@@ -278,6 +292,7 @@ class SimulatedBlePeripheral final : public BlePeripheral {
     std::vector<BleBytes> pendingPackets_;
     double load1_ = 0.0;
     double load2_ = 0.0;
+    LoadSource loadSource_;
     std::minstd_rand noise_{20240612};
 
     BleBytes batteryValue_;

@@ -17,9 +17,10 @@ struct ChartMarker {
 // The outline of a marker: a circle, a diamond (a square turned by 45°) or a triangle.
 enum class ChartMarkerShape { circle, diamond, triangle };
 
-// The look of a marker series: shapes with a border, labels above them. Labels that would
-// overlap an earlier one move up until they are clear. With `tooltip` set, resting the pointer
-// on a marker shows the series' name.
+// The look of a marker series: shapes with a border, labels above them (on a plate when one
+// is given, so that lines behind do not cross the text). Labels that would overlap an earlier
+// one move up until they are clear. With `tooltip` set, resting the pointer on a marker shows
+// the series' name.
 struct ChartMarkerStyle {
     QRgb color = 0xFF56CEF0;
     double size = 8;  // width and height of the shape, pixels
@@ -29,6 +30,7 @@ struct ChartMarkerStyle {
     int labelPixelSize = 12;
     int labelWeight = 500;
     double labelMargin = 5;  // between the shape and its label
+    QRgb labelPlate = 0;     // a rounded plate behind each label; fully transparent: none
     ChartMarkerShape shape = ChartMarkerShape::circle;
     bool tooltip = false;
 };

@@ -626,7 +626,8 @@ std::vector<ChartPanel::PlacedLabel> ChartPanel::placeMarkerLabels() const {
             QRectF rect(QPointF(0, 0), textSize(font, marker.label));
             rect.moveCenter(at);
             rect.moveBottom(at.y() - set.style.size / 2 - set.style.labelMargin);
-            labels.push_back({rect, marker.label, font, QColor::fromRgba(set.style.labelColor)});
+            labels.push_back({rect, marker.label, font, QColor::fromRgba(set.style.labelColor),
+                              QColor::fromRgba(set.style.labelPlate)});
         }
     }
     std::vector<QRectF> rects;
@@ -700,6 +701,12 @@ void ChartPanel::paintLabels(QPainter& painter) const {
     painter.setClipRect(chart_->rect());
     for (const auto& labels : {placeBandLabels(), placeMarkerLabels()}) {
         for (const PlacedLabel& label : labels) {
+            if (label.plate.alpha() > 0) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(label.plate);
+                painter.drawRoundedRect(label.rect.adjusted(-3, 0, 3, 0), 3, 3);
+                painter.setBrush(Qt::NoBrush);
+            }
             painter.setFont(label.font);
             painter.setPen(label.color);
             painter.drawText(label.rect, Qt::AlignCenter, label.text);

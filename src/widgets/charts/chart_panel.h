@@ -159,6 +159,7 @@ class ChartPanel : public QWidget {
         QString text;
         QFont font;
         QColor color;
+        QColor plate = Qt::transparent;
     };
 
     QPointF chartPosition(QPointF value) const;
