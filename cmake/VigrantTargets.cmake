@@ -87,16 +87,23 @@ function(vg_target_paths target)
   target_compile_options(${target} PRIVATE "SHELL:-include ${base}.h")
 endfunction()
 
-# vg_add_gtest(<name> SOURCES ... [DEPS ...] [LABELS ...])
-# One GoogleTest executable; every test case becomes a ctest test carrying LABELS.
+# vg_add_gtest(<name> SOURCES ... [DEPS ...] [LABELS ...] [SHARDS <n>])
+# One GoogleTest executable, run by ctest as <n> processes (<name>/0 … <name>/<n-1>), each
+# running every n-th test case (GoogleTest's own sharding). A process costs the sanitizer
+# runtime's start, Qt's start and the fonts before its first assertion; one process per case
+# made those starts most of the suite's processor time. By default an executable gets a shard
+# for every VG_CASES_PER_SHARD cases its sources declare; executables of slow cases (an
+# in-process vg-cloud, a whole application) ask for more shards, so that no shard holds the
+# run's wall time. Run single cases by hand with --gtest_filter.
 #
 # LABELS thread marks an executable whose tests exercise threads. They run in the sanitized build
 # like every test, and scripts/test also builds the executables so marked in a small separate
 # ThreadSanitizer build (VG_SANITIZE=thread, target vg_thread_tests) and runs `ctest -L thread`
 # there. Keep such tests in a small executable of their own: that build compiles every source of
 # the executable and of the libraries it links, and nothing else.
+set(VG_CASES_PER_SHARD 40 CACHE STRING "Test cases per ctest process, unless an executable says")
 function(vg_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vg_test_support ${ARG_DEPS})
   if("thread" IN_LIST ARG_LABELS)
@@ -104,11 +111,39 @@ function(vg_add_gtest name)
   elseif(VG_SANITIZE STREQUAL "thread")
     return()  # the ThreadSanitizer build builds and runs only the thread tests
   endif()
-  set(properties)
-  if(ARG_LABELS)
-    set(properties PROPERTIES LABELS "${ARG_LABELS}")
+  set(shards ${ARG_SHARDS})
+  if(NOT shards)
+    _vg_count_test_cases(cases ${ARG_SOURCES})
+    math(EXPR shards "(${cases} + ${VG_CASES_PER_SHARD} - 1) / ${VG_CASES_PER_SHARD}")
+    if(shards LESS 1)
+      set(shards 1)
+    endif()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${properties})
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(test ${name}/${index})
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    if(ARG_LABELS)
+      set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+  endforeach()
+endfunction()
+
+# _vg_count_test_cases(<out> <source> ...): how many TEST, TEST_F and TEST_P cases the sources
+# declare (a value-parameterised suite counts once).
+function(_vg_count_test_cases out)
+  set(count 0)
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(EXISTS ${path} AND path MATCHES "_test\\.cpp$")
+      file(STRINGS ${path} lines REGEX "^(TEST|TEST_F|TEST_P)\\(")
+      list(LENGTH lines n)
+      math(EXPR count "${count} + ${n}")
+    endif()
+  endforeach()
+  set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
 # vg_add_long_fuzz_test(<target> FILTER <gtest filter> ITERATIONS <n>)

@@ -108,7 +108,7 @@ QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
     const FetchGeneration generation{userId(), organisationId, ++counter_};
     QString failure;
     try {
-        co_await clock_.sleepFor(loadDelay);
+        co_await clock_.sleepFor(loadDelay, *this);
         if (!self || !isCurrent(generation))
             co_return;
         const QString token = co_await session_.idToken();

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <coroutine>
+#include <memory>
+#include <utility>
 
 namespace vg {
 
@@ -43,7 +45,44 @@ struct Wake {
     void await_resume() const noexcept {}
 };
 
+// Like Wake, but also resumes the coroutine when the owner is destroyed, whichever comes first.
+struct WakeOrRelease {
+    Clock& clock;
+    std::chrono::milliseconds delay;
+    QObject& owner;
+
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        QMetaObject::Connection onDestroyed;
+        bool resumed = false;
+
+        void resume() {
+            if (std::exchange(resumed, true))
+                return;
+            QObject::disconnect(onDestroyed);
+            handle.resume();
+        }
+    };
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        auto waiter = std::make_shared<Waiter>();
+        waiter->handle = handle;
+        waiter->onDestroyed =
+            QObject::connect(&owner, &QObject::destroyed, [waiter] { waiter->resume(); });
+        clock.callAfter(delay, &owner, [waiter] { waiter->resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
 }  // namespace
+
+QCoro::Task<> Clock::sleepFor(std::chrono::milliseconds duration, QObject& owner) {
+    if (duration <= std::chrono::milliseconds(0)) {
+        co_return;
+    }
+    co_await WakeOrRelease{*this, duration, owner};
+}
 
 QCoro::Task<> Clock::sleepFor(std::chrono::milliseconds duration) {
     if (duration <= std::chrono::milliseconds(0)) {

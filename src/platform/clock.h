@@ -31,6 +31,12 @@ class Clock {
     // less completes at once.
     QCoro::Task<> sleepFor(std::chrono::milliseconds duration);
 
+    // As above, but also completes at once when the owner is destroyed first, so that a
+    // provider's waiting coroutine ends with the provider instead of staying suspended on a
+    // clock that may never fire again. The coroutine must check that its owner still exists
+    // when it wakes (a QPointer to the owner is already null by then).
+    QCoro::Task<> sleepFor(std::chrono::milliseconds duration, QObject& owner);
+
     // Real time, with Qt's timers; shared by the whole process (it keeps no state that
     // changes).
     static Clock& system();

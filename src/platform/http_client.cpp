@@ -123,16 +123,17 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
 
     // The connect limit: from the socket's first connect until the request is on its way.
     Clock& clock = clock_;
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [&clock, reply, watch] {
-        if (watch->sent)
-            return;
-        clock.callAfter(connectTimeout, reply, [reply, watch] {
-            if (watch->sent || reply->isFinished())
+    const QMetaObject::Connection connecting = QObject::connect(
+        reply, &QNetworkReply::socketStartedConnecting, reply, [&clock, reply, watch] {
+            if (watch->sent)
                 return;
-            watch->connectTimedOut = true;
-            reply->abort();
+            clock.callAfter(connectTimeout, reply, [reply, watch] {
+                if (watch->sent || reply->isFinished())
+                    return;
+                watch->connectTimedOut = true;
+                reply->abort();
+            });
         });
-    });
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch] { watch->sent = true; });
     // The caller's limit on the whole request.
     if (request.timeout) {
@@ -145,6 +146,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     }
 
     co_await finished;
+    // An aborted reply may still report its socket's progress before it is deleted; nothing of
+    // this request acts on that any more (the clock may be gone by then).
+    QObject::disconnect(connecting);
     reply->deleteLater();
 
     if (watch->timedOut)

@@ -42,13 +42,12 @@ class FirmwareWiringTest : public test::AppTest {
     ServiceRegistry& registry() { return app_->registry(); }
     FirmwareUpdateProvider& provider() { return registry().get<FirmwareUpdateProvider>(); }
 
-    // Processes events, moving the clock a little each turn, until the task has ended.
+    // Processes events until the task has ended. The clock stands still: what these tasks
+    // wait for is real (a child process, a reply), and moving the clock while they wait would
+    // let their time limits fire before a loaded machine has started the process.
     template <typename T>
     bool finish(test::RunningTask<T>& task) {
-        return test::waitUntil([&] {
-            clock_.advance(10ms);
-            return task.isDone();
-        });
+        return task.waitUntilDone();
     }
 
     test::FirmwareFolder firmware_;

@@ -142,7 +142,7 @@ void PtyDeviceLine::pump(SimulatedDevicePeer& peer) {
         return;
     const std::size_t expected = queued + output.size();
     writeAll(master_, output);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (inputQueued(slave_) < expected) {
         if (std::chrono::steady_clock::now() > deadline)
             throw std::runtime_error("the pseudo-terminal did not pass the bytes on");

@@ -77,6 +77,23 @@ TEST(ManualClockTest, DropsActionsOfDestroyedContexts) {
     EXPECT_FALSE(ran);
 }
 
+// A sleep bound to an owner ends with the owner, so that the sleeping coroutine's frame is
+// finished and freed even when the clock never reaches the end of the sleep.
+TEST(ClockTest, AnOwnedSleepEndsAtItsTimeOrWithItsOwner) {
+    ManualClock clock;
+    auto owner = std::make_unique<QObject>();
+    TaskResult<void> untilTime(clock.sleepFor(100ms, *owner));
+    TaskResult<void> untilOwnerGoes(clock.sleepFor(1h, *owner));
+    clock.advance(99ms);
+    EXPECT_FALSE(untilTime.isDone());
+    clock.advance(1ms);
+    EXPECT_TRUE(untilTime.isDone());
+    EXPECT_FALSE(untilOwnerGoes.isDone());
+    owner.reset();
+    EXPECT_TRUE(untilOwnerGoes.isDone());
+    clock.advance(2h);  // the dropped wake-up does not resume the finished coroutine again
+}
+
 TEST(PeriodicTimerTest, TicksEveryIntervalUntilStoppedRestartedOrGone) {
     ManualClock clock;
     auto timer = std::make_unique<PeriodicTimer>(clock, 10ms);

@@ -100,7 +100,7 @@ bool DeviceLinkRig::connectBluetooth(std::shared_ptr<BlePeripheral> peripheral) 
 }
 
 bool DeviceLinkRig::finishWithNetwork(const StartedTask& task) {
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(std::chrono::seconds(30));
     while (!task.finished && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     return task.finished;

@@ -46,15 +46,11 @@ class OrganisationDialogsTest : public test::SharedWidgetTest {
         return view != nullptr ? view->snackbar().message : QString();
     }
 
-    // Waits until the condition holds, moving the clock on in small steps meanwhile (the
-    // refresh follows the save after 1.5 s on the clock).
-    bool waitWithClock(const std::function<bool()>& condition) {
-        return test::waitUntil([&] {
-            if (condition())
-                return true;
-            clock_.advance(100ms);
-            return false;
-        });
+    // The save has ended: moves the clock to the refresh that follows it, then waits for the
+    // refresh's reply (real events) with the clock standing still.
+    bool waitForRefresh(const std::function<bool()>& condition) {
+        clock_.advance(AddAthleteDialogContent::savedDelay);
+        return test::waitUntil(condition);
     }
 
     template <typename Record>
@@ -81,7 +77,7 @@ TEST_F(OrganisationDialogsTest, ATeamAndAnAthleteAddedThroughTheDialogsAppearInT
     ASSERT_TRUE(test::waitUntil([&] { return teamDialog.isDone(); }));
     EXPECT_EQ(snackbarText(), "New team uploaded successfully");
     saveScreenshot(window_->grab(), "add_team_saved");
-    ASSERT_TRUE(waitWithClock([&] { return named(rig_.organisation().teams(), "Tour Team"); }));
+    ASSERT_TRUE(waitForRefresh([&] { return named(rig_.organisation().teams(), "Tour Team"); }));
     const std::string teamId = named(rig_.organisation().teams(), "Tour Team")->id;
     clock_.advance(3s);  // the message's time runs out
     ASSERT_EQ(host_->currentSnackbar(), nullptr);
@@ -101,7 +97,7 @@ TEST_F(OrganisationDialogsTest, ATeamAndAnAthleteAddedThroughTheDialogsAppearInT
     ASSERT_TRUE(test::waitUntil([&] { return athleteDialog.isDone(); }));
     EXPECT_EQ(snackbarText(), "Athlete added successfully");
     saveScreenshot(window_->grab(), "add_athlete_saved");
-    ASSERT_TRUE(waitWithClock([&] { return named(rig_.organisation().athletes(), "Tess Tour"); }));
+    ASSERT_TRUE(waitForRefresh([&] { return named(rig_.organisation().athletes(), "Tess Tour"); }));
     const AthleteMetadata* athlete = named(rig_.organisation().athletes(), "Tess Tour");
     EXPECT_EQ(athlete->teamId, teamId);
     ASSERT_TRUE(athlete->athleteInfo.has_value());
