@@ -161,7 +161,6 @@ bool OrganisationProvider::isCurrent(const FetchGeneration& generation) const {
 // --- the user-data fetch ---
 
 void OrganisationProvider::setNoUserLoggedIn() {
-    memberships_.clear();
     activeOrganisationId_.clear();
     userName_.clear();
     isAdmin_ = false;
