@@ -39,6 +39,8 @@ class TagsProvider : public QObject {
     // The enabled tags, in library order.
     std::vector<TrialTag> enabledTags() const;
     bool isInitialized() const { return isInitialized_; }
+    // The clock its loads wait on; the views of its tags turn their rings on it too.
+    Clock& clock() const { return clock_; }
     bool isRefreshing() const { return isRefreshing_; }
     const QString& organisationId() const { return organisationId_; }
     bool isUserLoggedIn() const;

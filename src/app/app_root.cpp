@@ -227,7 +227,7 @@ void AppRoot::registerJumpResults(MainWindow& window, ViewDialogHost& dialogs,
     const RawCsvFetcher fetch = signedInRawCsvFetcher(environment.settings, environment.clock,
                                                       providers_.auth, providers_.organisation);
     // The overlays' image export saves through the dialog host's save-file dialog.
-    const GraphServices graphs{&dialogs, &dialogs, &environment.clock, settings};
+    const GraphServices graphs{dialogs, dialogs, environment.clock, settings};
     const JumpResultsOpeners openers{
         .openComparison =
             [&window, preferences, favourites, settings, fetch, graphs](

@@ -33,7 +33,7 @@ struct JumpComparisonServices {
     ForceUnit forceUnit = ForceUnit::newton;
     RawCsvFetcher fetchRawCsv;  // none: jumps without raw data stay without
     // The overlay cards' fullscreen dialogs, image export and clock; all three required.
-    GraphServices graphs{};
+    GraphServices graphs;
 };
 
 // Two analysed jumps side by side: header cards (with a swap button unless the pair is a left

@@ -21,9 +21,9 @@
 namespace vg {
 namespace {
 
-// The app's small turning ring, `size` pixels across.
-CircularProgress* spinner(int size) {
-    auto* ring = new CircularProgress(size);
+// The app's small turning ring, `size` pixels across, turning on the clock.
+CircularProgress* spinner(Clock& clock, int size) {
+    auto* ring = new CircularProgress(clock, size);
     ring->setObjectName(QStringLiteral("progress_ring"));
     return ring;
 }
@@ -286,7 +286,7 @@ void TagTrialDropdown::rebuild() {
     if (showsSpinnerOnly()) {
         content_->setFixedHeight(40);
         auto* centre = new QHBoxLayout(content_);
-        centre->addWidget(spinner(24), 0, Qt::AlignCenter);
+        centre->addWidget(spinner(services_.tags.clock(), 24), 0, Qt::AlignCenter);
         layout->addWidget(content_);
         return;
     }
@@ -384,7 +384,7 @@ QCoro::Task<> TagTrialDropdown::changeSelection(TagIds ids) {
     busy_->setAttribute(Qt::WA_StyledBackground, true);
     busy_->setStyleSheet(QStringLiteral("#saving_layer { background: rgba(37,47,57,178); }"));
     auto* centre = new QHBoxLayout(busy_);
-    centre->addWidget(spinner(20), 0, Qt::AlignCenter);
+    centre->addWidget(spinner(services_.tags.clock(), 20), 0, Qt::AlignCenter);
     busy_->setGeometry(rect());
     busy_->show();
     busy_->raise();
