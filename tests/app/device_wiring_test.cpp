@@ -425,11 +425,10 @@ TEST_F(DeviceWiringTest, EveryIsometricGraphCardExportsItsChart) {
     if (!iso->bodyweightN())
         iso->setCurrentBodyweightN(90.3 * 9.81);
     ASSERT_TRUE(runClockUntil(
-        [&] {
-            return !container().isLogging() && !container().loggedSamples().empty() &&
-                   iso->isometricResults() && iso->isometricResults()->trials.size() >= 2;
-        },
-        120s));
+        [&] { return !container().isLogging() && !container().loggedSamples().empty(); }, 120s));
+    // The analysis after the stop runs on a worker: its reply is awaited with the clock still.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return iso->isometricResults() && iso->isometricResults()->trials.size() >= 2; }));
     app_->dialogHost().closeAllDialogs();
     ASSERT_TRUE(app_->root()->resultsNavigation().runAction(AnalysisType::isometric));
     IsometricResultsPage* page = nullptr;

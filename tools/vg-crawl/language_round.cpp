@@ -104,6 +104,8 @@ QStringList LanguageRound::run(TourContext& context) {
         // A text of the page in the chosen language.
         auto* save = page->findChild<QPushButton*>(QStringLiteral("save_data_button"));
         const QString expected = QString::fromStdString(AppLocalizations::of()->saveData());
+        // The page takes its new texts from the catalogue's change, which may come a turn later.
+        Tour::waitUntil([&] { return save != nullptr && save->text() == expected; });
         if (save == nullptr || save->text() != expected)
             failures.append(QStringLiteral("%1: Save data reads \"%2\", not \"%3\"")
                                 .arg(name, save != nullptr ? save->text() : QString(), expected));

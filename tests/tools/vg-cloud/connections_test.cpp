@@ -183,6 +183,10 @@ TEST_F(Connections, PauseAcceptingAfterAcceptFails) {
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
     RawConnections client(server().server().port());
     client.add();
+    // UndefinedBehaviorSanitizer checks a virtual call's object type through a pipe the first
+    // time it sees the pair of types; with no descriptor free it would take the server's clock
+    // for a bad object. A call through the same types now fills its cache.
+    static_cast<Clock&>(clock()).steadyTime();
     // No descriptor is left below the lowered limit, so the server's accept fails.
     const int lowestFree = ::dup(0);
     ::close(lowestFree);
