@@ -41,6 +41,15 @@ if(VG_CCACHE AND VG_CCACHE_PROGRAM
       ${CMAKE_CURRENT_LIST_DIR}/ccache_launcher ${VG_CCACHE_PROGRAM} ${PROJECT_SOURCE_DIR})
 endif()
 
+# LLVM's linker, where it is installed, links the sanitized test executables in less than half
+# the processor time of GNU ld. Cross builds keep their toolchain's own linker.
+option(VG_LLD "Link with lld when it is installed" ON)
+find_program(VG_LLD_PROGRAM ld.lld)
+mark_as_advanced(VG_LLD_PROGRAM)
+if(VG_LLD AND VG_LLD_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_CROSSCOMPILING)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(VG_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VG_UNITY_BATCH_SIZE})
@@ -145,6 +154,9 @@ function(_vg_pch_host flavour out)
   set(source ${PROJECT_BINARY_DIR}/vg_pch/${host}.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// Hosts the precompiled headers of ${flavour} targets.\n")
   add_library(${host} OBJECT ${source})
+  if(flavour MATCHES "^test_")
+    set_target_properties(${host} PROPERTIES VG_TEST_CODE ON)
+  endif()
   if(flavour MATCHES "_pic$")
     set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
@@ -168,23 +180,26 @@ function(_vg_pch_host flavour out)
   target_precompile_headers(${host} PRIVATE ${headers})
 endfunction()
 
-# vg_finish_build_cost(): gives every C++ target of the project the precompiled headers of its
-# flavour. Runs once, after every folder has been added.
+# vg_finish_build_cost(): marks the tests' own code (the targets that link GoogleTest, and their
+# precompiled headers) VG_TEST_CODE, which the sanitized build compiles without instrumentation
+# (see VigrantTargets.cmake), and gives every C++ target of the project the precompiled headers
+# of its flavour. Runs once, after every folder has been added.
 function(vg_finish_build_cost)
-  if(NOT VG_PRECOMPILED_HEADERS)
-    return()
-  endif()
   _vg_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(target ${targets})
-    get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
-    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-    if(own_headers OR reused OR target MATCHES "^vg_pch_")
+    if(target MATCHES "^vg_pch_")
       continue()
     endif()
     _vg_pch_flavour(${target} flavour)
-    if(flavour)
-      _vg_pch_host(${flavour} host)
-      target_precompile_headers(${target} REUSE_FROM ${host})
+    if(flavour MATCHES "^test_")
+      set_target_properties(${target} PROPERTIES VG_TEST_CODE ON)
     endif()
+    get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(NOT VG_PRECOMPILED_HEADERS OR own_headers OR reused OR NOT flavour)
+      continue()
+    endif()
+    _vg_pch_host(${flavour} host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
   endforeach()
 endfunction()

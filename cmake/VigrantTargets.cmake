@@ -26,8 +26,15 @@ if(VG_SANITIZE STREQUAL "thread")
   target_compile_options(vg_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(vg_options INTERFACE -fsanitize=thread)
 elseif(VG_SANITIZE)
+  # The code under test is instrumented; the tests' own code (every target that links
+  # GoogleTest, marked VG_TEST_CODE by vg_finish_build_cost) is not. A fault in the product is
+  # caught the same way, since every allocation goes through the sanitizer's runtime, which
+  # every executable links; left out is only the checking of the tests' own reads and
+  # arithmetic, which costs nearly half the compile time of the test executables.
+  # ThreadSanitizer, above, needs every access instrumented to judge a race, so it keeps all.
   target_compile_options(vg_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VG_TEST_CODE>>>:-fsanitize=address,undefined;-fno-sanitize-recover=undefined>"
+    -fno-omit-frame-pointer)
   target_link_options(vg_options INTERFACE -fsanitize=address,undefined)
 endif()
 # Source paths in __FILE__ and debug information relative to the source root: the same object
