@@ -60,6 +60,8 @@ class JumpComparisonDialog : public QFrame {
                          QWidget* parent = nullptr);
     ~JumpComparisonDialog() override;
 
+    using QFrame::show;
+
     // Opens the dialog over the window through the services' dialog host; `onClosed` runs
     // once when it has closed, however (close button, a click outside, Escape, the host).
     static void show(QWidget* window, std::shared_ptr<SingleJumpResult> first,

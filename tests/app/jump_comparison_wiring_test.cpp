@@ -17,7 +17,7 @@
 #include "device/simulated_device_provider.h"
 #include "live/choice_provider.h"
 #include "live/live_jump_analysis_provider.h"
-#include "live_views/results_navigation.h"
+#include "live_views/analyse_now_btn.h"
 #include "results/jump_analysis_result_view.h"
 #include "results/jump_comparison_dialog.h"
 #include "results/jump_comparison_graphs.h"
@@ -75,10 +75,15 @@ class JumpComparisonWiringTest : public test::AppCloudTest {
         ASSERT_TRUE(runClockUntil(
             [&] { return !container().isLogging() && !container().loggedSamples().empty(); },
             120s));
-        // The analysis after the stop runs on a worker: its reply is awaited with the clock
-        // still.
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return !live().isAnalysingFullDataset() && live().jumpResults().size() == 3; }));
+        // The stop waits on the clock for the window still on the worker, then analyses the
+        // whole recording on it: the clock moves once that window is back.
+        ASSERT_TRUE(test::waitUntil([&] { return !live().isWindowInFlight(); }));
+        clock_.advance(LiveJumpAnalysisProvider::stopWaitStep);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return !live().isAnalysingFullDataset() && live().jumpResults().size() == 3 &&
+                   live().jumpResults().back()->jumpIndex == 2;
+        })) << live().jumpResults().size()
+            << " jumps";
         app_->dialogHost().closeAllDialogs();
     }
 
@@ -98,6 +103,32 @@ TEST_F(JumpComparisonWiringTest,
     signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
     ASSERT_NO_FATAL_FAILURE(recordThreeJumps());
 
+    // View results, as its button on the live page.
+    bool pressed = false;
+    for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>()) {
+        if (!pressed && button->isVisible() && button->isEnabled()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            pressed = true;
+        }
+    }
+    ASSERT_TRUE(pressed);
+    JumpResultsPage* page = nullptr;
+    const auto strip = [&]() -> JumpPickerToggler* {
+        page = AppBarPage::pageIn<JumpResultsPage>(app_->window().pageStack()->currentWidget());
+        return page != nullptr && page->resultView() != nullptr ? page->resultView()->picker()
+                                                                : nullptr;
+    };
+    // The page is pushed on the clock, over the analysis that runs on the worker meanwhile.
+    ASSERT_TRUE(runClockUntil([&] {
+        strip();
+        return page != nullptr;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !live().isAnalysingFullDataset() && strip() != nullptr &&
+               strip()->cards().size() == 3;
+    }));
+    QCoreApplication::processEvents();
+
     // The first jump's curve lies in cloud storage only, and the storage fails.
     const QString organisation =
         app_->registry().get<OrganisationProvider>().activeOrganisationId();
@@ -108,14 +139,6 @@ TEST_F(JumpComparisonWiringTest,
             .toStdString();
     cloud_.addFault(QJsonObject{{"path", "single_jumps_raw_data"}, {"status", 500}});
 
-    ASSERT_TRUE(app_->root()->resultsNavigation().runAction(AnalysisType::jump));
-    JumpResultsPage* page = nullptr;
-    const auto strip = [&]() -> JumpPickerToggler* {
-        page = AppBarPage::pageIn<JumpResultsPage>(app_->window().pageStack()->currentWidget());
-        return page != nullptr && page->resultView() != nullptr ? page->resultView()->picker()
-                                                                : nullptr;
-    };
-    ASSERT_TRUE(runClockUntil([&] { return strip() != nullptr && strip()->cards().size() == 3; }));
     QTest::mouseClick(page->header()->compareButton(), Qt::LeftButton);
     ASSERT_TRUE(runClockUntil([&] { return live().comparisonMode(); }));
     for (std::size_t card : {0u, 2u}) {
@@ -152,7 +175,9 @@ TEST_F(JumpComparisonWiringTest,
     saveScreenshot(app_->window().grab(), "app_jump_comparison_failed_download");
 
     // A click outside closes it, and the page leaves its comparison mode.
-    QTest::mouseClick(app_->window().findChild<DialogBarrier*>(), Qt::LeftButton, {}, QPoint(3, 3));
+    auto* barrier = qobject_cast<DialogBarrier*>(dialog->parentWidget());
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_TRUE(runClockUntil([&] { return !live().comparisonMode(); }));
     EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
     endLinks();

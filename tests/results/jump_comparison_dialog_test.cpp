@@ -247,6 +247,7 @@ TEST_F(JumpComparisonDialogTest, TheGraphsSectionTurnsItsRingThenShowsTheGraphsO
     released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoadingRawData(); }, 30'000));
     atRest();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the loading panel
     EXPECT_FALSE(dialog->rawDataError());
     ASSERT_NE(dialog->graphs(), nullptr);
     EXPECT_EQ(dialog->findChild<CircularProgress*>(), nullptr);
@@ -270,6 +271,7 @@ TEST_F(JumpComparisonDialogTest, TheGraphsSectionTurnsItsRingThenShowsTheGraphsO
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoadingRawData(); }, 30'000));
     settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the loading panel
     EXPECT_EQ(dialog->rawDataError(), QString("Failed to load graph data"));
     EXPECT_EQ(dialog->graphs(), nullptr);
     EXPECT_EQ(dialog->findChild<CircularProgress*>(), nullptr);
@@ -665,7 +667,11 @@ TEST_F(JumpComparisonDialogTest, TheWholeDialogForTwoCmjs) {
     auto* content = dialog.findChild<QWidget*>("comparison_content");
     content->resize(content->width(), content->sizeHint().height());
     settle();
-    saveScreenshot(content->grab().toImage(), "jump_comparison_dialog");
+    // The content is drawn on the dialog's panel colour, as in the dialog.
+    QImage picture(content->size(), QImage::Format_ARGB32);
+    picture.fill(QColor::fromRgba(0xFF354150));
+    content->render(&picture);
+    saveScreenshot(picture, "jump_comparison_dialog");
 }
 
 }  // namespace
