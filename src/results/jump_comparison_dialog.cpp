@@ -96,10 +96,10 @@ QCoro::Task<> JumpComparisonDialog::loadRawData(QPointer<JumpComparisonDialog> d
     } catch (const std::exception& failure) {
         qDebug().noquote() << QStringLiteral("Error loading raw data: ") +
                                   QString::fromUtf8(failure.what());
-        error = QStringLiteral("Failed to load graph data");
+        error = QString::fromLatin1(rawDataErrorText);
     } catch (...) {
         qDebug().noquote() << "Error loading raw data: unknown error";
-        error = QStringLiteral("Failed to load graph data");
+        error = QString::fromLatin1(rawDataErrorText);
     }
     if (!dialog)
         co_return;  // closed meanwhile: the records keep what arrived, nothing else changes

@@ -53,6 +53,8 @@ class JumpComparisonDialog : public QFrame {
     static constexpr const char* dialogName = "jump_comparison";
     static constexpr int compactWidth = 600;
     static constexpr int compactMargin = 8;
+    // Shown in place of the graphs when the wait for both jumps' raw data fails.
+    static constexpr const char* rawDataErrorText = "Failed to load graph data";
     static constexpr int maxFramedWidth = 820;
 
     JumpComparisonDialog(std::shared_ptr<SingleJumpResult> first,

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <algorithm>
@@ -172,6 +173,8 @@ TEST_F(JumpComparisonWiringTest,
     auto* noData = dialog->graphs()->findChild<QLabel*>("overlay_no_data");
     ASSERT_NE(noData, nullptr);
     EXPECT_EQ(noData->text(), "No data available");
+    dialog->findChild<QScrollArea*>()->ensureWidgetVisible(noData);
+    QCoreApplication::processEvents();
     saveScreenshot(app_->window().grab(), "app_jump_comparison_failed_download");
 
     // A click outside closes it, and the page leaves its comparison mode.
