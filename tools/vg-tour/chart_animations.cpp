@@ -19,7 +19,10 @@ constexpr int quietTurnsNeeded = 3;
 // running jumps to its end. Returns how many did.
 int finishRunningAnimations(QWidget* root) {
     int finished = 0;
-    for (QChartView* view : root->findChildren<QChartView*>()) {
+    QList<QChartView*> views = root->findChildren<QChartView*>();
+    if (auto* view = qobject_cast<QChartView*>(root))
+        views.prepend(view);
+    for (QChartView* view : views) {
         if (!view->isVisible() || view->scene() == nullptr)
             continue;
         for (QGraphicsItem* item : view->scene()->items()) {
