@@ -20,6 +20,10 @@
 #include "results/metrics_circles_grid.h"
 #include "results/metrics_comparison_widget.h"
 #include "results/r_squared_indicator.h"
+#include "widgets/circular_progress.h"
+#include "widgets/material_icons.h"
+#include "widgets/ov_box_decoration.h"
+#include "widgets/view_dialog_host.h"
 
 namespace vg {
 
@@ -51,6 +55,13 @@ QStringList comparisonKeyMetrics(FavoriteMetricsProvider* favorites, const Singl
     return keys;
 }
 
+QCoro::Task<> openJumpComparison(ViewDialogHost* host, DialogRequest request,
+                                 std::function<void()> onClosed) {
+    co_await host->openWidgetDialog(std::move(request));
+    if (onClosed)
+        onClosed();
+}
+
 }  // namespace
 
 QCoro::Task<> loadRawDataForJump(std::shared_ptr<SingleJumpResult> jump, RawCsvFetcher fetch) {
@@ -75,21 +86,32 @@ QCoro::Task<> JumpComparisonDialog::loadRawData(QPointer<JumpComparisonDialog> d
                                                 std::shared_ptr<SingleJumpResult> first,
                                                 std::shared_ptr<SingleJumpResult> second,
                                                 RawCsvFetcher fetch) {
-    // Both loads start at once; the wait is for both.
-    auto firstLoad = loadRawDataForJump(first, fetch);
-    auto secondLoad = loadRawDataForJump(second, fetch);
-    co_await firstLoad;
-    co_await secondLoad;
-    if (dialog) {
-        dialog->loading_ = false;
-        dialog->rebuild();
+    std::optional<QString> error;
+    try {
+        // Both loads start at once; the wait is for both.
+        auto firstLoad = loadRawDataForJump(first, fetch);
+        auto secondLoad = loadRawDataForJump(second, fetch);
+        co_await firstLoad;
+        co_await secondLoad;
+    } catch (const std::exception& failure) {
+        qDebug().noquote() << QStringLiteral("Error loading raw data: ") +
+                                  QString::fromUtf8(failure.what());
+        error = QString::fromLatin1(rawDataErrorText);
+    } catch (...) {
+        qDebug().noquote() << "Error loading raw data: unknown error";
+        error = QString::fromLatin1(rawDataErrorText);
     }
+    if (!dialog)
+        co_return;  // closed meanwhile: the records keep what arrived, nothing else changes
+    dialog->rawDataError_ = error;
+    dialog->loading_ = false;
+    dialog->rebuild();
 }
 
 JumpComparisonDialog::JumpComparisonDialog(std::shared_ptr<SingleJumpResult> first,
                                            std::shared_ptr<SingleJumpResult> second,
                                            JumpComparisonServices services, QWidget* parent)
-    : QDialog(parent),
+    : QFrame(parent),
       first_(std::move(first)),
       second_(std::move(second)),
       services_(std::move(services)) {
@@ -100,23 +122,24 @@ JumpComparisonDialog::JumpComparisonDialog(std::shared_ptr<SingleJumpResult> fir
             "The jump comparison needs a dialog host, a save-file "
             "dialog and a clock");
     setObjectName(QStringLiteral("jump_comparison_dialog"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#jump_comparison_dialog { background: #1E2731; }"));
     provider_ = std::make_unique<JumpComparisonProvider>(*services_.preferences);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* header = new QWidget;
+    auto* header = new QFrame;
     header->setObjectName(QStringLiteral("comparison_header"));
+    header_ = header;
     auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 10, 10, 10);
     title_ =
         new QLabel(QString::fromStdString(CloudModelsLocalizations::of()->jumpComparisonTitle()));
     title_->setObjectName(QStringLiteral("comparison_title"));
     title_->setAlignment(Qt::AlignCenter);
-    auto* close = new QPushButton(QStringLiteral("✕"));
+    auto* close = new QPushButton;
     close->setObjectName(QStringLiteral("comparison_close"));
     close->setFlat(true);
+    close->setCursor(Qt::PointingHandCursor);
     close_ = close;
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &JumpComparisonDialog::closeRequested);
     headerRow->addSpacing(32);
     headerRow->addWidget(title_, 1);
     headerRow->addWidget(close);
@@ -127,7 +150,7 @@ JumpComparisonDialog::JumpComparisonDialog(std::shared_ptr<SingleJumpResult> fir
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("comparison_content"));
-    content_->setStyleSheet(QStringLiteral("#comparison_content { background: #1E2731; }"));
+    content_->setStyleSheet(QStringLiteral("#comparison_content { background: transparent; }"));
     column_ = new QVBoxLayout(content_);
     column_->setSpacing(16);
     scroll->setWidget(content_);
@@ -145,24 +168,27 @@ JumpComparisonDialog::JumpComparisonDialog(std::shared_ptr<SingleJumpResult> fir
 
 JumpComparisonDialog::~JumpComparisonDialog() = default;
 
-JumpComparisonDialog* JumpComparisonDialog::show(QWidget* window,
-                                                 std::shared_ptr<SingleJumpResult> first,
-                                                 std::shared_ptr<SingleJumpResult> second,
-                                                 JumpComparisonServices services,
-                                                 std::function<void()> onClosed) {
-    auto* dialog =
-        new JumpComparisonDialog(std::move(first), std::move(second), std::move(services), window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
+void JumpComparisonDialog::show(QWidget* window, std::shared_ptr<SingleJumpResult> first,
+                                std::shared_ptr<SingleJumpResult> second,
+                                JumpComparisonServices services, std::function<void()> onClosed) {
+    ViewDialogHost* host = services.graphs.dialogs;
     const QSize windowSize = window != nullptr ? window->size() : QSize(1024, 768);
-    dialog->setCompact(isCompactWindow(windowSize.width()));
-    dialog->resize(dialogSize(windowSize));
-    connect(dialog, &QDialog::finished, dialog, [onClosed = std::move(onClosed)] {
-        if (onClosed)
-            onClosed();
-    });
-    dialog->QDialog::show();
-    return dialog;
+    const bool compact = isCompactWindow(windowSize.width());
+    const QSize size = dialogSize(windowSize);
+    const int margin = compact ? compactMargin : 0;
+    DialogRequest request{QString::fromLatin1(dialogName),
+                          [services = std::move(services), first = std::move(first),
+                           second = std::move(second), size, compact, host]() -> QWidget* {
+                              auto* dialog = new JumpComparisonDialog(first, second, services);
+                              dialog->setCompact(compact);
+                              dialog->setFixedSize(size);
+                              connect(dialog, &JumpComparisonDialog::closeRequested, dialog,
+                                      [dialog, host] { host->closeDialogShowing(dialog); });
+                              return dialog;
+                          },
+                          true, QMargins(margin, margin, margin, margin)};
+    runDetached(openJumpComparison(host, std::move(request), std::move(onClosed)),
+                "jump comparison", "Opening the comparison");
 }
 
 QSize JumpComparisonDialog::dialogSize(QSize window) {
@@ -174,11 +200,21 @@ QSize JumpComparisonDialog::dialogSize(QSize window) {
 
 void JumpComparisonDialog::setCompact(bool compact) {
     compact_ = compact;
-    // Compact: title 16 and icon 20; framed: 18 and 24.
+    // Compact: title 16, icon 20 and square corners; framed: 18, 24 and corners rounded by 10.
+    const int radius = compact ? 0 : 10;
+    // No drop shadow: the barrier dims what lies behind, and an effect over the whole dialog
+    // would render its charts off-screen at every repaint.
+    ovBoxDecoration({.borderRadius = radius, .withShadow = false}).applyTo(*this);
+    header_->setStyleSheet(QStringLiteral("#comparison_header { background: #2B3744; "
+                                          "border-top-left-radius: %1px; "
+                                          "border-top-right-radius: %1px; }")
+                               .arg(radius));
     title_->setStyleSheet(
         QStringLiteral("color: white; font-weight: bold; font-size: %1px;").arg(compact ? 16 : 18));
-    close_->setStyleSheet(
-        QStringLiteral("color: white; border: none; font-size: %1px;").arg(compact ? 20 : 24));
+    const int icon = compact ? 20 : 24;
+    close_->setIcon(MaterialIcons::icon(QStringLiteral("close"), icon, Qt::white));
+    close_->setIconSize(QSize(icon, icon));
+    close_->setStyleSheet(QStringLiteral("border: none;"));
     if (compact)
         column_->setContentsMargins(12, 12, 12, 12);
     else
@@ -245,10 +281,16 @@ void JumpComparisonDialog::rebuild() {
         one.stance(), QString::fromStdString(texts->jumpComparisonJump1Header()),
         QString::fromStdString(texts->jumpComparisonJump2Header())));
     if (loading_) {
-        auto* ring = new QLabel(QStringLiteral("◌"));
-        ring->setStyleSheet(QStringLiteral("color: #56CEF0; font-size: 32px;"));
+        auto* ring = new CircularProgress(*services_.graphs.clock, 36,
+                                          QColor::fromRgba(CircularProgress::defaultColor));
         column_->addWidget(
             comparisonMessagePanel(ring, QStringLiteral("Loading force curve data...")));
+    } else if (rawDataError_) {
+        auto* icon = new QLabel;
+        icon->setObjectName(QStringLiteral("graphs_warning"));
+        icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning_amber"), 32,
+                                              QColor::fromRgba(0xFFFFB74D)));
+        column_->addWidget(comparisonMessagePanel(icon, *rawDataError_));
     } else {
         graphs_ = new JumpComparisonGraphs(services_.graphs, jump1(), jump2(), services_.forceUnit,
                                            provider_->syncOption(),

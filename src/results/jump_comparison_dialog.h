@@ -1,10 +1,11 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
-#include <QDialog>
+#include <QFrame>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/force_unit.h"
@@ -39,15 +40,21 @@ struct JumpComparisonServices {
 // Two analysed jumps side by side: header cards (with a swap button unless the pair is a left
 // and a right leg, which always shows left first), the r² badge for two countermovement jumps,
 // the metric grid and table, and the overlaid curves. Raw data missing from a jump is fetched
-// by its storage path once, when the dialog opens, and attached to the jump record itself.
+// by its storage path once, when the dialog opens, and attached to the jump record itself;
+// should the wait for both loads itself fail, the graphs give way to a warning.
 //
-// Opened from the results page's compare button:
+// Opened from the results page's compare button, through the services' dialog host (a click
+// outside or Escape closes it):
 //   JumpComparisonDialog::show(window, jump1, jump2, services, onClosed);
-class JumpComparisonDialog : public QDialog {
+class JumpComparisonDialog : public QFrame {
     Q_OBJECT
 
   public:
+    static constexpr const char* dialogName = "jump_comparison";
     static constexpr int compactWidth = 600;
+    static constexpr int compactMargin = 8;
+    // Shown in place of the graphs when the wait for both jumps' raw data fails.
+    static constexpr const char* rawDataErrorText = "Failed to load graph data";
     static constexpr int maxFramedWidth = 820;
 
     JumpComparisonDialog(std::shared_ptr<SingleJumpResult> first,
@@ -55,13 +62,13 @@ class JumpComparisonDialog : public QDialog {
                          QWidget* parent = nullptr);
     ~JumpComparisonDialog() override;
 
-    using QDialog::show;
+    using QFrame::show;
 
-    // Opens the dialog over the window; `onClosed` runs once when it has closed, however.
-    static JumpComparisonDialog* show(QWidget* window, std::shared_ptr<SingleJumpResult> first,
-                                      std::shared_ptr<SingleJumpResult> second,
-                                      JumpComparisonServices services,
-                                      std::function<void()> onClosed);
+    // Opens the dialog over the window through the services' dialog host; `onClosed` runs
+    // once when it has closed, however (close button, a click outside, Escape, the host).
+    static void show(QWidget* window, std::shared_ptr<SingleJumpResult> first,
+                     std::shared_ptr<SingleJumpResult> second, JumpComparisonServices services,
+                     std::function<void()> onClosed);
 
     // A window this wide or narrower gets the compact dialog.
     static bool isCompactWindow(int windowWidth) { return windowWidth <= compactWidth; }
@@ -77,10 +84,17 @@ class JumpComparisonDialog : public QDialog {
     void toggleSwap();
     bool isSwapped() const { return swapped_; }
     bool isLoadingRawData() const { return loading_; }
+    // The text shown in place of the graphs after the joint wait failed.
+    const std::optional<QString>& rawDataError() const { return rawDataError_; }
     JumpComparisonProvider& provider() const { return *provider_; }
     RSquaredIndicator* badge() const { return badge_; }
     JumpComparisonGraphs* graphs() const { return graphs_; }
     void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
+
+  signals:
+    // The close button was pressed.
+    void closeRequested();
 
   private:
     static QCoro::Task<> loadRawData(QPointer<JumpComparisonDialog> dialog,
@@ -94,8 +108,10 @@ class JumpComparisonDialog : public QDialog {
     std::unique_ptr<JumpComparisonProvider> provider_;
     bool swapped_ = false;
     bool loading_ = true;
+    std::optional<QString> rawDataError_;
     bool compact_ = false;
     bool badgeExpanded_ = false;
+    QWidget* header_ = nullptr;
     QLabel* title_ = nullptr;
     QPushButton* close_ = nullptr;
     QWidget* content_ = nullptr;

@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 #include <QLineEdit>
 #include "account/favorite_metrics_provider_local.h"
@@ -27,9 +29,11 @@
 #include "results/r_squared_indicator.h"
 #include "results/single_metric_selection_dialog.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/circular_progress.h"
 #include "widgets/clock_animation.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/constrained_tooltip.h"
+#include "widgets/dialog_barrier.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/material_icons.h"
 
@@ -109,31 +113,177 @@ TEST_F(JumpComparisonDialogTest, CompactUpTo600PixelsFramedAbove) {
     EXPECT_EQ(JumpComparisonDialog::dialogSize({1400, 1000}), QSize(820, 850));
 }
 
-TEST_F(JumpComparisonDialogTest, ClosingMidLoadCallsOnClosedOnceWithoutALateUpdate) {
-    // A fetch that never finishes while the test looks.
+// A fetch that finishes, with the stored CSV of `source`, once the test releases it.
+RawCsvFetcher heldFetch(bool& started, bool& released, std::string csv) {
+    return [&started, &released, csv](QString) -> QCoro::Task<std::string> {
+        started = true;
+        while (!released) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(5);
+            co_await timer;
+        }
+        co_return csv;
+    };
+}
+
+// The dialog the host shows, when one is.
+JumpComparisonDialog* shownComparison(QWidget& window) {
+    for (auto* dialog : window.findChildren<JumpComparisonDialog*>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Scrolls the dialog down to its graphs section, for the pictures.
+void scrollToGraphs(JumpComparisonDialog& dialog) {
+    QScrollBar* bar = dialog.findChild<QScrollArea*>()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+}
+
+TEST_F(JumpComparisonDialogTest, OpenedThroughTheHostEveryCloseRunsOnClosedOnce) {
+    struct Case {
+        const char* name;
+        int windowWidth;
+        std::function<void(JumpComparisonDialog&, QWidget& window)> close;
+    };
+    const Case cases[] = {
+        {"close button", 1000,
+         [](JumpComparisonDialog& dialog, QWidget&) {
+             QTest::mouseClick(dialog.findChild<QPushButton*>("comparison_close"), Qt::LeftButton);
+         }},
+        {"click outside", 1000,
+         [](JumpComparisonDialog&, QWidget& window) {
+             QTest::mouseClick(window.findChild<DialogBarrier*>(), Qt::LeftButton, {},
+                               QPoint(5, 5));
+         }},
+        {"click on the compact margin", 600,
+         [](JumpComparisonDialog&, QWidget& window) {
+             QTest::mouseClick(window.findChild<DialogBarrier*>(), Qt::LeftButton, {},
+                               QPoint(300, 4));
+         }},
+        {"Escape", 1000,
+         [](JumpComparisonDialog&, QWidget& window) {
+             // Where the keyboard is: the host focuses the dialog's first control.
+             QWidget* focus = QApplication::focusWidget();
+             QTest::keyClick(focus != nullptr ? focus : window.findChild<DialogBarrier*>(),
+                             Qt::Key_Escape);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_->resize(c.windowWidth, 800);
+        // Mid-load: the first jump's file has not arrived when the dialog closes.
+        const auto first = jump("cmj");
+        const auto second = jump("cmj");
+        const std::string csv = first->rawData()->toCsvBytes();
+        first->setRawData(nullptr);
+        first->pathToRawCsv = "organisations/o/athletes/a/single_jumps_raw_data/x.csv";
+        bool started = false;
+        bool released = false;
+        int closed = 0;
+        JumpComparisonDialog::show(window_.get(), first, second,
+                                   services(heldFetch(started, released, csv)),
+                                   [&closed] { ++closed; });
+        settle();
+        QPointer<JumpComparisonDialog> dialog = shownComparison(*window_);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(host_->openDialogs(), QStringList{"jump_comparison"});
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(dialog->isLoadingRawData());
+        if (c.windowWidth == 600) {
+            // Compact: the window less 8 on every side, square corners, title 16.
+            EXPECT_TRUE(dialog->isCompact());
+            EXPECT_EQ(dialog->geometry(), QRect(8, 8, 584, 784));
+            EXPECT_TRUE(dialog->findChild<QLabel*>("comparison_title")
+                            ->styleSheet()
+                            .contains("font-size: 16px"));
+        } else {
+            EXPECT_FALSE(dialog->isCompact());
+            EXPECT_EQ(dialog->size(), QSize(820, 680));
+        }
+        c.close(*dialog, *window_);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 30'000));
+        EXPECT_TRUE(host_->openDialogs().isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 30'000));
+        // The load ends after the close: the record keeps the data, nothing else happens.
+        released = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->rawData() != nullptr; }, 30'000));
+        settle();
+        EXPECT_EQ(closed, 1);
+    }
+}
+
+TEST_F(JumpComparisonDialogTest, TheGraphsSectionTurnsItsRingThenShowsTheGraphsOrTheFailure) {
+    window_->resize(1000, 900);
     const auto first = jump("cmj");
     const auto second = jump("cmj");
+    const std::string csv = first->rawData()->toCsvBytes();
     first->setRawData(nullptr);
     first->pathToRawCsv = "organisations/o/athletes/a/single_jumps_raw_data/x.csv";
-    bool fetchStarted = false;
-    RawCsvFetcher never = [&fetchStarted](QString) -> QCoro::Task<std::string> {
-        fetchStarted = true;
-        QTimer timer;
-        timer.start(60'000);
-        co_await timer;
+    bool started = false;
+    bool released = false;
+    JumpComparisonDialog::show(window_.get(), first, second,
+                               services(heldFetch(started, released, csv)), [] {});
+    settle();
+    JumpComparisonDialog* dialog = shownComparison(*window_);
+    ASSERT_NE(dialog, nullptr);
+    // Loading: the one turning ring, 36 px in #56CEF0, above the text, in a 400-high panel.
+    auto* ring = dialog->findChild<CircularProgress*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->isTurning());
+    EXPECT_EQ(ring->size(), QSize(36, 36));
+    EXPECT_EQ(ring->color(), QColor(0x56CEF0));
+    EXPECT_EQ(dialog->findChild<QWidget*>("graphs_message_panel")->height(), 400);
+    EXPECT_EQ(dialog->findChild<QLabel*>("graphs_message")->text(), "Loading force curve data...");
+    const qreal before = ring->angle();
+    clock_.advance(std::chrono::milliseconds(250));
+    EXPECT_DOUBLE_EQ(std::fmod(ring->angle() - before + 360.0, 360.0), 90.0);
+    scrollToGraphs(*dialog);
+    saveScreenshot(window_->grab().toImage(), "jump_comparison_loading");
+    // The file arrives: the ring gives way to the graphs.
+    released = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoadingRawData(); }, 30'000));
+    atRest();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the loading panel
+    EXPECT_FALSE(dialog->rawDataError());
+    ASSERT_NE(dialog->graphs(), nullptr);
+    EXPECT_EQ(dialog->findChild<CircularProgress*>(), nullptr);
+    scrollToGraphs(*dialog);
+    atRest();
+    saveScreenshot(window_->grab().toImage(), "jump_comparison_loaded");
+    host_->closeAllDialogs();
+    settle();
+
+    // A failure the per-jump loads do not handle ends the joint wait: the warning panel.
+    RawCsvFetcher broken = [](QString) -> QCoro::Task<std::string> {
+        throw 42;
         co_return std::string();
     };
-    int closed = 0;
-    QPointer<JumpComparisonDialog> dialog = JumpComparisonDialog::show(
-        window_.get(), first, second, services(never), [&closed] { ++closed; });
+    const auto pathOnly = jump("cmj");
+    pathOnly->setRawData(nullptr);
+    pathOnly->pathToRawCsv = "organisations/o/athletes/a/single_jumps_raw_data/y.csv";
+    JumpComparisonDialog::show(window_.get(), pathOnly, jump("cmj"), services(broken), [] {});
     settle();
-    EXPECT_TRUE(fetchStarted);
-    EXPECT_TRUE(dialog->isLoadingRawData());
-    dialog->findChild<QPushButton*>("comparison_close")->click();
+    dialog = shownComparison(*window_);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoadingRawData(); }, 30'000));
     settle();
-    EXPECT_EQ(closed, 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(dialog.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the loading panel
+    EXPECT_EQ(dialog->rawDataError(), QString("Failed to load graph data"));
+    EXPECT_EQ(dialog->graphs(), nullptr);
+    EXPECT_EQ(dialog->findChild<CircularProgress*>(), nullptr);
+    auto* panel = dialog->findChild<QWidget*>("graphs_message_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->height(), 400);
+    EXPECT_EQ(panel->findChild<QLabel*>("graphs_message")->text(), "Failed to load graph data");
+    auto* warning = panel->findChild<QLabel*>("graphs_warning");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->pixmap().isNull());
+    scrollToGraphs(*dialog);
+    saveScreenshot(window_->grab().toImage(), "jump_comparison_failed");
 }
 
 TEST_F(JumpComparisonDialogTest, BadgeValuesAndFolding) {
@@ -517,7 +667,11 @@ TEST_F(JumpComparisonDialogTest, TheWholeDialogForTwoCmjs) {
     auto* content = dialog.findChild<QWidget*>("comparison_content");
     content->resize(content->width(), content->sizeHint().height());
     settle();
-    saveScreenshot(content->grab().toImage(), "jump_comparison_dialog");
+    // The content is drawn on the dialog's panel colour, as in the dialog.
+    QImage picture(content->size(), QImage::Format_ARGB32);
+    picture.fill(QColor::fromRgba(0xFF354150));
+    content->render(&picture);
+    saveScreenshot(picture, "jump_comparison_dialog");
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ std::vector<TourStep> jumpResultsSteps() {
              if (page->resultView() == nullptr)
                  return QStringLiteral("the page shows no results");
              if (jumpResultsLive(c).jumpResults().size() != 3)
-                 return QStringLiteral("%1 jumps, not 3").arg(jumpResultsLive(c).jumpResults().size());
+                 return QStringLiteral("%1 jumps, not 3")
+                     .arg(jumpResultsLive(c).jumpResults().size());
              if (jumpResultsLive(c).chosenJumpIndex() != 0)
                  return QStringLiteral("the first jump is not chosen");
              return QString();
@@ -127,7 +128,8 @@ std::vector<TourStep> jumpResultsSteps() {
              Tour::waitUntil([] { return false; }, 300);
          },
          [](TourContext& c) -> QString {
-             if (jumpResultsLive(c).jumpResults().size() != 3 || jumpResultsLive(c).chosenJumpIndex() != 1)
+             if (jumpResultsLive(c).jumpResults().size() != 3 ||
+                 jumpResultsLive(c).chosenJumpIndex() != 1)
                  return QStringLiteral("jump 2 of 3 is not chosen");
              if (!c.app->dialogHost().openDialogs().contains(
                      QString::fromLatin1(JumpFullscreenDialog::dialogName)))
@@ -151,12 +153,13 @@ std::vector<TourStep> jumpResultsSteps() {
              auto* dialog = c.app->window().findChild<JumpComparisonDialog*>();
              if (dialog == nullptr || !dialog->isVisible())
                  return QStringLiteral("choosing two jumps opened no comparison dialog");
+             if (!c.app->dialogHost().openDialogs().contains(
+                     QString::fromLatin1(JumpComparisonDialog::dialogName)))
+                 return QStringLiteral("the comparison dialog is not shown by the dialog host");
              return QString();
          }},
         {"jump-results-closed",
          [](TourContext& c) {
-             if (auto* dialog = c.app->window().findChild<JumpComparisonDialog*>())
-                 dialog->reject();
              c.app->dialogHost().closeAllDialogs();
              JumpResultsPage* page = resultsPage(c);
              if (page == nullptr)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chart_animations.h"
 #include "widgets/dialog_barrier.h"
 #include "widgets/overlay_snackbar.h"
 #include "widgets/titled_snackbar_view.h"
@@ -61,6 +62,7 @@ void Tour::picture(QWidget* window, int number, const QString& name) const {
                                 [](const DialogBarrier* barrier) { return barrier->isEntering(); });
         },
         2'000);
+    finishChartAnimations(window);
     window->grab().save(QDir(outputFolder_).filePath(fileName(number, name)));
 }
 

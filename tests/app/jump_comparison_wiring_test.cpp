@@ -1,0 +1,190 @@
+// The jump comparison as the jump results page opens it in the assembled application: through
+// the window's dialog host, its missing curves fetched from vg-cloud's storage.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTest>
+#include <algorithm>
+
+#include "account/organisation_provider.h"
+#include "app/app_root.h"
+#include "app/main_window.h"
+#include "app_cloud_fixture.h"
+#include "device/device_connection_provider.h"
+#include "device/force_data_container.h"
+#include "device/old_dataset_service.h"
+#include "device/simulated_device_provider.h"
+#include "live/choice_provider.h"
+#include "live/live_jump_analysis_provider.h"
+#include "live_views/analyse_now_btn.h"
+#include "results/jump_analysis_result_view.h"
+#include "results/jump_comparison_dialog.h"
+#include "results/jump_comparison_graphs.h"
+#include "results/jump_results_page.h"
+#include "shell/app_bar_page.h"
+#include "support/running_task.h"
+#include "widgets/dialog_barrier.h"
+#include "widgets/grey_button.h"
+#include "widgets/pick_old_dataset_dialog.h"
+#include "widgets/tags_for_all.h"
+#include "widgets/widget_dialog_host.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+
+class JumpComparisonWiringTest : public test::AppCloudTest {
+  protected:
+    DeviceConnectionProvider& facade() { return app_->registry().get<DeviceConnectionProvider>(); }
+    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
+    LiveJumpAnalysisProvider& live() { return app_->root()->liveJumpAnalysis(); }
+
+    // Moves the clock a millisecond at a time until `done` holds or `limit` has passed.
+    template <typename Condition>
+    bool runClockUntil(Condition done, std::chrono::milliseconds limit = 30s) {
+        for (auto ms = 0ms; ms < limit && !done(); ms += 1ms) {
+            clock_.advance(1ms);
+            QCoreApplication::sendPostedEvents();
+        }
+        return done();
+    }
+
+    // Plays the example recording "3 CMJ's" on the simulated plate until its jumps are found.
+    void recordThreeJumps() {
+        const auto stadex = std::ranges::find_if(
+            SimulatedDeviceProvider::availableDevices(),
+            [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+        facade().connectToSimDevice(*stadex);
+        ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+        app_->dialogHost().closeAllDialogs();
+        app_->registry().get<ChoiceProvider>().setPickedAnalysisType(AnalysisType::jump);
+        test::RunningTask<void> start(facade().startLogging());
+        QCoreApplication::processEvents();
+        auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
+        ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
+        const auto& datasets = OldDatasetService::datasets();
+        const auto row = std::ranges::find_if(
+            datasets, [](const auto& dataset) { return dataset.label == "3 CMJ's"; });
+        ASSERT_NE(row, datasets.end());
+        for (GreyButton* button : picker->buttons())
+            if (button->row() == std::size_t(row - datasets.begin()))
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(start.waitUntilDone());
+        ASSERT_TRUE(runClockUntil(
+            [&] { return !container().isLogging() && !container().loggedSamples().empty(); },
+            120s));
+        // The stop waits on the clock for the window still on the worker, then analyses the
+        // whole recording on it: the clock moves once that window is back.
+        ASSERT_TRUE(test::waitUntil([&] { return !live().isWindowInFlight(); }));
+        clock_.advance(LiveJumpAnalysisProvider::stopWaitStep);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return !live().isAnalysingFullDataset() && live().jumpResults().size() == 3 &&
+                   live().jumpResults().back()->jumpIndex == 2;
+        })) << live().jumpResults().size()
+            << " jumps";
+        app_->dialogHost().closeAllDialogs();
+    }
+
+    void endLinks() {
+        facade().disconnect();
+        for (int round = 0; round < 3; ++round) {
+            app_->dialogHost().closeAllDialogs();
+            clock_.advance(20s);
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+TEST_F(JumpComparisonWiringTest,
+       TheResultsPageOpensItInTheDialogHostAndAFailedDownloadShowsNoCurve) {
+    startApp(cloudOptions());
+    signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+    ASSERT_NO_FATAL_FAILURE(recordThreeJumps());
+
+    // View results, as its button on the live page.
+    bool pressed = false;
+    for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>()) {
+        if (!pressed && button->isVisible() && button->isEnabled()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            pressed = true;
+        }
+    }
+    ASSERT_TRUE(pressed);
+    JumpResultsPage* page = nullptr;
+    const auto strip = [&]() -> JumpPickerToggler* {
+        page = AppBarPage::pageIn<JumpResultsPage>(app_->window().pageStack()->currentWidget());
+        return page != nullptr && page->resultView() != nullptr ? page->resultView()->picker()
+                                                                : nullptr;
+    };
+    // The page is pushed on the clock, over the analysis that runs on the worker meanwhile.
+    ASSERT_TRUE(runClockUntil([&] {
+        strip();
+        return page != nullptr;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !live().isAnalysingFullDataset() && strip() != nullptr &&
+               strip()->cards().size() == 3;
+    }));
+    QCoreApplication::processEvents();
+
+    // The first jump's curve lies in cloud storage only, and the storage fails.
+    const QString organisation =
+        app_->registry().get<OrganisationProvider>().activeOrganisationId();
+    const std::shared_ptr<SingleJumpResult> stored = live().jumpResults()[0];
+    stored->setRawData(nullptr);
+    stored->pathToRawCsv =
+        ("organisations/" + organisation + "/athletes/a1/single_jumps_raw_data/first.csv")
+            .toStdString();
+    cloud_.addFault(QJsonObject{{"path", "single_jumps_raw_data"}, {"status", 500}});
+
+    QTest::mouseClick(page->header()->compareButton(), Qt::LeftButton);
+    ASSERT_TRUE(runClockUntil([&] { return live().comparisonMode(); }));
+    for (std::size_t card : {0u, 2u}) {
+        // The strip is built again as the choice changes.
+        ASSERT_TRUE(
+            runClockUntil([&] { return strip() != nullptr && strip()->cards().size() == 3; }));
+        QTest::mouseClick(strip()->cards()[card], Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    // In the window's dialog host, over a barrier.
+    JumpComparisonDialog* dialog = nullptr;
+    ASSERT_TRUE(runClockUntil([&] {
+        dialog = app_->window().findChild<JumpComparisonDialog*>();
+        return dialog != nullptr && dialog->isVisible();
+    }));
+    EXPECT_EQ(app_->dialogHost().openDialogs(), QStringList{"jump_comparison"});
+    EXPECT_EQ(app_->dialogHost().topDialog(), dialog);
+    EXPECT_EQ(dialog->jump1(), stored);
+    // The download went to vg-cloud and failed: the loading ends with the overlays' no-data
+    // text, not with a curve.
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog->isLoadingRawData(); }));
+    QCoreApplication::processEvents();
+    const QJsonArray requests = cloud_.requestLog();
+    EXPECT_TRUE(std::ranges::any_of(requests, [](const QJsonValue& request) {
+        return request.toObject()["path"].toString().contains("single_jumps_raw_data");
+    }));
+    EXPECT_FALSE(stored->rawData());
+    EXPECT_FALSE(dialog->rawDataError());
+    ASSERT_NE(dialog->graphs(), nullptr);
+    auto* noData = dialog->graphs()->findChild<QLabel*>("overlay_no_data");
+    ASSERT_NE(noData, nullptr);
+    EXPECT_EQ(noData->text(), "No data available");
+    dialog->findChild<QScrollArea*>()->ensureWidgetVisible(noData);
+    QCoreApplication::processEvents();
+    saveScreenshot(app_->window().grab(), "app_jump_comparison_failed_download");
+
+    // A click outside closes it, and the page leaves its comparison mode.
+    auto* barrier = qobject_cast<DialogBarrier*>(dialog->parentWidget());
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(runClockUntil([&] { return !live().comparisonMode(); }));
+    EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+    endLinks();
+}
+
+}  // namespace
+}  // namespace vg
