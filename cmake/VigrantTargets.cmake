@@ -32,8 +32,12 @@ elseif(VG_SANITIZE)
   # every executable links; left out is only the checking of the tests' own reads and
   # arithmetic, which costs nearly half the compile time of the test executables.
   # ThreadSanitizer, above, needs every access instrumented to judge a race, so it keeps all.
+  # Of UndefinedBehaviorSanitizer's checks, null and alignment are left out: together they wrap
+  # every memory access and cost a third of the instrumented compile. A null dereference still
+  # stops the test with AddressSanitizer's report, and every target is x86-64, where the
+  # product reads its binary data as bytes, never through a cast pointer.
   target_compile_options(vg_options INTERFACE
-    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VG_TEST_CODE>>>:-fsanitize=address,undefined;-fno-sanitize-recover=undefined>"
+    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VG_TEST_CODE>>>:-fsanitize=address,undefined;-fno-sanitize=null,alignment;-fno-sanitize-recover=undefined>"
     -fno-omit-frame-pointer)
   target_link_options(vg_options INTERFACE -fsanitize=address,undefined)
 endif()

@@ -149,8 +149,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     QMetaObject::Connection connecting;
     if (!own) {
         connecting = QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply,
-                                      [&clock, reply, watch] {
-                                          if (watch->sent)
+                                      [&clock, reply, watch, alive = std::weak_ptr(alive_)] {
+                                          if (watch->sent || alive.expired())
                                               return;
                                           clock.callAfter(connectTimeout, reply, [reply, watch] {
                                               if (watch->sent || reply->isFinished())

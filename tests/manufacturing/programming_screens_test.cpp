@@ -28,6 +28,7 @@
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/port_list_bridge_scanner.h"
 #include "mfg_services/serial_number_service.h"
+#include "platform/event_wait.h"
 #include "widgets/tab_bar_style.h"
 
 namespace vg {
@@ -459,7 +460,7 @@ TEST_F(IntegrationTestStepTest, CancelGivesMinusTwo) {
     std::vector<QString> lines;
     RunningTask<int> run(runner_->run([&](const QString& line) { lines.push_back(line); }));
     while (std::find(lines.begin(), lines.end(), "PASS first") == lines.end())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        processEventsOrWait(std::chrono::milliseconds(20));
     runner_->cancel();
     ASSERT_TRUE(run.waitUntilDone());
     EXPECT_EQ(run.value(), -2);
@@ -797,7 +798,7 @@ TEST_F(SerialSectionTest, RescansTwoSecondsAfterSuccessAndRecordsAfterTheSection
     state->setSerialText("GROIN-R3B1-0124-0009");
     RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(state));
     while (state->isProgramming())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        processEventsOrWait(std::chrono::milliseconds(20));
     settle();
     EXPECT_EQ(state->statusMessage(), "Device programmed successfully!");
     ASSERT_TRUE(run.waitUntilDone());
@@ -815,7 +816,7 @@ TEST_F(SerialSectionTest, RescansTwoSecondsAfterSuccessAndRecordsAfterTheSection
     state->setSerialText("GROIN-R3B1-0124-0010");
     RunningTask<void> second(DeviceSerialProgrammingSectionState::programDevice(state));
     while (state->isProgramming())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        processEventsOrWait(std::chrono::milliseconds(20));
     delete section;
     cloud_.release();
     ASSERT_TRUE(second.waitUntilDone());
@@ -837,7 +838,7 @@ TEST_F(SerialSectionTest, AFailedRecordShowsBesideTheSuccess) {
     cloud_.failEveryCall("registry offline");
     RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
     while (state.isProgramming())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        processEventsOrWait(std::chrono::milliseconds(20));
     settle();
     EXPECT_EQ(state.statusMessage(), "Device programmed successfully!");
     ASSERT_TRUE(state.errorMessage());

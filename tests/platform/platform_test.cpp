@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/completion.h"
 #include "platform/dialog_host.h"
+#include "platform/event_wait.h"
 #include "platform/periodic_timer.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
@@ -137,7 +138,7 @@ TEST(SystemClockTest, CallsBackThroughTheEventLoop) {
     guard.setSingleShot(true);
     guard.start(5s);
     while (!ran && guard.isActive()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        processEventsOrWait(100ms);
     }
     EXPECT_TRUE(ran);
     EXPECT_GE(clock.steadyTime(), start);

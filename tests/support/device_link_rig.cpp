@@ -1,5 +1,7 @@
 #include "support/device_link_rig.h"
 
+#include "platform/event_wait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -102,7 +104,7 @@ bool DeviceLinkRig::connectBluetooth(std::shared_ptr<BlePeripheral> peripheral) 
 bool DeviceLinkRig::finishWithNetwork(const StartedTask& task) {
     const QDeadlineTimer deadline(std::chrono::seconds(30));
     while (!task.finished && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        processEventsOrWait(std::chrono::milliseconds(50));
     return task.finished;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/event_wait.h"
 #include "platform/failure.h"
 #include "support/task_outcome.h"
 
@@ -32,7 +33,7 @@ class RunningTask {
     bool waitUntilDone(std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
         const QDeadlineTimer deadline(limit);
         while (!outcome_->finished && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            processEventsOrWait(std::chrono::milliseconds(20));
         return outcome_->finished;
     }
 
@@ -56,7 +57,7 @@ template <typename Condition>
 bool waitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     const QDeadlineTimer deadline(limit);
     while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        processEventsOrWait(std::chrono::milliseconds(20));
     return condition();
 }
 

@@ -37,6 +37,7 @@
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "live_views/results_navigation.h"
+#include "platform/event_wait.h"
 #include "platform/file_launcher.h"
 #include "platform/preferences_store.h"
 #include "signal_watch.h"
@@ -65,7 +66,7 @@ constexpr int kPressesPerStop = 250;
 void runEvents(qint64 milliseconds) {
     QDeadlineTimer deadline(milliseconds);
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        processEventsOrWait(std::chrono::milliseconds(10));
     } while (!deadline.hasExpired());
 }
 
@@ -301,7 +302,7 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
     const qint64 wait = expectedInert ? kFirstLook : kInertWait;
     qint64 nextLook = kFirstLook;
     while (true) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        processEventsOrWait(std::chrono::milliseconds(10));
         effects = quickEffects();
         heard += built.watch->takeHeard();
         if (!effects.isEmpty() || !heard.isEmpty()) {

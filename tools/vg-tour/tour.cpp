@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "chart_animations.h"
+#include "platform/event_wait.h"
 #include "widgets/dialog_barrier.h"
 #include "widgets/overlay_snackbar.h"
 #include "widgets/titled_snackbar_view.h"
@@ -32,7 +33,7 @@ bool Tour::waitUntil(const std::function<bool()>& condition, int milliseconds) {
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        vg::processEventsOrWait(std::chrono::milliseconds(50));
     }
     // What the condition's change set off (layouts, repaints) settles too.
     QCoreApplication::processEvents();

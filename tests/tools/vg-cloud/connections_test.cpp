@@ -181,12 +181,18 @@ TEST_F(Connections, PauseAcceptingAfterAcceptFails) {
     const cloud::ListeningSocket& listener = server().server().listener();
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-    RawConnections client(server().server().port());
-    client.add();
     // UndefinedBehaviorSanitizer checks a virtual call's object type through a pipe the first
     // time it sees the pair of types; with no descriptor free it would take the server's clock
-    // for a bad object. A call through the same types now fills its cache.
-    static_cast<Clock&>(clock()).steadyTime();
+    // for a bad object. A first connection has the server call its clock (the idle limit) and
+    // so fills that cache while descriptors are free.
+    {
+        RawConnections first(server().server().port());
+        first.add();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listener.openConnections() == 1; }, 30'000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.openConnections() == 0; }, 30'000));
+    RawConnections client(server().server().port());
+    client.add();
     // No descriptor is left below the lowered limit, so the server's accept fails.
     const int lowestFree = ::dup(0);
     ::close(lowestFree);
