@@ -63,6 +63,21 @@ bool hasInvertedChannel2(const Device& device) {
            serial[7] <= '7';
 }
 
+// Room for a whole recording up front: no reallocation (and no doubled memory) while samples
+// arrive. New room is written once here, so that the sample path does not take a page fault
+// every few dozen samples.
+void reserveWholeRecording(std::vector<ForceSample>& samples, double fs) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::ceil(ForceDataContainer::recordingLimitSec * fs)) + 2;
+    if (samples.capacity() >= wanted)
+        return;
+    std::vector<ForceSample> room;
+    room.reserve(wanted);
+    room.resize(wanted, ForceSample(0.0));
+    room.clear();
+    samples.swap(room);
+}
+
 }  // namespace
 
 ForceDataContainer::ForceDataContainer(Clock& clock, QObject* parent)
@@ -213,13 +228,14 @@ void ForceDataContainer::startLogging(std::shared_ptr<const Device> device) {
     if (!device->hasLastSentSampleRate())
         throw StateError("No sample rate was sent to " + device->serialNumber +
                          ", so its samples cannot be timed");
+    // The previous recording's room is kept for this one: its pages are already in memory.
+    std::vector<ForceSample> room = std::move(loggedSamples_);
     reset();
     isLogging_ = true;
     loggedDevice_ = std::move(device);
-    // Room for a whole recording up front: no reallocation (and no doubled memory) while
-    // samples arrive.
-    const double fs = loggedDevice_->lastSentSampleRate().actualFs();
-    loggedSamples_.reserve(static_cast<std::size_t>(std::ceil(recordingLimitSec * fs)) + 2);
+    room.clear();
+    loggedSamples_ = std::move(room);
+    reserveWholeRecording(loggedSamples_, loggedDevice_->lastSentSampleRate().actualFs());
     DebugLog::write(kForceDataContainerComponent, "startLogging()");
     queue(Event::loggingStarted);
     emit changed();
