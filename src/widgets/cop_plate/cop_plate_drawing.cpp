@@ -139,13 +139,13 @@ void CopPlateDrawing::drawCOPTraceFromTimeSeries(QPainter& canvas, QColor colour
     if (points.empty())
         return;
     // Minutes of standing put tens of thousands of points on a few hundred pixels: a point
-    // within a quarter of a device pixel of the last one drawn adds nothing to the stroke
-    // (two pixels wide) but the cost of stroking it, so only the newest point of such a run is
-    // kept, to the pixel grid of the device the path is drawn on.
+    // within a device pixel of the last one drawn adds nothing visible to the stroke (two
+    // pixels wide) but the cost of stroking it, so such points are left out, on the pixel
+    // grid of the device the path is drawn on; the newest point is always drawn.
     const QTransform toDevice = canvas.combinedTransform();
     const double pixelsPerUnit = std::max({std::hypot(toDevice.m11(), toDevice.m12()),
                                            std::hypot(toDevice.m21(), toDevice.m22()), 1e-9});
-    const double minimumStep = 0.25 / pixelsPerUnit;
+    const double minimumStep = 1.0 / pixelsPerUnit;
     QPointF drawn = mapPoint(points.front(), plateWidth, plateXOffset);
     QPainterPath path(drawn);
     for (std::size_t i = 1; i < points.size(); ++i) {
