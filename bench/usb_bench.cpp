@@ -94,6 +94,29 @@ void parseMillionLines(benchmark::State& state, bool logging) {
         static_cast<double>(samples) / static_cast<double>(state.iterations());
 }
 
+// The press of Start on the UI thread: a new container's first recording (its room for 300 s
+// allocated and written once) and a later one (the room kept).
+void BM_StartLogging(benchmark::State& state) {
+    application();
+    const auto device = dualPlate();
+    const bool again = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto container = std::make_unique<vg::ForceDataContainer>();
+        if (again) {
+            container->startLogging(device);
+            container->stopLogging();
+        }
+        state.ResumeTiming();
+        container->startLogging(device);
+        state.PauseTiming();
+        container.reset();
+        QCoreApplication::sendPostedEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartLogging)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 void BM_MillionTwoPlateLines(benchmark::State& state) {
     parseMillionLines(state, false);
 }

@@ -64,18 +64,11 @@ bool hasInvertedChannel2(const Device& device) {
 }
 
 // Room for a whole recording up front: no reallocation (and no doubled memory) while samples
-// arrive. New room is written once here, so that the sample path does not take a page fault
-// every few dozen samples.
+// arrive. New room is not written here: tens of megabytes would hold up the press of Start
+// for hundreds of milliseconds, while the sample path takes their pages a few at a time.
 void reserveWholeRecording(std::vector<ForceSample>& samples, double fs) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::ceil(ForceDataContainer::recordingLimitSec * fs)) + 2;
-    if (samples.capacity() >= wanted)
-        return;
-    std::vector<ForceSample> room;
-    room.reserve(wanted);
-    room.resize(wanted, ForceSample(0.0));
-    room.clear();
-    samples.swap(room);
+    samples.reserve(
+        static_cast<std::size_t>(std::ceil(ForceDataContainer::recordingLimitSec * fs)) + 2);
 }
 
 }  // namespace
@@ -228,7 +221,8 @@ void ForceDataContainer::startLogging(std::shared_ptr<const Device> device) {
     if (!device->hasLastSentSampleRate())
         throw StateError("No sample rate was sent to " + device->serialNumber +
                          ", so its samples cannot be timed");
-    // The previous recording's room is kept for this one: its pages are already in memory.
+    // The previous recording's room is kept for this one: its pages are already in memory,
+    // so a second recording takes no page faults on the sample path.
     std::vector<ForceSample> room = std::move(loggedSamples_);
     reset();
     isLogging_ = true;
