@@ -119,4 +119,22 @@ void BM_CopDrawingWidgetRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_CopDrawingWidgetRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The first paint of the drawing widget when the finished test (argument 1) or the live
+// drawing (0) appears: the picture is drawn, not taken from the widget's cache.
+void BM_CopDrawingWidgetFirstPaint(benchmark::State& state) {
+    offscreenApplication();
+    const vg::CopPlateInputs inputs = fiveMinuteInputs(state.range(0) == 1);
+    QImage canvas(744, 514, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        vg::DualPlateCOPVisualisation view(inputs);
+        view.resize(744, 514);
+        QWidget* drawing = view.drawingWidget();
+        canvas.fill(Qt::transparent);
+        state.ResumeTiming();
+        drawing->render(&canvas);
+    }
+}
+BENCHMARK(BM_CopDrawingWidgetFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,6 +1,15 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +17,7 @@
 #include <vector>
 
 #include "analysis/vertical_jump/jump_analyser.h"
+#include "core/csv_export_utils.h"
 #include "core/debug_log.h"
 #include "live/jump_analysis_messages.h"
 #include "synthetic/synthetic_jump.h"
@@ -106,6 +116,61 @@ void BM_FullAnalysisAtStop(benchmark::State& state) {
     vg::DebugLog::setSink(quiet);
 }
 BENCHMARK(BM_FullAnalysisAtStop)->Unit(benchmark::kMillisecond);
+
+// vg-analyse --analysis jump --metrics-only on the 300-s recording as the user's CSV file: the
+// whole process, from start to exit, as a user at the command line waits for it. Reports the
+// child's CPU time too, which a loaded machine disturbs less than the wall time.
+void BM_VgAnalyseMetricsOnlyProcess(benchmark::State& state) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "vg_jump_bench_300s.csv";
+    {
+        const DataFrame& frame = fullRecording();
+        vg::ForceColumns columns;
+        for (std::size_t i = 0; i < frame.length(); ++i) {
+            columns.cha1.push_back(frame.fp1()[i]);
+            columns.cha2.emplace_back((*frame.fp2())[i]);
+        }
+        std::ofstream(file, std::ios::binary)
+            << vg::CsvExportUtils::exportForceDataToCsv(2, vg::DeviceType::plate, columns);
+    }
+    const std::string exe = VG_ANALYSE_EXE;
+    const std::string assets = VG_ASSET_DIR;
+    const std::string path = file.string();
+    std::vector<std::string> words = {
+        exe, "--analysis", "jump", "--rate", "1000", "--metrics-only", "--assets", assets, path};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        if (posix_spawn(&child, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("vg-analyse did not start");
+            break;
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("vg-analyse failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    state.counters["cpu_ms"] = 1000.0 * cpuSeconds / static_cast<double>(state.iterations());
+    if (!std::getenv("VG_BENCH_KEEP_CSV"))
+        std::filesystem::remove(file);
+}
+BENCHMARK(BM_VgAnalyseMetricsOnlyProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_JumpAnalysisLiveWindow(benchmark::State& state) {
     analyse(state, liveWindow(), 1);

@@ -208,4 +208,32 @@ void BM_StopUiThread300s(benchmark::State& state) {
 }
 BENCHMARK(BM_StopUiThread300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// "View results" after a 300-s recording: what the provider does on the UI thread when asked
+// for the analysis of the whole recording (the analysis itself goes to the worker, which here
+// never runs it).
+void BM_ViewResultsUiThread300s(benchmark::State& state) {
+    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
+    BenchRig rig;
+    rig.settings.setIsometricSettingsForDevice(vg::DeviceType::plate,
+                                               {.minFrcThres = 100, .findBw = false});
+    vg::LiveIsometricAnalysisProvider provider(rig.container, rig.choice, rig.settings,
+                                               vg::Clock::system(), nullptr,
+                                               std::make_unique<BusyExecutor>());
+    const auto device = benchPlate();
+    const std::vector<vg::ForceSample> samples = benchSamples();
+    rig.container.startLogging(device);
+    for (std::size_t at = 0; at < samples.size(); at += 960)
+        rig.container.addBatch(
+            std::span(samples).subspan(at, std::min<std::size_t>(960, samples.size() - at)),
+            device);
+    rig.container.stopLogging();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        provider.forceAnalyse();
+        QCoreApplication::processEvents();
+    }
+    vg::DebugLog::setSink(quiet);
+}
+BENCHMARK(BM_ViewResultsUiThread300s)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

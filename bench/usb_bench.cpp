@@ -68,9 +68,12 @@ void parseMillionLines(benchmark::State& state, bool logging) {
     const auto& chunks = reads();
     std::size_t samples = 0;
     for (auto _ : state) {
+        // Starting a recording is the press of a button, not part of the sample path.
+        state.PauseTiming();
         vg::ForceDataContainer container;
         if (logging)
             container.startLogging(device);
+        state.ResumeTiming();
         std::vector<std::uint8_t> buffer;
         for (const auto& chunk : chunks) {
             buffer.insert(buffer.end(), chunk.begin(), chunk.end());
@@ -90,6 +93,29 @@ void parseMillionLines(benchmark::State& state, bool logging) {
     state.counters["samples_per_run"] =
         static_cast<double>(samples) / static_cast<double>(state.iterations());
 }
+
+// The press of Start on the UI thread: a new container's first recording (its room for 300 s
+// allocated and written once) and a later one (the room kept).
+void BM_StartLogging(benchmark::State& state) {
+    application();
+    const auto device = dualPlate();
+    const bool again = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto container = std::make_unique<vg::ForceDataContainer>();
+        if (again) {
+            container->startLogging(device);
+            container->stopLogging();
+        }
+        state.ResumeTiming();
+        container->startLogging(device);
+        state.PauseTiming();
+        container.reset();
+        QCoreApplication::sendPostedEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartLogging)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_MillionTwoPlateLines(benchmark::State& state) {
     parseMillionLines(state, false);

@@ -44,8 +44,8 @@ void LiveIsometricWiring::wireNavigation(ResultsNavigation& navigation,
                      });
     navigation.registerClear(AnalysisType::jump, [&jumps] { jumps.clear(); });
     navigation.registerAction(AnalysisType::isometric, [&navigation, &analysis] {
-        // The page is scheduled first; the analysis runs before it is pushed.
-        navigation.openResultsPage(AnalysisType::isometric);
+        // The page is scheduled first; it opens once the analysis on the worker is done.
+        navigation.openResultsPageWhenAnalysed(AnalysisType::isometric);
         analysis.forceAnalyse();
         navigation.clearResults({AnalysisType::jump, AnalysisType::pogo});
     });

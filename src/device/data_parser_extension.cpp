@@ -150,9 +150,12 @@ SampleLineParse DataParserExtension::parseUsbStadexData(
     ForceDataContainer& container, std::vector<std::uint8_t>& buffer,
     const std::shared_ptr<const Device>& device) {
     const bool twoPlates = device->metaData && device->metaData->anotherConnected;
+    const std::size_t lineLength = twoPlates ? twoPlateLineLength : onePlateLineLength;
     std::vector<ForceSample> samples;
+    // One allocation per read: a read holds at most one sample per full line.
+    samples.reserve(buffer.size() / lineLength + 1);
     const SampleLineParse parse =
-        cutLines(buffer, twoPlates ? twoPlateLineLength : onePlateLineLength, twoPlates ? 9 : 5,
+        cutLines(buffer, lineLength, twoPlates ? 9 : 5,
                  [&](Tokens tokens) { samples.push_back(plateSample(tokens)); });
     container.addBatch(samples, device);
     return parse;

@@ -63,6 +63,14 @@ bool hasInvertedChannel2(const Device& device) {
            serial[7] <= '7';
 }
 
+// Room for a whole recording up front: no reallocation (and no doubled memory) while samples
+// arrive. New room is not written here: tens of megabytes would hold up the press of Start
+// for hundreds of milliseconds, while the sample path takes their pages a few at a time.
+void reserveWholeRecording(std::vector<ForceSample>& samples, double fs) {
+    samples.reserve(
+        static_cast<std::size_t>(std::ceil(ForceDataContainer::recordingLimitSec * fs)) + 2);
+}
+
 }  // namespace
 
 ForceDataContainer::ForceDataContainer(Clock& clock, QObject* parent)
@@ -213,13 +221,15 @@ void ForceDataContainer::startLogging(std::shared_ptr<const Device> device) {
     if (!device->hasLastSentSampleRate())
         throw StateError("No sample rate was sent to " + device->serialNumber +
                          ", so its samples cannot be timed");
+    // The previous recording's room is kept for this one: its pages are already in memory,
+    // so a second recording takes no page faults on the sample path.
+    std::vector<ForceSample> room = std::move(loggedSamples_);
     reset();
     isLogging_ = true;
     loggedDevice_ = std::move(device);
-    // Room for a whole recording up front: no reallocation (and no doubled memory) while
-    // samples arrive.
-    const double fs = loggedDevice_->lastSentSampleRate().actualFs();
-    loggedSamples_.reserve(static_cast<std::size_t>(std::ceil(recordingLimitSec * fs)) + 2);
+    room.clear();
+    loggedSamples_ = std::move(room);
+    reserveWholeRecording(loggedSamples_, loggedDevice_->lastSentSampleRate().actualFs());
     DebugLog::write(kForceDataContainerComponent, "startLogging()");
     queue(Event::loggingStarted);
     emit changed();

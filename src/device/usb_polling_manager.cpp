@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "core/debug_log.h"
@@ -46,11 +47,17 @@ void UsbPollingManager::startPolling() {
     const std::uint64_t session = ++session_;
     worker_ = workers_();
     // The worker only posts a message; the tick is handled here, on this object's thread,
-    // and nothing it raises may reach the event loop.
-    worker_->start(pollInterval, [this, session] {
+    // and nothing it raises may reach the event loop. While a tick waits for this thread, the
+    // next ones post nothing: its read takes everything the port holds by then, so a busy
+    // thread catches up with one read instead of a queue of them.
+    auto tickWaiting = std::make_shared<std::atomic<bool>>(false);
+    worker_->start(pollInterval, [this, session, tickWaiting] {
+        if (tickWaiting->exchange(true))
+            return;
         QMetaObject::invokeMethod(
             this,
-            [this, session] {
+            [this, session, tickWaiting] {
+                tickWaiting->store(false);
                 try {
                     handleTick(session);
                 } catch (const std::exception& e) {

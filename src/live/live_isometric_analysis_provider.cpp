@@ -82,20 +82,32 @@ void LiveIsometricAnalysisProvider::submitLiveAnalysis() {
     if (!request)
         return;
     ++liveAnalysesStarted_;
-    auto shared = std::make_shared<const Request>(std::move(*request));
+    submit(std::make_shared<const Request>(std::move(*request)), Run::live);
+}
+
+void LiveIsometricAnalysisProvider::submit(std::shared_ptr<const Request> request, Run run) {
     const std::chrono::milliseconds startedAt = clock_.steadyTime();
     runner_.submit(
-        [this, shared, startedAt]() -> BackgroundAnalysisRunner::Apply {
+        [this, request, run, startedAt]() -> BackgroundAnalysisRunner::Apply {
             // On the worker: only the pure analysis.
-            auto map = std::make_shared<const nlohmann::ordered_json>(runAnalysis(*shared));
-            return [this, shared, map, startedAt] {
-                applyAnalysis(*map, *shared, startedAt);
-                isoDebug("Iso trials: " + std::to_string(results_ ? results_->trials.size() : 0) +
-                         "  took: " + std::to_string((clock_.steadyTime() - startedAt).count()) +
-                         "ms  container len: " + std::to_string(shared->sampleCount));
+            auto map = std::make_shared<const nlohmann::ordered_json>(runAnalysis(*request));
+            return [this, request, run, map, startedAt] {
+                if (run == Run::wholeRecording)
+                    analysingWholeRecording_ = false;
+                applyAnalysis(*map, *request, startedAt);
+                if (run == Run::live) {
+                    isoDebug(
+                        "Iso trials: " + std::to_string(results_ ? results_->trials.size() : 0) +
+                        "  took: " + std::to_string((clock_.steadyTime() - startedAt).count()) +
+                        "ms  container len: " + std::to_string(request->sampleCount));
+                }
             };
         },
-        [this, shared](const std::string& error) { reportFailure(error, *shared); });
+        [this, request, run](const std::string& error) {
+            if (run == Run::wholeRecording)
+                analysingWholeRecording_ = false;
+            reportFailure(error, *request);
+        });
 }
 
 // --- the analysis ---
@@ -223,10 +235,10 @@ void LiveIsometricAnalysisProvider::handleLoggingChanged(bool isLogging) {
     // A start, or the stop: whatever is waiting or running belongs to the recording as it was.
     dropRunnerWork();
     if (!isLogging && !container_.loggedSamples().empty())
-        analyseAfterStop();
+        analyseWholeRecording();
 }
 
-void LiveIsometricAnalysisProvider::analyseAfterStop() {
+void LiveIsometricAnalysisProvider::analyseWholeRecording() {
     std::optional<Request> request;
     try {
         request = makeRequest();
@@ -239,29 +251,16 @@ void LiveIsometricAnalysisProvider::analyseAfterStop() {
     // Minutes of samples take longer than a frame: the worker analyses them, and views keep
     // the results page and saving shut until the trials are in.
     ++fullAnalyses_;
-    analysingAfterStop_ = true;
+    analysingWholeRecording_ = true;
     emit changed();
-    auto shared = std::make_shared<const Request>(std::move(*request));
-    const std::chrono::milliseconds startedAt = clock_.steadyTime();
-    runner_.submit(
-        [this, shared, startedAt]() -> BackgroundAnalysisRunner::Apply {
-            auto map = std::make_shared<const nlohmann::ordered_json>(runAnalysis(*shared));
-            return [this, shared, map, startedAt] {
-                analysingAfterStop_ = false;
-                applyAnalysis(*map, *shared, startedAt);
-            };
-        },
-        [this, shared](const std::string& error) {
-            analysingAfterStop_ = false;
-            reportFailure(error, *shared);
-        });
+    submit(std::make_shared<const Request>(std::move(*request)), Run::wholeRecording);
 }
 
 void LiveIsometricAnalysisProvider::dropRunnerWork() {
     runner_.invalidate();
-    if (!analysingAfterStop_)
+    if (!analysingWholeRecording_)
         return;
-    analysingAfterStop_ = false;
+    analysingWholeRecording_ = false;
     emit changed();
 }
 
@@ -271,7 +270,9 @@ void LiveIsometricAnalysisProvider::forceAnalyse() {
     const auto& logged = container_.loggedSamples();
     if (logged.empty() || logged.back().sampleTimeSec.value_or(0.0) < minRecordedSeconds)
         return;
-    analyzeData();
+    // Whatever the runner still has belongs to older state than this analysis.
+    dropRunnerWork();
+    analyseWholeRecording();
 }
 
 void LiveIsometricAnalysisProvider::handleSettingsChanged() {
@@ -291,7 +292,7 @@ void LiveIsometricAnalysisProvider::minFrcChanged() {
 
 void LiveIsometricAnalysisProvider::clear() {
     runner_.invalidate();
-    analysingAfterStop_ = false;
+    analysingWholeRecording_ = false;
     results_.reset();
     stillActive_.clear();
     gate_.reset();
@@ -306,7 +307,8 @@ bool LiveIsometricAnalysisProvider::isStillActive(std::size_t trialIndex) const 
 
 bool LiveIsometricAnalysisProvider::hasDataToSave() const {
     // The live results of a stopped recording are not saved in place of its final ones.
-    return !analysingAfterStop_ && results_ && !results_->trialsExcludingDiscardedOnes().empty();
+    return !analysingWholeRecording_ && results_ &&
+           !results_->trialsExcludingDiscardedOnes().empty();
 }
 
 // --- bodyweight and threshold ---

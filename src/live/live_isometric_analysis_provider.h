@@ -34,18 +34,19 @@ using IsometricTrialList = std::vector<IsometricTrial>;
 // Turns an isometric recording into trials with their metrics. While the force data container
 // logs and isometric is the picked analysis, the whole recording is analysed once 3 s of sample
 // time exist and then every 0.3 s of sample time; once more, on the worker, when the recording
-// stops (isAnalysing() until its trials are in); again, synchronously, when the user's isometric
-// settings change and when the analyse-now button asks.
+// stops and when the analyse-now button asks (isAnalysing() until its trials are in); again,
+// synchronously, when the user's isometric settings change after logging.
 // It holds the athlete's bodyweight (measured before the recording or given by an example
 // recording), derives the trial threshold from it, and keeps the chosen trial and the
 // comparison selection of the results page.
 //
 // UI thread only. The live analyses run on a background runner: the gate copies the recording's
 // forces and the analysis inputs, the worker runs only the pure analysis, and the records are
-// built back here. A reply is applied only when no reset, clear, start, stop or synchronous
-// analysis came in between. The analysis after the stop runs on the worker too; views keep the
-// results page (and with it any editing of the results) shut while it runs. forceAnalyse and
-// re-analyses after logging are synchronous, so no late reply overwrites what the results page
+// built back here. A reply is applied only when no reset, clear, start, stop or other analysis
+// of the whole recording came in between. The analyses of the whole recording (after the stop,
+// and asked for by forceAnalyse) run on the worker too; views keep the results page (and with
+// it any editing of the results) and saving shut while they run. Re-analyses for a settings
+// change after logging are synchronous, so no late reply overwrites what the results page
 // edits in place.
 class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     Q_OBJECT
@@ -77,8 +78,9 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     std::optional<double> lastAnalysedSampleTime() const { return gate_.last(); }
     // Results exist and at least one trial is not discarded.
     bool hasDataToSave() const;
-    // The analysis of the whole recording after its stop is running: its trials are not in yet.
-    bool isAnalysing() const { return analysingAfterStop_; }
+    // An analysis of the whole recording (after its stop, or asked for) is running: its
+    // trials are not in yet.
+    bool isAnalysing() const { return analysingWholeRecording_; }
     // Live analyses started (sent to the runner) and analyses of the whole recording once
     // logging ended (after the stop, or asked for), for tests and the console.
     int liveAnalysesStarted() const { return liveAnalysesStarted_; }
@@ -90,7 +92,8 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     // One synchronous analysis of the whole logged recording; nothing unless isometric is
     // picked and the container has a logging device.
     void analyzeData();
-    // The analyse-now button: when not logging, isometric picked and 3 s recorded.
+    // The analyse-now button: when not logging, isometric picked and 3 s recorded, the whole
+    // recording on the worker (isAnalysing() until its trials are in).
     void forceAnalyse();
     // The user's isometric settings changed: analysed again when samples exist (through the
     // runner while logging, synchronously otherwise).
@@ -156,10 +159,14 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     void dataAddedCallback();
     void handleLoggingChanged(bool isLogging);
     void handleSettingsChanged();
+    enum class Run { live, wholeRecording };
     // Runs the analysis through the runner.
     void submitLiveAnalysis();
-    // The analysis after the stop, through the runner.
-    void analyseAfterStop();
+    // The analysis of the whole recording (after the stop, or asked for), through the runner.
+    void analyseWholeRecording();
+    // Hands one analysis to the runner; a whole-recording run ends isAnalysing() when its
+    // reply (or failure) comes in.
+    void submit(std::shared_ptr<const Request> request, Run run);
     // Invalidates the runner's work, the analysis after a stop included.
     void dropRunnerWork();
     bool isIsometricPicked() const;
@@ -189,7 +196,7 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     GrowingForceColumns<Columns> columns_;
     int liveAnalysesStarted_ = 0;
     int fullAnalyses_ = 0;
-    bool analysingAfterStop_ = false;
+    bool analysingWholeRecording_ = false;
 };
 
 }  // namespace vg

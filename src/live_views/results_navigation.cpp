@@ -20,13 +20,25 @@ void ResultsNavigation::registerAction(AnalysisType type, std::function<void()> 
 }
 
 void ResultsNavigation::openResultsPage(AnalysisType type) {
+    clock_.callAfter(pushDelay, this, [this, type] { pushResultsPage(type); });
+}
+
+void ResultsNavigation::pushResultsPage(AnalysisType type) {
+    const auto page = pages_.find(type);
+    if (page == pages_.end() || !push_) {
+        DebugLog::write("ResultsNavigation", "No results page to open");
+        return;
+    }
+    pushPage(page->second());
+}
+
+void ResultsNavigation::openResultsPageWhenAnalysed(AnalysisType type) {
     clock_.callAfter(pushDelay, this, [this, type] {
-        const auto page = pages_.find(type);
-        if (page == pages_.end() || !push_) {
-            DebugLog::write("ResultsNavigation", "No results page to open");
+        if (isAnalysing(type)) {
+            waitingPages_.insert(type);
             return;
         }
-        pushPage(page->second());
+        pushResultsPage(type);
     });
 }
 
@@ -59,6 +71,8 @@ void ResultsNavigation::setAnalysing(AnalysisType type, bool analysing) {
     const bool changed = analysing ? analysing_.insert(type).second : analysing_.erase(type) > 0;
     if (changed)
         emit analysingChanged();
+    if (!analysing && waitingPages_.erase(type) > 0)
+        pushResultsPage(type);
 }
 
 }  // namespace vg

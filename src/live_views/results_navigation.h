@@ -42,6 +42,9 @@ class ResultsNavigation : public QObject {
 
     // Schedules the push of the type's results page (nothing without one).
     void openResultsPage(AnalysisType type);
+    // The same, but a page whose provider is still analysing then waits until it is done, so
+    // that it opens on the finished results.
+    void openResultsPageWhenAnalysed(AnalysisType type);
     // Pushes a results page built elsewhere, at once, as openResultsPage() does its own.
     void pushPage(QWidget* page);
     // Runs the clear actions of the given types.
@@ -62,12 +65,16 @@ class ResultsNavigation : public QObject {
     void pagePushed(QWidget* page);
 
   private:
+    void pushResultsPage(AnalysisType type);
+
     Clock& clock_;
     PagePusher push_;
     std::map<AnalysisType, PageFactory> pages_;
     std::map<AnalysisType, std::vector<std::function<void()>>> clears_;
     std::map<AnalysisType, std::function<void()>> actions_;
     std::set<AnalysisType> analysing_;
+    // Pages due whose providers are still analysing.
+    std::set<AnalysisType> waitingPages_;
 };
 
 }  // namespace vg

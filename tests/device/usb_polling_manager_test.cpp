@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSignalSpy>
 #include <cerrno>
 
@@ -135,6 +136,41 @@ TEST_F(UsbPollingManagerTest, TheSamplesOfATickNotifyOnce) {
     // About ten samples a tick, one event a tick.
     EXPECT_NEAR(static_cast<double>(samples()), 95.0, 1.0);
     EXPECT_EQ(updated.count(), 10);
+}
+
+// Counts the queued calls an object receives.
+class QueuedCalls : public QObject {
+  public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(UsbPollingManagerTest, TicksThatPileUpWhileTheThreadIsBusyBecomeOneRead) {
+    makeManager(streamingPlate());
+    QSignalSpy updated(&container, &ForceDataContainer::last10SamplesUpdated);
+    QueuedCalls calls;
+    manager->installEventFilter(&calls);
+    manager->startPolling();
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(10ms);
+        ticks.tick();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    // 50 ms at 960 Hz in one read, one delivery; the next tick reads again.
+    EXPECT_NEAR(static_cast<double>(samples()), 47.0, 1.0);
+    EXPECT_EQ(peer->waiting(), 0u);
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_EQ(calls.count, 1) << "one wake-up of the thread for the five ticks";
+    poll();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(updated.count(), 2);
+    EXPECT_EQ(calls.count, 2);
+    EXPECT_NEAR(static_cast<double>(samples()), 57.0, 1.0);
 }
 
 TEST_F(UsbPollingManagerTest, StopDropsTicksStillQueuedAndResumeStartsAfresh) {

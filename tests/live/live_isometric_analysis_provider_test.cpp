@@ -246,14 +246,14 @@ TEST_F(LiveIsometricAnalysisTest, TheAnalysisAfterTheStopRunsOnTheWorkerUntilSom
     EXPECT_EQ(trialCount(), 3u);
     EXPECT_GE(changes.count(), 2) << "views hear of the start and of the end";
 
-    // A reset, a new recording or an asked-for analysis in the meantime wins: the late reply
-    // is dropped and nothing is analysing any more.
-    for (const auto& newer : std::vector<std::function<void()>>{
-             [&] {
-                 container_.reset();
-                 deliverEvents();
-             },
-             [&] { startRecording(test::plateAt()); }, [&] { provider_->forceAnalyse(); }}) {
+    // A reset or a new recording in the meantime wins: the late reply is dropped and nothing
+    // is analysing any more.
+    for (const auto& newer :
+         std::vector<std::function<void()>>{[&] {
+                                                container_.reset();
+                                                deliverEvents();
+                                            },
+                                            [&] { startRecording(test::plateAt()); }}) {
         recordAndStop();
         ASSERT_TRUE(provider_->isAnalysing());
         provider_->setChosenTrialIndex(2);
@@ -269,6 +269,42 @@ TEST_F(LiveIsometricAnalysisTest, TheAnalysisAfterTheStopRunsOnTheWorkerUntilSom
             stopRecording();
         worker_->runAll();
     }
+}
+
+TEST_F(LiveIsometricAnalysisTest, AnAskedForAnalysisRunsOnTheWorkerAndOutdatesTheStopsOne) {
+    const auto samples = samplesOfPulls(threePulls());
+    startRecording(test::plateAt());
+    feedSamples(samples, 96);
+    worker_->runAll();
+    stopRecording();
+    ASSERT_TRUE(provider_->isAnalysing());
+
+    // View results: the whole recording again, on the worker; saving waits meanwhile.
+    provider_->setChosenTrialIndex(2);
+    DebugLog::Capture log;
+    provider_->forceAnalyse();
+    EXPECT_TRUE(log.contains("Samples: " + std::to_string(samples.size())));
+    EXPECT_TRUE(provider_->isAnalysing());
+    EXPECT_FALSE(provider_->hasDataToSave()) << "the live results are not saved as final";
+    EXPECT_EQ(provider_->fullAnalyses(), 2);
+    EXPECT_EQ(provider_->chosenTrialIndex(), 2) << "nothing ran on the UI thread";
+    worker_->runNext();  // the stop's reply is out of date
+    EXPECT_TRUE(provider_->isAnalysing());
+    EXPECT_EQ(provider_->chosenTrialIndex(), 2);
+    worker_->runAll();
+    EXPECT_FALSE(provider_->isAnalysing());
+    EXPECT_EQ(trialCount(), 3u);
+    EXPECT_EQ(provider_->chosenTrialIndex(), 0);
+    EXPECT_TRUE(provider_->hasDataToSave());
+
+    // A reset while it runs ends the wait, and its reply is dropped.
+    provider_->forceAnalyse();
+    ASSERT_TRUE(provider_->isAnalysing());
+    container_.reset();
+    deliverEvents();
+    EXPECT_FALSE(provider_->isAnalysing());
+    worker_->runAll();
+    EXPECT_FALSE(provider_->isometricResults());
 }
 
 TEST_F(LiveIsometricAnalysisTest, SettingsChangesGoThroughTheRunnerWhileLogging) {

@@ -1,6 +1,6 @@
 // The isometric live page: the chart's reference line, force axis, magnitudes and colours, the
 // dimmed empty chart, the trial cards row, the minimum-force spin box of the settings column,
-// and the whole page after three pulls.
+// the whole page after three pulls, and View results waiting for the analysis on the worker.
 #include <QChart>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -13,6 +13,7 @@
 
 #include "live/live_isometric_analysis_provider.h"
 #include "live_view_test.h"
+#include "live_views/analyse_now_btn.h"
 #include "live_views/isometric_live_widget.h"
 #include "live_views/isometric_min_force_slider.h"
 #include "live_views/live_isometric_results_row.h"
@@ -285,6 +286,46 @@ TEST_F(IsometricLivePageTest, ThePageAfterThreePulls) {
     EXPECT_EQ(page->results()->cards().size(), 3u);
     settle();
     saveScreenshot(grabWindow(), QStringLiteral("isometric_live_page"));
+}
+
+// View results after a long recording: the analysis runs on a worker thread, the button waits
+// disabled, and the results page opens on the finished trials. The clock stands still while
+// the worker answers, so the page cannot open early on its 100-ms timer alone.
+TEST_F(IsometricLivePageTest, ViewResultsOpensThePageOnceTheWorkerHasAnalysed) {
+    LiveIsometricAnalysisProvider threaded(rig_.container, rig_.choiceProvider, rig_.settings,
+                                           rig_.clock);
+    QObject::connect(&threaded, &LiveIsometricAnalysisProvider::changed, &navigation_, [&] {
+        navigation_.setAnalysing(AnalysisType::isometric, threaded.isAnalysing());
+    });
+    navigation_.registerResultsPage(AnalysisType::isometric, [] { return new QWidget; });
+    navigation_.registerAction(AnalysisType::isometric, [&] {
+        navigation_.openResultsPageWhenAnalysed(AnalysisType::isometric);
+        threaded.forceAnalyse();
+    });
+    const auto waitForWorker = [&] {
+        return QTest::qWaitFor([&] { return !threaded.isAnalysing(); }, 30'000);
+    };
+    const auto plate = test::plateAt();
+    startRecording(plate);
+    play(plate, isoSamples(isoThreePulls()));
+    stopRecording();
+    ASSERT_TRUE(waitForWorker());
+    auto* button = showInside(new AnalyseNowBtn(services()));
+    ASSERT_TRUE(button->isEnabled());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(threaded.isAnalysing());
+    EXPECT_FALSE(button->isEnabled()) << "View results waits for the analysis";
+    EXPECT_FALSE(threaded.hasDataToSave()) << "Save data waits for the analysis";
+    rig_.clock.advance(ResultsNavigation::pushDelay);
+    EXPECT_TRUE(pushedPages_.empty()) << "no page over unfinished results";
+
+    ASSERT_TRUE(waitForWorker());
+    ASSERT_EQ(pushedPages_.size(), 1u);
+    ASSERT_TRUE(threaded.isometricResults());
+    EXPECT_EQ(threaded.isometricResults()->trials.size(), 3u);
+    EXPECT_TRUE(threaded.hasDataToSave());
+    EXPECT_TRUE(button->isEnabled());
 }
 
 }  // namespace

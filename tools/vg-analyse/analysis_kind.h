@@ -38,13 +38,15 @@ enum class Layout { raw, example };
 
 // What an analysis receives.
 struct AnalysisInput {
-    std::string csv;  // the bytes of the CSV
+    std::string_view csv;  // the bytes of the CSV, held by the caller
     double sampleRate = 0;
     Options options;
     Layout layout = Layout::raw;
     // Whether the whole result is printed: only then does an analysis need the sample series
     // of its graphs.
     bool withSeries = true;
+    // Whether the metric tables are printed (--table): only then are they built.
+    bool withTables = true;
 };
 
 // One line of a metric table as --table prints it: the metric's name, and its value and unit

@@ -61,7 +61,8 @@ AnalysisOutput analyseJumps(const AnalysisInput& input) {
     std::vector<Json> results = analyser.takeResults();
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Json& result = results[i];
-        output.tables.push_back(jumpTableOf(result, i, results.size()));
+        if (input.withTables)
+            output.tables.push_back(jumpTableOf(result, i, results.size()));
         output.metricsOnly.push_back({{"detected_jump_index", result["detected_jump_index"]},
                                       {"jump_type", result["jump_type"]},
                                       {"leg_stance", result["plot_annotations"]["leg_stance"]},

@@ -3,8 +3,15 @@
 // alone (--metrics-only), or one line per metric in the display units (--table).
 // Usage: vg-analyse --analysis <kind> --rate <Hz> [--layout raw|example] [options] <file | ->
 // Exit status: 0 done, 1 the recording could not be read or analysed, 2 a wrong command line.
+#include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -40,26 +47,68 @@ std::string readAll(std::istream& in) {
     return text;
 }
 
-std::string readInput(const std::string& name) {
-    if (name == "-")
-        return readAll(std::cin);
-    std::ifstream file(name, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("Cannot open \"" + name + "\"");
-    // A regular file is read in one go into a string of its size.
-    std::error_code error;
-    const auto size = std::filesystem::file_size(name, error);
-    if (error)
-        return readAll(file);
-    std::string text(size, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (file.bad())
-        throw std::runtime_error("Cannot read \"" + name + "\"");
-    // A file that grew meanwhile: the rest as well.
-    if (file.gcount() == static_cast<std::streamsize>(size) && file.peek() != EOF)
-        text += readAll(file);
-    return text;
+// The bytes of the recording: a regular file is mapped, so that its pages come straight from
+// the page cache without a copy; standard input (or a file that cannot be mapped) is read.
+class InputBytes {
+  public:
+    explicit InputBytes(const std::string& name) {
+        if (name == "-") {
+            text_ = readAll(std::cin);
+            return;
+        }
+        if (map(name))
+            return;
+        std::ifstream file(name, std::ios::binary);
+        if (!file)
+            throw std::runtime_error("Cannot open \"" + name + "\"");
+        text_ = readAll(file);
+    }
+    ~InputBytes() {
+        if (mapped_)
+            munmap(mapped_, mappedSize_);
+    }
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
+
+    std::string_view view() const {
+        if (mapped_)
+            return {static_cast<const char*>(mapped_), mappedSize_};
+        return text_;
+    }
+
+  private:
+    bool map(const std::string& name) {
+        const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+            close(fd);
+            return false;
+        }
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        close(fd);
+        if (at == MAP_FAILED)
+            return false;
+        mapped_ = at;
+        mappedSize_ = size;
+        return true;
+    }
+
+    std::string text_;
+    void* mapped_ = nullptr;
+    std::size_t mappedSize_ = 0;
+};
+
+// A run allocates and frees columns of a whole recording (megabytes each) many times. Kept in
+// the heap rather than mapped and unmapped each time, their pages are zeroed by the kernel
+// once per run instead of once per column.
+void keepLargeBlocksInHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
 }
 
 // The analyses' debug lines (their timings among them) reach standard error only on request,
@@ -91,6 +140,7 @@ std::string printed(const vg::analyse::AnalysisOutput& output,
 
 int main(int argc, char** argv) {
     using namespace vg::analyse;
+    keepLargeBlocksInHeap();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         const CommandLine line = parseCommandLine(arguments);
@@ -103,8 +153,13 @@ int main(int argc, char** argv) {
         vg::Metric::setForceUnit(line.forceUnit);
         vg::Metric::setDistanceUnit(line.distanceUnit);
 
-        const AnalysisInput input{readInput(line.input), line.sampleRate, Options(line.options),
-                                  line.layout, line.output == Output::full};
+        const InputBytes bytes(line.input);
+        const AnalysisInput input{bytes.view(),
+                                  line.sampleRate,
+                                  Options(line.options),
+                                  line.layout,
+                                  line.output == Output::full,
+                                  line.output == Output::table};
         const AnalysisOutput output = line.kind->run(input);
         for (const std::string& note : output.notes)
             std::cerr << "vg-analyse: " << note << '\n';

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -33,6 +35,15 @@ bool isValidUtf8(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size) {
+        // Plain ASCII, the whole of a force file, eight bytes at a time.
+        if (size - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
             ++i;
@@ -257,13 +268,18 @@ DataFrame CSVHelper::loadDataFromUint8List(std::string_view bytes, double sample
     std::vector<std::string_view> fields;
     rows.next(fields);  // the header row
 
+    // A row per line at most: room for all of them up front, so that the columns never move.
+    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     std::vector<double> fp1;
+    fp1.reserve(lines);
     std::optional<std::vector<double>> fp2;
     while (rows.next(fields)) {
         if (isBlankRow(fields))
             continue;
-        if (fp1.empty() && fields.size() >= 2)
+        if (fp1.empty() && fields.size() >= 2) {
             fp2.emplace();
+            fp2->reserve(lines);
+        }
         if (fp2 && fields.size() < 2)
             throw FormatError("fp1.size != fp2 size");
         fp1.push_back(readField(fields[0], 1, rows.firstLine()));

@@ -40,12 +40,13 @@ bool ascending(double a, double b) {
 double meanOfLargest(const FrameColumn& column, std::size_t count) {
     if (column.empty())
         return 0;
-    std::vector<double> values = column.toVector();
-    const std::size_t k = std::min(count, values.size());
-    const auto from = values.end() - static_cast<std::ptrdiff_t>(k);
-    std::nth_element(values.begin(), from, values.end(), ascending);
-    std::sort(from, values.end(), ascending);
-    return jump_detail::meanOf(std::span<const double>(&*from, k));
+    // The few largest are picked straight from the column: a copy of a whole recording's
+    // column would cost more than the whole search.
+    std::vector<double> largest(std::min(count, column.size()));
+    std::partial_sort_copy(column.begin(), column.end(), largest.begin(), largest.end(),
+                           [](double a, double b) { return ascending(b, a); });
+    std::reverse(largest.begin(), largest.end());
+    return jump_detail::meanOf(std::span<const double>(largest));
 }
 
 std::optional<double> startingThreshold(const DataFrame& frame) {

@@ -138,9 +138,25 @@ void CopPlateDrawing::drawCOPTraceFromTimeSeries(QPainter& canvas, QColor colour
                                                  double plateWidth, double plateXOffset) {
     if (points.empty())
         return;
-    QPainterPath path(mapPoint(points.front(), plateWidth, plateXOffset));
-    for (std::size_t i = 1; i < points.size(); ++i)
-        path.lineTo(mapPoint(points[i], plateWidth, plateXOffset));
+    // Minutes of standing put tens of thousands of points on a few hundred pixels: a point
+    // within a device pixel of the last one drawn adds nothing visible to the stroke (two
+    // pixels wide) but the cost of stroking it, so such points are left out, on the pixel
+    // grid of the device the path is drawn on; the newest point is always drawn.
+    const QTransform toDevice = canvas.combinedTransform();
+    const double pixelsPerUnit = std::max({std::hypot(toDevice.m11(), toDevice.m12()),
+                                           std::hypot(toDevice.m21(), toDevice.m22()), 1e-9});
+    const double minimumStep = 1.0 / pixelsPerUnit;
+    QPointF drawn = mapPoint(points.front(), plateWidth, plateXOffset);
+    QPainterPath path(drawn);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QPointF point = mapPoint(points[i], plateWidth, plateXOffset);
+        const bool last = i + 1 == points.size();
+        if (!last && std::abs(point.x() - drawn.x()) < minimumStep &&
+            std::abs(point.y() - drawn.y()) < minimumStep)
+            continue;
+        path.lineTo(point);
+        drawn = point;
+    }
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.setBrush(Qt::NoBrush);
