@@ -431,6 +431,8 @@ TEST_F(DeviceWiringTest, EveryIsometricGraphCardExportsItsChart) {
         [&] { return iso->isometricResults() && iso->isometricResults()->trials.size() >= 2; }));
     app_->dialogHost().closeAllDialogs();
     ASSERT_TRUE(app_->root()->resultsNavigation().runAction(AnalysisType::isometric));
+    // View results analyses on the worker too before the page opens: awaited with the clock still.
+    ASSERT_TRUE(test::waitUntil([&] { return !iso->isAnalysing(); }));
     IsometricResultsPage* page = nullptr;
     ASSERT_TRUE(runClockUntil([&] {
         page =

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cloud_fixture.h"
+#include "platform/periodic_timer.h"
 #include "vg-cloud/listening_socket.h"
 
 namespace vg::test {
@@ -183,14 +184,9 @@ TEST_F(Connections, PauseAcceptingAfterAcceptFails) {
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
     // UndefinedBehaviorSanitizer checks a virtual call's object type through a pipe the first
     // time it sees the pair of types; with no descriptor free it would take the server's clock
-    // for a bad object. A first connection has the server call its clock (the idle limit) and
-    // so fills that cache while descriptors are free.
-    {
-        RawConnections first(server().server().port());
-        first.add();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return listener.openConnections() == 1; }, 30'000));
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.openConnections() == 0; }, 30'000));
+    // for a bad object. The tests' own code is not instrumented, so the product's code makes
+    // a call through the same types (a timer started on this clock) and fills that cache.
+    PeriodicTimer(clock(), std::chrono::seconds(1)).start([] {});
     RawConnections client(server().server().port());
     client.add();
     // No descriptor is left below the lowered limit, so the server's accept fails.
