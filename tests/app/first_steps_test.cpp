@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/service_registry.h"
 #include "app_cloud_fixture.h"
+#include "device/ble/ble_scanner.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
@@ -115,6 +116,15 @@ class FirstStepsTest : public test::AppCloudTest {
         return pressable();
     }
 
+    // The drop-down of the connect dialog's shown tab, or none.
+    QComboBox* shownDropdown() const {
+        for (auto* dropdown : app_->window().findChildren<ConnectDeviceDropdown*>()) {
+            if (dropdown->isVisible())
+                return dropdown->comboBox();
+        }
+        return nullptr;
+    }
+
     QStringList openDialogs() const { return app_->dialogHost().openDialogs(); }
     DeviceConnectionProvider& devices() { return app_->registry().get<DeviceConnectionProvider>(); }
 };
@@ -164,13 +174,21 @@ TEST_F(FirstStepsTest, TheStepsControlsLeadWhereTheReadmeSays) {
     ASSERT_TRUE(press(QStringLiteral("Not connected \u2699")) || press("Not connected"))
         << "the app bar shows no \"Not connected\"";
     ASSERT_EQ(openDialogs(), QStringList{"connect_device_dialog"});
+    // With the simulated Bluetooth central, the "Bluetooth" tab's "Search" finds the hub, named
+    // by the plate behind it.
+    ASSERT_TRUE(press("Bluetooth"));
+    ASSERT_TRUE(press("Search"));
+    ASSERT_TRUE(runClockUntil(
+        [&] {
+            const QComboBox* found = shownDropdown();
+            return found != nullptr && found->findText("Stadex (PL-240042)") >= 0;
+        },
+        20s));
+    // A search runs its time; a connection waits for its end.
+    ASSERT_TRUE(runClockUntil([&] { return !devices().bleScanner().isScanning(); }));
     ASSERT_TRUE(press("Simulated devices"));
     // Its drop-down lists the four, Stadex chosen.
-    QComboBox* simulated = nullptr;
-    for (auto* dropdown : window.findChildren<ConnectDeviceDropdown*>()) {
-        if (dropdown->isVisible())
-            simulated = dropdown->comboBox();
-    }
+    QComboBox* simulated = shownDropdown();
     ASSERT_NE(simulated, nullptr);
     QStringList listed;
     for (int i = 0; i < simulated->count(); ++i)
