@@ -145,6 +145,19 @@ std::optional<Flight> firstFlight(const std::vector<ForceSample>& samples) {
     return Flight{off->sampleTimeSec.value_or(0.0), landing->sampleTimeSec.value_or(0.0)};
 }
 
+// The jump page's chart holds a band over the recording's first flight.
+bool bandOverFirstFlight(TourContext& context) {
+    const JumpsLiveWidget* page = jumpPage(context);
+    const std::optional<Flight> flight =
+        firstFlight(context.app->registry().get<ForceDataContainer>().loggedSamples());
+    if (page == nullptr || !flight)
+        return false;
+    return std::ranges::any_of(
+        page->content()->plot()->graph()->chart()->bands(), [&](const ChartBand& band) {
+            return band.start <= flight->takeOff && band.end && *band.end >= flight->landing;
+        });
+}
+
 // Connects the hub found by a scan (the simulated plate before it goes) and starts a jump
 // recording on it, confirming the restart warning when earlier samples are held.
 void recordOnTheHub(TourContext& context) {
@@ -200,6 +213,8 @@ QString checkHubForceArriving(TourContext& context) {
     if (!Tour::waitUntil(drawnFlight, 60'000))
         return QStringLiteral("the chart shows no jump from the hub; %1 samples logged")
             .arg(container.loggedSamples().size());
+    if (!Tour::waitUntil([&] { return bandOverFirstFlight(context); }, 60'000))
+        return QStringLiteral("the live analysis puts no band over the flight");
     if (!tourDevices(context).isLogging())
         return QStringLiteral("the recording stopped");
     if (!context.openDialogs().isEmpty())
@@ -228,6 +243,8 @@ QString checkHubJump(TourContext& context) {
     const JumpsLiveWidget* page = jumpPage(context);
     if (page == nullptr)
         return QStringLiteral("the jump page is gone");
+    if (!Tour::waitUntil([&] { return bandOverFirstFlight(context); }))
+        return QStringLiteral("the full analysis puts no band over the flight");
     const std::size_t jumps = liveJump(context).jumpResults().size();
     if (page->content()->resultsHeader()->cardCount() != static_cast<int>(jumps))
         return QStringLiteral("%1 jumps, %2 cards")
