@@ -51,6 +51,7 @@ HttpRequest CloudDatabase::request(QByteArray method, const QStringList& path,
     request.method = std::move(method);
     request.url = url(path, token);
     request.headers = {{"Content-Type", "application/json"}};
+    request.owner = owner_;
     return request;
 }
 

@@ -27,6 +27,14 @@ class CloudDatabase {
   public:
     CloudDatabase(Urls urls, HttpClient http) : urls_(std::move(urls)), http_(std::move(http)) {}
 
+    // The same database whose requests are the owner's: they are aborted when it is
+    // destroyed first (see HttpRequest::owner). The owner must outlive the copy's use.
+    CloudDatabase ownedBy(QObject& owner) const {
+        CloudDatabase owned = *this;
+        owned.owner_ = &owner;
+        return owned;
+    }
+
     QCoro::Task<HttpResponse> get(QStringList path, QString token) const;
     QCoro::Task<HttpResponse> put(QStringList path, QByteArray jsonBody, QString token) const;
 
@@ -45,6 +53,7 @@ class CloudDatabase {
 
     Urls urls_;
     HttpClient http_;
+    QObject* owner_ = nullptr;
 };
 
 }  // namespace vg

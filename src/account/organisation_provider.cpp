@@ -56,7 +56,9 @@ OrganisationProvider::OrganisationProvider(AuthProviderInterface& auth, CloudDat
                                            QObject* parent)
     : OrganisationLists(parent),
       auth_(auth),
-      database_(std::move(database)),
+      // Its fetches and its lists' polls are its own: they end with it, so that none waits
+      // on for a reply (a poll the server holds) once the provider is gone.
+      database_(database.ownedBy(*this)),
       crash_(crashReporter),
       clock_(clock),
       saveFunction_(auth, database_.urls(), database_.http(), crashReporter) {

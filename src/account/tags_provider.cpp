@@ -22,7 +22,8 @@ Date dateOf(const QDateTime& moment) {
 TagsProvider::TagsProvider(CloudDatabase database, ListSession session, Clock& clock,
                            QObject* parent)
     : QObject(parent),
-      database_(std::move(database)),
+      // Its loads end with it (see CloudDatabase::ownedBy).
+      database_(database.ownedBy(*this)),
       session_(std::move(session)),
       clock_(clock) {}
 

@@ -190,7 +190,11 @@ QCoro::Task<> Application::initializeApp() {
             *window_, [this] { return registry_->find<ForceDataContainer>(); }, *dialogHost_);
         // 3. The window shows from the event loop; the later steps do not wait for it.
         step(QString::fromLatin1(stepWindowStartSize));
-        setWindowStartSize(*window_, [this] { step(QString::fromLatin1(stepWindowShown)); });
+        setWindowStartSize(*window_, [this] {
+            step(QString::fromLatin1(stepWindowShown));
+            // For whoever times the start: the moment the window is on screen.
+            DebugLog::write("Application", "Window shown");
+        });
         // 4.
         step(QString::fromLatin1(stepWebApiKey));
         WebApiKey::set(options_.settings.webApiKey);

@@ -161,6 +161,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
                                       });
     }
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch] { watch->sent = true; });
+    // The sender gone: nothing waits for the reply any more.
+    if (request.owner != nullptr)
+        QObject::connect(request.owner, &QObject::destroyed, reply, [reply] { reply->abort(); });
     // The caller's limit on the whole request.
     if (request.timeout) {
         clock.callAfter(*request.timeout, reply, [reply, watch] {

@@ -18,6 +18,7 @@
 #include "platform/failure.h"
 
 class QNetworkAccessManager;
+class QObject;
 
 namespace vg {
 
@@ -29,6 +30,11 @@ struct HttpRequest {
     // The caller's limit on the whole request (connecting, sending, waiting for and reading
     // the reply), on the client's clock; none: only the connect limit applies.
     std::optional<std::chrono::milliseconds> timeout;
+    // The object the request is sent for (none: nobody). When it is destroyed first, the
+    // request is aborted and the call fails with HttpNetworkError ("Request cancelled"), so
+    // that no call waits on for a reply its sender can no longer take. It must exist when the
+    // request is sent.
+    QObject* owner = nullptr;
 };
 
 struct HttpResponse {

@@ -5,11 +5,15 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 
 #include "core/debug_log.h"
+#include "platform/proxy_http_client.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
+#include "support/sent_requests.h"
 #include "vg-cloud/data_tree.h"
 
 namespace vg {
@@ -337,6 +341,59 @@ TEST_F(OrganisationProviderTest, ASignInAfterASignOutRaisesTheSignal) {
     EXPECT_TRUE(org().loginJustCompleted());
     org().clearLoginJustCompleted();
     EXPECT_FALSE(org().loginJustCompleted());
+}
+
+// --- the end of the providers ---
+
+// The replies of the shared client still waiting, whose URL path contains the text.
+int unfinishedReplies(const QString& pathPart) {
+    int count = 0;
+    for (const QNetworkReply* reply : ProxyHttpClient::client().findChildren<QNetworkReply*>()) {
+        if (!reply->isFinished() && reply->url().path().contains(pathPart))
+            ++count;
+    }
+    return count;
+}
+
+// The requests the organisation side sends on its own (the user record at a sign-in, a list's
+// poll, the tag library's load), held by the server when the providers go: each ends with its
+// provider, and so does the fetch that waits for it. (Left waiting, the fetch would stay
+// suspended on a reply that never comes until the process ends, and leak.)
+TEST(OrganisationProviderEndTest, ARequestTheServerHoldsEndsWithItsProvider) {
+    enum class Moment { signIn, poll, tagLoad };
+    const struct {
+        const char* path;
+        Moment moment;
+    } cases[] = {
+        {"/db/users/u-coach.json", Moment::signIn},
+        {"/o-main/teams.json", Moment::poll},
+        {"/o-main/tag_library.json", Moment::tagLoad},
+    };
+    for (const auto& [path, moment] : cases) {
+        SCOPED_TRACE(path);
+        test::ManualClock clock;
+        AccountRig rig(clock, test::CloudServer::seed("organisations.json"));
+        test::SentRequests sent;
+        const QJsonObject hang{{"path", path}, {"action", "hang"}, {"times", 1}};
+        if (moment != Moment::poll)
+            rig.cloud.addFault(hang);
+        rig.signIn("coach@clubs.example", "coach-pass");
+        if (moment == Moment::poll) {
+            rig.waitForOrganisation();
+            rig.cloud.addFault(hang);
+            clock.advance(BaseOrganisationDataGetter::pollInterval);
+        } else if (moment == Moment::tagLoad) {
+            ASSERT_TRUE(AccountRig::waitUntil(
+                [&] { return rig.organisation().teamListProvider().isLoaded(); }));
+            clock.advance(TagsProvider::loadDelay);
+        }
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return sent.count(path) == 1; }));
+        AccountRig::settle();
+        ASSERT_EQ(unfinishedReplies(path), 1);
+
+        rig.endOrganisationSide();
+        EXPECT_EQ(unfinishedReplies(path), 0);
+    }
 }
 
 }  // namespace

@@ -39,6 +39,9 @@
 #include "live/cop_provider.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
+#include "live_views/jumps_live_widget.h"
+#include "live_views/live_jump_graph_widget.h"
+#include "live_views/live_jump_plot.h"
 #include "live_views/live_plot_column.h"
 #include "live_views/results_navigation.h"
 #include "platform/recording_dialog_names.h"
@@ -61,6 +64,7 @@
 #include "support/qt_application.h"
 #include "support/running_task.h"
 #include "support/test_plates.h"
+#include "widgets/charts/chart_panel.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/tags_for_all.h"
@@ -537,6 +541,45 @@ TEST(LiveAnalysisLookupTest, TheBalanceCallsOfTheDeviceLinkReachTheRegisteredTes
     EXPECT_TRUE(cop.leftPlateActive());
 }
 
+// The first flight of a recording (s): from the plate emptying after the person stood on it
+// to the landing.
+std::pair<double, double> firstFlight(const std::vector<ForceSample>& samples, double weight) {
+    const auto total = [](const ForceSample& s) { return s.total(ForceUnit::newton); };
+    const auto on =
+        std::ranges::find_if(samples, [&](const ForceSample& s) { return total(s) > weight / 2; });
+    const auto off = std::find_if(on, samples.end(),
+                                  [&](const ForceSample& s) { return std::abs(total(s)) < 5.0; });
+    const auto landing = std::find_if(off, samples.end(),
+                                      [&](const ForceSample& s) { return total(s) > weight / 2; });
+    if (landing == samples.end())
+        return {0.0, 0.0};
+    return {off->sampleTimeSec.value_or(0.0), landing->sampleTimeSec.value_or(0.0)};
+}
+
+// The jump page's chart has a band over the flight, on its time axis and in the window's
+// picture: the band's tint lies over the flight's middle, and past the band the plot shows
+// none.
+void expectABandOverTheFlight(QWidget& window, std::pair<double, double> flight) {
+    auto* page = window.findChild<JumpsLiveWidget*>();
+    ASSERT_NE(page, nullptr);
+    const ChartPanel& chart = *page->content()->plot()->graph()->chart();
+    const auto band = std::ranges::find_if(chart.bands(), [&](const ChartBand& b) {
+        return b.start <= flight.first && b.end && *b.end >= flight.second;
+    });
+    ASSERT_NE(band, chart.bands().end()) << "flight " << flight.first << "-" << flight.second;
+    const QImage picture = window.grab().toImage();
+    const QRectF plot = chart.plotArea();
+    const double y = plot.top() + plot.height() * 0.1;
+    const auto pixelAt = [&](double time) {
+        const QPoint at = chart.mapTo(&window, chart.panelPosition({time, 0}).toPoint());
+        return picture.pixelColor(at.x(), chart.mapTo(&window, QPoint(0, static_cast<int>(y))).y());
+    };
+    const double past = *band->end + 0.3;
+    ASSERT_LT(chart.panelPosition({past, 0}).x(), plot.right()) << "the plot ends at the band";
+    EXPECT_NE(pixelAt((flight.first + flight.second) / 2), pixelAt(past))
+        << "no band over the flight: " << pixelAt(past).name().toStdString();
+}
+
 // The simulated hub's plate plays a person standing and jumping: a jump recording started
 // through the facade fills live, and the live analysis finds the scene's jump.
 TEST_F(DeviceWiringTest, TheSimulatedHubsPlateJumpsLiveAndTheLiveAnalysisFindsTheJump) {
@@ -598,10 +641,17 @@ TEST_F(DeviceWiringTest, TheSimulatedHubsPlateJumpsLiveAndTheLiveAnalysisFindsTh
         return std::abs(height - truth) < 0.01;
     });
     EXPECT_TRUE(found) << "truth " << truth << " m";
+    const std::pair<double, double> flight = firstFlight(samples, weight);
+    expectABandOverTheFlight(app_->window(), flight);
     saveScreenshot(app_->window().grab(), "app_simulated_hub_live_jump");
     test::RunningTask<void> stop(facade().stopLogging());
     ASSERT_TRUE(runClockUntil([&] { return stop.isDone(); }, 5s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isAnalysingFullDataset(); }, 30000));
+    // The full analysis of the stopped recording puts its band on the same flight.
+    ASSERT_FALSE(live.jumpResults().empty());
+    QCoreApplication::processEvents();
+    expectABandOverTheFlight(app_->window(), flight);
+    saveScreenshot(app_->window().grab(), "app_simulated_hub_jump_found");
     endLinks();
 }
 

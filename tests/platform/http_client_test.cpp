@@ -225,6 +225,23 @@ TEST_F(HttpClientTest, TheCallersLimitCoversTheWaitForTheReply) {
     EXPECT_EQ(request.errorText(), "TimeoutException: No reply within 15 s");
 }
 
+// A request sent for an object ends when that object goes first: the call fails at once as
+// cancelled, instead of waiting on for a reply nobody takes.
+TEST_F(HttpClientTest, ARequestEndsWhenItsOwnerGoes) {
+    QuietServer server;
+    auto owner = std::make_unique<QObject>();
+    HttpRequest held{"GET", QUrl(QStringLiteral("http://127.0.0.1:%1/held").arg(server.port()))};
+    held.owner = owner.get();
+    test::RunningTask<HttpResponse> request(client_.send(held));
+    waitUntilSent();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(request.isDone());
+    owner.reset();
+    ASSERT_TRUE(request.isDone());
+    EXPECT_THROW(request.value(), HttpNetworkError);
+    EXPECT_EQ(request.errorText(), "Exception: Request cancelled (OperationCanceledError)");
+}
+
 TEST_F(HttpClientTest, ALongUploadIsNotCutByTheConnectLimit) {
     // 5 MB to a reader that takes nothing for longer than the connect limit.
     QuietServer server;

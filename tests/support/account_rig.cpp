@@ -59,6 +59,11 @@ void AccountRig::restart() {
     build();
 }
 
+void AccountRig::endOrganisationSide() {
+    organisation_.reset();
+    tags_.reset();
+}
+
 void AccountRig::signIn(const QString& email, const QString& password) {
     RunningTask<void> login(auth_->login(email, password));
     if (!login.waitUntilDone())

@@ -54,6 +54,8 @@ class AccountRig {
 
     // Builds the session (and all that follows it) again over the same stores, as at a restart.
     void restart();
+    // Destroys the organisation provider and the tag library, as the application's end does.
+    void endOrganisationSide();
     // Requests at vg-cloud whose path contains the text.
     int requestsTo(const QString& pathPart) const;
 

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
                 steps.push_back(std::move(results));
         }
     }
-    // Last: the simulated plate stays connected.
+    // Last: the simulated plate, then the simulated Bluetooth hub, which stays connected.
     for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
         steps.push_back(std::move(step));
     const int result = tour.run<vg::tour::TourContext>(

@@ -32,10 +32,19 @@ void BandLayerCache::paint(QPainter& painter, const Key& key,
         valid_ = true;
         ++drawCount_;
     }
-    // A copy at whole device pixels.
+    // A copy at whole device pixels. The device transform may hold more than the world
+    // transform (a widget painted into its window's picture is moved there by its offset),
+    // so the image is placed through the whole of it, not at the world's origin.
+    bool invertible = false;
+    const QTransform deviceToLogical = painter.deviceTransform().inverted(&invertible);
+    if (!invertible) {
+        draw(painter);
+        return;
+    }
     painter.save();
-    painter.resetTransform();
-    painter.drawImage(origin_, image_);
+    painter.setWorldTransform(QTransform::fromTranslate(origin_.x(), origin_.y()) *
+                              deviceToLogical * painter.worldTransform());
+    painter.drawImage(QPoint(0, 0), image_);
     painter.restore();
 }
 

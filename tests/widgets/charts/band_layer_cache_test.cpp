@@ -4,7 +4,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <cstdlib>
+
+#include "support/qt_application.h"
 
 namespace vg {
 namespace {
@@ -82,6 +85,45 @@ TEST(BandLayerCache, CopiesWhatDrawingStraightGivesAndDrawsOnlyWhenTheKeyChanges
         cache.paint(painter, keyFor(painter, 2), drawBands);
         EXPECT_EQ(cache.drawCount(), 2) << "new bands are drawn again";
     }
+}
+
+// A widget that paints the bands over its background, through a cache or straight.
+class BandWidget final : public QWidget {
+  public:
+    BandWidget(BandLayerCache* cache, QWidget* parent) : QWidget(parent), cache_(cache) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(30, 34, 40));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(3, 2);
+        if (cache_ != nullptr)
+            cache_->paint(painter, keyFor(painter), drawBands);
+        else
+            drawBands(painter);
+    }
+
+  private:
+    BandLayerCache* cache_;
+};
+
+// A widget painted into its window's picture (a grab, a render) paints through a painter
+// redirected to the window's image, moved there by the widget's offset beyond the painter's
+// own transform. The copy lands where drawing straight would, not moved once more.
+TEST(BandLayerCache, ACopyInAWindowsPictureLandsWhereDrawingStraightWould) {
+    test::qtApplication();
+    const auto picture = [](BandLayerCache* cache) {
+        QWidget window;
+        window.resize(520, 360);
+        auto* bands = new BandWidget(cache, &window);
+        bands->setGeometry(140, 110, 360, 220);
+        return window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage straight = picture(nullptr);
+    BandLayerCache cache;
+    for (int repaint = 0; repaint < 2; ++repaint)
+        EXPECT_LE(largestDifference(picture(&cache), straight), 2) << "repaint " << repaint;
 }
 
 TEST(BandLayerCache, ARotatedPainterDrawsStraight) {

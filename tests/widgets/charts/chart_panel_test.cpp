@@ -128,6 +128,31 @@ TEST_F(ChartPanelTest, BandsFillTheirStretchOfThePlotAndOpenBandsRunToTheEnd) {
         << pixelAt(1.9).name().toStdString();
 }
 
+// A chart inside a window, pictured with it (a grab, as screenshots and the tour take them):
+// the bands still lie on their times, not moved by the chart's place in the window.
+TEST_F(ChartPanelTest, BandsInAWindowsPictureLieOnTheirTimes) {
+    QWidget window;  // outlives the panel, which leaves it when it goes
+    window.resize(620, 480);
+    auto panel = sampleChart();
+    const QPoint offset(170, 130);
+    panel->setParent(&window);
+    panel->move(offset);
+    window.show();
+    QApplication::processEvents();
+    const QImage picture = window.grab().toImage();
+    const QRectF plot = panel->plotArea();
+    const double y = plot.top() + plot.height() * 0.83;
+    const auto pixelAt = [&](double x) {
+        const QPoint at = panel->panelPosition({x, 0}).toPoint() + offset;
+        return picture.pixelColor(at.x(), static_cast<int>(y) + offset.y());
+    };
+    const auto redOverBlue = [&](double x) { return pixelAt(x).red() - pixelAt(x).blue(); };
+    EXPECT_GE(redOverBlue(0.7), 15) << "the braking band " << pixelAt(0.7).name().toStdString();
+    EXPECT_LE(redOverBlue(1.9), -15) << "the open band " << pixelAt(1.9).name().toStdString();
+    EXPECT_EQ(pixelAt(0.3), pixelAt(0.1)) << "before the bands";
+    EXPECT_EQ(pixelAt(1.3), pixelAt(0.1)) << "between the bands";
+}
+
 // Qt lays the labels out as soon as the range changes, with the grid step the axis has then:
 // a range twenty times longer at the old step would mean two hundred labels for that layout.
 TEST_F(ChartPanelTest, ARangeChangeNeverLaysOutMoreLabelsThanTheOldOrTheNewRange) {
