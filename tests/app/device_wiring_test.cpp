@@ -52,6 +52,7 @@
 #include "results/isometric_trial_card_advanced.h"
 #include "results/isometric_trial_details.h"
 #include "results/isometric_trial_plot.h"
+#include "shell/analysis_type_header.h"
 #include "shell/app_bar_page.h"
 #include "shell/burger_menu.h"
 #include "shell/connect_device_dialog.h"
@@ -151,6 +152,68 @@ TEST_F(DeviceWiringTest, ASimulatedPlateRecordsThroughThePickerIntoTheContainer)
     EXPECT_GT(container().loggedSamples().size(), 1000u);
     EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
     endLinks();
+}
+
+// The example played on the jump page; the coach stays, or chooses another analysis the
+// moment the playback stops, while the recording's jumps are still being found. Back on the
+// jump page they are all there, without pressing View results.
+TEST_F(DeviceWiringTest, LeavingTheJumpPageAsTheRecordingStopsKeepsItsJumps) {
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "leaving at the stop" : "staying");
+        startApp(options());
+        const auto stadex = std::ranges::find_if(
+            SimulatedDeviceProvider::availableDevices(),
+            [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+        facade().connectToSimDevice(*stadex);
+        ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+        ASSERT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
+        AnalysisTypeHeader* tabs = app_->root()->recordingPage()->tabs();
+        AnalysisTypeButton* other = tabs->button(AnalysisType::isometric);
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(other->isVisible());
+        LiveJumpAnalysisProvider& live = app_->root()->liveJumpAnalysis();
+        QStringList story;
+        QObject::connect(&live, &LiveJumpAnalysisProvider::changed, other, [&] {
+            story << QStringLiteral("%1 jumps%2")
+                         .arg(live.jumpResults().size())
+                         .arg(live.isAnalysingFullDataset() ? ", analysing" : "");
+        });
+        QObject::connect(
+            &container(), &ForceDataContainer::loggingChangedStream, other, [&](bool logging) {
+                if (logging || !leave || container().loggedSamples().empty())
+                    return;
+                story << QStringLiteral("leave (window out: %1)").arg(live.isWindowInFlight());
+                QTest::mouseClick(other, Qt::LeftButton);
+            });
+
+        test::RunningTask<void> start(facade().startLogging());
+        QCoreApplication::processEvents();
+        auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
+        ASSERT_NE(picker, nullptr);
+        QTest::mouseClick(picker->buttons()[0], Qt::LeftButton);
+        ASSERT_TRUE(start.waitUntilDone());
+        ASSERT_TRUE(runClockUntil(
+            [this] {
+                return container().loggedSamples().size() > 1000 && !container().isLogging();
+            },
+            10s));
+        // The worker answers in its own time; the clock stands still until it has.
+        for (int round = 0; round < 200; ++round) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !live.isWindowInFlight() && !live.isAnalysingFullDataset(); }, 30000));
+            clock_.advance(30ms);
+            QCoreApplication::sendPostedEvents();
+        }
+        if (leave) {
+            EXPECT_EQ(choice().pickedAnalysisType(), AnalysisType::isometric);
+            QTest::mouseClick(tabs->button(AnalysisType::jump), Qt::LeftButton);
+        }
+        ASSERT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isAnalysingFullDataset(); }, 30000));
+        EXPECT_EQ(live.jumpResults().size(), 3u) << story.join(" / ").toStdString();
+        endLinks();
+        app_.reset();
+    }
 }
 
 TEST_F(DeviceWiringTest, ABluetoothCableConnectsThroughTheFacadeAndTheChoiceFollows) {

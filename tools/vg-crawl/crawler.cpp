@@ -227,6 +227,9 @@ void Crawler::restore(Built& built) {
     runEvents(60);
     popPages();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A snackbar on screen holds back the next one: the next press starts with none shown, so
+    // that the message it gives is seen.
+    tour::Tour::waitUntil([&] { return host.currentSnackbar() == nullptr; }, 15'000);
     // View results starts the full analysis of the recording again; the state is the same once
     // it has ended.
     const LiveJumpAnalysisProvider& jumps = context.app->root()->liveJumpAnalysis();
