@@ -227,9 +227,6 @@ void Crawler::restore(Built& built) {
     runEvents(60);
     popPages();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // A snackbar on screen holds back the next one: the next press starts with none shown, so
-    // that the message it gives is seen.
-    tour::Tour::waitUntil([&] { return host.currentSnackbar() == nullptr; }, 15'000);
     // View results starts the full analysis of the recording again; the state is the same once
     // it has ended.
     const LiveJumpAnalysisProvider& jumps = context.app->root()->liveJumpAnalysis();
@@ -243,6 +240,9 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
     PreferencesStore& preferences = context.app->preferences().getInstance();
     QStackedWidget* pages = context.app->window().pageStack();
 
+    // A snackbar on screen (left by the press before, or by the state's own steps) holds back
+    // the next one and would go by itself during this press: the press starts with none shown.
+    tour::Tour::waitUntil([&] { return host.currentSnackbar() == nullptr; }, 15'000);
     const WidgetSnapshot before = WidgetSnapshot::take();
     const QStringList dialogsBefore = host.openDialogs();
     const int pagesBefore = pages->count();
