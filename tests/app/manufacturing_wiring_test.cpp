@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -95,6 +96,30 @@ class ManufacturingWiringTest : public test::AppCloudTest {
         settle();
     }
 
+    // The administrator signed in, the workflow opened from the menu with a Tenvo chosen, on
+    // its serial-number step.
+    void openSerialStepForATenvo() {
+        startApp(benchOptions());
+        signIn(QStringLiteral("admin@vigrant.example"), QStringLiteral("admin-demo"));
+        QAction* entry = app_->root()->recordingPage()->appBar()->menu()->entry(
+            QStringLiteral("menu_manufacturing"));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        ASSERT_TRUE(test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return screen<DeviceSelectionStep>() != nullptr;
+        }));
+        settle();
+        QTest::mouseClick(screen<DeviceSelectionStep>()->card(QStringLiteral("Tenvo")),
+                          Qt::LeftButton);
+        settle();
+        ASSERT_EQ(workflow()->workflow().deviceType(), DeviceType::cable);
+        next();  // the bootloader step, not for a Tenvo
+        next();
+        ASSERT_NE(screen<SerialNumberStep>(), nullptr);
+    }
+
     QTemporaryDir bench_;
     std::shared_ptr<test::SimulatedSerialPortEnumerator> ports_ =
         std::make_shared<test::SimulatedSerialPortEnumerator>();
@@ -106,23 +131,7 @@ class ManufacturingWiringTest : public test::AppCloudTest {
 // the first chosen, the recent box holds the registry's rows of the device, and a Tenvo is
 // programmed and recorded under the signed-in administrator's address.
 TEST_F(ManufacturingWiringTest, TheSerialStepStartsItsWorkWhenReachedAndRecordsTheAdministrator) {
-    startApp(benchOptions());
-    signIn(QStringLiteral("admin@vigrant.example"), QStringLiteral("admin-demo"));
-    QAction* entry = app_->root()->recordingPage()->appBar()->menu()->entry(
-        QStringLiteral("menu_manufacturing"));
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(entry->isEnabled());
-    entry->trigger();
-    ASSERT_TRUE(test::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return screen<DeviceSelectionStep>() != nullptr;
-    }));
-    settle();
-    QTest::mouseClick(screen<DeviceSelectionStep>()->card(QStringLiteral("Tenvo")), Qt::LeftButton);
-    settle();
-    ASSERT_EQ(workflow()->workflow().deviceType(), DeviceType::cable);
-    next();  // the bootloader step, not for a Tenvo
-    next();
+    ASSERT_NO_FATAL_FAILURE(openSerialStepForATenvo());
     SerialNumberStep* step = screen<SerialNumberStep>();
     ASSERT_NE(step, nullptr);
     SerialNumberStepState& state = step->state();
@@ -167,6 +176,52 @@ TEST_F(ManufacturingWiringTest, TheSerialStepStartsItsWorkWhenReachedAndRecordsT
     }
     EXPECT_EQ(sent, QStringList{QString::fromStdString(serial) + " by admin@vigrant.example"});
     saveScreenshot(app_->window().grab(), "app_workflow_serial_programmed");
+    app_->dialogHost().closeAllDialogs();
+    settle();
+}
+
+// A serial generated, Next pressed and the step reached again through Previous: the step
+// shows the serial the workflow holds, and Program Device & Save writes and records it.
+TEST_F(ManufacturingWiringTest, TheSerialStepReachedAgainKeepsTheSerialTheWorkflowHolds) {
+    ASSERT_NO_FATAL_FAILURE(openSerialStepForATenvo());
+    QTest::mouseClick(
+        screen<SerialNumberStep>()->findChild<QPushButton*>(QStringLiteral("serial_step_generate")),
+        Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] {
+        settle();
+        return workflow()->workflow().serialNumber().value_or("").size() > 0;
+    }));
+    const std::string serial = *workflow()->workflow().serialNumber();
+    ASSERT_TRUE(workflow()->navigation()->nextButton()->isEnabled());
+    next();
+    ASSERT_EQ(screen<SerialNumberStep>(), nullptr);
+    QTest::mouseClick(workflow()->navigation()->backButton(), Qt::LeftButton);
+    settle();
+    SerialNumberStep* step = screen<SerialNumberStep>();
+    ASSERT_NE(step, nullptr);
+    SerialNumberStepState& state = step->state();
+    EXPECT_EQ(state.serialText().toStdString(), serial);
+    auto* field = step->findChild<QLineEdit*>(QStringLiteral("serial_step_serial"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), serial);
+
+    ASSERT_TRUE(test::waitUntil([&] {
+        settle();
+        return !state.isScanning() && state.selectedPort().has_value();
+    }));
+    scriptPython(serial);
+    QTest::mouseClick(step->findChild<QPushButton*>(QStringLiteral("serial_step_program")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            settle();
+            return cloud_.server().registry().hasSerialNumber(QString::fromStdString(serial)) &&
+                   !state.isProgramming();
+        },
+        60s))
+        << workflow()->workflow().errorMessage().value_or("");
+    EXPECT_FALSE(workflow()->workflow().errorMessage())
+        << workflow()->workflow().errorMessage().value_or("");
     app_->dialogHost().closeAllDialogs();
     settle();
 }
