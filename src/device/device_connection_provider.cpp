@@ -197,10 +197,12 @@ QCoro::Task<> DeviceConnectionProvider::startLogging() {
     if (!device)
         throw DeviceError(noDeviceInformationText);
 
-    liveAnalysis_.setIsometricBodyweightN(std::nullopt);
-    liveAnalysis_.setPogoBodyweightN(std::nullopt);
+    // A restart the user declines keeps the recording, and with it the bodyweight its
+    // analyses need.
     if (!co_await confirmRestart())
         co_return;
+    liveAnalysis_.setIsometricBodyweightN(std::nullopt);
+    liveAnalysis_.setPogoBodyweightN(std::nullopt);
     container_.reset();
 
     std::string stage;

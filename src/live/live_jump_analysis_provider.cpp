@@ -221,7 +221,7 @@ void LiveJumpAnalysisProvider::filterOutDuplicateJumps() {
 // --- stopping and the full analysis ---
 
 void LiveJumpAnalysisProvider::handleLoggingChanged(bool isLogging) {
-    if (isLogging || container_.loggedSamples().empty())
+    if (isLogging || container_.loggedSamples().empty() || !isJumpPicked())
         return;
     // The windows not yet sent would only be overtaken by the full analysis.
     windowQueue_.clear();
@@ -239,7 +239,11 @@ void LiveJumpAnalysisProvider::waitForWindowThenAnalyse(std::chrono::millisecond
             [this, deadline, generation] { waitForWindowThenAnalyse(deadline, generation); });
         return;
     }
-    triggerFullAnalysis();
+    // A jump recording was stopped: its full analysis is owed even when another analysis was
+    // picked while the last window was awaited, or the jump page would come back without its
+    // jumps.
+    if (executor_->isReady())
+        analyseFullDataset();
 }
 
 void LiveJumpAnalysisProvider::triggerFullAnalysis() {

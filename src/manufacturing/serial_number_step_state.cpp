@@ -73,7 +73,15 @@ SerialNumberStepState::SerialNumberStepState(Services services, QObject* parent)
       services_(std::move(services)),
       shared_(std::make_shared<Shared>(Shared{services_.tools, services_.scanner, services_.ports,
                                               services_.serials, services_.dialogs,
-                                              &services_.workflow, nullptr, nullptr})) {}
+                                              &services_.workflow, nullptr, nullptr})) {
+    // The screen is built anew each time the step is shown: it starts from what the workflow
+    // already holds, so a serial chosen before Next (or a sidebar jump) is still the one that
+    // Program Device & Save writes.
+    const DeviceManufacturingWorkflowProvider& workflow = services_.workflow;
+    serialText_ = QString::fromStdString(workflow.serialNumber().value_or(std::string()));
+    if (workflow.selectedColor())
+        color_ = QString::fromStdString(*workflow.selectedColor());
+}
 
 SerialNumberStepState::~SerialNumberStepState() {
     if (shared_->esp32)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "results/jump_analysis_result_view.h"
 #include "results/jump_type_override.h"
 #include "results/results_page_parts.h"
@@ -84,6 +85,12 @@ JumpResultsPage::JumpResultsPage(JumpResultsServices services, JumpResultsOpener
     column_->setContentsMargins(0, 0, 0, 0);
     connect(&services_.source, &JumpResultsSource::changed, this, &JumpResultsPage::rebuild,
             Qt::QueuedConnection);
+    // Every text of the page comes from the catalogue when it is built: a new language builds
+    // the page again over the same source, so that what it shows stays as it was.
+    if (LocalizationScope::hasCurrent()) {
+        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
+                &JumpResultsPage::retranslate);
+    }
     rebuild();
     // The opening steps wait for the first frame.
     QTimer::singleShot(0, this, [this] {
@@ -113,6 +120,11 @@ void JumpResultsPage::setupComparisonListener() {
                             page->resetComparisonMode();
                     });
                 });
+}
+
+void JumpResultsPage::retranslate() {
+    built_ = false;
+    rebuild();
 }
 
 void JumpResultsPage::rebuild() {

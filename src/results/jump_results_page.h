@@ -81,6 +81,7 @@ class JumpResultsPage : public QWidget {
 
   private:
     void rebuild();
+    void retranslate();
     void rebuildBanner();
     // 9 around the content below 600 wide, 16 otherwise.
     int margin() const;

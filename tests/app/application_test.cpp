@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +24,7 @@
 #include "app_test_fixture.h"
 #include "core/jump_metric_table.h"
 #include "device/force_data_container.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "live_views/results_navigation.h"
 #include "platform/web_api_key.h"
@@ -248,8 +250,19 @@ TEST_F(ApplicationTest, ChoosingALanguageInTheMenusOwnPickerRetextsThePages) {
     EXPECT_EQ(LocalizationScope::current().locale().toString(), "fi");
     // The results page and the recording page under it survive the switch.
     EXPECT_EQ(pages->count(), 2);
-    EXPECT_NE(AppBarPage::pageIn<JumpResultsPage>(pages->currentWidget()), nullptr);
+    auto* results = AppBarPage::pageIn<JumpResultsPage>(pages->currentWidget());
+    ASSERT_NE(results, nullptr);
     EXPECT_NE(recording->tabs()->button(AnalysisType::centerOfPressure)->label(), balance);
+    // The results page reads in the new language too, its header's buttons included.
+    const QString save = QString::fromStdString(AppLocalizations::of()->saveData());
+    ASSERT_NE(save, "Save data");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return results->header()->saveButton()->text() == save; }, 30000));
+    EXPECT_EQ(results->header()->title()->text(),
+              QString::fromStdString(AppLocalizations::of()->jumpResults()));
+    EXPECT_EQ(results->header()->backButton()->text(),
+              QString::fromStdString(AppLocalizations::of()->back()));
+    saveScreenshot(app_->window().grab(), "app_jump_results_fi");
 }
 
 TEST_F(ApplicationTest, AStoredLanguageOfAnotherTypeStartsInEnglish) {

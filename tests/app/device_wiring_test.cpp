@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <span>
@@ -39,6 +40,7 @@
 #include "live/cop_provider.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
+#include "live_views/analyse_now_btn.h"
 #include "live_views/jumps_live_widget.h"
 #include "live_views/live_jump_graph_widget.h"
 #include "live_views/live_jump_plot.h"
@@ -55,6 +57,11 @@
 #include "results/isometric_trial_card_advanced.h"
 #include "results/isometric_trial_details.h"
 #include "results/isometric_trial_plot.h"
+#include "results/jump_analysis_result_view.h"
+#include "results/jump_result_card.h"
+#include "results/jump_result_details.h"
+#include "results/jump_results_page.h"
+#include "shell/analysis_type_header.h"
 #include "shell/app_bar_page.h"
 #include "shell/burger_menu.h"
 #include "shell/connect_device_dialog.h"
@@ -62,8 +69,10 @@
 #include "shell/recording_page.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
+#include "support/recording_feed.h"
 #include "support/running_task.h"
 #include "support/test_plates.h"
+#include "synthetic/synthetic_jump.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
@@ -155,6 +164,146 @@ TEST_F(DeviceWiringTest, ASimulatedPlateRecordsThroughThePickerIntoTheContainer)
     EXPECT_GT(container().loggedSamples().size(), 1000u);
     EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
     endLinks();
+}
+
+// The example played on the jump page; the coach stays, or chooses another analysis the
+// moment the playback stops, while the recording's jumps are still being found. Back on the
+// jump page they are all there, without pressing View results.
+TEST_F(DeviceWiringTest, LeavingTheJumpPageAsTheRecordingStopsKeepsItsJumps) {
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "leaving at the stop" : "staying");
+        startApp(options());
+        const auto stadex = std::ranges::find_if(
+            SimulatedDeviceProvider::availableDevices(),
+            [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+        facade().connectToSimDevice(*stadex);
+        ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+        ASSERT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
+        AnalysisTypeHeader* tabs = app_->root()->recordingPage()->tabs();
+        AnalysisTypeButton* other = tabs->button(AnalysisType::isometric);
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(other->isVisible());
+        LiveJumpAnalysisProvider& live = app_->root()->liveJumpAnalysis();
+        QStringList story;
+        QObject::connect(&live, &LiveJumpAnalysisProvider::changed, other, [&] {
+            story << QStringLiteral("%1 jumps%2")
+                         .arg(live.jumpResults().size())
+                         .arg(live.isAnalysingFullDataset() ? ", analysing" : "");
+        });
+        QObject::connect(
+            &container(), &ForceDataContainer::loggingChangedStream, other, [&](bool logging) {
+                if (logging || !leave || container().loggedSamples().empty())
+                    return;
+                story << QStringLiteral("leave (window out: %1)").arg(live.isWindowInFlight());
+                QTest::mouseClick(other, Qt::LeftButton);
+            });
+
+        test::RunningTask<void> start(facade().startLogging());
+        QCoreApplication::processEvents();
+        auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
+        ASSERT_NE(picker, nullptr);
+        QTest::mouseClick(picker->buttons()[0], Qt::LeftButton);
+        ASSERT_TRUE(start.waitUntilDone());
+        ASSERT_TRUE(runClockUntil(
+            [this] {
+                return container().loggedSamples().size() > 1000 && !container().isLogging();
+            },
+            10s));
+        // The worker answers in its own time; the clock stands still until it has.
+        for (int round = 0; round < 200; ++round) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !live.isWindowInFlight() && !live.isAnalysingFullDataset(); }, 30000));
+            clock_.advance(30ms);
+            QCoreApplication::sendPostedEvents();
+        }
+        if (leave) {
+            EXPECT_EQ(choice().pickedAnalysisType(), AnalysisType::isometric);
+            QTest::mouseClick(tabs->button(AnalysisType::jump), Qt::LeftButton);
+        }
+        ASSERT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !live.isAnalysingFullDataset(); }, 30000));
+        EXPECT_EQ(live.jumpResults().size(), 3u) << story.join(" / ").toStdString();
+        endLinks();
+        app_.reset();
+    }
+}
+
+// Two countermovement jumps recorded and stopped, View results pressed: the application's own
+// page shows them on its jump cards; the discard of one leaves one jump to save; a jump-type
+// override analyses the recording again and the page shows the new records.
+TEST_F(DeviceWiringTest, TwoJumpsReachTheRealResultsPageThroughViewResults) {
+    startApp(options());
+    LiveJumpAnalysisProvider& live = app_->root()->liveJumpAnalysis();
+    const auto settled = [&] {
+        for (int round = 0; round < 100; ++round) {
+            if (!QTest::qWaitFor(
+                    [&] { return !live.isWindowInFlight() && !live.isAnalysingFullDataset(); },
+                    30000))
+                return false;
+            clock_.advance(30ms);
+            QCoreApplication::sendPostedEvents();
+        }
+        return true;
+    };
+    const auto plate = test::plateAt();
+    const double fs = plate->lastSentSampleRate().actualFs();
+    const synthetic::SyntheticRecording recording = synthetic::RecordingBuilder(75, fs)
+                                                        .stand(2.5)
+                                                        .jump({})
+                                                        .stand(3)
+                                                        .jump({})
+                                                        .stand(2.5)
+                                                        .noise(1.5)
+                                                        .build();
+    container().startLogging(plate);
+    test::feed(container(), plate, test::samplesOf(recording), 10,
+               [] { QCoreApplication::sendPostedEvents(); });
+    container().stopLogging();
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(live.jumpResults().size(), 2u);
+
+    AnalyseNowBtn* view = nullptr;
+    for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>())
+        if (button->isVisible() && button->isEnabled())
+            view = button;
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view, Qt::LeftButton);
+    QStackedWidget* pages = app_->window().pageStack();
+    ASSERT_TRUE(runClockUntil([&] { return pages->count() == 2; }, 1s));
+    ASSERT_TRUE(settled());
+    auto* page = AppBarPage::pageIn<JumpResultsPage>(pages->currentWidget());
+    ASSERT_NE(page, nullptr);
+    const auto cards = [&] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        std::vector<JumpResultCard*> found;
+        if (page->resultView() != nullptr && page->resultView()->picker() != nullptr)
+            for (QWidget* card : page->resultView()->picker()->cards())
+                found.push_back(qobject_cast<JumpResultCard*>(card));
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards().size() == 2; }, 30000));
+    for (JumpResultCard* card : cards())
+        EXPECT_NE(card, nullptr) << "a plain card, not the application's jump card";
+    EXPECT_TRUE(page->header()->saveButton()->isEnabled());
+
+    // Discarded: one jump is left to save.
+    ASSERT_NE(page->resultView()->details(), nullptr);
+    ASSERT_NE(page->resultView()->details()->findChild<JumpInfoHeader*>(), nullptr);
+    QTest::mouseClick(page->resultView()->details()->findChild<JumpInfoHeader*>()->discardButton(),
+                      Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(live.jumpResults()[0]->isArchived);
+    EXPECT_EQ(live.jumpsToSave().size(), 1u);
+    saveScreenshot(app_->window().grab(), "app_jump_results_two_jumps_one_discarded");
+
+    // Analysed again with the second jump read as a squat jump: new records, on the page.
+    live.setJumpTypeOverride(1, JumpType::sj);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards().size() == 2; }, 30000));
+    ASSERT_EQ(live.jumpResults().size(), 2u);
+    EXPECT_TRUE(live.jumpResults()[1]->plotAnnotations.jumpTypeWasOverridden);
+    EXPECT_EQ(pages->count(), 2);
 }
 
 TEST_F(DeviceWiringTest, ABluetoothCableConnectsThroughTheFacadeAndTheChoiceFollows) {

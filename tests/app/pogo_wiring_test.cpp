@@ -4,23 +4,97 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <algorithm>
 
 #include "app/app_root.h"
 #include "app/live_analysis_lookup.h"
 #include "app/main_window.h"
 #include "app/service_registry.h"
 #include "app_test_fixture.h"
+#include "device/device_connection_provider.h"
+#include "device/force_data_container.h"
+#include "device/old_dataset_service.h"
+#include "live/choice_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
+#include "live_views/analyse_now_btn.h"
 #include "live_views/pogo_jump_results_page.h"
+#include "live_views/recording_btns_row.h"
 #include "live_views/results_navigation.h"
+#include "live_views/start_recording_btn.h"
 #include "platform/recording_dialog_names.h"
 #include "shell/app_bar_page.h"
+#include "support/running_task.h"
+#include "widgets/confirmation_dialog.h"
+#include "widgets/grey_button.h"
+#include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg {
 namespace {
 
-class PogoWiringTest : public test::AppTest {};
+using namespace std::chrono_literals;
+namespace names = recording_dialogs;
+
+class PogoWiringTest : public test::AppTest {
+  protected:
+    DeviceConnectionProvider& facade() { return app_->registry().get<DeviceConnectionProvider>(); }
+    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
+
+    // Moves the clock a millisecond at a time until `done` holds or `limit` has passed.
+    template <typename Condition>
+    bool runClockUntil(Condition done, std::chrono::milliseconds limit = 30s) {
+        for (auto ms = 0ms; ms < limit && !done(); ms += 1ms) {
+            clock_.advance(1ms);
+            QCoreApplication::sendPostedEvents();
+        }
+        return done();
+    }
+
+    // The recording buttons of the live page on show.
+    RecordingBtnsRow* shownButtons() {
+        for (RecordingBtnsRow* row : app_->window().findChildren<RecordingBtnsRow*>())
+            if (row->isVisible())
+                return row;
+        return nullptr;
+    }
+
+    // The simulated plate plays the example "10x pogo jumps" in the pogo analysis.
+    void playPogoExample() {
+        const auto stadex = std::ranges::find_if(
+            SimulatedDeviceProvider::availableDevices(),
+            [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+        facade().connectToSimDevice(*stadex);
+        ASSERT_TRUE(
+            runClockUntil([this] { return facade().isConnected() && !facade().isConnecting(); }));
+        app_->registry().get<ChoiceProvider>().setPickedAnalysisType(AnalysisType::pogo);
+        test::RunningTask<void> start(facade().startLogging());
+        QCoreApplication::processEvents();
+        auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
+        ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
+        const auto& datasets = OldDatasetService::datasets();
+        GreyButton* example = nullptr;
+        for (GreyButton* button : picker->buttons())
+            if (datasets[button->row()].label == "10x pogo jumps")
+                example = button;
+        ASSERT_NE(example, nullptr);
+        QTest::mouseClick(example, Qt::LeftButton);
+        ASSERT_TRUE(start.waitUntilDone());
+        ASSERT_FALSE(start.failed()) << start.errorText();
+        ASSERT_TRUE(runClockUntil(
+            [this] { return !container().loggedSamples().empty() && !container().isLogging(); },
+            20s));
+    }
+
+    // Ends the link and lets its waits run out before the application goes.
+    void endLinks() {
+        facade().disconnect();
+        for (int round = 0; round < 3; ++round) {
+            app_->dialogHost().closeAllDialogs();
+            clock_.advance(20s);
+            QCoreApplication::processEvents();
+        }
+    }
+};
 
 TEST_F(PogoWiringTest, ViewResultsAnalysesAndOpensThePogoPageAndTheBodyweightReachesTheProvider) {
     startApp(options());
@@ -49,6 +123,69 @@ TEST_F(PogoWiringTest, ViewResultsAnalysesAndOpensThePogoPageAndTheBodyweightRea
     EXPECT_FALSE(page->saveButton()->isEnabled());
     page->backButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 1; }, 1000));
+}
+
+// The pogo example played, Restart recording pressed and the warning answered: declined, the
+// recording keeps the bodyweight its analysis needs and View results shows its ten hops;
+// confirmed, the next recording starts without the old bodyweight.
+TEST_F(PogoWiringTest, TheRestartWarningDeclinedKeepsTheBodyweightForViewResults) {
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "restart confirmed" : "restart declined");
+        startApp(options());
+        ASSERT_NO_FATAL_FAILURE(playPogoExample());
+        LivePogoJumpAnalysisProvider& pogo = app_->root()->livePogoAnalysis();
+        ASSERT_TRUE(pogo.bodyweightN());
+        // The recording's hops were found as it stopped.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !pogo.analysing() && pogo.pogoResults(); }, 60000));
+        RecordingBtnsRow* buttons = shownButtons();
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_TRUE(buttons->startButton()->isEnabled());
+
+        QTest::mouseClick(buttons->startButton(), Qt::LeftButton);
+        WidgetDialogHost& dialogs = app_->dialogHost();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return dialogs.openDialogs() ==
+                       QStringList{QString::fromLatin1(names::restartRecordingWarning)};
+            },
+            30000))
+            << buttons->startButton()->text().toStdString() << " / "
+            << dialogs.openDialogs().join(", ").toStdString() << " / "
+            << buttons->parentWidget()->metaObject()->className();
+        auto* warning = qobject_cast<ConfirmationDialog*>(dialogs.topDialog());
+        ASSERT_NE(warning, nullptr);
+        QTest::mouseClick(confirm ? warning->confirmButton() : warning->cancelLink(),
+                          Qt::LeftButton);
+        if (confirm) {
+            // The picker of the next example is open: the old bodyweight is gone.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return dialogs.openDialogs() ==
+                           QStringList{QString::fromLatin1(names::pickOldDataset)};
+                },
+                30000));
+            EXPECT_FALSE(pogo.bodyweightN());
+            endLinks();
+            app_.reset();
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.openDialogs().isEmpty(); }, 30000));
+        EXPECT_TRUE(pogo.bodyweightN());
+
+        QTest::mouseClick(buttons->analyseButton(), Qt::LeftButton);
+        QStackedWidget* pages = app_->window().pageStack();
+        ASSERT_TRUE(runClockUntil([&] { return pages->count() == 2; }, 1s));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pogo.analysing(); }, 60000));
+        EXPECT_FALSE(pogo.errorMessage()) << *pogo.errorMessage();
+        ASSERT_TRUE(pogo.pogoResults());
+        EXPECT_EQ(pogo.pogoResults()->jumps.size(), 10u);
+        auto* page = AppBarPage::pageIn<PogoJumpResultsPage>(pages->currentWidget());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->resultView() != nullptr; }, 30000));
+        endLinks();
+        app_.reset();
+    }
 }
 
 }  // namespace

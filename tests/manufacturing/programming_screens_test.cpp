@@ -660,8 +660,8 @@ TEST_F(SerialNumberStepTest, ATenvoWithoutTheVerifyScriptIsProgrammedAndRecorded
     test::ToolStandin python = installNvsToolsWithoutVerifyScript();
     workflow_.setDeviceType(DeviceType::cable);
     SerialNumberStep* step = makeStep();
-    await(step->state().initializeServices());
-    await(step->state().scanPorts());
+    // Shown, the step found the port itself: nothing but the serial is given.
+    EXPECT_EQ(step->state().selectedPort(), "COM4");
     step->state().setSerialText("CABLE-R6B1-0125-0001");
     await(SerialNumberStepState::programSerialNumber(&step->state()));
     EXPECT_FALSE(workflow_.errorMessage()) << *workflow_.errorMessage();
@@ -669,8 +669,9 @@ TEST_F(SerialNumberStepTest, ATenvoWithoutTheVerifyScriptIsProgrammedAndRecorded
     std::vector<std::string> recorded;
     for (const auto& call : cloud_.calls())
         if (call.functionName == "record_serial_number")
-            recorded.push_back(call.data.at("serial_number"));
-    EXPECT_EQ(recorded, std::vector<std::string>{"CABLE-R6B1-0125-0001"});
+            recorded.push_back(call.data.at("serial_number").get<std::string>() + " by " +
+                               call.data.at("user_email").get<std::string>());
+    EXPECT_EQ(recorded, std::vector<std::string>{"CABLE-R6B1-0125-0001 by admin@example.com"});
 }
 
 TEST(SerialNumberSearchTest, MatchesAnyCase) {

@@ -212,9 +212,10 @@ TEST_F(CloudSavingTabTest, ClosingTheDialogDuringTheUploadLosesNothing) {
         const char* name;
         AnalysisType type;
     };
-    for (const Row& row : {Row{"jump", AnalysisType::jump}, Row{"pogo", AnalysisType::pogo},
-                           Row{"balance", AnalysisType::centerOfPressure},
-                           Row{"isometric", AnalysisType::isometric}}) {
+    for (const Row& row :
+         {Row{"jump", AnalysisType::jump}, Row{"pogo", AnalysisType::pogo},
+          Row{"golf", AnalysisType::golf}, Row{"balance", AnalysisType::centerOfPressure},
+          Row{"isometric", AnalysisType::isometric}}) {
         SCOPED_TRACE(row.name);
         rig.container.setSavedToCloud(false);
         rig.results.pogo = test::pogoResults(3);
@@ -222,6 +223,9 @@ TEST_F(CloudSavingTabTest, ClosingTheDialogDuringTheUploadLosesNothing) {
         rig.results.isometrics.emplace(std::vector<IsometricTrial>{kept}, std::nullopt, 2,
                                        std::string("Mid-thigh pull"), std::nullopt);
         rig.results.savedIsometrics.clear();
+        rig.results.golfSwings = {std::make_shared<GolfSwingResult>(Date{}, GolfMetricTable(),
+                                                                    GolfAnnotations(true, 1.0, 3.0),
+                                                                    nullptr, GolfSwingSeries{})};
         choices.setPickedAnalysisType(row.type);
         test::SavingRig::settle();
         test::SuspendingCloudSaver upload;
@@ -245,6 +249,11 @@ TEST_F(CloudSavingTabTest, ClosingTheDialogDuringTheUploadLosesNothing) {
             ASSERT_TRUE(upload.saved[0].exerciseName.has_value());
         } else {
             EXPECT_TRUE(rig.results.savedIsometrics.empty());
+        }
+        // The recording carries its own analysis, whatever happened to the tab.
+        if (row.type == AnalysisType::golf) {
+            ASSERT_TRUE(upload.saved[0].golfAnalysis);
+            EXPECT_EQ(upload.saved[0].golfAnalysis->swings.size(), 1u);
         }
     }
 }

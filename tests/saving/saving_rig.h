@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "account/user_settings_provider_local.h"
+#include "core/golf_swing_result.h"
 #include "core/isometric_analysis_results.h"
 #include "device/force_data_container.h"
 #include "export/excel_saver.h"
@@ -48,6 +49,9 @@ class FakeSaveableResults : public SaveableResults {
     void isometricResultsSaved(const IsometricAnalysisResults& saved) override {
         savedIsometrics.push_back(saved);
     }
+    std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const override {
+        return golfSwings;
+    }
     void announce() { emit changed(); }
 
     std::vector<std::shared_ptr<SingleJumpResult>> jumps;
@@ -56,6 +60,7 @@ class FakeSaveableResults : public SaveableResults {
     int peaks = 0;
     std::optional<CopTrial> copTrial;
     std::optional<IsometricAnalysisResults> isometrics;
+    std::vector<std::shared_ptr<GolfSwingResult>> golfSwings;
     // What the cloud save handed back after each isometric upload.
     std::vector<IsometricAnalysisResults> savedIsometrics;
 };

@@ -5,11 +5,15 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -69,9 +73,25 @@ void click(QWidget* widget, QPoint at) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, at);
 }
 
+// Where a user presses the control: a check box or radio button laid out wider than its
+// indicator and text takes presses only on those, not in the empty rest of its width.
+QPoint pressPoint(QWidget* widget) {
+    const bool check = qobject_cast<QCheckBox*>(widget) != nullptr;
+    if (!check && qobject_cast<QRadioButton*>(widget) == nullptr)
+        return widget->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    option.text = static_cast<QAbstractButton*>(widget)->text();
+    option.iconSize = static_cast<QAbstractButton*>(widget)->iconSize();
+    option.icon = static_cast<QAbstractButton*>(widget)->icon();
+    const QRect area = widget->style()->subElementRect(
+        check ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &option, widget);
+    return area.isValid() ? area.center() : widget->rect().center();
+}
+
 void clickCentre(QWidget* widget) {
     if (widget != nullptr)
-        click(widget, widget->rect().center());
+        click(widget, pressPoint(widget));
 }
 
 // Parts of another control (a combo box's button, a spin box's field, a tab bar's arrows) and

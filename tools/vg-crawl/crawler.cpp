@@ -241,6 +241,9 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
     PreferencesStore& preferences = context.app->preferences().getInstance();
     QStackedWidget* pages = context.app->window().pageStack();
 
+    // A snackbar on screen (left by the press before, or by the state's own steps) holds back
+    // the next one and would go by itself during this press: the press starts with none shown.
+    tour::Tour::waitUntil([&] { return host.currentSnackbar() == nullptr; }, 15'000);
     const WidgetSnapshot before = WidgetSnapshot::take();
     const QStringList dialogsBefore = host.openDialogs();
     const int pagesBefore = pages->count();
