@@ -259,6 +259,11 @@ std::vector<TourStep> liveJumpSteps() {
     return {
         {"connect-simulated-plate", connectPlate, checkConnected},
         {"three-cmjs-live-page", playThreeJumps, checkThreeJumps},
+    };
+}
+
+std::vector<TourStep> bluetoothHubSteps() {
+    return {
         {"bluetooth-hub-force-arriving", recordOnTheHub, checkHubForceArriving},
         {"bluetooth-hub-jump-found", stopTheHubRecording, checkHubJump},
     };

@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     // Last: the simulated plate, then the simulated Bluetooth hub, which stays connected.
     for (vg::tour::TourStep& step : vg::tour::liveJumpSteps())
         steps.push_back(std::move(step));
+    for (vg::tour::TourStep& step : vg::tour::bluetoothHubSteps())
+        steps.push_back(std::move(step));
     const int result = tour.run<vg::tour::TourContext>(
         context, steps, [](vg::tour::TourContext& c) -> QWidget* { return &c.app->window(); });
     // The window goes without asking again: the tour is over.

@@ -56,9 +56,10 @@ std::vector<TourStep> languageSteps();
 std::vector<TourStep> balanceSteps();
 // Movement monitor with 5 squats, then the golf-swing mode with 8 swings and their results.
 std::vector<TourStep> golfSteps();
-// The simulated dual plate plays "3 CMJ's"; the jump live page shows the three jumps. Then
-// the simulated Bluetooth hub's plate jumps live, and its stopped recording shows the jump.
+// The simulated dual plate plays "3 CMJ's"; the jump live page shows the three jumps.
 std::vector<TourStep> liveJumpSteps();
+// The simulated Bluetooth hub's plate jumps live, and its stopped recording shows the jump.
+std::vector<TourStep> bluetoothHubSteps();
 // The simulated plate, groin device and cable play their isometric examples; the isometric
 // live page shows their trials.
 std::vector<TourStep> liveIsometricSteps();
