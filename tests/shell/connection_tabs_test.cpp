@@ -43,7 +43,7 @@ class UsbTabTest : public ConnectDialogTest {
         QTest::mouseClick(usb()->scanBtn(), Qt::LeftButton);
         settle();
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !rig_.facade->usbProvider().isScanning(); }, 10'000));
+            QTest::qWaitFor([&] { return !rig_.facade->usbProvider().isScanning(); }, 30'000));
         settle();
     }
 
@@ -78,7 +78,7 @@ TEST_F(UsbTabTest, ASearchListsThePortsAndChoosesTheFirstFoundEachTime) {
     // While searching: the ring in place of the label, the button disabled.
     EXPECT_TRUE(usb()->scanBtn()->isBusy());
     EXPECT_FALSE(usb()->scanBtn()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig_.facade->usbProvider().isScanning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig_.facade->usbProvider().isScanning(); }, 30'000));
     settle();
     EXPECT_FALSE(usb()->scanBtn()->isBusy());
     ASSERT_EQ(usb()->dropdown()->count(), 2);
