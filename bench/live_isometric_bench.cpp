@@ -91,6 +91,24 @@ struct BenchRig {
     vg::UserSettingsProviderLocal settings{preferences};
     vg::ForceDataContainer container;
     BenchChoice choice;
+
+    // A provider of the plate's isometric settings whose worker never runs the analysis.
+    std::unique_ptr<vg::LiveIsometricAnalysisProvider> isometricProvider() {
+        settings.setIsometricSettingsForDevice(vg::DeviceType::plate,
+                                               {.minFrcThres = 100, .findBw = false});
+        return std::make_unique<vg::LiveIsometricAnalysisProvider>(
+            container, choice, settings, vg::Clock::system(), nullptr,
+            std::make_unique<BusyExecutor>());
+    }
+
+    // Logs the samples from a new start, one second (960 samples) per delivery.
+    void logRecording(const std::shared_ptr<vg::Device>& device,
+                      std::span<const vg::ForceSample> samples) {
+        container.startLogging(device);
+        for (std::size_t at = 0; at < samples.size(); at += 960)
+            container.addBatch(samples.subspan(at, std::min<std::size_t>(960, samples.size() - at)),
+                               device);
+    }
 };
 
 // One live step late in the recording: 0.3 s of samples arrive and open the gate while the
@@ -155,25 +173,17 @@ BENCHMARK(BM_WorkerAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_FinalAnalysis300s(benchmark::State& state) {
     const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
     BenchRig rig;
-    rig.settings.setIsometricSettingsForDevice(vg::DeviceType::plate,
-                                               {.minFrcThres = 100, .findBw = false});
-    vg::LiveIsometricAnalysisProvider provider(rig.container, rig.choice, rig.settings,
-                                               vg::Clock::system(), nullptr,
-                                               std::make_unique<BusyExecutor>());
+    const auto provider = rig.isometricProvider();
     const auto device = benchPlate();
     const std::vector<vg::ForceSample> samples = benchSamples();
-    rig.container.startLogging(device);
-    for (std::size_t at = 0; at < samples.size(); at += 960)
-        rig.container.addBatch(
-            std::span(samples).subspan(at, std::min<std::size_t>(960, samples.size() - at)),
-            device);
+    rig.logRecording(device, samples);
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        provider.analyzeData();
-        benchmark::DoNotOptimize(provider.isometricResults());
+        provider->analyzeData();
+        benchmark::DoNotOptimize(provider->isometricResults());
     }
     state.counters["trials"] = static_cast<double>(
-        provider.isometricResults() ? provider.isometricResults()->trials.size() : 0);
+        provider->isometricResults() ? provider->isometricResults()->trials.size() : 0);
     vg::DebugLog::setSink(quiet);
 }
 BENCHMARK(BM_FinalAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -184,21 +194,13 @@ BENCHMARK(BM_FinalAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_StopUiThread300s(benchmark::State& state) {
     const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
     BenchRig rig;
-    rig.settings.setIsometricSettingsForDevice(vg::DeviceType::plate,
-                                               {.minFrcThres = 100, .findBw = false});
-    vg::LiveIsometricAnalysisProvider provider(rig.container, rig.choice, rig.settings,
-                                               vg::Clock::system(), nullptr,
-                                               std::make_unique<BusyExecutor>());
+    const auto provider = rig.isometricProvider();
     const auto device = benchPlate();
     const std::vector<vg::ForceSample> samples = benchSamples();
     for (auto _ : state) {
         state.PauseTiming();
         rig.container.reset();
-        rig.container.startLogging(device);
-        for (std::size_t at = 0; at < samples.size(); at += 960)
-            rig.container.addBatch(
-                std::span(samples).subspan(at, std::min<std::size_t>(960, samples.size() - at)),
-                device);
+        rig.logRecording(device, samples);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         rig.container.stopLogging();
@@ -214,22 +216,14 @@ BENCHMARK(BM_StopUiThread300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_ViewResultsUiThread300s(benchmark::State& state) {
     const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
     BenchRig rig;
-    rig.settings.setIsometricSettingsForDevice(vg::DeviceType::plate,
-                                               {.minFrcThres = 100, .findBw = false});
-    vg::LiveIsometricAnalysisProvider provider(rig.container, rig.choice, rig.settings,
-                                               vg::Clock::system(), nullptr,
-                                               std::make_unique<BusyExecutor>());
+    const auto provider = rig.isometricProvider();
     const auto device = benchPlate();
     const std::vector<vg::ForceSample> samples = benchSamples();
-    rig.container.startLogging(device);
-    for (std::size_t at = 0; at < samples.size(); at += 960)
-        rig.container.addBatch(
-            std::span(samples).subspan(at, std::min<std::size_t>(960, samples.size() - at)),
-            device);
+    rig.logRecording(device, samples);
     rig.container.stopLogging();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        provider.forceAnalyse();
+        provider->forceAnalyse();
         QCoreApplication::processEvents();
     }
     vg::DebugLog::setSink(quiet);
