@@ -25,6 +25,60 @@ QPainterPath roundedPlateOutline(QPointF origin, double width, double height) {
     return path;
 }
 
+// A polyline of pixel points two pixels wide, half transparent.
+void drawTraceLayer(QPainter& canvas, QColor colour, const std::vector<QPointF>& points) {
+    constexpr double penWidth = 2.0;
+    constexpr double traceAlpha = 0.5;
+    QPolygonF polyline;
+    polyline.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPointF& point : points)
+        polyline << point;
+    const QTransform toDevice = canvas.deviceTransform();
+    bool invertible = false;
+    const QTransform fromDevice = toDevice.inverted(&invertible);
+    const QRect pixels =
+        toDevice.mapRect(polyline.boundingRect().adjusted(-penWidth, -penWidth, penWidth, penWidth))
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1);
+    const QPen pen(withAlphaForPlate(colour, 1.0), penWidth, Qt::SolidLine, Qt::SquareCap,
+                   Qt::BevelJoin);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setBrush(Qt::NoBrush);
+    if (points.size() == 1 || !invertible || toDevice.type() > QTransform::TxScale) {
+        // One point, or a painter turned on its side (none of the app's): stroked directly.
+        QPainterPath path(points.front());
+        for (std::size_t i = 1; i < points.size(); ++i)
+            path.lineTo(points[i]);
+        canvas.setPen(QPen(withAlphaForPlate(colour, traceAlpha), penWidth));
+        canvas.drawPath(path);
+        canvas.restore();
+        return;
+    }
+    // Stroking the whole path as one shape costs tens of milliseconds for a few thousand
+    // points; its segments are drawn one by one instead, each a cheap line of its own, in the
+    // full colour on a layer of their own, so that where they overlap the layer stays
+    // uniform. The layer then goes onto the plate at the trace's transparency.
+    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter onLayer(&layer);
+        onLayer.setRenderHint(QPainter::Antialiasing);
+        onLayer.setTransform(toDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+        onLayer.setPen(pen);
+        std::vector<QLineF> segments;
+        segments.reserve(points.size() - 1);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            segments.emplace_back(points[i - 1], points[i]);
+        onLayer.drawLines(segments.data(), static_cast<int>(segments.size()));
+    }
+    canvas.setOpacity(canvas.opacity() * traceAlpha);
+    canvas.setWorldTransform(QTransform::fromTranslate(pixels.left(), pixels.top()) * fromDevice *
+                             canvas.worldTransform());
+    canvas.drawImage(QPoint(0, 0), layer);
+    canvas.restore();
+}
+
 }  // namespace
 
 const std::array<QPointF, 8>& CopPlateDrawing::screwPositionsMm() {
@@ -142,27 +196,22 @@ void CopPlateDrawing::drawCOPTraceFromTimeSeries(QPainter& canvas, QColor colour
     // within a device pixel of the last one drawn adds nothing visible to the stroke (two
     // pixels wide) but the cost of stroking it, so such points are left out, on the pixel
     // grid of the device the path is drawn on; the newest point is always drawn.
-    const QTransform toDevice = canvas.combinedTransform();
+    const QTransform toDevice = canvas.deviceTransform();
     const double pixelsPerUnit = std::max({std::hypot(toDevice.m11(), toDevice.m12()),
                                            std::hypot(toDevice.m21(), toDevice.m22()), 1e-9});
     const double minimumStep = 1.0 / pixelsPerUnit;
     QPointF drawn = mapPoint(points.front(), plateWidth, plateXOffset);
-    QPainterPath path(drawn);
+    std::vector<QPointF> kept{drawn};
     for (std::size_t i = 1; i < points.size(); ++i) {
         const QPointF point = mapPoint(points[i], plateWidth, plateXOffset);
         const bool last = i + 1 == points.size();
         if (!last && std::abs(point.x() - drawn.x()) < minimumStep &&
             std::abs(point.y() - drawn.y()) < minimumStep)
             continue;
-        path.lineTo(point);
+        kept.push_back(point);
         drawn = point;
     }
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setBrush(Qt::NoBrush);
-    canvas.setPen(QPen(withAlphaForPlate(colour, 0.5), 2.0));
-    canvas.drawPath(path);
-    canvas.restore();
+    drawTraceLayer(canvas, colour, kept);
 }
 
 void CopPlateDrawing::drawDisabledOverlay(QPainter& canvas, QPointF plateOrigin, double plateWidth,
