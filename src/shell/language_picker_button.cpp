@@ -14,32 +14,58 @@ namespace vg {
 
 LanguagePickerButton::LanguagePickerButton(LocaleProvider& locale, const AssetLocator& assets,
                                            QWidget* parent)
-    : QComboBox(parent), locale_(locale) {
+    : QComboBox(parent), locale_(locale), assets_(assets) {
     setObjectName(QStringLiteral("language_picker"));
     setFont(Typeface::font(13));
-    setIconSize(LocaleInfo::flagSize);
+    // The 8-pixel gap between flag and name is drawn into the icon.
+    const QSize iconPixels(LocaleInfo::flagSize.width() + 8, LocaleInfo::flagSize.height());
     setView(new QListView);
-    for (const LocaleInfo& info : supportedLocales()) {
-        // The 8-pixel gap between flag and name is drawn into the icon.
-        const QImage flag = info.flag(assets, devicePixelRatioF());
-        QPixmap icon(LocaleInfo::flagSize.width() + 8, LocaleInfo::flagSize.height());
-        icon.fill(Qt::transparent);
-        {
-            QPainter painter(&icon);
-            painter.drawImage(QRect(QPoint(0, 0), LocaleInfo::flagSize), flag);
-        }
-        addItem(QIcon(icon), info.nativeName);
-    }
-    setIconSize(QSize(LocaleInfo::flagSize.width() + 8, LocaleInfo::flagSize.height()));
+    // Drawing a flag reads and renders its SVG picture: until an item's flag is drawn, an
+    // empty icon of the same size keeps the names where they will be.
+    QPixmap blank(iconPixels);
+    blank.fill(Qt::transparent);
+    const QIcon placeholder(blank);
+    for (const LocaleInfo& info : supportedLocales())
+        addItem(placeholder, info.nativeName);
+    flagDrawn_.assign(supportedLocales().size(), false);
+    setIconSize(iconPixels);
     setStyleSheet(
         QStringLiteral("QComboBox#language_picker { background: transparent; border: none;"
                        " color: white; padding: 2px 4px; }"
                        "QComboBox#language_picker QAbstractItemView { background: %1;"
                        " color: white; }")
             .arg(QColor::fromRgba(AppTheme::bar).name()));
+    connect(this, &QComboBox::currentIndexChanged, this, &LanguagePickerButton::drawFlag);
     connect(this, &QComboBox::currentIndexChanged, this, &LanguagePickerButton::choose);
     connect(&locale_, &LocaleProvider::changed, this, &LanguagePickerButton::follow);
     follow();
+    drawFlag(currentIndex());
+}
+
+void LanguagePickerButton::showPopup() {
+    for (int i = 0; i < count(); ++i)
+        drawFlag(i);
+    QComboBox::showPopup();
+}
+
+bool LanguagePickerButton::hasFlag(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < flagDrawn_.size() &&
+           flagDrawn_[static_cast<std::size_t>(index)];
+}
+
+void LanguagePickerButton::drawFlag(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= flagDrawn_.size() || hasFlag(index))
+        return;
+    flagDrawn_[static_cast<std::size_t>(index)] = true;
+    const LocaleInfo& info = supportedLocales()[static_cast<std::size_t>(index)];
+    const QImage flag = info.flag(assets_, devicePixelRatioF());
+    QPixmap icon(iconSize());
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        painter.drawImage(QRect(QPoint(0, 0), LocaleInfo::flagSize), flag);
+    }
+    setItemIcon(index, QIcon(icon));
 }
 
 void LanguagePickerButton::follow() {

@@ -270,6 +270,43 @@ TEST_F(AppBarTest, ChoosingDeutschInTheOpenMenuRetextsThePageAndTheMenu) {
     grabbed(*page, "recording_page_deutsch");
 }
 
+// Every page's menu holds a language picker: it draws the flag on show when it is built and
+// the others when its list opens, each from its own picture.
+TEST_F(AppBarTest, TheLanguagePickerDrawsTheOtherFlagsWhenItsListOpens) {
+    auto* page = place(new RecordingPage(services()), QSize(1200, 800));
+    auto* action = qobject_cast<QWidgetAction*>(page->appBar()->menu()->entry("menu_language"));
+    ASSERT_NE(action, nullptr);
+    auto* picker = qobject_cast<LanguagePickerButton*>(action->defaultWidget());
+    ASSERT_NE(picker, nullptr);
+    const auto flagPixels = [&](int index) {
+        return picker->itemIcon(index).pixmap(picker->iconSize()).toImage();
+    };
+    const auto drawn = [&](int index) {
+        const QImage image = flagPixels(index);
+        return !image.isNull() && qAlpha(image.pixel(10, 8)) == 255;
+    };
+    const int shown = picker->currentIndex();
+    ASSERT_GE(shown, 0);
+    EXPECT_TRUE(picker->hasFlag(shown));
+    EXPECT_TRUE(drawn(shown));
+    int waiting = 0;
+    for (int i = 0; i < picker->count(); ++i) {
+        if (i == shown)
+            continue;
+        EXPECT_FALSE(picker->hasFlag(i)) << i;
+        EXPECT_FALSE(drawn(i)) << i;
+        ++waiting;
+    }
+    EXPECT_EQ(waiting, 11);
+
+    picker->showPopup();
+    for (int i = 0; i < picker->count(); ++i)
+        EXPECT_TRUE(drawn(i)) << picker->itemText(i).toStdString();
+    // Different countries, different pictures.
+    EXPECT_NE(flagPixels(picker->findText("Deutsch")), flagPixels(picker->findText("Italiano")));
+    picker->hidePopup();
+}
+
 TEST_F(AppBarTest, ARequiredVersionAboveTheRunningOneReplacesTheBody) {
     updates_.current = "2.8.0";
     updates_.latest = "2.9.1";
