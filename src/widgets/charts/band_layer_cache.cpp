@@ -1,9 +1,16 @@
 #include "widgets/charts/band_layer_cache.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace vg {
+namespace {
+
+// Pixels of room the image grows by, so that a plot that widens by a label's width reuses it.
+constexpr int growStep = 128;
+
+}  // namespace
 
 void BandLayerCache::paint(QPainter& painter, const Key& key,
                            const std::function<void(QPainter&)>& draw) {
@@ -18,8 +25,15 @@ void BandLayerCache::paint(QPainter& painter, const Key& key,
             valid_ = false;
             return;
         }
-        if (image_.size() != pixels.size())
-            image_ = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        if (image_.width() < pixels.width() || image_.height() < pixels.height()) {
+            const auto roomy = [](int needed, int held) {
+                return std::max(held, (needed + growStep - 1) / growStep * growStep);
+            };
+            image_ = QImage(roomy(pixels.width(), image_.width()),
+                            roomy(pixels.height(), image_.height()),
+                            QImage::Format_ARGB32_Premultiplied);
+            ++allocationCount_;
+        }
         image_.fill(Qt::transparent);
         QPainter layer(&image_);
         layer.setRenderHints(painter.renderHints());
@@ -27,7 +41,7 @@ void BandLayerCache::paint(QPainter& painter, const Key& key,
         // they would on the painter's own device.
         layer.setTransform(key.device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
         draw(layer);
-        origin_ = pixels.topLeft();
+        layer_ = pixels;
         key_ = key;
         valid_ = true;
         ++drawCount_;
@@ -42,9 +56,9 @@ void BandLayerCache::paint(QPainter& painter, const Key& key,
         return;
     }
     painter.save();
-    painter.setWorldTransform(QTransform::fromTranslate(origin_.x(), origin_.y()) *
+    painter.setWorldTransform(QTransform::fromTranslate(layer_.left(), layer_.top()) *
                               deviceToLogical * painter.worldTransform());
-    painter.drawImage(QPoint(0, 0), image_);
+    painter.drawImage(QPoint(0, 0), image_, QRect(QPoint(0, 0), layer_.size()));
     painter.restore();
 }
 

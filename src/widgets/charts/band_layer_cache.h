@@ -13,7 +13,9 @@ namespace vg {
 // A chart layer that changes rarely but is painted at every repaint of the chart (the bands:
 // alpha-blended rectangles over the whole plot height). It is drawn once into an image of the
 // plot's device pixels and copied by the repaints that follow, until what it shows changes: the
-// device transform, the plot area, the axis ranges or the layer's own revision.
+// device transform, the plot area, the axis ranges or the layer's own revision. The image's
+// memory is kept across changes and grows only (with room to spare): fresh memory is faulted
+// in page by page, which cost a redraw far more than the drawing itself.
 class BandLayerCache {
   public:
     struct Key {
@@ -34,15 +36,17 @@ class BandLayerCache {
     // screen's ratio gets `draw` straight.
     void paint(QPainter& painter, const Key& key, const std::function<void(QPainter&)>& draw);
 
-    // Times the layer was drawn into the image (tests).
+    // Times the layer was drawn into the image, and times the image was made anew (tests).
     int drawCount() const { return drawCount_; }
+    int allocationCount() const { return allocationCount_; }
 
   private:
-    QImage image_;
-    QPoint origin_;  // device position of the image's top-left pixel
+    QImage image_;  // at least as large as the layer, which fills its top-left corner
+    QRect layer_;   // the layer's device pixels
     Key key_;
     bool valid_ = false;
     int drawCount_ = 0;
+    int allocationCount_ = 0;
 };
 
 }  // namespace vg

@@ -87,6 +87,43 @@ TEST(BandLayerCache, CopiesWhatDrawingStraightGivesAndDrawsOnlyWhenTheKeyChanges
     }
 }
 
+// A plot that shrinks and widens again by a label's width (a live chart's axis labels) reuses
+// the image it has, and what is copied is still what drawing straight gives: nothing of the
+// larger layer before it shows.
+TEST(BandLayerCache, APlotThatChangesSizeReusesTheImageAndCopiesOnlyItsOwnLayer) {
+    const QSize size(360, 220);
+    BandLayerCache cache;
+    const QRectF shapes[] = {kPlot, kPlot.adjusted(0, 0, -40, -20), kPlot.adjusted(0, 0, 12, 6),
+                             kPlot.adjusted(8, 4, -60, -30)};
+    for (const QRectF& plot : shapes) {
+        const auto draw = [&](QPainter& painter) {
+            painter.setClipRect(plot);
+            painter.setPen(Qt::NoPen);
+            painter.fillRect(QRectF(40.3, plot.top(), 80.6, plot.height()),
+                             QColor(0, 200, 255, 60));
+            painter.fillRect(QRectF(100.7, plot.top(), 500, plot.height()),
+                             QColor(255, 120, 0, 90));
+        };
+        QImage straight = background(size);
+        {
+            QPainter painter(&straight);
+            painter.setRenderHint(QPainter::Antialiasing);
+            draw(painter);
+        }
+        QImage cached = background(size);
+        {
+            QPainter painter(&cached);
+            painter.setRenderHint(QPainter::Antialiasing);
+            BandLayerCache::Key key = keyFor(painter);
+            key.plot = plot;
+            cache.paint(painter, key, draw);
+        }
+        EXPECT_LE(largestDifference(cached, straight), 2) << plot.width() << " x " << plot.height();
+    }
+    EXPECT_EQ(cache.drawCount(), 4);
+    EXPECT_EQ(cache.allocationCount(), 1);
+}
+
 // A widget that paints the bands over its background, through a cache or straight.
 class BandWidget final : public QWidget {
   public:
