@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -83,6 +84,22 @@ bool isDecimalNumberText(std::string_view text) {
     return i == text.size();
 }
 
+// Digits alone, at most 15 of them: a whole number below 2^53, which a double holds exactly,
+// so summing the digits gives the very value the decimal reading would. Every count of a
+// sample line has this form, and the sample path reads eight of them per line.
+std::optional<double> exactWholeNumber(std::string_view digits) {
+    constexpr std::size_t kExactDigits = 15;
+    if (digits.empty() || digits.size() > kExactDigits)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (!isDigit(c))
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return static_cast<double>(value);
+}
+
 }  // namespace
 
 std::int64_t readDecimalInteger(std::string_view token) {
@@ -109,6 +126,8 @@ std::int64_t readDecimalInteger(std::string_view token) {
 
 double readDecimalNumber(std::string_view token) {
     const Signed s = splitSign(trimmed(token));
+    if (const std::optional<double> whole = exactWholeNumber(s.digits))
+        return s.negative ? -*whole : *whole;
     if (!isDecimalNumberText(s.digits))
         refuse(token);
     double value = 0.0;
