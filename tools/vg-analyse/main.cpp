@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -22,6 +24,7 @@
 #include "analysis_kind.h"
 #include "command_line.h"
 #include "core/debug_log.h"
+#include "core/memory_pages.h"
 #include "core/metric.h"
 #include "definitions.h"
 #include "metric_lines.h"
@@ -103,11 +106,23 @@ class InputBytes {
 
 // A run allocates and frees columns of a whole recording (megabytes each) many times. Kept in
 // the heap rather than mapped and unmapped each time, their pages are zeroed by the kernel
-// once per run instead of once per column.
-void keepLargeBlocksInHeap() {
+// once per run instead of once per column. The heap's first stretch, room for the columns of
+// a recording of `inputBytes`, is asked for on large pages: faulting in a fresh 4-KB page at
+// a time cost this program more than the whole analysis.
+void keepLargeBlocksInHeap(std::size_t inputBytes) {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    constexpr std::size_t kLeast = std::size_t{16} << 20;
+    constexpr std::size_t kMost = std::size_t{192} << 20;
+    // Each sample line of about 18 bytes becomes a few columns of 8-byte numbers.
+    const std::size_t room = std::clamp(inputBytes * 4, kLeast, kMost);
+    if (void* block = std::malloc(room)) {
+        vg::memory_pages::preferLargePages(block, room);
+        std::free(block);
+    }
+#else
+    (void)inputBytes;
 #endif
 }
 
@@ -140,7 +155,6 @@ std::string printed(const vg::analyse::AnalysisOutput& output,
 
 int main(int argc, char** argv) {
     using namespace vg::analyse;
-    keepLargeBlocksInHeap();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         const CommandLine line = parseCommandLine(arguments);
@@ -154,6 +168,7 @@ int main(int argc, char** argv) {
         vg::Metric::setDistanceUnit(line.distanceUnit);
 
         const InputBytes bytes(line.input);
+        keepLargeBlocksInHeap(bytes.view().size());
         const AnalysisInput input{bytes.view(),
                                   line.sampleRate,
                                   Options(line.options),
