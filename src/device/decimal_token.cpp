@@ -84,20 +84,29 @@ bool isDecimalNumberText(std::string_view text) {
     return i == text.size();
 }
 
-// Digits alone, at most 15 of them: a whole number below 2^53, which a double holds exactly,
-// so summing the digits gives the very value the decimal reading would. Every count of a
-// sample line has this form, and the sample path reads eight of them per line.
-std::optional<double> exactWholeNumber(std::string_view digits) {
+// A count as the devices print it: an optional sign, then digits alone, at most 15 of them,
+// then nothing but blanks (the carriage return of a line's last token). A whole number below
+// 2^53, which a double holds exactly: summing the digits gives the very value the decimal
+// reading below would, without its passes over the text. The sample path reads eight of
+// these per line. Absent for any other text.
+std::optional<double> plainCount(std::string_view token) {
     constexpr std::size_t kExactDigits = 15;
-    if (digits.empty() || digits.size() > kExactDigits)
-        return std::nullopt;
+    std::size_t i = 0;
+    const bool negative = !token.empty() && token.front() == '-';
+    if (!token.empty() && (token.front() == '+' || negative))
+        i = 1;
+    const std::size_t first = i;
     std::uint64_t value = 0;
-    for (char c : digits) {
-        if (!isDigit(c))
+    for (; i < token.size() && isDigit(token[i]); ++i)
+        value = value * 10 + static_cast<std::uint64_t>(token[i] - '0');
+    if (i == first || i - first > kExactDigits)
+        return std::nullopt;
+    for (; i < token.size(); ++i) {
+        if (!isBlank(token[i]))
             return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    return static_cast<double>(value);
+    const auto magnitude = static_cast<double>(value);
+    return negative ? -magnitude : magnitude;
 }
 
 }  // namespace
@@ -125,9 +134,9 @@ std::int64_t readDecimalInteger(std::string_view token) {
 }
 
 double readDecimalNumber(std::string_view token) {
+    if (const std::optional<double> count = plainCount(token))
+        return *count;
     const Signed s = splitSign(trimmed(token));
-    if (const std::optional<double> whole = exactWholeNumber(s.digits))
-        return s.negative ? -*whole : *whole;
     if (!isDecimalNumberText(s.digits))
         refuse(token);
     double value = 0.0;
