@@ -27,20 +27,19 @@ struct SplitLine {
     }
 };
 
-// One pass over the line's characters: its tokens are a few characters each, shorter than
-// a search call is worth.
 SplitLine split(std::string_view line) {
     SplitLine result;
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line[i] != kBlank)
-            continue;
+    for (;;) {
+        const std::size_t blank = line.find(kBlank, start);
+        const std::size_t end = blank == std::string_view::npos ? line.size() : blank;
         if (result.count < kMaxTokens)
-            result.tokens[result.count] = line.substr(start, i - start);
+            result.tokens[result.count] = line.substr(start, end - start);
         ++result.count;
-        start = i + 1;
+        if (blank == std::string_view::npos)
+            return result;
+        start = blank + 1;
     }
-    return result;
 }
 
 std::string unexpectedCount(std::size_t count, std::size_t expected) {
