@@ -70,8 +70,11 @@ bool hasInvertedChannel2(const Device& device) {
 // (4-KB pages one by one took hundreds); a room kept from the previous recording has them
 // already.
 void reserveWholeRecording(std::vector<ForceSample>& samples, double fs) {
-    samples.reserve(
-        static_cast<std::size_t>(std::ceil(ForceDataContainer::recordingLimitSec * fs)) + 2);
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::ceil(ForceDataContainer::recordingLimitSec * fs)) + 2;
+    if (samples.capacity() >= wanted)
+        return;
+    samples.reserve(wanted);
     void* room = samples.data() + samples.size();
     const std::size_t bytes = (samples.capacity() - samples.size()) * sizeof(ForceSample);
     memory_pages::preferLargePages(room, bytes);
