@@ -545,3 +545,5 @@ void ForceDataContainer::deliverPendingEvents() {
 }
 
 }  // namespace vg
+
+#include "moc_force_data_container.cpp"
