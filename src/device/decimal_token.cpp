@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -83,6 +84,31 @@ bool isDecimalNumberText(std::string_view text) {
     return i == text.size();
 }
 
+// A count as the devices print it: an optional sign, then digits alone, at most 15 of them,
+// then nothing but blanks (the carriage return of a line's last token). A whole number below
+// 2^53, which a double holds exactly: summing the digits gives the very value the decimal
+// reading below would, without its passes over the text. The sample path reads eight of
+// these per line. Absent for any other text.
+std::optional<double> plainCount(std::string_view token) {
+    constexpr std::size_t kExactDigits = 15;
+    std::size_t i = 0;
+    const bool negative = !token.empty() && token.front() == '-';
+    if (!token.empty() && (token.front() == '+' || negative))
+        i = 1;
+    const std::size_t first = i;
+    std::uint64_t value = 0;
+    for (; i < token.size() && isDigit(token[i]); ++i)
+        value = value * 10 + static_cast<std::uint64_t>(token[i] - '0');
+    if (i == first || i - first > kExactDigits)
+        return std::nullopt;
+    for (; i < token.size(); ++i) {
+        if (!isBlank(token[i]))
+            return std::nullopt;
+    }
+    const auto magnitude = static_cast<double>(value);
+    return negative ? -magnitude : magnitude;
+}
+
 }  // namespace
 
 std::int64_t readDecimalInteger(std::string_view token) {
@@ -108,6 +134,8 @@ std::int64_t readDecimalInteger(std::string_view token) {
 }
 
 double readDecimalNumber(std::string_view token) {
+    if (const std::optional<double> count = plainCount(token))
+        return *count;
     const Signed s = splitSign(trimmed(token));
     if (!isDecimalNumberText(s.digits))
         refuse(token);

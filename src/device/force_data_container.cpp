@@ -7,6 +7,7 @@
 #include "core/csv_export_utils.h"
 #include "core/debug_log.h"
 #include "core/errors.h"
+#include "core/memory_pages.h"
 #include "core/number_format.h"
 #include "core/text.h"
 #include "device/data_container_calcs_extension.h"
@@ -64,11 +65,20 @@ bool hasInvertedChannel2(const Device& device) {
 }
 
 // Room for a whole recording up front: no reallocation (and no doubled memory) while samples
-// arrive. New room is not written here: tens of megabytes would hold up the press of Start
-// for hundreds of milliseconds, while the sample path takes their pages a few at a time.
+// arrive, and its pages in memory before the first sample, so that the sample path takes no
+// page faults. Large pages keep that to a few milliseconds for five minutes of a dual plate
+// (4-KB pages one by one took hundreds); a room kept from the previous recording has them
+// already.
 void reserveWholeRecording(std::vector<ForceSample>& samples, double fs) {
-    samples.reserve(
-        static_cast<std::size_t>(std::ceil(ForceDataContainer::recordingLimitSec * fs)) + 2);
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::ceil(ForceDataContainer::recordingLimitSec * fs)) + 2;
+    if (samples.capacity() >= wanted)
+        return;
+    samples.reserve(wanted);
+    void* room = samples.data() + samples.size();
+    const std::size_t bytes = (samples.capacity() - samples.size()) * sizeof(ForceSample);
+    memory_pages::preferLargePages(room, bytes);
+    memory_pages::faultIn(room, bytes);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -85,6 +86,44 @@ TEST(CSVHelper, ReadsNumbersTheWayTheWriterAndSpreadsheetsSpellThem) {
     EXPECT_EQ(values[9], INFINITY);
     EXPECT_EQ(values[10], 0);
     EXPECT_TRUE(std::signbit(values[10]));
+}
+
+// Short decimals (the forces the application writes) take a shorter road than other numbers;
+// every one must read to the very double the full decimal reading gives, the sign of zero
+// included, up to and past the digits a double holds exactly.
+TEST(CSVHelper, ShortDecimalsReadToTheSameDoubleAsTheFullReading) {
+    std::mt19937_64 random(11);
+    std::vector<std::string> texts = {
+        "0.0000", "-0.0000",         "0001.5000",        "999999999.999999",   "9999999999.999999",
+        "0.1",    "123456789012345", "1234567890123456", "4503599627370497.5", "-2.675",
+        ".25"};
+    for (int digits = 1; digits <= 18; ++digits) {
+        for (int k = 0; k < 40; ++k) {
+            std::string text = random() % 2 == 0 ? "-" : "";
+            const int point = static_cast<int>(random() % static_cast<unsigned>(digits));
+            for (int i = 0; i < digits; ++i) {
+                if (i == point && i > 0)
+                    text.push_back('.');
+                text.push_back(static_cast<char>('0' + random() % 10));
+            }
+            texts.push_back(text);
+        }
+    }
+    std::string csv = "fp1";
+    for (const std::string& text : texts)
+        csv += "\n" + text;
+    const Values values = CSVHelper::loadDataFromUint8List(csv, 1).fp1().toVector();
+    ASSERT_EQ(values.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        const bool negative = text.front() == '-';
+        double magnitude = 0;
+        const char* first = text.data() + (negative ? 1 : 0);
+        std::from_chars(first, text.data() + text.size(), magnitude);
+        const double expected = (negative ? -1.0 : 1.0) * magnitude;
+        EXPECT_EQ(values[i], expected) << text;
+        EXPECT_EQ(std::signbit(values[i]), std::signbit(expected)) << text;
+    }
 }
 
 TEST(CSVHelper, ExtraFieldsAreIgnoredAndBlankLinesSkipped) {

@@ -1,10 +1,15 @@
 #include "device/force_data_container.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/errors.h"
@@ -119,6 +124,21 @@ TEST_F(ForceDataContainerTest, RecordingStopsByItselfAfter300Seconds) {
     deliverQueued();
     ASSERT_EQ(loggingChanged.count(), 1);
     EXPECT_EQ(loggingChanged[0][0].toBool(), false);
+}
+
+// The room of a whole recording is in memory once Start returns: the sample path takes no page
+// fault while the recording runs.
+TEST_F(ForceDataContainerTest, StartingARecordingBringsItsWholeRoomIntoMemory) {
+    container.startLogging(plateDevice(true));
+    const auto& logged = container.loggedSamples();
+    ASSERT_GE(logged.capacity(), 288'002u);  // 300 s at 960 Hz
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(logged.data());
+    const std::uintptr_t from = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (start + logged.capacity() * sizeof(ForceSample)) & ~(page - 1);
+    std::vector<unsigned char> resident((to - from) / page);
+    ASSERT_EQ(mincore(reinterpret_cast<void*>(from), to - from, resident.data()), 0);
+    EXPECT_EQ(std::ranges::count_if(resident, [](unsigned char r) { return (r & 1) == 0; }), 0);
 }
 
 TEST_F(ForceDataContainerTest, ListenersHearOfThePlotAtMostEvery30MsOfSamples) {
@@ -536,9 +556,11 @@ TEST_F(ForceDataContainerTest, CsvBytesOfTheRecordingAndItsDevice) {
     const QByteArray csv = container.toUint8ListForCsv(RawDataTimestampFormat::utc);
     EXPECT_TRUE(csv.startsWith("UTC,fp1,fp2\n" + startUtc.toLatin1() + ",100.0000,50.0000\n"))
         << csv.toStdString();
-    EXPECT_EQ(container.toUint8ListForCsv(), QByteArray("fp1,fp2\n100.0000,50.0000\n101.0000,51.0000\n"));
-    EXPECT_EQ(container.toUint8ListForCopCsv(RawDataTimestampFormat::milliseconds).split('\n').at(2),
-              QByteArray("0.00104,1.0000,2.0000,3.0000,4.0000,0.0000,0.0000,0.0000,0.0000"));
+    EXPECT_EQ(container.toUint8ListForCsv(),
+              QByteArray("fp1,fp2\n100.0000,50.0000\n101.0000,51.0000\n"));
+    EXPECT_EQ(
+        container.toUint8ListForCopCsv(RawDataTimestampFormat::milliseconds).split('\n').at(2),
+        QByteArray("0.00104,1.0000,2.0000,3.0000,4.0000,0.0000,0.0000,0.0000,0.0000"));
 }
 
 }  // namespace

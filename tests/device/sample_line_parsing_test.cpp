@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/errors.h"
 #include "device/decimal_token.h"
@@ -37,6 +40,38 @@ TEST(DecimalTokenTest, ReadsEveryPaddingAsDecimal) {
     EXPECT_EQ(readDecimalNumber("-1e3"), -1000.0);
     EXPECT_EQ(readDecimalNumber(".5\r"), 0.5);
     EXPECT_EQ(readDecimalNumber("5."), 5.0);
+}
+
+// Whole counts take a shorter road than other numbers; they must read to the very double the
+// decimal reading gives, the sign of zero included, up to and past the digits a double holds.
+TEST(DecimalTokenTest, ReadsWholeCountsToTheSameDoubleAsTheDecimalReading) {
+    std::mt19937_64 random(7);
+    std::vector<std::string> digitRuns = {"0",
+                                          "00000000",
+                                          "9007199254740991",
+                                          "9007199254740993",
+                                          "999999999999999",
+                                          "1000000000000000",
+                                          "12345678901234567890"};
+    for (int length = 1; length <= 19; ++length) {
+        for (int k = 0; k < 20; ++k) {
+            std::string digits;
+            for (int i = 0; i < length; ++i)
+                digits.push_back(static_cast<char>('0' + random() % 10));
+            digitRuns.push_back(digits);
+        }
+    }
+    for (const std::string& digits : digitRuns) {
+        double expected = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+        for (const char* sign : {"", "+", "-"}) {
+            const std::string token = sign + digits + "\r";
+            const double want = std::string_view(sign) == "-" ? -expected : expected;
+            const double read = readDecimalNumber(token);
+            EXPECT_EQ(read, want) << token;
+            EXPECT_EQ(std::signbit(read), std::signbit(want)) << token;
+        }
+    }
 }
 
 TEST(DecimalTokenTest, RefusesWhatIsNoDecimalNumber) {

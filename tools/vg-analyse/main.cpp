@@ -7,10 +7,12 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -22,6 +24,7 @@
 #include "analysis_kind.h"
 #include "command_line.h"
 #include "core/debug_log.h"
+#include "core/memory_pages.h"
 #include "core/metric.h"
 #include "definitions.h"
 #include "metric_lines.h"
@@ -47,8 +50,9 @@ std::string readAll(std::istream& in) {
     return text;
 }
 
-// The bytes of the recording: a regular file is mapped, so that its pages come straight from
-// the page cache without a copy; standard input (or a file that cannot be mapped) is read.
+// The bytes of the recording, read whole: a regular file in one sized read into the heap,
+// whose pages are large (see keepLargeBlocksInHeap; a mapping of the file would take its
+// pages 4 KB at a time), standard input in large blocks.
 class InputBytes {
   public:
     explicit InputBytes(const std::string& name) {
@@ -56,58 +60,75 @@ class InputBytes {
             text_ = readAll(std::cin);
             return;
         }
-        if (map(name))
+        if (readRegularFile(name))
             return;
         std::ifstream file(name, std::ios::binary);
         if (!file)
             throw std::runtime_error("Cannot open \"" + name + "\"");
         text_ = readAll(file);
     }
-    ~InputBytes() {
-        if (mapped_)
-            munmap(mapped_, mappedSize_);
-    }
-    InputBytes(const InputBytes&) = delete;
-    InputBytes& operator=(const InputBytes&) = delete;
 
-    std::string_view view() const {
-        if (mapped_)
-            return {static_cast<const char*>(mapped_), mappedSize_};
-        return text_;
-    }
+    std::string_view view() const { return text_; }
 
   private:
-    bool map(const std::string& name) {
+    bool readRegularFile(const std::string& name) {
         const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
         struct stat info {};
-        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             close(fd);
             return false;
         }
-        const auto size = static_cast<std::size_t>(info.st_size);
-        void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        text_.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        bool failed = false;
+        while (got < text_.size()) {
+            const ssize_t n = read(fd, text_.data() + got, text_.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            failed = n < 0;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
         close(fd);
-        if (at == MAP_FAILED)
-            return false;
-        mapped_ = at;
-        mappedSize_ = size;
+        if (failed)
+            throw std::runtime_error("Cannot read \"" + name + "\"");
+        text_.resize(got);  // a file that shrank meanwhile
         return true;
     }
 
     std::string text_;
-    void* mapped_ = nullptr;
-    std::size_t mappedSize_ = 0;
 };
+
+// The size of a regular file, 0 for anything else (standard input among them).
+std::size_t regularFileSize(const std::string& name) {
+    struct stat info {};
+    if (name == "-" || stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    return static_cast<std::size_t>(info.st_size);
+}
 
 // A run allocates and frees columns of a whole recording (megabytes each) many times. Kept in
 // the heap rather than mapped and unmapped each time, their pages are zeroed by the kernel
-// once per run instead of once per column.
-void keepLargeBlocksInHeap() {
+// once per run instead of once per column. The heap's first stretch, room for the columns of
+// a recording of `inputBytes`, is asked for on large pages: faulting in a fresh 4-KB page at
+// a time cost this program more than the whole analysis.
+void keepLargeBlocksInHeap(std::size_t inputBytes) {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    constexpr std::size_t kLeast = std::size_t{16} << 20;
+    constexpr std::size_t kMost = std::size_t{192} << 20;
+    // Each sample line of about 18 bytes becomes a few columns of 8-byte numbers.
+    const std::size_t room = std::clamp(inputBytes * 4, kLeast, kMost);
+    if (void* block = std::malloc(room)) {
+        vg::memory_pages::preferLargePages(block, room);
+        std::free(block);
+    }
+#else
+    (void)inputBytes;
 #endif
 }
 
@@ -140,7 +161,6 @@ std::string printed(const vg::analyse::AnalysisOutput& output,
 
 int main(int argc, char** argv) {
     using namespace vg::analyse;
-    keepLargeBlocksInHeap();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         const CommandLine line = parseCommandLine(arguments);
@@ -153,6 +173,7 @@ int main(int argc, char** argv) {
         vg::Metric::setForceUnit(line.forceUnit);
         vg::Metric::setDistanceUnit(line.distanceUnit);
 
+        keepLargeBlocksInHeap(regularFileSize(line.input));
         const InputBytes bytes(line.input);
         const AnalysisInput input{bytes.view(),
                                   line.sampleRate,

@@ -1,6 +1,7 @@
 #include "analysis/signal/csv_helper.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -194,6 +195,32 @@ bool exceedsRange(std::string_view decimal) {
     return power + exponent > 0;
 }
 
+// Digits with a point between them ("1234.5678", "-0.25"), at most 15 digits in all, read
+// exactly: the digits make a whole number below 2^53 and the power of ten is exact, so their
+// one division is rounded once, to the very double the decimal reading gives. Every force
+// the application writes has this form. Absent for any other text.
+std::optional<double> exactShortDecimal(std::string_view text) {
+    constexpr std::size_t kExactDigits = 15;
+    constexpr std::array<double, kExactDigits + 1> kPowersOfTen = {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    const std::size_t whole = count;
+    std::size_t decimals = 0;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count, ++decimals)
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (decimals == 0)
+            return std::nullopt;
+    }
+    if (i != text.size() || whole == 0 || count > kExactDigits)
+        return std::nullopt;
+    return static_cast<double>(digits) / kPowersOfTen[decimals];
+}
+
 // A field read as a number: surrounding white space ignored, an optional sign, then "NaN",
 // "Infinity" or a decimal number (values beyond the range of a double become an infinity or
 // zero).
@@ -212,6 +239,8 @@ std::optional<double> parseNumber(std::string_view field) {
             return sign * std::numeric_limits<double>::infinity();
         return std::nullopt;
     }
+    if (const std::optional<double> exact = exactShortDecimal(text))
+        return sign * *exact;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (end != text.data() + text.size())

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Hints to the system about memory that is about to be filled: large buffers (a recording's
+// room, the columns of a long recording) cost far more in first-touch page faults than in
+// the writing itself when every 4-KB page is faulted in on its own, and more again on a
+// virtual machine. Both hints are advice: where the system declines, memory behaves as
+// before.
+namespace vg::memory_pages {
+
+namespace detail {
+
+// The whole pages inside [begin, begin + bytes).
+inline bool innerPages(void* begin, std::size_t bytes, void*& from, std::size_t& length) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    if (end <= first)
+        return false;
+    from = reinterpret_cast<void*>(first);
+    length = end - first;
+    return true;
+}
+
+}  // namespace detail
+
+// Asks for large pages (2 MB on x86-64) behind the range where it holds whole ones: one
+// fault per large page instead of one per 4-KB page.
+inline void preferLargePages(void* begin, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    void* from = nullptr;
+    std::size_t length = 0;
+    if (detail::innerPages(begin, bytes, from, length))
+        madvise(from, length, MADV_HUGEPAGE);
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+}
+
+// Brings the pages of the range into memory now, in one call, instead of on first use.
+inline void faultIn(void* begin, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    void* from = nullptr;
+    std::size_t length = 0;
+    if (detail::innerPages(begin, bytes, from, length))
+        madvise(from, length, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+}
+
+}  // namespace vg::memory_pages
