@@ -96,6 +96,25 @@ TEST_F(ForceDataContainerTest, LoggedSamplesCarryContainerTimeStamps) {
     EXPECT_FALSE(container.hasLoggedCopData());
 }
 
+// The connected device outlives the recording and is asked for other rates (choosing centre
+// of pressure asks a plate for 120 Hz): the stopped recording keeps the rate that timed it.
+TEST_F(ForceDataContainerTest, AStoppedRecordingKeepsItsRateWhenTheDeviceGetsAnother) {
+    const auto device = plateDevice(true);
+    container.startLogging(device);
+    feed(steadyForce(960, 700.0, 4.0), device);
+    container.stopLogging();
+    device->setLastSentSampleRate(
+        SampleRate(BaseRate::ADS1220_150HZ_CS5530_120HZ, ADCType::CS5530));
+
+    ASSERT_NE(container.loggedDevice(), nullptr);
+    EXPECT_EQ(container.loggedDevice()->lastSentSampleRate().actualFs(), 960.0);
+    EXPECT_EQ(container.loggedDevice()->serialNumber, device->serialNumber);
+    EXPECT_EQ(container.channelsInLoggedData(), 2);
+    // The next recording is timed at the rate the device has now.
+    container.startLogging(device);
+    EXPECT_EQ(container.loggedDevice()->lastSentSampleRate().actualFs(), 120.0);
+}
+
 TEST_F(ForceDataContainerTest, RecordingStopsByItselfAfter300Seconds) {
     const auto device =
         cableDevice(SampleRate(BaseRate::ADS1220_20HZ_CS5530_30HZ, ADCType::ADS1220));
@@ -536,9 +555,11 @@ TEST_F(ForceDataContainerTest, CsvBytesOfTheRecordingAndItsDevice) {
     const QByteArray csv = container.toUint8ListForCsv(RawDataTimestampFormat::utc);
     EXPECT_TRUE(csv.startsWith("UTC,fp1,fp2\n" + startUtc.toLatin1() + ",100.0000,50.0000\n"))
         << csv.toStdString();
-    EXPECT_EQ(container.toUint8ListForCsv(), QByteArray("fp1,fp2\n100.0000,50.0000\n101.0000,51.0000\n"));
-    EXPECT_EQ(container.toUint8ListForCopCsv(RawDataTimestampFormat::milliseconds).split('\n').at(2),
-              QByteArray("0.00104,1.0000,2.0000,3.0000,4.0000,0.0000,0.0000,0.0000,0.0000"));
+    EXPECT_EQ(container.toUint8ListForCsv(),
+              QByteArray("fp1,fp2\n100.0000,50.0000\n101.0000,51.0000\n"));
+    EXPECT_EQ(
+        container.toUint8ListForCopCsv(RawDataTimestampFormat::milliseconds).split('\n').at(2),
+        QByteArray("0.00104,1.0000,2.0000,3.0000,4.0000,0.0000,0.0000,0.0000,0.0000"));
 }
 
 }  // namespace
