@@ -224,6 +224,15 @@ TEST_F(HeldRecordingTest, ViewResultsAfterAnotherTabAnalysesAtTheRecordingsRate)
                        ? !pogo.analysing() && pogo.pogoResults() != nullptr
                        : !jumps.isAnalysingFullDataset() && jumps.jumpResults().size() == 3;
         };
+        // The jump windows of the live analysis answer from the worker in their own time; the
+        // clock moves on only once each has.
+        for (int round = 0; c.analysis == AnalysisType::jump && round < 200; ++round) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !jumps.isWindowInFlight() && !jumps.isAnalysingFullDataset(); },
+                30000));
+            clock_.advance(30ms);
+            QCoreApplication::sendPostedEvents();
+        }
         ASSERT_TRUE(QTest::qWaitFor(analysed, 60000));
         const double recordedFs = container().loggedDevice()->lastSentSampleRate().actualFs();
 
@@ -237,10 +246,17 @@ TEST_F(HeldRecordingTest, ViewResultsAfterAnotherTabAnalysesAtTheRecordingsRate)
         QCoreApplication::processEvents();
         ASSERT_EQ(choice.pickedAnalysisType(), c.analysis);
 
-        RecordingBtnsRow* buttons = shownButtons();
-        ASSERT_NE(buttons, nullptr);
-        ASSERT_TRUE(buttons->analyseButton()->isEnabled());
-        QTest::mouseClick(buttons->analyseButton(), Qt::LeftButton);
+        // View results of the page shown again.
+        AnalyseNowBtn* viewResults = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>())
+                    if (button->isVisible() && button->isEnabled())
+                        viewResults = button;
+                return viewResults != nullptr;
+            },
+            30000));
+        QTest::mouseClick(viewResults, Qt::LeftButton);
         QStackedWidget* pages = app_->window().pageStack();
         ASSERT_TRUE(runClockUntil([&] { return pages->count() == 2; }, 1s));
         ASSERT_TRUE(QTest::qWaitFor(analysed, 60000));

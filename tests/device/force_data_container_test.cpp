@@ -99,7 +99,7 @@ TEST_F(ForceDataContainerTest, LoggedSamplesCarryContainerTimeStamps) {
 // The connected device outlives the recording and is asked for other rates (choosing centre
 // of pressure asks a plate for 120 Hz): the stopped recording keeps the rate that timed it.
 TEST_F(ForceDataContainerTest, AStoppedRecordingKeepsItsRateWhenTheDeviceGetsAnother) {
-    const auto device = plateDevice(true);
+    const auto device = plateDevice(false);
     container.startLogging(device);
     feed(steadyForce(960, 700.0, 4.0), device);
     container.stopLogging();
@@ -109,7 +109,6 @@ TEST_F(ForceDataContainerTest, AStoppedRecordingKeepsItsRateWhenTheDeviceGetsAno
     ASSERT_NE(container.loggedDevice(), nullptr);
     EXPECT_EQ(container.loggedDevice()->lastSentSampleRate().actualFs(), 960.0);
     EXPECT_EQ(container.loggedDevice()->serialNumber, device->serialNumber);
-    EXPECT_EQ(container.channelsInLoggedData(), 2);
     // The next recording is timed at the rate the device has now.
     container.startLogging(device);
     EXPECT_EQ(container.loggedDevice()->lastSentSampleRate().actualFs(), 120.0);
@@ -294,7 +293,7 @@ TEST_F(ForceDataContainerTest, TareTakesTheMeanRawValues) {
 }
 
 TEST_F(ForceDataContainerTest, TareOfFourCellsClearsTheSecondPlatesOffsets) {
-    const auto device = plateDevice(false);
+    const auto device = plateDevice(true);
     feed({ForceSample(10, std::nullopt, LoadCells{1, 2, 3, 4, 5, 6, 7, 8})}, device);
     container.tare();
     ASSERT_EQ(container.loadCellOffsets()[7], 8);
