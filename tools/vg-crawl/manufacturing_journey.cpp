@@ -3,7 +3,6 @@
 #include <QTest>
 #include <optional>
 
-#include "core/device_type.h"
 #include "journeys.h"
 #include "manufacturing/device_manufacturing_workflow_dialog.h"
 #include "manufacturing/stepper_sidebar.h"
@@ -23,10 +22,11 @@ DeviceManufacturingWorkflowDialog* workflow(TourContext& context) {
     return tour::shownDialog<DeviceManufacturingWorkflowDialog>(context);
 }
 
-// The step shown, the device being made and what its steps have recorded as done: a press
-// that starts another device (the summary's "another device") or that marks or unmarks a step
-// (a skip, a flash) changes what the later steps of the road expect, and the sidebar does not
-// bring it back.
+// The step shown, the serial number and what the steps have recorded as done: a press that
+// generates another serial, starts another device (the summary's "another device") or marks
+// or unmarks a step (a skip, a flash) changes what the later steps of the road expect, and
+// the sidebar does not bring it back. The device type is left out: a device card chosen on the
+// first step is chosen again by the road's next leg.
 QString workflowStep(TourContext& context) {
     DeviceManufacturingWorkflowDialog* dialog = workflow(context);
     if (dialog == nullptr)
@@ -34,9 +34,8 @@ QString workflowStep(TourContext& context) {
     const DeviceManufacturingWorkflowProvider& state = dialog->workflow();
     const auto mark = [](bool done) { return done ? QLatin1Char('C') : QLatin1Char('-'); };
     return QString::fromStdString(toString(state.currentStep())) + QLatin1Char(' ') +
-           (state.deviceType() ? QString::fromStdString(displayName(*state.deviceType()))
-                               : QStringLiteral("no device")) +
-           QLatin1Char(' ') + mark(state.firmwareUploaded()) + mark(state.calibrationCompleted()) +
+           QString::fromStdString(state.serialNumber().value_or("no serial")) + QLatin1Char(' ') +
+           mark(state.firmwareUploaded()) + mark(state.calibrationCompleted()) +
            mark(state.labelPrinted()) + mark(state.firmwareIntegrationTestPassed());
 }
 
