@@ -17,6 +17,12 @@
 #    clone and hit the shared cache. For the same reason code names the files and folders of a
 #    checkout through vg_target_paths() (VigrantTargets.cmake), not through absolute paths on the
 #    command line: with precompiled headers the cache counts every definition there.
+#  - Each source whose header declares a Q_OBJECT or Q_GADGET includes the moc output of that
+#    header at its end (#include "moc_<name>.cpp"). The moc code then compiles in the source's
+#    unity batch, where the headers it needs are already read, instead of in a batch of every
+#    moc output of the target (mocs_compilation.cpp), which read them all again: a translation
+#    unit's headers cost some seconds even before any code of its own. A header without a
+#    source of the same name still goes to mocs_compilation.cpp.
 #  - A folder's own add_compile_options() would part its targets from the precompiled headers
 #    (GCC uses one only with the flags it was made with); give such options to vg_options.
 

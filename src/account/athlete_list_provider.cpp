@@ -39,3 +39,5 @@ void AthleteListProvider::processChild(const std::string& id,
 }
 
 }  // namespace vg
+
+#include "moc_athlete_list_provider.cpp"

@@ -194,3 +194,5 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration g
 }
 
 }  // namespace vg
+
+#include "moc_base_organisation_data_getter.cpp"

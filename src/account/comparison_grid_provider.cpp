@@ -60,3 +60,5 @@ void ComparisonGridProvider::reorderMetrics(int oldIndex, int newIndex) {
 }
 
 }  // namespace vg
+
+#include "moc_comparison_grid_provider.cpp"

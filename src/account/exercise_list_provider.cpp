@@ -33,3 +33,5 @@ void ExerciseListProvider::processSnapshot(const std::optional<nlohmann::ordered
 }
 
 }  // namespace vg
+
+#include "moc_exercise_list_provider.cpp"

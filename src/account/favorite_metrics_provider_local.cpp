@@ -119,3 +119,5 @@ void FavoriteMetricsProviderLocal::reorderIsometricMetrics(const MetricKeyList& 
 }
 
 }  // namespace vg
+
+#include "moc_favorite_metrics_provider_local.cpp"

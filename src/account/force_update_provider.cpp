@@ -206,3 +206,5 @@ QCoro::Task<> ForceUpdateProvider::showUpdateRecommendedMessage() {
 }
 
 }  // namespace vg
+
+#include "moc_force_update_provider.cpp"

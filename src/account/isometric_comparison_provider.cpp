@@ -37,3 +37,5 @@ void IsometricComparisonProvider::loadStored(PreferencesStore& store) {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_comparison_provider.cpp"

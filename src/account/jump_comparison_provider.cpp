@@ -84,3 +84,5 @@ std::optional<double> JumpComparisonProvider::calculateRSquared(const SingleJump
 }
 
 }  // namespace vg
+
+#include "moc_jump_comparison_provider.cpp"

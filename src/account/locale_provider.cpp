@@ -124,3 +124,5 @@ void LocaleProvider::installTables(const std::string& languageCode) {
 }
 
 }  // namespace vg
+
+#include "moc_locale_provider.cpp"

@@ -575,3 +575,5 @@ void OrganisationProvider::armRetryTimer() {
 }
 
 }  // namespace vg
+
+#include "moc_organisation_provider.cpp"

@@ -167,3 +167,5 @@ void TagsProvider::parseTagsMap(const nlohmann::ordered_json& library) {
 }
 
 }  // namespace vg
+
+#include "moc_tags_provider.cpp"

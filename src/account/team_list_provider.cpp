@@ -21,3 +21,5 @@ void TeamListProvider::processSnapshot(const std::optional<nlohmann::ordered_jso
 }
 
 }  // namespace vg
+
+#include "moc_team_list_provider.cpp"

@@ -275,3 +275,5 @@ void UserSettingsProviderLocal::setEnabledAnnotations(JumpType type, PickerKeySe
 }
 
 }  // namespace vg
+
+#include "moc_user_settings_provider_local.cpp"

@@ -481,3 +481,5 @@ void WindowsAuthProvider::transientFailure(const QString& reason) {
 }
 
 }  // namespace vg
+
+#include "moc_windows_auth_provider.cpp"

@@ -322,3 +322,5 @@ AdminActions AppRoot::adminActions(ViewDialogHost& dialogs, ServiceRegistry& reg
 }
 
 }  // namespace vg
+
+#include "moc_app_root.cpp"

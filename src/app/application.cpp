@@ -427,3 +427,5 @@ void Application::runWithCrashReporting() {
 }
 
 }  // namespace vg
+
+#include "moc_application.cpp"

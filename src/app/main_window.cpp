@@ -50,3 +50,5 @@ QCoro::Task<> MainWindow::decideClose() {
 }
 
 }  // namespace vg
+
+#include "moc_main_window.cpp"

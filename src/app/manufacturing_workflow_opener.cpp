@@ -59,3 +59,5 @@ void ManufacturingWorkflowOpener::open() {
 }
 
 }  // namespace vg
+
+#include "moc_manufacturing_workflow_opener.cpp"

@@ -49,3 +49,5 @@ void PostSignInWatcher::schedule(bool& scheduled, const QString& text,
 }
 
 }  // namespace vg
+
+#include "moc_post_sign_in_watcher.cpp"

@@ -52,3 +52,5 @@ void ServicePageOpener::open() {
 }
 
 }  // namespace vg
+
+#include "moc_service_page_opener.cpp"

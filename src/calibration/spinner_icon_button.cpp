@@ -61,3 +61,5 @@ void SpinnerIconButton::refreshIcon() {
 }
 
 }  // namespace vg
+
+#include "moc_spinner_icon_button.cpp"

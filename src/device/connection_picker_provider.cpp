@@ -24,3 +24,5 @@ void ConnectionPickerProvider::setChosenSimDevice(std::optional<AvailableSimulat
 }
 
 }  // namespace vg
+
+#include "moc_connection_picker_provider.cpp"

@@ -387,3 +387,5 @@ QCoro::Task<> DeviceConnectionProvider::stopLogging() {
 }
 
 }  // namespace vg
+
+#include "moc_device_connection_provider.cpp"

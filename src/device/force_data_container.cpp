@@ -541,3 +541,5 @@ void ForceDataContainer::deliverPendingEvents() {
 }
 
 }  // namespace vg
+
+#include "moc_force_data_container.cpp"

@@ -73,3 +73,5 @@ QCoro::Task<> SimulatedDeviceProvider::sendSamplerateToDevice(SampleRate rate) {
 }
 
 }  // namespace vg
+
+#include "moc_simulated_device_provider.cpp"

@@ -166,3 +166,5 @@ void UsbPollingManager::endConnection() {
 }
 
 }  // namespace vg
+
+#include "moc_usb_polling_manager.cpp"

@@ -350,3 +350,5 @@ std::vector<AvailableUsbDevice> UsbProvider::withoutNewCables(
 }
 
 }  // namespace vg
+
+#include "moc_usb_provider.cpp"

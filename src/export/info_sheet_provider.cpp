@@ -384,3 +384,5 @@ std::vector<Exercise> InfoSheetProvider::exercisesForDeviceType(DeviceType type)
 }
 
 }  // namespace vg
+
+#include "moc_info_sheet_provider.cpp"

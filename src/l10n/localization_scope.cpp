@@ -84,3 +84,5 @@ std::shared_ptr<const CloudModelsLocalizations> CloudModelsLocalizations::of() {
 }
 
 }  // namespace vg
+
+#include "moc_localization_scope.cpp"

@@ -79,3 +79,5 @@ void BackgroundAnalysisRunner::onFinished(quint64 ticket) {
 }
 
 }  // namespace vg
+
+#include "moc_background_analysis_runner.cpp"

@@ -200,3 +200,5 @@ void BodyweightMeasurement::dispose() {
 }
 
 }  // namespace vg
+
+#include "moc_bodyweight_measurement.cpp"

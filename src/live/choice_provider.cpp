@@ -253,3 +253,5 @@ void ChoiceProvider::followOrganisation() {
 }
 
 }  // namespace vg
+
+#include "moc_choice_provider.cpp"

@@ -107,3 +107,5 @@ CopTestConditions CopConditionsManager::fromStoredText(const QString& text) {
 }
 
 }  // namespace vg
+
+#include "moc_cop_conditions_manager.cpp"

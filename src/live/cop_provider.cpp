@@ -238,3 +238,5 @@ void CopProvider::analyzeFinalCopData() {
 }
 
 }  // namespace vg
+
+#include "moc_cop_provider.cpp"

@@ -40,3 +40,5 @@ QString CopTimerController::formatRemaining(int seconds) {
 }
 
 }  // namespace vg
+
+#include "moc_cop_timer_controller.cpp"

@@ -96,3 +96,5 @@ void IsometricFeedbackProvider::processNewData() {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_feedback_provider.cpp"

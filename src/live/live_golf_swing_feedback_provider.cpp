@@ -102,3 +102,5 @@ void LiveGolfSwingFeedbackProvider::updateFeedbackState() {
 }
 
 }  // namespace vg
+
+#include "moc_live_golf_swing_feedback_provider.cpp"

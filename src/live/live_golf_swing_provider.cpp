@@ -165,3 +165,5 @@ QCoro::Task<> LiveGolfSwingProvider::triggerFullAnalysis() {
 }
 
 }  // namespace vg
+
+#include "moc_live_golf_swing_provider.cpp"

@@ -423,3 +423,5 @@ IsometricTrialList LiveIsometricAnalysisProvider::selectedTrialsForComparison() 
 }
 
 }  // namespace vg
+
+#include "moc_live_isometric_analysis_provider.cpp"

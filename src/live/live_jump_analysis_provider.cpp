@@ -412,3 +412,5 @@ JumpList LiveJumpAnalysisProvider::selectedJumpsForComparison() const {
 }
 
 }  // namespace vg
+
+#include "moc_live_jump_analysis_provider.cpp"

@@ -88,3 +88,5 @@ void LiveJumpFeedbackProvider::dataCallback() {
 }
 
 }  // namespace vg
+
+#include "moc_live_jump_feedback_provider.cpp"

@@ -69,3 +69,5 @@ void LiveMovementSymmetryProvider::calculateMeans(std::span<const ForceSample> s
 }
 
 }  // namespace vg
+
+#include "moc_live_movement_symmetry_provider.cpp"

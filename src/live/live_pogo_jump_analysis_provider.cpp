@@ -290,3 +290,5 @@ void LivePogoJumpAnalysisProvider::setAnalysing(bool analysing) {
 }
 
 }  // namespace vg
+
+#include "moc_live_pogo_jump_analysis_provider.cpp"

@@ -28,3 +28,5 @@ void ThreadAnalysisJobExecutor::execute(std::uint64_t ticket, Job job) {
 }
 
 }  // namespace vg
+
+#include "moc_thread_analysis_job_executor.cpp"

@@ -56,3 +56,5 @@ void JumpAnalysisWorker::analyseRecording(const FullAnalysisRequest& request) {
 }
 
 }  // namespace vg
+
+#include "moc_thread_jump_analysis_executor.cpp"

@@ -137,3 +137,5 @@ void AnalyseNowBtn::showDualPlateSnackbar(const std::string& title, const std::s
 }
 
 }  // namespace vg
+
+#include "moc_analyse_now_btn.cpp"

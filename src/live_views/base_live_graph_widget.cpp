@@ -196,3 +196,5 @@ QCoro::Task<> BaseLiveGraphWidget::showFullscreenGraph() {
 }
 
 }  // namespace vg
+
+#include "moc_base_live_graph_widget.cpp"

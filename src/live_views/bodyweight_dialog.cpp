@@ -245,3 +245,5 @@ void registerBodyweightMeasurementDialog(ViewDialogHost& host, const QString& na
 }
 
 }  // namespace vg
+
+#include "moc_bodyweight_dialog.cpp"

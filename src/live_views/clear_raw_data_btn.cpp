@@ -48,3 +48,5 @@ QCoro::Task<> ClearRawDataBtn::buttonClicked() {
 }
 
 }  // namespace vg
+
+#include "moc_clear_raw_data_btn.cpp"

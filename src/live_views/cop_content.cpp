@@ -98,3 +98,5 @@ void CopContent::rebuildTable() {
 }
 
 }  // namespace vg
+
+#include "moc_cop_content.cpp"

@@ -68,3 +68,5 @@ void CopCountdownWidget::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_cop_countdown_widget.cpp"

@@ -112,3 +112,5 @@ void CopOverallPage::placeBlocker() {
 }
 
 }  // namespace vg
+
+#include "moc_cop_overall_page.cpp"

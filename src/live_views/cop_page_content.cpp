@@ -20,3 +20,5 @@ CopPageContent::CopPageContent(CopPageServices services, QWidget* parent) : QWid
 }
 
 }  // namespace vg
+
+#include "moc_cop_page_content.cpp"

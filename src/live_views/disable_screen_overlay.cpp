@@ -78,3 +78,5 @@ void DisableScreenOverlay::place() {
 }
 
 }  // namespace vg
+
+#include "moc_disable_screen_overlay.cpp"

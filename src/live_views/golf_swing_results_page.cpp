@@ -398,3 +398,5 @@ QWidget* GolfSwingResultsPage::metricsTable(const GolfSwingResult& swing) {
 }
 
 }  // namespace vg
+
+#include "moc_golf_swing_results_page.cpp"

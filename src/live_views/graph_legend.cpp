@@ -134,3 +134,5 @@ void GraphLegend::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_graph_legend.cpp"

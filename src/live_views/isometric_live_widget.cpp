@@ -41,3 +41,5 @@ IsometricLiveWidget::~IsometricLiveWidget() {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_live_widget.cpp"

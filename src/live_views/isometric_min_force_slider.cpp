@@ -132,3 +132,5 @@ void IsometricMinForceSlider::store(double value) {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_min_force_slider.cpp"

@@ -127,3 +127,5 @@ void IsometricTrialTimer::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_trial_timer.cpp"

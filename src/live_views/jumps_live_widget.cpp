@@ -74,3 +74,5 @@ JumpsLiveWidget::~JumpsLiveWidget() {
 }
 
 }  // namespace vg
+
+#include "moc_jumps_live_widget.cpp"

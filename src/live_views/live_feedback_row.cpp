@@ -88,3 +88,5 @@ void LiveFeedbackRow::fitLabel() {
 }
 
 }  // namespace vg
+
+#include "moc_live_feedback_row.cpp"

@@ -157,3 +157,5 @@ void LiveGolfResultsRow::scrollToEnd() {
 }
 
 }  // namespace vg
+
+#include "moc_live_golf_results_row.cpp"

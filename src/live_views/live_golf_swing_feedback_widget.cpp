@@ -39,3 +39,5 @@ void LiveGolfSwingFeedbackWidget::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_live_golf_swing_feedback_widget.cpp"

@@ -106,3 +106,5 @@ void LiveIsometricResultsRow::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_live_isometric_results_row.cpp"

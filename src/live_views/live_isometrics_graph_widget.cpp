@@ -178,3 +178,5 @@ void LiveIsometricsGraphWidget::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_live_isometrics_graph_widget.cpp"

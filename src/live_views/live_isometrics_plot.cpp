@@ -18,3 +18,5 @@ LiveIsometricsGraphWidget* LiveIsometricsPlot::graph() const {
 }
 
 }  // namespace vg
+
+#include "moc_live_isometrics_plot.cpp"

@@ -101,3 +101,5 @@ void LiveJumpFeedbackWidget::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_live_jump_feedback_widget.cpp"

@@ -156,3 +156,5 @@ void LiveJumpGraphWidget::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_live_jump_graph_widget.cpp"

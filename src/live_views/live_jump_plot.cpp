@@ -20,3 +20,5 @@ LiveJumpGraphWidget* LiveJumpPlot::graph() const {
 }
 
 }  // namespace vg
+
+#include "moc_live_jump_plot.cpp"

@@ -163,3 +163,5 @@ void LiveJumpResultsHeader::scrollToEnd() {
 }
 
 }  // namespace vg
+
+#include "moc_live_jump_results_header.cpp"

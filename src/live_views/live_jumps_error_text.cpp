@@ -59,3 +59,5 @@ void ExplainerText::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_live_jumps_error_text.cpp"

@@ -54,3 +54,5 @@ void LivePlotColumn::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_live_plot_column.cpp"

@@ -86,3 +86,5 @@ void LivePlotFrame::place() {
 }
 
 }  // namespace vg
+
+#include "moc_live_plot_frame.cpp"

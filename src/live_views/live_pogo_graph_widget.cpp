@@ -30,3 +30,5 @@ std::vector<ChartBand> LivePogoGraphWidget::liveBands() const {
 }
 
 }  // namespace vg
+
+#include "moc_live_pogo_graph_widget.cpp"

@@ -136,3 +136,5 @@ QList<PogoResultCard*> LivePogoResultsRow::cards() const {
 }
 
 }  // namespace vg
+
+#include "moc_live_pogo_results_row.cpp"

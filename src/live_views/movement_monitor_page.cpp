@@ -387,3 +387,5 @@ MovementMonitorMainWidget::~MovementMonitorMainWidget() {
 }
 
 }  // namespace vg
+
+#include "moc_movement_monitor_page.cpp"

@@ -175,3 +175,5 @@ std::function<QWidget*()> pogoJumpResultsPageFactory(LivePogoJumpAnalysisProvide
 }
 
 }  // namespace vg
+
+#include "moc_pogo_jump_results_page.cpp"

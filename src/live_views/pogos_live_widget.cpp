@@ -49,3 +49,5 @@ PogosLiveWidget::PogosLiveWidget(LiveViewServices services, LivePogoJumpAnalysis
 }
 
 }  // namespace vg
+
+#include "moc_pogos_live_widget.cpp"

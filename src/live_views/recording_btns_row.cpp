@@ -83,3 +83,5 @@ void RecordingBtnsRow::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_recording_btns_row.cpp"

@@ -76,3 +76,5 @@ void ResultsNavigation::setAnalysing(AnalysisType type, bool analysing) {
 }
 
 }  // namespace vg
+
+#include "moc_results_navigation.cpp"

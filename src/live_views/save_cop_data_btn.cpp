@@ -33,3 +33,5 @@ void SaveCopDataBtn::saveDataBtnClicked() {
 }
 
 }  // namespace vg
+
+#include "moc_save_cop_data_btn.cpp"

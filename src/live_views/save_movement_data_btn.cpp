@@ -61,3 +61,5 @@ void SaveMovementDataBtn::onPressed() {
 }
 
 }  // namespace vg
+
+#include "moc_save_movement_data_btn.cpp"

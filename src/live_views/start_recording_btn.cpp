@@ -147,3 +147,5 @@ QString StartRecordingBtn::snackbarText(const QString& failure) {
 }
 
 }  // namespace vg
+
+#include "moc_start_recording_btn.cpp"

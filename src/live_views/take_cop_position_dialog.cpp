@@ -365,3 +365,5 @@ QWidget* takeCopPositionDialog(DialogHost& host, ForceDataContainer& container, 
 }
 
 }  // namespace vg
+
+#include "moc_take_cop_position_dialog.cpp"

@@ -123,3 +123,5 @@ void TakeCopPositionDialogState::completeDialog() {
 }
 
 }  // namespace vg
+
+#include "moc_take_cop_position_dialog_state.cpp"

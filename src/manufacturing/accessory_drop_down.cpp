@@ -37,3 +37,5 @@ AccessoryDropDown::AccessoryDropDown(const QString& objectName, const QString& p
 }
 
 }  // namespace vg
+
+#include "moc_accessory_drop_down.cpp"

@@ -183,3 +183,5 @@ void AccessoryLabelDialog::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_accessory_label_dialog.cpp"

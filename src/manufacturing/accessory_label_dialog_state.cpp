@@ -142,3 +142,5 @@ void AccessoryLabelDialogState::setSaving(bool saving) {
 }
 
 }  // namespace vg
+
+#include "moc_accessory_label_dialog_state.cpp"

@@ -177,3 +177,5 @@ QCoro::Task<bool> BlankDeviceFlashingStm32Dialog::ask(ViewDialogHost& dialogs,
 }
 
 }  // namespace vg
+
+#include "moc_blank_device_flashing_stm32_dialog.cpp"

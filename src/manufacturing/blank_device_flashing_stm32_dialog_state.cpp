@@ -135,3 +135,5 @@ void BlankDeviceFlashingStm32DialogState::stop() {
 }
 
 }  // namespace vg
+
+#include "moc_blank_device_flashing_stm32_dialog_state.cpp"

@@ -114,3 +114,5 @@ void BootloaderLogPanel::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_bootloader_panels.cpp"

@@ -89,3 +89,5 @@ void BootloaderStep::followWorkflow() {
 }
 
 }  // namespace vg
+
+#include "moc_bootloader_step.cpp"

@@ -81,3 +81,5 @@ void BusyButton::showSpinner(qreal angle) {
 }
 
 }  // namespace vg
+
+#include "moc_busy_button.cpp"

@@ -85,3 +85,5 @@ CalibrationStep::CalibrationStep(Services services, QWidget* parent) : QWidget(p
 }
 
 }  // namespace vg
+
+#include "moc_calibration_step.cpp"

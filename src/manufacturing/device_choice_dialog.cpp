@@ -67,3 +67,5 @@ void DeviceChoiceDialog::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_device_choice_dialog.cpp"

@@ -229,3 +229,5 @@ QCoro::Task<> openDeviceManufacturingWorkflow(
 }
 
 }  // namespace vg
+
+#include "moc_device_manufacturing_workflow_dialog.cpp"

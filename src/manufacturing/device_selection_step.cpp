@@ -145,3 +145,5 @@ void DeviceSelectionStep::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_device_selection_step.cpp"

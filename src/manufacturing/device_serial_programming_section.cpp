@@ -483,3 +483,5 @@ QCoro::Task<std::optional<QString>> DeviceSerialProgrammingSection::showPortSele
 }
 
 }  // namespace vg
+
+#include "moc_device_serial_programming_section.cpp"

@@ -481,3 +481,5 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
 }
 
 }  // namespace vg
+
+#include "moc_device_serial_programming_section_state.cpp"

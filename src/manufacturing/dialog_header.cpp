@@ -30,3 +30,5 @@ DialogHeader::DialogHeader(QWidget* parent) : QWidget(parent) {
 }
 
 }  // namespace vg
+
+#include "moc_dialog_header.cpp"

@@ -59,3 +59,5 @@ QCoro::Task<bool> FirmwareFlashState::enterStm32Bootloader(QPointer<FirmwareFlas
 }
 
 }  // namespace vg
+
+#include "moc_firmware_flash_state.cpp"

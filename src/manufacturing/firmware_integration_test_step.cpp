@@ -164,3 +164,5 @@ void FirmwareIntegrationTestStep::refreshLog() {
 }
 
 }  // namespace vg
+
+#include "moc_firmware_integration_test_step.cpp"

@@ -70,3 +70,5 @@ QCoro::Task<> FirmwareIntegrationTestStepState::runTest(
 }
 
 }  // namespace vg
+
+#include "moc_firmware_integration_test_step_state.cpp"

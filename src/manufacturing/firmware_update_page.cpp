@@ -184,3 +184,5 @@ FirmwareUpdatePage* pushFirmwareUpdatePage(QStackedWidget& pages, bool isAdmin,
 }
 
 }  // namespace vg
+
+#include "moc_firmware_update_page.cpp"

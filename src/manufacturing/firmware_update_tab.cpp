@@ -239,3 +239,5 @@ void FirmwareUpdateTab::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_firmware_update_tab.cpp"

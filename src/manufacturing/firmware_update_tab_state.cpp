@@ -139,3 +139,5 @@ QCoro::Task<> FirmwareUpdateTabState::flashBlankDevice(QPointer<FirmwareUpdateTa
 }
 
 }  // namespace vg
+
+#include "moc_firmware_update_tab_state.cpp"

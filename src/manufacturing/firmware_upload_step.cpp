@@ -217,3 +217,5 @@ void FirmwareUploadStep::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_firmware_upload_step.cpp"

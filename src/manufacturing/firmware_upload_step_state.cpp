@@ -240,3 +240,5 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
 }
 
 }  // namespace vg
+
+#include "moc_firmware_upload_step_state.cpp"

@@ -71,3 +71,5 @@ void LabelActionButtons::setPrintLook(const QString& text, QRgb fill) {
 }
 
 }  // namespace vg
+
+#include "moc_label_action_buttons.cpp"

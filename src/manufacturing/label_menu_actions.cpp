@@ -73,3 +73,5 @@ QCoro::Task<> LabelMenuActions::saveTestLogisticsLabel() {
 }
 
 }  // namespace vg
+
+#include "moc_label_menu_actions.cpp"

@@ -165,3 +165,5 @@ void LabelPrintingStep::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_label_printing_step.cpp"

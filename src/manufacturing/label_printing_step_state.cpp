@@ -294,3 +294,5 @@ void LabelPrintingStepState::setBusy(Action action, bool busy) {
 }
 
 }  // namespace vg
+
+#include "moc_label_printing_step_state.cpp"

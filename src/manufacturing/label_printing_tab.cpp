@@ -256,3 +256,5 @@ void LabelPrintingTab::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_label_printing_tab.cpp"

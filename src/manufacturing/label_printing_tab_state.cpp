@@ -255,3 +255,5 @@ void LabelPrintingTabState::setBusy(Action action, bool busy) {
 }
 
 }  // namespace vg
+
+#include "moc_label_printing_tab_state.cpp"

@@ -187,3 +187,5 @@ QCoro::Task<> NavigationButtons::confirmSkip(QPointer<NavigationButtons> bar,
 }
 
 }  // namespace vg
+
+#include "moc_navigation_buttons.cpp"

@@ -65,3 +65,5 @@ bool NotApplicableLayer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_not_applicable_layer.cpp"

@@ -197,3 +197,5 @@ QCoro::Task<> RecentSerialNumbersDialog::openFor(QPointer<QObject> context, View
 }
 
 }  // namespace vg
+
+#include "moc_recent_serial_numbers_dialog.cpp"

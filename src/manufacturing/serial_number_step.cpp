@@ -274,3 +274,5 @@ void SerialNumberStep::refreshRecent() {
 }
 
 }  // namespace vg
+
+#include "moc_serial_number_step.cpp"

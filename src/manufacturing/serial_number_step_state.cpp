@@ -371,3 +371,5 @@ QCoro::Task<bool> SerialNumberStepState::programEsp32(std::shared_ptr<Shared> sh
 }
 
 }  // namespace vg
+
+#include "moc_serial_number_step_state.cpp"

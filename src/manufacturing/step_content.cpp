@@ -95,3 +95,5 @@ void StepContent::tickFade() {
 }
 
 }  // namespace vg
+
+#include "moc_step_content.cpp"

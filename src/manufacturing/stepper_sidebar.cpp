@@ -166,3 +166,5 @@ void StepperSidebar::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_stepper_sidebar.cpp"

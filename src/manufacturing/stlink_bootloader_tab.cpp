@@ -147,3 +147,5 @@ void STLinkBootloaderTab::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_stlink_bootloader_tab.cpp"

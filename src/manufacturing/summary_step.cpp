@@ -233,3 +233,5 @@ QString SummaryStep::completedAtText() const {
 }
 
 }  // namespace vg
+
+#include "moc_summary_step.cpp"

@@ -73,3 +73,5 @@ QSize TwoLineItemDelegate::sizeHint(const QStyleOptionViewItem& option,
 }
 
 }  // namespace vg
+
+#include "moc_two_line_item_delegate.cpp"

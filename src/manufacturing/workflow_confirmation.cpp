@@ -52,3 +52,5 @@ void WorkflowConfirmation::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_workflow_confirmation.cpp"

@@ -330,3 +330,5 @@ void BootloaderFlashFlow::addToLog(const QString& message) {
 }
 
 }  // namespace vg
+
+#include "moc_bootloader_flash_flow.cpp"

@@ -631,3 +631,5 @@ QCoro::Task<> CalibrationTabState::recordChannel(ChannelRecord record) {
 }
 
 }  // namespace vg
+
+#include "moc_calibration_tab_state.cpp"

@@ -196,3 +196,5 @@ QCoro::Task<bool> DeviceManufacturingWorkflowProvider::checkCalibrationInFirebas
 }
 
 }  // namespace vg
+
+#include "moc_device_manufacturing_workflow_provider.cpp"

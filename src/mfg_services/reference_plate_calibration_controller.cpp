@@ -565,3 +565,5 @@ void ReferencePlateCalibrationController::dispose() {
 }
 
 }  // namespace vg
+
+#include "moc_reference_plate_calibration_controller.cpp"

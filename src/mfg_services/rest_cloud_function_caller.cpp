@@ -91,10 +91,14 @@ QCoro::Task<nlohmann::ordered_json> RestCloudFunctionCaller::post(QString url, Q
                        {"Authorization", "Bearer " + token.toUtf8()}};
     request.body = QByteArray::fromStdString(body.dump());
     request.timeout = requestTimeout;
+    request.owner = &requests_;
+    // Nothing of the caller is read once the reply is in: a cancelled call resumes while the
+    // caller is being destroyed.
+    const bool logResponseBody = log_.logResponseBody;
     const HttpResponse response = co_await http_.send(std::move(request));
 
     restCallLog("Response status: " + std::to_string(response.statusCode));
-    if (log_.logResponseBody)
+    if (logResponseBody)
         restCallLog("Response body: " + response.body.toStdString());
     co_return replyPayload(response.statusCode, response.body);
 }

@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <nlohmann/json.hpp>
 
+#include <QObject>
 #include <QString>
 #include <chrono>
 #include <string>
@@ -24,7 +25,9 @@ class AuthProviderInterface;
 // object, an HTML page fails with the "not deployed" text; 401 and 403 have fixed texts;
 // other statuses give the reply's "error", "Request failed" or "Failed with HTTP <status>".
 // Every failure after the token is logged as "REST API call failed: " + its text form and
-// passed on unchanged. The token itself is never logged, only its length.
+// passed on unchanged. The token itself is never logged, only its length. A call still
+// waiting when the caller is destroyed is aborted and fails with "Request cancelled": the
+// process's network manager outlives the caller, and its reply must not reach a caller gone.
 class RestCloudFunctionCaller final : public CloudFunctionCaller {
   public:
     static constexpr std::chrono::seconds requestTimeout{30};
@@ -63,6 +66,8 @@ class RestCloudFunctionCaller final : public CloudFunctionCaller {
     AuthProviderInterface& auth_;
     HttpClient http_;
     LogStyle log_;
+    // The owner of the requests in flight; last, so that they end while the rest still exists.
+    QObject requests_;
 };
 
 }  // namespace vg

@@ -96,3 +96,5 @@ void SerialPortLineReader::poll() {
 }
 
 }  // namespace vg
+
+#include "moc_serial_port_line_reader.cpp"

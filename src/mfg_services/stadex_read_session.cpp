@@ -124,3 +124,5 @@ QCoro::Task<> StadexReadSession::switchToIdleSampleRate() {
 }
 
 }  // namespace vg
+
+#include "moc_stadex_read_session.cpp"

@@ -13,3 +13,5 @@ QCoro::Task<std::optional<std::vector<int>>> StadexReadWriteSession::requestAllA
 }
 
 }  // namespace vg
+
+#include "moc_stadex_read_write_session.cpp"

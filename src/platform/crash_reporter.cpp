@@ -312,3 +312,5 @@ QString CrashReporter::send(QJsonObject event) {
 }
 
 }  // namespace vg
+
+#include "moc_crash_reporter.cpp"

@@ -153,3 +153,5 @@ bool PreferencesStore::flush() {
 }
 
 }  // namespace vg
+
+#include "moc_preferences_store.cpp"

@@ -285,3 +285,5 @@ void AnnotationsPicker::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_annotations_picker.cpp"

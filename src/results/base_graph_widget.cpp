@@ -203,3 +203,5 @@ void BaseGraphWidget::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_base_graph_widget.cpp"

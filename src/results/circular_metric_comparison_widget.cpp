@@ -110,3 +110,5 @@ void CircularMetricComparisonWidget::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_circular_metric_comparison_widget.cpp"

@@ -61,3 +61,5 @@ void EmptyGraph::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_empty_graph.cpp"

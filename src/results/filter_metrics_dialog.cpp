@@ -597,3 +597,5 @@ void openFilterMetricsDialog(const JumpResultsServices& services, const MetricsS
 }
 
 }  // namespace vg
+
+#include "moc_filter_metrics_dialog.cpp"

@@ -390,3 +390,5 @@ std::optional<GolfSwingGraphWidget::CopPaths> GolfSwingGraphWidget::copPaths(
 }
 
 }  // namespace vg
+
+#include "moc_golf_swing_graph_widget.cpp"

@@ -100,3 +100,5 @@ void GolfSwingResultCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_golf_swing_result_card.cpp"

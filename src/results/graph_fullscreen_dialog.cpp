@@ -234,3 +234,5 @@ void GraphFullscreenDialog::close() {
 }
 
 }  // namespace vg
+
+#include "moc_graph_fullscreen_dialog.cpp"

@@ -226,3 +226,5 @@ BaseGraphWidget* IsometricChartGraph::createFullscreenWidget(GraphOptions option
 }
 
 }  // namespace vg
+
+#include "moc_isometric_chart_graph.cpp"

@@ -362,3 +362,5 @@ QWidget* IsometricComparisonDialog::buildGraphCard(bool leftRight) {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_comparison_dialog.cpp"

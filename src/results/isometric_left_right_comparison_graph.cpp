@@ -83,3 +83,5 @@ BaseGraphWidget* IsometricLeftRightComparisonGraph::createFullscreenWidget(
 }
 
 }  // namespace vg
+
+#include "moc_isometric_left_right_comparison_graph.cpp"

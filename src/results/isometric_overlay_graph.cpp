@@ -132,3 +132,5 @@ QWidget* IsometricOverlayGraph::buildDialogHeaderContent(PhaseSelectionScope*, b
 }
 
 }  // namespace vg
+
+#include "moc_isometric_overlay_graph.cpp"

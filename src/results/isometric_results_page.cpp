@@ -365,3 +365,5 @@ std::function<QWidget*()> isometricResultsPageFactory(IsometricResultsServices s
 }
 
 }  // namespace vg
+
+#include "moc_isometric_results_page.cpp"

@@ -31,3 +31,5 @@ void IsometricResultsSource::keepRawData(const IsometricTrial& trial,
 }
 
 }  // namespace vg
+
+#include "moc_isometric_results_source.cpp"

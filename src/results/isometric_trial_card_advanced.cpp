@@ -424,3 +424,5 @@ void NextTrialCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_trial_card_advanced.cpp"

@@ -106,3 +106,5 @@ void IsometricTrialDetails::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_trial_details.cpp"

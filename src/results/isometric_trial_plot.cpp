@@ -130,3 +130,5 @@ void IsometricTrialPlot::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_trial_plot.cpp"

@@ -222,3 +222,5 @@ QString IsometricTrialSummaryPanel::peakUnitText() const {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_trial_summary_panel.cpp"

@@ -154,3 +154,5 @@ void IsometricsStancePicker::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_isometrics_stance_picker.cpp"

@@ -294,3 +294,5 @@ void JumpAnalysisResultView::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_jump_analysis_result_view.cpp"

@@ -303,3 +303,5 @@ void JumpComparisonDialog::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_jump_comparison_dialog.cpp"

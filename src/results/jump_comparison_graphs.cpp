@@ -176,3 +176,5 @@ void JumpComparisonGraphs::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_jump_comparison_graphs.cpp"

@@ -323,3 +323,5 @@ QSize JumpFullscreenDialog::sizeHint() const {
 }
 
 }  // namespace vg
+
+#include "moc_jump_fullscreen_dialog.cpp"

@@ -75,3 +75,5 @@ JumpInfoCards::JumpInfoCards(const SingleJumpResult& first, const SingleJumpResu
 }
 
 }  // namespace vg
+
+#include "moc_jump_info_cards.cpp"

@@ -119,3 +119,5 @@ void JumpLoopGraph::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_jump_loop_graph.cpp"

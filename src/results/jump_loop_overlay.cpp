@@ -195,3 +195,5 @@ void JumpLoopOverlay::addJump(ChartPanel& panel, const SingleJumpResult& jump, c
 }
 
 }  // namespace vg
+
+#include "moc_jump_loop_overlay.cpp"

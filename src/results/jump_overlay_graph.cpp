@@ -104,3 +104,5 @@ BaseGraphWidget* JumpOverlayGraph::createFullscreenWidget(GraphOptions options) 
 }
 
 }  // namespace vg
+
+#include "moc_jump_overlay_graph.cpp"

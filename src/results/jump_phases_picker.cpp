@@ -408,3 +408,5 @@ JumpPhasesPicker::JumpPhasesPicker(JumpType type, bool compact, PhaseSelectionSc
 }
 
 }  // namespace vg
+
+#include "moc_jump_phases_picker.cpp"

@@ -235,3 +235,5 @@ void JumpResultCard::paintShades(QPainter& painter) const {
 }
 
 }  // namespace vg
+
+#include "moc_jump_result_card.cpp"

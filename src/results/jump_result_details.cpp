@@ -234,3 +234,5 @@ void JumpResultDetails::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_jump_result_details.cpp"

@@ -226,3 +226,5 @@ std::function<QWidget*()> jumpResultsPageFactory(JumpResultsServices services,
 }
 
 }  // namespace vg
+
+#include "moc_jump_results_page.cpp"

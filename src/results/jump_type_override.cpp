@@ -203,3 +203,5 @@ void JumpTypeOverride::showExplanation() {
 }
 
 }  // namespace vg
+
+#include "moc_jump_type_override.cpp"

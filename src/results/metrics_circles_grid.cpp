@@ -345,3 +345,5 @@ void MetricsCirclesGrid::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_metrics_circles_grid.cpp"

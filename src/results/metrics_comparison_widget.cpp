@@ -141,3 +141,5 @@ void MetricsComparisonWidget::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_metrics_comparison_widget.cpp"

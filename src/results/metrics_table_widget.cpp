@@ -313,3 +313,5 @@ void MetricsTableWidget::handleReorder(int oldIndex, int newIndex) {
 }
 
 }  // namespace vg
+
+#include "moc_metrics_table_widget.cpp"

@@ -35,3 +35,5 @@ QString NoGraphDataWidget::message() const {
 }
 
 }  // namespace vg
+
+#include "moc_no_graph_data_widget.cpp"

@@ -17,3 +17,5 @@ std::optional<PhaseKeySet> PhaseSelectionScope::selectedKeys(const PhaseSelectio
 }
 
 }  // namespace vg
+
+#include "moc_phase_selection_scope.cpp"

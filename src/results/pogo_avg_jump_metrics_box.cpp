@@ -139,3 +139,5 @@ QStringList PogoAvgJumpMetricsBox::cellTexts() const {
 }
 
 }  // namespace vg
+
+#include "moc_pogo_avg_jump_metrics_box.cpp"

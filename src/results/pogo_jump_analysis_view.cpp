@@ -115,3 +115,5 @@ void PogoJumpAnalysisView::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_pogo_jump_analysis_view.cpp"

@@ -124,3 +124,5 @@ BaseGraphWidget* PogoJumpGraph::createFullscreenWidget(GraphOptions options) con
 }
 
 }  // namespace vg
+
+#include "moc_pogo_jump_graph.cpp"

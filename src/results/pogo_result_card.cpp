@@ -138,3 +138,5 @@ QString PogoResultCard::modifiedRsiText() const {
 }
 
 }  // namespace vg
+
+#include "moc_pogo_result_card.cpp"

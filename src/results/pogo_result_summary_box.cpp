@@ -160,3 +160,5 @@ QString PogoResultSummaryBox::cellText(int column) const {
 }
 
 }  // namespace vg
+
+#include "moc_pogo_result_summary_box.cpp"

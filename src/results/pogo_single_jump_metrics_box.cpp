@@ -120,3 +120,5 @@ QStringList PogoSingleJumpMetricsBox::cellTexts(int row) const {
 }
 
 }  // namespace vg
+
+#include "moc_pogo_single_jump_metrics_box.cpp"

@@ -271,3 +271,5 @@ void RSquaredIndicator::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_r_squared_indicator.cpp"

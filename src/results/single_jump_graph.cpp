@@ -241,3 +241,5 @@ void SingleJumpGraph::showFullscreen(const std::function<void()>&) {
 }
 
 }  // namespace vg
+
+#include "moc_single_jump_graph.cpp"

@@ -87,3 +87,5 @@ void SingleMetricSelectionDialog::refilter() {
 }
 
 }  // namespace vg
+
+#include "moc_single_metric_selection_dialog.cpp"

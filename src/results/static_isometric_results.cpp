@@ -77,3 +77,5 @@ void StaticIsometricResults::toggleTrialForComparison(int index) {
 }
 
 }  // namespace vg
+
+#include "moc_static_isometric_results.cpp"

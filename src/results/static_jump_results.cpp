@@ -142,3 +142,5 @@ void StaticJumpResults::runReanalysis() {
 }
 
 }  // namespace vg
+
+#include "moc_static_jump_results.cpp"

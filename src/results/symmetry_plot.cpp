@@ -85,3 +85,5 @@ void SymmetryPlot::setData(std::span<const ForceSample> samples, double threshol
 }
 
 }  // namespace vg
+
+#include "moc_symmetry_plot.cpp"

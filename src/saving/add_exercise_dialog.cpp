@@ -170,3 +170,5 @@ QCoro::Task<> AddExerciseDialog::open(AddExerciseServices services, AuthProvider
 }
 
 }  // namespace vg
+
+#include "moc_add_exercise_dialog.cpp"

@@ -254,3 +254,5 @@ void AthletePicker::addAthlete() {
 }
 
 }  // namespace vg
+
+#include "moc_athlete_picker.cpp"

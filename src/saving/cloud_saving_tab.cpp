@@ -472,3 +472,5 @@ QWidget* CloudSavingTab::cloudSaveSuccessDialog(ViewDialogHost& host, FileLaunch
 }
 
 }  // namespace vg
+
+#include "moc_cloud_saving_tab.cpp"

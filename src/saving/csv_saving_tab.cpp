@@ -315,3 +315,5 @@ QCoro::Task<> CsvSavingTab::exportRawCsv() {
 }
 
 }  // namespace vg
+
+#include "moc_csv_saving_tab.cpp"

@@ -252,3 +252,5 @@ void CustomInfoFieldsColumn::writeValue(const QString& title, const QString& val
 }
 
 }  // namespace vg
+
+#include "moc_custom_info_fields_column.cpp"

@@ -484,3 +484,5 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
 }
 
 }  // namespace vg
+
+#include "moc_excel_saving_tab.cpp"

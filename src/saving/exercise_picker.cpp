@@ -142,3 +142,5 @@ void ExercisePicker::addExercise() {
 }
 
 }  // namespace vg
+
+#include "moc_exercise_picker.cpp"

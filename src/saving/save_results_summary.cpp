@@ -37,3 +37,5 @@ void SaveResultsSummary::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_save_results_summary.cpp"

@@ -155,3 +155,5 @@ void SavingDialog::registerDialog(ViewDialogHost& host, SavingServices services)
 }
 
 }  // namespace vg
+
+#include "moc_saving_dialog.cpp"

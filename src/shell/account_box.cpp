@@ -118,3 +118,5 @@ void AccountBox::follow() {
 }
 
 }  // namespace vg
+
+#include "moc_account_box.cpp"

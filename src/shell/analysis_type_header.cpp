@@ -121,3 +121,5 @@ AnalysisTypeButton* AnalysisTypeHeader::button(AnalysisType type) const {
 }
 
 }  // namespace vg
+
+#include "moc_analysis_type_header.cpp"

@@ -25,3 +25,5 @@ bool AppBarPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_app_bar_page.cpp"

@@ -108,3 +108,5 @@ void BatteryStatusIcon::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_battery_status_icon.cpp"

@@ -124,3 +124,5 @@ void BuildSettingsRow::stepBy(int steps) {
 }
 
 }  // namespace vg
+
+#include "moc_build_settings_row.cpp"

@@ -215,3 +215,5 @@ void BurgerMenu::openRawCsvExport() {
 }
 
 }  // namespace vg
+
+#include "moc_burger_menu.cpp"

@@ -63,3 +63,5 @@ void ConnectActionButton::placeRing() {
 }
 
 }  // namespace vg
+
+#include "moc_connect_action_button.cpp"

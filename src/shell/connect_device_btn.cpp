@@ -32,3 +32,5 @@ void ConnectDeviceBtn::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_connect_device_btn.cpp"

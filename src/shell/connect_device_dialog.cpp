@@ -76,3 +76,5 @@ void showConnectDeviceDialog(DialogHost& dialogs) {
 }
 
 }  // namespace vg
+
+#include "moc_connect_device_dialog.cpp"

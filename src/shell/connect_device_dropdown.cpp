@@ -174,3 +174,5 @@ bool ConnectDeviceDropdown::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_connect_device_dropdown.cpp"

@@ -105,3 +105,5 @@ void ConnectDeviceInfo::refresh(const DeviceConnectionProvider& connection) {
 }
 
 }  // namespace vg
+
+#include "moc_connect_device_info.cpp"

@@ -24,3 +24,5 @@ void ConnectLaterBtn::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_connect_later_btn.cpp"

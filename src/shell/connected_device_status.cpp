@@ -99,3 +99,5 @@ void ConnectedDeviceStatus::showConnectDeviceDialog() {
 }
 
 }  // namespace vg
+
+#include "moc_connected_device_status.cpp"

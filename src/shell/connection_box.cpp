@@ -197,3 +197,5 @@ void ConnectionBox::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_connection_box.cpp"

@@ -78,3 +78,5 @@ ConnectionColumn::ConnectionColumn(ShellServices& s, QWidget* parent)
 }
 
 }  // namespace vg
+
+#include "moc_connection_column.cpp"

@@ -52,3 +52,5 @@ void ConnectionListTab::refreshConnectBtn(bool hasTarget) {
 }
 
 }  // namespace vg
+
+#include "moc_connection_list_tab.cpp"

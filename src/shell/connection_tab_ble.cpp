@@ -338,3 +338,5 @@ void ConnectionTabBle::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_connection_tab_ble.cpp"

@@ -100,3 +100,5 @@ void ConnectionTabSim::connectChosen() {
 }
 
 }  // namespace vg
+
+#include "moc_connection_tab_sim.cpp"

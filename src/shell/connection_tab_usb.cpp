@@ -118,3 +118,5 @@ void ConnectionTabUsb::connectChosen() {
 }
 
 }  // namespace vg
+
+#include "moc_connection_tab_usb.cpp"

@@ -189,3 +189,5 @@ CopSettingsBoxSimple::CopSettingsBoxSimple(ChoiceProvider& choice, CopConditions
 }
 
 }  // namespace vg
+
+#include "moc_cop_settings_box.cpp"

@@ -112,3 +112,5 @@ void ForceLabelsBox::refresh() {
 }
 
 }  // namespace vg
+
+#include "moc_force_labels_box.cpp"

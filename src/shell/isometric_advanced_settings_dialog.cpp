@@ -81,3 +81,5 @@ void IsometricAdvancedSettingsDialog::follow() {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_advanced_settings_dialog.cpp"

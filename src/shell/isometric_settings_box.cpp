@@ -326,3 +326,5 @@ void IsometricSettingsBox::follow() {
 }
 
 }  // namespace vg
+
+#include "moc_isometric_settings_box.cpp"

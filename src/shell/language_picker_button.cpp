@@ -71,3 +71,5 @@ void LanguagePickerButton::choose(int index) {
 }
 
 }  // namespace vg
+
+#include "moc_language_picker_button.cpp"

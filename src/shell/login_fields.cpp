@@ -209,3 +209,5 @@ void LoginFields::reportFailure(const QString& email, const QString& error) {
 }
 
 }  // namespace vg
+
+#include "moc_login_fields.cpp"

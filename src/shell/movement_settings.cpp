@@ -115,3 +115,5 @@ void MovementSymmetryThresholdSlider::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_movement_settings.cpp"

@@ -178,3 +178,5 @@ void OrganisationSelector::choose(int index) {
 }
 
 }  // namespace vg
+
+#include "moc_organisation_selector.cpp"

@@ -97,3 +97,5 @@ void OvAppBar::followUser() {
 }
 
 }  // namespace vg
+
+#include "moc_ov_app_bar.cpp"

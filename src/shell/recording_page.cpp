@@ -94,3 +94,5 @@ void RecordingPage::retranslateUpdateScreen() {
 }
 
 }  // namespace vg
+
+#include "moc_recording_page.cpp"

@@ -60,3 +60,5 @@ void RssiIndicator::setRssi(int rssi) {
 }
 
 }  // namespace vg
+
+#include "moc_rssi_indicator.cpp"

@@ -49,3 +49,5 @@ UpdateRequired::UpdateRequired(const QString& currentVersion, const QString& lat
 }
 
 }  // namespace vg
+
+#include "moc_update_required.cpp"

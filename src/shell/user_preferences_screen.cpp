@@ -68,3 +68,5 @@ UserPreferencesScreen::UserPreferencesScreen(UserSettingsProvider& settings,
 }
 
 }  // namespace vg
+
+#include "moc_user_preferences_screen.cpp"

@@ -81,3 +81,5 @@ void showUserSettingsDialog(ShellServices& services) {
 }
 
 }  // namespace vg
+
+#include "moc_user_settings_dialog.cpp"

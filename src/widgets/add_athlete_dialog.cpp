@@ -381,3 +381,5 @@ QCoro::Task<> AddTeamDialog::saveTeam(Team team) {
 }
 
 }  // namespace vg
+
+#include "moc_add_athlete_dialog.cpp"

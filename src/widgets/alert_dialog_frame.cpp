@@ -43,3 +43,5 @@ void AlertDialogFrame::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_alert_dialog_frame.cpp"

@@ -43,3 +43,5 @@ void CircularProgress::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_circular_progress.cpp"

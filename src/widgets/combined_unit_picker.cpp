@@ -116,3 +116,5 @@ void CombinedUnitPicker::showUnitPickerDialog() {
 }
 
 }  // namespace vg
+
+#include "moc_combined_unit_picker.cpp"

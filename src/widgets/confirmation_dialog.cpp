@@ -59,3 +59,5 @@ ConfirmationDialog* clearRawDataConfirmationDialog(DialogHost& host) {
 }
 
 }  // namespace vg
+
+#include "moc_confirmation_dialog.cpp"

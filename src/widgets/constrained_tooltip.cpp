@@ -92,3 +92,5 @@ void ConstrainedTooltip::hideTip() {
 }
 
 }  // namespace vg
+
+#include "moc_constrained_tooltip.cpp"

@@ -113,3 +113,5 @@ bool DialogBarrier::focusNextPrevChild(bool next) {
 }
 
 }  // namespace vg
+
+#include "moc_dialog_barrier.cpp"

@@ -94,3 +94,5 @@ void DialogColumn::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_dialog_column.cpp"

@@ -77,3 +77,5 @@ void DiscardedOverlay::place() {
 }
 
 }  // namespace vg
+
+#include "moc_discarded_overlay.cpp"

@@ -49,3 +49,5 @@ void ElidedLabel::elide() {
 }
 
 }  // namespace vg
+
+#include "moc_elided_label.cpp"

@@ -36,3 +36,5 @@ DialogRegistration errorDialogRegistration(DialogHost& host) {
 }
 
 }  // namespace vg
+
+#include "moc_error_dialog.cpp"

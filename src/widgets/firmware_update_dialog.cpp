@@ -432,3 +432,5 @@ void FirmwareUpdateDialog::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_firmware_update_dialog.cpp"

@@ -192,3 +192,5 @@ QString FormulaCard::descriptionText() const {
 }
 
 }  // namespace vg
+
+#include "moc_formula_card.cpp"

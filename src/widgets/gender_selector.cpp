@@ -44,3 +44,5 @@ OvToggleButton* GenderSelector::button(Gender gender) const {
 }
 
 }  // namespace vg
+
+#include "moc_gender_selector.cpp"

@@ -27,3 +27,5 @@ void GreyButton::followDevice() {
 }
 
 }  // namespace vg
+
+#include "moc_grey_button.cpp"

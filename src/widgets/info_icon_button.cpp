@@ -55,3 +55,5 @@ WarningIcon::WarningIcon(const QString& message, int iconSize, Clock& clock, QWi
 }
 
 }  // namespace vg
+
+#include "moc_info_icon_button.cpp"

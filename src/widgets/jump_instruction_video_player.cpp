@@ -175,3 +175,5 @@ void JumpInstructionVideoPlayer::showVideo() {
 }
 
 }  // namespace vg
+
+#include "moc_jump_instruction_video_player.cpp"

@@ -66,3 +66,5 @@ void JumpInstructionsBtn::showDialog() {
 }
 
 }  // namespace vg
+
+#include "moc_jump_instructions_btn.cpp"

@@ -244,3 +244,5 @@ QStringList JumpInstructionsDialog::tabLabels() const {
 }
 
 }  // namespace vg
+
+#include "moc_jump_instructions_dialog.cpp"

@@ -88,3 +88,5 @@ QWidget* MultimediaVideoController::view() {
 }
 
 }  // namespace vg
+
+#include "moc_multimedia_video_controller.cpp"

@@ -22,3 +22,5 @@ OkButton::OkButton(DialogHost& host, bool green, QWidget* parent)
 }
 
 }  // namespace vg
+
+#include "moc_ok_button.cpp"

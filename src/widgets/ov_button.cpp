@@ -53,3 +53,5 @@ void OvButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_ov_button.cpp"

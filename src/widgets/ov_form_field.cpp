@@ -112,3 +112,5 @@ OvFormField* ovFormField(const QString& label, KeyboardType keyboardType,
 }
 
 }  // namespace vg
+
+#include "moc_ov_form_field.cpp"

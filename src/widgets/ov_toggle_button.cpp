@@ -76,3 +76,5 @@ void OvToggleButtonGroup::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_ov_toggle_button.cpp"

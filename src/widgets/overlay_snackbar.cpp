@@ -121,3 +121,5 @@ void OverlaySnackbar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_overlay_snackbar.cpp"

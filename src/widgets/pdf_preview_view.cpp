@@ -99,3 +99,5 @@ void PdfPreviewView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_pdf_preview_view.cpp"

@@ -63,3 +63,5 @@ void registerPickOldDatasetDialog(ViewDialogHost& host, DeviceConnectionProvider
 }
 
 }  // namespace vg
+
+#include "moc_pick_old_dataset_dialog.cpp"

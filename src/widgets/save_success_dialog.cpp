@@ -61,3 +61,5 @@ void SaveSuccessDialog::openFile() {
 }
 
 }  // namespace vg
+
+#include "moc_save_success_dialog.cpp"

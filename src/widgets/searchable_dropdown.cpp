@@ -245,3 +245,5 @@ bool SearchableDropdown::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace vg
+
+#include "moc_searchable_dropdown.cpp"

@@ -52,3 +52,5 @@ void StancePicker::setStance(Stance stance) {
 }
 
 }  // namespace vg
+
+#include "moc_stance_picker.cpp"

@@ -35,3 +35,5 @@ DialogRegistration successDialogRegistration(DialogHost& host) {
 }
 
 }  // namespace vg
+
+#include "moc_success_dialog.cpp"

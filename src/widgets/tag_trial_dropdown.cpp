@@ -406,3 +406,5 @@ QCoro::Task<> TagTrialDropdown::changeSelection(TagIds ids) {
 }
 
 }  // namespace vg
+
+#include "moc_tag_trial_dropdown.cpp"

@@ -221,3 +221,5 @@ QColor CompareButton::background() const {
 }
 
 }  // namespace vg
+
+#include "moc_tags_for_all.cpp"

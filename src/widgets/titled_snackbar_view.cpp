@@ -107,3 +107,5 @@ void TitledSnackbarView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vg
+
+#include "moc_titled_snackbar_view.cpp"

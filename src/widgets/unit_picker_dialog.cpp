@@ -113,3 +113,5 @@ UnitPickerDialog::UnitPickerDialog(ForceUnit force, DistanceUnit distance, Asymm
 }
 
 }  // namespace vg
+
+#include "moc_unit_picker_dialog.cpp"

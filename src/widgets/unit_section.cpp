@@ -72,3 +72,5 @@ void UnitSection::setCurrentIndex(int index) {
 }
 
 }  // namespace vg
+
+#include "moc_unit_section.cpp"

@@ -58,3 +58,5 @@ void UntoggleAllBtn::clearFavourites() {
 }
 
 }  // namespace vg
+
+#include "moc_untoggle_all_btn.cpp"

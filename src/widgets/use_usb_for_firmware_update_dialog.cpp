@@ -59,3 +59,5 @@ UseUsbForFirmwareUpdateDialog::UseUsbForFirmwareUpdateDialog(DialogHost& host,
 }
 
 }  // namespace vg
+
+#include "moc_use_usb_for_firmware_update_dialog.cpp"

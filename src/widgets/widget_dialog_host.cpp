@@ -312,3 +312,5 @@ void WidgetDialogHost::raiseOverlays() {
 }
 
 }  // namespace vg
+
+#include "moc_widget_dialog_host.cpp"

@@ -45,3 +45,5 @@ void ZeroDeviceDialog::btnPressed() {
 }
 
 }  // namespace vg
+
+#include "moc_zero_device_dialog.cpp"

@@ -237,6 +237,19 @@ TEST_F(CloudFunctionsTest, AHeldReplyFailsAfterThirtySecondsOfTheClock) {
     EXPECT_EQ(reply.value("message", ""), "All 4 channels of PL-R070524-0001 are calibrated");
 }
 
+TEST_F(CloudFunctionsTest, ACallStillWaitingWhenItsServiceGoesIsCancelled) {
+    rig_.cloud.addFault(QJsonObject{{"path", "/functions/get_serial_numbers"}, {"action", "hang"}});
+    test::SentRequests sent;
+    auto serials = std::make_unique<SerialNumberService>(caller(), clock_);
+    RunningTask<std::vector<SerialNumberForCloud>> query(
+        serials->getRecentSerialNumbers(DeviceType::cable, 5));
+    ASSERT_TRUE(AccountRig::waitUntil(
+        [&] { return functionRequests() == 1 && sent.count("get_serial_numbers") == 1; }));
+    serials.reset();
+    ASSERT_TRUE(query.isDone());
+    EXPECT_EQ(query.errorText(), "Exception: Request cancelled (OperationCanceledError)");
+}
+
 TEST_F(CloudFunctionsTest, TheCalibrationRecordArrivesInItsOrderWithRealsAndTimestamp) {
     DebugLog::Capture log;
     const auto record = [&](int channel, double gain, std::optional<std::string> method) {

@@ -68,3 +68,5 @@ QCoro::Task<> RecordingBluetoothLink::setChannelMode(bool individualChannels) {
 }
 
 }  // namespace vg::test
+
+#include "moc_recording_bluetooth_link.cpp"

@@ -36,3 +36,5 @@ void SignalWatch::signalled() {
 }
 
 }  // namespace vg::crawl
+
+#include "moc_signal_watch.cpp"

@@ -549,3 +549,5 @@ void BleConnectionProvider::onConnectionState(BleConnectionState state) {
 }
 
 }  // namespace vg
+
+#include "moc_ble_connection_provider.cpp"

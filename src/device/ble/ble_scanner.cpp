@@ -232,3 +232,5 @@ std::optional<std::string> BleScanner::getConnectedDeviceSerialFromScanResult(
 }
 
 }  // namespace vg
+
+#include "moc_ble_scanner.cpp"

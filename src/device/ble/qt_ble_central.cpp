@@ -131,3 +131,5 @@ QCoro::Task<std::vector<std::shared_ptr<BlePeripheral>>> QtBleCentral::systemDev
 }
 
 }  // namespace vg
+
+#include "moc_qt_ble_central.cpp"

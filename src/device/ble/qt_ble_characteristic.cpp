@@ -53,3 +53,5 @@ bool QtBleCharacteristic::isNotifying() const {
 }
 
 }  // namespace vg
+
+#include "moc_qt_ble_characteristic.cpp"

@@ -158,3 +158,5 @@ void QtBleGattService::failAll(const std::string& reason) {
 }
 
 }  // namespace vg
+
+#include "moc_qt_ble_gatt_service.cpp"

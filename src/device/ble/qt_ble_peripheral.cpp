@@ -204,3 +204,5 @@ QCoro::Task<std::optional<int>> QtBlePeripheral::readRssi(std::chrono::milliseco
 #endif
 
 }  // namespace vg
+
+#include "moc_qt_ble_peripheral.cpp"

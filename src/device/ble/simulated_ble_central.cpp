@@ -102,3 +102,5 @@ std::map<std::uint16_t, BleBytes> SimulatedBleCentral::hubManufacturerData(
 }
 
 }  // namespace vg
+
+#include "moc_simulated_ble_central.cpp"

@@ -33,3 +33,5 @@ void SimulatedBleCharacteristic::notify(const BleBytes& value) {
 }
 
 }  // namespace vg
+
+#include "moc_simulated_ble_characteristic.cpp"

@@ -691,3 +691,5 @@ void SimulatedBlePeripheral::flushHubPackets() {
 }
 
 }  // namespace vg
+
+#include "moc_simulated_ble_peripheral.cpp"

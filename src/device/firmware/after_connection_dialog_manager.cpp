@@ -62,3 +62,5 @@ QCoro::Task<> AfterConnectionDialogManager::connected() {
 }
 
 }  // namespace vg
+
+#include "moc_after_connection_dialog_manager.cpp"

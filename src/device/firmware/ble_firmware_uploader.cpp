@@ -325,3 +325,5 @@ QCoro::Task<bool> BleFirmwareUploader::waitForResponse() {
 }
 
 }  // namespace vg
+
+#include "moc_ble_firmware_uploader.cpp"

@@ -499,3 +499,5 @@ void FirmwareUpdateProvider::resetError() {
 }
 
 }  // namespace vg
+
+#include "moc_firmware_update_provider.cpp"

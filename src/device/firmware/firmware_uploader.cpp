@@ -68,3 +68,5 @@ QCoro::Task<> FirmwareUploader::wait(std::chrono::milliseconds duration) {
 }
 
 }  // namespace vg
+
+#include "moc_firmware_uploader.cpp"

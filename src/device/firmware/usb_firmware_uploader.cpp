@@ -370,3 +370,5 @@ QCoro::Task<std::optional<std::vector<std::uint8_t>>> UsbFirmwareUploader::readW
 }
 
 }  // namespace vg
+
+#include "moc_usb_firmware_uploader.cpp"

@@ -160,3 +160,5 @@ void ChartLegend::rebuild() {
 }
 
 }  // namespace vg
+
+#include "moc_chart_legend.cpp"

@@ -828,3 +828,5 @@ void ChartPanel::repaintLayers() {
 }
 
 }  // namespace vg
+
+#include "moc_chart_panel.cpp"

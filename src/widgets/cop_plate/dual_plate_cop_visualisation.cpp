@@ -157,3 +157,5 @@ void DualPlateCOPVisualisation::relayout() {
 }
 
 }  // namespace vg
+
+#include "moc_dual_plate_cop_visualisation.cpp"
