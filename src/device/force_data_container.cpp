@@ -247,6 +247,12 @@ void ForceDataContainer::startLogging(std::shared_ptr<const Device> device) {
 
 void ForceDataContainer::stopLogging() {
     isLogging_ = false;
+    // The recording keeps its device as it was while it was timed. The device itself lives on
+    // with the connection, and a rate sent to it afterwards (the 120 Hz that choosing centre of
+    // pressure or movement asks of a plate) belongs to the next recording: read through the
+    // shared device, it would make every later analysis of this one run at the wrong rate.
+    if (loggedDevice_)
+        loggedDevice_ = std::make_shared<const Device>(*loggedDevice_);
     queue(Event::loggingStopped);
     downsampledLoggedSamples_ = ForceDataDownsampler::downsampleAfterLogging(loggedSamples_);
     emit changed();

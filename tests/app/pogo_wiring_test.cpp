@@ -1,6 +1,7 @@
 // The pogo analysis as start-up wires it: the registry's provider behind the device link's
 // bodyweight, the view-results action that opens the pogo results page and the bodyweight
-// dialog the device link opens by name.
+// dialog the device link opens by name; and a held recording analysed again after a look at
+// another analysis tab.
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "device/force_data_container.h"
 #include "device/old_dataset_service.h"
 #include "live/choice_provider.h"
+#include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "live_views/analyse_now_btn.h"
 #include "live_views/pogo_jump_results_page.h"
@@ -22,7 +24,11 @@
 #include "live_views/results_navigation.h"
 #include "live_views/start_recording_btn.h"
 #include "platform/recording_dialog_names.h"
+#include "results/pogo_avg_jump_metrics_box.h"
+#include "results/pogo_jump_analysis_view.h"
+#include "shell/analysis_type_header.h"
 #include "shell/app_bar_page.h"
+#include "shell/recording_page.h"
 #include "support/running_task.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/grey_button.h"
@@ -59,14 +65,17 @@ class PogoWiringTest : public test::AppTest {
     }
 
     // The simulated plate plays the example "10x pogo jumps" in the pogo analysis.
-    void playPogoExample() {
+    void playPogoExample() { playExample("10x pogo jumps", AnalysisType::pogo); }
+
+    // The simulated plate plays the example `label` in the analysis `type`.
+    void playExample(const std::string& label, AnalysisType type) {
         const auto stadex = std::ranges::find_if(
             SimulatedDeviceProvider::availableDevices(),
             [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
         facade().connectToSimDevice(*stadex);
         ASSERT_TRUE(
             runClockUntil([this] { return facade().isConnected() && !facade().isConnecting(); }));
-        app_->registry().get<ChoiceProvider>().setPickedAnalysisType(AnalysisType::pogo);
+        app_->registry().get<ChoiceProvider>().setPickedAnalysisType(type);
         test::RunningTask<void> start(facade().startLogging());
         QCoreApplication::processEvents();
         auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
@@ -74,7 +83,7 @@ class PogoWiringTest : public test::AppTest {
         const auto& datasets = OldDatasetService::datasets();
         GreyButton* example = nullptr;
         for (GreyButton* button : picker->buttons())
-            if (datasets[button->row()].label == "10x pogo jumps")
+            if (datasets[button->row()].label == label)
                 example = button;
         ASSERT_NE(example, nullptr);
         QTest::mouseClick(example, Qt::LeftButton);
@@ -183,6 +192,87 @@ TEST_F(PogoWiringTest, TheRestartWarningDeclinedKeepsTheBodyweightForViewResults
         auto* page = AppBarPage::pageIn<PogoJumpResultsPage>(pages->currentWidget());
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->resultView() != nullptr; }, 30000));
+        endLinks();
+        app_.reset();
+    }
+}
+
+// A held recording looked at from centre of pressure or movement, whose tabs ask the plate
+// for 120 Hz, and then analysed again by View results: the analysis runs at the rate the
+// recording was made at, so the pogo hops keep their times (none left out as a gap, the
+// averages over the best five) and the jump recording keeps its three jumps.
+class HeldRecordingTest : public PogoWiringTest {};
+
+TEST_F(HeldRecordingTest, ViewResultsAfterAnotherTabAnalysesAtTheRecordingsRate) {
+    struct Case {
+        AnalysisType analysis;
+        const char* example;
+        AnalysisType visited;
+    };
+    for (const Case& c :
+         {Case{AnalysisType::pogo, "10x pogo jumps", AnalysisType::movement},
+          Case{AnalysisType::pogo, "10x pogo jumps", AnalysisType::centerOfPressure},
+          Case{AnalysisType::jump, "3 CMJ's", AnalysisType::centerOfPressure}}) {
+        SCOPED_TRACE(std::string(c.example) + " after the tab " +
+                     std::to_string(static_cast<int>(c.visited)));
+        startApp(options());
+        ASSERT_NO_FATAL_FAILURE(playExample(c.example, c.analysis));
+        LivePogoJumpAnalysisProvider& pogo = app_->root()->livePogoAnalysis();
+        LiveJumpAnalysisProvider& jumps = app_->root()->liveJumpAnalysis();
+        const auto analysed = [&] {
+            return c.analysis == AnalysisType::pogo
+                       ? !pogo.analysing() && pogo.pogoResults() != nullptr
+                       : !jumps.isAnalysingFullDataset() && jumps.jumpResults().size() == 3;
+        };
+        // The jump windows of the live analysis answer from the worker in their own time; the
+        // clock moves on only once each has.
+        for (int round = 0; c.analysis == AnalysisType::jump && round < 200; ++round) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !jumps.isWindowInFlight() && !jumps.isAnalysingFullDataset(); },
+                30000));
+            clock_.advance(30ms);
+            QCoreApplication::sendPostedEvents();
+        }
+        ASSERT_TRUE(QTest::qWaitFor(analysed, 60000));
+        const double recordedFs = container().loggedDevice()->lastSentSampleRate().actualFs();
+
+        ChoiceProvider& choice = app_->registry().get<ChoiceProvider>();
+        AnalysisTypeHeader* tabs = app_->root()->recordingPage()->tabs();
+        QTest::mouseClick(tabs->button(c.visited), Qt::LeftButton);
+        ASSERT_TRUE(runClockUntil([&] { return !choice.isSettingSampleRate(); }, 2s));
+        ASSERT_EQ(facade().connectedDevice()->lastSentSampleRate().actualFs(), 120.0)
+            << "the tab asks the plate for its 120 Hz";
+        QTest::mouseClick(tabs->button(c.analysis), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(choice.pickedAnalysisType(), c.analysis);
+
+        // View results of the page shown again.
+        AnalyseNowBtn* viewResults = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>())
+                    if (button->isVisible() && button->isEnabled())
+                        viewResults = button;
+                return viewResults != nullptr;
+            },
+            30000));
+        QTest::mouseClick(viewResults, Qt::LeftButton);
+        QStackedWidget* pages = app_->window().pageStack();
+        ASSERT_TRUE(runClockUntil([&] { return pages->count() == 2; }, 1s));
+        ASSERT_TRUE(QTest::qWaitFor(analysed, 60000));
+        EXPECT_EQ(container().loggedDevice()->lastSentSampleRate().actualFs(), recordedFs);
+        if (c.analysis == AnalysisType::pogo) {
+            const auto& results = pogo.pogoResults();
+            EXPECT_EQ(results->jumps.size(), 10u);
+            EXPECT_TRUE(results->excludedJumpIndices.empty());
+            auto* page = AppBarPage::pageIn<PogoJumpResultsPage>(pages->currentWidget());
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page->resultView() != nullptr; }, 30000));
+            ASSERT_FALSE(page->resultView()->averages()->isEmpty());
+            EXPECT_EQ(page->resultView()->averages()->countLabel()->text(), QStringLiteral("5"));
+        } else {
+            EXPECT_EQ(jumps.jumpResults().size(), 3u);
+        }
         endLinks();
         app_.reset();
     }

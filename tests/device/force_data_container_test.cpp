@@ -101,6 +101,24 @@ TEST_F(ForceDataContainerTest, LoggedSamplesCarryContainerTimeStamps) {
     EXPECT_FALSE(container.hasLoggedCopData());
 }
 
+// The connected device outlives the recording and is asked for other rates (choosing centre
+// of pressure asks a plate for 120 Hz): the stopped recording keeps the rate that timed it.
+TEST_F(ForceDataContainerTest, AStoppedRecordingKeepsItsRateWhenTheDeviceGetsAnother) {
+    const auto device = plateDevice(false);
+    container.startLogging(device);
+    feed(steadyForce(960, 700.0, 4.0), device);
+    container.stopLogging();
+    device->setLastSentSampleRate(
+        SampleRate(BaseRate::ADS1220_150HZ_CS5530_120HZ, ADCType::CS5530));
+
+    ASSERT_NE(container.loggedDevice(), nullptr);
+    EXPECT_EQ(container.loggedDevice()->lastSentSampleRate().actualFs(), 960.0);
+    EXPECT_EQ(container.loggedDevice()->serialNumber, device->serialNumber);
+    // The next recording is timed at the rate the device has now.
+    container.startLogging(device);
+    EXPECT_EQ(container.loggedDevice()->lastSentSampleRate().actualFs(), 120.0);
+}
+
 TEST_F(ForceDataContainerTest, RecordingStopsByItselfAfter300Seconds) {
     const auto device =
         cableDevice(SampleRate(BaseRate::ADS1220_20HZ_CS5530_30HZ, ADCType::ADS1220));
@@ -295,7 +313,7 @@ TEST_F(ForceDataContainerTest, TareTakesTheMeanRawValues) {
 }
 
 TEST_F(ForceDataContainerTest, TareOfFourCellsClearsTheSecondPlatesOffsets) {
-    const auto device = plateDevice(false);
+    const auto device = plateDevice(true);
     feed({ForceSample(10, std::nullopt, LoadCells{1, 2, 3, 4, 5, 6, 7, 8})}, device);
     container.tare();
     ASSERT_EQ(container.loadCellOffsets()[7], 8);

@@ -165,10 +165,12 @@ TEST_F(LivePogoAnalysisTest, OtherDevicesGiveTheDualPlateMessageAndKeepEarlierRe
     stopRecording();
     const auto earlier = provider_->pogoResults();
     ASSERT_TRUE(earlier);
+    // The stopped recording keeps its own copy of the device: that copy is made another kind.
+    auto recorded = std::const_pointer_cast<Device>(container_.loggedDevice());
     for (const DeviceType type : {DeviceType::groin, DeviceType::plate}) {
-        device_->deviceType = type;
+        recorded->deviceType = type;
         if (type == DeviceType::plate)
-            device_->metaData->anotherConnected = false;  // a single plate
+            recorded->metaData->anotherConnected = false;  // a single plate
         provider_->analyseData();
         EXPECT_EQ(provider_->errorMessage(),
                   "Pogo analysis only available for dual Stadex devices");

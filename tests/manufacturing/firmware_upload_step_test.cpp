@@ -119,6 +119,32 @@ TEST_F(FirmwareUploadStepTest, UnrecognisedPortsAreOfferedOnTheEsp32RoadOnly) {
     EXPECT_TRUE(child<QPushButton>("firmware_upload_flash")->isEnabled());
 }
 
+// The ports are read when the step is shown and again on "Refresh ports": a plate plugged in
+// afterwards appears only then, and an unplugged chosen port gives way to the first left.
+TEST_F(FirmwareUploadStepTest, RefreshPortsReadsThePortsAgain) {
+    rig_.link.ports.addPort(
+        SerialPortInfo{.name = "COM7", .description = "Stadex", .usbSerial = "?"});
+    open(DeviceType::plate);
+    auto* ports = child<QComboBox>("firmware_upload_port");
+    auto* refresh = child<QPushButton>("firmware_upload_refresh");
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->toolTip(), QStringLiteral("Refresh ports"));
+    ASSERT_EQ(ports->count(), 1);
+
+    rig_.link.ports.addPort(
+        SerialPortInfo{.name = "COM9", .description = "Stadex", .usbSerial = "?"});
+    EXPECT_EQ(ports->count(), 1) << "the list is read again only when asked";
+    refresh->click();
+    ASSERT_EQ(ports->count(), 2);
+    EXPECT_EQ(ports->itemText(1), QStringLiteral("COM9 (Stadex)"));
+    EXPECT_EQ(child<QLabel>("firmware_upload_chosen")->text(), QStringLiteral("COM7"));
+
+    rig_.link.ports.removePort("COM7");
+    refresh->click();
+    ASSERT_EQ(ports->count(), 1);
+    EXPECT_EQ(child<QLabel>("firmware_upload_chosen")->text(), QStringLiteral("COM9"));
+}
+
 TEST_F(FirmwareUploadStepTest, AnEsp32FlashRecordsTheUploadAndOffersAReflash) {
     rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "USB serial"});
     FirmwareUploadStep& step = open(DeviceType::cable);

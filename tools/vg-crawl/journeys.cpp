@@ -303,8 +303,11 @@ Journey coachJumps() {
                                ? QStringLiteral("comparing")
                                : QString();
                 };
-                // Compare is a mode of the page: pressed again, it ends.
-                results.reenter = [](TourContext& context) {
+                // Back leaves the page: View results opens it again. Compare is a mode of the
+                // page: pressed again, it ends.
+                results.reenter = [reopen = replay({viewResults()})](TourContext& context) {
+                    if (shown<JumpResultsPage>(context) == nullptr)
+                        reopen(context);
                     JumpResultsPage* page = shown<JumpResultsPage>(context);
                     if (page != nullptr && context.app->root()->liveJumpAnalysis().comparisonMode())
                         QTest::mouseClick(page->header()->compareButton(), Qt::LeftButton);

@@ -135,8 +135,16 @@ QString checkPogoResultsPage(TourContext& context) {
     PogoJumpAnalysisView* view = page->resultView();
     if (view->summary()->cellText(0) != QStringLiteral("10"))
         return QStringLiteral("jumps found: ") + view->summary()->cellText(0);
-    if (view->averages()->isEmpty() || view->averages()->countLabel()->text() != "5")
-        return QStringLiteral("the averages are not over 5 hops");
+    if (view->averages()->isEmpty() || view->averages()->countLabel()->text() != "5") {
+        const auto& results = pogoProvider(context).pogoResults();
+        QStringList excluded;
+        for (const std::int64_t hop : results->excludedJumpIndices)
+            excluded << QString::number(hop);
+        return QStringLiteral("the averages are not over 5 hops (count %1; hops left out: %2)")
+            .arg(view->averages()->isEmpty() ? QStringLiteral("none")
+                                             : view->averages()->countLabel()->text(),
+                 excluded.isEmpty() ? QStringLiteral("none") : excluded.join(QStringLiteral(", ")));
+    }
     if (!page->saveButton()->isEnabled())
         return QStringLiteral("Save is disabled");
     if (view->graph() == nullptr)
