@@ -78,7 +78,10 @@ TEST_F(ExamplePlaybackTest, ThreeCmjsOnStadexPlayEveryRowAt960Hz) {
 
     expectPlayedWhole(0, 960.0);
     EXPECT_FALSE(rig_.container.isLogging());
-    EXPECT_EQ(rig_.container.loggedDevice(), rig_.facade->connectedDevice());
+    // The recording keeps the connected device as it was while it was timed.
+    ASSERT_NE(rig_.container.loggedDevice(), nullptr);
+    EXPECT_EQ(rig_.container.loggedDevice()->serialNumber,
+              rig_.facade->connectedDevice()->serialNumber);
     EXPECT_EQ(test::RecordingLiveAnalysis::last(rig_.liveAnalysis.pogoBodyweights), 856.0);
     // Cleared by the start, not set by a recording without a bodyweight.
     EXPECT_EQ(rig_.liveAnalysis.isometricBodyweights,
