@@ -1,18 +1,22 @@
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#define VG_MEMORY_PAGE_HINTS 1
+#endif
 
 // Hints to the system about memory that is about to be filled: large buffers (a recording's
 // room, the columns of a long recording) cost far more in first-touch page faults than in
 // the writing itself when every 4-KB page is faulted in on its own, and more again on a
 // virtual machine. Both hints are advice: where the system declines, memory behaves as
-// before.
+// before, and systems without them (Windows) go without.
 namespace vg::memory_pages {
 
+#if defined(VG_MEMORY_PAGE_HINTS)
 namespace detail {
 
 // The whole pages inside [begin, begin + bytes).
@@ -29,11 +33,12 @@ inline bool innerPages(void* begin, std::size_t bytes, void*& from, std::size_t&
 }
 
 }  // namespace detail
+#endif
 
 // Asks for large pages (2 MB on x86-64) behind the range where it holds whole ones: one
 // fault per large page instead of one per 4-KB page.
 inline void preferLargePages(void* begin, std::size_t bytes) {
-#if defined(MADV_HUGEPAGE)
+#if defined(VG_MEMORY_PAGE_HINTS) && defined(MADV_HUGEPAGE)
     void* from = nullptr;
     std::size_t length = 0;
     if (detail::innerPages(begin, bytes, from, length))
@@ -46,7 +51,7 @@ inline void preferLargePages(void* begin, std::size_t bytes) {
 
 // Brings the pages of the range into memory now, in one call, instead of on first use.
 inline void faultIn(void* begin, std::size_t bytes) {
-#if defined(MADV_POPULATE_WRITE)
+#if defined(VG_MEMORY_PAGE_HINTS) && defined(MADV_POPULATE_WRITE)
     void* from = nullptr;
     std::size_t length = 0;
     if (detail::innerPages(begin, bytes, from, length))
