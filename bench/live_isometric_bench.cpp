@@ -84,8 +84,24 @@ QCoreApplication& benchApp() {
     return app;
 }
 
+// Keeps the debug log quiet while it lives: the providers log every analysis.
+class QuietLog {
+  public:
+    QuietLog() : previous_(vg::DebugLog::setSink([](std::string_view) {})) {}
+    ~QuietLog() { vg::DebugLog::setSink(previous_); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+
+  private:
+    vg::DebugLog::Sink previous_;
+};
+
 struct BenchRig {
     BenchRig() { benchApp(); }
+    QuietLog quiet;
+    // The plate and the five minutes it records.
+    const std::shared_ptr<vg::Device> device = benchPlate();
+    const std::vector<vg::ForceSample> samples = benchSamples();
     QTemporaryDir folder;
     vg::SafeSharedPreferences preferences{folder.path()};
     vg::UserSettingsProviderLocal settings{preferences};
@@ -101,12 +117,12 @@ struct BenchRig {
             std::make_unique<BusyExecutor>());
     }
 
-    // Logs the samples from a new start, one second (960 samples) per delivery.
-    void logRecording(const std::shared_ptr<vg::Device>& device,
-                      std::span<const vg::ForceSample> samples) {
+    // Logs the recording from a new start, one second (960 samples) per delivery.
+    void logRecording() {
         container.startLogging(device);
-        for (std::size_t at = 0; at < samples.size(); at += 960)
-            container.addBatch(samples.subspan(at, std::min<std::size_t>(960, samples.size() - at)),
+        const std::span<const vg::ForceSample> all(samples);
+        for (std::size_t at = 0; at < all.size(); at += 960)
+            container.addBatch(all.subspan(at, std::min<std::size_t>(960, all.size() - at)),
                                device);
     }
 };
@@ -115,15 +131,14 @@ struct BenchRig {
 // worker still holds the forces of the previous analysis. The container's own storing is in
 // the figure too (BM_ContainerStepOnly gives it alone).
 void liveStep(benchmark::State& state, bool withProvider) {
-    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
     BenchRig rig;
     std::unique_ptr<vg::LiveIsometricAnalysisProvider> provider;
     if (withProvider)
         provider = std::make_unique<vg::LiveIsometricAnalysisProvider>(
             rig.container, rig.choice, rig.settings, vg::Clock::system(), nullptr,
             std::make_unique<BusyExecutor>());
-    const auto device = benchPlate();
-    const std::vector<vg::ForceSample> samples = benchSamples();
+    const auto& device = rig.device;
+    const auto& samples = rig.samples;
     const std::size_t step = static_cast<std::size_t>(0.3 * kBenchRate);
     const std::size_t warm = samples.size() - 40 * step;
     for (auto _ : state) {
@@ -142,7 +157,6 @@ void liveStep(benchmark::State& state, bool withProvider) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    vg::DebugLog::setSink(quiet);
     // Per step of 0.3 s.
     state.SetItemsProcessed(state.iterations() * 40);
 }
@@ -160,23 +174,19 @@ BENCHMARK(BM_ContainerStepOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 // What the worker runs for a live step at the end of the recording.
 void BM_WorkerAnalysis300s(benchmark::State& state) {
     const auto& recording = fiveMinutes();
-    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
+    const QuietLog quiet;
     for (auto _ : state) {
         benchmark::DoNotOptimize(vg::IsometricAnalysisFull::analyse(
             recording.channel1, recording.channel2, true, 100, recording.sampleRate));
     }
-    vg::DebugLog::setSink(quiet);
 }
 BENCHMARK(BM_WorkerAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The synchronous analysis after the stop: copy, analysis and records, on the UI thread.
 void BM_FinalAnalysis300s(benchmark::State& state) {
-    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
     BenchRig rig;
     const auto provider = rig.isometricProvider();
-    const auto device = benchPlate();
-    const std::vector<vg::ForceSample> samples = benchSamples();
-    rig.logRecording(device, samples);
+    rig.logRecording();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         provider->analyzeData();
@@ -184,7 +194,6 @@ void BM_FinalAnalysis300s(benchmark::State& state) {
     }
     state.counters["trials"] = static_cast<double>(
         provider->isometricResults() ? provider->isometricResults()->trials.size() : 0);
-    vg::DebugLog::setSink(quiet);
 }
 BENCHMARK(BM_FinalAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -192,21 +201,17 @@ BENCHMARK(BM_FinalAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 // everything the provider does there (the analysis itself goes to the worker, which here
 // never runs it).
 void BM_StopUiThread300s(benchmark::State& state) {
-    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
     BenchRig rig;
     const auto provider = rig.isometricProvider();
-    const auto device = benchPlate();
-    const std::vector<vg::ForceSample> samples = benchSamples();
     for (auto _ : state) {
         state.PauseTiming();
         rig.container.reset();
-        rig.logRecording(device, samples);
+        rig.logRecording();
         QCoreApplication::processEvents();
         state.ResumeTiming();
         rig.container.stopLogging();
         QCoreApplication::processEvents();
     }
-    vg::DebugLog::setSink(quiet);
 }
 BENCHMARK(BM_StopUiThread300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -214,19 +219,15 @@ BENCHMARK(BM_StopUiThread300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 // for the analysis of the whole recording (the analysis itself goes to the worker, which here
 // never runs it).
 void BM_ViewResultsUiThread300s(benchmark::State& state) {
-    const auto quiet = vg::DebugLog::setSink([](std::string_view) {});
     BenchRig rig;
     const auto provider = rig.isometricProvider();
-    const auto device = benchPlate();
-    const std::vector<vg::ForceSample> samples = benchSamples();
-    rig.logRecording(device, samples);
+    rig.logRecording();
     rig.container.stopLogging();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         provider->forceAnalyse();
         QCoreApplication::processEvents();
     }
-    vg::DebugLog::setSink(quiet);
 }
 BENCHMARK(BM_ViewResultsUiThread300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 

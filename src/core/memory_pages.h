@@ -16,49 +16,35 @@
 // before, and systems without them (Windows) go without.
 namespace vg::memory_pages {
 
-#if defined(VG_MEMORY_PAGE_HINTS)
 namespace detail {
 
-// The whole pages inside [begin, begin + bytes).
-inline bool innerPages(void* begin, std::size_t bytes, void*& from, std::size_t& length) {
+// Gives the advice for the whole pages inside [begin, begin + bytes), if there are any.
+inline void advise([[maybe_unused]] void* begin, [[maybe_unused]] std::size_t bytes,
+                   [[maybe_unused]] int advice) {
+#if defined(VG_MEMORY_PAGE_HINTS)
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(begin);
     const std::uintptr_t first = (start + page - 1) & ~(page - 1);
     const std::uintptr_t end = (start + bytes) & ~(page - 1);
-    if (end <= first)
-        return false;
-    from = reinterpret_cast<void*>(first);
-    length = end - first;
-    return true;
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, advice);
+#endif
 }
 
 }  // namespace detail
-#endif
 
 // Asks for large pages (2 MB on x86-64) behind the range where it holds whole ones: one
 // fault per large page instead of one per 4-KB page.
-inline void preferLargePages(void* begin, std::size_t bytes) {
+inline void preferLargePages([[maybe_unused]] void* begin, [[maybe_unused]] std::size_t bytes) {
 #if defined(VG_MEMORY_PAGE_HINTS) && defined(MADV_HUGEPAGE)
-    void* from = nullptr;
-    std::size_t length = 0;
-    if (detail::innerPages(begin, bytes, from, length))
-        madvise(from, length, MADV_HUGEPAGE);
-#else
-    (void)begin;
-    (void)bytes;
+    detail::advise(begin, bytes, MADV_HUGEPAGE);
 #endif
 }
 
 // Brings the pages of the range into memory now, in one call, instead of on first use.
-inline void faultIn(void* begin, std::size_t bytes) {
+inline void faultIn([[maybe_unused]] void* begin, [[maybe_unused]] std::size_t bytes) {
 #if defined(VG_MEMORY_PAGE_HINTS) && defined(MADV_POPULATE_WRITE)
-    void* from = nullptr;
-    std::size_t length = 0;
-    if (detail::innerPages(begin, bytes, from, length))
-        madvise(from, length, MADV_POPULATE_WRITE);
-#else
-    (void)begin;
-    (void)bytes;
+    detail::advise(begin, bytes, MADV_POPULATE_WRITE);
 #endif
 }
 
