@@ -199,6 +199,13 @@ function(vg_finish_build_cost)
     _vg_pch_flavour(${target} flavour)
     if(flavour MATCHES "^test_")
       set_target_properties(${target} PROPERTIES VG_TEST_CODE ON)
+    else()
+      # Marked by its folder (the benchmarks): compiled without the sanitizers, unlike the
+      # precompiled headers of its flavour, which GCC would refuse for it.
+      get_target_property(uninstrumented ${target} VG_TEST_CODE)
+      if(uninstrumented AND VG_SANITIZE AND NOT VG_SANITIZE STREQUAL "thread")
+        continue()
+      endif()
     endif()
     get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
