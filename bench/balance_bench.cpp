@@ -3,14 +3,20 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <cmath>
 #include <span>
 #include <vector>
 
+#include "account/safe_shared_preferences.h"
 #include "analysis/balance/cop_analyser.h"
 #include "analysis/balance/cop_ellipse_calculator.h"
 #include "analysis/balance/cop_filter.h"
+#include "bench_support.h"
 #include "core/force_sample.h"
+#include "device/force_data_container.h"
+#include "live/cop_conditions_manager.h"
+#include "live/cop_provider.h"
 #include "widgets/cop_plate/dual_plate_cop_visualisation.h"
 #include "widgets/cop_plate/force_plate_painter.h"
 
@@ -30,9 +36,15 @@ const std::vector<vg::ForceSample>& fiveMinutesStanding() {
             const double t = static_cast<double>(i) / kBalanceBenchFs;
             const double a = 14 * std::sin(1.9 * t) + 4 * std::sin(6.1 * t);
             const double b = 11 * std::cos(1.3 * t) + 3 * std::sin(9.7 * t);
-            const std::vector<double> cells = {150 + a, 150 - a, 150 + b, 150 - b,
-                                               145 + b, 155 - a, 150 - b, 150 + a};
-            built.emplace_back(600.0, 600.0, vg::LoadCells(std::span<const double>(cells)), t);
+            // Breathing moves each plate's load a little, as on a real plate (a second
+            // channel that never changes reads as a plate gone); it scales all four cells of
+            // a plate alike, so the centres of pressure stay where the sway puts them.
+            const double k = 1 + 0.01 * std::sin(1.6 * t);
+            const std::vector<double> cells = {k * (150 + a), k * (150 - a), k * (150 + b),
+                                               k * (150 - b), k * (145 + b), k * (155 - a),
+                                               k * (150 - b), k * (150 + a)};
+            built.emplace_back(k * 600.0, k * 600.0, vg::LoadCells(std::span<const double>(cells)),
+                               t);
         }
         return built;
     }();
@@ -136,5 +148,84 @@ void BM_CopDrawingWidgetFirstPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopDrawingWidgetFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The balance test on a dual plate at the ADS1220's 150 Hz setting, its whole five minutes
+// logged, with a centre-of-pressure provider whose worker holds its jobs until told.
+struct StopRig {
+    StopRig() { offscreenApplication(); }
+    vg::bench::QuietLog quiet;
+    const std::shared_ptr<vg::Device> device =
+        vg::bench::benchPlate(vg::BaseRate::ADS1220_150HZ_CS5530_120HZ, vg::ADCType::ADS1220);
+    QTemporaryDir folder;
+    vg::SafeSharedPreferences preferences{folder.path()};
+    vg::CopConditionsManager conditions{preferences};
+    vg::bench::SteppedClock clock;
+    vg::ForceDataContainer container;
+    vg::bench::FixedChoice choice{vg::AnalysisType::centerOfPressure};
+    vg::bench::HeldExecutor* worker = nullptr;
+    vg::CopProvider provider{container, choice, conditions, clock, heldWorker()};
+
+    std::unique_ptr<vg::AnalysisJobExecutor> heldWorker() {
+        auto held = std::make_unique<vg::bench::HeldExecutor>();
+        worker = held.get();
+        return held;
+    }
+
+    // Logs the test from a new start, one second per delivery.
+    void logTest() {
+        container.reset();
+        container.startLogging(device);
+        const std::span<const vg::ForceSample> all(fiveMinutesStanding());
+        const auto second = static_cast<std::size_t>(kBalanceBenchFs);
+        for (std::size_t at = 0; at < all.size(); at += second)
+            container.addBatch(all.subspan(at, std::min(second, all.size() - at)), device);
+        QCoreApplication::processEvents();
+    }
+
+    // The stop as the UI thread sees it: the container's own work, the events it posts and
+    // the provider's delayed start of the final analysis, handed to the worker.
+    void stop() {
+        container.stopLogging();
+        QCoreApplication::processEvents();
+        clock.advance(vg::CopProvider::finalAnalysisDelay);
+        QCoreApplication::processEvents();
+    }
+};
+
+// The stop of a five-minute balance test on the UI thread (the final analysis itself goes to
+// the worker, which here never runs it).
+void BM_StopUiThreadFiveMinutes(benchmark::State& state) {
+    StopRig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.logTest();
+        state.ResumeTiming();
+        rig.stop();
+    }
+    state.counters["analysing"] = rig.provider.isAnalysing() ? 1 : 0;
+}
+BENCHMARK(BM_StopUiThreadFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The other half of the stop: the worker's finished analysis taken in on the UI thread, the
+// trial built and announced (the worker's computation is left out of the figure).
+void BM_FinalTrialHandOverFiveMinutes(benchmark::State& state) {
+    StopRig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.logTest();
+        rig.stop();
+        while (!rig.worker->empty())
+            rig.worker->runOldest();
+        state.ResumeTiming();
+        rig.worker->reportRan();
+        QCoreApplication::processEvents();
+    }
+    const auto& trial = rig.provider.currentTrial();
+    state.counters["points_per_plate"] =
+        trial && trial->leftPlatePositionsFiltered
+            ? static_cast<double>(trial->leftPlatePositionsFiltered->size())
+            : 0;
+}
+BENCHMARK(BM_FinalTrialHandOverFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

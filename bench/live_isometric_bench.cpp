@@ -4,15 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <deque>
 #include <span>
 
 #include "account/safe_shared_preferences.h"
 #include "account/user_settings_provider_local.h"
 #include "analysis/isometric/isometric_analysis_full.h"
-#include "core/debug_log.h"
-#include "device/analysis_choice.h"
-#include "device/device.h"
+#include "bench_support.h"
 #include "device/force_data_container.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "synthetic/synthetic_pull.h"
@@ -48,32 +45,8 @@ std::vector<vg::ForceSample> benchSamples() {
     return samples;
 }
 
-class BenchChoice final : public vg::AnalysisChoice {
-  public:
-    vg::AnalysisType pickedAnalysisType() const override { return vg::AnalysisType::isometric; }
-    void setPickedAnalysisType(vg::AnalysisType) override {}
-    QCoro::Task<> setSampleRateFor120Hz() override { co_return; }
-};
-
-// A worker that never finishes: its job keeps holding the forces it was given, as a worker
-// still analysing does while the next gates open.
-class BusyExecutor final : public vg::AnalysisJobExecutor {
-  public:
-    void execute(std::uint64_t, Job job) override { held_.push_back(std::move(job)); }
-
-  private:
-    std::deque<Job> held_;
-};
-
 std::shared_ptr<vg::Device> benchPlate() {
-    auto device = std::make_shared<vg::Device>();
-    device->deviceType = vg::DeviceType::plate;
-    device->serialNumber = "PLATE-BENCH";
-    device->metaData =
-        vg::StadexMetaData(vg::DeviceFirmwareVersion(1, 6, 0), true, vg::ADCType::CS5530);
-    device->setLastSentSampleRate(
-        vg::SampleRate(vg::BaseRate::ADS1220_1000HZ_CS5530_960HZ, vg::ADCType::CS5530));
-    return device;
+    return vg::bench::benchPlate(vg::BaseRate::ADS1220_1000HZ_CS5530_960HZ, vg::ADCType::CS5530);
 }
 
 QCoreApplication& benchApp() {
@@ -84,17 +57,8 @@ QCoreApplication& benchApp() {
     return app;
 }
 
-// Keeps the debug log quiet while it lives: the providers log every analysis.
-class QuietLog {
-  public:
-    QuietLog() : previous_(vg::DebugLog::setSink([](std::string_view) {})) {}
-    ~QuietLog() { vg::DebugLog::setSink(previous_); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-
-  private:
-    vg::DebugLog::Sink previous_;
-};
+using vg::bench::HeldExecutor;
+using vg::bench::QuietLog;
 
 struct BenchRig {
     BenchRig() { benchApp(); }
@@ -106,7 +70,7 @@ struct BenchRig {
     vg::SafeSharedPreferences preferences{folder.path()};
     vg::UserSettingsProviderLocal settings{preferences};
     vg::ForceDataContainer container;
-    BenchChoice choice;
+    vg::bench::FixedChoice choice{vg::AnalysisType::isometric};
 
     // A provider of the plate's isometric settings whose worker never runs the analysis.
     std::unique_ptr<vg::LiveIsometricAnalysisProvider> isometricProvider() {
@@ -114,7 +78,7 @@ struct BenchRig {
                                                {.minFrcThres = 100, .findBw = false});
         return std::make_unique<vg::LiveIsometricAnalysisProvider>(
             container, choice, settings, vg::Clock::system(), nullptr,
-            std::make_unique<BusyExecutor>());
+            std::make_unique<HeldExecutor>());
     }
 
     // Logs the recording from a new start, one second (960 samples) per delivery.
@@ -136,7 +100,7 @@ void liveStep(benchmark::State& state, bool withProvider) {
     if (withProvider)
         provider = std::make_unique<vg::LiveIsometricAnalysisProvider>(
             rig.container, rig.choice, rig.settings, vg::Clock::system(), nullptr,
-            std::make_unique<BusyExecutor>());
+            std::make_unique<HeldExecutor>());
     const auto& device = rig.device;
     const auto& samples = rig.samples;
     const std::size_t step = static_cast<std::size_t>(0.3 * kBenchRate);
