@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -184,11 +185,15 @@ struct StopRig {
 
     // The stop as the UI thread sees it: the container's own work, the events it posts and
     // the provider's delayed start of the final analysis, handed to the worker.
-    void stop() {
+    // Returns the time of the delayed start alone, in milliseconds.
+    double stop() {
         container.stopLogging();
         QCoreApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
         clock.advance(vg::CopProvider::finalAnalysisDelay);
         QCoreApplication::processEvents();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
     }
 };
 
@@ -196,13 +201,18 @@ struct StopRig {
 // the worker, which here never runs it).
 void BM_StopUiThreadFiveMinutes(benchmark::State& state) {
     StopRig rig;
+    double delayedStart = 0;
     for (auto _ : state) {
         state.PauseTiming();
         rig.logTest();
         state.ResumeTiming();
-        rig.stop();
+        delayedStart += rig.stop();
     }
     state.counters["analysing"] = rig.provider.isAnalysing() ? 1 : 0;
+    // The share of the figure that the final analysis's start takes (copying the recording
+    // for the worker), per stop.
+    state.counters["delayed_start_ms"] =
+        benchmark::Counter(delayedStart, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StopUiThreadFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
