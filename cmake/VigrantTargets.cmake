@@ -22,6 +22,13 @@ target_compile_options(vg_options INTERFACE -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(vg_options INTERFACE -Wno-restrict)
 endif()
+# The jump workbook's row table is checked while compiling; Clang's default budget of constant
+# evaluation steps is too small for it. Without a timestamp in Clang's precompiled headers the
+# compiler cache can reuse them and what is compiled with them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(vg_options INTERFACE -fconstexpr-steps=16777216
+                         "SHELL:-Xclang -fno-pch-timestamp")
+endif()
 if(VG_SANITIZE STREQUAL "thread")
   target_compile_options(vg_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(vg_options INTERFACE -fsanitize=thread)
@@ -36,8 +43,14 @@ elseif(VG_SANITIZE)
   # every memory access and cost a third of the instrumented compile. A null dereference still
   # stops the test with AddressSanitizer's report, and every target is x86-64, where the
   # product reads its binary data as bytes, never through a cast pointer.
+  # Clang's check of calls through function pointers (which GCC does not have) is left out
+  # too: Clang 14 emits data for it that its own assembler then cannot place.
+  set(_vg_ubsan_off null,alignment)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    string(APPEND _vg_ubsan_off ",function")
+  endif()
   target_compile_options(vg_options INTERFACE
-    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VG_TEST_CODE>>>:-fsanitize=address,undefined;-fno-sanitize=null,alignment;-fno-sanitize-recover=undefined>"
+    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VG_TEST_CODE>>>:-fsanitize=address,undefined;-fno-sanitize=${_vg_ubsan_off};-fno-sanitize-recover=undefined>"
     -fno-omit-frame-pointer)
   target_link_options(vg_options INTERFACE -fsanitize=address,undefined)
 endif()

@@ -14,7 +14,10 @@ ListeningSocket::ListeningSocket(Clock& clock, ConnectionLimits limits, int maxC
       limits_(limits),
       maxConnections_(maxConnections),
       acceptPause_(acceptPause) {
-    connect(this, &QTcpServer::acceptError, this, &ListeningSocket::acceptFailed);
+    // A lambda rather than a member-function slot: the signal comes when no descriptor is free,
+    // and a sanitized build checks the slot's downcast of the sender through a pipe it then
+    // cannot open.
+    connect(this, &QTcpServer::acceptError, this, [this] { acceptFailed(); });
 }
 
 void ListeningSocket::incomingConnection(qintptr descriptor) {
