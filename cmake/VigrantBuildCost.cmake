@@ -48,11 +48,12 @@ if(VG_CCACHE AND VG_CCACHE_PROGRAM
 endif()
 
 # LLVM's linker, where it is installed, links the sanitized test executables in less than half
-# the processor time of GNU ld. Cross builds keep their toolchain's own linker.
+# the processor time of GNU ld (a quarter with Clang's objects). Cross builds keep their
+# toolchain's own linker.
 option(VG_LLD "Link with lld when it is installed" ON)
 find_program(VG_LLD_PROGRAM ld.lld)
 mark_as_advanced(VG_LLD_PROGRAM)
-if(VG_LLD AND VG_LLD_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_CROSSCOMPILING)
+if(VG_LLD AND VG_LLD_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND NOT CMAKE_CROSSCOMPILING)
   add_link_options(-fuse-ld=lld)
 endif()
 

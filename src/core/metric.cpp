@@ -12,7 +12,8 @@
 namespace vg {
 namespace {
 
-struct DisplayUnits {
+// Aligned to its size so that the atomic pair below is lock-free on every compiler.
+struct alignas(8) DisplayUnits {
     ForceUnit force = ForceUnit::newton;
     DistanceUnit distance = DistanceUnit::meters;
 };

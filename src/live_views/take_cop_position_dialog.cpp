@@ -48,7 +48,7 @@ QImage tintedFoot(const QImage& foot, QColor colour, bool mirrored) {
 class CopPositionPlate : public QWidget {
   public:
     CopPositionPlate(const QImage& foot, bool right, bool mini, QWidget* parent)
-        : QWidget(parent), right_(right), mini_(mini) {
+        : QWidget(parent), mini_(mini) {
         setFixedSize(mini ? QSize(35, 50) : QSize(105, 150));
         foot_ = tintedFoot(foot, positionGreen(), right);
     }
@@ -89,7 +89,6 @@ class CopPositionPlate : public QWidget {
 
   private:
     QImage foot_;
-    bool right_;
     bool mini_;
     bool active_ = false;
 };

@@ -78,7 +78,9 @@ GolfSwingGraphWidget::GolfSwingGraphWidget(std::shared_ptr<const GolfSwingResult
         {GraphType::copPath, texts->golfGraphCopPath()},
         {GraphType::force, texts->golfGraphForce()},
     };
-    for (const auto& [type, label] : choices) {
+    for (const auto& choice : choices) {
+        const GraphType type = choice.first;
+        const auto& label = choice.second;
         auto* button = new QPushButton(golfText(label), buttonRow);
         button->setObjectName(QStringLiteral("golf_graph_button_%1").arg(static_cast<int>(type)));
         button->setCursor(Qt::PointingHandCursor);

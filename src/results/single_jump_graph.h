@@ -12,7 +12,7 @@ namespace vg {
 
 class ChartPanel;
 class CloudModelsLocalizations;
-class PlotAnnotation;
+struct PlotAnnotation;
 class SingleJumpResult;
 
 // The force–time graph of one analysed jump: its force lines, the phase and overlay bands of

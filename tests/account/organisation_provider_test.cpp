@@ -369,7 +369,9 @@ TEST(OrganisationProviderEndTest, ARequestTheServerHoldsEndsWithItsProvider) {
         {"/o-main/teams.json", Moment::poll},
         {"/o-main/tag_library.json", Moment::tagLoad},
     };
-    for (const auto& [path, moment] : cases) {
+    for (const auto& entry : cases) {
+        const char* const path = entry.path;
+        const Moment moment = entry.moment;
         SCOPED_TRACE(path);
         test::ManualClock clock;
         AccountRig rig(clock, test::CloudServer::seed("organisations.json"));

@@ -140,8 +140,10 @@ TEST(DataFrame, ContiguousSelectionsShareTheRecordingsColumns) {
 
 TEST(DataFrame, RowsBetweenTimesMatchesTheEquivalentWhere) {
     const DataFrame recording(Values(1000, 5.0), Values(1000, 2.0), 960);
-    for (const auto& [from, to] : std::vector<std::pair<double, double>>{
+    for (const auto& span : std::vector<std::pair<double, double>>{
              {0.25, 0.5}, {-3, 0.1}, {0.9, 99}, {2, 3}, {0.5, 0.25}, {0, 0}}) {
+        const double from = span.first;
+        const double to = span.second;
         const DataFrame expected = recording.where(
             [&](std::size_t, double t, double, double, double) { return from <= t && t <= to; });
         const DataFrame cut = recording.rowsBetweenTimes(from, to);

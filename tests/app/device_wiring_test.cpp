@@ -414,7 +414,7 @@ QAbstractButton* shownButton(QWidget& column, const char* name) {
 TEST_F(DeviceWiringTest, EveryLivePagesConnectButtonOpensTheConnectDialog) {
     startApp(options());
     const QStringList connectDialog{QString::fromLatin1(ConnectDeviceDialog::dialogName)};
-    const auto press = [this](QAbstractButton* button) {
+    const auto press = [](QAbstractButton* button) {
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);

@@ -24,7 +24,7 @@ TEST(SelectedJumpMetrics, RoundTripsInFieldOrder) {
     EXPECT_EQ(stored.dump().rfind(
                   R"({"selectedCmjMetrics":["jump_height_ni","rsi"],"selectedSjMetrics")", 0),
               0u);
-    EXPECT_EQ(stored.back(), (json{"jump_height_ft", "rsi", "contact_time"}));
+    EXPECT_EQ(stored.back().dump(), (json{"jump_height_ft", "rsi", "contact_time"}).dump());
     const auto read = SelectedJumpMetrics::fromJson(json::parse(stored.dump()));
     EXPECT_EQ(read, defaults);
     EXPECT_EQ(read.hash(), defaults.hash());

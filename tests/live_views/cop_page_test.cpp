@@ -81,7 +81,7 @@ class CopPageTest : public test::LiveViewTest {
     void feedSeconds(double seconds, bool secondPlate = true) {
         const auto count = static_cast<std::size_t>(std::lround(seconds * kCopPageFs));
         test::feed(rig_.container, plate_, swaying(fed_, count, secondPlate), 5,
-                   [this] { QCoreApplication::sendPostedEvents(); });
+                   [] { QCoreApplication::sendPostedEvents(); });
         fed_ += count;
         settle();
     }

@@ -102,14 +102,14 @@ TEST_P(JumpPlayback, FindsEveryJumpWithItsTypeHeightAndStance) {
         const auto& result = results[j];
         const Json& truth = jumps[j];
         SCOPED_TRACE(truth.dump());
-        EXPECT_EQ(result["jump_type"], truth["type"]);
+        EXPECT_EQ(result["jump_type"].dump(), truth["type"].dump());
         const auto& metrics = result["metric_table"];
         EXPECT_NEAR(metrics["jump_height_ft"].get<double>(), truth["jump_height"].get<double>(),
                     0.01);
         EXPECT_NEAR(metrics["flight_time"].get<double>(), truth["flight_time"].get<double>(),
                     2.5 / played.entry.sampleRate);
         if (!played.entry.singlePlate) {
-            EXPECT_EQ(result["plot_annotations"]["leg_stance"], truth["stance"]);
+            EXPECT_EQ(result["plot_annotations"]["leg_stance"].dump(), truth["stance"].dump());
         }
     }
 }

@@ -479,8 +479,9 @@ TEST_F(WidgetDialogHostTest, FileDialogsWithoutAFolderStartInTheUsersFolderNotTh
         const QString start = QDir(dialog->directory()).canonicalPath();
         EXPECT_EQ(start, c.expectedFolder);
         EXPECT_NE(start, QDir(workingFolder.path()).canonicalPath());
-        if (!c.expectedFilters.isEmpty())
+        if (!c.expectedFilters.isEmpty()) {
             EXPECT_EQ(dialog->nameFilters(), c.expectedFilters);
+        }
         static_cast<QDialog*>(dialog)->reject();
         ASSERT_TRUE(chosen.isDone());
     }

@@ -14,7 +14,13 @@ ListeningSocket::ListeningSocket(Clock& clock, ConnectionLimits limits, int maxC
       limits_(limits),
       maxConnections_(maxConnections),
       acceptPause_(acceptPause) {
-    connect(this, &QTcpServer::acceptError, this, &ListeningSocket::acceptFailed);
+    // The signal comes when no descriptor is free. A sanitized build checks an object's dynamic
+    // type through a pipe the first time it meets the type, which it then cannot open: so the
+    // slot is a lambda (a member-function slot would be reached through a checked downcast),
+    // and neither it nor acceptFailed() has those checks.
+    connect(
+        this, &QTcpServer::acceptError,
+        this, [this]() __attribute__((no_sanitize("vptr"))) { acceptFailed(); });
 }
 
 void ListeningSocket::incomingConnection(qintptr descriptor) {
@@ -48,7 +54,7 @@ QTcpSocket* ListeningSocket::nextPendingConnection() {
     return socket;
 }
 
-void ListeningSocket::acceptFailed() {
+__attribute__((no_sanitize("vptr"))) void ListeningSocket::acceptFailed() {
     pauseAccepting();
     paused_ = true;
     pausedAfterFailure_ = true;
