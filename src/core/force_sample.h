@@ -55,6 +55,7 @@ class ForceSample {
     std::optional<ForceValue> forceChan2() const {
         return has(kHasChan2) ? std::optional<ForceValue>(forceChan2_) : std::nullopt;
     }
+    // A copy: keep it in a variable before taking its values() span.
     std::optional<LoadCells> loadCellValues() const;
 
     double cha1(ForceUnit unit) const;
@@ -83,7 +84,7 @@ class ForceSample {
     std::uint8_t flags_ = 0;
 };
 
-// Four doubles of channels and time, eight cells, and the count and presence bytes.
+// Time and two channels, eight cells, and the count and presence bytes: 3 * 8 + 64 + 2, padded.
 static_assert(sizeof(ForceSample) == 96);
 
 }  // namespace vg
