@@ -31,7 +31,7 @@ std::string csvTimeHeader(RawDataTimestampFormat format) {
 
 void appendCsvTimeCell(std::string& text, RawDataTimestampFormat format, Date start,
                        const ForceSample& sample) {
-    const double seconds = sample.sampleTimeSec.value_or(0.0);
+    const double seconds = sample.sampleTimeSec().value_or(0.0);
     switch (format) {
         case RawDataTimestampFormat::utc:
             text += CsvExportUtils::utcCell(start, seconds);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -34,20 +35,28 @@ class LoadCells {
     std::size_t size_ = 0;
 };
 
-// One sample of a force device as the device link delivers it.
+// One sample of a force device as the device link delivers it. Recordings hold samples by
+// the hundred thousand, so the optional parts are kept as plain members with a presence byte
+// rather than as std::optional members (which would cost a padded flag word each).
 class ForceSample {
   public:
     explicit ForceSample(double forceChan1Newtons,
                          std::optional<double> forceChan2Newtons = std::nullopt,
-                         std::optional<LoadCells> loadCellValues = std::nullopt,
+                         const std::optional<LoadCells>& loadCellValues = std::nullopt,
                          std::optional<double> sampleTimeSec = std::nullopt);
 
     // Seconds from the start of logging; set once by the force data container.
-    std::optional<double> sampleTimeSec;
+    std::optional<double> sampleTimeSec() const {
+        return has(kHasTime) ? std::optional<double>(sampleTimeSec_) : std::nullopt;
+    }
+    void setSampleTimeSec(std::optional<double> seconds);
 
     ForceValue forceChan1() const { return forceChan1_; }
-    const std::optional<ForceValue>& forceChan2() const { return forceChan2_; }
-    const std::optional<LoadCells>& loadCellValues() const { return loadCellValues_; }
+    std::optional<ForceValue> forceChan2() const {
+        return has(kHasChan2) ? std::optional<ForceValue>(forceChan2_) : std::nullopt;
+    }
+    // A copy: keep it in a variable before taking its values() span.
+    std::optional<LoadCells> loadCellValues() const;
 
     double cha1(ForceUnit unit) const;
     std::optional<double> cha2(ForceUnit unit) const;
@@ -60,9 +69,22 @@ class ForceSample {
     std::optional<CopCoordinate> cha2Cop() const;
 
   private:
+    static constexpr std::uint8_t kHasTime = 1;
+    static constexpr std::uint8_t kHasChan2 = 2;
+    static constexpr std::uint8_t kHasCells = 4;
+
+    bool has(std::uint8_t flag) const { return (flags_ & flag) != 0; }
+    std::optional<CopCoordinate> plateCop(std::size_t firstCell) const;
+
+    double sampleTimeSec_ = 0.0;
     ForceValue forceChan1_;
-    std::optional<ForceValue> forceChan2_;
-    std::optional<LoadCells> loadCellValues_;
+    ForceValue forceChan2_;
+    std::array<double, LoadCells::capacity> cells_{};
+    std::uint8_t cellCount_ = 0;
+    std::uint8_t flags_ = 0;
 };
+
+// Time and two channels, eight cells, and the count and presence bytes: 3 * 8 + 64 + 2, padded.
+static_assert(sizeof(ForceSample) == 96);
 
 }  // namespace vg

@@ -47,7 +47,7 @@ ForceSample shifted(const ForceSample& sample, double deltaCha1, double deltaCha
         cells = LoadCells(std::span<const double>(values.data(), raw->size()));
     }
     return ForceSample(sample.forceChan1().newtons() + deltaCha1, cha2, cells,
-                       sample.sampleTimeSec);
+                       sample.sampleTimeSec());
 }
 
 std::string formatOffsets(std::span<const double> offsets) {
@@ -138,7 +138,7 @@ bool ForceDataContainer::addSample(const ForceSample& sample,
     const bool logging = isLogging_;
     const bool timeable = device->hasLastSentSampleRate();
     if (logging && timeable)
-        stored.sampleTimeSec = nextTimeStamp(*device);
+        stored.setSampleTimeSec(nextTimeStamp(*device));
 
     last10Samples_.push(stored);
     last100Samples_.push(stored);
@@ -171,7 +171,7 @@ ForceSample ForceDataContainer::applyOffsets(const ForceSample& sample,
         cells = LoadCells(std::span<const double>(values.data(), raw->size()));
     }
     return ForceSample(sample.forceChan1().newtons() - offsetCha1_, cha2, cells,
-                       sample.sampleTimeSec);
+                       sample.sampleTimeSec());
 }
 
 double ForceDataContainer::nextTimeStamp(const Device& device) {
@@ -179,7 +179,7 @@ double ForceDataContainer::nextTimeStamp(const Device& device) {
         loggingStartTime_ = clock_.now();
         return 0.0;
     }
-    const double previous = loggedSamples_.back().sampleTimeSec.value_or(0.0);
+    const double previous = loggedSamples_.back().sampleTimeSec().value_or(0.0);
     return previous + 1.0 / device.lastSentSampleRate().actualFs();
 }
 
@@ -199,7 +199,7 @@ bool ForceDataContainer::logSample(const ForceSample& stored,
 
     checkCha2StillConnected(stored.forceChan2(), *device);
     // The watchdog may have ended the recording already; one stop is enough.
-    if (isLogging_ && stored.sampleTimeSec.value_or(0.0) > recordingLimitSec)
+    if (isLogging_ && stored.sampleTimeSec().value_or(0.0) > recordingLimitSec)
         stopLogging();
     return plotChanged;
 }
@@ -322,12 +322,12 @@ void ForceDataContainer::tareLoadCells(std::array<double, loadCellCount>& cells)
     std::array<bool, loadCellCount> seen{};
     std::size_t samplesWithCells = 0;
     for (const ForceSample& s : last10Samples_.samples()) {
-        if (!s.loadCellValues())
+        const std::optional<LoadCells> values = s.loadCellValues();
+        if (!values)
             continue;
         ++samplesWithCells;
-        const LoadCells& values = *s.loadCellValues();
-        for (std::size_t k = 0; k < std::min(values.size(), loadCellCount); ++k) {
-            sums[k] += values[k] + loadCellOffsets_[k];
+        for (std::size_t k = 0; k < std::min(values->size(), loadCellCount); ++k) {
+            sums[k] += (*values)[k] + loadCellOffsets_[k];
             seen[k] = true;
         }
     }
@@ -427,8 +427,8 @@ std::optional<double> ForceDataContainer::getEstimatedSampleRate() const {
     double sum = 0.0;
     std::size_t steps = 0;
     for (std::size_t i = 1; i < count; ++i) {
-        const double step = loggedSamples_[i].sampleTimeSec.value_or(0.0) -
-                            loggedSamples_[i - 1].sampleTimeSec.value_or(0.0);
+        const double step = loggedSamples_[i].sampleTimeSec().value_or(0.0) -
+                            loggedSamples_[i - 1].sampleTimeSec().value_or(0.0);
         if (step > 0.0) {
             sum += step;
             ++steps;

@@ -37,8 +37,8 @@ bool ForceDataDownsampler::storeLastXSecondsOfDataAndDownsample(
         plotSamples.push(newest);
         return true;
     }
-    const std::optional<double> newestTime = newest.sampleTimeSec;
-    const std::optional<double> lastPointTime = plotSamples.back().sampleTimeSec;
+    const std::optional<double> newestTime = newest.sampleTimeSec();
+    const std::optional<double> lastPointTime = plotSamples.back().sampleTimeSec();
     if (!newestTime || !lastPointTime || *newestTime - *lastPointTime < plotPointSpacingSec)
         return false;
 
@@ -50,7 +50,7 @@ bool ForceDataDownsampler::storeLastXSecondsOfDataAndDownsample(
     const double oldestKept = *newestTime - plotWindowSec;
     const std::span<const ForceSample> points = plotSamples.samples();
     const auto firstKept = std::find_if(points.begin(), points.end(), [&](const ForceSample& p) {
-        return !p.sampleTimeSec || *p.sampleTimeSec >= oldestKept;
+        return !p.sampleTimeSec() || *p.sampleTimeSec() >= oldestKept;
     });
     plotSamples.dropFront(static_cast<std::size_t>(firstKept - points.begin()));
     return true;

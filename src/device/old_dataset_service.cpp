@@ -33,7 +33,7 @@ std::vector<ForceSample> playbackSamples(const ExampleRecording& recording,
     samples.reserve(count);
     for (std::size_t j = 0; j < count; ++j) {
         ForceSample sample = recording.sample(j % cycle, mode);
-        sample.sampleTimeSec = static_cast<double>(j) / fs;
+        sample.setSampleTimeSec(static_cast<double>(j) / fs);
         samples.push_back(std::move(sample));
     }
     return samples;
@@ -148,7 +148,7 @@ QCoro::Task<> OldDatasetService::simulate(OldDataset dataset,
         co_return;
     const auto& logged = s_.container.loggedSamples();
     CopMetricTable table = CopAnalyser::analyzeCopData(logged, fs);
-    const double duration = logged.empty() ? 0.0 : logged.back().sampleTimeSec.value_or(0.0);
+    const double duration = logged.empty() ? 0.0 : logged.back().sampleTimeSec().value_or(0.0);
     s_.liveAnalysis.setCopTrial(CopTrial(dateOf(s_.clock.now()), std::move(table), duration, fs));
 }
 

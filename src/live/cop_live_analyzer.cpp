@@ -26,7 +26,7 @@ double CopLiveAnalyzer::sampleRateOf(const ForceDataContainer& container) {
 
 double CopLiveAnalyzer::newestSampleTime() const {
     const auto& samples = container_.loggedSamples();
-    return samples.empty() ? 0.0 : samples.back().sampleTimeSec.value_or(0.0);
+    return samples.empty() ? 0.0 : samples.back().sampleTimeSec().value_or(0.0);
 }
 
 bool CopLiveAnalyzer::hasMinAmountOfData() const {

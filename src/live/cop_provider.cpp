@@ -190,7 +190,7 @@ FinalCopAnalysis analyseFinishedTest(std::span<const ForceSample> samples, doubl
     if (!details.rightPlatePositionsFiltered->empty())
         details.rightPlateEllipseParameters =
             CopEllipseCalculator::calculateEllipseParameters(*details.rightPlatePositionsFiltered);
-    analysis.duration = samples.empty() ? 0.0 : samples.back().sampleTimeSec.value_or(0.0);
+    analysis.duration = samples.empty() ? 0.0 : samples.back().sampleTimeSec().value_or(0.0);
     return analysis;
 }
 

@@ -40,7 +40,7 @@ void IsometricFeedbackProvider::dataCallback() {
     if (!shouldProcess())
         return;
     const auto& logged = container_.loggedSamples();
-    if (logged.empty() || logged.back().sampleTimeSec.value_or(0.0) < minimumSampleTime)
+    if (logged.empty() || logged.back().sampleTimeSec().value_or(0.0) < minimumSampleTime)
         return;
     processNewData();
 }

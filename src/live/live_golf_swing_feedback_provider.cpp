@@ -40,8 +40,8 @@ void LiveGolfSwingFeedbackProvider::dataCallback() {
     if (!shouldProcess())
         return;
     const auto& logged = container_.loggedSamples();
-    if (logged.empty() || !logged.back().sampleTimeSec ||
-        *logged.back().sampleTimeSec < recentSeconds)
+    if (logged.empty() || !logged.back().sampleTimeSec() ||
+        *logged.back().sampleTimeSec() < recentSeconds)
         return;
     processNewData();
 }
@@ -49,10 +49,10 @@ void LiveGolfSwingFeedbackProvider::dataCallback() {
 void LiveGolfSwingFeedbackProvider::processNewData() {
     lastProcessTime_ = clock_.steadyTime();
     const auto& logged = container_.loggedSamples();
-    const double from = logged.back().sampleTimeSec.value_or(0.0) - recentSeconds;
+    const double from = logged.back().sampleTimeSec().value_or(0.0) - recentSeconds;
     // The samples are in time order: scan back from the newest.
     auto first = logged.end();
-    while (first != logged.begin() && std::prev(first)->sampleTimeSec.value_or(0.0) >= from)
+    while (first != logged.begin() && std::prev(first)->sampleTimeSec().value_or(0.0) >= from)
         --first;
     const auto count = static_cast<double>(logged.end() - first);
     if (count == 0)

@@ -14,7 +14,7 @@ namespace vg {
 namespace {
 
 double golfSampleTime(const ForceSample& sample) {
-    return sample.sampleTimeSec.value_or(0.0);
+    return sample.sampleTimeSec().value_or(0.0);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void LiveIsometricAnalysisProvider::dataAddedCallback() {
     // Copied as they come, so that a gate copies only the newest samples.
     copyNewColumns();
     const auto& logged = container_.loggedSamples();
-    if (logged.empty() || !gate_.pass(logged.back().sampleTimeSec.value_or(0.0)))
+    if (logged.empty() || !gate_.pass(logged.back().sampleTimeSec().value_or(0.0)))
         return;
     submitLiveAnalysis();
 }
@@ -268,7 +268,7 @@ void LiveIsometricAnalysisProvider::forceAnalyse() {
     if (container_.isLogging() || !isIsometricPicked())
         return;
     const auto& logged = container_.loggedSamples();
-    if (logged.empty() || logged.back().sampleTimeSec.value_or(0.0) < minRecordedSeconds)
+    if (logged.empty() || logged.back().sampleTimeSec().value_or(0.0) < minRecordedSeconds)
         return;
     // Whatever the runner still has belongs to older state than this analysis.
     dropRunnerWork();

@@ -97,7 +97,7 @@ void LiveJumpAnalysisProvider::dataAddedCallback() {
         return;
     copyNewForces();
     const auto& logged = container_.loggedSamples();
-    if (logged.empty() || !windowGate_.pass(logged.back().sampleTimeSec.value_or(0.0)))
+    if (logged.empty() || !windowGate_.pass(logged.back().sampleTimeSec().value_or(0.0)))
         return;
 
     std::optional<DataFrame> frame = getWindowDataFromContainer();
@@ -135,7 +135,7 @@ std::optional<DataFrame> LiveJumpAnalysisProvider::getWindowDataFromContainer() 
     if (hasPlate2)
         fp2.reserve(count);
     for (auto it = first; it != logged.end(); ++it) {
-        time.push_back(it->sampleTimeSec.value_or(0.0));
+        time.push_back(it->sampleTimeSec().value_or(0.0));
         fp1.push_back(it->forceChan1().newtons());
         // A sample that lost its second plate counts as 0 N there.
         if (hasPlate2)

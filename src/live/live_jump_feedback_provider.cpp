@@ -45,7 +45,7 @@ void LiveJumpFeedbackProvider::dataCallback() {
     lastProcessTime_ = now;
 
     const auto& logged = container_.loggedSamples();
-    if (logged.empty() || logged.back().sampleTimeSec.value_or(0.0) < minimumSampleTime)
+    if (logged.empty() || logged.back().sampleTimeSec().value_or(0.0) < minimumSampleTime)
         return;
     const std::size_t count = std::min(windowSamples, logged.size());
     double sumTotal = 0;

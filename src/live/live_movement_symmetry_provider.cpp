@@ -34,10 +34,10 @@ void LiveMovementSymmetryProvider::dataCallback() {
         return;
     lastProcessedAt_ = now;
     const auto& logged = container_.loggedSamples();
-    if (logged.empty() || !logged.back().sampleTimeSec)
+    if (logged.empty() || !logged.back().sampleTimeSec())
         return;
     // A time that is not a number passes: only a known early time holds the computation back.
-    if (*logged.back().sampleTimeSec < minimumSampleTime)
+    if (*logged.back().sampleTimeSec() < minimumSampleTime)
         return;
     processNewData(logged);
 }

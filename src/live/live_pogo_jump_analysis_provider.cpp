@@ -70,7 +70,7 @@ bool LivePogoJumpAnalysisProvider::isPogoPicked() const {
 
 double LivePogoJumpAnalysisProvider::lastSampleTime() const {
     const auto& logged = container_.loggedSamples();
-    return logged.empty() ? 0.0 : logged.back().sampleTimeSec.value_or(0.0);
+    return logged.empty() ? 0.0 : logged.back().sampleTimeSec().value_or(0.0);
 }
 
 // --- the live gate ---

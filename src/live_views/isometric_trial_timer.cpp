@@ -82,10 +82,10 @@ void IsometricTrialTimer::calcTimerState() {
 void IsometricTrialTimer::startTimer() {
     const auto last = source_ ? source_->lastTrial() : std::nullopt;
     const auto& logged = container_.loggedSamples();
-    if (!last || logged.empty() || !logged.back().sampleTimeSec)
+    if (!last || logged.empty() || !logged.back().sampleTimeSec())
         return;
     running_ = true;
-    elapsed_ = wholeMilliseconds(*logged.back().sampleTimeSec - last->startTime);
+    elapsed_ = wholeMilliseconds(*logged.back().sampleTimeSec() - last->startTime);
     scheduleTick(++run_);
     rebuild();
 }

@@ -25,7 +25,7 @@ Points forcePointsShown(std::span<const ForceSample> samples, ForceUnit unit, Sh
     points.channel1.reserve(static_cast<qsizetype>(samples.size()));
     points.total.reserve(static_cast<qsizetype>(samples.size()));
     for (const ForceSample& sample : samples) {
-        const double x = sample.sampleTimeSec.value_or(0.0);
+        const double x = sample.sampleTimeSec().value_or(0.0);
         const double y1 = shown(sample.cha1(unit));
         const double sum = shown(sample.total(unit));
         points.channel1.append({x, y1});

@@ -133,8 +133,8 @@ void LiveIsometricsGraphWidget::fill(ChartPanel& chart, const Lines& lines) cons
     const double threshold = analysis_.getThreshold(unit);
     const std::optional<double> bodyweight = analysis_.currentBodyweightN();
     const double reference = bodyweight ? *bodyweight * displayFactor(unit) : threshold;
-    const double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
-    const double lastX = samples.empty() ? 0.0 : samples.back().sampleTimeSec.value_or(0.0);
+    const double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec().value_or(0.0);
+    const double lastX = samples.empty() ? 0.0 : samples.back().sampleTimeSec().value_or(0.0);
     const QList<QPointF> referenceLine{{firstX, reference}, {lastX, reference}};
 
     std::vector<ChartBand> bands;

@@ -110,8 +110,8 @@ void LiveJumpGraphWidget::fill(ChartPanel& chart, const Lines& lines,
         chart.setBands(std::move(bands));
 
     live_force_chart::showForceAxis(chart, !services_.settings.hideBodyWeight());
-    double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
-    double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec.value_or(0.0);
+    double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec().value_or(0.0);
+    double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec().value_or(0.0);
     if (container.isLogging()) {
         // While samples come in, the time axis moves in half-second steps: each change of its
         // range makes its labels and lays out every series again, most of what a delivery

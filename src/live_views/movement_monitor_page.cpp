@@ -171,8 +171,8 @@ void MovementForceChart::refresh() {
     }
     if (chart_->isZoomed())
         return;
-    const double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec.value_or(0.0);
-    const double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec.value_or(0.0);
+    const double firstX = samples.empty() ? 0.0 : samples.front().sampleTimeSec().value_or(0.0);
+    const double lastX = samples.empty() ? 1.0 : samples.back().sampleTimeSec().value_or(0.0);
     chart_->setXRange(firstX, std::max(lastX, firstX + 0.1));
     if (!live_force_chart::loadSeen(container)) {
         chart_->setYRange(std::min(0.0, points.minY), minLivePlotRange(unit));

@@ -62,7 +62,7 @@ void SymmetryPlot::setData(std::span<const ForceSample> samples, double threshol
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(samples.size()));
     for (const ForceSample& sample : samples)
-        points.append(QPointF(sample.sampleTimeSec.value_or(0.0), symmetryPercent(sample)));
+        points.append(QPointF(sample.sampleTimeSec().value_or(0.0), symmetryPercent(sample)));
     // The same points again (a notification without new samples) would restart the motion.
     if (line_->points() != points)
         line_->replace(points);

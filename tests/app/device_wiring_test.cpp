@@ -702,7 +702,7 @@ std::pair<double, double> firstFlight(const std::vector<ForceSample>& samples, d
                                       [&](const ForceSample& s) { return total(s) > weight / 2; });
     if (landing == samples.end())
         return {0.0, 0.0};
-    return {off->sampleTimeSec.value_or(0.0), landing->sampleTimeSec.value_or(0.0)};
+    return {off->sampleTimeSec().value_or(0.0), landing->sampleTimeSec().value_or(0.0)};
 }
 
 // The jump page's chart has a band over the flight, on its time axis and in the window's

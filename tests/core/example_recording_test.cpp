@@ -109,7 +109,7 @@ TEST(ExampleRecording, LoadCellRowsAreSummedPerPlate) {
         EXPECT_DOUBLE_EQ(sample.forceChan2()->newtons(), 10);
         ASSERT_TRUE(sample.loadCellValues());
         EXPECT_THAT(sample.loadCellValues()->values(), ElementsAre(100, 110, 120, 130, 1, 2, 3, 4));
-        EXPECT_FALSE(sample.sampleTimeSec);
+        EXPECT_FALSE(sample.sampleTimeSec());
     }
 }
 

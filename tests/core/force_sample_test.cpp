@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/peak_pair.h"
 
@@ -19,7 +22,7 @@ TEST(ForceSample, OneChannelSampleHasNoSecondChannel) {
     EXPECT_FALSE(sample.cha2(ForceUnit::newton));
     EXPECT_EQ(sample.total(ForceUnit::newton), sample.cha1(ForceUnit::newton));
     EXPECT_DOUBLE_EQ(sample.total(ForceUnit::kilogram), 100.0);
-    EXPECT_FALSE(sample.sampleTimeSec);
+    EXPECT_FALSE(sample.sampleTimeSec());
     EXPECT_FALSE(sample.cha1Cop());
 }
 
@@ -28,7 +31,53 @@ TEST(ForceSample, TwoChannelsAddUp) {
     EXPECT_EQ(sample.totalForceNewton(), ForceValue(900));
     EXPECT_EQ(sample.cha2(ForceUnit::newton), 500);
     EXPECT_DOUBLE_EQ(*sample.cha2(ForceUnit::lbs), 500 / 4.448);
-    EXPECT_EQ(sample.sampleTimeSec, 1.5);
+    EXPECT_EQ(sample.sampleTimeSec(), 1.5);
+}
+
+// Every combination of the optional parts comes back as it went in, bit for bit (a negative
+// zero and a NaN payload included), and a time can be set and cleared again.
+TEST(ForceSample, KeepsEveryOptionalPartExactly) {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const double oddNan = std::bit_cast<double>(std::uint64_t{0x7ff8'0000'0000'1234});
+    const std::vector<std::optional<double>> times{std::nullopt, 0.0, 299.9989583333};
+    const std::vector<std::optional<double>> channel2{std::nullopt, -0.0, oddNan, 812.3456};
+    const std::vector<std::optional<LoadCells>> cellSets{std::nullopt, LoadCells{},
+                                                         LoadCells{1.5, -0.0, 3e-300, 4},
+                                                         LoadCells{1, 2, 3, 4, 5, 6, 7, oddNan}};
+    for (const auto& time : times) {
+        for (const auto& cha2 : channel2) {
+            for (const auto& cells : cellSets) {
+                const ForceSample sample(-0.0, cha2, cells, time);
+                const auto where = ::testing::Message()
+                                   << "time " << time.has_value() << " cha2 " << cha2.has_value()
+                                   << " cells " << (cells ? int(cells->size()) : -1);
+                EXPECT_EQ(bits(sample.forceChan1().newtons()), bits(-0.0)) << where;
+                ASSERT_EQ(sample.sampleTimeSec().has_value(), time.has_value()) << where;
+                if (time) {
+                    EXPECT_EQ(bits(*sample.sampleTimeSec()), bits(*time)) << where;
+                }
+                ASSERT_EQ(sample.forceChan2().has_value(), cha2.has_value()) << where;
+                if (cha2) {
+                    EXPECT_EQ(bits(sample.forceChan2()->newtons()), bits(*cha2)) << where;
+                }
+                const std::optional<LoadCells> back = sample.loadCellValues();
+                ASSERT_EQ(back.has_value(), cells.has_value()) << where;
+                if (!cells)
+                    continue;
+                ASSERT_EQ(back->size(), cells->size()) << where;
+                for (std::size_t k = 0; k < cells->size(); ++k)
+                    EXPECT_EQ(bits((*back)[k]), bits((*cells)[k])) << where << " cell " << k;
+            }
+        }
+    }
+
+    ForceSample sample(100, 200, LoadCells{1, 2, 3, 4});
+    sample.setSampleTimeSec(1.25);
+    EXPECT_EQ(sample.sampleTimeSec(), 1.25);
+    sample.setSampleTimeSec(std::nullopt);
+    EXPECT_FALSE(sample.sampleTimeSec());
+    EXPECT_EQ(sample.forceChan2(), ForceValue(200));
+    EXPECT_EQ(sample.loadCellValues(), (LoadCells{1, 2, 3, 4}));
 }
 
 TEST(ForceSample, PlatePositionsNeedFourAndEightCells) {

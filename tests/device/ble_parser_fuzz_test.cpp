@@ -55,8 +55,10 @@ bool sameSample(const ForceSample& a, const ForceSample& b) {
         return false;
     if (!a.loadCellValues())
         return true;
-    const auto x = a.loadCellValues()->values();
-    const auto y = b.loadCellValues()->values();
+    const LoadCells cellsA = *a.loadCellValues();
+    const LoadCells cellsB = *b.loadCellValues();
+    const auto x = cellsA.values();
+    const auto y = cellsB.values();
     if (x.size() != y.size())
         return false;
     for (std::size_t i = 0; i < x.size(); ++i) {

@@ -64,8 +64,8 @@ TEST(BridgePackets, EightChannelPacketPutsTheSecondHalfFirstThroughTheHub) {
     EXPECT_DOUBLE_EQ(hub.samples[0].forceChan1().newtons(), 100.5);
     EXPECT_DOUBLE_EQ(hub.samples[0].forceChan2()->newtons(), 10.75);
     const std::vector<double> hubCells{10.0, 20.5, 30.0, 40.0, 1.5, 2.25, 3.0, 4.0};
-    const auto cells = hub.samples[0].loadCellValues()->values();
-    EXPECT_EQ(std::vector<double>(cells.begin(), cells.end()), hubCells);
+    const LoadCells cells = *hub.samples[0].loadCellValues();
+    EXPECT_EQ(std::vector<double>(cells.values().begin(), cells.values().end()), hubCells);
 
     const BridgeDataParse direct = parseBridgePackets(packet, false);
     ASSERT_EQ(direct.samples.size(), 1u);

@@ -87,14 +87,14 @@ TEST_F(ForceDataContainerTest, LoggedSamplesCarryContainerTimeStamps) {
 
     const auto& logged = container.loggedSamples();
     ASSERT_EQ(logged.size(), 2000u);
-    EXPECT_EQ(*logged[0].sampleTimeSec, 0.0);
-    EXPECT_EQ(*logged[1].sampleTimeSec, 1 / 988.4);
-    EXPECT_NEAR(*logged[2].sampleTimeSec, 2 / 988.4, 1e-15);
-    EXPECT_NEAR(*logged[1999].sampleTimeSec, 1999 / 988.4, 1e-11);
+    EXPECT_EQ(*logged[0].sampleTimeSec(), 0.0);
+    EXPECT_EQ(*logged[1].sampleTimeSec(), 1 / 988.4);
+    EXPECT_NEAR(*logged[2].sampleTimeSec(), 2 / 988.4, 1e-15);
+    EXPECT_NEAR(*logged[1999].sampleTimeSec(), 1999 / 988.4, 1e-11);
     EXPECT_EQ(*container.loggingStartTime(), QDateTime(QDate(2024, 5, 17), QTime(9, 30, 1, 500)));
     EXPECT_EQ(container.loggedDevice(), device);
     // The recent samples show the same stamps as the logged copies.
-    EXPECT_EQ(container.last10Samples().back().sampleTimeSec, logged.back().sampleTimeSec);
+    EXPECT_EQ(container.last10Samples().back().sampleTimeSec(), logged.back().sampleTimeSec());
     EXPECT_TRUE(container.hasAnySample());
     EXPECT_FALSE(container.loadApplied());
     EXPECT_EQ(container.channelsInLoggedData(), 1);
@@ -131,8 +131,8 @@ TEST_F(ForceDataContainerTest, RecordingStopsByItselfAfter300Seconds) {
     EXPECT_FALSE(container.isLogging());
     const auto& logged = container.loggedSamples();
     ASSERT_GE(logged.size(), 2u);
-    EXPECT_GT(*logged.back().sampleTimeSec, 300.0);  // the sample past the limit is kept
-    EXPECT_LE(*logged[logged.size() - 2].sampleTimeSec, 300.0);
+    EXPECT_GT(*logged.back().sampleTimeSec(), 300.0);  // the sample past the limit is kept
+    EXPECT_LE(*logged[logged.size() - 2].sampleTimeSec(), 300.0);
     EXPECT_NEAR(static_cast<double>(logged.size()), 6001, 1);
     EXPECT_EQ(container.downsampledLoggedSamples().size(), 1000u);
     EXPECT_EQ(container.last10Samples().size(), 10u);  // later samples still reach the tare
@@ -289,7 +289,7 @@ TEST_F(ForceDataContainerTest, ClearingKeepsOffsetsAndTheLoggingFlag) {
     EXPECT_EQ(reset.count(), 1);
 
     container.add(ForceSample(80), device);  // the recording starts over at time 0
-    EXPECT_EQ(container.loggedSamples().front().sampleTimeSec, 0.0);
+    EXPECT_EQ(container.loggedSamples().front().sampleTimeSec(), 0.0);
 
     container.reset();
     EXPECT_TRUE(container.last10Samples().empty());

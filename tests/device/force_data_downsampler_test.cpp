@@ -90,9 +90,9 @@ TEST(PlotBuffer, OnePointPerThirtyMillisecondsOverTenSeconds) {
     EXPECT_EQ(feed.changes, 397);    // points at samples 0, 31, …, 12276
     ASSERT_EQ(points.size(), 331u);  // those of the last 10 s: from sample 2046 on
     for (std::size_t p = 1; p < points.size(); ++p)
-        EXPECT_EQ(*points[p].sampleTimeSec - *points[p - 1].sampleTimeSec, 31 * dt);
-    EXPECT_EQ(*points.front().sampleTimeSec, 2046 * dt);
-    EXPECT_EQ(*points.back().sampleTimeSec, 12276 * dt);
+        EXPECT_EQ(*points[p].sampleTimeSec() - *points[p - 1].sampleTimeSec(), 31 * dt);
+    EXPECT_EQ(*points.front().sampleTimeSec(), 2046 * dt);
+    EXPECT_EQ(*points.back().sampleTimeSec(), 12276 * dt);
 
     // A point is the mean of the last 10 samples, at the newest sample's time, without cells.
     const ForceSample& last = points.back();

@@ -145,12 +145,12 @@ TEST_F(SampleLineTest, CutsCompleteLinesAndKeepsTheOneStillArriving) {
     EXPECT_FALSE(result.failed());
     EXPECT_EQ(textOf(buffer), "\n00001");
     ASSERT_EQ(samples().size(), 1u);
-    EXPECT_EQ(samples()[0].sampleTimeSec, 1.234);
+    EXPECT_EQ(samples()[0].sampleTimeSec(), 1.234);
 
     // The rest of the line arrives.
     EXPECT_EQ(parse("235 -0000100\r\n").samples, 1u);
     EXPECT_EQ(textOf(buffer), "\n");
-    EXPECT_EQ(samples()[1].sampleTimeSec, 1.235);
+    EXPECT_EQ(samples()[1].sampleTimeSec(), 1.235);
 }
 
 TEST_F(SampleLineTest, AnIncompleteBufferStaysAsItIs) {
@@ -172,7 +172,7 @@ TEST_F(SampleLineTest, CableForcesChangeSignGroinAndNordicKeepTheirs) {
     EXPECT_NEAR(samples()[0].forceChan1().newtons(), -10.0, 0.001);
     EXPECT_FALSE(samples()[0].forceChan2());
     EXPECT_FALSE(samples()[0].loadCellValues());
-    EXPECT_EQ(samples()[0].sampleTimeSec, 0.5);
+    EXPECT_EQ(samples()[0].sampleTimeSec(), 0.5);
 
     for (const DeviceType type : {DeviceType::groin, DeviceType::nordic}) {
         device = deviceOf(type);
@@ -184,7 +184,7 @@ TEST_F(SampleLineTest, CableForcesChangeSignGroinAndNordicKeepTheirs) {
                          ForceConversions::rawAdcToNewton(type, 100000));
         EXPECT_DOUBLE_EQ(samples()[0].forceChan2()->newtons(),
                          ForceConversions::rawAdcToNewton(type, -50000));
-        EXPECT_FALSE(samples()[0].sampleTimeSec);
+        EXPECT_FALSE(samples()[0].sampleTimeSec());
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(SampleLineTest, PlatesSumTheirCellsPerPlate) {
     EXPECT_FALSE(s.forceChan2());
     ASSERT_EQ(s.loadCellValues()->size(), 4u);
     EXPECT_DOUBLE_EQ((*s.loadCellValues())[2], n(-3000));
-    EXPECT_EQ(s.sampleTimeSec, 1.5);
+    EXPECT_EQ(s.sampleTimeSec(), 1.5);
 
     // With a second plate: 82-character lines; the one-plate lines are skipped silently.
     device = deviceOf(DeviceType::plate, true);
@@ -260,7 +260,7 @@ TEST_F(SampleLineTest, BytesArrivingOneByOneGiveTheSameSamples) {
         parse(std::string_view(&c, 1));
     ASSERT_EQ(samples().size(), 20u);
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(samples()[i].sampleTimeSec, i / 1000.0);
+        EXPECT_EQ(samples()[i].sampleTimeSec(), i / 1000.0);
     EXPECT_EQ(textOf(buffer), "\n");
 }
 

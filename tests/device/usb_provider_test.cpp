@@ -182,7 +182,8 @@ TEST(UsbLinkEndToEnd, APlateConnectsStreamsItsForcesAndStops) {
     std::size_t light = 0;
     for (std::size_t i = 0; i < logged.size(); ++i) {
         if (i > 0) {
-            ASSERT_NEAR(*logged[i].sampleTimeSec - *logged[i - 1].sampleTimeSec, 1.0 / 960.0, 1e-9);
+            ASSERT_NEAR(*logged[i].sampleTimeSec() - *logged[i - 1].sampleTimeSec(), 1.0 / 960.0,
+                        1e-9);
         }
         const double played = logged[i].forceChan1().newtons() < 1100.0 ? 700.0 : 1500.0;
         // The load changes once: every sample before the change shows 700 N, every one after
@@ -194,7 +195,8 @@ TEST(UsbLinkEndToEnd, APlateConnectsStreamsItsForcesAndStops) {
         ASSERT_NEAR(logged[i].forceChan1().newtons(), played, 0.1);
         ASSERT_FALSE(logged[i].forceChan2());
         ASSERT_EQ(logged[i].loadCellValues()->size(), 4u);
-        for (double cell : logged[i].loadCellValues()->values())
+        const LoadCells cells = *logged[i].loadCellValues();
+        for (double cell : cells.values())
             ASSERT_NEAR(cell, played / 4.0, 0.05);
     }
     EXPECT_NEAR(static_cast<double>(light), 480.0, 10.0);
@@ -246,7 +248,7 @@ TEST(UsbLinkEndToEnd, EveryKindOfDeviceDeliversTheForcesItPlays) {
         const bool twoChannels = c.profile.type != DeviceType::cable;
         for (std::size_t i = 0; i < logged.size(); ++i) {
             if (i > 0) {
-                ASSERT_NEAR(*logged[i].sampleTimeSec - *logged[i - 1].sampleTimeSec,
+                ASSERT_NEAR(*logged[i].sampleTimeSec() - *logged[i - 1].sampleTimeSec(),
                             1.0 / c.samplesPerSecond, 1e-9);
             }
             ASSERT_NEAR(logged[i].forceChan1().newtons(), c.first, 0.1);

@@ -233,7 +233,7 @@ TEST_F(CopProviderTest, TheTrialComesAHundredMillisecondsAfterTheStop) {
     ASSERT_TRUE(provider_.currentTrial().has_value());
     const CopTrial& trial = *provider_.currentTrial();
     EXPECT_DOUBLE_EQ(trial.sampleRate, kBalanceFs);
-    EXPECT_DOUBLE_EQ(trial.durationSeconds, *rig_.container.loggedSamples().back().sampleTimeSec);
+    EXPECT_DOUBLE_EQ(trial.durationSeconds, *rig_.container.loggedSamples().back().sampleTimeSec());
     ASSERT_TRUE(trial.testConditions.has_value());
     EXPECT_TRUE(trial.testConditions->eyesClosed());
     const std::size_t samples = rig_.container.loggedSamples().size();

@@ -60,7 +60,7 @@ class ExamplePlaybackTest : public testing::Test {
         ASSERT_EQ(logged.size(), recording.rowCount());
         for (std::size_t j = 0; j < logged.size(); ++j) {
             const ForceSample expected = recording.sample(j);
-            ASSERT_NEAR(*logged[j].sampleTimeSec, static_cast<double>(j) / rate, 1e-6) << j;
+            ASSERT_NEAR(*logged[j].sampleTimeSec(), static_cast<double>(j) / rate, 1e-6) << j;
             ASSERT_EQ(logged[j].forceChan1(), expected.forceChan1()) << j;
             ASSERT_EQ(logged[j].forceChan2(), expected.forceChan2()) << j;
         }
@@ -149,7 +149,7 @@ TEST_F(ExamplePlaybackTest, DualStanceFillsAFifteenSecondTestWithItsFirstFiveSec
     for (std::size_t j = 0; j < logged.size(); ++j) {
         const ForceSample row = recording.sample(j % 600, ExampleRecording::Mode::centreOfPressure);
         ASSERT_EQ(logged[j].loadCellValues(), row.loadCellValues()) << j;
-        ASSERT_NEAR(*logged[j].sampleTimeSec, static_cast<double>(j) / 120.0, 1e-6) << j;
+        ASSERT_NEAR(*logged[j].sampleTimeSec(), static_cast<double>(j) / 120.0, 1e-6) << j;
     }
     ASSERT_EQ(rig_.liveAnalysis.copTrials.size(), 1u);
     const CopTrial& trial = rig_.liveAnalysis.copTrials.front();

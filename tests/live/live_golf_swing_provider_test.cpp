@@ -64,7 +64,7 @@ class LiveGolfSwingProviderTest : public testing::Test {
 
     double lastTime() const {
         const auto& logged = container_.loggedSamples();
-        return logged.empty() ? 0 : logged.back().sampleTimeSec.value_or(0);
+        return logged.empty() ? 0 : logged.back().sampleTimeSec().value_or(0);
     }
     void start() {
         container_.startLogging(device_);

@@ -155,7 +155,7 @@ TEST_F(LiveIsometricAnalysisTest, LiveAnalysesStartAtThreeSecondsThenEveryThreeT
         const std::size_t end = std::min(samples.size(), at + 12);
         container_.addBatch(std::span(samples).subspan(at, end - at), device_);
         deliverEvents();
-        const double newest = container_.loggedSamples().back().sampleTimeSec.value_or(0);
+        const double newest = container_.loggedSamples().back().sampleTimeSec().value_or(0);
         if (newest >= 3.0 && (!previous || newest - *previous >= 0.3)) {
             expected.push_back(newest);
             previous = newest;

@@ -105,7 +105,7 @@ TEST_F(PlotColumnTest, TheTrialTimerCountsFromTheTrialsAgeAndEndsOnItsLength) {
 
     startRecording(device);
     test::feed(rig_.container, device, pulling(3.0));
-    const double newest = *rig_.container.loggedSamples().back().sampleTimeSec;
+    const double newest = *rig_.container.loggedSamples().back().sampleTimeSec();
     // Still going on, started 1.2 s before the newest sample.
     trials.set(IsometricTrialSource::LastTrial{newest - 1.2, newest, true, std::nullopt});
     EXPECT_TRUE(timer->isRunning());

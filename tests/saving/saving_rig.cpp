@@ -59,8 +59,8 @@ CopTrial balanceTrial() {
     details.rightPlateEllipseParameters =
         CopEllipseCalculator::calculateEllipseParameters(*details.rightPlatePositionsFiltered);
     return CopTrial(Date(std::chrono::milliseconds(1'700'000'000'000)),
-                    CopAnalyser::analyzeCopData(samples, fs), samples.back().sampleTimeSec.value(),
-                    fs, std::move(details));
+                    CopAnalyser::analyzeCopData(samples, fs),
+                    samples.back().sampleTimeSec().value(), fs, std::move(details));
 }
 
 std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave() {

@@ -64,7 +64,7 @@ Played play(const std::string& fileName) {
                       ExampleRecording::parse(readFile(csv)).samples(mode)};
         for (std::size_t i = 0; i < played.samples.size(); ++i) {
             ForceSample& sample = played.samples[i];
-            sample.sampleTimeSec = static_cast<double>(i) / recipe.entry.sampleRate;
+            sample.setSampleTimeSec(static_cast<double>(i) / recipe.entry.sampleRate);
             played.channel1.push_back(sample.forceChan1().newtons());
             if (sample.forceChan2())
                 played.channel2.push_back(sample.forceChan2()->newtons());

@@ -42,7 +42,7 @@ Recording readRecording(const AnalysisInput& input, ExampleRecording::Mode mode)
     Recording recording =
         input.layout == Layout::example ? fromExampleLayout(input, mode) : fromRawForces(input);
     for (std::size_t i = 0; i < recording.samples.size(); ++i)
-        recording.samples[i].sampleTimeSec = static_cast<double>(i) / input.sampleRate;
+        recording.samples[i].setSampleTimeSec(static_cast<double>(i) / input.sampleRate);
     return recording;
 }
 

@@ -142,7 +142,7 @@ std::optional<Flight> firstFlight(const std::vector<ForceSample>& samples) {
                                       [&](const ForceSample& s) { return total(s) > weight / 2; });
     if (landing == samples.end())
         return std::nullopt;
-    return Flight{off->sampleTimeSec.value_or(0.0), landing->sampleTimeSec.value_or(0.0)};
+    return Flight{off->sampleTimeSec().value_or(0.0), landing->sampleTimeSec().value_or(0.0)};
 }
 
 // The jump page's chart holds a band over the recording's first flight.

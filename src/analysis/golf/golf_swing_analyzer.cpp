@@ -119,7 +119,7 @@ GolfRecordingSeries GolfSwingAnalyzer::seriesOf(std::span<const ForceSample> sam
     GolfCopSeries cop;
     bool anyPosition = false;
     for (const ForceSample& sample : samples) {
-        series.time.push_back(sample.sampleTimeSec.value_or(0.0));
+        series.time.push_back(sample.sampleTimeSec().value_or(0.0));
         series.totalForce.push_back(sample.total(ForceUnit::newton));
         series.plate1Force.push_back(sample.cha1(ForceUnit::newton));
         series.plate2Force.push_back(sample.cha2(ForceUnit::newton).value_or(0.0));
