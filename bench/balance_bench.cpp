@@ -18,6 +18,8 @@
 #include "device/force_data_container.h"
 #include "live/cop_conditions_manager.h"
 #include "live/cop_provider.h"
+#include "support/manual_clock.h"
+#include "support/test_plates.h"
 #include "widgets/cop_plate/dual_plate_cop_visualisation.h"
 #include "widgets/cop_plate/force_plate_painter.h"
 
@@ -156,11 +158,11 @@ struct StopRig {
     StopRig() { offscreenApplication(); }
     vg::bench::QuietLog quiet;
     const std::shared_ptr<vg::Device> device =
-        vg::bench::benchPlate(vg::BaseRate::ADS1220_150HZ_CS5530_120HZ, vg::ADCType::ADS1220);
+        vg::test::plateAt(vg::BaseRate::ADS1220_150HZ_CS5530_120HZ, vg::ADCType::ADS1220);
     QTemporaryDir folder;
     vg::SafeSharedPreferences preferences{folder.path()};
     vg::CopConditionsManager conditions{preferences};
-    vg::bench::SteppedClock clock;
+    vg::test::ManualClock clock;
     vg::ForceDataContainer container;
     vg::bench::FixedChoice choice{vg::AnalysisType::centerOfPressure};
     vg::bench::HeldExecutor* worker = nullptr;

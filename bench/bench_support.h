@@ -1,24 +1,17 @@
-// What the live benchmarks share: a quiet debug log, a worker that holds its jobs, a fixed
-// analysis choice, a plate of a given converter setting and a clock moved by hand.
+// What the live benchmarks share besides the tests' plates and manual clock (support/): a quiet
+// debug log, a worker that holds its jobs and a fixed analysis choice.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <deque>
-#include <functional>
-#include <memory>
-#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/debug_log.h"
 #include "device/analysis_choice.h"
-#include "device/device.h"
 #include "live/analysis_job_executor.h"
-#include "platform/clock.h"
 
 namespace vg::bench {
 
@@ -70,60 +63,6 @@ class FixedChoice final : public AnalysisChoice {
 
   private:
     AnalysisType type_;
-};
-
-inline std::shared_ptr<Device> benchPlate(BaseRate rate, ADCType adc) {
-    auto device = std::make_shared<Device>();
-    device->deviceType = DeviceType::plate;
-    device->serialNumber = "PLATE-BENCH";
-    device->metaData = StadexMetaData(DeviceFirmwareVersion(1, 6, 0), true, adc);
-    device->setLastSentSampleRate(SampleRate(rate, adc));
-    return device;
-}
-
-// A clock that moves only when the bench says so, so that a delayed step runs without the
-// bench sleeping. Actions fall due in order of their due time.
-class SteppedClock final : public Clock {
-  public:
-    std::chrono::milliseconds steadyTime() const override { return now_; }
-    QDateTime now() const override { return start_.addMSecs(now_.count()); }
-    void callAfter(std::chrono::milliseconds delay, QObject* context,
-                   std::function<void()> action) override {
-        pending_.push_back({now_ + delay, next_++, context != nullptr, context, std::move(action)});
-    }
-
-    // Moves time forward, running every action that falls due on the way.
-    void advance(std::chrono::milliseconds step) {
-        const auto end = now_ + step;
-        for (;;) {
-            const auto due = std::min_element(
-                pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-                    return a.due != b.due ? a.due < b.due : a.order < b.order;
-                });
-            if (due == pending_.end() || due->due > end)
-                break;
-            Pending action = std::move(*due);
-            pending_.erase(due);
-            now_ = action.due;
-            if (!action.hasContext || action.context)
-                action.action();
-        }
-        now_ = end;
-    }
-
-  private:
-    struct Pending {
-        std::chrono::milliseconds due;
-        std::uint64_t order;
-        bool hasContext;
-        QPointer<QObject> context;
-        std::function<void()> action;
-    };
-
-    QDateTime start_ = QDateTime(QDate(2024, 5, 17), QTime(9, 30));
-    std::chrono::milliseconds now_{0};
-    std::uint64_t next_ = 0;
-    std::vector<Pending> pending_;
 };
 
 }  // namespace vg::bench

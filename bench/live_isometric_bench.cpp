@@ -12,6 +12,7 @@
 #include "bench_support.h"
 #include "device/force_data_container.h"
 #include "live/live_isometric_analysis_provider.h"
+#include "support/test_plates.h"
 #include "synthetic/synthetic_pull.h"
 
 #include <QTemporaryDir>
@@ -45,10 +46,6 @@ std::vector<vg::ForceSample> benchSamples() {
     return samples;
 }
 
-std::shared_ptr<vg::Device> benchPlate() {
-    return vg::bench::benchPlate(vg::BaseRate::ADS1220_1000HZ_CS5530_960HZ, vg::ADCType::CS5530);
-}
-
 QCoreApplication& benchApp() {
     static int argc = 1;
     static char name[] = "live_isometric_bench";
@@ -64,7 +61,7 @@ struct BenchRig {
     BenchRig() { benchApp(); }
     QuietLog quiet;
     // The plate and the five minutes it records.
-    const std::shared_ptr<vg::Device> device = benchPlate();
+    const std::shared_ptr<vg::Device> device = vg::test::plateAt();
     const std::vector<vg::ForceSample> samples = benchSamples();
     QTemporaryDir folder;
     vg::SafeSharedPreferences preferences{folder.path()};

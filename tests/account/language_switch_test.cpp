@@ -63,7 +63,7 @@ class LanguageWindow : public QWidget {
     }
 
     QString title() const { return title_->text(); }
-    QString metric() const { return metric_->text(); }
+    QString metricText() const { return metric_->text(); }
 
   private:
     const LocaleProvider& locales_;
@@ -106,7 +106,7 @@ TEST(LanguageSwitch, GermanThenTraditionalChineseThenEnglish) {
         EXPECT_EQ(locales.locale(), step.locale);
         EXPECT_EQ(scope.locale(), step.locale);
         EXPECT_EQ(window.title().toStdString(), step.title);
-        EXPECT_EQ(window.metric().toStdString(), step.metric);
+        EXPECT_EQ(window.metricText().toStdString(), step.metric);
         QApplication::processEvents();
         EXPECT_TRUE(window.grab().save(QDir(VG_SCREENSHOT_DIR).filePath(step.file)));
     }

@@ -71,8 +71,10 @@ TEST(Recording, WritesTheAttachedResults) {
 
 // GCC 12 reports the optional texts of a copied trial as maybe uninitialised (a known false
 // positive of -Wmaybe-uninitialized with std::optional<std::string>).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(Recording, IsometricTrialsAreTheResultsOwnList) {
     Recording recording = plateRecording();
     const IsometricTrial trial = IsometricTrial::fromJson(
@@ -88,7 +90,9 @@ TEST(Recording, IsometricTrialsAreTheResultsOwnList) {
         std::vector<IsometricTrial>{}, std::nullopt, 1, std::nullopt, std::nullopt);
     EXPECT_EQ(&recording.isometricTrials(), &recording.isometricAnalysis->trials);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 TEST(Athlete, KeepsSessionsAndComparesAsItsCloudRecord) {
     Athlete athlete("a1", "Ann", "org", "team-1",

@@ -271,7 +271,6 @@ TEST_F(LiveJumpAnalysisTest, TakeoffsATenthOfASecondApartAreOneJump) {
 
 TEST_F(LiveJumpAnalysisTest, TheMinimumPeakHeightNeverFallsAndIsNoneAfterClear) {
     startRecording(test::plateAt());
-    std::optional<double> sent;
     struct Step {
         std::optional<double> used;
         bool withJump;
