@@ -1,5 +1,6 @@
 #include "device/device_connection_provider.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <exception>
 
@@ -372,16 +373,29 @@ QCoro::Task<> DeviceConnectionProvider::startCopRecording(std::shared_ptr<const 
 QCoro::Task<> DeviceConnectionProvider::stopLogging() {
     container_.stopLogging();
     if (connectionType() == ConnectionType::ble && bleProvider_->isConnected()) {
+        // The stop's commands and pauses may outlast the provider (the application closing):
+        // its pauses end when it goes, and the stop then reads nothing of it.
+        const QPointer<DeviceConnectionProvider> self(this);
         const auto device = bleProvider_->connectedDevice();
         const bool viaHub = device && device->isBridge;
         co_await bleProvider_->startDeviceLogging(false);
-        co_await clock_.sleepFor(stopCommandPause);
+        if (!self)
+            co_return;
+        co_await clock_.sleepFor(stopCommandPause, *this);
+        if (!self)
+            co_return;
         if (choice_.pickedAnalysisType() == AnalysisType::centerOfPressure && viaHub) {
             co_await bleProvider_->setChannelMode(false);
-            co_await clock_.sleepFor(stopCommandPause);
+            if (!self)
+                co_return;
+            co_await clock_.sleepFor(stopCommandPause, *this);
+            if (!self)
+                co_return;
         }
         if (viaHub)
             co_await bleProvider_->powerOffLoadCells();
+        if (!self)
+            co_return;
     }
     emit changed();
 }

@@ -301,6 +301,16 @@ TEST(DeviceConnectionProviderTest, StoppingOnTheHubAfterCopSendsStopCombinedAndL
         (QStringList{"0 ms: stop logging", "200 ms: combined channels", "400 ms: load cells off"}));
 }
 
+TEST(DeviceConnectionProviderTest, AStopStillPausingOnTheHubEndsWhenTheProviderGoes) {
+    DeviceLinkRig rig;
+    rig.connectBluetooth(test::hubPlate());
+    const auto stop = rig.start(rig.facade->stopLogging());
+    rig.advance(100ms);
+    ASSERT_FALSE(stop->finished);
+    rig.facade.reset();
+    EXPECT_TRUE(stop->finished);
+}
+
 TEST(DeviceConnectionProviderTest, ConnectingADeviceKeepsThePickedAnalysisAllowed) {
     struct Case {
         DeviceType type;
