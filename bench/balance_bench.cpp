@@ -178,10 +178,8 @@ struct StopRig {
     void logTest() {
         container.reset();
         container.startLogging(device);
-        const std::span<const vg::ForceSample> all(fiveMinutesStanding());
-        const auto second = static_cast<std::size_t>(kBalanceBenchFs);
-        for (std::size_t at = 0; at < all.size(); at += second)
-            container.addBatch(all.subspan(at, std::min(second, all.size() - at)), device);
+        vg::bench::deliver(container, device, fiveMinutesStanding(),
+                           static_cast<std::size_t>(kBalanceBenchFs));
         QCoreApplication::processEvents();
     }
 

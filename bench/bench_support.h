@@ -1,16 +1,20 @@
 // What the live benchmarks share besides the tests' plates and manual clock (support/): a quiet
-// debug log, a worker that holds its jobs and a fixed analysis choice.
+// debug log, a worker that holds its jobs, a fixed analysis choice and deliveries of samples.
 #pragma once
 
 #include <QObject>
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/debug_log.h"
 #include "device/analysis_choice.h"
+#include "device/force_data_container.h"
 #include "live/analysis_job_executor.h"
 
 namespace vg::bench {
@@ -64,5 +68,12 @@ class FixedChoice final : public AnalysisChoice {
   private:
     AnalysisType type_;
 };
+
+// Hands `samples` to the container in deliveries of `perDelivery`, as the device link does.
+inline void deliver(ForceDataContainer& container, const std::shared_ptr<Device>& device,
+                    std::span<const ForceSample> samples, std::size_t perDelivery) {
+    for (std::size_t at = 0; at < samples.size(); at += perDelivery)
+        container.addBatch(samples.subspan(at, std::min(perDelivery, samples.size() - at)), device);
+}
 
 }  // namespace vg::bench

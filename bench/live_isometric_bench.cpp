@@ -81,10 +81,7 @@ struct BenchRig {
     // Logs the recording from a new start, one second (960 samples) per delivery.
     void logRecording() {
         container.startLogging(device);
-        const std::span<const vg::ForceSample> all(samples);
-        for (std::size_t at = 0; at < all.size(); at += 960)
-            container.addBatch(all.subspan(at, std::min<std::size_t>(960, all.size() - at)),
-                               device);
+        vg::bench::deliver(container, device, samples, 960);
     }
 };
 
@@ -106,9 +103,7 @@ void liveStep(benchmark::State& state, bool withProvider) {
         state.PauseTiming();
         rig.container.reset();
         rig.container.startLogging(device);
-        for (std::size_t at = 0; at < warm; at += 960)
-            rig.container.addBatch(
-                std::span(samples).subspan(at, std::min<std::size_t>(960, warm - at)), device);
+        vg::bench::deliver(rig.container, device, std::span(samples).first(warm), 960);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         for (std::size_t at = warm; at + step <= samples.size(); at += step)

@@ -188,10 +188,6 @@ function(_vg_pch_host flavour out)
   target_precompile_headers(${host} PRIVATE ${headers})
 endfunction()
 
-# vg_finish_build_cost(): marks the tests' own code (the targets that link GoogleTest, and their
-# precompiled headers) VG_TEST_CODE, which the sanitized build compiles without instrumentation
-# (see VigrantTargets.cmake), and gives every C++ target of the project the precompiled headers
-# of its flavour. Runs once, after every folder has been added.
 # _vg_moc_launcher(<out>): a script that runs moc without the include folders the compiler
 # searches by itself (the standard library's, /usr/include), which AUTOMOC passes on. moc reads
 # every header a header includes, as far as it finds them: through the standard library that is
@@ -225,6 +221,11 @@ exec \"$<TARGET_FILE:Qt6::moc>\" \"$@\"
   set(${out} ${launcher} PARENT_SCOPE)
 endfunction()
 
+# vg_finish_build_cost(): marks the tests' own code (the targets that link GoogleTest, and their
+# precompiled headers) VG_TEST_CODE, which the sanitized build compiles without instrumentation
+# (see VigrantTargets.cmake), gives every C++ target of the project the precompiled headers of
+# its flavour, and runs every target's moc through the launcher above. Runs once, after every
+# folder has been added.
 function(vg_finish_build_cost)
   _vg_targets_below(${PROJECT_SOURCE_DIR} targets)
   _vg_moc_launcher(moc)
