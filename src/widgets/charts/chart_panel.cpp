@@ -651,10 +651,12 @@ void ChartPanel::paintBands(QPainter& painter) const {
                                   .yMin = yAxis_->min(),
                                   .yMax = yAxis_->max(),
                                   .revision = bandsRevision_};
-    bandCache_.paint(painter, key, [this](QPainter& layer) { drawBands(layer); });
+    bandCache_.paint(painter, key,
+                     {.columns = [this](QPainter& layer) { drawTimeBands(layer); },
+                      .over = [this](QPainter& layer) { drawValueBands(layer); }});
 }
 
-void ChartPanel::drawBands(QPainter& painter) const {
+void ChartPanel::drawTimeBands(QPainter& painter) const {
     const QRectF plot = chart_->plotArea();
     painter.setClipRect(plot);
     painter.setPen(Qt::NoPen);
@@ -670,6 +672,11 @@ void ChartPanel::drawBands(QPainter& painter) const {
         fill.setAlphaF(static_cast<float>(std::clamp(band.opacity, 0.0, 1.0)));
         painter.fillRect(rect, fill);
     }
+}
+
+void ChartPanel::drawValueBands(QPainter& painter) const {
+    const QRectF plot = chart_->plotArea();
+    painter.setClipRect(plot);
     for (const ChartYBand& band : yBands_) {
         const double y0 = chartPosition({0, band.from}).y();
         const double y1 = chartPosition({0, band.to}).y();

@@ -173,7 +173,9 @@ class ChartPanel : public QWidget {
     QString markerTooltip(QPointF chartPoint) const;
     void showMarkerTooltip(QPointF chartPoint, QPoint globalPosition);
     void paintBands(QPainter& painter) const;
-    void drawBands(QPainter& painter) const;
+    // The bands over a span of time (the plot's whole height), and over a span of values.
+    void drawTimeBands(QPainter& painter) const;
+    void drawValueBands(QPainter& painter) const;
     void paintLabels(QPainter& painter) const;
     void paintTrackball(QPainter& painter) const;
     void moveTrackball(QPointF chartPoint);

@@ -124,6 +124,57 @@ TEST(BandLayerCache, APlotThatChangesSizeReusesTheImageAndCopiesOnlyItsOwnLayer)
     EXPECT_EQ(cache.allocationCount(), 1);
 }
 
+// Bands over the plot's height are drawn on a few rows and copied to the others: the copy
+// still gives what blending every row gives, at the plot's partly covered first and last rows
+// too, on plots from one row to many, at the screen's ratio of 1 and 2.
+TEST(BandLayerCache, BandsDrawnOnAFewRowsGiveWhatBlendingEveryRowGives) {
+    const QRectF plots[] = {kPlot,
+                            QRectF(20, 10, 300, 180),
+                            QRectF(20.5, 10.6, 300, 0.3),
+                            QRectF(20.5, 10.6, 300, 1.2),
+                            QRectF(20.5, 10.75, 300, 2.5),
+                            QRectF(20.5, 10.0, 300, 3.0)};
+    for (const double scale : {1.0, 2.0}) {
+        for (const QRectF& plot : plots) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", plot height "
+                                            << plot.height() << " from " << plot.top());
+            const auto columns = [&](QPainter& painter) {
+                painter.setClipRect(plot);
+                painter.setPen(Qt::NoPen);
+                for (int band = 0; band < 40; ++band)
+                    painter.fillRect(QRectF(25.3 + band * 7.1, plot.top(), 9.4, plot.height()),
+                                     QColor(band * 6, 200 - band * 3, 255, 40 + band));
+            };
+            const auto over = [&](QPainter& painter) {
+                painter.setClipRect(plot);
+                painter.fillRect(QRectF(plot.left(), plot.top() + 0.4 * plot.height(), plot.width(),
+                                        0.2 * plot.height()),
+                                 QColor(255, 255, 255, 70));
+            };
+            const QSize size(static_cast<int>(360 * scale), static_cast<int>(220 * scale));
+            QImage straight = background(size);
+            {
+                QPainter painter(&straight);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(scale, scale);
+                columns(painter);
+                over(painter);
+            }
+            QImage cached = background(size);
+            {
+                QPainter painter(&cached);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(scale, scale);
+                BandLayerCache::Key key = keyFor(painter);
+                key.plot = plot;
+                BandLayerCache cache;
+                cache.paint(painter, key, {.columns = columns, .over = over});
+            }
+            EXPECT_LE(largestDifference(cached, straight), 2);
+        }
+    }
+}
+
 // A widget that paints the bands over its background, through a cache or straight.
 class BandWidget final : public QWidget {
   public:
