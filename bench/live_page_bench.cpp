@@ -4,7 +4,9 @@
 // time, as USB delivers them. Every dispatch of the UI thread is timed (a QApplication::notify
 // override), and a 1-ms heartbeat timer's lateness is measured; the worker's time per window
 // and for the whole recording come from the live jump analysis's own lines. A thread that only
-// sleeps measures the machine's own stalls, and the dispatch figures are also given net of them.
+// sleeps measures the machine's own stalls, and the dispatch figures are also given net of them;
+// a watcher thread measures how long each dispatch waited for a processor, and the figures
+// "running" are the dispatches less that wait.
 //
 // The recording plays in real time; VG_LIVE_BENCH_SECONDS shortens it (default 300).
 #include <benchmark/benchmark.h>
@@ -52,37 +54,66 @@ namespace {
 using namespace vg;
 using Clock = std::chrono::steady_clock;
 
-// With VG_LIVE_BENCH_SLOW=stacks: while one dispatch of the UI thread lasts longer than 8 ms,
-// a watcher thread has it record its own stack every 2 ms (a signal and backtrace()); the
-// functions seen are printed with the slow dispatch, most frequent first.
-class SlowDispatchStacks {
+// Watches each dispatch of the UI thread from another thread, which signals it every
+// millisecond while the dispatch lasts. A thread on a processor takes a signal within
+// microseconds, so the time a signal waits is time the UI thread did not run: another thread
+// had its processor, or the host held the virtual processor under it. The host's holds show in
+// no figure inside the machine (not as steal here, and the thread's processor time keeps
+// counting), so this is how a dispatch is measured net of them. Standard signals do not queue:
+// a second signal sent while one waits is merged with it, and the wait counts from the first.
+//
+// With VG_LIVE_BENCH_SLOW=stacks, the signal also has the thread record its stack once a
+// dispatch has lasted 8 ms (backtrace()); the functions seen are printed with a slow dispatch,
+// most frequent first.
+class DispatchWatcher {
   public:
     static constexpr int maxSamples = 64;
     static constexpr int maxDepth = 64;
 
-    explicit SlowDispatchStacks(pthread_t uiThread) : uiThread_(uiThread) {
+    // `slow`: slow dispatches are printed, with the steal time around them.
+    DispatchWatcher(pthread_t uiThread, bool slow, bool stacks)
+        : uiThread_(uiThread), readSteal_(slow) {
+        stacks_ = stacks;
         void* warmUp[4];
         backtrace(warmUp, 4);  // loads what backtrace() needs outside the signal handler
         struct sigaction action {};
-        action.sa_handler = &SlowDispatchStacks::sample;
+        action.sa_handler = &DispatchWatcher::onSignal;
         action.sa_flags = SA_RESTART;
         sigaction(SIGPROF, &action, nullptr);
         watcher_ = std::thread([this] { watch(); });
     }
-    ~SlowDispatchStacks() {
+    ~DispatchWatcher() {
         stop_ = true;
         watcher_.join();
+        signal(SIGPROF, SIG_IGN);
     }
 
     void begin() {
         count_ = 0;
+        waitedNs_ = 0;
+        sentNs_ = 0;
+        signalsSent_ = 0;
         wakesAtBegin_ = wakes_.load();
         stealAtBegin_ = steal_.load();
         startNs_ = nowNs();
     }
-    void end() { startNs_ = 0; }
+    // Ends the dispatch; what it returns is how long the thread waited for a processor in it.
+    double end() {
+        startNs_ = 0;
+        return static_cast<double>(waitedNs_.load()) / 1e6;
+    }
 
     void print() const {
+        const long long wakes = wakes_ - wakesAtBegin_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // one more steal reading
+        // Few wakes of the watcher in a long dispatch mean the whole process was held; steal is
+        // what the hypervisor reports having given to someone else (often nothing).
+        std::fprintf(stderr,
+                     "  the watcher (1-ms sleeps) woke %lld times in it and signalled %d times; "
+                     "steal around it: %lld ms summed over all processors\n",
+                     wakes, signalsSent_.load(), steal_ - stealAtBegin_.load());
+        if (!stacks_)
+            return;
         std::map<std::string, int> seen;
         const int samples = std::min<int>(count_, maxSamples);
         for (int i = 0; i < samples; ++i) {
@@ -98,16 +129,6 @@ class SlowDispatchStacks {
         for (const auto& [name, times] : seen)
             ranked.emplace_back(times, name);
         std::sort(ranked.rbegin(), ranked.rend());
-        // Whether the machine, not this thread's work, held the dispatch up: the watcher
-        // thread sleeps 2 ms at a time on an otherwise idle processor, so few wakes in a long
-        // dispatch mean the whole process was not running; steal is the time the hypervisor
-        // gave the virtual processors to someone else.
-        const long long wakes = wakes_ - wakesAtBegin_;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // one more steal reading
-        std::fprintf(stderr,
-                     "  the watcher thread (2-ms sleeps) woke %lld times in it; steal around it: "
-                     "%lld ms summed over all processors\n",
-                     wakes, steal_ - stealAtBegin_);
         std::fprintf(stderr, "  %d stack samples:\n", samples);
         for (std::size_t i = 0; i < std::min<std::size_t>(ranked.size(), 45); ++i)
             std::fprintf(stderr, "  %4d %s\n", ranked[i].first,
@@ -135,7 +156,14 @@ class SlowDispatchStacks {
         return name;
     }
 
-    static void sample(int) {
+    static void onSignal(int) {
+        const long long now = nowNs();
+        const long long sent = sentNs_.exchange(0);
+        if (sent != 0)
+            waitedNs_ += std::max(0LL, now - sent);
+        const long long start = startNs_;
+        if (!stacks_ || start == 0 || now - start < 8'000'000)
+            return;
         const int slot = count_;
         if (slot >= maxSamples)
             return;
@@ -157,24 +185,36 @@ class SlowDispatchStacks {
     }
 
     void watch() {
+        int tick = 0;
         while (!stop_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ++wakes_;
-            steal_ = stealMilliseconds();
-            const long long start = startNs_;
-            if (start != 0 && nowNs() - start > 8'000'000)
-                pthread_kill(uiThread_, SIGPROF);
+            if (readSteal_ && ++tick % 4 == 0)
+                steal_ = stealMilliseconds();
+            if (startNs_ == 0)
+                continue;
+            // The first signal still waiting keeps its time; a later one merges with it.
+            long long none = 0;
+            sentNs_.compare_exchange_strong(none, nowNs());
+            ++signalsSent_;
+            pthread_kill(uiThread_, SIGPROF);
         }
     }
 
     pthread_t uiThread_;
+    bool readSteal_;
     std::thread watcher_;
     std::atomic<bool> stop_{false};
-    std::atomic<long long> startNs_{0};
     std::atomic<long long> wakes_{0};
     std::atomic<long long> wakesAtBegin_{0};
     std::atomic<long long> steal_{0};
     std::atomic<long long> stealAtBegin_{0};
+    std::atomic<int> signalsSent_{0};
+    // Shared with the signal handler.
+    static inline bool stacks_ = false;
+    static inline std::atomic<long long> startNs_{0};
+    static inline std::atomic<long long> sentNs_{0};
+    static inline std::atomic<long long> waitedNs_{0};
     static inline void* frames_[maxSamples][maxDepth];
     static inline int depths_[maxSamples];
     static inline std::atomic<int> count_{0};
@@ -236,8 +276,8 @@ class TimedApplication final : public QApplication {
         if (!timing_ || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         const bool outer = depth_++ == 0;
-        if (outer && stacks_)
-            stacks_->begin();
+        if (outer)
+            watcher_->begin();
         const auto start = Clock::now();
         const double cpuStart = threadCpuMilliseconds();
         rusage usageStart{};
@@ -250,17 +290,17 @@ class TimedApplication final : public QApplication {
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
         if (outer) {
-            if (stacks_)
-                stacks_->end();
+            const auto waited = static_cast<float>(watcher_->end());
             const float ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
             dispatches_.push_back(ms);
+            running_.push_back(std::max(0.0f, ms - waited));
             if (ms > 8.0f)
                 longSpans_.push_back({start, Clock::now()});
             cpu_.push_back(static_cast<float>(threadCpuMilliseconds() - cpuStart));
             if (showSlow_)
                 records_.push_back({start, ms, cpu_.back(), eventType, receiverClass});
             // With VG_LIVE_BENCH_SLOW set, what the long dispatches were.
-            if (ms > 16.0f && showSlow_) {
+            if (ms > slowMs_ && showSlow_) {
                 std::fprintf(
                     stderr,
                     "slow dispatch %.1f ms (%.1f ms processor) at %.3f s: event %d to %s \"%s\"\n",
@@ -273,8 +313,8 @@ class TimedApplication final : public QApplication {
                     stderr, "  %.1f ms in the kernel, %ld minor and %ld major page faults\n",
                     milliseconds(usage.ru_stime) - milliseconds(usageStart.ru_stime),
                     usage.ru_minflt - usageStart.ru_minflt, usage.ru_majflt - usageStart.ru_majflt);
-                if (stacks_)
-                    stacks_->print();
+                std::fprintf(stderr, "  %.1f ms of it waiting for a processor\n", waited);
+                watcher_->print();
             }
         }
         return handled;
@@ -282,6 +322,7 @@ class TimedApplication final : public QApplication {
 
     void startTiming() {
         dispatches_.clear();
+        running_.clear();
         cpu_.clear();
         longSpans_.clear();
         records_.clear();
@@ -290,10 +331,11 @@ class TimedApplication final : public QApplication {
     }
     // The wall-clock times of the dispatches since startTiming(); the UI thread's processor
     // time in each goes to `cpu` (on a busy machine wall time also counts the time the thread
-    // waited for a processor).
-    std::vector<float> takeDispatches(std::vector<float>& cpu) {
+    // waited for a processor); each less the time it waited for a processor goes to `running`.
+    std::vector<float> takeDispatches(std::vector<float>& cpu, std::vector<float>& running) {
         timing_ = false;
         cpu = std::move(cpu_);
+        running = std::move(running_);
         return std::move(dispatches_);
     }
 
@@ -323,14 +365,17 @@ class TimedApplication final : public QApplication {
 
   private:
     bool showSlow_ = !qgetenv("VG_LIVE_BENCH_SLOW").isEmpty();
-    std::unique_ptr<SlowDispatchStacks> stacks_ =
-        qgetenv("VG_LIVE_BENCH_SLOW") == "stacks"
-            ? std::make_unique<SlowDispatchStacks>(pthread_self())
-            : nullptr;
+    // What counts as slow there: 16 ms unless VG_LIVE_BENCH_SLOW_MS says otherwise.
+    float slowMs_ = qEnvironmentVariableIsSet("VG_LIVE_BENCH_SLOW_MS")
+                        ? qEnvironmentVariable("VG_LIVE_BENCH_SLOW_MS").toFloat()
+                        : 16.0f;
+    std::unique_ptr<DispatchWatcher> watcher_ = std::make_unique<DispatchWatcher>(
+        pthread_self(), showSlow_, qgetenv("VG_LIVE_BENCH_SLOW") == "stacks");
     bool timing_ = false;
     Clock::time_point timingStart_;
     int depth_ = 0;
     std::vector<float> dispatches_;
+    std::vector<float> running_;  // each dispatch less the time it waited for a processor
     std::vector<float> cpu_;
     std::vector<MachineStallProbe::Gap> longSpans_;
     std::vector<DispatchRecord> records_;
@@ -664,7 +709,10 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         feeder.stop();
         heartbeat.stop();
         std::vector<float> recordingCpu;
-        const Spread recordingDispatch = spreadOf(qt.takeDispatches(recordingCpu));
+        std::vector<float> recordingRunning;
+        const Spread recordingDispatch =
+            spreadOf(qt.takeDispatches(recordingCpu, recordingRunning));
+        const Spread recordingRunningSpread = spreadOf(std::move(recordingRunning));
         const std::size_t recordingDispatches = recordingCpu.size();
         const Spread recordingCpuSpread = spreadOf(std::move(recordingCpu));
         const Spread beat = spreadOf(lateness);
@@ -698,7 +746,8 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         guard.stop();
         const double stopToResults = static_cast<double>(stopWatch.elapsed());
         std::vector<float> stopCpu;
-        const Spread stopDispatch = spreadOf(qt.takeDispatches(stopCpu));
+        std::vector<float> stopRunning;
+        const Spread stopDispatch = spreadOf(qt.takeDispatches(stopCpu, stopRunning));
 
         state.counters["rec_dispatch_max_ms"] = recordingDispatch.max;
         state.counters["rec_dispatch_p999_ms"] = recordingDispatch.p999;
@@ -710,6 +759,9 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
                                              std::max(1.0, static_cast<double>(wall.elapsed()));
         state.counters["rec_dispatch_cpu_over_16ms"] =
             static_cast<double>(recordingCpuSpread.over16);
+        state.counters["rec_dispatch_running_max_ms"] = recordingRunningSpread.max;
+        state.counters["rec_dispatch_running_over_16ms"] =
+            static_cast<double>(recordingRunningSpread.over16);
         state.counters["rec_dispatch_net_of_machine_max_ms"] = net.max;
         state.counters["rec_dispatch_net_of_machine_over_16ms"] = static_cast<double>(net.over16);
         state.counters["machine_stall_max_ms"] = machineStalls.max;
@@ -723,6 +775,7 @@ void BM_LivePageWhileRecording(benchmark::State& state) {
         state.counters["live_jumps"] = static_cast<double>(cards);
         state.counters["stop_dispatch_max_ms"] = stopDispatch.max;
         state.counters["stop_dispatch_cpu_max_ms"] = spreadOf(std::move(stopCpu)).max;
+        state.counters["stop_dispatch_running_max_ms"] = spreadOf(std::move(stopRunning)).max;
         state.counters["stop_to_results_ms"] = stopToResults;
         state.counters["final_jumps"] = static_cast<double>(liveJump.jumpResults().size());
         {
