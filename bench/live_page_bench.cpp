@@ -581,7 +581,7 @@ class ResultsPaintWatch final : public QObject {
 // (the page is pushed 100 ms after the press, as the button schedules it). Also the time from
 // the stop to the full analysis's results. Run it with --benchmark_repetitions=5.
 void BM_ViewResultsToPainted(benchmark::State& state) {
-    application();
+    TimedApplication& qt = application();
     DebugLog::setSink([](std::string_view) {});
     QTemporaryDir folder;
     auto app = startedApplication(folder);
@@ -623,11 +623,16 @@ void BM_ViewResultsToPainted(benchmark::State& state) {
         const QMetaObject::Connection pushed = QObject::connect(
             &navigation, &ResultsNavigation::pagePushed, [&](QWidget* page) { watch.page = page; });
         QElapsedTimer toPainted;
+        // Times the dispatches, so that VG_LIVE_BENCH_SLOW lists the slow ones.
+        qt.startTiming();
         toPainted.start();
         viewResults->click();
         if (!waitFor([&] { return watch.painted; }))
             state.SkipWithError("the results page was not painted");
         const double viewToPainted = static_cast<double>(toPainted.elapsed());
+        std::vector<float> viewCpu;
+        std::vector<float> viewRunning;
+        qt.takeDispatches(viewCpu, viewRunning);
         QObject::disconnect(pushed);
         state.SetIterationTime(viewToPainted / 1000.0);
         state.counters["view_results_to_painted_ms"] = viewToPainted;

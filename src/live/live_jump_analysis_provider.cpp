@@ -372,6 +372,10 @@ void LiveJumpAnalysisProvider::toggleComparisonMode() {
 }
 
 void LiveJumpAnalysisProvider::clearComparisonSelection() {
+    // Every results page clears the selection as it opens; with nothing selected there is
+    // nothing to tell, and each listener would build its view again for nothing.
+    if (comparisonSelection_.empty())
+        return;
     comparisonSelection_.clear();
     emit changed();
 }

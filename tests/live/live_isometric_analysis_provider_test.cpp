@@ -456,6 +456,14 @@ TEST_F(LiveIsometricAnalysisTest, TheComparisonSelection) {
     EXPECT_EQ(provider_->getComparisonSelectionOrder(2), 1);
     provider_->toggleTrialForComparison(0);
     EXPECT_EQ(ready.count(), 2);
+
+    // Clearing tells the listeners only when something was selected.
+    QSignalSpy changed(provider_.get(), &LiveIsometricAnalysisProvider::changed);
+    provider_->clearComparisonSelection();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(provider_->comparisonSelection().empty());
+    provider_->clearComparisonSelection();
+    EXPECT_EQ(changed.count(), 1);
     provider_->toggleComparisonMode();
     EXPECT_TRUE(provider_->comparisonSelection().empty());
 }

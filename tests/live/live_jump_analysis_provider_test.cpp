@@ -534,8 +534,13 @@ TEST_F(LiveJumpSelectionTest, ComparisonTakesTwoJumpsOfOneTypeAndStance) {
     provider_->toggleJumpForComparison(1);
     EXPECT_EQ(ready.count(), 1);
 
-    // Left against right is allowed: both single-leg.
+    // Left against right is allowed: both single-leg. Clearing tells the listeners only when
+    // something was selected.
+    QSignalSpy changed(provider_.get(), &LiveJumpAnalysisProvider::changed);
     provider_->clearComparisonSelection();
+    EXPECT_EQ(changed.count(), 1);
+    provider_->clearComparisonSelection();
+    EXPECT_EQ(changed.count(), 1);
     provider_->toggleJumpForComparison(3);
     EXPECT_TRUE(provider_->canSelectForComparison(4));
 
