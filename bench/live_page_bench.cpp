@@ -329,11 +329,12 @@ class TimedApplication final : public QApplication {
         timing_ = true;
         timingStart_ = Clock::now();
     }
+    void stopTiming() { timing_ = false; }
     // The wall-clock times of the dispatches since startTiming(); the UI thread's processor
     // time in each goes to `cpu` (on a busy machine wall time also counts the time the thread
     // waited for a processor); each less the time it waited for a processor goes to `running`.
     std::vector<float> takeDispatches(std::vector<float>& cpu, std::vector<float>& running) {
-        timing_ = false;
+        stopTiming();
         cpu = std::move(cpu_);
         running = std::move(running_);
         return std::move(dispatches_);
@@ -630,9 +631,7 @@ void BM_ViewResultsToPainted(benchmark::State& state) {
         if (!waitFor([&] { return watch.painted; }))
             state.SkipWithError("the results page was not painted");
         const double viewToPainted = static_cast<double>(toPainted.elapsed());
-        std::vector<float> viewCpu;
-        std::vector<float> viewRunning;
-        qt.takeDispatches(viewCpu, viewRunning);
+        qt.stopTiming();
         QObject::disconnect(pushed);
         state.SetIterationTime(viewToPainted / 1000.0);
         state.counters["view_results_to_painted_ms"] = viewToPainted;

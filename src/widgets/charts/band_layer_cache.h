@@ -49,9 +49,6 @@ class BandLayerCache {
     // painter whose transform is more than a translation, scaling and scaling by the
     // screen's ratio gets the drawing straight.
     void paint(QPainter& painter, const Key& key, const Drawing& drawing);
-    void paint(QPainter& painter, const Key& key, const Draw& draw) {
-        paint(painter, key, Drawing{{}, draw});
-    }
 
     // Times the layer was drawn into the image, and times the image was made anew (tests).
     int drawCount() const { return drawCount_; }

@@ -73,7 +73,7 @@ TEST(BandLayerCache, CopiesWhatDrawingStraightGivesAndDrawsOnlyWhenTheKeyChanges
             QPainter painter(&cached);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.scale(scale, scale);
-            cache.paint(painter, keyFor(painter), drawBands);
+            cache.paint(painter, keyFor(painter), {.over = drawBands});
             painter.end();
             EXPECT_LE(largestDifference(cached, straight), 2) << "repaint " << repaint;
         }
@@ -82,7 +82,7 @@ TEST(BandLayerCache, CopiesWhatDrawingStraightGivesAndDrawsOnlyWhenTheKeyChanges
         QImage again = background(size);
         QPainter painter(&again);
         painter.scale(scale, scale);
-        cache.paint(painter, keyFor(painter, 2), drawBands);
+        cache.paint(painter, keyFor(painter, 2), {.over = drawBands});
         EXPECT_EQ(cache.drawCount(), 2) << "new bands are drawn again";
     }
 }
@@ -116,7 +116,7 @@ TEST(BandLayerCache, APlotThatChangesSizeReusesTheImageAndCopiesOnlyItsOwnLayer)
             painter.setRenderHint(QPainter::Antialiasing);
             BandLayerCache::Key key = keyFor(painter);
             key.plot = plot;
-            cache.paint(painter, key, draw);
+            cache.paint(painter, key, {.over = draw});
         }
         EXPECT_LE(largestDifference(cached, straight), 2) << plot.width() << " x " << plot.height();
     }
@@ -187,7 +187,7 @@ class BandWidget final : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(3, 2);
         if (cache_ != nullptr)
-            cache_->paint(painter, keyFor(painter), drawBands);
+            cache_->paint(painter, keyFor(painter), {.over = drawBands});
         else
             drawBands(painter);
     }
@@ -220,10 +220,10 @@ TEST(BandLayerCache, ARotatedPainterDrawsStraight) {
     painter.rotate(10);
     BandLayerCache cache;
     int drawn = 0;
-    cache.paint(painter, keyFor(painter), [&](QPainter& p) {
-        ++drawn;
-        drawBands(p);
-    });
+    cache.paint(painter, keyFor(painter), {.over = [&](QPainter& p) {
+                    ++drawn;
+                    drawBands(p);
+                }});
     EXPECT_EQ(drawn, 1);
     EXPECT_EQ(cache.drawCount(), 0);
 }
