@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 
 #include "support/qt_application.h"
 
@@ -30,6 +31,17 @@ void drawBands(QPainter& painter) {
 QImage background(QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(30, 34, 40));
+    return image;
+}
+
+// What `paint` paints over the background, antialiased and at the screen's ratio `scale`.
+QImage painted(QSize size, double scale, const std::function<void(QPainter&)>& paint) {
+    QImage image = background(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    paint(painter);
+    painter.end();
     return image;
 }
 
@@ -60,21 +72,12 @@ TEST(BandLayerCache, CopiesWhatDrawingStraightGivesAndDrawsOnlyWhenTheKeyChanges
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         const QSize size(static_cast<int>(360 * scale), static_cast<int>(220 * scale));
-        QImage straight = background(size);
-        {
-            QPainter painter(&straight);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(scale, scale);
-            drawBands(painter);
-        }
+        const QImage straight = painted(size, scale, drawBands);
         BandLayerCache cache;
         for (int repaint = 0; repaint < 3; ++repaint) {
-            QImage cached = background(size);
-            QPainter painter(&cached);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(scale, scale);
-            cache.paint(painter, keyFor(painter), {.over = drawBands});
-            painter.end();
+            const QImage cached = painted(size, scale, [&](QPainter& painter) {
+                cache.paint(painter, keyFor(painter), {.over = drawBands});
+            });
             EXPECT_LE(largestDifference(cached, straight), 2) << "repaint " << repaint;
         }
         EXPECT_EQ(cache.drawCount(), 1);
@@ -104,20 +107,12 @@ TEST(BandLayerCache, APlotThatChangesSizeReusesTheImageAndCopiesOnlyItsOwnLayer)
             painter.fillRect(QRectF(100.7, plot.top(), 500, plot.height()),
                              QColor(255, 120, 0, 90));
         };
-        QImage straight = background(size);
-        {
-            QPainter painter(&straight);
-            painter.setRenderHint(QPainter::Antialiasing);
-            draw(painter);
-        }
-        QImage cached = background(size);
-        {
-            QPainter painter(&cached);
-            painter.setRenderHint(QPainter::Antialiasing);
+        const QImage straight = painted(size, 1, draw);
+        const QImage cached = painted(size, 1, [&](QPainter& painter) {
             BandLayerCache::Key key = keyFor(painter);
             key.plot = plot;
             cache.paint(painter, key, {.over = draw});
-        }
+        });
         EXPECT_LE(largestDifference(cached, straight), 2) << plot.width() << " x " << plot.height();
     }
     EXPECT_EQ(cache.drawCount(), 4);
@@ -152,24 +147,16 @@ TEST(BandLayerCache, BandsDrawnOnAFewRowsGiveWhatBlendingEveryRowGives) {
                                  QColor(255, 255, 255, 70));
             };
             const QSize size(static_cast<int>(360 * scale), static_cast<int>(220 * scale));
-            QImage straight = background(size);
-            {
-                QPainter painter(&straight);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.scale(scale, scale);
+            const QImage straight = painted(size, scale, [&](QPainter& painter) {
                 columns(painter);
                 over(painter);
-            }
-            QImage cached = background(size);
-            {
-                QPainter painter(&cached);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.scale(scale, scale);
+            });
+            const QImage cached = painted(size, scale, [&](QPainter& painter) {
                 BandLayerCache::Key key = keyFor(painter);
                 key.plot = plot;
                 BandLayerCache cache;
                 cache.paint(painter, key, {.columns = columns, .over = over});
-            }
+            });
             EXPECT_LE(largestDifference(cached, straight), 2);
         }
     }
