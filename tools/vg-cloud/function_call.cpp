@@ -30,7 +30,9 @@ QJsonValue FunctionArguments::required(const QString& name) const {
 QString FunctionArguments::key(const QString& name) const {
     const QJsonValue value = required(name);
     if (!value.isString() || !RequestPath::isKey(value.toString())) {
-        wrongKind(name, "an id of 1-128 bytes without / . # $ [ ] or control characters");
+        wrongKind(name,
+                  "an id of 1-128 bytes without / . # $ [ ], control characters or unpaired "
+                  "surrogates");
     }
     return value.toString();
 }

@@ -135,8 +135,8 @@ QByteArray OrganisationFunctions::createAthlete(const FunctionCall& call) {
     }
     if (!DataTree::hasKeyNames(info)) {
         refuseArgument(QStringLiteral(
-            "athlete.player_info: member names are 1-128 bytes without / . # $ [ ] or control "
-            "characters"));
+            "athlete.player_info: member names are 1-128 bytes without / . # $ [ ], control "
+            "characters or unpaired surrogates"));
     }
 
     requireManager(call, organisation);

@@ -85,11 +85,32 @@ QJsonValue redactedBody(const QByteArray& body) {
 
 void RequestLog::appendTo(const QString& file) {
     auto opened = std::make_unique<QFile>(file);
-    if (!opened->open(QIODevice::WriteOnly | QIODevice::Append,
+    // Unbuffered: each entry goes to the file in one write, whose result tells whether it is
+    // whole.
+    if (!opened->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         throw CloudError("cannot open the request log " + file.toStdString());
     }
+    lineBoundary_ = opened->size();
+    torn_ = false;
     file_ = std::move(opened);
+}
+
+void RequestLog::appendLine(const QByteArray& line) {
+    // A torn entry is cut away before the next one is written, so that it cannot share a line;
+    // while it cannot be cut, nothing more is written.
+    if (torn_) {
+        if (!file_->resize(lineBoundary_)) {
+            return;
+        }
+        torn_ = false;
+    }
+    if (file_->write(line) == line.size()) {
+        lineBoundary_ += line.size();
+        return;
+    }
+    // A full disk or a size limit: the entry's start would stay without its newline.
+    torn_ = !file_->resize(lineBoundary_);
 }
 
 void RequestLog::record(const IncomingRequest& request) {
@@ -101,8 +122,7 @@ void RequestLog::record(const IncomingRequest& request) {
         entries_.append(entry);
     }
     if (file_) {
-        file_->write(jsonText(entry) + '\n');
-        file_->flush();
+        appendLine(jsonText(entry) + '\n');
     }
 }
 

@@ -13,7 +13,8 @@ namespace vg::cloud {
 // The requests the server received, for tests and for looking back: kept in memory and/or
 // appended to a file as JSON lines. Secrets never reach it: the Authorization and crash-key
 // headers, the "auth" and "key" query items, and passwords, tokens and "firebaseToken" in
-// JSON or form bodies are written as "[redacted]".
+// JSON or form bodies are written as "[redacted]". Every line of the file is one whole entry:
+// an entry that cannot be written whole (a full disk) is cut away again and lost.
 class RequestLog {
   public:
     void keepInMemory(bool keep) { inMemory_ = keep; }
@@ -29,8 +30,14 @@ class RequestLog {
     static QJsonObject redacted(const IncomingRequest& request);
 
   private:
+    void appendLine(const QByteArray& line);
+
     bool inMemory_ = false;
     std::unique_ptr<QFile> file_;
+    // The file's size after its last whole entry.
+    qint64 lineBoundary_ = 0;
+    // An entry was cut short and could not be cut away yet.
+    bool torn_ = false;
     QJsonArray entries_;
 };
 

@@ -68,6 +68,11 @@ std::optional<QStringList> RequestPath::split(QByteArrayView encodedPath) {
 }
 
 bool RequestPath::isKey(const QString& text) {
+    // A lone surrogate has no UTF-8 form: stored, it would turn into U+FFFD (two such names
+    // then clash) or take the level separator after it with it.
+    if (!text.isValidUtf16()) {
+        return false;
+    }
     const qsizetype bytes = text.toUtf8().size();
     if (bytes < 1 || bytes > 128) {
         return false;

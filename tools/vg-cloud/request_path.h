@@ -18,8 +18,8 @@ class RequestPath {
     // One segment, percent-decoded once; none for a bad escape or bytes that are not UTF-8.
     static std::optional<QString> decodeSegment(QByteArrayView encoded);
 
-    // A database key or id: 1 to 128 bytes of UTF-8, none of / . # $ [ ] and no control
-    // characters.
+    // A database key or id: 1 to 128 bytes of UTF-8, none of / . # $ [ ], no control
+    // characters and no unpaired UTF-16 surrogate.
     static bool isKey(const QString& text);
 };
 

@@ -476,6 +476,40 @@ TEST_F(Functions, CreateAthleteTakesOnlyKeysAsMemberNames) {
         cloud::jsonText(info));
 }
 
+// Lone surrogates come only as JSON escapes on the wire; stored, two such names became one
+// U+FFFD member, and a high one swallowed the level separator after it.
+TEST_F(Functions, CreateAthleteRefusesUnpairedSurrogatesInNamesAndIds) {
+    const QByteArray coach = signIn("coach").idToken;
+    const QString url = server().functionsUrl() + "create_athlete";
+    const Headers bearer{{"Authorization", "Bearer " + coach}};
+    const QString athletes = dbUrl("organisations/org-a/athlete_metadata.json", coach);
+    const QJsonValue athletesBefore = http().get(athletes).json();
+    const auto body = [](const QByteArray& teamId, const QByteArray& info) {
+        return R"({"data":{"organisationId":"org-a","athlete":{"name":"Keys","team_id":)" + teamId +
+               R"(,"player_info":)" + info + "}}}";
+    };
+    for (const QByteArray& call :
+         {body(R"("t-1")", R"({"\ud800":1,"\ud801":2})"), body(R"("t-1")", R"({"\udbff":{"z":1}})"),
+          body(R"("t-1")", R"({"ok":{"\udc00":1}})"), body(R"("t-1\ud800")", "{}")}) {
+        const HttpResult reply = http().send("POST", url, call, bearer);
+        EXPECT_EQ(reply.status, 400) << call.toStdString() << ": " << reply.body.toStdString();
+        EXPECT_TRUE(reply.json()["error"].toString().startsWith("invalid-argument"))
+            << reply.body.toStdString();
+    }
+    EXPECT_EQ(http().get(athletes).json(), athletesBefore);
+
+    // A pair is one character and kept as it came.
+    const HttpResult paired =
+        http().send("POST", url, body(R"("t-1")", R"({"\ud83c\udfcb":1})"), bearer);
+    ASSERT_EQ(paired.status, 200) << paired.body.toStdString();
+    const QString id = paired.json()["result"]["id"].toString();
+    EXPECT_EQ(
+        http()
+            .get(dbUrl("organisations/org-a/athlete_metadata/" + id + "/player_info.json", coach))
+            .json(),
+        (QJsonObject{{QString::fromUtf8("🏋"), 1}}));
+}
+
 // The raw-data name ends where the name ends: no newline, carriage return or extra slash.
 TEST_F(Functions, SaveRecordingTakesRawDataNamesExactly) {
     const QByteArray coach = signIn("coach").idToken;

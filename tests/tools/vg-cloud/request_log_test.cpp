@@ -1,9 +1,17 @@
 // The request log keeps what was asked, never a secret.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTemporaryDir>
 
 #include "cloud_fixture.h"
 #include "vg-cloud/json_text.h"
@@ -162,6 +170,58 @@ TEST_F(RequestLog, NeverKeepsASecretWhateverTheBodysFormOrContentType) {
     cloud::IncomingRequest escaped{"GET", "/db/users.json", "%6Bey=K&a=1&%61uth=T"};
     EXPECT_EQ(cloud::RequestLog::redacted(escaped)["query"],
               "%6Bey=[redacted]&a=1&%61uth=[redacted]");
+}
+
+// The disk fills in the middle of an entry: the log cuts it away, so that once space returns the
+// next entry starts a line of its own and every line is one whole entry.
+TEST(RequestLogFile, KeepsEveryLineWholeWhenTheDiskFills) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("requests.jsonl");
+    const auto entry = [](int number) {
+        return cloud::IncomingRequest{
+            "POST",
+            "/functions/create_team",
+            {},
+            {},
+            cloud::jsonText(QJsonObject{{"n", number}, {"pad", QString(1000, u'x')}})};
+    };
+    // A file-size limit stands for the full disk; it holds for the whole process, so it is
+    // set in a child of its own, which writes nothing but the log.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        cloud::RequestLog log;
+        log.appendTo(path);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t unlimited = limit.rlim_cur;
+        limit.rlim_cur = 3000;  // two entries and part of a third
+        setrlimit(RLIMIT_FSIZE, &limit);
+        for (int number = 1; number <= 4; ++number) {
+            log.record(entry(number));
+        }
+        limit.rlim_cur = unlimited;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        log.record(entry(5));
+        log.record(entry(6));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    ASSERT_TRUE(text.endsWith('\n'));
+    QList<int> numbers;
+    for (const QByteArray& line : text.chopped(1).split('\n')) {
+        const std::optional<QJsonObject> logged = cloud::parseJsonObject(line);
+        ASSERT_TRUE(logged) << line.toStdString();
+        numbers.append((*logged)["body"]["n"].toInt());
+    }
+    EXPECT_EQ(numbers, (QList<int>{1, 2, 5, 6}));
 }
 
 }  // namespace

@@ -37,13 +37,16 @@ TEST(RequestPath, SplitsTheEncodedPathAndDecodesEachSegmentOnce) {
 TEST(RequestPath, KeysAreShortAndFreeOfForbiddenCharacters) {
     for (const QString& key :
          {QString("u-1"), QString("été"), QString("a b"), QString("x").repeated(128),
-          QString("é").repeated(64), QString("accounts:signIn")}) {
+          QString("é").repeated(64), QString("accounts:signIn"), QString::fromUtf8("🏋x")}) {
         EXPECT_TRUE(RequestPath::isKey(key)) << key.toStdString();
     }
     for (const QString& key :
          {QString(), QString("x").repeated(129), QString("é").repeated(65), QString("a/b"),
           QString("a.b"), QString("a#b"), QString("a$b"), QString("a[b"), QString("a]b"),
-          QString("a\nb"), QString(QChar(0x7f)), QString(QChar(0x85))}) {
+          QString("a\nb"), QString(QChar(0x7f)), QString(QChar(0x85)),
+          // unpaired surrogates, alone, in a name or in the wrong order
+          QString(QChar(0xd800)), QString(QChar(0xdfff)), QString("a") + QChar(0xdbff) + "b",
+          QString(QChar(0xdc00)) + QChar(0xd800)}) {
         EXPECT_FALSE(RequestPath::isKey(key)) << key.toStdString();
     }
 }
