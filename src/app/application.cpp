@@ -35,6 +35,7 @@
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
 #include "device/lib_serial_port.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
@@ -130,11 +131,13 @@ Application::Application(AppOptions options, QObject* parent)
 
     localization_ = std::make_unique<LocalizationScope>();
     crashReporter_ = std::make_unique<CrashReporter>(*clock_);
-    preferences_ =
-        std::make_unique<SafeSharedPreferences>(preferencesFolder(options_.settings), *clock_);
-    // Opened before anything uses it: a store that cannot be read (a folder in the file's
-    // place, no rights) ends the start here with its one error, as a missing assets folder
-    // does, rather than failing every service that reads it in turn.
+    preferences_ = std::make_unique<SafeSharedPreferences>(
+        preferencesFolder(options_.settings), *clock_,
+        [this](const QString& filePath) { return openPreferences(filePath); });
+    // Opened before anything uses it, so that every service reads the same store. A file that
+    // cannot be read (a folder in its place, no rights, a pipe, too large) gives a store kept
+    // in memory: the start goes on with the defaults and the user is told once the window is
+    // up.
     preferences_->open();
     credentials_ = makeCredentialStore(options_.settings.credentialStore);
     // The window as the host makes it: hidden until start-up shows it.
@@ -167,6 +170,37 @@ Application::~Application() {
     preferences_->flush();
 }
 
+std::unique_ptr<PreferencesStore> Application::openPreferences(const QString& filePath) {
+    try {
+        return PreferencesStore::open(filePath, *clock_);
+    } catch (const PreferencesReadError& e) {
+        logApplication(QStringLiteral("Settings are not kept this run: ") +
+                       QString::fromUtf8(e.what()));
+        unkeptPreferencesFile_ = filePath;
+        return PreferencesStore::notKept(filePath, *clock_);
+    }
+}
+
+TitledSnackbar Application::settingsNotKeptNotice(const QString& filePath) {
+    const auto texts = AppLocalizations::of();
+    TitledSnackbar notice;
+    notice.title = QString::fromStdString(texts->settingsNotKeptTitle());
+    notice.message = QString::fromStdString(
+        texts->settingsNotKeptMessage(QDir::toNativeSeparators(filePath).toStdString()));
+    notice.color = snackbar_colors::orange;
+    notice.duration = settingsNotKeptNoticeDuration;
+    notice.icon = QStringLiteral("warning");
+    return notice;
+}
+
+void Application::tellIfSettingsAreNotKept() {
+    // Once the window is up and the language restored, and only once.
+    if (unkeptPreferencesFile_.isEmpty() || !started_ || !windowShown_)
+        return;
+    dialogHost_->showSnackbar(settingsNotKeptNotice(unkeptPreferencesFile_));
+    unkeptPreferencesFile_.clear();
+}
+
 void Application::step(const QString& name) {
     steps_ << name;
 }
@@ -194,6 +228,8 @@ QCoro::Task<> Application::initializeApp() {
             step(QString::fromLatin1(stepWindowShown));
             // For whoever times the start: the moment the window is on screen.
             DebugLog::write("Application", "Window shown");
+            windowShown_ = true;
+            tellIfSettingsAreNotKept();
         });
         // 4.
         step(QString::fromLatin1(stepWebApiKey));
@@ -217,6 +253,7 @@ QCoro::Task<> Application::initializeApp() {
         co_return;
     }
     started_ = true;
+    tellIfSettingsAreNotKept();
     emit started();
 }
 

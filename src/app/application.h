@@ -3,12 +3,14 @@
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 #include "platform/asset_locator.h"
 #include "platform/build_settings.h"
 #include "platform/clock.h"
+#include "platform/snackbar.h"
 
 namespace vg {
 
@@ -27,6 +29,7 @@ class LocalizationScope;
 class MainWindow;
 struct ManufacturingRegistration;
 class OrganisationLists;
+class PreferencesStore;
 class ProcessRunner;
 class SafeSharedPreferences;
 class SerialPortEnumerator;
@@ -70,8 +73,15 @@ class Application : public QObject {
     // Recorded when the window has been shown (whenever that is).
     static constexpr const char* stepWindowShown = "window shown";
 
-    // Throws std::runtime_error when there is no assets folder, or the preferences store cannot
-    // be read: no window can be made.
+    // How long the window tells that the settings cannot be kept this run.
+    static constexpr std::chrono::seconds settingsNotKeptNoticeDuration{12};
+
+    // What the window shows when the preferences file at `filePath` cannot be read.
+    static TitledSnackbar settingsNotKeptNotice(const QString& filePath);
+
+    // Throws std::runtime_error when there is no assets folder: no window can be made. A
+    // preferences file that cannot be read does not stop the start: the run uses the defaults,
+    // writes nothing over the file and says so in the window.
     explicit Application(AppOptions options, QObject* parent = nullptr);
     ~Application() override;
 
@@ -111,6 +121,9 @@ class Application : public QObject {
     void runWithCrashReporting();
     void step(const QString& name);
     void slot(const QString& name);
+    // The store of the file, or one kept in memory when the file cannot be read.
+    std::unique_ptr<PreferencesStore> openPreferences(const QString& filePath);
+    void tellIfSettingsAreNotKept();
 
     AppOptions options_;
     Clock* clock_;
@@ -143,6 +156,9 @@ class Application : public QObject {
     std::optional<QCoro::Task<>> startup_;
     QStringList steps_;
     bool started_ = false;
+    bool windowShown_ = false;
+    // The preferences file this run cannot read, until the window has said so.
+    QString unkeptPreferencesFile_;
 };
 
 }  // namespace vg

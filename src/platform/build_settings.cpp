@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/build_settings_values.h"
+#include "platform/small_file.h"
 
 namespace vg {
 
@@ -88,24 +89,12 @@ BuildSettings BuildSettings::compiledIn() {
 
 namespace {
 
-// The settings are a small regular file: a device, a pipe or a folder named in its place is
-// refused before it is opened (a pipe would block the start, a device never end), and the
-// read stops past the bound, whatever the file claims its size is.
 QByteArray readSettingsText(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        fail(path, QStringLiteral("no such file"));
-    if (!info.isFile())
-        fail(path, QStringLiteral("not a regular file"));
-    if (info.size() > BuildSettings::kLargestFile)
-        fail(path, QStringLiteral("larger than %1 bytes").arg(BuildSettings::kLargestFile));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, file.errorString());
-    const QByteArray text = file.read(BuildSettings::kLargestFile + 1);
-    if (text.size() > BuildSettings::kLargestFile)
-        fail(path, QStringLiteral("larger than %1 bytes").arg(BuildSettings::kLargestFile));
-    return text;
+    try {
+        return readSmallFile(path, BuildSettings::kLargestFile);
+    } catch (const SmallFileError& e) {
+        fail(path, QString::fromStdString(e.what()));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/preferences_store.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +8,7 @@
 #include <cmath>
 
 #include "core/debug_log.h"
+#include "platform/small_file.h"
 
 namespace vg {
 
@@ -23,15 +23,17 @@ constexpr const char* kPreferencesStoreComponent = "PreferencesStore";
 }  // namespace
 
 std::unique_ptr<PreferencesStore> PreferencesStore::open(const QString& filePath, Clock& clock) {
-    QFile file(filePath);
-    if (!file.exists())
+    if (!QFileInfo::exists(filePath))
         return std::unique_ptr<PreferencesStore>(new PreferencesStore(filePath, {}, clock));
-    if (!file.open(QIODevice::ReadOnly))
-        throw PreferencesReadError("Cannot read " +
-                                   QDir::toNativeSeparators(filePath).toStdString() + ": " +
-                                   file.errorString().toStdString());
+    QByteArray text;
+    try {
+        text = readSmallFile(filePath, largestFile);
+    } catch (const SmallFileError& e) {
+        throw PreferencesReadError(
+            "Cannot read " + QDir::toNativeSeparators(filePath).toStdString() + ": " + e.what());
+    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
         throw PreferencesFormatError("FormatException: " + error.errorString().toStdString() +
                                      " at offset " + std::to_string(error.offset) + " of " +
@@ -42,6 +44,12 @@ std::unique_ptr<PreferencesStore> PreferencesStore::open(const QString& filePath
             " holds no JSON object");
     return std::unique_ptr<PreferencesStore>(
         new PreferencesStore(filePath, document.object(), clock));
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStore::notKept(const QString& filePath, Clock& clock) {
+    auto store = std::unique_ptr<PreferencesStore>(new PreferencesStore(filePath, {}, clock));
+    store->kept_ = false;
+    return store;
 }
 
 PreferencesStore::PreferencesStore(QString filePath, QJsonObject values, Clock& clock)
@@ -124,6 +132,8 @@ void PreferencesStore::set(const QString& key, const QJsonValue& value) {
 }
 
 void PreferencesStore::scheduleSave() {
+    if (!kept_)
+        return;
     dirty_ = true;
     if (saveScheduled_)
         return;

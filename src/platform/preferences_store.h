@@ -19,7 +19,8 @@ class PreferencesFormatError : public FormatError {
     using FormatError::FormatError;
 };
 
-// The backing file exists but cannot be read.
+// The backing file exists but cannot be read: no read rights, not a regular file (a folder, a
+// pipe, a device), or larger than PreferencesStore::largestFile.
 class PreferencesReadError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -38,15 +39,23 @@ class PreferencesStore : public QObject {
   public:
     static constexpr const char* fileName = "shared_preferences.json";
     static constexpr std::chrono::milliseconds saveDelay{500};
+    // The largest backing file read.
+    static constexpr qint64 largestFile = 1024 * 1024;
 
     // Reads the file at `filePath`; a missing file is an empty store. Throws
     // PreferencesFormatError for a file that is not one JSON object and PreferencesReadError
     // for a file that cannot be read.
     static std::unique_ptr<PreferencesStore> open(const QString& filePath,
                                                   Clock& clock = Clock::system());
+    // An empty store for a run whose file cannot be read: it takes changes in memory and never
+    // writes `filePath`, so that the file stays as it is for the user to repair.
+    static std::unique_ptr<PreferencesStore> notKept(const QString& filePath,
+                                                     Clock& clock = Clock::system());
     ~PreferencesStore() override;
 
     const QString& filePath() const { return filePath_; }
+    // False for a store made by notKept(): nothing of this run reaches the file.
+    bool isKept() const { return kept_; }
 
     bool contains(const QString& key) const { return values_.contains(key); }
     QStringList keys() const { return values_.keys(); }
@@ -81,6 +90,7 @@ class PreferencesStore : public QObject {
     QString filePath_;
     QJsonObject values_;
     Clock& clock_;
+    bool kept_ = true;
     bool dirty_ = false;
     bool saveScheduled_ = false;
 };

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -38,6 +39,7 @@
 #include "support/task_result.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/dialog_barrier.h"
+#include "widgets/titled_snackbar_view.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg {
@@ -277,6 +279,63 @@ TEST_F(ApplicationTest, AStoredLanguageOfAnotherTypeStartsInEnglish) {
     QFile file(app_->preferences().filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("selected_locale"), "en");
+}
+
+// A preferences file that cannot be read (here a folder in its place) no longer ends the start:
+// the run uses the defaults, tells the user in the window and writes nothing over the file.
+TEST_F(ApplicationTest, UnreadablePreferencesStartWithTheDefaultsSaySoAndStayUntouched) {
+    const QString file = QDir(preferences_.path()).filePath(PreferencesStore::fileName);
+    ASSERT_TRUE(QDir().mkpath(file));
+    QFile inside(QDir(file).filePath("kept.txt"));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.write("mine");
+    inside.close();
+
+    startApp(options());
+    auto& settings = app_->registry().get<UserSettingsProvider>();
+    EXPECT_EQ(settings.selectedUnit(), ForceUnit::kilogram);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app_->dialogHost().currentSnackbar() != nullptr; }, 5000));
+    const TitledSnackbar& shown = app_->dialogHost().currentSnackbar()->snackbar();
+    EXPECT_EQ(shown.title, "Settings will not be kept");
+    EXPECT_TRUE(shown.message.startsWith(QDir::toNativeSeparators(file) + " could not be read."))
+        << shown.message.toStdString();
+    QCoreApplication::processEvents();
+    saveScreenshot(app_->window().grab(), "app_settings_not_kept");
+
+    settings.updateSelectedUnit(ForceUnit::newton);
+    EXPECT_EQ(settings.selectedUnit(), ForceUnit::newton);
+    clock_.advance(PreferencesStore::saveDelay * 2);
+    app_->preferences().flush();
+    // Shown once: nothing waits behind it, and it goes after its time.
+    clock_.advance(Application::settingsNotKeptNoticeDuration);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app_->dialogHost().currentSnackbar(), nullptr);
+    app_.reset();
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    EXPECT_EQ(QDir(file).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"kept.txt"});
+    EXPECT_EQ(QDir(preferences_.path()).entryList({"shared_preferences*"}, QDir::AllEntries),
+              QStringList{PreferencesStore::fileName});
+}
+
+// The notice in the languages whose texts are longest or need their own glyphs.
+TEST_F(ApplicationTest, TheSettingsNotKeptNoticeFitsInGermanAndThai) {
+    startApp(options());
+    LocaleProvider& locales = app_->root()->providers().locale;
+    for (const char* language : {"de", "th"}) {
+        SCOPED_TRACE(language);
+        test::TaskResult<void> switched(locales.setLocale(Locale(language)));
+        ASSERT_TRUE(switched.isDone());
+        const TitledSnackbar notice = Application::settingsNotKeptNotice(
+            QDir(preferences_.path()).filePath(PreferencesStore::fileName));
+        EXPECT_NE(notice.title, "Settings will not be kept");
+        app_->dialogHost().showSnackbar(notice);
+        QCoreApplication::processEvents();
+        saveScreenshot(app_->window().grab(), QStringLiteral("app_settings_not_kept_") + language);
+        clock_.advance(Application::settingsNotKeptNoticeDuration);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(ApplicationTest, TheWindowOpensAt1200By800CentredWhateverStateTheHostLeftItIn) {

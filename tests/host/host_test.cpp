@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -65,23 +66,35 @@ TEST(Host, AStartUpThatCannotMakeTheWindowEndsWithOneLineAndOne) {
 
 // A normal close: the window the start-up showed is closed and the run ends with 0. Standard
 // error carries the debug log (and the offscreen platform's notes), but no start-up failure
-// line and no sanitizer report.
+// line and no sanitizer report. Preferences that cannot be read (a folder in the file's place)
+// do not stop the start, and the folder is left as it was.
 TEST(Host, ClosingTheMainWindowEndsWithZero) {
-    QTemporaryDir folder;
-    QFile settings(QDir(folder.path()).filePath("settings.json"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(R"({"preferencesFolder": "prefs", "credentialStore": "memory",
-                       "bluetoothCentral": "simulated"})");
-    settings.close();
-    const Outcome closed = run(VG_HOST_APP_PROBE, {"--settings", settings.fileName()});
-    EXPECT_EQ(closed.exitCode, 0);
-    for (const char* fault : {"vigrant: ", "Sanitizer", "runtime error:"})
-        EXPECT_FALSE(closed.err.contains(QLatin1String(fault))) << closed.err.toStdString();
+    for (const bool unreadablePreferences : {false, true}) {
+        SCOPED_TRACE(unreadablePreferences ? "unreadable preferences" : "no preferences yet");
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        const QString preferences = dir.filePath("prefs/shared_preferences.json");
+        if (unreadablePreferences)
+            ASSERT_TRUE(dir.mkpath(preferences));
+        QFile settings(dir.filePath("settings.json"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"preferencesFolder": "prefs", "credentialStore": "memory",
+                           "bluetoothCentral": "simulated"})");
+        settings.close();
+        const Outcome closed = run(VG_HOST_APP_PROBE, {"--settings", settings.fileName()});
+        EXPECT_EQ(closed.exitCode, 0);
+        for (const char* fault : {"vigrant: ", "Sanitizer", "runtime error:"})
+            EXPECT_FALSE(closed.err.contains(QLatin1String(fault))) << closed.err.toStdString();
+        if (unreadablePreferences) {
+            EXPECT_TRUE(QFileInfo(preferences).isDir());
+            EXPECT_TRUE(QDir(preferences).isEmpty());
+        }
+    }
 }
 
-// A settings file that is not a small regular file, or a preferences file that cannot be read,
-// ends the start with one line naming it, never a hang or a flood of lines.
-TEST(Host, AnUnreadableSettingsOrPreferencesFileEndsTheStartWithOneLine) {
+// A settings file that is not a small regular file ends the start with one line naming it,
+// never a hang or a flood of lines.
+TEST(Host, AnUnreadableSettingsFileEndsTheStartWithOneLine) {
     QTemporaryDir folder;
     const QDir dir(folder.path());
     const QString fifo = dir.filePath("fifo");
@@ -91,14 +104,6 @@ TEST(Host, AnUnreadableSettingsOrPreferencesFileEndsTheStartWithOneLine) {
     ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
     bigFile.write("{\"build\": \"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}");
     bigFile.close();
-    // Preferences whose file is a folder.
-    ASSERT_TRUE(dir.mkpath("preferences/shared_preferences.json"));
-    const QString settings = dir.filePath("settings.json");
-    QFile settingsFile(settings);
-    ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
-    settingsFile.write(R"({"credentialStore": "memory", "bluetoothCentral": "simulated",
-                           "preferencesFolder": "preferences"})");
-    settingsFile.close();
 
     const struct {
         QString file;
@@ -108,7 +113,6 @@ TEST(Host, AnUnreadableSettingsOrPreferencesFileEndsTheStartWithOneLine) {
         {fifo, fifo},
         {folder.path(), folder.path()},
         {big, big},
-        {settings, dir.filePath("preferences/shared_preferences.json")},
     };
     for (const auto& c : cases) {
         const Outcome vigrant = run(VG_VIGRANT, {"--settings", c.file});

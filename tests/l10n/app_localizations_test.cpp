@@ -71,6 +71,8 @@ const std::vector<TextCase>& textCases() {
         {"secondsAbbreviated", &AppLocalizations::secondsAbbreviated, "Sec"},
         {"settings", &AppLocalizations::settings, "Settings"},
         {"preferencesTitle", &AppLocalizations::preferencesTitle, "Preferences:"},
+        {"settingsNotKeptTitle", &AppLocalizations::settingsNotKeptTitle,
+         "Settings will not be kept"},
         {"advancedSettings", &AppLocalizations::advancedSettings, "Advanced Settings"},
         {"acceptedSymmetry", &AppLocalizations::acceptedSymmetry, "Accepted symmetry"},
         {"minimumForceAbbreviated", &AppLocalizations::minimumForceAbbreviated, "Min."},
@@ -415,6 +417,10 @@ const std::vector<MessageCase>& messageCases() {
         {"jumpAnalysisError",
          [](const AppLocalizations& l) { return l.jumpAnalysisError("timeout"); },
          "Error during analysis:\n\"timeout\"\nPlease try again"},
+        {"settingsNotKeptMessage",
+         [](const AppLocalizations& l) { return l.settingsNotKeptMessage("/p/prefs.json"); },
+         "/p/prefs.json could not be read. Vigrant starts with the default settings, and changes "
+         "made in this run will not be kept after it closes."},
         {"cmjOverriddenExplanation",
          [](const AppLocalizations& l) { return l.cmjOverriddenExplanation("7.5"); },
          "Originally detected as CMJ with 7.5% dip below bodyweight. You manually overrode this to "
@@ -469,7 +475,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 272u);
+    ASSERT_EQ(textCases().size(), 273u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
@@ -477,7 +483,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 18u);
+    ASSERT_EQ(messageCases().size(), 19u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }

@@ -1,6 +1,8 @@
 #include "platform/preferences_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "support/manual_clock.h"
 
@@ -105,6 +108,67 @@ TEST_F(PreferencesStoreTest, UnknownEntriesOfTheFileAreKept) {
     store->setString("a", "2");
     ASSERT_TRUE(store->flush());
     EXPECT_EQ(fileContent().value("nested").toObject().value("x").toArray().size(), 2);
+}
+
+// What may stand in the file's place. Each is refused at once, without blocking on a pipe or
+// reading a device without end, and left as it is.
+TEST_F(PreferencesStoreTest, AFileThatIsNoSmallReadableRegularFileIsAReadError) {
+    const QString prefs = dir_.filePath("prefs");
+    QDir().mkpath(prefs);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool needsRights;  // root reads a file without read rights
+    };
+    const Case cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0); },
+         false},
+        {"link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", path())); }, false},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkpath(path())); }, false},
+        {"larger than 1 MiB",
+         [&] { writeFile("{\"a\": \"" + QByteArray(PreferencesStore::largestFile, 'x') + "\"}"); },
+         false},
+        {"no read rights",
+         [&] {
+             writeFile(R"({"a": "1"})");
+             QFile::setPermissions(path(), QFile::WriteOwner);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRights && ::geteuid() == 0)
+            continue;
+        QDir(prefs).removeRecursively();
+        QDir().mkpath(prefs);
+        c.make();
+        const QFileInfo before(path());
+        EXPECT_THROW(PreferencesStore::open(path(), clock_), PreferencesReadError);
+        const QFileInfo after(path());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+    }
+}
+
+// A run whose file cannot be read keeps its changes in memory and never writes the file.
+TEST_F(PreferencesStoreTest, AStoreNotKeptTakesChangesButWritesNothing) {
+    QDir().mkpath(path());  // a folder in the file's place
+    auto store = PreferencesStore::notKept(path(), clock_);
+    EXPECT_FALSE(store->isKept());
+    int saves = 0;
+    QObject::connect(store.get(), &PreferencesStore::saved, [&] { ++saves; });
+    store->setString("_selectedForceUnit", "N");
+    store->setBool("hideBodyWeight", true);
+    EXPECT_EQ(store->getString("_selectedForceUnit"), "N");
+    clock_.advance(PreferencesStore::saveDelay * 2);
+    store->flush();
+    store.reset();
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_TRUE(QDir(path()).isEmpty());
+    EXPECT_EQ(QDir(dir_.filePath("prefs")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"shared_preferences.json"});
 }
 
 }  // namespace
