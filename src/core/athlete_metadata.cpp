@@ -98,7 +98,9 @@ Json writeHistory(const std::map<std::string, std::vector<LimbLengthMeasurement>
     for (const auto& [limbLengthId, list] : history) {
         Json measurements = Json::object();
         for (std::size_t i = 0; i < list.size(); ++i) {
-            measurements["m" + std::to_string(i)] = list[i].toJson();
+            // Appended: GCC 12 takes a literal + a temporary string for an overflow (a false
+            // -Wstringop-overflow in the insert it inlines).
+            measurements[std::string("m").append(std::to_string(i))] = list[i].toJson();
         }
         json[limbLengthId] = std::move(measurements);
     }

@@ -40,7 +40,9 @@ std::string listForm(const std::vector<int>& values) {
     std::vector<std::string> parts;
     for (int v : values)
         parts.push_back(std::to_string(v));
-    return "[" + join(parts, ", ") + "]";
+    // Appended: GCC 12 takes a literal + a temporary string for an overflow (a false
+    // -Wstringop-overflow in the insert it inlines).
+    return std::string("[").append(join(parts, ", ")).append("]");
 }
 
 std::string hexForm(std::span<const std::uint8_t> bytes) {

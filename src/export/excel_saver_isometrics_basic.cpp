@@ -22,7 +22,9 @@ void ExcelSaverIsometricsBasic::writeBasicIsometrics(
     DistanceUnit distanceUnit) {
     ExcelMetadataWriter::writeIsometricsBasicMetaData(recording, sheet, forceUnit, asymmetryFormula,
                                                       distanceUnit);
-    const std::string unit = "[" + toString(forceUnit) + "]";
+    // Appended: GCC 12 takes a literal + a temporary string for an overflow (a false
+    // -Wstringop-overflow in the insert it inlines).
+    const std::string unit = std::string("[").append(toString(forceUnit)).append("]");
     if (deviceType == DeviceType::cable) {
         sheet.setText("B8", "Force", ExcelSaver::boldStyle());
         sheet.setText("C8", unit, ExcelSaver::boldStyle());
