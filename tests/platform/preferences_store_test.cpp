@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -114,11 +115,10 @@ TEST_F(PreferencesStoreTest, UnknownEntriesOfTheFileAreKept) {
 // reading a device without end, and left as it is.
 TEST_F(PreferencesStoreTest, AFileThatIsNoSmallReadableRegularFileIsAReadError) {
     const QString prefs = dir_.filePath("prefs");
-    QDir().mkpath(prefs);
     struct Case {
         const char* name;
         std::function<void()> make;
-        bool needsRights;  // root reads a file without read rights
+        bool withoutRights;  // opened by a user other than the file's owner
     };
     const Case cases[] = {
         {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0); },
@@ -137,13 +137,35 @@ TEST_F(PreferencesStoreTest, AFileThatIsNoSmallReadableRegularFileIsAReadError) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsRights && ::geteuid() == 0)
-            continue;
         QDir(prefs).removeRecursively();
         QDir().mkpath(prefs);
         c.make();
         const QFileInfo before(path());
-        EXPECT_THROW(PreferencesStore::open(path(), clock_), PreferencesReadError);
+        if (c.withoutRights && ::geteuid() == 0) {
+            // Root reads whatever the rights say: the open runs as "nobody", in a child.
+            const QFileDevice::Permissions enter =
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther;
+            QFile::setPermissions(dir_.path(), enter);
+            QFile::setPermissions(prefs, enter);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    _exit(2);
+                try {
+                    PreferencesStore::open(path(), clock_);
+                } catch (const PreferencesReadError&) {
+                    _exit(0);
+                } catch (...) {
+                }
+                _exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+            EXPECT_THROW(PreferencesStore::open(path(), clock_), PreferencesReadError);
+        }
         const QFileInfo after(path());
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
         EXPECT_EQ(after.isDir(), before.isDir());
