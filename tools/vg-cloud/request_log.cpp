@@ -1,6 +1,7 @@
 #include "vg-cloud/request_log.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 #include "vg-cloud/cloud_error.h"
 #include "vg-cloud/form_fields.h"
@@ -81,6 +82,25 @@ QJsonValue redactedBody(const QByteArray& body) {
     return QStringLiteral("[%1 bytes, not parsed]").arg(body.size());
 }
 
+// The size of the file up to the end of its last whole line.
+qint64 lastLineEnd(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    constexpr qint64 kChunk = 4096;
+    for (qint64 end = file.size(); end > 0;) {
+        const qint64 start = std::max<qint64>(0, end - kChunk);
+        file.seek(start);
+        const qsizetype newline = file.read(end - start).lastIndexOf('\n');
+        if (newline >= 0) {
+            return start + newline + 1;
+        }
+        end = start;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void RequestLog::appendTo(const QString& file) {
@@ -91,8 +111,10 @@ void RequestLog::appendTo(const QString& file) {
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         throw CloudError("cannot open the request log " + file.toStdString());
     }
-    lineBoundary_ = opened->size();
-    torn_ = false;
+    // An entry an earlier run left torn (the process ended in the middle of its write) is cut
+    // away with the first entry of this run.
+    lineBoundary_ = lastLineEnd(file);
+    torn_ = opened->size() != lineBoundary_;
     file_ = std::move(opened);
 }
 

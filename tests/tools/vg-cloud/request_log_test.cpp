@@ -224,5 +224,35 @@ TEST(RequestLogFile, KeepsEveryLineWholeWhenTheDiskFills) {
     EXPECT_EQ(numbers, (QList<int>{1, 2, 5, 6}));
 }
 
+// A log an earlier run left torn (it ended in the middle of a write) goes on after its last
+// whole line.
+TEST(RequestLogFile, CutsAwayATornEntryAnEarlierRunLeft) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("requests.jsonl");
+    const QByteArray whole = R"({"method":"GET"})"
+                             "\n";
+    for (const QByteArray& before : {QByteArray(), whole, whole + R"({"method":"PO)",
+                                     QByteArray(R"({"meth)"), whole + QByteArray(5000, 'x')}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(before);
+        file.close();
+        {
+            cloud::RequestLog log;
+            log.appendTo(path);
+            log.record(cloud::IncomingRequest{"POST", "/x", {}, {}, {}});
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        file.close();
+        const QByteArray kept = before.left(before.lastIndexOf('\n') + 1);
+        EXPECT_TRUE(text.startsWith(kept)) << text.toStdString();
+        const QByteArray added = text.mid(kept.size());
+        EXPECT_TRUE(added.endsWith('\n') && added.count('\n') == 1) << added.toStdString();
+        EXPECT_EQ(cloud::parseJsonObject(added).value_or(QJsonObject())["path"], "/x")
+            << added.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace vg::test
