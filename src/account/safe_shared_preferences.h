@@ -26,8 +26,8 @@ class SafeSharedPreferences {
     // The store. Throws the store's error when it cannot be opened (after the one repair);
     // an error other than a format error is logged the first time only.
     PreferencesStore& getInstance();
-    // The same, for the one caller that reports the error itself (start-up): nothing is logged
-    // but the repair.
+    // The same, for start-up, whose opener turns an unreadable file into a store that is not
+    // kept: nothing is logged but the repair.
     PreferencesStore& open();
     // The store without the repair: a backing file that is not well-formed throws its
     // PreferencesFormatError and stays where it is. For readers that must never delete the
