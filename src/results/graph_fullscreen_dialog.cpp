@@ -41,9 +41,9 @@ QToolButton* iconButton(const QString& name, ChartIcon icon, int size, const QSt
 }
 
 // A one-line white text cut with an ellipsis where it does not fit, aligned to the end.
-class ElidedLabel : public QWidget {
+class EndElidedTitle : public QWidget {
   public:
-    explicit ElidedLabel(QString text) : text_(std::move(text)) {
+    explicit EndElidedTitle(QString text) : text_(std::move(text)) {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     const QString& text() const { return text_; }
@@ -191,7 +191,7 @@ QWidget* GraphFullscreenDialog::buildHeader(const BaseGraphWidget& graph) {
     if (QWidget* content = graph.buildDialogHeaderContent(phaseScope_, compact_)) {
         middle->addWidget(content);
     } else if (const std::optional<QString> title = graph.getDialogTitle()) {
-        auto* label = new ElidedLabel(*title);
+        auto* label = new EndElidedTitle(*title);
         label->setObjectName(QStringLiteral("graph_fullscreen_title"));
         QFont font = label->font();
         font.setPixelSize(textPixels + 2);

@@ -130,7 +130,12 @@ JumpComparisonGraphs::JumpComparisonGraphs(GraphServices graphServices,
 }
 
 void JumpComparisonGraphs::setStoredOption(JumpSyncOption option) {
-    effective_ = effectiveSyncOption(option, offered_);
+    const JumpSyncOption effective = effectiveSyncOption(option, offered_);
+    // The provider announces every change of the grid too: the curves stay as drawn unless
+    // the event they are aligned at changes.
+    if (forceTime_ != nullptr && effective == effective_)
+        return;
+    effective_ = effective;
     for (int i = 0; i < picker_->count(); ++i)
         if (picker_->itemData(i).toInt() == static_cast<int>(effective_))
             picker_->setCurrentIndex(i);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include "account/favorite_metrics_provider_local.h"
 #include "account/jump_comparison_provider.h"
+#include "comparison_grid_edits.h"
 #include "core/metric.h"
 #include "core/raw_data.h"
 #include "graph_test_fixture.h"
@@ -284,6 +285,48 @@ TEST_F(JumpComparisonDialogTest, TheGraphsSectionTurnsItsRingThenShowsTheGraphsO
     EXPECT_FALSE(warning->pixmap().isNull());
     scrollToGraphs(*dialog);
     saveScreenshot(window_->grab().toImage(), "jump_comparison_failed");
+}
+
+// A removal confirmed and a metric chosen after the curves arrived both take effect, and
+// neither an edit of the grid nor the curves' arrival redraws the other.
+TEST_F(JumpComparisonDialogTest, GridEditsOutliveTheCurvesArrivalAndLeaveTheCurvesAlone) {
+    window_->resize(1000, 900);
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    const std::string csv = first->rawData()->toCsvBytes();
+    first->setRawData(nullptr);
+    first->pathToRawCsv = "organisations/o/athletes/a/single_jumps_raw_data/x.csv";
+    bool started = false;
+    bool released = false;
+    JumpComparisonDialog::show(window_.get(), first, second,
+                               services(heldFetch(started, released, csv)), [] {});
+    settle();
+    JumpComparisonDialog* dialog = shownComparison(*window_);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->provider().isLoaded(); }, 30'000));
+    settle();
+    const QPointer<MetricsCirclesGrid> grid = dialog->findChild<MetricsCirclesGrid*>();
+    const test::GridEditsWhileLoading edits = test::editGridWhileCurvesLoad(
+        *dialog, *host_, [&] { released = true; }, [&] { return !dialog->isLoadingRawData(); });
+    EXPECT_FALSE(dialog->provider().selectedMetricKeys().contains(edits.removed));
+    EXPECT_TRUE(dialog->provider().selectedMetricKeys().contains(edits.added));
+    EXPECT_FALSE(test::shownGridKeys(*dialog).contains(edits.removed));
+    EXPECT_TRUE(test::shownGridKeys(*dialog).contains(edits.added));
+    EXPECT_FALSE(grid.isNull()) << "the curves' arrival built the grid again";
+
+    // Another edit of the grid leaves the force–time overlay as drawn.
+    ASSERT_NE(dialog->graphs(), nullptr);
+    const QPointer<QWidget> curves = dialog->graphs()->forceTimeGraph();
+    ASSERT_FALSE(curves.isNull());
+    dialog->provider().removeMetric(edits.added);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(curves.isNull());
+    EXPECT_EQ(dialog->graphs()->forceTimeGraph(), curves.data());
+    // A new sync event does redraw them.
+    dialog->provider().setSyncOption(JumpSyncOption::jumpStart);
+    settle();
+    EXPECT_NE(dialog->graphs()->forceTimeGraph(), curves.data());
 }
 
 TEST_F(JumpComparisonDialogTest, BadgeValuesAndFolding) {

@@ -1,21 +1,26 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 #include "account/cloud_database.h"
 #include "account/favorite_metrics_provider_local.h"
+#include "account/locale_provider.h"
 #include "account/tags_provider.h"
 #include "core/isometric_metric_table.h"
 #include "core/isometric_trial.h"
 #include "core/jump_metric_table.h"
 #include "graph_test_fixture.h"
 #include "jump_graph_fixtures.h"
+#include "platform/asset_locator.h"
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
 #include "platform/urls.h"
@@ -36,6 +41,7 @@
 #include "support/recording_file_launcher.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
+#include "widgets/elided_label.h"
 #include "widgets/stance_picker.h"
 #include "widgets/tags_for_all.h"
 
@@ -411,6 +417,87 @@ TEST_F(JumpResultsViewTest, FilterDialogListsTheTableOfItsSubjectOrAnEmptyOne) {
         }
         delete dialog;
     }
+}
+
+// A jump of the language loaded now whose every number is as wide as a result gives.
+Jump widestValuedJump(const SingleJumpResult& analysed) {
+    nlohmann::ordered_json map = analysed.metricTable.toJson();
+    for (auto& [key, value] : map.items())
+        if (value.is_number())
+            value = value.get<double>() < 0 ? -98765.4321 : 98765.4321;
+    auto jump = std::make_shared<SingleJumpResult>(analysed);
+    jump->metricTable =
+        JumpMetricTable::fromJson(map, analysed.stance(), analysed.plotAnnotations.jumpType());
+    return jump;
+}
+
+// The dialog as the table opens it, at its own size in a 900 × 600 window, after a real
+// language switch: in English, German and Thai, in kilograms and grams, with the widest
+// values, every number and unit is whole inside its label and inside the list, and a name
+// that does not fit ends in "…".
+TEST_F(JumpResultsViewTest, FilterDialogNeverCutsANumber) {
+    window_->resize(900, 600);
+    const AssetLocator assets(VG_ASSET_DIR);
+    LocaleProvider locales(preferences_.preferences(), assets,
+                           [](const QString& error) { ADD_FAILURE() << error.toStdString(); });
+    QObject::connect(&locales, &LocaleProvider::changed, [&] { scope_.load(locales.locale()); });
+    const SingleJumpResult analysed = test::analysedJump("cmj");
+    for (const char* language : {"en", "de", "th"}) {
+        test::TaskResult<void> switched(locales.setLocale(Locale(language)));
+        ASSERT_TRUE(switched.isDone());
+        for (const ForceUnit unit : {ForceUnit::kilogram, ForceUnit::grams}) {
+            SCOPED_TRACE(std::string(language) + " unit " + std::to_string(static_cast<int>(unit)));
+            settings_->updateSelectedUnit(unit);
+            openFilterMetricsDialog(resultsServices(), MetricsSubject{widestValuedJump(analysed)});
+            settle();
+            auto* dialog = qobject_cast<FilterMetricsDialog*>(host_->topDialog());
+            ASSERT_NE(dialog, nullptr);
+            for (MetricGroupAccordion* group : dialog->accordions())
+                group->setExpanded(true);
+            settle();
+            EXPECT_LE(dialog->width(), window_->width());
+            auto* list = dialog->findChild<QScrollArea*>();
+            ASSERT_NE(list, nullptr);
+            const QRect room = list->viewport()->rect();
+            ASSERT_FALSE(dialog->rows().empty());
+            int checked = 0;
+            for (ConsolidatedMetricRow* row : dialog->rows()) {
+                for (QLabel* label : row->findChildren<QLabel*>()) {
+                    if (label->objectName() != "filter_value" &&
+                        label->objectName() != "filter_unit")
+                        continue;
+                    const int needed = static_cast<int>(
+                        std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text())));
+                    EXPECT_LE(needed, label->contentsRect().width())
+                        << row->objectName().toStdString() << " " << label->text().toStdString();
+                    const QRect shown(label->mapTo(list->viewport(), QPoint(0, 0)), label->size());
+                    EXPECT_GE(shown.left(), room.left()) << label->text().toStdString();
+                    EXPECT_LE(shown.right(), room.right()) << label->text().toStdString();
+                    ++checked;
+                }
+                auto* name = row->findChild<ElidedLabel*>("filter_name");
+                ASSERT_NE(name, nullptr);
+                if (name->text() != name->fullText())
+                    EXPECT_TRUE(name->text().endsWith(QChar(0x2026)));
+            }
+            EXPECT_GT(checked, 100);
+            if (unit == ForceUnit::kilogram) {
+                // The group of the picture that showed the cut numbers, at the top.
+                const auto groups = dialog->listedGroups();
+                for (std::size_t i = 0; i < groups.size(); ++i) {
+                    const auto& keys = groups[i].second;
+                    dialog->accordions()[i]->setExpanded(
+                        std::find(keys.begin(), keys.end(), "peak_force") != keys.end());
+                }
+                settle();
+                saveScreenshot(window_->grab().toImage(),
+                               QStringLiteral("filter_metrics_dialog_widest_") + language);
+            }
+            host_->closeAllDialogs();
+            settle();
+        }
+    }
+    test::TaskResult<void> back(locales.setLocale(Locale("en")));
 }
 
 // The name's explanation shows after the pointer rested on it for 500 ms, on the clock.
