@@ -221,11 +221,11 @@ void GraphFullscreenDialog::resetZoom() {
 }
 
 void GraphFullscreenDialog::exportImage() {
-    if (saveFiles_ == nullptr || clock_ == nullptr)
+    if (saveFiles_ == nullptr || clock_ == nullptr || dialogs_ == nullptr)
         return;
     // Each press exports on its own; nothing keeps a second press from starting another.
-    runDetached(ChartExport::exportChart(chartKey_, *saveFiles_, *clock_), "GraphFullscreenDialog",
-                "Chart export");
+    runDetached(ChartExport::exportChart(chartKey_, *saveFiles_, *dialogs_, *clock_),
+                "GraphFullscreenDialog", "Chart export");
 }
 
 void GraphFullscreenDialog::close() {

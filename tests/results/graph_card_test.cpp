@@ -21,6 +21,7 @@
 #include "results/phase_selection_scope.h"
 #include "results/single_jump_graph.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/overlay_snackbar.h"
 
 namespace vg {
 namespace {
@@ -281,7 +282,7 @@ TEST_F(ChartExportTest, APngThreeTimesTheChartOnTheDarkCanvasWhereTheUserChose) 
     const QString path = folder_.filePath("picked.png");
     saveFiles_.respondToSaveFile(path);
     DebugLog::Capture log;
-    TaskResult<void> exported(ChartExport::exportChart(key_, saveFiles_, clock_));
+    TaskResult<void> exported(ChartExport::exportChart(key_, saveFiles_, saveFiles_, clock_));
     ASSERT_TRUE(exported.isDone());
     ASSERT_EQ(saveFiles_.saveFileRequests().size(), 1u);
     const SaveFileRequest& request = saveFiles_.saveFileRequests().front();
@@ -302,23 +303,63 @@ TEST_F(ChartExportTest, APngThreeTimesTheChartOnTheDarkCanvasWhereTheUserChose) 
 
 TEST_F(ChartExportTest, ACancelledDialogWritesNothingAndNoChartAsksNothing) {
     DebugLog::Capture log;
-    TaskResult<void> cancelled(ChartExport::exportChart(key_, saveFiles_, clock_));
+    TaskResult<void> cancelled(ChartExport::exportChart(key_, saveFiles_, saveFiles_, clock_));
     ASSERT_TRUE(cancelled.isDone());
     EXPECT_EQ(saveFiles_.saveFileRequests().size(), 1u);
     EXPECT_TRUE(QDir(folder_.path()).isEmpty());
     EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(saveFiles_.overlayMessages().empty());
 
-    TaskResult<void> none(ChartExport::exportChart(ChartKey(), saveFiles_, clock_));
+    TaskResult<void> none(ChartExport::exportChart(ChartKey(), saveFiles_, saveFiles_, clock_));
     ASSERT_TRUE(none.isDone());
     EXPECT_EQ(saveFiles_.saveFileRequests().size(), 1u);
 }
 
-TEST_F(ChartExportTest, AFileThatCannotBeWrittenIsLogged) {
-    saveFiles_.respondToSaveFile(folder_.filePath("missing/folder/chart.png"));
-    DebugLog::Capture log;
-    TaskResult<void> failed(ChartExport::downloadFile(saveFiles_, "bytes", "chart.png"));
-    ASSERT_TRUE(failed.isDone());
-    EXPECT_TRUE(log.contains("Error saving file: "));
+// Every save says how it went: a written file (".png" added to a name typed without it) with
+// a success snackbar, a file that cannot be written with an error snackbar naming the cause.
+TEST_F(ChartExportTest, TheUserHearsWhetherTheImageWasSaved) {
+    using Message = test::RecordingDialogHost::OverlayMessage;
+    struct Case {
+        const char* what;
+        QString typed;                   // the path the save dialog answers
+        std::optional<QString> written;  // the file expected, none: nothing written
+        SnackbarType type;
+    };
+    const Case cases[] = {
+        {"with the extension", folder_.filePath("a.png"), folder_.filePath("a.png"),
+         SnackbarType::success},
+        {"in capitals", folder_.filePath("b.PNG"), folder_.filePath("b.PNG"),
+         SnackbarType::success},
+        {"without an extension", folder_.filePath("jump"), folder_.filePath("jump.png"),
+         SnackbarType::success},
+        {"another extension", folder_.filePath("c.jpg"), folder_.filePath("c.jpg.png"),
+         SnackbarType::success},
+        {"into a missing folder", folder_.filePath("missing/folder/chart.png"), std::nullopt,
+         SnackbarType::error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::RecordingDialogHost messages;
+        saveFiles_.respondToSaveFile(c.typed);
+        DebugLog::Capture log;
+        TaskResult<void> saved(
+            ChartExport::downloadFile(saveFiles_, messages, "bytes", "chart.png"));
+        ASSERT_TRUE(saved.isDone());
+        ASSERT_EQ(messages.overlayMessages().size(), 1u);
+        const Message& message = messages.overlayMessages().front();
+        EXPECT_EQ(message.type, c.type);
+        if (c.written) {
+            QFile file(*c.written);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("bytes"));
+            EXPECT_EQ(message.message, "Saved successfully");
+            EXPECT_TRUE(log.contains("Saved: " + c.written->toStdString()));
+        } else {
+            EXPECT_TRUE(message.message.startsWith("Failed to save ("));
+            EXPECT_TRUE(log.contains("Error saving file: "));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(folder_.filePath("jump")));
 }
 
 TEST_F(ChartExportTest, TheDialogsExportButtonSavesTheFullscreenChart) {
@@ -335,6 +376,12 @@ TEST_F(ChartExportTest, TheDialogsExportButtonSavesTheFullscreenChart) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), dialog->chartKey().panel()->size() * 3);
     saveScreenshot(image, "chart_export_cmj_fullscreen");
+    // The window's snackbar says so.
+    auto* snackbar = window_->findChild<OverlaySnackbar*>();
+    ASSERT_NE(snackbar, nullptr);
+    EXPECT_EQ(snackbar->type(), SnackbarType::success);
+    EXPECT_EQ(snackbar->message(), "Saved successfully");
+    saveScreenshot(window_->grab().toImage(), "chart_export_saved_snackbar");
     host_->closeAllDialogs();
 }
 
