@@ -787,6 +787,50 @@ TEST_F(JumpResultsPageTest, CompareTwoJumpsOpensTheDialogOnceAndClosingEndsCompa
     EXPECT_EQ(comparisons_.size(), 1u);
 }
 
+// The names shown in the page's metrics table, by row key.
+std::map<std::string, QString> shownMetricNames(QWidget& page) {
+    std::map<std::string, QString> names;
+    for (auto* row : page.findChildren<ConsolidatedMetricTableRow*>())
+        if (row->isVisible())
+            if (auto* name = row->findChild<QLabel*>("metric_name"))
+                names[row->rowKey()] = name->text();
+    return names;
+}
+
+// A language switch on an open page, as the application makes it (the locale provider loads
+// the metric definitions, then the catalogues follow): the metrics table of every jump names
+// its metrics in the new language, without reopening the page.
+TEST_F(JumpResultsPageTest, ALanguageSwitchRenamesTheMetricsOfEveryJump) {
+    const AssetLocator assets(VG_ASSET_DIR);
+    LocaleProvider locales(preferences_.preferences(), assets,
+                           [](const QString& error) { ADD_FAILURE() << error.toStdString(); });
+    QObject::connect(&locales, &LocaleProvider::changed, [&] { scope_.load(locales.locale()); });
+    source_.setJumps({resultsJump("cmj", "", 0), resultsJump("cmj", "", 1)});
+    setFavourites(JumpType::cmj, Stance::DUAL, {"jump_height_ni", "rsi", "peak_force"});
+    auto* page = openPage();
+    ASSERT_EQ(shownMetricNames(*page)["jump_height_ni"], "Jump Height (Impulse)");
+    for (const char* language : {"th", "de", "en"}) {
+        SCOPED_TRACE(language);
+        test::TaskResult<void> switched(locales.setLocale(Locale(language)));
+        ASSERT_TRUE(switched.isDone());
+        settle();
+        // What a table built now in that language calls them.
+        const JumpMetricTable fresh(JumpType::cmj, Stance::DUAL);
+        for (const int chosen : {0, 1}) {
+            source_.setChosenJumpIndex(chosen);
+            source_.notifyRecordsChanged();
+            settle();
+            const auto names = shownMetricNames(*page);
+            ASSERT_FALSE(names.empty());
+            for (const auto& [key, name] : names)
+                EXPECT_EQ(name.toStdString(), fresh.metricByKey(key)->name) << key;
+        }
+        saveScreenshot(window_->grab().toImage(),
+                       QStringLiteral("jump_results_page_after_switch_to_") + language);
+    }
+    EXPECT_EQ(shownMetricNames(*page)["jump_height_ni"], "Jump Height (Impulse)");
+}
+
 TEST_F(JumpResultsPageTest, OverridingJumpThreeOfFiveKeepsItsEditsAndMarksIt) {
     Jumps jumps;
     for (int i = 0; i < 5; ++i)
