@@ -17,6 +17,7 @@
 #include "results/phase_selection_scope.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_icons.h"
+#include "widgets/info_icon_button.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -65,6 +66,14 @@ class EndElidedTitle : public QWidget {
 };
 
 }  // namespace
+
+QWidget* zoomHintButton(const std::string& explanation, int iconSize, Clock& clock) {
+    auto* info =
+        new InfoIconButton(QString::fromStdString(explanation), clock,
+                           QStringLiteral("info_outline"), iconSize, Qt::white, iconSize + 8);
+    info->setObjectName(QStringLiteral("graph_zoom_info"));
+    return info;
+}
 
 void GraphFullscreenDialog::open(const BaseGraphWidget& graph) {
     ViewDialogHost* dialogs = graph.services().dialogs;
@@ -177,12 +186,8 @@ QWidget* GraphFullscreenDialog::buildHeader(const BaseGraphWidget& graph) {
     separator->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 61);"));
     row->addWidget(separator);
 
-    // The zoom hint, as a tooltip at most 300 wide.
-    auto* info = iconButton(
-        QStringLiteral("graph_zoom_info"), ChartIcon::info, icon - 2,
-        QStringLiteral("<p style='max-width: 300px'>%1</p>")
-            .arg(QString::fromStdString(texts->clickAndHoldToSelectZoomArea()).toHtmlEscaped()));
-    info->setAccessibleDescription(QString::fromStdString(texts->clickAndHoldToSelectZoomArea()));
+    // The zoom hint: the shared info button, its explanation 300 wide after half a second.
+    QWidget* info = zoomHintButton(texts->clickAndHoldToSelectZoomArea(), icon - 2, *clock_);
     row->addWidget(info);
 
     auto* middle = new QHBoxLayout;

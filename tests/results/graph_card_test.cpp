@@ -21,6 +21,8 @@
 #include "results/phase_selection_scope.h"
 #include "results/single_jump_graph.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/constrained_tooltip.h"
+#include "widgets/info_icon_button.h"
 #include "widgets/overlay_snackbar.h"
 
 namespace vg {
@@ -180,9 +182,12 @@ TEST_F(GraphCardTest, ATapOpensTheJumpDialogAndTheGenericOneHasTheDefaultPhasesA
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->text(), "Reset zoom");
     EXPECT_EQ(dialog->findChild<QToolButton*>("graph_export")->toolTip(), "Export as Image");
-    EXPECT_TRUE(dialog->findChild<QToolButton*>("graph_zoom_info")
-                    ->toolTip()
-                    .contains("Click &amp; hold 2 sec to select zoom area"));
+    // The zoom hint: the shared info button, 300 wide after half a second.
+    auto* zoomHint = dialog->findChild<InfoIconButton*>("graph_zoom_info");
+    ASSERT_NE(zoomHint, nullptr);
+    EXPECT_EQ(zoomHint->tooltip()->message(), "Click & hold 2 sec to select zoom area");
+    EXPECT_EQ(zoomHint->tooltip()->options().maxWidth, 300);
+    EXPECT_EQ(zoomHint->tooltip()->options().waitDuration, std::chrono::milliseconds(500));
     // The single-jump graph's header: "OVERLAYS" and the phases picker, no title.
     EXPECT_NE(dialog->findChild<JumpPhasesPicker*>(), nullptr);
     EXPECT_EQ(dialog->findChild<QWidget*>("graph_fullscreen_title"), nullptr);

@@ -458,6 +458,28 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
 
 // The grid edited by real input: a long press carries a card onto another, a short one moves
 // nothing, the keyboard moves the focused card, and the remove button asks first.
+// Until the grid's keys are read the grid is the one turning ring, then its cards.
+TEST_F(JumpComparisonDialogTest, TheGridTurnsTheRingUntilItsKeysAreRead) {
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    JumpComparisonProvider provider(preferences_.preferences());
+    ASSERT_FALSE(provider.isLoaded());
+    auto* grid = new MetricsCirclesGrid(first->metricTable, second->metricTable, Stance::DUAL,
+                                        Stance::DUAL, provider, *host_, clock_, window_.get());
+    grid->setGeometry(10, 10, 780, 200);
+    grid->show();
+    auto* ring = grid->findChild<CircularProgress*>("grid_loading");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isTurning());
+    EXPECT_TRUE(grid->cards().empty());
+    EXPECT_FALSE(grid->editButton()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 30'000));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid->findChild<CircularProgress*>("grid_loading"), nullptr);
+    EXPECT_EQ(grid->cards().size(), 4u);
+}
+
 TEST_F(JumpComparisonDialogTest, DonutCardsMoveByLongPressOrKeysAndRemoveOnlyAfterAYes) {
     window_->resize(1000, 700);
     const auto first = jump("cmj");
@@ -593,6 +615,19 @@ TEST_F(JumpComparisonDialogTest, LoopPanelsStackBelow800Pixels) {
     graphs.setExpanded(0, true);
     EXPECT_TRUE(graphs.isForceVelocityExpanded());
     EXPECT_FALSE(graphs.isForceDisplacementExpanded());
+}
+
+// The sync hint of the force–time card: caption and info icon inside the shared constrained
+// tooltip, 250 wide, that explains the sync.
+TEST_F(JumpComparisonDialogTest, TheSyncHintExplainsInAConstrainedTooltip) {
+    JumpComparisonGraphs graphs(test::GraphTest::services(), jump("cmj"), jump("cmj"),
+                                ForceUnit::newton, JumpSyncOption::takeoff, [](JumpSyncOption) {});
+    auto* hint = graphs.findChild<ConstrainedTooltip*>("sync_hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->options().maxWidth, 250);
+    EXPECT_TRUE(hint->message().startsWith("Synchronizes both jump curves"));
+    EXPECT_EQ(hint->findChild<QLabel*>("sync_caption")->text(), "Sync curves at:");
+    EXPECT_NE(hint->findChild<QLabel*>("sync_info_icon"), nullptr);
 }
 
 TEST_F(JumpComparisonDialogTest, ThePickedSyncOptionIsStoredTheFallbackIsNot) {

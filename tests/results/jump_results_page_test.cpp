@@ -42,6 +42,7 @@
 #include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
 #include "widgets/elided_label.h"
+#include "widgets/info_icon_button.h"
 #include "widgets/stance_picker.h"
 #include "widgets/tags_for_all.h"
 
@@ -928,6 +929,11 @@ TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
     EXPECT_EQ(dialog->geometry(), QRect(32, 32, 800 - 64, 600 - 64));
     EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor::fromRgba(0xFF1E293B));
     EXPECT_NE(dialog->annotationsPicker(), nullptr);
+    // The zoom hint is the shared info button with its constrained explanation.
+    auto* zoomHint = dialog->findChild<InfoIconButton*>("graph_zoom_info");
+    ASSERT_NE(zoomHint, nullptr);
+    EXPECT_EQ(zoomHint->tooltip()->message(), "Click & hold 2 sec to select zoom area");
+    EXPECT_EQ(zoomHint->tooltip()->options().maxWidth, 300);
     // "Reset zoom" in words in both sizes: 14 px here, 12 px when compact.
     const auto resetButton = [](QWidget* in) {
         return in->findChild<QPushButton*>("jump_reset_zoom");
