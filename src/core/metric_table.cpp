@@ -14,7 +14,8 @@ MetricTable::MetricTable(MetricDefinitionKind kind)
     : kind_(kind), definitions_(MetricDefinitions::loaded(kind)) {}
 
 void MetricTable::adoptLoadedDefinitions() {
-    if (!kind_)
+    // A table built bare stays bare (see the class comment).
+    if (!kind_ || !definitions_)
         return;
     std::shared_ptr<const MetricDefinitionSet> loaded = MetricDefinitions::loaded(*kind_);
     if (!loaded || loaded == definitions_)

@@ -38,8 +38,8 @@ class MetricTable {
 
     // Takes the definitions of its kind loaded now, as a view does after a language switch:
     // the groups, and the name and explanation of each listed metric they define, follow
-    // them; values, units and flags stay. A table without a kind, or built with the
-    // definitions loaded now, stays as it is. Not for a table another thread reads.
+    // them; values, units and flags stay. A table without a kind, built without definitions or
+    // with the definitions loaded now, stays as it is. Not for a table another thread reads.
     void adoptLoadedDefinitions();
 
     // Stored form: each listed, non-calculated metric with a finite value, rounded to its
