@@ -11,7 +11,24 @@
 namespace vg {
 
 MetricTable::MetricTable(MetricDefinitionKind kind)
-    : definitions_(MetricDefinitions::loaded(kind)) {}
+    : kind_(kind), definitions_(MetricDefinitions::loaded(kind)) {}
+
+void MetricTable::adoptLoadedDefinitions() {
+    // A table built bare stays bare (see the class comment).
+    if (!kind_ || !definitions_)
+        return;
+    std::shared_ptr<const MetricDefinitionSet> loaded = MetricDefinitions::loaded(*kind_);
+    if (!loaded || loaded == definitions_)
+        return;
+    // First the snapshot: variants built from it on listing (isometric) take its phrases.
+    definitions_ = std::move(loaded);
+    for (Metric* metric : getAllMetrics()) {
+        if (const Metric* definition = definitions_->metrics.find(metric->key)) {
+            metric->name = definition->name;
+            metric->explanation = definition->explanation;
+        }
+    }
+}
 
 std::vector<MetricGroup> MetricTable::metricGroups() const {
     return definitions_ ? definitions_->groups : std::vector<MetricGroup>{};

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct MetricDefinitionSet;
 // A table keeps the definitions of its kind that were loaded when it was constructed (an
 // immutable snapshot) and takes every text from them, also the groups and phrases it gives
 // later: tables may be built on any thread, and a language loaded meanwhile changes only
-// the tables built after it.
+// the tables built after it, and those a view on the UI thread asks to adopt it.
 class MetricTable {
   public:
     virtual ~MetricTable() = default;
@@ -34,6 +35,12 @@ class MetricTable {
 
     // The definitions this table was built with; nullptr when none were loaded then.
     const std::shared_ptr<const MetricDefinitionSet>& definitions() const { return definitions_; }
+
+    // Takes the definitions of its kind loaded now, as a view does after a language switch:
+    // the groups, and the name and explanation of each listed metric they define, follow
+    // them; values, units and flags stay. A table without a kind, built without definitions or
+    // with the definitions loaded now, stays as it is. Not for a table another thread reads.
+    void adoptLoadedDefinitions();
 
     // Stored form: each listed, non-calculated metric with a finite value, rounded to its
     // decimals + 2 places (kept within 2 to 6), in list order; a later duplicate key replaces
@@ -62,6 +69,7 @@ class MetricTable {
     virtual std::vector<const Metric*> allMetrics() const = 0;
 
   private:
+    std::optional<MetricDefinitionKind> kind_;
     std::shared_ptr<const MetricDefinitionSet> definitions_;
 };
 

@@ -11,6 +11,7 @@
 #include "results/graph_fullscreen_dialog.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_icons.h"
+#include "widgets/charts/chart_legend.h"
 
 namespace vg {
 
@@ -146,6 +147,17 @@ void BaseGraphWidget::rebuild() {
         content_->setAttribute(Qt::WA_TransparentForMouseEvents);
         for (QWidget* part : content_->findChildren<QWidget*>())
             part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Except a legend whose entries show and hide lines: it keeps its taps, and the path
+        // to it takes the pointer again (a press beside it still goes on to the card).
+        for (ChartLegend* legend : content_->findChildren<ChartLegend*>()) {
+            if (!legend->isClickable())
+                continue;
+            for (QWidget* part : legend->findChildren<QWidget*>())
+                part->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+            for (QWidget* part = legend; part != nullptr && part != this;
+                 part = part->parentWidget())
+                part->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        }
     }
     layout()->addWidget(content_);
     // A child added to a shown widget stays hidden until shown.

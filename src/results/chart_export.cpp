@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "core/debug_log.h"
+#include "l10n/app_localizations.h"
 #include "platform/clock.h"
+#include "platform/dialog_host.h"
 #include "platform/save_file_chooser.h"
 #include "widgets/charts/chart_key.h"
 
@@ -19,7 +21,14 @@ QString ChartExport::fileName(const QDateTime& now) {
     return QStringLiteral("chart_") + stamp + QStringLiteral(".png");
 }
 
-QCoro::Task<> ChartExport::exportChart(ChartKey key, SaveFileChooser& files, const Clock& clock) {
+QString ChartExport::withPngExtension(const QString& path) {
+    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return path;
+    return path + QStringLiteral(".png");
+}
+
+QCoro::Task<> ChartExport::exportChart(ChartKey key, SaveFileChooser& files, DialogHost& messages,
+                                       const Clock& clock) {
     QByteArray bytes;
     QString name;
     try {
@@ -38,27 +47,35 @@ QCoro::Task<> ChartExport::exportChart(ChartKey key, SaveFileChooser& files, con
         DebugLog::write(std::string("\u274C Error exporting chart: ") + e.what());
         co_return;
     }
-    co_await downloadFile(files, std::move(bytes), std::move(name));
+    co_await downloadFile(files, messages, std::move(bytes), std::move(name));
 }
 
-QCoro::Task<> ChartExport::downloadFile(SaveFileChooser& files, QByteArray bytes,
-                                        QString suggestedName) {
+QCoro::Task<> ChartExport::downloadFile(SaveFileChooser& files, DialogHost& messages,
+                                        QByteArray bytes, QString suggestedName) {
+    const auto failed = [&messages](const QString& cause) {
+        DebugLog::write("Error saving file: " + cause.toStdString());
+        showErrorSnackbar(messages, QString::fromStdString(
+                                        AppLocalizations::of()->failedToSave(cause.toStdString())));
+    };
     try {
         // A named request: GCC 12 destroys braced temporaries of a co_await expression twice.
         SaveFileRequest request{QStringLiteral("Save chart image"), QString(), suggestedName, {}};
         const std::optional<QString> path = co_await files.chooseSaveFile(std::move(request));
         if (!path)
             co_return;
-        QSaveFile file(*path);
+        const QString target = withPngExtension(*path);
+        QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
             !file.commit()) {
-            DebugLog::write("Error saving file: " + file.errorString().toStdString());
+            failed(file.errorString());
             co_return;
         }
-        DebugLog::write("Saved: " + path->toStdString() + " (" +
+        DebugLog::write("Saved: " + target.toStdString() + " (" +
                         QString::number(bytes.size() / 1024.0, 'f', 1).toStdString() + " KB)");
+        showSuccessSnackbar(messages,
+                            QString::fromStdString(AppLocalizations::of()->savedSuccessfully()));
     } catch (const std::exception& e) {
-        DebugLog::write(std::string("Error saving file: ") + e.what());
+        failed(QString::fromUtf8(e.what()));
     }
 }
 

@@ -9,11 +9,12 @@ namespace vg {
 
 class ChartKey;
 class Clock;
+class DialogHost;
 class SaveFileChooser;
 
 // The image export of a result chart: a PNG of the chart at three times its size on the dark
-// page colour, saved where the user chooses. Failures are logged, never shown: the user sees
-// only the save dialog.
+// page colour, saved where the user chooses. A written file is announced with a success
+// snackbar, a failed write with an error snackbar naming the cause; both are logged too.
 class ChartExport {
   public:
     static constexpr double pixelRatio = 3.0;
@@ -25,12 +26,17 @@ class ChartExport {
 
     // Renders the chart built under the key and offers it for saving; stops without a word
     // when no chart is built under the key or the image cannot be made.
-    static QCoro::Task<> exportChart(ChartKey key, SaveFileChooser& files, const Clock& clock);
+    static QCoro::Task<> exportChart(ChartKey key, SaveFileChooser& files, DialogHost& messages,
+                                     const Clock& clock);
 
     // Asks where to save the bytes ("Save chart image", the suggested name, no filter, no
-    // folder) and writes them there, replacing any file. A cancelled dialog writes nothing.
-    static QCoro::Task<> downloadFile(SaveFileChooser& files, QByteArray bytes,
-                                      QString suggestedName);
+    // folder) and writes them there, replacing any file; a name typed without ".png" gets it.
+    // A cancelled dialog writes nothing and says nothing.
+    static QCoro::Task<> downloadFile(SaveFileChooser& files, DialogHost& messages,
+                                      QByteArray bytes, QString suggestedName);
+
+    // The chosen path with ".png" added unless it ends so already (in any letter case).
+    static QString withPngExtension(const QString& path);
 };
 
 }  // namespace vg

@@ -1,5 +1,6 @@
 #include "results/filter_metrics_dialog.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "account/favorite_metrics_provider.h"
@@ -29,6 +31,7 @@
 #include "platform/run_detached.h"
 #include "widgets/app_theme.h"
 #include "widgets/constrained_tooltip.h"
+#include "widgets/elided_label.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/untoggle_all_btn.h"
@@ -49,6 +52,13 @@ bool trialHasForce100ms(const IsometricTrial* trial) {
 
 constexpr QRgb kFilterAmber = 0xFFFFC107;
 constexpr double kFilterDimmed = 0.4;
+constexpr int kFilterUnitGap = 3;
+// The room a name keeps at the least, and the most it asks for, before it is cut.
+constexpr int kFilterNameMinimum = 90;
+constexpr int kFilterNamePreferred = 240;
+// The parts of a row beside its name and values: margins, star, info button, spacing.
+constexpr int kFilterRowFixedParts = 8 + 18 + 6 + 6 + 24 + 8;
+constexpr int kFilterColumnGap = 6;
 
 QString filterText(const std::string& text) {
     return QString::fromStdString(text);
@@ -157,10 +167,38 @@ QString ConsolidatedMetricRow::cellText(const Metric* metric, bool isSI, Asymmet
     return filterText(formatFixed(*value, static_cast<int>(metric->decimalRepresentation())));
 }
 
+QFont ConsolidatedMetricRow::valueFont() {
+    return AppTheme::font(12);
+}
+
+QFont ConsolidatedMetricRow::unitFont() {
+    return AppTheme::font(10);
+}
+
+QString ConsolidatedMetricRow::cellUnit(const Metric* metric, const QString& shownValue) {
+    // The unit only beside a number.
+    const bool number = metric != nullptr && metric->key != "leg_stance" &&
+                        !(metric->valueString && !metric->valueString->empty()) &&
+                        shownValue != QStringLiteral("\u2014");
+    return number ? filterText(metric->unit()) : QString();
+}
+
+int ConsolidatedMetricRow::cellWidth(const Metric* metric, bool isSI, AsymmetryFormula formula) {
+    const QString value = cellText(metric, isSI, formula);
+    const QString unit = cellUnit(metric, value);
+    // Rounded up, and a pixel to spare: the labels measure in fractions of a pixel.
+    int width =
+        static_cast<int>(std::ceil(QFontMetricsF(valueFont()).horizontalAdvance(value))) + 1;
+    if (!unit.isEmpty())
+        width += kFilterUnitGap +
+                 static_cast<int>(std::ceil(QFontMetricsF(unitFont()).horizontalAdvance(unit))) + 1;
+    return width;
+}
+
 ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, bool isFavourite,
                                              const QString& searchQuery, bool withValues,
                                              bool showLateralityColumns, AsymmetryFormula formula,
-                                             Clock& clock,
+                                             const std::vector<int>& columnWidths, Clock& clock,
                                              std::function<void(const std::string&)> onToggle,
                                              QWidget* parent)
     : QFrame(parent),
@@ -179,47 +217,54 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
     row->setSpacing(6);
     auto* star = new QLabel;
     star->setObjectName(QStringLiteral("filter_star"));
+    star->setFixedSize(18, 18);
     star->setPixmap(MaterialIcons::pixmap(
         isFavourite ? QStringLiteral("star") : QStringLiteral("star_border"), 18,
         isFavourite ? QColor::fromRgba(kFilterAmber) : QColor(255, 255, 255, 90)));
     row->addWidget(star);
-    auto* name = new QLabel(filterText(metric.displayName()));
+    // A long name gives way to the values: it is cut with "…", and its tooltip names it whole.
+    auto* name = new ElidedLabel(filterText(metric.displayName()));
     name->setObjectName(QStringLiteral("filter_name"));
     name->setFont(AppTheme::font(13, isFavourite ? 400 : 300));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setMinimumWidth(0);
     // The name's explanation shows after the pointer rested on it for half a second.
     auto* named = new ConstrainedTooltip(
         name, filterText(metric.displayName() + ":\n" + metricRowExplanation(metric)), clock,
         {.maxWidth = 350, .waitDuration = nameTooltipWait});
     named->setObjectName(QStringLiteral("filter_name_tooltip"));
     named->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(named, 150);
+    row->addWidget(named, 1);
     const bool dimmed = searching && !matches_;
     if (dimmed)
         setFilterOpacity(*name, kFilterDimmed);
     if (withValues) {
+        std::size_t column = 0;
         auto addCell = [&](const Metric* variant, bool lateral, bool isSI) {
             auto* cell = new QWidget;
+            cell->setObjectName(QStringLiteral("filter_value_cell"));
             auto* cellRow = new QHBoxLayout(cell);
             cellRow->setContentsMargins(0, 0, 0, 0);
-            cellRow->setSpacing(3);
+            cellRow->setSpacing(kFilterUnitGap);
             auto* value = new QLabel(cellText(variant, isSI, formula));
+            value->setObjectName(QStringLiteral("filter_value"));
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            value->setFont(AppTheme::font(12));
-            value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            value->setFont(valueFont());
             cellRow->addWidget(value, 1);
-            // The unit at 55 % of the value, only beside a number.
-            const bool number = variant && variant->key != "leg_stance" &&
-                                !(variant->valueString && !variant->valueString->empty()) &&
-                                value->text() != QStringLiteral("\u2014");
-            if (number && !variant->unit().empty()) {
-                auto* unit = new QLabel(filterText(variant->unit()));
-                unit->setFont(AppTheme::font(10));
-                unit->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140);"));
-                cellRow->addWidget(unit);
+            const QString unit = cellUnit(variant, value->text());
+            if (!unit.isEmpty()) {
+                auto* unitLabel = new QLabel(unit);
+                unitLabel->setObjectName(QStringLiteral("filter_unit"));
+                unitLabel->setFont(unitFont());
+                unitLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140);"));
+                cellRow->addWidget(unitLabel);
             }
+            // The column is as wide as its widest cell: a number is never cut.
+            const int width = column < columnWidths.size() ? columnWidths[column]
+                                                           : cellWidth(variant, isSI, formula);
+            cell->setFixedWidth(std::max(width, cellWidth(variant, isSI, formula)));
+            ++column;
             values_.push_back(value);
-            row->addWidget(cell, isSI ? 60 : lateral ? 70 : 85);
+            row->addWidget(cell);
             const double opacity = dimmed ? kFilterDimmed : lateral || isSI ? 0.7 : 1.0;
             if (opacity < 1.0)
                 setFilterOpacity(*cell, opacity);
@@ -392,6 +437,9 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rows fit the dialog's width: the names give way, the values never do.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = scroll;
     listContent_ = new QWidget;
     list_ = new QVBoxLayout(listContent_);
     list_->setContentsMargins(0, 0, 0, 0);
@@ -496,6 +544,30 @@ void FilterMetricsDialog::rebuildList() {
     const AsymmetryFormula formula = services_.settings.asymmetryFormula();
     const std::vector<ConsolidatedMetric> all = consolidateMetrics(metricTable.getAllMetrics());
     const std::string context = contextKey();
+    QStringList headings;
+    if (laterality) {
+        headings << filterText(texts->total()) << filterText(texts->stanceLeftLabel())
+                 << filterText(texts->stanceRightLabel()) << asymmetryColumnLabel(formula);
+    } else {
+        const Stance stance = effectiveStance();
+        headings << filterText(stance == Stance::LEFT    ? texts->stanceLeftLabel()
+                               : stance == Stance::RIGHT ? texts->stanceRightLabel()
+                                                         : texts->total());
+    }
+    const std::vector<int> widths = withValues ? columnWidths(all, headings) : std::vector<int>{};
+    int valuesWidth = 0;
+    for (const int width : widths)
+        valuesWidth += width + kFilterColumnGap;
+    int widestName = 0;
+    for (const ConsolidatedMetric& metric : all)
+        widestName = std::max(widestName, QFontMetrics(AppTheme::font(13, 400))
+                                              .horizontalAdvance(filterText(metric.displayName())));
+    // The accordion's frame and the scroll bar around the rows.
+    constexpr int kAround = 2 * 8 + 2 + 14;
+    scroll_->setMinimumWidth(kFilterRowFixedParts + kFilterNameMinimum + valuesWidth + kAround);
+    preferredListWidth_ = kFilterRowFixedParts + std::min(widestName + 2, kFilterNamePreferred) +
+                          valuesWidth + kAround;
+    updateGeometry();
 
     for (const MetricGroup& group : metricTable.metricGroups()) {
         std::vector<ConsolidatedMetric> rows;
@@ -513,27 +585,25 @@ void FilterMetricsDialog::rebuildList() {
         auto* header = new QWidget;
         auto* headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(8, 0, 8, 0);
-        headerRow->addSpacing(24);
-        headerRow->addStretch(150);
-        QStringList labels;
-        if (laterality) {
-            labels << filterText(texts->total()) << filterText(texts->stanceLeftLabel())
-                   << filterText(texts->stanceRightLabel()) << asymmetryColumnLabel(formula);
-        } else {
-            const Stance stance = effectiveStance();
-            labels << filterText(stance == Stance::LEFT    ? texts->stanceLeftLabel()
-                                 : stance == Stance::RIGHT ? texts->stanceRightLabel()
-                                                           : texts->total());
-        }
-        const int shares[] = {85, 70, 70, 60};
-        for (int i = 0; withValues && i < labels.size(); ++i) {
-            auto* label = new QLabel(labels[i]);
+        headerRow->setSpacing(kFilterColumnGap);
+        // Boxes in place of the star and the info button, so the headings stand over their
+        // columns (a spacer would take no spacing beside it).
+        const auto placeOf = [](int width) {
+            auto* box = new QWidget;
+            box->setFixedSize(width, 1);
+            return box;
+        };
+        headerRow->addWidget(placeOf(18));
+        headerRow->addStretch(1);
+        for (int i = 0; withValues && i < headings.size(); ++i) {
+            auto* label = new QLabel(headings[i]);
+            label->setObjectName(QStringLiteral("filter_column_heading"));
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            label->setFont(AppTheme::font(11, 600));
-            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            headerRow->addWidget(label, shares[i]);
+            label->setFont(headingFont());
+            label->setFixedWidth(widths[static_cast<std::size_t>(i)]);
+            headerRow->addWidget(label);
         }
-        headerRow->addSpacing(24);
+        headerRow->addWidget(placeOf(24));
         bodyColumn->addWidget(header);
 
         int matches = 0;
@@ -546,7 +616,7 @@ void FilterMetricsDialog::rebuildList() {
                 std::find(favourites.begin(), favourites.end(), key) != favourites.end();
             favouriteCount += isFavourite ? 1 : 0;
             auto* row = new ConsolidatedMetricRow(metric, isFavourite, searchQuery_, withValues,
-                                                  laterality, formula, services_.clock,
+                                                  laterality, formula, widths, services_.clock,
                                                   [this](const std::string& k) { toggle(k); });
             matches += row->matchesSearch() ? 1 : 0;
             rows_.push_back(row);
@@ -579,6 +649,34 @@ void FilterMetricsDialog::rebuildList() {
         list_->addWidget(accordion);
     }
     list_->addStretch(1);
+}
+
+QFont FilterMetricsDialog::headingFont() {
+    return AppTheme::font(11, 600);
+}
+
+std::vector<int> FilterMetricsDialog::columnWidths(const std::vector<ConsolidatedMetric>& all,
+                                                   const QStringList& headings) const {
+    const AsymmetryFormula formula = services_.settings.asymmetryFormula();
+    const QFontMetricsF heading(headingFont());
+    std::vector<int> widths;
+    for (const QString& text : headings)
+        widths.push_back(static_cast<int>(std::ceil(heading.horizontalAdvance(text))) + 1);
+    for (const ConsolidatedMetric& metric : all) {
+        const Metric* cells[] = {metric.base, metric.left, metric.right, metric.symmetryIndex};
+        for (std::size_t i = 0; i < widths.size() && i < 4; ++i)
+            widths[i] =
+                std::max(widths[i], ConsolidatedMetricRow::cellWidth(cells[i], i == 3, formula));
+    }
+    return widths;
+}
+
+QSize FilterMetricsDialog::sizeHint() const {
+    QSize hint = QFrame::sizeHint();
+    const QMargins margins = contentsMargins() + layout()->contentsMargins();
+    hint.setWidth(std::min(widthLimit, std::max(hint.width(), preferredListWidth_ + margins.left() +
+                                                                  margins.right())));
+    return hint;
 }
 
 void openFilterMetricsDialog(const JumpResultsServices& services, const MetricsSubject& subject) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <QString>
 #include <chrono>
@@ -57,8 +58,8 @@ class ConsolidatedMetricRow : public QFrame {
 
     ConsolidatedMetricRow(const ConsolidatedMetric& metric, bool isFavourite,
                           const QString& searchQuery, bool withValues, bool showLateralityColumns,
-                          AsymmetryFormula formula, Clock& clock,
-                          std::function<void(const std::string&)> onToggle,
+                          AsymmetryFormula formula, const std::vector<int>& columnWidths,
+                          Clock& clock, std::function<void(const std::string&)> onToggle,
                           QWidget* parent = nullptr);
 
     bool isFavourite() const { return favourite_; }
@@ -68,6 +69,12 @@ class ConsolidatedMetricRow : public QFrame {
     // "—" for an absent metric or value, a text metric's text, else the number (asymmetry
     // converted to the formula) with the metric's decimals.
     static QString cellText(const Metric* metric, bool isSI, AsymmetryFormula formula);
+    // The unit beside a shown value: only beside a number.
+    static QString cellUnit(const Metric* metric, const QString& shownValue);
+    // The width a value cell needs for its number and unit, whole.
+    static int cellWidth(const Metric* metric, bool isSI, AsymmetryFormula formula);
+    static QFont valueFont();
+    static QFont unitFont();
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -112,6 +119,8 @@ class FilterMetricsDialog : public QFrame {
 
   public:
     static constexpr const char* dialogName = "filter_metrics";
+    QSize sizeHint() const override;
+    static QFont headingFont();
     static constexpr int widthLimit = 1100;
 
     // `givenJumpType` and `givenStance` stand in when there is no result. Throws
@@ -139,6 +148,9 @@ class FilterMetricsDialog : public QFrame {
 
   private:
     void rebuildList();
+    // The width of each value column: its widest cell or heading, over every group.
+    std::vector<int> columnWidths(const std::vector<ConsolidatedMetric>& all,
+                                  const QStringList& headings) const;
     MetricKeyList favouriteKeys() const;
     void toggle(const std::string& key);
 
@@ -157,6 +169,9 @@ class FilterMetricsDialog : public QFrame {
     std::vector<MetricGroupAccordion*> accordions_;
     std::vector<ConsolidatedMetricRow*> rows_;
     std::vector<std::pair<std::string, std::vector<std::string>>> listed_;
+    // The width the listed rows ask for: the values whole and the names up to a limit.
+    int preferredListWidth_ = 0;
+    QWidget* scroll_ = nullptr;
 };
 
 // Opens the dialog for the result through the dialog host (a click outside closes it).

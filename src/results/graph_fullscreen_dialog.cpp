@@ -17,6 +17,7 @@
 #include "results/phase_selection_scope.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_icons.h"
+#include "widgets/info_icon_button.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -41,9 +42,9 @@ QToolButton* iconButton(const QString& name, ChartIcon icon, int size, const QSt
 }
 
 // A one-line white text cut with an ellipsis where it does not fit, aligned to the end.
-class ElidedLabel : public QWidget {
+class EndElidedTitle : public QWidget {
   public:
-    explicit ElidedLabel(QString text) : text_(std::move(text)) {
+    explicit EndElidedTitle(QString text) : text_(std::move(text)) {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     const QString& text() const { return text_; }
@@ -65,6 +66,14 @@ class ElidedLabel : public QWidget {
 };
 
 }  // namespace
+
+QWidget* zoomHintButton(const std::string& explanation, int iconSize, Clock& clock) {
+    auto* info =
+        new InfoIconButton(QString::fromStdString(explanation), clock,
+                           QStringLiteral("info_outline"), iconSize, Qt::white, iconSize + 8);
+    info->setObjectName(QStringLiteral("graph_zoom_info"));
+    return info;
+}
 
 void GraphFullscreenDialog::open(const BaseGraphWidget& graph) {
     ViewDialogHost* dialogs = graph.services().dialogs;
@@ -177,12 +186,8 @@ QWidget* GraphFullscreenDialog::buildHeader(const BaseGraphWidget& graph) {
     separator->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 61);"));
     row->addWidget(separator);
 
-    // The zoom hint, as a tooltip at most 300 wide.
-    auto* info = iconButton(
-        QStringLiteral("graph_zoom_info"), ChartIcon::info, icon - 2,
-        QStringLiteral("<p style='max-width: 300px'>%1</p>")
-            .arg(QString::fromStdString(texts->clickAndHoldToSelectZoomArea()).toHtmlEscaped()));
-    info->setAccessibleDescription(QString::fromStdString(texts->clickAndHoldToSelectZoomArea()));
+    // The zoom hint: the shared info button, its explanation 300 wide after half a second.
+    QWidget* info = zoomHintButton(texts->clickAndHoldToSelectZoomArea(), icon - 2, *clock_);
     row->addWidget(info);
 
     auto* middle = new QHBoxLayout;
@@ -191,7 +196,7 @@ QWidget* GraphFullscreenDialog::buildHeader(const BaseGraphWidget& graph) {
     if (QWidget* content = graph.buildDialogHeaderContent(phaseScope_, compact_)) {
         middle->addWidget(content);
     } else if (const std::optional<QString> title = graph.getDialogTitle()) {
-        auto* label = new ElidedLabel(*title);
+        auto* label = new EndElidedTitle(*title);
         label->setObjectName(QStringLiteral("graph_fullscreen_title"));
         QFont font = label->font();
         font.setPixelSize(textPixels + 2);
@@ -221,11 +226,11 @@ void GraphFullscreenDialog::resetZoom() {
 }
 
 void GraphFullscreenDialog::exportImage() {
-    if (saveFiles_ == nullptr || clock_ == nullptr)
+    if (saveFiles_ == nullptr || clock_ == nullptr || dialogs_ == nullptr)
         return;
     // Each press exports on its own; nothing keeps a second press from starting another.
-    runDetached(ChartExport::exportChart(chartKey_, *saveFiles_, *clock_), "GraphFullscreenDialog",
-                "Chart export");
+    runDetached(ChartExport::exportChart(chartKey_, *saveFiles_, *dialogs_, *clock_),
+                "GraphFullscreenDialog", "Chart export");
 }
 
 void GraphFullscreenDialog::close() {

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QFrame>
+#include <string>
 
 #include "widgets/charts/chart_key.h"
 
 namespace vg {
 
 class BaseGraphWidget;
+class Clock;
 class PhaseSelectionScope;
+
+// The zoom hint of a fullscreen graph dialog's header: the shared info button, white, whose
+// explanation shows 300 wide after the pointer rested on it for half a second.
+QWidget* zoomHintButton(const std::string& explanation, int iconSize, Clock& clock);
 
 // The generic fullscreen dialog of a graph card: a header (reset zoom, the zoom hint, the
 // graph's header content or title, image export, close), a divider and a fullscreen copy of

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -21,6 +20,7 @@
 #include "results/isometric_overlay_graph.h"
 #include "results/metrics_circles_grid.h"
 #include "results/metrics_comparison_widget.h"
+#include "widgets/circular_progress.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/view_dialog_host.h"
@@ -242,7 +242,8 @@ QCoro::Task<> IsometricComparisonDialog::loadRawDataForBothTrials(
         co_return;  // closed meanwhile: the records keep what arrived, nothing else changes
     dialog->rawDataError_ = error;
     dialog->loading_ = false;
-    dialog->rebuild();
+    // Only the curves change: the grid and the table stay, with any edit made meanwhile.
+    dialog->fillGraphsSection();
 }
 
 void IsometricComparisonDialog::rebuild() {
@@ -269,12 +270,33 @@ void IsometricComparisonDialog::rebuild() {
         one.chosenMetrics(), two.chosenMetrics(), isoCompareKeyMetrics(services_.favorites),
         one.stance, QString::fromStdString(texts->trial1()),
         QString::fromStdString(texts->trial2())));
-    column_->addWidget(buildGraphCard(false));
+    graphsSection_ = new QWidget;
+    graphsSection_->setObjectName(QStringLiteral("graphs_section"));
+    auto* section = new QVBoxLayout(graphsSection_);
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(16);
+    column_->addWidget(graphsSection_);
+    fillGraphsSection();
+    column_->addStretch();
+}
+
+void IsometricComparisonDialog::fillGraphsSection() {
+    QLayout* section = graphsSection_->layout();
+    while (QLayoutItem* item = section->takeAt(0)) {
+        if (item->widget() != nullptr) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    totalGraph_ = nullptr;
+    leftRightGraph_ = nullptr;
+    leftRightCard_ = nullptr;
+    section->addWidget(buildGraphCard(false));
     if (shouldShowLeftRightGraph()) {
         leftRightCard_ = buildGraphCard(true);
-        column_->addWidget(leftRightCard_);
+        section->addWidget(leftRightCard_);
     }
-    column_->addStretch();
 }
 
 QWidget* IsometricComparisonDialog::buildTrialInfoCards() {
@@ -336,13 +358,9 @@ QWidget* IsometricComparisonDialog::buildGraphCard(bool leftRight) {
         areaLayout->addStretch();
     };
     if (loading_) {
-        auto* ring = new QProgressBar;
-        ring->setRange(0, 0);
-        ring->setTextVisible(false);
-        ring->setFixedSize(120, 4);
-        ring->setStyleSheet(
-            QStringLiteral("QProgressBar::chunk { background: #56CEF0; } QProgressBar { "
-                           "background: rgba(86,206,240,40); border: none; }"));
+        auto* ring = new CircularProgress(*services_.graphs.clock, 36,
+                                          QColor::fromRgba(CircularProgress::defaultColor));
+        ring->setObjectName(QStringLiteral("graph_card_loading"));
         message(ring, QStringLiteral("Loading force curve data..."));
     } else if (rawDataError_) {
         auto* icon = new QLabel;

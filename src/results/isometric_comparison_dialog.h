@@ -95,6 +95,7 @@ class IsometricComparisonDialog : public QFrame {
                                                   std::shared_ptr<IsometricTrial> second,
                                                   RawCsvFetcher fetch, RawDataKeeper keep);
     void rebuild();
+    void fillGraphsSection();
     QWidget* buildTrialInfoCards();
     QWidget* buildGraphCard(bool leftRight);
 
@@ -109,6 +110,7 @@ class IsometricComparisonDialog : public QFrame {
     IsometricOverlayGraph* totalGraph_ = nullptr;
     IsometricLeftRightComparisonGraph* leftRightGraph_ = nullptr;
     QWidget* leftRightCard_ = nullptr;
+    QWidget* graphsSection_ = nullptr;
 };
 
 // The rich text of a header card: the exercise in the card's colour, the bold "#1" or "#2"

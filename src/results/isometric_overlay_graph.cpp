@@ -1,4 +1,6 @@
 #include "results/isometric_overlay_graph.h"
+#include "results/sync_curves_hint.h"
+#include "widgets/constrained_tooltip.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -108,27 +110,16 @@ BaseGraphWidget* IsometricOverlayGraph::createFullscreenWidget(GraphOptions opti
 
 QWidget* IsometricOverlayGraph::buildDialogHeaderContent(PhaseSelectionScope*, bool) const {
     const auto texts = CloudModelsLocalizations::of();
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("isometric_sync_header"));
-    // The explanation shows over the whole row, at most 250 wide.
-    row->setToolTip(
-        QStringLiteral("<div style='max-width: 250px'>%1</div>")
-            .arg(QString::fromStdString(texts->isometricSyncCurvesTooltip()).toHtmlEscaped()));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* caption = new QLabel(QString::fromStdString(texts->isometricSyncCurvesAt()));
-    caption->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 179);"));
-    layout->addWidget(caption);
+    // The sync point of isometric trials is always the onset: a chip, no picker.
     auto* chip = new QLabel(QString::fromStdString(texts->isometricSyncOnset()));
     chip->setObjectName(QStringLiteral("isometric_sync_chip"));
     chip->setStyleSheet(QStringLiteral(
         "color: white; background: #354150; border-radius: 10px; padding: 2px 10px;"));
-    layout->addWidget(chip);
-    auto* info = new QLabel(QStringLiteral("ⓘ"));
-    info->setStyleSheet(QStringLiteral("color: #92959C;"));
-    layout->addWidget(info);
-    return row;
+    QWidget* hint = syncCurvesHint(QString::fromStdString(texts->isometricSyncCurvesAt()), chip,
+                                   QString::fromStdString(texts->isometricSyncCurvesTooltip()),
+                                   *services().clock);
+    hint->setObjectName(QStringLiteral("isometric_sync_header"));
+    return hint;
 }
 
 }  // namespace vg

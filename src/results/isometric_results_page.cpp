@@ -14,7 +14,9 @@
 #include "account/user_settings_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
+#include "l10n/localization_scope.h"
 #include "results/isometric_trial_card_advanced.h"
+#include "results/results_language.h"
 #include "results/results_page_parts.h"
 #include "widgets/app_theme.h"
 #include "widgets/discarded_overlay.h"
@@ -186,6 +188,9 @@ IsometricResultsPage::IsometricResultsPage(IsometricResultsServices services,
             &IsometricResultsPage::rebuild, Qt::QueuedConnection);
     connect(&services_.settings, &UserSettingsProvider::changed, this,
             &IsometricResultsPage::rebuild, Qt::QueuedConnection);
+    if (LocalizationScope::hasCurrent())
+        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
+                &IsometricResultsPage::retranslate);
     rebuild();
     // The opening steps wait for the first frame; they die with the page.
     QTimer::singleShot(0, this, [this] {
@@ -243,6 +248,34 @@ IsometricTrialCallbacks IsometricResultsPage::callbacksFor(int index) {
             },
         .onDiscard = [edit] { edit([](IsometricTrial& t) { t.isArchived = true; }); },
     };
+}
+
+void IsometricResultsPage::retranslate() {
+    IsometricResultsSource& source = services_.source;
+    for (int i = 0; i < source.trialCount(); ++i)
+        if (IsometricTrial* trial = source.trialAt(i))
+            adoptLoadedLanguage(*trial);
+    auto* buttons = new IsometricResultsBtnRow(services_, openers_);
+    delete bodyColumn_->replaceWidget(buttons_, buttons);
+    buttons_->hide();
+    buttons_->deleteLater();
+    buttons_ = buttons;
+    while (bodyColumn_->count() > 1) {
+        QLayoutItem* item = bodyColumn_->takeAt(1);
+        if (item->widget() != nullptr) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    content_ = nullptr;
+    picker_ = nullptr;
+    stack_ = nullptr;
+    details_ = nullptr;
+    overlay_ = nullptr;
+    empty_ = nullptr;
+    detailsIndex_ = -1;
+    rebuild();
 }
 
 void IsometricResultsPage::rebuild() {

@@ -126,6 +126,8 @@ class IsometricResultsPage : public QWidget {
 
   private:
     void rebuild();
+    // A new language: the trials take its metric texts and every part is built again.
+    void retranslate();
     void showDetails(int index);
     IsometricTrialCallbacks callbacksFor(int index);
 

@@ -105,7 +105,7 @@ QCoro::Task<> JumpComparisonDialog::loadRawData(QPointer<JumpComparisonDialog> d
         co_return;  // closed meanwhile: the records keep what arrived, nothing else changes
     dialog->rawDataError_ = error;
     dialog->loading_ = false;
-    dialog->rebuild();
+    dialog->showLoadedData();
 }
 
 JumpComparisonDialog::JumpComparisonDialog(std::shared_ptr<SingleJumpResult> first,
@@ -259,6 +259,7 @@ void JumpComparisonDialog::rebuild() {
     }
     badge_ = nullptr;
     graphs_ = nullptr;
+    graphsSection_ = nullptr;
     const auto texts = CloudModelsLocalizations::of();
     const SingleJumpResult& one = *jump1();
     const SingleJumpResult& two = *jump2();
@@ -280,26 +281,52 @@ void JumpComparisonDialog::rebuild() {
         one.metricTable, two.metricTable, comparisonKeyMetrics(services_.favorites, one),
         one.stance(), QString::fromStdString(texts->jumpComparisonJump1Header()),
         QString::fromStdString(texts->jumpComparisonJump2Header())));
+    graphsSection_ = new QWidget;
+    graphsSection_->setObjectName(QStringLiteral("graphs_section"));
+    auto* section = new QVBoxLayout(graphsSection_);
+    section->setContentsMargins(0, 0, 0, 0);
+    column_->addWidget(graphsSection_);
+    fillGraphsSection();
+    column_->addStretch();
+}
+
+// The raw data changes the curves and the r² only: the grid and the table stay as they are,
+// so that an edit of the grid made while the curves loaded is neither lost nor redrawn.
+void JumpComparisonDialog::showLoadedData() {
+    if (badge_ != nullptr)
+        badge_->setValue(provider_->calculateRSquared(*jump1(), *jump2()));
+    fillGraphsSection();
+}
+
+void JumpComparisonDialog::fillGraphsSection() {
+    QLayout* section = graphsSection_->layout();
+    while (QLayoutItem* item = section->takeAt(0)) {
+        if (item->widget() != nullptr) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    graphs_ = nullptr;
     if (loading_) {
         auto* ring = new CircularProgress(*services_.graphs.clock, 36,
                                           QColor::fromRgba(CircularProgress::defaultColor));
-        column_->addWidget(
+        section->addWidget(
             comparisonMessagePanel(ring, QStringLiteral("Loading force curve data...")));
     } else if (rawDataError_) {
         auto* icon = new QLabel;
         icon->setObjectName(QStringLiteral("graphs_warning"));
         icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning_amber"), 32,
                                               QColor::fromRgba(0xFFFFB74D)));
-        column_->addWidget(comparisonMessagePanel(icon, *rawDataError_));
+        section->addWidget(comparisonMessagePanel(icon, *rawDataError_));
     } else {
         graphs_ = new JumpComparisonGraphs(services_.graphs, jump1(), jump2(), services_.forceUnit,
                                            provider_->syncOption(),
                                            [provider = provider_.get()](JumpSyncOption option) {
                                                provider->setSyncOption(option);
                                            });
-        column_->addWidget(graphs_);
+        section->addWidget(graphs_);
     }
-    column_->addStretch();
 }
 
 }  // namespace vg

@@ -101,6 +101,8 @@ class JumpComparisonDialog : public QFrame {
                                      std::shared_ptr<SingleJumpResult> first,
                                      std::shared_ptr<SingleJumpResult> second, RawCsvFetcher fetch);
     void rebuild();
+    void showLoadedData();
+    void fillGraphsSection();
 
     std::shared_ptr<SingleJumpResult> first_;
     std::shared_ptr<SingleJumpResult> second_;
@@ -118,6 +120,7 @@ class JumpComparisonDialog : public QFrame {
     QVBoxLayout* column_ = nullptr;
     RSquaredIndicator* badge_ = nullptr;
     JumpComparisonGraphs* graphs_ = nullptr;
+    QWidget* graphsSection_ = nullptr;
 };
 
 // Fetches, parses and attaches a jump's raw data when it has none; failures are logged only.

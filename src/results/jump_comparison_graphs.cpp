@@ -1,4 +1,6 @@
 #include "results/jump_comparison_graphs.h"
+#include "results/sync_curves_hint.h"
+#include "widgets/constrained_tooltip.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,11 +61,9 @@ JumpComparisonGraphs::JumpComparisonGraphs(GraphServices graphServices,
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px;"));
     header->addWidget(title);
     header->addStretch();
-    auto* syncLabel = new QLabel(QString::fromStdString(texts->jumpComparisonSyncCurvesAt()) +
-                                 QStringLiteral(" ⓘ"));
-    syncLabel->setStyleSheet(QStringLiteral("color: #92959C;"));
-    syncLabel->setToolTip(QString::fromStdString(texts->jumpComparisonSyncCurvesTooltip()));
-    header->addWidget(syncLabel);
+    header->addWidget(syncCurvesHint(
+        QString::fromStdString(texts->jumpComparisonSyncCurvesAt()), nullptr,
+        QString::fromStdString(texts->jumpComparisonSyncCurvesTooltip()), *graphServices_.clock));
     picker_ = new QComboBox;
     picker_->setObjectName(QStringLiteral("sync_picker"));
     for (JumpSyncOption option : offered_)
@@ -130,7 +130,12 @@ JumpComparisonGraphs::JumpComparisonGraphs(GraphServices graphServices,
 }
 
 void JumpComparisonGraphs::setStoredOption(JumpSyncOption option) {
-    effective_ = effectiveSyncOption(option, offered_);
+    const JumpSyncOption effective = effectiveSyncOption(option, offered_);
+    // The provider announces every change of the grid too: the curves stay as drawn unless
+    // the event they are aligned at changes.
+    if (forceTime_ != nullptr && effective == effective_)
+        return;
+    effective_ = effective;
     for (int i = 0; i < picker_->count(); ++i)
         if (picker_->itemData(i).toInt() == static_cast<int>(effective_))
             picker_->setCurrentIndex(i);

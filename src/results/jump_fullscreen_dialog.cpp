@@ -11,6 +11,7 @@
 #include "l10n/cloud_models_localizations.h"
 #include "platform/run_detached.h"
 #include "results/annotations_picker.h"
+#include "results/graph_fullscreen_dialog.h"
 #include "results/jump_loop_graph.h"
 #include "results/jump_phases_picker.h"
 #include "results/phase_selection_scope.h"
@@ -246,13 +247,8 @@ QWidget* JumpFullscreenDialog::buildHeader() {
     separator->setFixedSize(1, icon);
     separator->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 61);"));
     row->addWidget(separator);
-    auto* info = new QToolButton;
-    info->setObjectName(QStringLiteral("jump_zoom_info"));
-    info->setIcon(chartIcon(ChartIcon::info, Qt::white, icon - 2));
-    info->setAutoRaise(true);
-    info->setToolTip(
-        QStringLiteral("<p style='max-width: 300px'>%1</p>")
-            .arg(fullscreenText(texts->clickAndHoldToSelectZoomArea()).toHtmlEscaped()));
+    QWidget* info =
+        zoomHintButton(texts->clickAndHoldToSelectZoomArea(), icon - 2, *services_.clock);
     row->addWidget(info);
     row->addSpacing(padding);
 

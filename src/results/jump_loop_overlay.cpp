@@ -164,6 +164,15 @@ QWidget* JumpLoopOverlay::buildChart(const ChartKey& key) {
 void JumpLoopOverlay::addJump(ChartPanel& panel, const SingleJumpResult& jump, const QString& name,
                               QColor color, const std::vector<LoopOverlayPoint>& loop) const {
     const auto texts = CloudModelsLocalizations::of();
+    const bool velocity = kind_ == LoopKind::forceVelocity;
+    const QString unitText = QString::fromStdString(toString(unit_));
+    // The event's name over its place, as the loop's own tooltip gives it: "0.52 m/s" or
+    // "12.3 cm" over "1536 N".
+    const auto markerTooltip = [&](const QString& label, QPointF at) {
+        return label + QLatin1Char('\n') + QString::number(at.x(), 'f', velocity ? 2 : 1) +
+               (velocity ? QStringLiteral(" m/s") : QStringLiteral(" cm")) + QLatin1Char('\n') +
+               QString::number(at.y(), 'f', 0) + QLatin1Char(' ') + unitText;
+    };
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(loop.size()));
     for (const LoopOverlayPoint& point : loop)
@@ -176,7 +185,8 @@ void JumpLoopOverlay::addJump(ChartPanel& panel, const SingleJumpResult& jump, c
         const auto index = loopOverlayIndex(time, rate);
         if (!index || *index >= static_cast<std::size_t>(points.size()))
             return;
-        panel.addMarkers(label, {{points[static_cast<qsizetype>(*index)], QString()}},
+        const QPointF at = points[static_cast<qsizetype>(*index)];
+        panel.addMarkers(label, {{at, QString(), markerTooltip(label, at)}},
                          {.color = markColor,
                           .size = 8,
                           .borderColor = 0xFFFFFFFF,

@@ -8,6 +8,7 @@
 #include "l10n/cloud_models_localizations.h"
 #include "results/isometric_comparison_graph_data.h"
 #include "results/jump_comparison_rules.h"
+#include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
 
 namespace vg {
@@ -94,6 +95,9 @@ QWidget* JumpOverlayGraph::buildChart(const ChartKey& key) {
         }
     }
     showComparisonOverlayLegend(*panel, fullscreen);
+    // In the card too, a tap on a legend entry shows or hides its line (the plate lines start
+    // hidden); a tap elsewhere on the card opens the fullscreen dialog.
+    panel->legend()->setClickable(true);
     return panel;
 }
 

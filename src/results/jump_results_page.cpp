@@ -11,6 +11,7 @@
 #include "l10n/localization_scope.h"
 #include "results/jump_analysis_result_view.h"
 #include "results/jump_type_override.h"
+#include "results/results_language.h"
 #include "results/results_page_parts.h"
 #include "widgets/app_theme.h"
 #include "widgets/tags_for_all.h"
@@ -123,6 +124,10 @@ void JumpResultsPage::setupComparisonListener() {
 }
 
 void JumpResultsPage::retranslate() {
+    // The jumps were analysed in the former language: their metric names follow the new one.
+    for (const JumpResultsSource::Jump& jump : services_.source.jumpResults())
+        if (jump)
+            adoptLoadedLanguage(*jump);
     built_ = false;
     rebuild();
 }

@@ -19,6 +19,7 @@
 #include "results/jump_comparison_rules.h"
 #include "results/single_metric_selection_dialog.h"
 #include "widgets/charts/flow_layout.h"
+#include "widgets/circular_progress.h"
 #include "widgets/confirmation_dialog.h"
 #include "widgets/view_dialog_host.h"
 
@@ -116,8 +117,10 @@ SingleMetricSelectionDialog* MetricsCirclesGrid::openChooser() {
     auto* chooser =
         new SingleMetricSelectionDialog(first_, provider_.selectedMetricKeys(), window());
     chooser->setAttribute(Qt::WA_DeleteOnClose);
-    connect(chooser, &SingleMetricSelectionDialog::metricChosen, this,
-            [this](const QString& key) { addMetric(key); });
+    // The choice goes to the provider, which outlives this grid: the dialog may build the
+    // grid again while the chooser is open.
+    connect(chooser, &SingleMetricSelectionDialog::metricChosen, &provider_,
+            [provider = &provider_](const QString& key) { provider->addMetric(key); });
     chooser->open();
     return chooser;
 }
@@ -131,7 +134,9 @@ void MetricsCirclesGrid::removeMetric(const QString& key) {
 }
 
 QCoro::Task<> MetricsCirclesGrid::confirmRemove(QString key) {
-    QPointer<MetricsCirclesGrid> self(this);
+    // The answer goes to the provider, which outlives this grid: the dialog may build the
+    // grid again while the question is open.
+    QPointer<ComparisonGridProvider> provider(&provider_);
     ViewDialogHost* dialogs = &dialogs_;
     const auto texts = CloudModelsLocalizations::of();
     const ConfirmationDialog::Texts question{
@@ -146,8 +151,8 @@ QCoro::Task<> MetricsCirclesGrid::confirmRemove(QString key) {
         true};
     const QVariant answer = co_await dialogs->openWidgetDialog(std::move(request));
     // Dismissing the dialog counts as no.
-    if (self && answer.toBool())
-        self->removeMetric(key);
+    if (provider && answer.toBool())
+        provider->removeMetric(key);
 }
 
 // A card while editing: the donut with its remove button over the top-right corner, sticking
@@ -317,7 +322,9 @@ void MetricsCirclesGrid::rebuild() {
     endDrag();
     const auto texts = CloudModelsLocalizations::of();
     if (!provider_.isLoaded()) {
-        flow->addWidget(new QLabel(QStringLiteral("…")));
+        auto* ring = new CircularProgress(clock_, 28);
+        ring->setObjectName(QStringLiteral("grid_loading"));
+        flow->addWidget(ring);
         editButton_->hide();
         return;
     }

@@ -6,11 +6,13 @@
 #include "account/user_settings_provider.h"
 #include "core/pogo_analysis_results.h"
 #include "l10n/cloud_models_localizations.h"
+#include "l10n/localization_scope.h"
 #include "results/no_graph_data_widget.h"
 #include "results/pogo_avg_jump_metrics_box.h"
 #include "results/pogo_jump_graph.h"
 #include "results/pogo_result_summary_box.h"
 #include "results/pogo_single_jump_metrics_box.h"
+#include "results/results_language.h"
 
 namespace vg {
 
@@ -26,6 +28,13 @@ PogoJumpAnalysisView::PogoJumpAnalysisView(std::shared_ptr<PogoAnalysisResults> 
     column_->setContentsMargins(0, 0, 0, 0);
     connect(&services_.settings, &UserSettingsProvider::changed, this,
             &PogoJumpAnalysisView::scheduleRebuild);
+    // A new language: the hops take its metric texts, and every block is built again.
+    if (LocalizationScope::hasCurrent())
+        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this, [this] {
+            if (results_)
+                adoptLoadedLanguage(*results_);
+            rebuild();
+        });
     rebuild();
 }
 

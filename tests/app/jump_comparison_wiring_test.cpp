@@ -23,6 +23,7 @@
 #include "results/jump_comparison_dialog.h"
 #include "results/jump_comparison_graphs.h"
 #include "results/jump_results_page.h"
+#include "results/jump_type_override.h"
 #include "shell/app_bar_page.h"
 #include "support/running_task.h"
 #include "widgets/dialog_barrier.h"
@@ -183,6 +184,79 @@ TEST_F(JumpComparisonWiringTest,
     QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_TRUE(runClockUntil([&] { return !live().comparisonMode(); }));
     EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+    endLinks();
+}
+
+// The override banner of the results page, pressed in the assembled application: the live
+// provider analyses the whole recording again on its worker, and what the user changed by
+// hand on the jumps (discarded, tags, leg stance) stays on the new records.
+TEST_F(JumpComparisonWiringTest, OverridingThroughTheBannerKeepsTheHandEdits) {
+    startApp(cloudOptions());
+    signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+    ASSERT_NO_FATAL_FAILURE(recordThreeJumps());
+    bool pressed = false;
+    for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>()) {
+        if (!pressed && button->isVisible() && button->isEnabled()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            pressed = true;
+        }
+    }
+    ASSERT_TRUE(pressed);
+    JumpResultsPage* page = nullptr;
+    const auto strip = [&]() -> JumpPickerToggler* {
+        page = AppBarPage::pageIn<JumpResultsPage>(app_->window().pageStack()->currentWidget());
+        return page != nullptr && page->resultView() != nullptr ? page->resultView()->picker()
+                                                                : nullptr;
+    };
+    ASSERT_TRUE(runClockUntil([&] {
+        strip();
+        return page != nullptr;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !live().isAnalysingFullDataset() && strip() != nullptr &&
+               strip()->cards().size() == 3;
+    }));
+    QCoreApplication::processEvents();
+
+    // By hand: the first jump discarded, the third tagged and read as a left-leg jump whose
+    // dip lies just above the squat-jump threshold, and chosen.
+    live().jumpResults()[0]->isArchived = true;
+    const std::shared_ptr<SingleJumpResult> third = live().jumpResults()[2];
+    third->tags = {"tag-sprint"};
+    third->plotAnnotations.setStanceValueString("left_leg");
+    third->plotAnnotations.countermovementDepthPercent.rawValue = 8.0;
+    third->plotAnnotations.sjThresholdUsed.rawValue = 5.0;
+    live().notifyRecordsChanged();
+    ASSERT_TRUE(runClockUntil([&] { return strip() != nullptr && strip()->cards().size() == 3; }));
+    QTest::mouseClick(strip()->cards()[2], Qt::LeftButton);
+    ASSERT_TRUE(runClockUntil([&] { return page->overrideBanner() != nullptr; }));
+    EXPECT_EQ(page->overrideBanner()->titleText(), "Near SJ Threshold");
+
+    QTest::mouseClick(page->overrideBanner()->button(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] {
+        QCoreApplication::sendPostedEvents();
+        return !live().isAnalysingFullDataset() && live().jumpResults().size() == 3 &&
+               live().jumpResults()[2] != third;
+    })) << live().jumpResults().size()
+        << " jumps";
+    const auto& fresh = live().jumpResults();
+    EXPECT_TRUE(fresh[0]->isArchived);
+    EXPECT_FALSE(fresh[1]->isArchived);
+    EXPECT_TRUE(fresh[2]->plotAnnotations.jumpTypeWasOverridden);
+    EXPECT_EQ(fresh[2]->plotAnnotations.jumpType(), JumpType::sj);
+    EXPECT_EQ(fresh[2]->tags, std::vector<std::string>{"tag-sprint"});
+    EXPECT_EQ(fresh[2]->stance(), Stance::LEFT);
+    EXPECT_FALSE(fresh[0]->plotAnnotations.jumpTypeWasOverridden);
+    // Only the kept jumps are offered for saving.
+    EXPECT_EQ(live().jumpsToSave().size(), 2u);
+    // The overridden jump, chosen again, carries the blue banner.
+    ASSERT_TRUE(runClockUntil([&] { return strip() != nullptr && strip()->cards().size() == 3; }));
+    QTest::mouseClick(strip()->cards()[2], Qt::LeftButton);
+    ASSERT_TRUE(runClockUntil([&] {
+        return page->overrideBanner() != nullptr &&
+               page->overrideBanner()->titleText() == "CMJ Overridden";
+    }));
+    saveScreenshot(app_->window().grab(), "app_jump_results_overridden_through_banner");
     endLinks();
 }
 

@@ -155,6 +155,41 @@ TEST(JumpMetricTable, BuiltBeforeDefinitionsKeepsBareMetricsForItsWholeLife) {
     EXPECT_EQ(JumpMetricTable(JumpType::cmj, Stance::DUAL).field("peak_force").name, "Peak Force");
 }
 
+// After a language switch a shown table takes the new names on request; its values stay, and
+// a table built in the loaded definitions, or bare, is left as it is.
+TEST(JumpMetricTable, AdoptsTheLoadedDefinitionsOnRequestKeepingItsValues) {
+    JumpMetricTable bare =
+        JumpMetricTable::fromJson(Json{{"peak_force", 2100.0}}, Stance::DUAL, JumpType::cmj);
+    test::loadJumpFixtureDefinitions();
+    JumpMetricTable table =
+        JumpMetricTable::fromJson(Json{{"peak_force", 2100.0}}, Stance::DUAL, JumpType::cmj);
+    const std::vector<MetricGroup> englishGroups = table.metricGroups();
+    Json german = test::jumpFixture("jump_metric_definitions.json");
+    german["metrics"]["peak_force"]["name"] = "Spitzenkraft";
+    german["metrics"]["peak_force"]["explanation"] = "Höchste Kraft.";
+    german["groups"][german["groups"].begin().key()]["name"] = "Gruppe";
+    JumpMetricTable::initializeFromJson(german);
+    EXPECT_EQ(table.field("peak_force").name, "Peak Force");  // until asked
+
+    table.adoptLoadedDefinitions();
+    EXPECT_EQ(table.field("peak_force").name, "Spitzenkraft");
+    EXPECT_EQ(table.field("peak_force").explanation, "Höchste Kraft.");
+    EXPECT_EQ(table.field("peak_force").rawValue, std::optional<double>(2100.0));
+    EXPECT_EQ(table.field("peak_force").rawUnit, "N");
+    ASSERT_FALSE(table.metricGroups().empty());
+    EXPECT_EQ(table.metricGroups().front().name, "Gruppe");
+    EXPECT_EQ(table.definitions(),
+              MetricDefinitions::loaded(MetricDefinitionKind::jumpMetricTable));
+    // Asked again, nothing changes; a bare table stays bare.
+    table.field("peak_force").name = "kept";
+    table.adoptLoadedDefinitions();
+    EXPECT_EQ(table.field("peak_force").name, "kept");
+    bare.adoptLoadedDefinitions();
+    EXPECT_EQ(bare.field("peak_force").name, "");
+    EXPECT_EQ(bare.definitions(), nullptr);
+    EXPECT_NE(englishGroups.front().name, "Gruppe");
+}
+
 TEST(JumpMetricTableFromJson, ReadsNumbersWithoutChangingTheCallersMap) {
     test::loadJumpFixtureDefinitions();
     const Json map = {{"rsi", 1},

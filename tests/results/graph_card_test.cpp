@@ -21,6 +21,9 @@
 #include "results/phase_selection_scope.h"
 #include "results/single_jump_graph.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/constrained_tooltip.h"
+#include "widgets/info_icon_button.h"
+#include "widgets/overlay_snackbar.h"
 
 namespace vg {
 namespace {
@@ -179,9 +182,12 @@ TEST_F(GraphCardTest, ATapOpensTheJumpDialogAndTheGenericOneHasTheDefaultPhasesA
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->text(), "Reset zoom");
     EXPECT_EQ(dialog->findChild<QToolButton*>("graph_export")->toolTip(), "Export as Image");
-    EXPECT_TRUE(dialog->findChild<QToolButton*>("graph_zoom_info")
-                    ->toolTip()
-                    .contains("Click &amp; hold 2 sec to select zoom area"));
+    // The zoom hint: the shared info button, 300 wide after half a second.
+    auto* zoomHint = dialog->findChild<InfoIconButton*>("graph_zoom_info");
+    ASSERT_NE(zoomHint, nullptr);
+    EXPECT_EQ(zoomHint->tooltip()->message(), "Click & hold 2 sec to select zoom area");
+    EXPECT_EQ(zoomHint->tooltip()->options().maxWidth, 300);
+    EXPECT_EQ(zoomHint->tooltip()->options().waitDuration, std::chrono::milliseconds(500));
     // The single-jump graph's header: "OVERLAYS" and the phases picker, no title.
     EXPECT_NE(dialog->findChild<JumpPhasesPicker*>(), nullptr);
     EXPECT_EQ(dialog->findChild<QWidget*>("graph_fullscreen_title"), nullptr);
@@ -281,7 +287,7 @@ TEST_F(ChartExportTest, APngThreeTimesTheChartOnTheDarkCanvasWhereTheUserChose) 
     const QString path = folder_.filePath("picked.png");
     saveFiles_.respondToSaveFile(path);
     DebugLog::Capture log;
-    TaskResult<void> exported(ChartExport::exportChart(key_, saveFiles_, clock_));
+    TaskResult<void> exported(ChartExport::exportChart(key_, saveFiles_, saveFiles_, clock_));
     ASSERT_TRUE(exported.isDone());
     ASSERT_EQ(saveFiles_.saveFileRequests().size(), 1u);
     const SaveFileRequest& request = saveFiles_.saveFileRequests().front();
@@ -302,23 +308,63 @@ TEST_F(ChartExportTest, APngThreeTimesTheChartOnTheDarkCanvasWhereTheUserChose) 
 
 TEST_F(ChartExportTest, ACancelledDialogWritesNothingAndNoChartAsksNothing) {
     DebugLog::Capture log;
-    TaskResult<void> cancelled(ChartExport::exportChart(key_, saveFiles_, clock_));
+    TaskResult<void> cancelled(ChartExport::exportChart(key_, saveFiles_, saveFiles_, clock_));
     ASSERT_TRUE(cancelled.isDone());
     EXPECT_EQ(saveFiles_.saveFileRequests().size(), 1u);
     EXPECT_TRUE(QDir(folder_.path()).isEmpty());
     EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(saveFiles_.overlayMessages().empty());
 
-    TaskResult<void> none(ChartExport::exportChart(ChartKey(), saveFiles_, clock_));
+    TaskResult<void> none(ChartExport::exportChart(ChartKey(), saveFiles_, saveFiles_, clock_));
     ASSERT_TRUE(none.isDone());
     EXPECT_EQ(saveFiles_.saveFileRequests().size(), 1u);
 }
 
-TEST_F(ChartExportTest, AFileThatCannotBeWrittenIsLogged) {
-    saveFiles_.respondToSaveFile(folder_.filePath("missing/folder/chart.png"));
-    DebugLog::Capture log;
-    TaskResult<void> failed(ChartExport::downloadFile(saveFiles_, "bytes", "chart.png"));
-    ASSERT_TRUE(failed.isDone());
-    EXPECT_TRUE(log.contains("Error saving file: "));
+// Every save says how it went: a written file (".png" added to a name typed without it) with
+// a success snackbar, a file that cannot be written with an error snackbar naming the cause.
+TEST_F(ChartExportTest, TheUserHearsWhetherTheImageWasSaved) {
+    using Message = test::RecordingDialogHost::OverlayMessage;
+    struct Case {
+        const char* what;
+        QString typed;                   // the path the save dialog answers
+        std::optional<QString> written;  // the file expected, none: nothing written
+        SnackbarType type;
+    };
+    const Case cases[] = {
+        {"with the extension", folder_.filePath("a.png"), folder_.filePath("a.png"),
+         SnackbarType::success},
+        {"in capitals", folder_.filePath("b.PNG"), folder_.filePath("b.PNG"),
+         SnackbarType::success},
+        {"without an extension", folder_.filePath("jump"), folder_.filePath("jump.png"),
+         SnackbarType::success},
+        {"another extension", folder_.filePath("c.jpg"), folder_.filePath("c.jpg.png"),
+         SnackbarType::success},
+        {"into a missing folder", folder_.filePath("missing/folder/chart.png"), std::nullopt,
+         SnackbarType::error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::RecordingDialogHost messages;
+        saveFiles_.respondToSaveFile(c.typed);
+        DebugLog::Capture log;
+        TaskResult<void> saved(
+            ChartExport::downloadFile(saveFiles_, messages, "bytes", "chart.png"));
+        ASSERT_TRUE(saved.isDone());
+        ASSERT_EQ(messages.overlayMessages().size(), 1u);
+        const Message& message = messages.overlayMessages().front();
+        EXPECT_EQ(message.type, c.type);
+        if (c.written) {
+            QFile file(*c.written);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("bytes"));
+            EXPECT_EQ(message.message, "Saved successfully");
+            EXPECT_TRUE(log.contains("Saved: " + c.written->toStdString()));
+        } else {
+            EXPECT_TRUE(message.message.startsWith("Failed to save ("));
+            EXPECT_TRUE(log.contains("Error saving file: "));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(folder_.filePath("jump")));
 }
 
 TEST_F(ChartExportTest, TheDialogsExportButtonSavesTheFullscreenChart) {
@@ -335,6 +381,12 @@ TEST_F(ChartExportTest, TheDialogsExportButtonSavesTheFullscreenChart) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), dialog->chartKey().panel()->size() * 3);
     saveScreenshot(image, "chart_export_cmj_fullscreen");
+    // The window's snackbar says so.
+    auto* snackbar = window_->findChild<OverlaySnackbar*>();
+    ASSERT_NE(snackbar, nullptr);
+    EXPECT_EQ(snackbar->type(), SnackbarType::success);
+    EXPECT_EQ(snackbar->message(), "Saved successfully");
+    saveScreenshot(window_->grab().toImage(), "chart_export_saved_snackbar");
     host_->closeAllDialogs();
 }
 

@@ -7,13 +7,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include "account/isometric_comparison_provider.h"
 #include "account/raw_csv_storage.h"
+#include "comparison_grid_edits.h"
 #include "core/isometric_trial.h"
 #include "core/raw_data.h"
 #include "isometric_view_fixture.h"
 #include "results/isometric_left_right_comparison_graph.h"
 #include "results/isometric_overlay_graph.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/circular_progress.h"
 #include "widgets/dialog_barrier.h"
 
 namespace vg {
@@ -195,6 +198,56 @@ TEST_F(IsometricComparisonDialogTest, OpenedThroughTheHostClosedOutsideAndLateLo
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->rawData() != nullptr; }, 2000));
     settle();
     EXPECT_EQ(closed, 1);
+}
+
+// A removal confirmed and a metric chosen after the curves arrived both take effect, and an
+// edit of the grid leaves the curves as drawn. While the curves load, the card turns the ring.
+TEST_F(IsometricComparisonDialogTest, GridEditsOutliveTheCurvesArrivalAndLeaveTheCurvesAlone) {
+    window_->resize(1000, 800);
+    // A stored trial with values the chooser can offer, whose curve must be fetched.
+    const auto first = test::sharedIsometricTrial({.fp1 = {},
+                                                   .toPeakRfd = 0.1,
+                                                   .toEndOfRise = 0.3,
+                                                   .peakForce = 1000,
+                                                   .peakLeft = 480,
+                                                   .peakRight = 520});
+    first->pathToRawCsv = "organisations/org-a/athletes/a-1/isometric_trials_raw_data/t0.csv";
+    const auto second = trial(Stance::DUAL, true, 1);
+    bool release = false;
+    RawCsvFetcher slow = [&release](QString) -> QCoro::Task<std::string> {
+        while (!release) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(5);
+            co_await timer;
+        }
+        co_return std::string("fp1,fp2\r\n100.0000,50.00\r\n200.0000,60.00");
+    };
+    IsometricComparisonDialog::show(*host_, window_.get(), comparison(slow), first, second, [] {});
+    settle();
+    auto* dialog = window_->findChild<IsometricComparisonDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    auto* ring = dialog->findChild<CircularProgress*>("graph_card_loading");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isTurning());
+    EXPECT_EQ(ring->color(), QColor(0x56CEF0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->provider().isLoaded(); }, 30'000));
+    settle();
+    const test::GridEditsWhileLoading edits = test::editGridWhileCurvesLoad(
+        *dialog, *host_, [&] { release = true; }, [&] { return !dialog->isLoadingRawData(); });
+    EXPECT_FALSE(dialog->provider().selectedMetricKeys().contains(edits.removed));
+    EXPECT_TRUE(dialog->provider().selectedMetricKeys().contains(edits.added));
+    EXPECT_FALSE(test::shownGridKeys(*dialog).contains(edits.removed));
+    EXPECT_TRUE(test::shownGridKeys(*dialog).contains(edits.added));
+
+    const QPointer<QWidget> curves = dialog->totalForceGraph();
+    ASSERT_FALSE(curves.isNull());
+    dialog->provider().removeMetric(edits.added);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog->totalForceGraph(), curves.data());
+    host_->closeAllDialogs();
+    settle();
 }
 
 TEST_F(IsometricComparisonDialogTest, Screenshot) {

@@ -14,6 +14,7 @@
 #include "results/isometric_overlay_graph.h"
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/constrained_tooltip.h"
 
 namespace vg {
 namespace {
@@ -219,6 +220,14 @@ TEST_F(IsometricGraphsTest, TheOverlayShiftsAtTheOnsetAndNamesThePair) {
     EXPECT_EQ(dualLines[1]->name(), "Trial 2 Total");
     EXPECT_EQ(dualLines[1]->pen().color(), QColor::fromRgba(0xFFF4743B));
     EXPECT_DOUBLE_EQ(dualLines[0]->at(99).y(), 1600 / 9.81);
+
+    // Its fullscreen header: the onset chip inside the constrained sync explanation.
+    std::unique_ptr<QWidget> header(dual.buildDialogHeaderContent(nullptr, false));
+    auto* hint = qobject_cast<ConstrainedTooltip*>(header.get());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->options().maxWidth, 250);
+    EXPECT_TRUE(hint->message().startsWith("Synchronizes both trial curves"));
+    EXPECT_NE(hint->findChild<QLabel*>("isometric_sync_chip"), nullptr);
 
     window_->resize(700, 360);
     auto* shown =

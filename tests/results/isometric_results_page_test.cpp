@@ -5,9 +5,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "account/locale_provider.h"
+#include "core/isometric_metric_table.h"
 #include "isometric_view_fixture.h"
+#include "platform/asset_locator.h"
 #include "platform/preferences_store.h"
 #include "results/isometric_trial_card_advanced.h"
+#include "results/isometric_trial_details.h"
+#include "results/metrics_table_widget.h"
 #include "results/static_isometric_results.h"
 #include "widgets/discarded_overlay.h"
 #include "widgets/tags_for_all.h"
@@ -164,6 +169,43 @@ TEST_F(IsometricResultsPageTest, EditsGoToTheRecordAndDiscardedTrialsDimWithRest
     EXPECT_FALSE(source_.trialAt(1)->isArchived);
     EXPECT_TRUE(page->buttonRow()->saveButton()->isEnabled());
     EXPECT_EQ(page->details()->graphicsEffect(), nullptr);
+}
+
+// A language switch on an open page, as the application makes it: the metrics table names
+// the trial's metrics in the new language, and the page's own texts follow.
+TEST_F(IsometricResultsPageTest, ALanguageSwitchRetranslatesTheWholePage) {
+    const AssetLocator assets(VG_ASSET_DIR);
+    LocaleProvider locales(preferences_.preferences(), assets,
+                           [](const QString& error) { ADD_FAILURE() << error.toStdString(); });
+    QObject::connect(&locales, &LocaleProvider::changed, [&] { scope_.load(locales.locale()); });
+    setTrials({trial(Stance::DUAL, true, 0), trial(Stance::DUAL, true, 1)});
+    source_.trialAt(0)->isArchived = true;
+    favourites_.reorderIsometricMetrics({"force_peak", "rfd_max", "force_100ms"});
+    settle();
+    auto* page = openPage();
+    for (const char* language : {"de", "en"}) {
+        SCOPED_TRACE(language);
+        test::TaskResult<void> switched(locales.setLocale(Locale(language)));
+        ASSERT_TRUE(switched.isDone());
+        settle();
+        ASSERT_NE(page->details(), nullptr);
+        const IsometricMetricTable fresh(Stance::DUAL, false);
+        int named = 0;
+        for (auto* row : page->details()->metricsTable()->rows()) {
+            const Metric* metric = fresh.getMetric(row->rowKey());
+            auto* name = row->findChild<QLabel*>("metric_name");
+            if (metric == nullptr || name == nullptr || metric->laterality)
+                continue;
+            EXPECT_EQ(name->text().toStdString(), metric->name) << row->rowKey();
+            ++named;
+        }
+        EXPECT_GT(named, 0);
+        ASSERT_NE(page->discardedOverlay(), nullptr);
+        EXPECT_EQ(page->discardedOverlay()->restoreButton()->text().toStdString(),
+                  CloudModelsLocalizations::of()->restoreTrial());
+        saveScreenshot(window_->grab().toImage(),
+                       QStringLiteral("isometric_results_after_switch_to_") + language);
+    }
 }
 
 TEST_F(IsometricResultsPageTest, AChosenIndexPastTheListShowsTheEmptyState) {

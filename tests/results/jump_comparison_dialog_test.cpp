@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include "account/favorite_metrics_provider_local.h"
 #include "account/jump_comparison_provider.h"
+#include "comparison_grid_edits.h"
 #include "core/metric.h"
 #include "core/raw_data.h"
 #include "graph_test_fixture.h"
@@ -286,6 +287,48 @@ TEST_F(JumpComparisonDialogTest, TheGraphsSectionTurnsItsRingThenShowsTheGraphsO
     saveScreenshot(window_->grab().toImage(), "jump_comparison_failed");
 }
 
+// A removal confirmed and a metric chosen after the curves arrived both take effect, and
+// neither an edit of the grid nor the curves' arrival redraws the other.
+TEST_F(JumpComparisonDialogTest, GridEditsOutliveTheCurvesArrivalAndLeaveTheCurvesAlone) {
+    window_->resize(1000, 900);
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    const std::string csv = first->rawData()->toCsvBytes();
+    first->setRawData(nullptr);
+    first->pathToRawCsv = "organisations/o/athletes/a/single_jumps_raw_data/x.csv";
+    bool started = false;
+    bool released = false;
+    JumpComparisonDialog::show(window_.get(), first, second,
+                               services(heldFetch(started, released, csv)), [] {});
+    settle();
+    JumpComparisonDialog* dialog = shownComparison(*window_);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->provider().isLoaded(); }, 30'000));
+    settle();
+    const QPointer<MetricsCirclesGrid> grid = dialog->findChild<MetricsCirclesGrid*>();
+    const test::GridEditsWhileLoading edits = test::editGridWhileCurvesLoad(
+        *dialog, *host_, [&] { released = true; }, [&] { return !dialog->isLoadingRawData(); });
+    EXPECT_FALSE(dialog->provider().selectedMetricKeys().contains(edits.removed));
+    EXPECT_TRUE(dialog->provider().selectedMetricKeys().contains(edits.added));
+    EXPECT_FALSE(test::shownGridKeys(*dialog).contains(edits.removed));
+    EXPECT_TRUE(test::shownGridKeys(*dialog).contains(edits.added));
+    EXPECT_FALSE(grid.isNull()) << "the curves' arrival built the grid again";
+
+    // Another edit of the grid leaves the force–time overlay as drawn.
+    ASSERT_NE(dialog->graphs(), nullptr);
+    const QPointer<QWidget> curves = dialog->graphs()->forceTimeGraph();
+    ASSERT_FALSE(curves.isNull());
+    dialog->provider().removeMetric(edits.added);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(curves.isNull());
+    EXPECT_EQ(dialog->graphs()->forceTimeGraph(), curves.data());
+    // A new sync event does redraw them.
+    dialog->provider().setSyncOption(JumpSyncOption::jumpStart);
+    settle();
+    EXPECT_NE(dialog->graphs()->forceTimeGraph(), curves.data());
+}
+
 TEST_F(JumpComparisonDialogTest, BadgeValuesAndFolding) {
     RSquaredIndicator badge(1.0, clock_);
     EXPECT_EQ(badge.valueText(), "r² = 1.000");
@@ -415,6 +458,28 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
 
 // The grid edited by real input: a long press carries a card onto another, a short one moves
 // nothing, the keyboard moves the focused card, and the remove button asks first.
+// Until the grid's keys are read the grid is the one turning ring, then its cards.
+TEST_F(JumpComparisonDialogTest, TheGridTurnsTheRingUntilItsKeysAreRead) {
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    JumpComparisonProvider provider(preferences_.preferences());
+    ASSERT_FALSE(provider.isLoaded());
+    auto* grid = new MetricsCirclesGrid(first->metricTable, second->metricTable, Stance::DUAL,
+                                        Stance::DUAL, provider, *host_, clock_, window_.get());
+    grid->setGeometry(10, 10, 780, 200);
+    grid->show();
+    auto* ring = grid->findChild<CircularProgress*>("grid_loading");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isTurning());
+    EXPECT_TRUE(grid->cards().empty());
+    EXPECT_FALSE(grid->editButton()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 30'000));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid->findChild<CircularProgress*>("grid_loading"), nullptr);
+    EXPECT_EQ(grid->cards().size(), 4u);
+}
+
 TEST_F(JumpComparisonDialogTest, DonutCardsMoveByLongPressOrKeysAndRemoveOnlyAfterAYes) {
     window_->resize(1000, 700);
     const auto first = jump("cmj");
@@ -550,6 +615,19 @@ TEST_F(JumpComparisonDialogTest, LoopPanelsStackBelow800Pixels) {
     graphs.setExpanded(0, true);
     EXPECT_TRUE(graphs.isForceVelocityExpanded());
     EXPECT_FALSE(graphs.isForceDisplacementExpanded());
+}
+
+// The sync hint of the force–time card: caption and info icon inside the shared constrained
+// tooltip, 250 wide, that explains the sync.
+TEST_F(JumpComparisonDialogTest, TheSyncHintExplainsInAConstrainedTooltip) {
+    JumpComparisonGraphs graphs(test::GraphTest::services(), jump("cmj"), jump("cmj"),
+                                ForceUnit::newton, JumpSyncOption::takeoff, [](JumpSyncOption) {});
+    auto* hint = graphs.findChild<ConstrainedTooltip*>("sync_hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->options().maxWidth, 250);
+    EXPECT_TRUE(hint->message().startsWith("Synchronizes both jump curves"));
+    EXPECT_EQ(hint->findChild<QLabel*>("sync_caption")->text(), "Sync curves at:");
+    EXPECT_NE(hint->findChild<QLabel*>("sync_info_icon"), nullptr);
 }
 
 TEST_F(JumpComparisonDialogTest, ThePickedSyncOptionIsStoredTheFallbackIsNot) {

@@ -177,9 +177,46 @@ TEST_F(JumpOverlayGraphsTest, ForceTimeOverlayStyles) {
     saveScreenshot(graph.grab().toImage(), "jump_overlay_card");
 }
 
+// In the card, a tap on a legend entry shows its hidden plate line and opens nothing; a tap
+// anywhere else on the card opens the fullscreen dialog.
+TEST_F(JumpOverlayGraphsTest, TheCardsLegendShowsAHiddenPlateLine) {
+    window_->resize(800, 400);
+    auto* graph = new JumpOverlayGraph(services(), first_, second_, ForceUnit::newton,
+                                       JumpSyncOption::takeoff, {}, window_.get());
+    graph->setGeometry(20, 20, 700, 300);
+    graph->show();
+    atRest();
+    ChartPanel* panel = graph->chartPanel();
+    ASSERT_NE(panel, nullptr);
+    auto* plate = qobject_cast<QLineSeries*>(panel->chart()->series()[2]);
+    ASSERT_EQ(plate->name(), "Jump 1 Left");
+    ASSERT_FALSE(plate->isVisible());
+    QWidget* entry = nullptr;
+    for (QWidget* item : panel->legend()->findChildren<QWidget*>())
+        if (item->accessibleName() == "Jump 1 Left")
+            entry = item;
+    ASSERT_NE(entry, nullptr);
+    // Delivered as a real tap: to whatever lies under that point of the window.
+    const QPoint onEntry = entry->mapTo(window_.get(), entry->rect().center());
+    QTest::mouseClick(window_->childAt(onEntry), Qt::LeftButton, {},
+                      window_->childAt(onEntry)->mapFrom(window_.get(), onEntry));
+    settle();
+    EXPECT_TRUE(plate->isVisible());
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
+    saveScreenshot(window_->grab().toImage(), "jump_overlay_card_plate_shown");
+
+    const QPoint onChart = graph->mapTo(window_.get(), QPoint(350, 200));
+    QWidget* under = window_->childAt(onChart);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window_.get(), onChart));
+    settle();
+    EXPECT_EQ(host_->openDialogs(), QStringList{"graph_fullscreen"});
+    host_->closeAllDialogs();
+    settle();
+}
+
 // On each loop: the unweighting end a circle and the braking end a diamond in the jump's
 // colour, the start a green triangle; 8 px with a 1 px white border, not in the legend, each
-// naming itself under the pointer.
+// giving its name and its place ("… m/s" or "… cm" over the force) under the pointer.
 TEST_F(JumpOverlayGraphsTest, LoopMarkersShowTheirShapesAndNames) {
     JumpLoopOverlay loop(services(), LoopKind::forceVelocity, first_, second_, ForceUnit::newton);
     loop.resize(700, 320);
@@ -210,13 +247,37 @@ TEST_F(JumpOverlayGraphsTest, LoopMarkersShowTheirShapesAndNames) {
         EXPECT_EQ(marker->markerSize(), 8);
         EXPECT_EQ(marker->pen().color().rgba(), 0xFFFFFFFFu);
         EXPECT_DOUBLE_EQ(marker->pen().widthF(), 1);
-        EXPECT_EQ(panel->markerTooltipAt(panel->panelPosition(marker->at(0))), expected[i].name);
+        const QPointF at = marker->at(0);
+        EXPECT_EQ(panel->markerTooltipAt(panel->panelPosition(at)),
+                  QStringLiteral("%1\n%2 m/s\n%3 N")
+                      .arg(expected[i].name)
+                      .arg(at.x(), 0, 'f', 2)
+                      .arg(at.y(), 0, 'f', 0));
     }
     // The second jump's loop marks in its own colour.
     EXPECT_EQ(markers[3]->color().rgba(), 0xFFF4743Bu);
     ASSERT_NE(panel->legend(), nullptr);
     EXPECT_EQ(panel->legend()->entries().size(), 2u);
     saveScreenshot(loop.grab().toImage(), "jump_loop_overlay_card");
+
+    // Displacement in centimetres with one decimal, the force in the unit shown.
+    JumpLoopOverlay displacement(services(), LoopKind::forceDisplacement, first_, second_,
+                                 ForceUnit::kilogram);
+    displacement.resize(700, 320);
+    displacement.show();
+    atRest();
+    ChartPanel* shown = displacement.chartPanel();
+    ASSERT_NE(shown, nullptr);
+    QScatterSeries* start = nullptr;
+    for (QAbstractSeries* series : shown->chart()->series())
+        if (auto* scatter = qobject_cast<QScatterSeries*>(series); scatter && !start)
+            start = scatter;
+    ASSERT_NE(start, nullptr);
+    const QPointF at = start->at(0);
+    EXPECT_EQ(shown->markerTooltipAt(shown->panelPosition(at)), QStringLiteral("%1\n%2 cm\n%3 Kg")
+                                                                    .arg(start->name())
+                                                                    .arg(at.x(), 0, 'f', 1)
+                                                                    .arg(at.y(), 0, 'f', 0));
 }
 
 }  // namespace

@@ -1,21 +1,26 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 #include "account/cloud_database.h"
 #include "account/favorite_metrics_provider_local.h"
+#include "account/locale_provider.h"
 #include "account/tags_provider.h"
 #include "core/isometric_metric_table.h"
 #include "core/isometric_trial.h"
 #include "core/jump_metric_table.h"
 #include "graph_test_fixture.h"
 #include "jump_graph_fixtures.h"
+#include "platform/asset_locator.h"
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
 #include "platform/urls.h"
@@ -36,6 +41,8 @@
 #include "support/recording_file_launcher.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
+#include "widgets/elided_label.h"
+#include "widgets/info_icon_button.h"
 #include "widgets/stance_picker.h"
 #include "widgets/tags_for_all.h"
 
@@ -413,6 +420,87 @@ TEST_F(JumpResultsViewTest, FilterDialogListsTheTableOfItsSubjectOrAnEmptyOne) {
     }
 }
 
+// A jump of the language loaded now whose every number is as wide as a result gives.
+Jump widestValuedJump(const SingleJumpResult& analysed) {
+    nlohmann::ordered_json map = analysed.metricTable.toJson();
+    for (auto& [key, value] : map.items())
+        if (value.is_number())
+            value = value.get<double>() < 0 ? -98765.4321 : 98765.4321;
+    auto jump = std::make_shared<SingleJumpResult>(analysed);
+    jump->metricTable =
+        JumpMetricTable::fromJson(map, analysed.stance(), analysed.plotAnnotations.jumpType());
+    return jump;
+}
+
+// The dialog as the table opens it, at its own size in a 900 × 600 window, after a real
+// language switch: in English, German and Thai, in kilograms and grams, with the widest
+// values, every number and unit is whole inside its label and inside the list, and a name
+// that does not fit ends in "…".
+TEST_F(JumpResultsViewTest, FilterDialogNeverCutsANumber) {
+    window_->resize(900, 600);
+    const AssetLocator assets(VG_ASSET_DIR);
+    LocaleProvider locales(preferences_.preferences(), assets,
+                           [](const QString& error) { ADD_FAILURE() << error.toStdString(); });
+    QObject::connect(&locales, &LocaleProvider::changed, [&] { scope_.load(locales.locale()); });
+    const SingleJumpResult analysed = test::analysedJump("cmj");
+    for (const char* language : {"en", "de", "th"}) {
+        test::TaskResult<void> switched(locales.setLocale(Locale(language)));
+        ASSERT_TRUE(switched.isDone());
+        for (const ForceUnit unit : {ForceUnit::kilogram, ForceUnit::grams}) {
+            SCOPED_TRACE(std::string(language) + " unit " + std::to_string(static_cast<int>(unit)));
+            settings_->updateSelectedUnit(unit);
+            openFilterMetricsDialog(resultsServices(), MetricsSubject{widestValuedJump(analysed)});
+            settle();
+            auto* dialog = qobject_cast<FilterMetricsDialog*>(host_->topDialog());
+            ASSERT_NE(dialog, nullptr);
+            for (MetricGroupAccordion* group : dialog->accordions())
+                group->setExpanded(true);
+            settle();
+            EXPECT_LE(dialog->width(), window_->width());
+            auto* list = dialog->findChild<QScrollArea*>();
+            ASSERT_NE(list, nullptr);
+            const QRect room = list->viewport()->rect();
+            ASSERT_FALSE(dialog->rows().empty());
+            int checked = 0;
+            for (ConsolidatedMetricRow* row : dialog->rows()) {
+                for (QLabel* label : row->findChildren<QLabel*>()) {
+                    if (label->objectName() != "filter_value" &&
+                        label->objectName() != "filter_unit")
+                        continue;
+                    const int needed = static_cast<int>(
+                        std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text())));
+                    EXPECT_LE(needed, label->contentsRect().width())
+                        << row->objectName().toStdString() << " " << label->text().toStdString();
+                    const QRect shown(label->mapTo(list->viewport(), QPoint(0, 0)), label->size());
+                    EXPECT_GE(shown.left(), room.left()) << label->text().toStdString();
+                    EXPECT_LE(shown.right(), room.right()) << label->text().toStdString();
+                    ++checked;
+                }
+                auto* name = row->findChild<ElidedLabel*>("filter_name");
+                ASSERT_NE(name, nullptr);
+                if (name->text() != name->fullText())
+                    EXPECT_TRUE(name->text().endsWith(QChar(0x2026)));
+            }
+            EXPECT_GT(checked, 100);
+            if (unit == ForceUnit::kilogram) {
+                // The group of the picture that showed the cut numbers, at the top.
+                const auto groups = dialog->listedGroups();
+                for (std::size_t i = 0; i < groups.size(); ++i) {
+                    const auto& keys = groups[i].second;
+                    dialog->accordions()[i]->setExpanded(
+                        std::find(keys.begin(), keys.end(), "peak_force") != keys.end());
+                }
+                settle();
+                saveScreenshot(window_->grab().toImage(),
+                               QStringLiteral("filter_metrics_dialog_widest_") + language);
+            }
+            host_->closeAllDialogs();
+            settle();
+        }
+    }
+    test::TaskResult<void> back(locales.setLocale(Locale("en")));
+}
+
 // The name's explanation shows after the pointer rested on it for 500 ms, on the clock.
 TEST_F(JumpResultsViewTest, FilterDialogExplainsAMetricAfterHalfASecond) {
     auto* dialog = place(new FilterMetricsDialog(resultsServices(), AnalysisType::jump,
@@ -700,6 +788,50 @@ TEST_F(JumpResultsPageTest, CompareTwoJumpsOpensTheDialogOnceAndClosingEndsCompa
     EXPECT_EQ(comparisons_.size(), 1u);
 }
 
+// The names shown in the page's metrics table, by row key.
+std::map<std::string, QString> shownMetricNames(QWidget& page) {
+    std::map<std::string, QString> names;
+    for (auto* row : page.findChildren<ConsolidatedMetricTableRow*>())
+        if (row->isVisible())
+            if (auto* name = row->findChild<QLabel*>("metric_name"))
+                names[row->rowKey()] = name->text();
+    return names;
+}
+
+// A language switch on an open page, as the application makes it (the locale provider loads
+// the metric definitions, then the catalogues follow): the metrics table of every jump names
+// its metrics in the new language, without reopening the page.
+TEST_F(JumpResultsPageTest, ALanguageSwitchRenamesTheMetricsOfEveryJump) {
+    const AssetLocator assets(VG_ASSET_DIR);
+    LocaleProvider locales(preferences_.preferences(), assets,
+                           [](const QString& error) { ADD_FAILURE() << error.toStdString(); });
+    QObject::connect(&locales, &LocaleProvider::changed, [&] { scope_.load(locales.locale()); });
+    source_.setJumps({resultsJump("cmj", "", 0), resultsJump("cmj", "", 1)});
+    setFavourites(JumpType::cmj, Stance::DUAL, {"jump_height_ni", "rsi", "peak_force"});
+    auto* page = openPage();
+    ASSERT_EQ(shownMetricNames(*page)["jump_height_ni"], "Jump Height (Impulse)");
+    for (const char* language : {"th", "de", "en"}) {
+        SCOPED_TRACE(language);
+        test::TaskResult<void> switched(locales.setLocale(Locale(language)));
+        ASSERT_TRUE(switched.isDone());
+        settle();
+        // What a table built now in that language calls them.
+        const JumpMetricTable fresh(JumpType::cmj, Stance::DUAL);
+        for (const int chosen : {0, 1}) {
+            source_.setChosenJumpIndex(chosen);
+            source_.notifyRecordsChanged();
+            settle();
+            const auto names = shownMetricNames(*page);
+            ASSERT_FALSE(names.empty());
+            for (const auto& [key, name] : names)
+                EXPECT_EQ(name.toStdString(), fresh.metricByKey(key)->name) << key;
+        }
+        saveScreenshot(window_->grab().toImage(),
+                       QStringLiteral("jump_results_page_after_switch_to_") + language);
+    }
+    EXPECT_EQ(shownMetricNames(*page)["jump_height_ni"], "Jump Height (Impulse)");
+}
+
 TEST_F(JumpResultsPageTest, OverridingJumpThreeOfFiveKeepsItsEditsAndMarksIt) {
     Jumps jumps;
     for (int i = 0; i < 5; ++i)
@@ -797,6 +929,11 @@ TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
     EXPECT_EQ(dialog->geometry(), QRect(32, 32, 800 - 64, 600 - 64));
     EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor::fromRgba(0xFF1E293B));
     EXPECT_NE(dialog->annotationsPicker(), nullptr);
+    // The zoom hint is the shared info button with its constrained explanation.
+    auto* zoomHint = dialog->findChild<InfoIconButton*>("graph_zoom_info");
+    ASSERT_NE(zoomHint, nullptr);
+    EXPECT_EQ(zoomHint->tooltip()->message(), "Click & hold 2 sec to select zoom area");
+    EXPECT_EQ(zoomHint->tooltip()->options().maxWidth, 300);
     // "Reset zoom" in words in both sizes: 14 px here, 12 px when compact.
     const auto resetButton = [](QWidget* in) {
         return in->findChild<QPushButton*>("jump_reset_zoom");

@@ -16,7 +16,7 @@ namespace vg {
 namespace {
 
 Metric rowMetric(std::string key, std::optional<double> value, std::int64_t decimals = 2,
-              std::string name = "") {
+                 std::string name = "") {
     Metric m(std::move(key));
     m.rawValue = value;
     m.decimals = decimals;

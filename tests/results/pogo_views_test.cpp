@@ -12,12 +12,14 @@
 #include <QValueAxis>
 
 #include "account/cloud_database.h"
+#include "account/locale_provider.h"
 #include "account/tags_provider.h"
 #include "core/metric_definitions.h"
 #include "core/raw_data.h"
 #include "core/single_jump_result.h"
 #include "graph_test_fixture.h"
 #include "l10n/cloud_models_localizations.h"
+#include "platform/asset_locator.h"
 #include "platform/http_client.h"
 #include "platform/urls.h"
 #include "results/no_graph_data_widget.h"
@@ -398,6 +400,44 @@ TEST_F(PogoViewsTest, OnePlateGivesOneForceLineNoHopsNoBandsAndAnotherTrialNothi
     EXPECT_EQ(other->chartPanel(), nullptr);
     ASSERT_NE(other->content(), nullptr);
     EXPECT_EQ(other->content()->size(), QSize(0, 0));
+}
+
+// The texts a view shows, in widget order.
+QStringList shownTexts(QWidget& view) {
+    QStringList texts;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+// A language switch, as the application makes it, while the view is shown: the hops' metrics
+// take the new names and the view is built again in the new language.
+TEST_F(PogoViewsTest, TheViewFollowsALanguageSwitch) {
+    const AssetLocator assets(VG_ASSET_DIR);
+    LocaleProvider locales(preferences_.preferences(), assets,
+                           [](const QString& error) { ADD_FAILURE() << error.toStdString(); });
+    QObject::connect(&locales, &LocaleProvider::changed, [&] { scope_.load(locales.locale()); });
+    auto results = test::pogoResults(6);
+    auto* view = place(new PogoJumpAnalysisView(results, services(), {}));
+    const QStringList english = shownTexts(*view);
+    test::TaskResult<void> switched(locales.setLocale(Locale("de")));
+    ASSERT_TRUE(switched.isDone());
+    settle();
+    const auto loaded = MetricDefinitions::loaded(MetricDefinitionKind::pogoSingleJumpMetricTable);
+    int renamed = 0;
+    for (const Metric* metric : results->jumps.front().metricTable.getAllMetrics()) {
+        if (const Metric* definition = loaded->metrics.find(metric->key)) {
+            EXPECT_EQ(metric->name, definition->name) << metric->key;
+            ++renamed;
+        }
+    }
+    EXPECT_GT(renamed, 0);
+    EXPECT_NE(shownTexts(*view), english);
+    saveScreenshot(window_->grab().toImage(), "pogo_jump_analysis_view_de");
+    test::TaskResult<void> back(locales.setLocale(Locale("en")));
+    settle();
+    EXPECT_EQ(shownTexts(*view), english);
 }
 
 TEST_F(PogoViewsTest, TheViewRecalculatesAfterEditsAndWorksWithoutRawData) {

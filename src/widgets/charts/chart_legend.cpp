@@ -73,6 +73,16 @@ class LegendItemView : public QWidget {
                          Qt::AlignLeft | Qt::AlignVCenter, entry_.label);
     }
 
+    // A tappable entry takes the press too, so that its release comes back here and not to
+    // a parent that would read it as its own tap.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (onTap_ && event->button() == Qt::LeftButton) {
+            event->accept();
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->pos())) {
             event->accept();

@@ -10,6 +10,9 @@ namespace vg {
 struct ChartMarker {
     QPointF value;  // in axis values
     QString label{};
+    // What resting on the marker shows when its series has tooltips; the series' name when
+    // empty.
+    QString tooltip{};
 
     friend bool operator==(const ChartMarker&, const ChartMarker&) = default;
 };
@@ -20,7 +23,7 @@ enum class ChartMarkerShape { circle, diamond, triangle };
 // The look of a marker series: shapes with a border, labels above them (on a plate when one
 // is given, so that lines behind do not cross the text). Labels that would overlap an earlier
 // one move up until they are clear. With `tooltip` set, resting the pointer on a marker shows
-// the series' name.
+// its own tooltip text, or the series' name.
 struct ChartMarkerStyle {
     QRgb color = 0xFF56CEF0;
     double size = 8;  // width and height of the shape, pixels

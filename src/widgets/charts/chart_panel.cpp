@@ -542,7 +542,7 @@ QString ChartPanel::markerTooltip(QPointF chartPoint) const {
         for (const ChartMarker& marker : set->markers) {
             const QPointF d = chartPosition(marker.value) - chartPoint;
             if (std::abs(d.x()) <= reach && std::abs(d.y()) <= reach)
-                return set->series->name();
+                return marker.tooltip.isEmpty() ? set->series->name() : marker.tooltip;
         }
     }
     return {};
