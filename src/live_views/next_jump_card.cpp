@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "widgets/app_theme.h"
 
 namespace vg {
@@ -16,17 +17,25 @@ NextJumpCard::NextJumpCard(int jumpCount, std::optional<double> textScale, QWidg
     setObjectName(QStringLiteral("next_jump_card"));
     setFixedSize(static_cast<int>(std::ceil(baseWidth * scale_)),
                  static_cast<int>(std::ceil(baseHeight * scale_)));
+    // The card stays on the live page across a language switch; it reads the new language
+    // at once rather than when the next jump comes in.
+    if (LocalizationScope::hasCurrent()) {
+        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
+                &NextJumpCard::retext);
+    }
+    retext();
 }
 
 void NextJumpCard::setJumpCount(int jumpCount) {
     if (jumpCount == jumpCount_)
         return;
     jumpCount_ = jumpCount;
-    update();
+    retext();
 }
 
-QString NextJumpCard::text() const {
-    return QString::fromStdString(AppLocalizations::of()->jumpNumber(jumpCount_ + 1));
+void NextJumpCard::retext() {
+    text_ = QString::fromStdString(AppLocalizations::of()->jumpNumber(jumpCount_ + 1));
+    update();
 }
 
 void NextJumpCard::paintEvent(QPaintEvent*) {
@@ -46,7 +55,7 @@ void NextJumpCard::paintEvent(QPaintEvent*) {
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(textColor));
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.drawText(rect(), Qt::AlignCenter, text_);
 }
 
 }  // namespace vg

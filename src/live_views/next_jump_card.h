@@ -21,14 +21,18 @@ class NextJumpCard : public QWidget {
 
     int jumpCount() const { return jumpCount_; }
     void setJumpCount(int jumpCount);
-    QString text() const;
+    // What the card reads, in the language loaded last.
+    const QString& text() const { return text_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void retext();
+
     int jumpCount_;
     double scale_;
+    QString text_;
 };
 
 }  // namespace vg

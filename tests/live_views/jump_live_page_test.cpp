@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "l10n/localization_scope.h"
 #include "live/live_jump_feedback_provider.h"
 #include "live_view_test.h"
 #include "live_views/base_live_graph_widget.h"
@@ -379,6 +380,16 @@ TEST_F(JumpLivePageTest, TheCardsRowListsTheJumpsAndTheNextOne) {
     EXPECT_EQ(row->cardCount(), 0);
     EXPECT_EQ(row->lastJumpCount(), 0);
     EXPECT_EQ(row->nextJumpCard()->text(), "Jump #1");
+}
+
+TEST_F(JumpLivePageTest, TheNextJumpCardFollowsALanguageSwitch) {
+    auto* page = show(new JumpsLiveWidget(services()));
+    const NextJumpCard* card = page->content()->resultsHeader()->nextJumpCard();
+    ASSERT_NE(card, nullptr);
+    LocalizationScope::current().load(Locale("pl"));
+    EXPECT_EQ(card->text(), "Skok nr 1");
+    LocalizationScope::current().load(Locale("en"));
+    EXPECT_EQ(card->text(), "Jump #1");
 }
 
 TEST_F(JumpLivePageTest, ANewCardScrollsTheRowToItsEnd) {
