@@ -123,6 +123,8 @@ void BurgerMenu::rebuild() {
     menu_->clear();
     const auto texts = shellTexts();
     if (s_.organisation.isAdmin()) {
+        // The maker's service entries keep their English names in every language, as the
+        // service screens behind them do.
         const AdminActions& admin = s_.adminActions;
         addEntry(QStringLiteral("menu_manufacturing"),
                  QStringLiteral("Device Manufacturing Workflow"), admin.manufacturingWorkflow,
