@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/debug_log.h"
+#include "widgets/scrolling_form_wheel.h"
 
 namespace vg {
 
@@ -15,6 +16,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("page_stack"));
     setCentralWidget(pages_);
+    // For every form the window and its dialogs show: the wheel scrolls past drop-downs and
+    // spin boxes that the user has not chosen to edit.
+    ScrollingFormWheel::installForApplication(*this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

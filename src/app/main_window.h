@@ -8,7 +8,9 @@ class QStackedWidget;
 
 namespace vg {
 
-// The application's one window: a page stack whose first page is the home page. Closing is
+// The application's one window: a page stack whose first page is the home page. Over its
+// lifetime the mouse wheel scrolls forms past drop-downs and spin boxes without focus
+// (ScrollingFormWheel). Closing is
 // guarded: a close request is held back while the close handler (WindowCloseLogic) decides,
 // without blocking the event loop; the window closes when it answers true and stays open
 // otherwise. Close requests that come while it decides are dropped, so no second question

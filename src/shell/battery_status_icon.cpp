@@ -1,13 +1,13 @@
 #include "shell/battery_status_icon.h"
-#include "shell/shell_texts.h"
 
 #include <QEasingCurve>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
 #include "device/device_connection_provider.h"
+#include "shell/shell_texts.h"
+#include "widgets/clock_animation.h"
 
 namespace vg {
 
@@ -34,15 +34,18 @@ QColor batteryFill(BatteryStatusIcon::State state) {
 
 }  // namespace
 
-BatteryStatusIcon::BatteryStatusIcon(DeviceConnectionProvider& devices, QWidget* parent)
-    : QWidget(parent), devices_(devices), animation_(new QVariantAnimation(this)) {
+BatteryStatusIcon::BatteryStatusIcon(DeviceConnectionProvider& devices, Clock& clock,
+                                     QWidget* parent)
+    : QWidget(parent),
+      devices_(devices),
+      fill_(new ClockAnimation(
+          clock,
+          [this](double level) {
+              drawnLevel_ = level;
+              update();
+          },
+          this)) {
     setObjectName(QStringLiteral("battery_status_icon"));
-    animation_->setDuration(animationMs);
-    animation_->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        drawnLevel_ = value.toDouble();
-        update();
-    });
     connect(&devices_, &DeviceConnectionProvider::changed, this, &BatteryStatusIcon::follow);
     follow();
 }
@@ -60,21 +63,27 @@ QSize BatteryStatusIcon::sizeHint() const {
 void BatteryStatusIcon::follow() {
     const std::optional<int> level = devices_.batteryLevel();
     setShownInParent(*this, level.has_value());
-    if (!level)
+    if (!level) {
+        showsLevel_ = false;
         return;
+    }
     const bool charging = devices_.isCharging().value_or(false);
     state_ = stateFor(*level, charging);
     const int target = charging ? 0 : std::clamp(*level, 0, 100);
     setFixedSize(sizeHint());
-    if (target == targetLevel_ && animation_->state() == QAbstractAnimation::Stopped) {
+    targetLevel_ = target;
+    if (!showsLevel_) {
+        // Nothing drawn yet, or a level from before it was unknown: no fill to move from.
+        showsLevel_ = true;
+        fill_->setValue(target);
+        return;
+    }
+    if (fill_->target() == target) {
         update();
         return;
     }
-    targetLevel_ = target;
-    animation_->stop();
-    animation_->setStartValue(drawnLevel_);
-    animation_->setEndValue(static_cast<double>(target));
-    animation_->start();
+    fill_->animateTo(target, std::chrono::milliseconds(animationMs),
+                     QEasingCurve(QEasingCurve::InOutCubic));
 }
 
 void BatteryStatusIcon::paintEvent(QPaintEvent*) {

@@ -32,7 +32,9 @@ BurgerMenu::BurgerMenu(ShellServices& services, QWidget* parent)
     setPopupMode(QToolButton::InstantPopup);
     setMenu(menu_);
     // Qt opens a button's menu from the button's left edge; this one sits at the bar's right
-    // end, so the menu is moved as it shows.
+    // end, so the menu is moved as it shows, and again whenever it changes its size while
+    // open (a language chosen in it retexts every entry), so that it never grows past the
+    // window's right edge.
     menu_->installEventFilter(this);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(
@@ -65,7 +67,9 @@ QPoint BurgerMenu::popupPosition(QSize menuSize) const {
 }
 
 bool BurgerMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == menu_ && event->type() == QEvent::Show)
+    const bool placed =
+        event->type() == QEvent::Show || (event->type() == QEvent::Resize && menu_->isVisible());
+    if (watched == menu_ && placed)
         menu_->move(popupPosition(menu_->size()));
     return QToolButton::eventFilter(watched, event);
 }
@@ -119,6 +123,8 @@ void BurgerMenu::rebuild() {
     menu_->clear();
     const auto texts = shellTexts();
     if (s_.organisation.isAdmin()) {
+        // The maker's service entries keep their English names in every language, as the
+        // service screens behind them do.
         const AdminActions& admin = s_.adminActions;
         addEntry(QStringLiteral("menu_manufacturing"),
                  QStringLiteral("Device Manufacturing Workflow"), admin.manufacturingWorkflow,

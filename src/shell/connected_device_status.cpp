@@ -18,14 +18,14 @@ namespace vg {
 
 ConnectedDeviceStatus::ConnectedDeviceStatus(DeviceConnectionProvider& devices,
                                              OrganisationProvider& organisation,
-                                             DialogHost& dialogs, QWidget* parent)
+                                             DialogHost& dialogs, Clock& clock, QWidget* parent)
     : QPushButton(parent),
       devices_(devices),
       organisation_(organisation),
       dialogs_(dialogs),
       text_(new QLabel),
       gear_(new QLabel),
-      battery_(new BatteryStatusIcon(devices)),
+      battery_(new BatteryStatusIcon(devices, clock)),
       rssi_(new RssiIndicator) {
     setObjectName(QStringLiteral("connected_device_status"));
     text_->setObjectName(QStringLiteral("device_status_text"));

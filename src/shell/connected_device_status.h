@@ -9,6 +9,7 @@ class QLabel;
 namespace vg {
 
 class BatteryStatusIcon;
+class Clock;
 class DeviceConnectionProvider;
 class DialogHost;
 class OrganisationProvider;
@@ -28,7 +29,7 @@ class ConnectedDeviceStatus : public QPushButton {
     static constexpr QRgb connectedColor = 0xFF8EC9DA;
 
     ConnectedDeviceStatus(DeviceConnectionProvider& devices, OrganisationProvider& organisation,
-                          DialogHost& dialogs, QWidget* parent = nullptr);
+                          DialogHost& dialogs, Clock& clock, QWidget* parent = nullptr);
 
     QString statusText() const;
     QLabel* textLabel() const { return text_; }

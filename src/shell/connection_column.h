@@ -11,6 +11,8 @@ class ForceLabelsBox;
 class IsometricSettingsBox;
 
 // "For software bugs/issues - contact " and the support address (11, light, white at 24 %).
+// Like the version line below it, a note for the maker's support, kept in English in every
+// language.
 class ForFeedbackLabel : public QLabel {
     Q_OBJECT
 

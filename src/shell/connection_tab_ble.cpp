@@ -86,8 +86,8 @@ QWidget* bleWindowsSystemDevicesInfo() {
     return note;
 }
 
-// The bodies for an adapter that is not on and for refused access: an icon, a title and an
-// instruction in a framed block, then the connect-later link.
+// The bodies for an adapter that is not on, a missing adapter and refused access: an icon, a
+// title and an instruction in a framed block, then the connect-later link.
 QWidget* bleMessageBody(DeviceConnectionProvider& connection, DialogHost& dialogs,
                         const QString& objectName, const QString& icon, QRgb iconColor,
                         const QString& title, const QString& text) {
@@ -315,6 +315,12 @@ QWidget* ConnectionTabBle::makeBody(Body body) {
                 connection_, dialogs_, QStringLiteral("BluetoothUnauthorizedWidget"),
                 QStringLiteral("lock"), 0xFFFF9800, q(texts->bluetoothUnauthorizedMessage()),
                 q(texts->bluetoothPermissionWindows()));
+        case Body::unsupported:
+            return bleMessageBody(connection_, dialogs_,
+                                  QStringLiteral("BluetoothUnsupportedWidget"),
+                                  QStringLiteral("bluetooth_disabled"), connect_style::white,
+                                  q(texts->bluetoothNotSupportedTitle()),
+                                  q(texts->bluetoothNotSupportedInstructions()));
         case Body::disabled:
             break;
     }
@@ -328,6 +334,7 @@ void ConnectionTabBle::refresh() {
     const BleAdapterState state = connection_.bleScanner().adapterState();
     const Body wanted = state == BleAdapterState::on             ? Body::normal
                         : state == BleAdapterState::unauthorized ? Body::unauthorized
+                        : state == BleAdapterState::unavailable  ? Body::unsupported
                                                                  : Body::disabled;
     if (wanted == body_)
         return;

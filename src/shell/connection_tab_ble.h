@@ -67,13 +67,14 @@ class BleNormalInterface : public QWidget {
 
 // The Bluetooth tab of the connect dialog: its body follows the adapter state live — the
 // normal interface while the adapter is on (a fresh one, with a fresh choice, each time it
-// turns on), the permission message while access is refused, and the disabled message in every
-// other state (not yet reported, off, turning on or off, unavailable).
+// turns on), the permission message while access is refused, the not-supported message when
+// the computer has no adapter (asking to turn Bluetooth on would ask the impossible), and the
+// disabled message in every other state (not yet reported, off, turning on or off).
 class ConnectionTabBle : public QWidget {
     Q_OBJECT
 
   public:
-    enum class Body { normal, unauthorized, disabled };
+    enum class Body { normal, unauthorized, unsupported, disabled };
 
     ConnectionTabBle(DeviceConnectionProvider& connection, DialogHost& dialogs, Clock& clock,
                      QWidget* parent = nullptr);

@@ -142,8 +142,12 @@ void LoginFields::follow() {
     const bool loading = auth_.isLoading();
     signIn_->setVisible(!loading);
     spinner_->setVisible(loading);
+    const bool shown = !auth_.message().isEmpty();
+    const bool appears = shown && (message_->isHidden() || message_->text() != auth_.message());
     message_->setText(auth_.message());
-    message_->setVisible(!auth_.message().isEmpty());
+    message_->setVisible(shown);
+    if (appears)
+        emit feedbackShown(message_);
 }
 
 void LoginFields::keyPressEvent(QKeyEvent* event) {
@@ -168,8 +172,10 @@ QCoro::Task<> LoginFields::signIn() {
     const std::optional<QString> problem = checkPassword(password);
     passwordError_->setText(problem.value_or(QString()));
     passwordError_->setVisible(problem.has_value());
-    if (problem)
+    if (problem) {
+        emit feedbackShown(passwordError_);
         co_return;
+    }
     const QPointer<LoginFields> self(this);
     QString error;
     try {

@@ -45,6 +45,11 @@ class LoginFields : public QWidget {
     // The sign-in action (the button and Enter).
     QCoro::Task<> signIn();
 
+  signals:
+    // A message under a field or the session's message has just been shown, for a
+    // scrolling parent to bring into view.
+    void feedbackShown(QWidget* message);
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -19,7 +19,8 @@ OvAppBar::OvAppBar(const QString& title, ShellServices& services, QWidget* paren
       s_(services),
       title_(new QLabel(title)),
       email_(new QLabel),
-      status_(new ConnectedDeviceStatus(services.devices, services.organisation, services.dialogs)),
+      status_(new ConnectedDeviceStatus(services.devices, services.organisation, services.dialogs,
+                                        services.clock)),
       menu_(new BurgerMenu(services)) {
     setObjectName(QStringLiteral("ov_app_bar"));
     setFixedHeight(barHeight);

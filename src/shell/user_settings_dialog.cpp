@@ -1,11 +1,16 @@
 #include "shell/user_settings_dialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/run_detached.h"
 #include "shell/account_box.h"
+#include "shell/login_fields.h"
 #include "shell/shell_services.h"
 #include "shell/user_preferences_screen.h"
 #include "widgets/app_theme.h"
@@ -14,12 +19,38 @@
 
 namespace vg {
 
+namespace {
+
+// Asks for the whole height of its content, and asks again whenever the content's layout
+// changes, so that the dialog grows with a message that appears instead of hiding it below
+// the visible part. A plain scroll area caps its wish at a couple of dozen lines and keeps
+// the content's first size.
+class ContentSizedScrollArea : public QScrollArea {
+  public:
+    QSize sizeHint() const override {
+        if (widget() == nullptr)
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 UserSettingsDialog::UserSettingsDialog(ShellServices& s, std::function<void()> close,
                                        QWidget* parent)
     : QFrame(parent),
       close_(new QToolButton),
       preferences_(new UserPreferencesScreen(s.userSettings, s.dialogs)),
-      account_(new AccountBox(s.auth, s.organisation, s.crashReporter, s.version, s.clock)) {
+      account_(new AccountBox(s.auth, s.organisation, s.crashReporter, s.version, s.clock)),
+      scroll_(new ContentSizedScrollArea) {
     setObjectName(QStringLiteral("user_settings_dialog"));
     setMaximumWidth(maxWidth);
     setStyleSheet(QStringLiteral("QFrame#user_settings_dialog { background: %1;"
@@ -44,21 +75,36 @@ UserSettingsDialog::UserSettingsDialog(ShellServices& s, std::function<void()> c
     contentColumn->setSpacing(20);
     contentColumn->addWidget(preferences_, 0, Qt::AlignHCenter);
     contentColumn->addWidget(account_, 0, Qt::AlignHCenter);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("user_settings_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
+    scroll_->setObjectName(QStringLiteral("user_settings_scroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setWidget(content);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(0);
     column->addWidget(close_, 0, Qt::AlignLeft);
-    column->addWidget(scroll, 1);
+    column->addWidget(scroll_, 1);
     setMinimumWidth(AccountBox::boxWidth + 2 * 24 + 16);
+    connect(account_->loginFields(), &LoginFields::feedbackShown, this,
+            &UserSettingsDialog::bringIntoView);
+}
+
+void UserSettingsDialog::bringIntoView(QWidget* message) {
+    // Once the dialog has grown for the message (its layouts settle from the event loop);
+    // where the window is too low for all of it, the content scrolls to the message.
+    QPointer<QWidget> shown(message);
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (shown && shown->isVisible())
+                scroll_->ensureWidgetVisible(shown, 0, 8);
+        },
+        Qt::QueuedConnection);
 }
 
 void showUserSettingsDialog(ShellServices& services) {

@@ -107,6 +107,11 @@ const std::vector<TextCase>& textCases() {
         {"bluetoothDisabledInstructions", &AppLocalizations::bluetoothDisabledInstructions,
          "Please turn on Bluetooth on your device to connect"},
         {"bluetoothDisabledTitle", &AppLocalizations::bluetoothDisabledTitle, "Bluetooth disabled"},
+        {"bluetoothNotSupportedTitle", &AppLocalizations::bluetoothNotSupportedTitle,
+         "Bluetooth not supported"},
+        {"bluetoothNotSupportedInstructions", &AppLocalizations::bluetoothNotSupportedInstructions,
+         "This computer has no Bluetooth adapter. Connect your device via USB, or add a Bluetooth "
+         "adapter."},
         {"bluetoothPermissionWindows", &AppLocalizations::bluetoothPermissionWindows,
          "Go to Settings → Privacy & Security → Bluetooth and enable access for Vigrant"},
         {"bluetoothUnauthorizedMessage", &AppLocalizations::bluetoothUnauthorizedMessage,
@@ -475,7 +480,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 273u);
+    ASSERT_EQ(textCases().size(), 275u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QWidgetAction>
@@ -103,7 +104,7 @@ TEST_F(AppBarTest, APageUnderTheBarTitlesItWithItsWindowTitle) {
 
 TEST_F(AppBarTest, ConnectingTheSimulatedPlateShowsItsNameWithoutBarsAndTheStatusStaysClickable) {
     auto* status =
-        place(new ConnectedDeviceStatus(*device_.facade, account_.organisation(), *host_));
+        place(new ConnectedDeviceStatus(*device_.facade, account_.organisation(), *host_, clock_));
     device_.connectSimulated("Stadex");
     ASSERT_TRUE(device_.facade->isConnected());
     EXPECT_EQ(status->statusText(), "Stadex");
@@ -161,7 +162,7 @@ TEST_F(AppBarTest, AnAdministratorSeesTheSerialAndTheFiveServiceEntries) {
                                           "firmware dialog", "test label"}));
 
     auto* status =
-        place(new ConnectedDeviceStatus(*device_.facade, account_.organisation(), *host_));
+        place(new ConnectedDeviceStatus(*device_.facade, account_.organisation(), *host_, clock_));
     device_.connectSimulated("Stadex");
     EXPECT_TRUE(status->statusText().startsWith("Stadex ("));
     EXPECT_TRUE(status->statusText().endsWith(")"));
@@ -190,6 +191,108 @@ TEST_F(AppBarTest, TheMenuOpensRightAlignedInsideTheWindow) {
     // Wider than the room left of the button's right edge: kept at the window's left.
     EXPECT_EQ(menu->popupPosition(QSize(5000, 100)).x(), window_->mapToGlobal(QPoint(0, 0)).x());
     menu->entries()->hide();
+}
+
+// Long German entries and a language chosen in the open menu: the menu keeps inside the
+// window, right-aligned under its button, however its entries' texts change its width.
+TEST_F(AppBarTest, TheMenuStaysInsideTheWindowInEveryLanguage) {
+    window_->resize(900, 600);
+    auto* page = place(new RecordingPage(services()), QSize(900, 600));
+    BurgerMenu* button = page->appBar()->menu();
+    QMenu* menu = button->entries();
+    const int windowRight = window_->mapToGlobal(QPoint(window_->width(), 0)).x();
+    const int buttonRight = button->mapToGlobal(QPoint(button->width(), 0)).x();
+    const auto expectInside = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        const QRect shown = menu->geometry();
+        EXPECT_LE(shown.right() + 1, windowRight);
+        EXPECT_EQ(shown.right() + 1, buttonRight);
+        EXPECT_GE(shown.width(), menu->sizeHint().width());
+    };
+    const auto choose = [&](const QString& nativeName, const std::string& language) {
+        auto* action = qobject_cast<QWidgetAction*>(button->entry("menu_language"));
+        ASSERT_NE(action, nullptr);
+        auto* picker = qobject_cast<LanguagePickerButton*>(action->defaultWidget());
+        ASSERT_NE(picker, nullptr);
+        const int index = picker->findText(nativeName);
+        ASSERT_GE(index, 0);
+        picker->setCurrentIndex(index);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scope_.locale().language() == language; }, 30000));
+    };
+    const auto openMenu = [&] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QApplication::processEvents();
+    };
+    // The window with the open menu drawn where it stands, for review.
+    const auto picture = [&](const QString& name) {
+        QPixmap shot = window_->grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(menu->geometry().topLeft() - window_->mapToGlobal(QPoint(0, 0)),
+                           menu->grab());
+        painter.end();
+        saveScreenshot(shot, name);
+    };
+
+    openMenu();
+    expectInside("English");
+    // Chosen in the open menu: every entry is retexted while the menu stays open.
+    choose(QStringLiteral("Deutsch"), "de");
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(button->entry("menu_export_csv")->text(),
+              QString::fromStdString(AppLocalizations::of()->exportRawCsv()));
+    expectInside("switched to German while open");
+    picture("menu_in_german");
+    choose(QStringLiteral("ไทย"), "th");
+    expectInside("switched to Thai while open");
+    picture("menu_in_thai");
+    menu->hide();
+
+    openMenu();
+    expectInside("opened in Thai");
+    menu->hide();
+    choose(QStringLiteral("Deutsch"), "de");
+    openMenu();
+    expectInside("opened in German");
+    menu->hide();
+}
+
+// Every page has an app bar of its own: the bar of a page that opens shows the battery at its
+// level at once (it does not fill up from empty), and only a change of the level it shows
+// moves the fill, over 300 ms of the application's clock.
+TEST_F(AppBarTest, ANewPagesBatteryShowsItsLevelAtOnceAndOnlyAChangeMovesTheFill) {
+    Device plate;
+    plate.deviceType = DeviceType::plate;
+    plate.serialNumber = "PL-240042";
+    device_.ble->setBattery(80);
+    device_.connectBluetooth(plate);
+    ASSERT_EQ(device_.facade->batteryLevel(), 80);
+    auto* first = place(new OvAppBar(QString(), services()), QSize(1200, 56));
+    BatteryStatusIcon* battery = first->deviceStatus()->battery();
+    ASSERT_TRUE(battery->isVisible());
+    EXPECT_EQ(battery->drawnLevel(), 80.0);
+    // The next page's bar, as a page change builds it.
+    auto* next = place(new OvAppBar(QString(), services()), QSize(1200, 56));
+    EXPECT_EQ(next->deviceStatus()->battery()->drawnLevel(), 80.0);
+    grabbed(*next, "app_bar_battery_80");
+
+    device_.ble->setBattery(40);
+    EXPECT_EQ(battery->targetLevel(), 40);
+    EXPECT_EQ(battery->drawnLevel(), 80.0);
+    clock_.advance(150ms);
+    EXPECT_GT(battery->drawnLevel(), 40.0);
+    EXPECT_LT(battery->drawnLevel(), 80.0);
+    clock_.advance(200ms);
+    EXPECT_EQ(battery->drawnLevel(), 40.0);
+
+    // A level that comes back after none was known is drawn as it is.
+    device_.ble->setBattery(std::nullopt);
+    EXPECT_FALSE(battery->isVisible());
+    device_.ble->setBattery(60);
+    EXPECT_TRUE(battery->isVisible());
+    EXPECT_EQ(battery->drawnLevel(), 60.0);
+    device_.facade->disconnect();
+    device_.advance(100ms);
 }
 
 TEST_F(AppBarTest, TheRawExportEntryWaitsForALoggedSample) {

@@ -69,14 +69,23 @@ TEST_F(BleTabTest, TheBodyFollowsTheAdapterState) {
         BleAdapterState state;
         ConnectionTabBle::Body body;
         const char* title;
+        const char* text;
         const char* screenshot;
     } cases[] = {
         {BleAdapterState::off, ConnectionTabBle::Body::disabled, "Bluetooth disabled",
-         "connect_dialog_ble_disabled"},
+         "Please turn on Bluetooth on your device to connect", "connect_dialog_ble_disabled"},
         {BleAdapterState::unauthorized, ConnectionTabBle::Body::unauthorized,
-         "Bluetooth permission required", "connect_dialog_ble_unauthorized"},
-        {BleAdapterState::unavailable, ConnectionTabBle::Body::disabled, "Bluetooth disabled",
-         nullptr},
+         "Bluetooth permission required",
+         "Go to Settings → Privacy & Security → Bluetooth and enable access for Vigrant",
+         "connect_dialog_ble_unauthorized"},
+        // No adapter at all: nothing to turn on.
+        {BleAdapterState::unavailable, ConnectionTabBle::Body::unsupported,
+         "Bluetooth not supported",
+         "This computer has no Bluetooth adapter. Connect your device via USB, or add a "
+         "Bluetooth adapter.",
+         "connect_dialog_ble_unsupported"},
+        {BleAdapterState::unknown, ConnectionTabBle::Body::disabled, "Bluetooth disabled",
+         "Please turn on Bluetooth on your device to connect", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(name(c.state));
@@ -86,6 +95,8 @@ TEST_F(BleTabTest, TheBodyFollowsTheAdapterState) {
         EXPECT_EQ(normal(), nullptr);
         auto* title = ble()->bodyWidget()->findChild<QLabel*>("ble_message_title");
         EXPECT_EQ(text(title), c.title);
+        EXPECT_EQ(text(ble()->bodyWidget()->findChild<QLabel*>("ble_message_text")),
+                  QString::fromUtf8(c.text));
         auto* link = ble()->bodyWidget()->findChild<ConnectLaterBtn*>();
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->text(), "Connect later");
@@ -97,6 +108,32 @@ TEST_F(BleTabTest, TheBodyFollowsTheAdapterState) {
     EXPECT_EQ(ble()->body(), ConnectionTabBle::Body::normal);
     ASSERT_NE(normal(), nullptr);
     EXPECT_NE(normal(), first);
+}
+
+// The computer without an adapter in the long and the tall script: every word of the message
+// in view, each line within the block.
+TEST_F(BleTabTest, TheNotSupportedMessageFitsInGermanAndThai) {
+    for (const char* language : {"de", "th"}) {
+        SCOPED_TRACE(language);
+        scope_.load(Locale(language));
+        rig_.central->setAdapterState(BleAdapterState::unavailable);
+        openOnBle();
+        ASSERT_EQ(ble()->body(), ConnectionTabBle::Body::unsupported);
+        for (const char* name : {"ble_message_title", "ble_message_text"}) {
+            auto* label = ble()->bodyWidget()->findChild<QLabel*>(name);
+            ASSERT_NE(label, nullptr);
+            EXPECT_NE(text(label), "");
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+            const QFontMetrics metrics(label->font());
+            for (const QString& word : text(label).split(QLatin1Char(' ')))
+                EXPECT_LE(metrics.horizontalAdvance(word), label->contentsRect().width())
+                    << name << " " << word.toStdString();
+        }
+        screenshot(QStringLiteral("connect_dialog_ble_unsupported_") + QLatin1String(language));
+        host_->closeAllDialogs();
+        settle();
+    }
+    scope_.load(Locale("en"));
 }
 
 TEST_F(BleTabTest, TheHintAsksForASearchOnlyBeforeTheFirstScanOfTheRun) {

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -217,6 +219,68 @@ TEST_F(SettingsDialogTest, EachTickOpensOneSuccessDialogAboveTheSettingsDialog) 
 
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host_->openDialogs().isEmpty(); }, 2000));
+}
+
+// A refused sign-in in the opened dialog: the session's message shows in the visible part of
+// the dialog, which grows for it where the window has room and scrolls to it where not, in
+// English and in German.
+TEST_F(SettingsDialogTest, TheRefusalOfASignInIsShownInTheVisiblePartOfTheDialog) {
+    struct Case {
+        const char* name;
+        QSize window;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"settings_dialog_wrong_password", {800, 600}, "en"},
+        {"settings_dialog_wrong_password_german", {800, 600}, "de"},
+        {"settings_dialog_wrong_password_low_window", {800, 420}, "en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scope_.load(Locale(c.language));
+        window_->resize(c.window);
+        showUserSettingsDialog(services());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return host_->openDialogs().contains(UserSettingsDialog::dialogName); }, 2000));
+        auto* dialog = window_->findChild<UserSettingsDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        LoginFields* fields = dialog->accountBox()->loginFields();
+        QApplication::processEvents();
+
+        // Nothing typed: as before, nothing is sent and nothing new shown.
+        const int before = signInRequests();
+        QTest::mouseClick(fields->signInButton(), Qt::LeftButton);
+        AccountRig::settle();
+        EXPECT_EQ(signInRequests(), before);
+        EXPECT_EQ(fields->sessionMessage()->isVisible(), !account_.auth().message().isEmpty());
+        EXPECT_FALSE(fields->passwordError()->isVisible());
+
+        fields->emailField()->setText("coach@alpha.example");
+        fields->passwordField()->setText("not-the-password");
+        QTest::mouseClick(fields->signInButton(), Qt::LeftButton);
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return signInRequests() == before + 1; }));
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return !account_.auth().isLoading(); }));
+        AccountRig::settle();
+        QApplication::processEvents();
+        QLabel* message = fields->sessionMessage();
+        ASSERT_TRUE(message->isVisible());
+        EXPECT_EQ(message->text(), account_.auth().message());
+        QWidget* viewport = dialog->scrollArea()->viewport();
+        const QRect shown(message->mapTo(viewport, QPoint(0, 0)), message->size());
+        EXPECT_TRUE(viewport->rect().contains(shown))
+            << "message at " << shown.y() << ".." << shown.bottom() << " in a view of "
+            << viewport->height();
+        // Where the window has room the dialog is as tall as its content: nothing to scroll.
+        if (c.window.height() >= 600)
+            EXPECT_EQ(dialog->scrollArea()->verticalScrollBar()->maximum(), 0);
+        saveScreenshot(window_->grab(), QString::fromLatin1(c.name));
+
+        host_->closeAllDialogs();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(window_->findChild<UserSettingsDialog*>(), nullptr);
+    }
+    scope_.load(Locale("en"));
 }
 
 }  // namespace
