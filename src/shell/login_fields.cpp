@@ -59,6 +59,7 @@ LoginFields::LoginFields(AuthProviderInterface& auth, CrashReporter& crashReport
       crashReporter_(crashReporter),
       emailLabel_(loginFieldLabel(QStringLiteral("email_label"))),
       email_(loginLineEdit(QStringLiteral("email_field"))),
+      emailError_(new QLabel),
       passwordLabel_(loginFieldLabel(QStringLiteral("password_label"))),
       password_(loginLineEdit(QStringLiteral("password_field"))),
       eye_(new QToolButton),
@@ -74,10 +75,14 @@ LoginFields::LoginFields(AuthProviderInterface& auth, CrashReporter& crashReport
     eye_->setObjectName(QStringLiteral("password_eye"));
     eye_->setCursor(Qt::PointingHandCursor);
     eye_->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
+    emailError_->setObjectName(QStringLiteral("email_error"));
     passwordError_->setObjectName(QStringLiteral("password_error"));
-    passwordError_->setFont(Typeface::font(12));
-    passwordError_->setStyleSheet(QStringLiteral("color: #F07E7E;"));
-    passwordError_->hide();
+    for (QLabel* error : {emailError_, passwordError_}) {
+        error->setFont(Typeface::font(12));
+        error->setStyleSheet(QStringLiteral("color: #F07E7E;"));
+        error->setWordWrap(true);
+        error->hide();
+    }
     signIn_->setObjectName(QStringLiteral("sign_in_button"));
     spinner_->setObjectName(QStringLiteral("sign_in_spinner"));
     spinner_->setStroke(3);
@@ -95,6 +100,7 @@ LoginFields::LoginFields(AuthProviderInterface& auth, CrashReporter& crashReport
     column->setSpacing(6);
     column->addWidget(emailLabel_);
     column->addWidget(email_);
+    column->addWidget(emailError_);
     column->addSpacing(6);
     column->addWidget(passwordLabel_);
     column->addLayout(passwordRow);
@@ -132,6 +138,14 @@ void LoginFields::setPasswordHidden(bool hidden) {
     eye_->setProperty("crossedOut", hidden);
 }
 
+bool LoginFields::showFieldProblem(QLabel* label, const std::optional<QString>& problem) {
+    label->setText(problem.value_or(QString()));
+    label->setVisible(problem.has_value());
+    if (problem)
+        emit feedbackShown(label);
+    return problem.has_value();
+}
+
 void LoginFields::follow() {
     const auto texts = shellTexts();
     emailLabel_->setText(shellText(texts->emailLabel()));
@@ -166,16 +180,13 @@ QCoro::Task<> LoginFields::signIn() {
     // Neither the password nor the e-mail goes into the log.
     DebugLog::write("LoginFields", "Sign-in requested");
     const QString email = email_->text();
-    if (email.isEmpty())
-        co_return;
     const QString password = password_->text();
-    const std::optional<QString> problem = checkPassword(password);
-    passwordError_->setText(problem.value_or(QString()));
-    passwordError_->setVisible(problem.has_value());
-    if (problem) {
-        emit feedbackShown(passwordError_);
+    const bool emailMissing = showFieldProblem(
+        emailError_, email.isEmpty() ? std::optional(shellText(shellTexts()->emailRequiredError()))
+                                     : std::nullopt);
+    const bool passwordFails = showFieldProblem(passwordError_, checkPassword(password));
+    if (emailMissing || passwordFails)
         co_return;
-    }
     const QPointer<LoginFields> self(this);
     QString error;
     try {

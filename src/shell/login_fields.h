@@ -19,8 +19,8 @@ class OvButton;
 // The sign-in form: e-mail, password (hidden until the eye is pressed) and "Sign in", which a
 // spinner replaces while the session signs in; the session's message in red below. Enter
 // runs the sign-in too. An empty e-mail or a password that fails its check never reaches the
-// session. Failed sign-ins are reported to the crash client with the e-mail, never the
-// password.
+// session: each is answered under its field, so a press is never silent. Failed sign-ins are
+// reported to the crash client with the e-mail, never the password.
 class LoginFields : public QWidget {
     Q_OBJECT
 
@@ -37,6 +37,7 @@ class LoginFields : public QWidget {
     QLineEdit* emailField() const { return email_; }
     QLineEdit* passwordField() const { return password_; }
     QToolButton* eyeButton() const { return eye_; }
+    QLabel* emailError() const { return emailError_; }
     QLabel* passwordError() const { return passwordError_; }
     OvButton* signInButton() const { return signIn_; }
     CircularProgress* spinner() const { return spinner_; }
@@ -56,6 +57,8 @@ class LoginFields : public QWidget {
   private:
     void follow();
     void setPasswordHidden(bool hidden);
+    // Shows `problem` in `label`, or hides it; true when a problem is shown.
+    bool showFieldProblem(QLabel* label, const std::optional<QString>& problem);
     void startSignIn();
     void reportFailure(const QString& email, const QString& error);
 
@@ -63,6 +66,7 @@ class LoginFields : public QWidget {
     CrashReporter& crashReporter_;
     QLabel* emailLabel_;
     QLineEdit* email_;
+    QLabel* emailError_;
     QLabel* passwordLabel_;
     QLineEdit* password_;
     QToolButton* eye_;

@@ -365,6 +365,7 @@ const std::vector<TextCase>& textCases() {
         {"emailHint", &AppLocalizations::emailHint, "Email"},
         {"passwordLabel", &AppLocalizations::passwordLabel, "Password"},
         {"passwordHint", &AppLocalizations::passwordHint, "Password"},
+        {"emailRequiredError", &AppLocalizations::emailRequiredError, "Enter your email"},
         {"passwordRequiredError", &AppLocalizations::passwordRequiredError, "Enter your password"},
         {"passwordTooShortError", &AppLocalizations::passwordTooShortError, "Password too short"},
         {"usernameLabel", &AppLocalizations::usernameLabel, "Username"},
@@ -480,7 +481,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 275u);
+    ASSERT_EQ(textCases().size(), 276u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

@@ -55,15 +55,24 @@ TEST_F(SettingsDialogTest, AShortPasswordNeverReachesTheCloudAndSixCharactersDo)
     EXPECT_EQ(form()->passwordField()->echoMode(), QLineEdit::Normal);
     QTest::mouseClick(form()->eyeButton(), Qt::LeftButton);
 
-    // Enter with an empty e-mail does nothing at all.
+    // Empty fields are answered under each field and never reach the cloud.
+    QTest::mouseClick(form()->signInButton(), Qt::LeftButton);
+    AccountRig::settle();
+    EXPECT_EQ(signInRequests(), 0);
+    EXPECT_TRUE(form()->emailError()->isVisible());
+    EXPECT_EQ(form()->emailError()->text(), "Enter your email");
+    EXPECT_EQ(form()->passwordError()->text(), "Enter your password");
+    grabbed(*box(), "account_box_empty_fields");
     form()->passwordField()->setText("coach-pass");
     QTest::keyClick(form()->passwordField(), Qt::Key_Return);
     AccountRig::settle();
     EXPECT_EQ(signInRequests(), 0);
+    EXPECT_TRUE(form()->emailError()->isVisible());
     EXPECT_FALSE(form()->passwordError()->isVisible());
 
     typeIn("coach@alpha.example", "");
     QTest::mouseClick(form()->signInButton(), Qt::LeftButton);
+    EXPECT_FALSE(form()->emailError()->isVisible());
     EXPECT_EQ(form()->passwordError()->text(), "Enter your password");
     typeIn("coach@alpha.example", "12345");
     QTest::mouseClick(form()->signInButton(), Qt::LeftButton);
@@ -247,13 +256,14 @@ TEST_F(SettingsDialogTest, TheRefusalOfASignInIsShownInTheVisiblePartOfTheDialog
         LoginFields* fields = dialog->accountBox()->loginFields();
         QApplication::processEvents();
 
-        // Nothing typed: as before, nothing is sent and nothing new shown.
+        // Nothing typed: nothing is sent, and both fields say what they need.
         const int before = signInRequests();
         QTest::mouseClick(fields->signInButton(), Qt::LeftButton);
         AccountRig::settle();
         EXPECT_EQ(signInRequests(), before);
-        EXPECT_EQ(fields->sessionMessage()->isVisible(), !account_.auth().message().isEmpty());
-        EXPECT_FALSE(fields->passwordError()->isVisible());
+        EXPECT_TRUE(fields->emailError()->isVisible());
+        EXPECT_TRUE(fields->passwordError()->isVisible());
+        saveScreenshot(window_->grab(), QString::fromLatin1(c.name) + "_empty_fields");
 
         fields->emailField()->setText("coach@alpha.example");
         fields->passwordField()->setText("not-the-password");
@@ -262,6 +272,8 @@ TEST_F(SettingsDialogTest, TheRefusalOfASignInIsShownInTheVisiblePartOfTheDialog
         ASSERT_TRUE(AccountRig::waitUntil([&] { return !account_.auth().isLoading(); }));
         AccountRig::settle();
         QApplication::processEvents();
+        EXPECT_FALSE(fields->emailError()->isVisible());
+        EXPECT_FALSE(fields->passwordError()->isVisible());
         QLabel* message = fields->sessionMessage();
         ASSERT_TRUE(message->isVisible());
         EXPECT_EQ(message->text(), account_.auth().message());
