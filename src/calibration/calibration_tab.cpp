@@ -9,6 +9,8 @@
 #include "calibration/channel_calibrations_section.h"
 #include "calibration/connection_card.h"
 #include "calibration/status_message.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
 #include "platform/run_detached.h"
 
 namespace vg {
@@ -18,7 +20,8 @@ CalibrationTab::CalibrationTab(const SerialPortEnumerator& ports,
                                std::optional<std::string> serialNumber, QWidget* parent)
     : QWidget(parent),
       state_(std::make_unique<CalibrationTabState>(ports, calibrationService, clock,
-                                                   std::move(serialNumber))) {
+                                                   std::move(serialNumber))),
+      clock_(clock) {
     setObjectName(QStringLiteral("calibration_tab"));
     CalibrationTabState& state = *state_;
 
@@ -35,7 +38,7 @@ CalibrationTab::CalibrationTab(const SerialPortEnumerator& ports,
             [&state](std::string port) { state.selectPort(port); },
             [&state] { runDetached(state.connect(), "Calibration", "Connecting"); },
             [&state] { state.disconnect(); },
-            [&state] { state.detectDevices(); },
+            [this] { detect(); },
             [&state] { state.tare(); },
             [&state] {
                 runDetached(
@@ -92,8 +95,17 @@ CalibrationTab::~CalibrationTab() {
 
 void CalibrationTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!state_->isShown())
+    if (!state_->isShown()) {
         state_->attach();
+        lastDetect_ = clock_.now();
+    }
+    refresh();
+}
+
+void CalibrationTab::detect() {
+    state_->detectDevices();
+    // Stamped even when the list is unchanged: the press visibly ran.
+    lastDetect_ = clock_.now();
     refresh();
 }
 
@@ -111,10 +123,11 @@ ChannelCalibrationRow::Inputs CalibrationTab::buildChannelCalibration(int channe
 void CalibrationTab::refresh() {
     const CalibrationTabState& state = *state_;
     connection_->setInputs({state.availableDevices(), state.selectedPort(), state.isConnected(),
-                            state.isConnecting(), state.isReadingGains()});
+                            state.isConnecting(), state.isReadingGains(), lastDetect_});
     settings_->setText(state.targetWeightText());
     status_->setVisible(!state.statusMessage().empty());
-    status_->setMessage(QString::fromStdString(state.statusMessage()), state.isConnected());
+    status_->setMessage(QString::fromStdString(shownFailureText(state.statusMessage())),
+                        state.isConnected());
     std::optional<std::string> lastRead;
     if (state.lastGainRead())
         lastRead = state.formatTime(*state.lastGainRead());

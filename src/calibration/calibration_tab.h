@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -39,9 +40,13 @@ class CalibrationTab : public QWidget {
 
   private:
     void refresh();
+    void detect();
     ChannelCalibrationRow::Inputs buildChannelCalibration(int channel) const;
 
     std::unique_ptr<CalibrationTabState> state_;
+    Clock& clock_;
+    // When the last detection (on showing, or "Detect") ended.
+    QDateTime lastDetect_;
     ConnectionCard* connection_ = nullptr;
     CalibrationSettingsCard* settings_ = nullptr;
     StatusMessage* status_ = nullptr;

@@ -14,6 +14,7 @@
 #include "manufacturing/busy_button.h"
 #include "manufacturing/label_view_style.h"
 #include "mfg_services/bootloader_flash_flow.h"
+#include "platform/failure.h"
 #include "platform/run_detached.h"
 #include "widgets/material_color.h"
 
@@ -58,7 +59,8 @@ QString BootloaderFlashPanel::percentText(double progress) {
 }
 
 void BootloaderFlashPanel::refresh() {
-    status_->setText(QStringLiteral("Status: ") + flow_.statusMessage());
+    status_->setText(QStringLiteral("Status: ") +
+                     QString::fromStdString(shownFailureText(flow_.statusMessage().toStdString())));
     bar_->setVisible(flow_.isFlashing());
     percent_->setVisible(flow_.isFlashing());
     bar_->setValue(static_cast<int>(std::lround(flow_.progress() * 1000)));

@@ -1,11 +1,17 @@
 #include "manufacturing/firmware_flash_state.h"
 
+#include <qcoro/qcorothread.h>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
+#include "calibration/port_scan_outcome.h"
 #include "device/firmware/firmware_update_provider.h"
+#include "device/serial_port_enumerator.h"
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "platform/clock.h"
+#include "platform/failure.h"
 
 namespace vg {
 
@@ -13,6 +19,14 @@ namespace {
 
 // The bridge needs a moment after it appears before its port can be opened.
 constexpr std::chrono::milliseconds kFirmwareFlashSettle{500};
+
+// A thread that is waited for before it is deleted, also when the screen awaiting it has gone.
+struct JoinThenDelete {
+    void operator()(QThread* thread) const {
+        thread->wait();
+        delete thread;
+    }
+};
 
 }  // namespace
 
@@ -26,7 +40,8 @@ FirmwareFlashState::FirmwareFlashState(Services services, QString readyText, QOb
 }
 
 void FirmwareFlashState::setStatus(const QString& text) {
-    statusText_ = text;
+    // The line shows reasons, never the type words of the failures they come from.
+    statusText_ = QString::fromStdString(shownFailureText(text.toStdString()));
     emit changed();
 }
 
@@ -44,6 +59,44 @@ void FirmwareFlashState::setDevices(std::vector<AvailableUsbDevice> devices) {
         selectedPort_.reset();
     if (!selectedPort_ && !devices_.empty())
         selectedPort_ = devices_.front().portName();
+}
+
+void FirmwareFlashState::noteScan() {
+    lastScan_ = services_.clock.now();
+}
+
+QString FirmwareFlashState::scanOutcomeText() const {
+    return PortScanOutcome::text(devices_.size(), lastScan_);
+}
+
+QCoro::Task<> FirmwareFlashState::refreshPorts(QPointer<FirmwareFlashState> state) {
+    if (!state || state->scanning_)
+        co_return;
+    state->scanning_ = true;
+    emit state->changed();
+    // The system's answer can take a moment (USB enumeration); the UI keeps drawing meanwhile.
+    const SerialPortEnumerator* ports = &state->services_.ports;
+    auto listed = std::make_shared<std::optional<std::vector<SerialPortInfo>>>();
+    const std::unique_ptr<QThread, JoinThenDelete> thread(QThread::create([ports, listed] {
+        try {
+            *listed = ports->listPorts();
+        } catch (...) {
+            // Left empty: the screen's own scan asks again and reports the failure.
+        }
+    }));
+    thread->start();
+    co_await qCoro(thread.get()).waitForFinished();
+    if (!state)
+        co_return;
+    state->scanning_ = false;
+    if (*listed)
+        state->takePorts(std::move(**listed));
+    else
+        state->scanForPorts();
+}
+
+void FirmwareFlashState::takePorts(std::vector<SerialPortInfo>) {
+    scanForPorts();
 }
 
 QCoro::Task<bool> FirmwareFlashState::enterStm32Bootloader(QPointer<FirmwareFlashState> state) {

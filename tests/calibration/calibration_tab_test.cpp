@@ -95,6 +95,31 @@ TEST_F(CalibrationTabTest, BeforeConnectingTheDeviceIsOfferedAndTheRowsWait) {
     EXPECT_EQ(picture.pixelColor(inside).name(), "#eeeeee");
 }
 
+// "Detect" visibly runs, also when it finds what it found before: below the list, what it found
+// and when; the buttons below stay where they are.
+TEST_F(CalibrationTabTest, DetectShowsWhatItFoundAndWhen) {
+    tab = new CalibrationTab(ports, service, clock, std::nullopt);
+    show(tab);
+    auto* outcome = find<QLabel>("detect_outcome");
+    const auto at = [&] { return clock.now().toString(QStringLiteral("HH:mm:ss")); };
+    EXPECT_EQ(outcome->text(), QStringLiteral("No USB device found (%1)").arg(at()));
+    QWidget* connectButton = find<QWidget>("connect_button");
+    const QPoint place = connectButton->mapTo(tab, QPoint(0, 0));
+
+    clock.advance(7s);
+    QTest::mouseClick(find<QToolButton>("detect_button"), Qt::LeftButton);
+    EXPECT_EQ(outcome->text(), QStringLiteral("No USB device found (%1)").arg(at()));
+    EXPECT_EQ(connectButton->mapTo(tab, QPoint(0, 0)), place);
+    screenshot("calibration_tab_detect_nothing");
+
+    peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+    simulated.addPort({kPort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-0042"}, peer);
+    clock.advance(3s);
+    QTest::mouseClick(find<QToolButton>("detect_button"), Qt::LeftButton);
+    EXPECT_EQ(outcome->text(), QStringLiteral("Devices found: 1 (%1)").arg(at()));
+    EXPECT_EQ(find<QComboBox>("device_list")->count(), 1);
+}
+
 TEST_F(CalibrationTabTest, WhileConnectingEverythingWaits) {
     attach(SimulatedDevicePeer::plate(), "Stadex", "PL-R010124-0042");
     click("connect_button");

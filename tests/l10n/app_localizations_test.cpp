@@ -95,7 +95,7 @@ const std::vector<TextCase>& textCases() {
         {"simDeviceOption", &AppLocalizations::simDeviceOption, "Simulated devices"},
         {"simulatedDevice", &AppLocalizations::simulatedDevice, "Simulated device"},
         {"simulatedDevicesDescription", &AppLocalizations::simulatedDevicesDescription,
-         "With simulated devices you can use pre-recorded data for demonstration the software."},
+         "With simulated devices you can use pre-recorded data to demonstrate the software."},
         {"selectDevice", &AppLocalizations::selectDevice, "Select Device"},
         {"selectDevicePlaceholder", &AppLocalizations::selectDevicePlaceholder, "Select device..."},
         {"searchButton", &AppLocalizations::searchButton, "Search"},

@@ -354,8 +354,14 @@ TEST_F(LabelPrintingTabTest, ScreenOfBothModes) {
     EXPECT_EQ(child<QPushButton>(*tab, "label_tab_detect")->toolTip(),
               "Detect serial number from connected device");
     EXPECT_EQ(child<QLineEdit>(*tab, "label_tab_weight")->placeholderText(), "e.g. 25");
+#ifdef Q_OS_WIN
     EXPECT_EQ(child<QLabel>(*tab, "label_tab_printer_hint")->text(),
               "On Windows use:\nLabelWriter 550\n11354 MultiPurpose");
+#else
+    // No Windows words where Windows is not.
+    EXPECT_EQ(child<QLabel>(*tab, "label_tab_printer_hint")->text(),
+              "Printer and paper:\nLabelWriter 550\n11354 MultiPurpose");
+#endif
     EXPECT_EQ(child<QPushButton>(*tab, "label_tab_preview")->text(), "Preview");
     EXPECT_LE(child<QWidget>(*tab, "label_tab_card")->width(), LabelPrintingTab::maxCardWidth);
     EXPECT_TRUE(child<QCheckBox>(*tab, "label_tab_include_logistics")->isChecked());

@@ -71,8 +71,20 @@ TEST_F(BootloaderScreensTest, TabOffersThreeDeviceTypesAndFlashesThroughStlinkTo
     EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(), "Status: Ready to flash bootloader");
     screenshot("stlink_bootloader_tab_idle");
 
+    // Choosing a type takes the note away but keeps its room: the button stays under the
+    // pointer.
+    const auto placeOf = [&](QWidget* widget) {
+        return QRect(widget->mapTo(tab, QPoint(0, 0)), widget->size());
+    };
+    const QRect buttonBefore = placeOf(button);
     devices->setCurrentIndex(0);
     EXPECT_FALSE(note->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placeOf(button), buttonBefore);
+#ifndef Q_OS_WIN
+    // No Windows programs where Windows is not.
+    EXPECT_FALSE(child<QLabel>(tab, "bootloader_requirement_lines")->text().contains(".exe"));
+#endif
     EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(),
               "Status: Stadex bootloader selected (115200 baud)");
     RunningTask<void> run(tab->flow().flashBootloader());

@@ -76,7 +76,7 @@ void FirmwareUpdateProvider::snackbar(const QString& title, const QString& messa
                                       milliseconds duration, std::optional<int> maxWidth) {
     TitledSnackbar bar;
     bar.title = title;
-    bar.message = message;
+    bar.message = QString::fromStdString(shownFailureText(message.toStdString()));
     bar.color = color;
     bar.position = SnackbarPosition::bottom;
     bar.duration = duration;
@@ -100,6 +100,10 @@ QString FirmwareUpdateProvider::noOptionText() const {
 
 bool FirmwareUpdateProvider::isPresent(const FirmwareOption& option) const {
     return images_.contains(option.assetPath);
+}
+
+bool FirmwareUpdateProvider::isDeviceConnected() const {
+    return connection_.connectedDevice() != nullptr;
 }
 
 std::optional<FirmwareOption> FirmwareUpdateProvider::newest(

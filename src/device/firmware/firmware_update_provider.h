@@ -107,8 +107,13 @@ class FirmwareUpdateProvider : public QObject {
     UsbFirmwareUploader& usbUploader() { return usbUploader_; }
     BleFirmwareUploader& bleUploader() { return bleUploader_; }
     const FirmwareImageFolder& images() const { return images_; }
+    // Whether the option's image lies in the firmware folder.
+    bool isPresent(const FirmwareOption& option) const;
+    // Whether a device is connected through the device link (what "Start Update" updates).
+    bool isDeviceConnected() const;
+    DeviceConnectionProvider& connection() const { return connection_; }
     // Why there is nothing to update to: the firmware folder's "No firmware images are
-    // installed…" while it is missing or empty, else "No firmware option selected".
+    // installed…" while it holds no catalogue image, else "No firmware option selected".
     QString noOptionText() const;
 
     void dispose();
@@ -122,7 +127,6 @@ class FirmwareUpdateProvider : public QObject {
   private:
     std::optional<FirmwareOption> newest(
         const std::vector<const FirmwareOption*>& candidates) const;
-    bool isPresent(const FirmwareOption& option) const;
     QString copyImage(const std::string& assetKey, const QString& fileName);
     QString writePrivateFile(const QString& fileName, const QByteArray& bytes);
     bool refuseWhileUploading();
