@@ -44,7 +44,8 @@ std::string shownFailureText(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
     while (!text.empty()) {
-        const bool opensPart = shown.empty() || shown.ends_with(": ") || shown.back() == '(';
+        const bool opensPart =
+            shown.empty() || shown.ends_with(": ") || shown.back() == '(' || shown.back() == '\n';
         bool dropped = false;
         for (const std::string_view type :
              {std::string_view("Exception: "), std::string_view("TimeoutException: ")}) {

@@ -30,8 +30,8 @@ std::string failureText(const std::exception_ptr& failure);
 
 // A failure text as the user sees it: the reason without the programmer's type words. Every
 // "Exception: " and "TimeoutException: " that opens the text or one of its nested parts (after
-// ": " or an opening parenthesis) is dropped: "Error: Failed to save (Exception: Network
-// error)" shows as "Error: Failed to save (Network error)".
+// ": ", an opening parenthesis or a line break) is dropped: "Error: Failed to save (Exception:
+// Network error)" shows as "Error: Failed to save (Network error)".
 std::string shownFailureText(std::string_view text);
 
 // The failure currently being handled (call inside a catch block).

@@ -286,8 +286,11 @@ TEST_F(FirmwareUpdateTabTest, RefreshPortsShowsARingThenWhatItFoundAndWhen) {
     EXPECT_TRUE(tab.state().isScanning());
     EXPECT_TRUE(ring->isVisible());
     EXPECT_FALSE(refresh->isEnabled());
-    EXPECT_EQ(placeOf("firmware_tab_refresh"), place);
-    picture(QStringLiteral("firmware_update_tab_scanning"));
+    // Pictured at once: letting events run would let the scan end.
+    tab_->grab().save(QString::fromUtf8(VG_SCREENSHOT_DIR) +
+                      QStringLiteral("/firmware_update_tab_scanning.png"));
+    EXPECT_TRUE(tab.state().isScanning());
+    EXPECT_EQ(QRect(refresh->mapTo(tab_.get(), QPoint(0, 0)), refresh->size()), place);
     ASSERT_TRUE(rig_.runUntil([&] { return !tab.state().isScanning(); }, std::chrono::seconds(5)));
     EXPECT_FALSE(ring->isVisible());
     EXPECT_TRUE(refresh->isEnabled());

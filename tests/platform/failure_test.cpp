@@ -37,6 +37,8 @@ TEST(FailureTextTest, ShownTextsDropTheTypeWordsOfEveryNestedPart) {
         // Only where a part opens: a word that merely ends in it stays.
         {"Unhandled Exception: text, MyException: kept",
          "Unhandled Exception: text, MyException: kept"},
+        {"Missing required firmware files!\n\nException: CRITICAL: no partition table",
+         "Missing required firmware files!\n\nCRITICAL: no partition table"},
         {"Bad state: No element", "Bad state: No element"},
         {"", ""},
     };

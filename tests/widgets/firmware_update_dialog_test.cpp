@@ -13,6 +13,8 @@
 #include "device/ble/simulated_ble_peripheral.h"
 #include "device/firmware/after_connection_dialog_manager.h"
 #include "device/firmware/firmware_dialogs.h"
+#include "l10n/locale.h"
+#include "l10n/localization_scope.h"
 #include "platform/asset_locator.h"
 #include "support/firmware_rig.h"
 #include "support/task_result.h"
@@ -280,6 +282,14 @@ TEST_F(FirmwareDialogTest, ThePlatesMenuDialogHasNothingToUpdateTo) {
     EXPECT_FALSE(dialog->mainButton()->isEnabled());
     EXPECT_TRUE(dialog->cancelButton()->isEnabled());
     picture("firmware_update_dialog_no_device");
+    // The longer languages fit the fixed width too.
+    for (const char* language : {"de", "th"}) {
+        LocalizationScope::current().load(Locale(language));
+        emit rig_.provider->changed();
+        picture(QStringLiteral("firmware_update_dialog_no_device_") + QLatin1String(language));
+        EXPECT_NE(dialog->title()->text(), "No device connected") << language;
+    }
+    LocalizationScope::current().load(Locale("en"));
 }
 
 // Images put straight into the folder are not where the catalogue looks: the dialog does not

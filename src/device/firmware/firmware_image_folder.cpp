@@ -39,7 +39,10 @@ QByteArray FirmwareImageFolder::read(std::string_view assetKey) const {
     QFile file(path.value_or(QString()));
     if (path && QFileInfo(*path).isFile() && file.open(QIODevice::ReadOnly))
         return file.readAll();
-    if (!isInstalled())
+    // A folder that is missing or empty gets the text that says where images go; otherwise
+    // the missing file is named.
+    if (folder_.isEmpty() || !QFileInfo(folder_).isDir() ||
+        QDir(folder_).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
         throw std::runtime_error(noImagesText().toStdString());
     throw std::runtime_error("Firmware image " + std::string(assetKey) +
                              " is not in the firmware folder \"" + displayFolder().toStdString() +

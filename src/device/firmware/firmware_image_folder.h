@@ -27,9 +27,9 @@ class FirmwareImageFolder {
     std::optional<QString> pathOf(std::string_view assetKey) const;
     // Whether the key's file exists.
     bool contains(std::string_view assetKey) const;
-    // The bytes of the key's image. Throws std::runtime_error when the key names no readable
-    // file: noImagesText() when nothing is installed, else "Firmware image … is not in the
-    // firmware folder …".
+    // The bytes of the key's image (catalogue image or not). Throws std::runtime_error when the
+    // key names no readable file: noImagesText() when the folder is missing or empty, else
+    // "Firmware image … is not in the firmware folder …".
     QByteArray read(std::string_view assetKey) const;
 
     // Whether any image is installed: some catalogue image lies where the catalogue expects it.
