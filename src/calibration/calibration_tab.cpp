@@ -9,6 +9,7 @@
 #include "calibration/channel_calibrations_section.h"
 #include "calibration/connection_card.h"
 #include "calibration/status_message.h"
+#include "device/background_port_listing.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/run_detached.h"
@@ -21,6 +22,7 @@ CalibrationTab::CalibrationTab(const SerialPortEnumerator& ports,
     : QWidget(parent),
       state_(std::make_unique<CalibrationTabState>(ports, calibrationService, clock,
                                                    std::move(serialNumber))),
+      ports_(ports),
       clock_(clock) {
     setObjectName(QStringLiteral("calibration_tab"));
     CalibrationTabState& state = *state_;
@@ -38,7 +40,10 @@ CalibrationTab::CalibrationTab(const SerialPortEnumerator& ports,
             [&state](std::string port) { state.selectPort(port); },
             [&state] { runDetached(state.connect(), "Calibration", "Connecting"); },
             [&state] { state.disconnect(); },
-            [this] { detect(); },
+            [this] {
+                runDetached(detect(QPointer<CalibrationTab>(this)), "Calibration",
+                            "Detecting devices");
+            },
             [&state] { state.tare(); },
             [&state] {
                 runDetached(
@@ -102,11 +107,27 @@ void CalibrationTab::showEvent(QShowEvent* event) {
     refresh();
 }
 
-void CalibrationTab::detect() {
-    state_->detectDevices();
+QCoro::Task<> CalibrationTab::detect(QPointer<CalibrationTab> tab) {
+    if (!tab || tab->detecting_)
+        co_return;
+    tab->detecting_ = true;
+    tab->refresh();
+    std::optional<std::vector<SerialPortInfo>> listed;
+    try {
+        listed = co_await listPortsInBackground(tab->ports_);
+    } catch (...) {
+        // Left empty: the state's own detection asks again and logs the failure.
+    }
+    if (!tab)
+        co_return;
+    if (listed)
+        tab->state_->takeDetectedPorts(*listed);
+    else
+        tab->state_->detectDevices();
     // Stamped even when the list is unchanged: the press visibly ran.
-    lastDetect_ = clock_.now();
-    refresh();
+    tab->lastDetect_ = tab->clock_.now();
+    tab->detecting_ = false;
+    tab->refresh();
 }
 
 ChannelCalibrationRow::Inputs CalibrationTab::buildChannelCalibration(int channel) const {
@@ -123,7 +144,7 @@ ChannelCalibrationRow::Inputs CalibrationTab::buildChannelCalibration(int channe
 void CalibrationTab::refresh() {
     const CalibrationTabState& state = *state_;
     connection_->setInputs({state.availableDevices(), state.selectedPort(), state.isConnected(),
-                            state.isConnecting(), state.isReadingGains(), lastDetect_});
+                            state.isConnecting(), state.isReadingGains(), lastDetect_, detecting_});
     settings_->setText(state.targetWeightText());
     status_->setVisible(!state.statusMessage().empty());
     status_->setMessage(QString::fromStdString(shownFailureText(state.statusMessage())),

@@ -11,6 +11,7 @@
 #include "calibration/port_scan_outcome.h"
 #include "calibration/spinner_icon_button.h"
 #include "l10n/app_localizations.h"
+#include "widgets/circular_progress.h"
 
 namespace vg {
 
@@ -22,6 +23,7 @@ ConnectionCard::ConnectionCard(Clock& clock, Actions actions, QWidget* parent)
       devices_(new QComboBox(this)),
       detect_(new QToolButton(this)),
       detectOutcome_(new QLabel(this)),
+      detectRing_(new CircularProgress(clock, 20, QColor(calibration_style::accent), detect_)),
       connect_(new SpinnerIconButton(clock, this)),
       connectedRow_(new QWidget(this)),
       tare_(new QPushButton(connectedRow_)),
@@ -42,6 +44,12 @@ ConnectionCard::ConnectionCard(Clock& clock, Actions actions, QWidget* parent)
     detect_->setIconSize(QSize(20, 20));
     detect_->setAutoRaise(true);
     detect_->setCursor(Qt::PointingHandCursor);
+    // The ring turns where the icon was while a detection runs; the button keeps its size.
+    detectRing_->setObjectName(QStringLiteral("detect_ring"));
+    auto* ringPlace = new QHBoxLayout(detect_);
+    ringPlace->setContentsMargins(0, 0, 0, 0);
+    ringPlace->addWidget(detectRing_, 0, Qt::AlignCenter);
+    detectRing_->hide();
 
     detectOutcome_->setObjectName(QStringLiteral("detect_outcome"));
     calibration_style::styleCaption(detectOutcome_);
@@ -113,8 +121,12 @@ void ConnectionCard::setInputs(const Inputs& inputs) {
     detectOutcome_->setText(PortScanOutcome::text(inputs.devices.size(), inputs.lastDetect));
     connected_ = inputs.isConnected;
     const bool idle = !inputs.isConnected && !inputs.isConnecting;
-    devices_->setEnabled(idle);
-    detect_->setEnabled(idle);
+    devices_->setEnabled(idle && !inputs.isDetecting);
+    detect_->setEnabled(idle && !inputs.isDetecting);
+    detectRing_->setVisible(inputs.isDetecting);
+    detect_->setIcon(inputs.isDetecting
+                         ? QIcon()
+                         : GlyphIcon::icon(Glyph::search, calibration_style::accent, 20));
 
     connect_->setBusy(inputs.isConnecting);
     connect_->setEnabled(!inputs.isConnecting);

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace vg {
 
+class CircularProgress;
 class SpinnerIconButton;
 class Clock;
 
@@ -34,6 +35,8 @@ class ConnectionCard : public QFrame {
         bool isReadingGains = false;
         // When the last detection ended; invalid before the first.
         QDateTime lastDetect;
+        // A detection is running: the detect button turns its ring.
+        bool isDetecting = false;
     };
     // What the card's controls do; required, so that no control is built dead.
     struct Actions {
@@ -56,6 +59,7 @@ class ConnectionCard : public QFrame {
     QComboBox* devices_;
     QToolButton* detect_;
     QLabel* detectOutcome_;
+    CircularProgress* detectRing_;
     SpinnerIconButton* connect_;
     QWidget* connectedRow_;
     QPushButton* tare_;

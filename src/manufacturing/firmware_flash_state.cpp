@@ -1,14 +1,12 @@
 #include "manufacturing/firmware_flash_state.h"
 
-#include <qcoro/qcorothread.h>
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <memory>
 
 #include "calibration/port_scan_outcome.h"
+#include "device/background_port_listing.h"
 #include "device/firmware/firmware_update_provider.h"
-#include "device/serial_port_enumerator.h"
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -19,14 +17,6 @@ namespace {
 
 // The bridge needs a moment after it appears before its port can be opened.
 constexpr std::chrono::milliseconds kFirmwareFlashSettle{500};
-
-// A thread that is waited for before it is deleted, also when the screen awaiting it has gone.
-struct JoinThenDelete {
-    void operator()(QThread* thread) const {
-        thread->wait();
-        delete thread;
-    }
-};
 
 }  // namespace
 
@@ -74,23 +64,17 @@ QCoro::Task<> FirmwareFlashState::refreshPorts(QPointer<FirmwareFlashState> stat
         co_return;
     state->scanning_ = true;
     emit state->changed();
-    // The system's answer can take a moment (USB enumeration); the UI keeps drawing meanwhile.
-    const SerialPortEnumerator* ports = &state->services_.ports;
-    auto listed = std::make_shared<std::optional<std::vector<SerialPortInfo>>>();
-    const std::unique_ptr<QThread, JoinThenDelete> thread(QThread::create([ports, listed] {
-        try {
-            *listed = ports->listPorts();
-        } catch (...) {
-            // Left empty: the screen's own scan asks again and reports the failure.
-        }
-    }));
-    thread->start();
-    co_await qCoro(thread.get()).waitForFinished();
+    std::optional<std::vector<SerialPortInfo>> listed;
+    try {
+        listed = co_await listPortsInBackground(state->services_.ports);
+    } catch (...) {
+        // Left empty: the screen's own scan asks again and reports the failure.
+    }
     if (!state)
         co_return;
     state->scanning_ = false;
-    if (*listed)
-        state->takePorts(std::move(**listed));
+    if (listed)
+        state->takePorts(std::move(*listed));
     else
         state->scanForPorts();
 }

@@ -142,6 +142,10 @@ TEST_F(BootloaderScreensTest, StepFailureReachesTheWorkflowBanner) {
     EXPECT_EQ(*workflow.errorMessage(),
               "Exception: Neither STM32CubeProgrammer nor ST-Link Utility found. Please install "
               "one from www.st.com");
+    // The status line shows the reason, not the failure's type word.
+    EXPECT_EQ(child<QLabel>(step, "bootloader_status")->text(),
+              "Status: Error: Neither STM32CubeProgrammer nor ST-Link Utility found. Please "
+              "install one from www.st.com");
     screenshot("bootloader_step_failed");
 }
 
