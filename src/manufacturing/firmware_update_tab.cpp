@@ -13,7 +13,6 @@
 
 #include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
-#include "l10n/app_localizations.h"
 #include "manufacturing/firmware_port_controls.h"
 #include "manufacturing/label_view_style.h"
 #include "platform/failure.h"
@@ -254,11 +253,9 @@ void FirmwareUpdateTab::refresh() {
                            : installed ? QString()
                                        : firmware.images().noImagesText());
 
-    const bool connected = firmware.isDeviceConnected();
-    startUpdate_->setEnabled(!busy && connected);
-    updateHint_->setText(connected
-                             ? QString()
-                             : QString::fromStdString(AppLocalizations::of()->noDeviceConnected()));
+    const std::optional<QString> refusal = firmware.connectionRefusal();
+    startUpdate_->setEnabled(!busy && !refusal);
+    updateHint_->setText(refusal.value_or(QString()));
     forceUpdate_->setEnabled(!busy);
     status_->setText(QStringLiteral("Status: ") + state_->statusText());
     progress_->setVisible(busy);

@@ -244,6 +244,14 @@ TEST_F(FirmwareUpdateTabTest, StartUpdateNeedsAConnectedDeviceAndSaysSo) {
     EXPECT_TRUE(hint->text().isEmpty());
     EXPECT_EQ(placeOf("firmware_tab_flash_blank"), flashBlank);
     picture(QStringLiteral("firmware_update_tab_device_connected"));
+
+    // A simulated device has no link to update over.
+    rig_.link.facade->disconnect();
+    rig_.link.connectSimulated("Tenvo");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(hint->text(),
+              QStringLiteral("Firmware update requires either a USB or BLE connection"));
 }
 
 // Choosing a version shows its note below the choice; nothing below moves.

@@ -8,6 +8,7 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "device/device_connection_provider.h"
+#include "l10n/app_localizations.h"
 #include "platform/failure.h"
 
 namespace vg {
@@ -102,8 +103,12 @@ bool FirmwareUpdateProvider::isPresent(const FirmwareOption& option) const {
     return images_.contains(option.assetPath);
 }
 
-bool FirmwareUpdateProvider::isDeviceConnected() const {
-    return connection_.connectedDevice() != nullptr;
+std::optional<QString> FirmwareUpdateProvider::connectionRefusal() const {
+    if (!connection_.isConnected() || connection_.connectedDevice() == nullptr)
+        return QString::fromStdString(AppLocalizations::of()->noDeviceConnected());
+    if (connection_.connectionType() == ConnectionType::simulated)
+        return QString::fromLatin1(noLinkText);
+    return std::nullopt;
 }
 
 std::optional<FirmwareOption> FirmwareUpdateProvider::newest(
@@ -249,7 +254,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::startFirmwareUpdate(
         case ConnectionType::simulated:
             break;
     }
-    showError(QStringLiteral("Firmware update requires either a USB or BLE connection"));
+    showError(QString::fromLatin1(noLinkText));
     co_return false;
 }
 
