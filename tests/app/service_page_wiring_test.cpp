@@ -26,14 +26,22 @@ class ServicePageWiringTest : public test::AppTest {
                                                    app_->registry().get<OrganisationProvider>(),
                                                    app_->clock());
     }
+
+    // The started application's service page, over a stack that holds a home page.
+    std::unique_ptr<FirmwareUpdatePage> openPage() {
+        startApp(options());
+        pages_.addWidget(new QLabel(QStringLiteral("home")));
+        opener_ = opener(pages_);
+        return std::make_unique<FirmwareUpdatePage>(opener_->services());
+    }
+
+    QStackedWidget pages_;
+    std::unique_ptr<ServicePageOpener> opener_;
 };
 
 TEST_F(ServicePageWiringTest, EveryTabGetsItsScreenFromTheRegistry) {
-    startApp(options());
-    QStackedWidget pages;
-    pages.addWidget(new QLabel(QStringLiteral("home")));
-    auto open = opener(pages);
-    FirmwareUpdatePage page(open->services());
+    const std::unique_ptr<FirmwareUpdatePage> shown = openPage();
+    FirmwareUpdatePage& page = *shown;
     // Each tab is built when it is shown.
     EXPECT_NE(page.findChild<STLinkBootloaderTab*>(), nullptr);
     EXPECT_EQ(page.findChild<DeviceSerialProgrammingSection*>(), nullptr);
@@ -47,11 +55,8 @@ TEST_F(ServicePageWiringTest, EveryTabGetsItsScreenFromTheRegistry) {
 // Firmware tab says both where the choice is made and disables what cannot work; every tab is
 // pictured.
 TEST_F(ServicePageWiringTest, TheFirmwareTabSaysWhatIsMissingWhereTheChoiceIsMade) {
-    startApp(options());
-    QStackedWidget pages;
-    pages.addWidget(new QLabel(QStringLiteral("home")));
-    auto open = opener(pages);
-    FirmwareUpdatePage page(open->services());
+    const std::unique_ptr<FirmwareUpdatePage> shown = openPage();
+    FirmwareUpdatePage& page = *shown;
     page.resize(1200, 900);
     page.show();
     const QStringList names{"bootloader", "serial_number", "firmware", "calibration", "label"};
