@@ -377,6 +377,11 @@ const std::vector<TextCase>& textCases() {
         {"firmwareUpdate", &AppLocalizations::firmwareUpdate, "Firmware Update"},
         {"firmwareUpdateSuccess", &AppLocalizations::firmwareUpdateSuccess,
          "Firmware update completed successfully"},
+        {"noDeviceConnected", &AppLocalizations::noDeviceConnected, "No device connected"},
+        {"connectDeviceToUpdate", &AppLocalizations::connectDeviceToUpdate,
+         "Connect your device to update its firmware."},
+        {"noFirmwareUpdateForDevice", &AppLocalizations::noFirmwareUpdateForDevice,
+         "No firmware update is available for this device."},
         {"startUpdate", &AppLocalizations::startUpdate, "Start Update"},
         {"updating", &AppLocalizations::updating, "Updating..."},
         {"updatingDevice", &AppLocalizations::updatingDevice, "Updating device..."},
@@ -459,6 +464,15 @@ const std::vector<MessageCase>& messageCases() {
         {"firmwareImagesGoIn",
          [](const AppLocalizations& l) { return l.firmwareImagesGoIn("C:\\Vigrant\\firmware"); },
          "Firmware images go in the folder C:\\Vigrant\\firmware."},
+        {"firmwareImagesLayout",
+         [](const AppLocalizations& l) { return l.firmwareImagesLayout("tenvo/, stadex/"); },
+         "Each image goes in the subfolder of its device family: tenvo/, stadex/."},
+        {"noUsbDeviceFound",
+         [](const AppLocalizations& l) { return l.noUsbDeviceFound("14:02:07"); },
+         "No USB device found (14:02:07)"},
+        {"usbDevicesFound",
+         [](const AppLocalizations& l) { return l.usbDevicesFound(2, "14:02:07"); },
+         "Devices found: 2 (14:02:07)"},
         {"updateMessage",
          [](const AppLocalizations& l) { return l.updateMessage("2.6.9", "3.0.1"); },
          "A critical update is required to continue using Vigrant.\nYou are on version (2.6.9) but "
@@ -469,7 +483,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 272u);
+    ASSERT_EQ(textCases().size(), 275u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
@@ -477,7 +491,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 18u);
+    ASSERT_EQ(messageCases().size(), 21u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }
