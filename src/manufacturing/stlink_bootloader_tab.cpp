@@ -15,22 +15,12 @@ namespace vg {
 
 namespace {
 
-// What must be installed, in the words of the system the program runs on: the flow tries
-// STM32CubeProgrammer, then ST-Link Utility on Windows or stlink-tools' st-flash elsewhere.
+// What must be installed and done, in the words of the system the program runs on.
 QString requirementLines(const QString& vendorDomain) {
-#ifdef Q_OS_WIN
-    const QString tools =
-        QStringLiteral("• Install STM32CubeProgrammer OR ST-Link Utility from ") + vendorDomain +
-        QStringLiteral("\n• Ensure STM32_Programmer_CLI.exe or ST-LINK_CLI.exe is in PATH\n");
-#else
-    const QString tools = QStringLiteral("• Install STM32CubeProgrammer from ") + vendorDomain +
-                          QStringLiteral(
-                              " OR the stlink-tools package\n"
-                              "• Ensure STM32_Programmer_CLI or st-flash is in PATH\n");
-#endif
-    return tools + QStringLiteral(
-                       "• Connect STLink to SWD pins\n• Select device type above\n"
-                       "• Click \"Flash Bootloader\" to start");
+    return BootloaderFlashPanel::toolRequirementLines(vendorDomain) +
+           QStringLiteral(
+               "• Connect STLink to SWD pins\n• Select device type above\n"
+               "• Click \"Flash Bootloader\" to start");
 }
 
 QFrame* card(const QString& name, QRgb fill = colors::panel) {

@@ -445,7 +445,7 @@ TEST(FirmwareBootloader, ForcedUploadsAndBlankStm32Devices) {
     EXPECT_TRUE(*flashed.value);
     EXPECT_EQ(rig.link.dialogs.snackbars().back().message,
               "Stadex flashed successfully with firmware v1.8.0. You can now add a serial number "
-              "using the Serial Port Naming tab.");
+              "using the Serial Number tab.");
     EXPECT_EQ(rig.link.dialogs.snackbars().back().duration, 5000ms);
     EXPECT_FALSE(rig.provider->isBusy());
 

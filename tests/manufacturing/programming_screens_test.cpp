@@ -127,6 +127,10 @@ TEST_F(BootloaderScreensTest, StepCoversItselfForDevicesWithoutAnStm32) {
 
     workflow.setDeviceType(DeviceType::plate);
     EXPECT_FALSE(step->notApplicableLayer()->isVisible());
+#ifndef Q_OS_WIN
+    // No Windows programs where Windows is not.
+    EXPECT_FALSE(child<QLabel>(step, "bootloader_step_requirement_lines")->text().contains(".exe"));
+#endif
     screenshot("bootloader_step_plate");
 }
 

@@ -350,7 +350,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankStadex(FirmwareOption option
                          QString::fromStdString(
                              "Stadex flashed successfully with firmware v" +
                              option.version.versionString() +
-                             ". You can now add a serial number using the Serial Port Naming tab."),
+                             ". You can now add a serial number using the Serial Number tab."),
                          snackbar_colors::green, kMediumTime);
         }
     } catch (...) {
