@@ -9,6 +9,9 @@
 #include "calibration/channel_calibrations_section.h"
 #include "calibration/connection_card.h"
 #include "calibration/status_message.h"
+#include "device/background_port_listing.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
 #include "platform/run_detached.h"
 
 namespace vg {
@@ -18,7 +21,9 @@ CalibrationTab::CalibrationTab(const SerialPortEnumerator& ports,
                                std::optional<std::string> serialNumber, QWidget* parent)
     : QWidget(parent),
       state_(std::make_unique<CalibrationTabState>(ports, calibrationService, clock,
-                                                   std::move(serialNumber))) {
+                                                   std::move(serialNumber))),
+      ports_(ports),
+      clock_(clock) {
     setObjectName(QStringLiteral("calibration_tab"));
     CalibrationTabState& state = *state_;
 
@@ -35,7 +40,10 @@ CalibrationTab::CalibrationTab(const SerialPortEnumerator& ports,
             [&state](std::string port) { state.selectPort(port); },
             [&state] { runDetached(state.connect(), "Calibration", "Connecting"); },
             [&state] { state.disconnect(); },
-            [&state] { state.detectDevices(); },
+            [this] {
+                runDetached(detect(QPointer<CalibrationTab>(this)), "Calibration",
+                            "Detecting devices");
+            },
             [&state] { state.tare(); },
             [&state] {
                 runDetached(
@@ -92,9 +100,34 @@ CalibrationTab::~CalibrationTab() {
 
 void CalibrationTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!state_->isShown())
+    if (!state_->isShown()) {
         state_->attach();
+        lastDetect_ = clock_.now();
+    }
     refresh();
+}
+
+QCoro::Task<> CalibrationTab::detect(QPointer<CalibrationTab> tab) {
+    if (!tab || tab->detecting_)
+        co_return;
+    tab->detecting_ = true;
+    tab->refresh();
+    std::optional<std::vector<SerialPortInfo>> listed;
+    try {
+        listed = co_await listPortsInBackground(tab->ports_);
+    } catch (...) {
+        // Left empty: the state's own detection asks again and logs the failure.
+    }
+    if (!tab)
+        co_return;
+    if (listed)
+        tab->state_->takeDetectedPorts(*listed);
+    else
+        tab->state_->detectDevices();
+    // Stamped even when the list is unchanged: the press visibly ran.
+    tab->lastDetect_ = tab->clock_.now();
+    tab->detecting_ = false;
+    tab->refresh();
 }
 
 ChannelCalibrationRow::Inputs CalibrationTab::buildChannelCalibration(int channel) const {
@@ -111,10 +144,11 @@ ChannelCalibrationRow::Inputs CalibrationTab::buildChannelCalibration(int channe
 void CalibrationTab::refresh() {
     const CalibrationTabState& state = *state_;
     connection_->setInputs({state.availableDevices(), state.selectedPort(), state.isConnected(),
-                            state.isConnecting(), state.isReadingGains()});
+                            state.isConnecting(), state.isReadingGains(), lastDetect_, detecting_});
     settings_->setText(state.targetWeightText());
     status_->setVisible(!state.statusMessage().empty());
-    status_->setMessage(QString::fromStdString(state.statusMessage()), state.isConnected());
+    status_->setMessage(QString::fromStdString(shownFailureText(state.statusMessage())),
+                        state.isConnected());
     std::optional<std::string> lastRead;
     if (state.lastGainRead())
         lastRead = state.formatTime(*state.lastGainRead());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+#include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -33,15 +36,25 @@ class CalibrationTab : public QWidget {
     ~CalibrationTab() override;
 
     CalibrationTabState& state() { return *state_; }
+    // "Detect" is asking the system for its ports.
+    bool isDetecting() const { return detecting_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     void refresh();
+    // "Detect": the ports are listed off the UI thread while the button turns its ring, then the
+    // state takes them and the outcome line is stamped.
+    static QCoro::Task<> detect(QPointer<CalibrationTab> tab);
     ChannelCalibrationRow::Inputs buildChannelCalibration(int channel) const;
 
     std::unique_ptr<CalibrationTabState> state_;
+    const SerialPortEnumerator& ports_;
+    Clock& clock_;
+    bool detecting_ = false;
+    // When the last detection (on showing, or "Detect") ended.
+    QDateTime lastDetect_;
     ConnectionCard* connection_ = nullptr;
     CalibrationSettingsCard* settings_ = nullptr;
     StatusMessage* status_ = nullptr;

@@ -6,10 +6,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "calibration/spinner_icon_button.h"
 #include "calibration/calibration_style.h"
 #include "calibration/glyph_icon.h"
+#include "calibration/port_scan_outcome.h"
+#include "calibration/spinner_icon_button.h"
 #include "l10n/app_localizations.h"
+#include "widgets/circular_progress.h"
 
 namespace vg {
 
@@ -20,6 +22,8 @@ ConnectionCard::ConnectionCard(Clock& clock, Actions actions, QWidget* parent)
       actions_(std::move(actions)),
       devices_(new QComboBox(this)),
       detect_(new QToolButton(this)),
+      detectOutcome_(new QLabel(this)),
+      detectRing_(new CircularProgress(clock, 20, QColor(calibration_style::accent), detect_)),
       connect_(new SpinnerIconButton(clock, this)),
       connectedRow_(new QWidget(this)),
       tare_(new QPushButton(connectedRow_)),
@@ -40,6 +44,17 @@ ConnectionCard::ConnectionCard(Clock& clock, Actions actions, QWidget* parent)
     detect_->setIconSize(QSize(20, 20));
     detect_->setAutoRaise(true);
     detect_->setCursor(Qt::PointingHandCursor);
+    // The ring turns where the icon was while a detection runs; the button keeps its size.
+    detectRing_->setObjectName(QStringLiteral("detect_ring"));
+    auto* ringPlace = new QHBoxLayout(detect_);
+    ringPlace->setContentsMargins(0, 0, 0, 0);
+    ringPlace->addWidget(detectRing_, 0, Qt::AlignCenter);
+    detectRing_->hide();
+
+    detectOutcome_->setObjectName(QStringLiteral("detect_outcome"));
+    calibration_style::styleCaption(detectOutcome_);
+    // Its line is kept while empty, so the buttons below never move.
+    detectOutcome_->setMinimumHeight(detectOutcome_->fontMetrics().lineSpacing());
 
     connect_->setObjectName(QStringLiteral("connect_button"));
     calibration_style::styleFilledButton(connect_);
@@ -64,6 +79,7 @@ ConnectionCard::ConnectionCard(Clock& clock, Actions actions, QWidget* parent)
     layout->setSpacing(10);
     layout->addWidget(label);
     layout->addLayout(choice);
+    layout->addWidget(detectOutcome_);
     layout->addWidget(connect_);
     layout->addWidget(connectedRow_);
     layout->addStretch();
@@ -102,10 +118,15 @@ void ConnectionCard::fillDeviceList(const Inputs& inputs) {
 
 void ConnectionCard::setInputs(const Inputs& inputs) {
     fillDeviceList(inputs);
+    detectOutcome_->setText(PortScanOutcome::text(inputs.devices.size(), inputs.lastDetect));
     connected_ = inputs.isConnected;
     const bool idle = !inputs.isConnected && !inputs.isConnecting;
-    devices_->setEnabled(idle);
-    detect_->setEnabled(idle);
+    devices_->setEnabled(idle && !inputs.isDetecting);
+    detect_->setEnabled(idle && !inputs.isDetecting);
+    detectRing_->setVisible(inputs.isDetecting);
+    detect_->setIcon(inputs.isDetecting
+                         ? QIcon()
+                         : GlyphIcon::icon(Glyph::search, calibration_style::accent, 20));
 
     connect_->setBusy(inputs.isConnecting);
     connect_->setEnabled(!inputs.isConnecting);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFrame>
 #include <functional>
 #include <optional>
@@ -10,18 +11,20 @@
 #include "platform/required_action.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QToolButton;
 class QWidget;
 
 namespace vg {
 
+class CircularProgress;
 class SpinnerIconButton;
 class Clock;
 
 // The device choice and connection of the manual calibration: the device list (serial numbers,
 // standing for their ports), the detect button, Connect / Disconnect, and once connected the
-// Tare and Read Gains buttons.
+// Tare and Read Gains buttons. Below the list, what the last detection found and when.
 class ConnectionCard : public QFrame {
   public:
     struct Inputs {
@@ -30,6 +33,10 @@ class ConnectionCard : public QFrame {
         bool isConnected = false;
         bool isConnecting = false;
         bool isReadingGains = false;
+        // When the last detection ended; invalid before the first.
+        QDateTime lastDetect;
+        // A detection is running: the detect button turns its ring.
+        bool isDetecting = false;
     };
     // What the card's controls do; required, so that no control is built dead.
     struct Actions {
@@ -51,6 +58,8 @@ class ConnectionCard : public QFrame {
     Actions actions_;
     QComboBox* devices_;
     QToolButton* detect_;
+    QLabel* detectOutcome_;
+    CircularProgress* detectRing_;
     SpinnerIconButton* connect_;
     QWidget* connectedRow_;
     QPushButton* tare_;

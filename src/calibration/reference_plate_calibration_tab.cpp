@@ -15,6 +15,7 @@
 #include "calibration/preview_and_apply_card.h"
 #include "calibration/tare_card.h"
 #include "mfg_services/reference_plate_calibration_controller.h"
+#include "platform/failure.h"
 #include "platform/run_detached.h"
 
 namespace vg {
@@ -121,7 +122,7 @@ void ReferencePlateCalibrationTab::refresh() {
         preview_->setInputs({*c.preview(), applying, phase == Phase::done, !capturing});
 
     errorCard_->setVisible(c.errorMessage().has_value());
-    errorText_->setText(QString::fromStdString(c.errorMessage().value_or("")));
+    errorText_->setText(QString::fromStdString(shownFailureText(c.errorMessage().value_or(""))));
 }
 
 }  // namespace vg

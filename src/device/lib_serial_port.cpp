@@ -226,7 +226,12 @@ std::vector<SerialPortInfo> LibSerialPortEnumerator::listPorts() const {
     std::vector<SerialPortInfo> infos;
     for (sp_port** port = ports.get(); *port != nullptr; ++port)
         infos.push_back(infoOf(*port));
-    return infos;
+    return devicePorts(std::move(infos));
+}
+
+std::vector<SerialPortInfo> LibSerialPortEnumerator::devicePorts(std::vector<SerialPortInfo> all) {
+    std::erase_if(all, [](const SerialPortInfo& port) { return !port.canBeDevice(); });
+    return all;
 }
 
 std::unique_ptr<SerialPort> LibSerialPortEnumerator::portByName(const std::string& name) const {

@@ -44,10 +44,13 @@ class LibSerialPort final : public SerialPort {
     bool open_ = false;
 };
 
-// The system's serial ports as libserialport reports them.
+// The system's serial ports as libserialport reports them, as far as a device can sit behind
+// them: only USB serial bridges are listed, so no screen offers the machine's built-in UARTs.
 class LibSerialPortEnumerator final : public SerialPortEnumerator {
   public:
     std::vector<SerialPortInfo> listPorts() const override;
+    // The ports of `all` that can be a device, in their order.
+    static std::vector<SerialPortInfo> devicePorts(std::vector<SerialPortInfo> all);
     std::unique_ptr<SerialPort> portByName(const std::string& name) const override;
 };
 

@@ -18,6 +18,11 @@ struct SerialPortInfo {
     // The serial-number string of the USB descriptor.
     std::optional<std::string> usbSerial;
 
+    // Whether a device of ours can sit behind the port: every one is reached through a USB
+    // serial bridge, so only ports of USB devices (those with a vendor id) qualify; the
+    // machine's built-in UARTs (ttyS0, COM1) do not.
+    bool canBeDevice() const { return usbVendorId.has_value(); }
+
     friend bool operator==(const SerialPortInfo&, const SerialPortInfo&) = default;
 };
 

@@ -1,8 +1,6 @@
 #include "device/usb_provider.h"
 
-#include <qcoro/qcorothread.h>
 #include <QElapsedTimer>
-#include <QThread>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -10,6 +8,7 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "core/text.h"
+#include "device/background_port_listing.h"
 #include "device/byte_text.h"
 #include "device/device_errors.h"
 #include "device/device_from_usb_device.h"
@@ -51,15 +50,6 @@ std::string textForm(const std::exception_ptr& error) {
         return "unknown error";
     }
 }
-
-// A thread that is waited for before it is deleted, also when the scan awaiting it is
-// abandoned.
-struct JoinThenDelete {
-    void operator()(QThread* thread) const {
-        thread->wait();
-        delete thread;
-    }
-};
 
 }  // namespace
 
@@ -315,24 +305,8 @@ void UsbProvider::clearAvailablePorts() {
 }
 
 QCoro::Task<std::vector<AvailableUsbDevice>> UsbProvider::scanInBackground() {
-    struct Outcome {
-        std::vector<AvailableUsbDevice> devices;
-        std::exception_ptr error;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    const SerialPortEnumerator* ports = &ports_;
-    const std::unique_ptr<QThread, JoinThenDelete> thread(QThread::create([ports, outcome] {
-        try {
-            outcome->devices = scanPortsSync(*ports);
-        } catch (...) {
-            outcome->error = std::current_exception();
-        }
-    }));
-    thread->start();
-    co_await qCoro(thread.get()).waitForFinished();
-    if (outcome->error)
-        std::rethrow_exception(outcome->error);
-    co_return std::move(outcome->devices);
+    const std::vector<SerialPortInfo> listed = co_await listPortsInBackground(ports_);
+    co_return UsbDeviceParser::extractAllDevices(listed);
 }
 
 std::vector<AvailableUsbDevice> UsbProvider::scanPortsSync(const SerialPortEnumerator& ports) {

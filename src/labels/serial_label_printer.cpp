@@ -37,17 +37,23 @@ QByteArray SerialLabelPrinter::generateSerialLabel(const SerialLabelRequest& req
 }
 
 QCoro::Task<bool> SerialLabelPrinter::printLabel(SerialLabelRequest request) {
+    co_return co_await printLabelOutcome(std::move(request)) == PrintOutcome::sent;
+}
+
+QCoro::Task<SerialLabelPrinter::PrintOutcome> SerialLabelPrinter::printLabelOutcome(
+    SerialLabelRequest request) {
     try {
         PdfPrintJob job;
         job.pdf = generateSerialLabel(request);
         job.jobName =
             LabelFileName::jobName(request.serialNumber, sources_.now().toMSecsSinceEpoch());
         job.pageSizePoints = QSizeF(LabelPages::kWidth, LabelPages::kHeight);
-        co_return co_await printer_.printPdf(std::move(job));
+        const bool sent = co_await printer_.printPdf(std::move(job));
+        co_return sent ? PrintOutcome::sent : PrintOutcome::cancelled;
     } catch (const std::exception& error) {
         DebugLog::write(std::string("Error printing label: ") + error.what());
     }
-    co_return false;
+    co_return PrintOutcome::failed;
 }
 
 QCoro::Task<bool> SerialLabelPrinter::saveToFile(SerialLabelRequest request) {
@@ -81,6 +87,12 @@ QCoro::Task<> SerialLabelPrinter::showPrintPreview(SerialLabelRequest request) {
 QCoro::Task<bool> SerialLabelPrinter::printLabelFromSpecs(SpecsLabelRequest request) {
     SerialLabelRequest plain = request.toLabelRequest();
     co_return co_await printLabel(std::move(plain));
+}
+
+QCoro::Task<SerialLabelPrinter::PrintOutcome> SerialLabelPrinter::printLabelOutcomeFromSpecs(
+    SpecsLabelRequest request) {
+    SerialLabelRequest plain = request.toLabelRequest();
+    co_return co_await printLabelOutcome(std::move(plain));
 }
 
 QCoro::Task<bool> SerialLabelPrinter::saveToFileFromSpecs(SpecsLabelRequest request) {

@@ -27,6 +27,9 @@ struct LabelSources {
 // or preview it. Keeps no state between calls; calls may overlap.
 class SerialLabelPrinter {
   public:
+    // How one print ended: a cancelled print dialog is no failure and is told apart.
+    enum class PrintOutcome { sent, cancelled, failed };
+
     SerialLabelPrinter(LabelSources sources, PdfPrinter& printer, SaveFileChooser& saveFiles,
                        PdfPreview& preview);
 
@@ -36,6 +39,8 @@ class SerialLabelPrinter {
     // Prints through the system print dialog, the job named after the serial number. True
     // when sent; false when cancelled or when anything failed (logged).
     QCoro::Task<bool> printLabel(SerialLabelRequest request);
+    // The same, telling a cancel from a failure.
+    QCoro::Task<PrintOutcome> printLabelOutcome(SerialLabelRequest request);
     // Saves where the user chooses, suggesting a name after the serial number. True when
     // written; false when cancelled or when anything failed (logged).
     QCoro::Task<bool> saveToFile(SerialLabelRequest request);
@@ -45,6 +50,7 @@ class SerialLabelPrinter {
 
     // The same for a product-table row.
     QCoro::Task<bool> printLabelFromSpecs(SpecsLabelRequest request);
+    QCoro::Task<PrintOutcome> printLabelOutcomeFromSpecs(SpecsLabelRequest request);
     QCoro::Task<bool> saveToFileFromSpecs(SpecsLabelRequest request);
     QCoro::Task<> showPrintPreviewFromSpecs(SpecsLabelRequest request);
 

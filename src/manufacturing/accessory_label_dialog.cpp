@@ -94,9 +94,14 @@ QWidget* AccessoryLabelDialog::buildSizeLine() {
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     row->addWidget(icon);
-    QLabel* text = LabelViewStyle::text(
-        QString::fromUtf8("Label size: 57mm × 32mm (11354 MultiPurpose on Windows)"), 12, false,
-        QStringLiteral("accessory_label_size_text"));
+#ifdef Q_OS_WIN
+    const QString size =
+        QString::fromUtf8("Label size: 57mm × 32mm (11354 MultiPurpose on Windows)");
+#else
+    const QString size = QString::fromUtf8("Label size: 57mm × 32mm (11354 MultiPurpose)");
+#endif
+    QLabel* text =
+        LabelViewStyle::text(size, 12, false, QStringLiteral("accessory_label_size_text"));
     text->setWordWrap(true);
     row->addWidget(text, 1);
     return line;
@@ -157,6 +162,9 @@ QWidget* AccessoryLabelDialog::buildDetails() {
                                 QStringLiteral("accessory_label_note"));
     note->setStyleSheet(note->styleSheet() + QStringLiteral(" font-style: italic;"));
     column->addWidget(note);
+    // Until a product is chosen the details stay hidden but keep their room, so that the
+    // buttons below do not move when they appear.
+    LabelViewStyle::keepRoomWhenHidden(box);
     return box;
 }
 

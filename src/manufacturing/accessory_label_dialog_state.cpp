@@ -53,14 +53,16 @@ QCoro::Task<> AccessoryLabelDialogState::printLabel() {
     DialogHost& dialogs = dialogs_;
     setPrinting(true);
     int sent = 0;
+    bool cancelled = false;
     std::optional<std::string> failure;
     try {
         while (sent < quantity) {
-            QCoro::Task<bool> printing =
-                labels_.printLabelFromSpecs(LabelScreenSupport::accessoryRequest(row));
-            const bool done = co_await std::move(printing);
+            QCoro::Task<SerialLabelPrinter::PrintOutcome> printing =
+                labels_.printLabelOutcomeFromSpecs(LabelScreenSupport::accessoryRequest(row));
+            const SerialLabelPrinter::PrintOutcome outcome = co_await std::move(printing);
+            cancelled = outcome == SerialLabelPrinter::PrintOutcome::cancelled;
             // A closed dialog prints no further labels.
-            if (!self || !done) {
+            if (!self || outcome != SerialLabelPrinter::PrintOutcome::sent) {
                 break;
             }
             ++sent;
@@ -73,7 +75,15 @@ QCoro::Task<> AccessoryLabelDialogState::printLabel() {
     }
     if (failure) {
         DebugLog::write(kAccessoryLabelDialogStateComponent, "Print failed: " + *failure);
-        showErrorSnackbar(dialogs, QStringLiteral("Error: ") + QString::fromStdString(*failure));
+        showErrorSnackbar(dialogs, QStringLiteral("Error: ") +
+                                       QString::fromStdString(shownFailureText(*failure)));
+    } else if (cancelled) {
+        // The operator closed the print dialog: nothing failed, say what was printed.
+        showInfoSnackbar(dialogs, sent == 0 ? QStringLiteral("Printing cancelled")
+                                            : QStringLiteral("Printed %1 of %2 labels, then "
+                                                             "printing was cancelled")
+                                                  .arg(sent)
+                                                  .arg(quantity));
     } else if (sent == quantity) {
         showSuccessSnackbar(dialogs, QStringLiteral("%1 label%2 sent to printer for %3")
                                          .arg(quantity)

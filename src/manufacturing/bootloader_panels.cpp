@@ -14,6 +14,7 @@
 #include "manufacturing/busy_button.h"
 #include "manufacturing/label_view_style.h"
 #include "mfg_services/bootloader_flash_flow.h"
+#include "platform/failure.h"
 #include "platform/run_detached.h"
 #include "widgets/material_color.h"
 
@@ -57,8 +58,21 @@ QString BootloaderFlashPanel::percentText(double progress) {
     return QString::number(static_cast<int>(std::lround(progress * 100))) + QStringLiteral("%");
 }
 
+QString BootloaderFlashPanel::toolRequirementLines(const QString& vendorDomain) {
+#ifdef Q_OS_WIN
+    return QStringLiteral("• Install STM32CubeProgrammer OR ST-Link Utility from ") + vendorDomain +
+           QStringLiteral("\n• Ensure STM32_Programmer_CLI.exe or ST-LINK_CLI.exe is in PATH\n");
+#else
+    return QStringLiteral("• Install STM32CubeProgrammer from ") + vendorDomain +
+           QStringLiteral(
+               " OR the stlink-tools package\n"
+               "• Ensure STM32_Programmer_CLI or st-flash is in PATH\n");
+#endif
+}
+
 void BootloaderFlashPanel::refresh() {
-    status_->setText(QStringLiteral("Status: ") + flow_.statusMessage());
+    status_->setText(QStringLiteral("Status: ") +
+                     QString::fromStdString(shownFailureText(flow_.statusMessage().toStdString())));
     bar_->setVisible(flow_.isFlashing());
     percent_->setVisible(flow_.isFlashing());
     bar_->setValue(static_cast<int>(std::lround(flow_.progress() * 1000)));

@@ -31,6 +31,10 @@ class BootloaderFlashPanel : public QWidget {
 
     // "45%" for 0.45: the progress times 100, rounded.
     static QString percentText(double progress);
+    // The lines that say which ST-Link programs to install and put in the PATH, in the words of
+    // the system the program runs on: the flow tries STM32CubeProgrammer, then ST-Link Utility
+    // on Windows or stlink-tools' st-flash elsewhere. Each line ends with a line break.
+    static QString toolRequirementLines(const QString& vendorDomain);
 
     void refresh();
 

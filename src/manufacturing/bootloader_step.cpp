@@ -59,11 +59,9 @@ QWidget* BootloaderStep::buildLeftColumn() {
                            QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::accent)));
     inner->addWidget(heading);
     QLabel* lines = LabelViewStyle::text(
-        QStringLiteral("• Install STM32CubeProgrammer OR ST-Link Utility from ") +
-            flow_->vendorDomain() +
-            QStringLiteral("\n• Ensure STM32_Programmer_CLI.exe or ST-LINK_CLI.exe is in PATH\n"
-                           "• Connect STLink to device SWD pins\n• Power on the device"),
-        14);
+        BootloaderFlashPanel::toolRequirementLines(flow_->vendorDomain()) +
+            QStringLiteral("• Connect STLink to device SWD pins\n• Power on the device"),
+        14, false, QStringLiteral("bootloader_step_requirement_lines"));
     lines->setWordWrap(true);
     inner->addWidget(lines);
     layout->addWidget(requirements);

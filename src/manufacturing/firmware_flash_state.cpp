@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
+#include "calibration/port_scan_outcome.h"
+#include "device/background_port_listing.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "platform/clock.h"
+#include "platform/failure.h"
 
 namespace vg {
 
@@ -26,7 +30,8 @@ FirmwareFlashState::FirmwareFlashState(Services services, QString readyText, QOb
 }
 
 void FirmwareFlashState::setStatus(const QString& text) {
-    statusText_ = text;
+    // The line shows reasons, never the type words of the failures they come from.
+    statusText_ = QString::fromStdString(shownFailureText(text.toStdString()));
     emit changed();
 }
 
@@ -44,6 +49,38 @@ void FirmwareFlashState::setDevices(std::vector<AvailableUsbDevice> devices) {
         selectedPort_.reset();
     if (!selectedPort_ && !devices_.empty())
         selectedPort_ = devices_.front().portName();
+}
+
+void FirmwareFlashState::noteScan() {
+    lastScan_ = services_.clock.now();
+}
+
+QString FirmwareFlashState::scanOutcomeText() const {
+    return PortScanOutcome::text(devices_.size(), lastScan_);
+}
+
+QCoro::Task<> FirmwareFlashState::refreshPorts(QPointer<FirmwareFlashState> state) {
+    if (!state || state->scanning_)
+        co_return;
+    state->scanning_ = true;
+    emit state->changed();
+    std::optional<std::vector<SerialPortInfo>> listed;
+    try {
+        listed = co_await listPortsInBackground(state->services_.ports);
+    } catch (...) {
+        // Left empty: the screen's own scan asks again and reports the failure.
+    }
+    if (!state)
+        co_return;
+    state->scanning_ = false;
+    if (listed)
+        state->takePorts(std::move(*listed));
+    else
+        state->scanForPorts();
+}
+
+void FirmwareFlashState::takePorts(std::vector<SerialPortInfo>) {
+    scanForPorts();
 }
 
 QCoro::Task<bool> FirmwareFlashState::enterStm32Bootloader(QPointer<FirmwareFlashState> state) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "device/available_usb_device.h"
+#include "device/serial_port_info.h"
 
 namespace vg {
 
@@ -36,6 +38,7 @@ class FirmwareFlashState : public QObject {
         "The device did not show up on a serial port after entering its bootloader";
 
     FirmwareUpdateProvider& firmware() const { return services_.firmware; }
+    Clock& clock() const { return services_.clock; }
     const QString& statusText() const { return statusText_; }
     const std::optional<std::string>& selectedPort() const { return selectedPort_; }
     void choosePort(std::optional<std::string> port);
@@ -44,6 +47,16 @@ class FirmwareFlashState : public QObject {
 
     // Lists the devices on the serial ports and keeps the port choice on a listed port.
     virtual void scanForPorts() = 0;
+
+    // The "Refresh ports" press: the system is asked for its ports off the UI thread while the
+    // controls show a turning ring, then the screen's own scan takes over, and the time of the
+    // scan is kept so that even an unchanged outcome visibly renews.
+    static QCoro::Task<> refreshPorts(QPointer<FirmwareFlashState> state);
+    bool isScanning() const { return scanning_; }
+    // When the last scan ended; invalid before the first.
+    const QDateTime& lastScan() const { return lastScan_; }
+    // "No USB device found (14:02:07)" or "Devices found: 2 (14:02:07)"; empty before a scan.
+    QString scanOutcomeText() const;
 
   signals:
     void changed();
@@ -58,8 +71,16 @@ class FirmwareFlashState : public QObject {
     // whether the device entered its bootloader.
     static QCoro::Task<bool> enterStm32Bootloader(QPointer<FirmwareFlashState> state);
 
+    // Called by every scan of a subclass once its list is taken.
+    void noteScan();
+    // The ports a refresh found; a screen that classifies them itself overrides this, else it
+    // scans again.
+    virtual void takePorts(std::vector<SerialPortInfo> ports);
+
     Services services_;
     QString statusText_;
+    bool scanning_ = false;
+    QDateTime lastScan_;
     std::optional<std::string> selectedPort_;
     std::vector<AvailableUsbDevice> devices_;
     bool flashing_ = false;

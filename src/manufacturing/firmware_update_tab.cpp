@@ -7,12 +7,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "manufacturing/firmware_port_controls.h"
 #include "manufacturing/label_view_style.h"
+#include "platform/failure.h"
 #include "widgets/material_color.h"
 
 namespace vg {
@@ -32,6 +35,19 @@ QLabel* firmwareTabLines(const QStringList& lines, const QString& name = {}) {
     label->setWordWrap(true);
     return label;
 }
+
+// How the instructions name the port a blank device appears on, in this system's words.
+QString portWords() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM port");
+#else
+    return QStringLiteral("serial port");
+#endif
+}
+
+// The note below the firmware choice keeps room for this many lines, so that the cards below
+// stay where they are whichever note (or none) it shows.
+constexpr int kNoteLines = 2;
 
 }  // namespace
 
@@ -53,6 +69,9 @@ FirmwareUpdateTab::FirmwareUpdateTab(FirmwareUpdateTabState::Services services, 
     connect(state_, &FirmwareUpdateTabState::changed, this, &FirmwareUpdateTab::refresh);
     connect(&state_->firmware(), &FirmwareUpdateProvider::progressReported, this,
             &FirmwareUpdateTab::refresh);
+    // "Start Update" needs a connected device; follow the link.
+    connect(&state_->firmware().connection(), &DeviceConnectionProvider::changed, this,
+            &FirmwareUpdateTab::refresh);
     state_->scanForPorts();
     refresh();
 }
@@ -69,6 +88,7 @@ QWidget* FirmwareUpdateTab::buildFirmwareChoice() {
     firmwareBox_->setPlaceholderText(QStringLiteral("Select firmware version"));
     for (const FirmwareOption& option : FirmwareUpdateProvider::availableFirmwares())
         firmwareBox_->addItem(QString::fromStdString(option.name));
+    markInstalledImages();
     firmwareBox_->setCurrentIndex(-1);
     connect(firmwareBox_, &QComboBox::activated, this, [this](int index) {
         const auto& catalogue = FirmwareUpdateProvider::availableFirmwares();
@@ -78,6 +98,8 @@ QWidget* FirmwareUpdateTab::buildFirmwareChoice() {
     layout->addWidget(firmwareBox_);
     firmwareNote_ = LabelViewStyle::caption({}, QStringLiteral("firmware_tab_note"));
     firmwareNote_->setWordWrap(true);
+    firmwareNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    firmwareNote_->setMinimumHeight(firmwareNote_->fontMetrics().lineSpacing() * kNoteLines);
     layout->addWidget(firmwareNote_);
     return box;
 }
@@ -106,6 +128,10 @@ QWidget* FirmwareUpdateTab::buildUpdateCard() {
     buttons->addWidget(forceUpdate_);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    // Why "Start Update" cannot work now; its line stays when empty, so nothing below moves.
+    updateHint_ = LabelViewStyle::caption({}, QStringLiteral("firmware_tab_update_hint"));
+    updateHint_->setMinimumHeight(updateHint_->fontMetrics().lineSpacing());
+    layout->addWidget(updateHint_);
     status_ = LabelViewStyle::text({}, 15, true, QStringLiteral("firmware_tab_status"));
     status_->setWordWrap(true);
     layout->addWidget(status_);
@@ -141,16 +167,17 @@ QWidget* FirmwareUpdateTab::buildBlankCard() {
                         "bootloader:"),
          QStringLiteral("• Tenvo (ESP32) - Connect while holding BOOT button"),
          QStringLiteral("• Stadex (STM32) - Device appears without serial number"),
-         QStringLiteral(
-             "After flashing, use the Serial Port Naming tab to add a serial number.")}));
+         QStringLiteral("After flashing, use the Serial Number tab to add a serial number.")}));
     layout->addWidget(LabelViewStyle::caption(QStringLiteral("Device")));
     auto* row = new QHBoxLayout;
     deviceBox_ = FirmwarePortControls::dropDown(QStringLiteral("firmware_tab_device"), state_);
     row->addWidget(deviceBox_, 1);
-    refreshPorts_ =
-        FirmwarePortControls::refreshButton(QStringLiteral("firmware_tab_refresh"), state_);
+    refreshPorts_ = FirmwarePortControls::refreshButtonWithRing(
+        QStringLiteral("firmware_tab_refresh"), state_, state_->clock());
     row->addWidget(refreshPorts_);
     layout->addLayout(row);
+    layout->addWidget(
+        FirmwarePortControls::scanOutcome(QStringLiteral("firmware_tab_scan_outcome"), state_));
     layout->addWidget(
         LabelViewStyle::caption(QStringLiteral("Select a compatible firmware version from Step 1 "
                                                "above")));
@@ -178,7 +205,7 @@ QWidget* FirmwareUpdateTab::buildInstructions() {
         QStringLiteral("• Tenvo (ESP32):"),
         QStringLiteral("  1. Select a Tenvo firmware version from the dropdown."),
         QStringLiteral("  2. Connect the blank Tenvo via USB while holding the BOOT button."),
-        QStringLiteral("  3. Select the COM port and click \"Flash Blank Device\"."),
+        QStringLiteral("  3. Select the %1 and click \"Flash Blank Device\".").arg(portWords()),
         QString(),
         QStringLiteral("• Stadex (STM32):"),
         QStringLiteral("  1. Select a Stadex firmware version from the dropdown."),
@@ -187,12 +214,24 @@ QWidget* FirmwareUpdateTab::buildInstructions() {
         QStringLiteral("  3. Click \"Force Update (empty device)\" or use \"Flash Blank Device\" "
                        "section."),
         QString(),
-        QStringLiteral("After flashing, use the Serial Port Naming tab to add a serial number."),
+        QStringLiteral("After flashing, use the Serial Number tab to add a serial number."),
         QString(),
         QStringLiteral("Note: If your device is already in bootloader mode or not responding, use "
                        "the \"Force Update\" option."),
     }));
     return card;
+}
+
+void FirmwareUpdateTab::markInstalledImages() {
+    // An entry whose image is not in the firmware folder cannot be chosen: no update could use it.
+    auto* model = qobject_cast<QStandardItemModel*>(firmwareBox_->model());
+    const auto& catalogue = FirmwareUpdateProvider::availableFirmwares();
+    for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+        QStandardItem* item = model->item(row);
+        const bool present = state_->firmware().isPresent(catalogue[static_cast<std::size_t>(row)]);
+        item->setEnabled(present);
+        item->setToolTip(present ? QString() : QStringLiteral("Not installed"));
+    }
 }
 
 void FirmwareUpdateTab::refresh() {
@@ -201,16 +240,22 @@ void FirmwareUpdateTab::refresh() {
     const bool flashing = state_->isFlashing();
 
     firmwareBox_->setEnabled(!busy);
+    markInstalledImages();
     const auto& chosen = state_->selectedFirmware();
     const auto& catalogue = FirmwareUpdateProvider::availableFirmwares();
     const auto at =
         chosen ? std::find(catalogue.begin(), catalogue.end(), *chosen) : catalogue.end();
     firmwareBox_->setCurrentIndex(
         at == catalogue.end() ? -1 : static_cast<int>(std::distance(catalogue.begin(), at)));
-    firmwareNote_->setVisible(chosen.has_value());
-    firmwareNote_->setText(chosen ? QString::fromStdString(chosen->description) : QString());
+    // Where the version is chosen: its note, or why there is nothing to choose.
+    const bool installed = firmware.images().isInstalled();
+    firmwareNote_->setText(chosen      ? QString::fromStdString(chosen->description)
+                           : installed ? QString()
+                                       : firmware.images().noImagesText());
 
-    startUpdate_->setEnabled(!busy);
+    const std::optional<QString> refusal = firmware.connectionRefusal();
+    startUpdate_->setEnabled(!busy && !refusal);
+    updateHint_->setText(refusal.value_or(QString()));
     forceUpdate_->setEnabled(!busy);
     status_->setText(QStringLiteral("Status: ") + state_->statusText());
     progress_->setVisible(busy);
@@ -220,7 +265,9 @@ void FirmwareUpdateTab::refresh() {
     percent_->setText(QString::number(percent, 'f', 1) + QLatin1Char('%'));
     const std::optional<std::string> error = firmware.error();
     error_->setVisible(error.has_value());
-    error_->setText(error ? QStringLiteral("Error: ") + QString::fromStdString(*error) : QString());
+    error_->setText(error ? QStringLiteral("Error: ") +
+                                QString::fromStdString(shownFailureText(*error))
+                          : QString());
 
     const auto& devices = state_->devices();
     deviceBox_->clear();
@@ -232,7 +279,7 @@ void FirmwareUpdateTab::refresh() {
     deviceBox_->setPlaceholderText(devices.empty() ? QStringLiteral("No Orvane devices detected")
                                                    : QStringLiteral("Select a device"));
     deviceBox_->setEnabled(!flashing && !devices.empty());
-    refreshPorts_->setEnabled(!flashing);
+    refreshPorts_->setEnabled(!flashing && !state_->isScanning());
     flashBlank_->setText(flashing ? QStringLiteral("⌛ Flashing...")
                                   : QStringLiteral("⚡ Flash Blank Device"));
     flashBlank_->setEnabled(!flashing && !busy);

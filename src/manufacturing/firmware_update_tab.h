@@ -13,7 +13,9 @@ namespace vg {
 
 // The service page's "Firmware" tab: an update of the connected device (or of one waiting in
 // its bootloader) with a chosen catalogue entry, and the flashing of blank Tenvo and Stadex
-// devices. It redraws whenever its state or the firmware update provider changes.
+// devices. It redraws whenever its state, the firmware update provider or the device link
+// changes. Only installed images can be chosen; without any, the choice says where they go,
+// and without a connected device "Start Update" is disabled and says so.
 class FirmwareUpdateTab : public QWidget {
     Q_OBJECT
 
@@ -28,6 +30,7 @@ class FirmwareUpdateTab : public QWidget {
     QWidget* buildUpdateCard();
     QWidget* buildBlankCard();
     QWidget* buildInstructions();
+    void markInstalledImages();
     void refresh();
 
     FirmwareUpdateTabState* state_;
@@ -35,6 +38,7 @@ class FirmwareUpdateTab : public QWidget {
     QLabel* firmwareNote_ = nullptr;
     QPushButton* startUpdate_ = nullptr;
     QPushButton* forceUpdate_ = nullptr;
+    QLabel* updateHint_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* percent_ = nullptr;

@@ -42,12 +42,17 @@ void FirmwareUpdateTabState::chooseFirmware(std::optional<FirmwareOption> option
 
 void FirmwareUpdateTabState::scanForPorts() {
     try {
-        const std::vector<SerialPortInfo> ports = services_.ports.listPorts();
-        setDevices(UsbDeviceParser::extractAllDevices(ports));
-        logFirmwareTab("Found " + std::to_string(devices_.size()) + " Orvane device(s)");
+        takePorts(services_.ports.listPorts());
     } catch (...) {
         logFirmwareTab("Error scanning ports: " + currentFailureText());
+        emit changed();
     }
+}
+
+void FirmwareUpdateTabState::takePorts(std::vector<SerialPortInfo> ports) {
+    setDevices(UsbDeviceParser::extractAllDevices(ports));
+    noteScan();
+    logFirmwareTab("Found " + std::to_string(devices_.size()) + " Orvane device(s)");
     emit changed();
 }
 

@@ -29,6 +29,10 @@ class FirmwareUpdateTabState : public FirmwareFlashState {
     // Lists the recognised devices and keeps the port choice on a listed port.
     void scanForPorts() override;
 
+  protected:
+    void takePorts(std::vector<SerialPortInfo> ports) override;
+
+  public:
     // The operations of the buttons; each completes when its work has ended, and touches the
     // state only while it still exists.
     static QCoro::Task<> startUpdate(QPointer<FirmwareUpdateTabState> state);

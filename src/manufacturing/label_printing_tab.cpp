@@ -80,6 +80,8 @@ QWidget* LabelPrintingTab::buildCard() {
     plateNote_->setTextFormat(Qt::PlainText);
     plateNote_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-style: italic;")
                                   .arg(LabelViewStyle::rgb(LabelViewStyle::green)));
+    // The note comes and goes with the detected device; its room stays, so nothing below moves.
+    LabelViewStyle::keepRoomWhenHidden(plateNote_);
     column->addWidget(plateNote_);
     column->addSpacing(4);
     column->addWidget(buildModeSwitch(), 0, Qt::AlignLeft);
@@ -97,7 +99,12 @@ QWidget* LabelPrintingTab::buildCard() {
         true);
     column->addWidget(actions_);
 
+#ifdef Q_OS_WIN
     auto* hint = new QLabel(QStringLiteral("On Windows use:\nLabelWriter 550\n11354 MultiPurpose"));
+#else
+    auto* hint =
+        new QLabel(QStringLiteral("Printer and paper:\nLabelWriter 550\n11354 MultiPurpose"));
+#endif
     hint->setObjectName(QStringLiteral("label_tab_printer_hint"));
     hint->setTextFormat(Qt::PlainText);
     hint->setAlignment(Qt::AlignRight);
@@ -225,6 +232,8 @@ QWidget* LabelPrintingTab::buildLogisticsPanel() {
     field->addLayout(row);
     field->addWidget(LabelViewStyle::caption(QStringLiteral("Leave empty for manual entry"),
                                              QStringLiteral("label_tab_weight_note")));
+    // Unticking the logistics label hides the weight but keeps its room: the buttons stay put.
+    LabelViewStyle::keepRoomWhenHidden(weightField_);
     column->addWidget(weightField_);
     return panel;
 }

@@ -85,7 +85,8 @@ QCoro::Task<> LabelPrintingTabState::detectSerialNumber() {
     } catch (...) {
         const std::string failure = currentFailureText();
         DebugLog::write(kLabelPrintingTabStateComponent, "Detect failed: " + failure);
-        showErrorSnackbar(dialogs_, QStringLiteral("Error: ") + QString::fromStdString(failure));
+        showErrorSnackbar(dialogs_, QStringLiteral("Error: ") +
+                                        QString::fromStdString(shownFailureText(failure)));
         co_return;
     }
     const std::vector<AvailableUsbDevice> recognised = UsbDeviceParser::extractAllDevices(ports);

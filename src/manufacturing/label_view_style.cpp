@@ -142,4 +142,10 @@ QFrame* LabelViewStyle::divider() {
     return line;
 }
 
+void LabelViewStyle::keepRoomWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 }  // namespace vg

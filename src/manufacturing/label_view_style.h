@@ -50,6 +50,9 @@ class LabelViewStyle {
     static void paintDialog(QWidget& dialog);
     // A thin horizontal line.
     static QFrame* divider();
+    // The widget keeps its room in the layout while hidden, so that the controls around it do
+    // not move when it comes and goes.
+    static void keepRoomWhenHidden(QWidget* widget);
     // The colour for a style sheet: "#rrggbb"; rgba() keeps its alpha.
     static QString rgb(QRgb color);
     static QString rgba(QRgb color);

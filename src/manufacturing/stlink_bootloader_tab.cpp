@@ -15,6 +15,14 @@ namespace vg {
 
 namespace {
 
+// What must be installed and done, in the words of the system the program runs on.
+QString requirementLines(const QString& vendorDomain) {
+    return BootloaderFlashPanel::toolRequirementLines(vendorDomain) +
+           QStringLiteral(
+               "• Connect STLink to SWD pins\n• Select device type above\n"
+               "• Click \"Flash Bootloader\" to start");
+}
+
 QFrame* card(const QString& name, QRgb fill = colors::panel) {
     QFrame* frame = LabelViewStyle::panel(name, fill);
     auto* layout = new QVBoxLayout(frame);
@@ -98,6 +106,9 @@ QWidget* STLinkBootloaderTab::buildLeftColumn() {
     note_ = LabelViewStyle::caption(
         QStringLiteral("Select a device type for automatic bootloader selection"),
         QStringLiteral("bootloader_device_note"));
+    // The note leaves once a type is chosen, but its room stays: "Flash Bootloader" below
+    // must not move under the pointer.
+    LabelViewStyle::keepRoomWhenHidden(note_);
     device->layout()->addWidget(note_);
     layout->addWidget(device);
 
@@ -126,13 +137,8 @@ QWidget* STLinkBootloaderTab::buildRightColumn() {
     heading->setStyleSheet(heading->styleSheet() +
                            QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(darkBlue)));
     requirements->layout()->addWidget(heading);
-    QLabel* lines = LabelViewStyle::text(
-        QStringLiteral("• Install STM32CubeProgrammer OR ST-Link Utility from ") +
-            flow_->vendorDomain() +
-            QStringLiteral("\n• Ensure STM32_Programmer_CLI.exe or ST-LINK_CLI.exe is in PATH\n"
-                           "• Connect STLink to SWD pins\n• Select device type above\n"
-                           "• Click \"Flash Bootloader\" to start"),
-        14, false, QStringLiteral("bootloader_requirement_lines"));
+    QLabel* lines = LabelViewStyle::text(requirementLines(flow_->vendorDomain()), 14, false,
+                                         QStringLiteral("bootloader_requirement_lines"));
     lines->setWordWrap(true);
     lines->setStyleSheet(lines->styleSheet() +
                          QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(darkBlue)));

@@ -203,9 +203,21 @@ CalibrationTabState::PortEntry CalibrationTabState::entryFor(const std::string& 
 void CalibrationTabState::detectDevices() {
     if (!shown_)
         return;
+    std::vector<SerialPortInfo> listed;
+    try {
+        listed = ports_.listPorts();
+    } catch (...) {
+        logCalibrationTabState("Error detecting devices: " + currentFailureText());
+        return;
+    }
+    takeDetectedPorts(listed);
+}
+
+void CalibrationTabState::takeDetectedPorts(const std::vector<SerialPortInfo>& listed) {
+    if (!shown_)
+        return;
     std::vector<AvailableUsbDevice> found;
     try {
-        const std::vector<SerialPortInfo> listed = ports_.listPorts();
         found = UsbDeviceParser::extractAllDevices(listed);
     } catch (...) {
         logCalibrationTabState("Error detecting devices: " + currentFailureText());

@@ -19,6 +19,7 @@
 #include "core/device_type.h"
 #include "device/available_usb_device.h"
 #include "device/serial_port.h"
+#include "device/serial_port_info.h"
 #include "device/usb_device_communicator.h"
 #include "mfg_services/serial_line_assembler.h"
 #include "platform/periodic_timer.h"
@@ -99,6 +100,8 @@ class CalibrationTabState : public QObject {
     void selectPort(const std::string& portName);
     void setTargetWeightText(std::string text);
     void detectDevices();
+    // The same with ports listed elsewhere (off the UI thread, while the screen shows a ring).
+    void takeDetectedPorts(const std::vector<SerialPortInfo>& listed);
     QCoro::Task<> connect();
     void disconnect(bool updateUI = true);
     QCoro::Task<bool> requestCurrentGains();

@@ -31,13 +31,14 @@ ToolDescription StLinkTool::description(StLinkToolKind kind) {
                     {"C:/Program Files/STMicroelectronics/STM32Cube/STM32CubeProgrammer/bin"},
                     true};
 #else
-            // Only when its setting names it: the vendor's Linux package has no fixed place.
+            // Its setting, else the PATH: the vendor's Linux package has no fixed place, and its
+            // installer tells the user to add its bin folder to the PATH.
             return {"STM32CubeProgrammer",
                     "STM32_Programmer_CLI",
                     "tools.STM32_Programmer_CLI",
                     {},
                     {},
-                    false};
+                    true};
 #endif
         case StLinkToolKind::stLinkUtility:
             return {

@@ -40,6 +40,29 @@ std::string failureText(const std::exception_ptr& failure) {
         "Exception: unknown failure");
 }
 
+std::string shownFailureText(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    while (!text.empty()) {
+        const bool opensPart =
+            shown.empty() || shown.ends_with(": ") || shown.back() == '(' || shown.back() == '\n';
+        bool dropped = false;
+        for (const std::string_view type :
+             {std::string_view("Exception: "), std::string_view("TimeoutException: ")}) {
+            if (opensPart && text.starts_with(type)) {
+                text.remove_prefix(type.size());
+                dropped = true;
+                break;
+            }
+        }
+        if (!dropped) {
+            shown.push_back(text.front());
+            text.remove_prefix(1);
+        }
+    }
+    return shown;
+}
+
 std::string currentFailureText() {
     return failureText(std::current_exception());
 }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vg {
 
@@ -26,6 +27,12 @@ class TimeoutFailure : public std::runtime_error {
 // every other failure, each followed by the failure's message.
 std::string failureText(const std::exception& failure);
 std::string failureText(const std::exception_ptr& failure);
+
+// A failure text as the user sees it: the reason without the programmer's type words. Every
+// "Exception: " and "TimeoutException: " that opens the text or one of its nested parts (after
+// ": ", an opening parenthesis or a line break) is dropped: "Error: Failed to save (Exception:
+// Network error)" shows as "Error: Failed to save (Network error)".
+std::string shownFailureText(std::string_view text);
 
 // The failure currently being handled (call inside a catch block).
 std::string currentFailureText();

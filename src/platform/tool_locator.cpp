@@ -89,10 +89,13 @@ ToolLocation ToolLocator::locate(const ToolDescription& description) const {
             return location;
         }
     }
+    // With no place to look (no tools-folder place, no install folder, an empty PATH) only the
+    // setting can name the program; the text says so rather than listing nothing.
     location.missingText =
-        description.name + " not found; looked in: " +
-        (location.searched.isEmpty() ? std::string("nowhere")
-                                     : location.searched.join(", ").toStdString()) +
+        description.name +
+        (location.searched.isEmpty()
+             ? std::string(" not found: there is no place to look for it")
+             : " not found; looked in: " + location.searched.join(", ").toStdString()) +
         ". Set \"" + description.settingKey + "\" to its path.";
     DebugLog::write(kToolLocatorComponent, location.missingText);
     return location;

@@ -13,6 +13,7 @@
 #include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "l10n/app_localizations.h"
+#include "platform/failure.h"
 #include "platform/run_detached.h"
 #include "widgets/material_color.h"
 
@@ -174,7 +175,7 @@ QCoro::Task<> runUpdate(DialogHost& host, FirmwareUpdateProvider& firmware,
         bar.title = QStringLiteral("Error");
         const std::optional<std::string> error = firmware.error();
         bar.message = QStringLiteral("Firmware update failed: ") +
-                      (error                             ? QString::fromStdString(*error)
+                      (error ? QString::fromStdString(shownFailureText(*error))
                        : firmware.images().isInstalled() ? QStringLiteral("Unknown error")
                                                          : firmware.images().noImagesText());
         bar.color = snackbar_colors::red;
@@ -256,6 +257,7 @@ void FirmwareUpdateDialog::build() {
         versionColumn(texts->requiredVersion(), QStringLiteral("firmware_required_version"),
                       colors::accent, Qt::AlignRight);
     versionsLayout->addLayout(row);
+    versions_ = versions;
     column->addWidget(versions);
 
     // While updating.
@@ -384,10 +386,14 @@ void FirmwareUpdateDialog::refresh() {
                        : QString::fromStdString(texts->unknown());
     };
 
-    title_->setText(
-        QString::fromStdString(texts->firmwareUpdateRequiredTitle(titleSubject.toStdString())));
+    // Nothing connected: no device to name, no versions to compare, nothing to update.
+    title_->setText(QString::fromStdString(
+        device ? texts->firmwareUpdateRequiredTitle(titleSubject.toStdString())
+               : texts->noDeviceConnected()));
     description_->setText(QString::fromStdString(
-        texts->firmwareUpdateRequiredDescription(descriptionSubject.toStdString())));
+        device ? texts->firmwareUpdateRequiredDescription(descriptionSubject.toStdString())
+               : texts->connectDeviceToUpdate()));
+    versions_->setVisible(device != nullptr);
     deviceText_->setText(QString::fromStdString(texts->connectedDevice(serial.toStdString())));
     currentVersion_->setText(versionText(current));
     requiredVersion_->setText(versionText(chosen ? std::optional(chosen->version) : std::nullopt));
@@ -400,16 +406,20 @@ void FirmwareUpdateDialog::refresh() {
     progressBar_->setValue(static_cast<int>(std::lround(progress_ * 10.0)));
     progressText_->setText(
         QString::fromStdString(texts->progressComplete(std::to_string(std::lround(progress_)))));
-    // Without installed images there is nothing to update to, and the dialog says where they go.
+    // Without installed images there is nothing to update to, and the dialog says where they go;
+    // with images but none for this device, it says that.
     const bool noImages = !chosen && !firmware_.images().isInstalled();
-    errorPanel_->setVisible(!updating && (error.has_value() || noImages));
-    errorText_->setText(error || !noImages
-                            ? QString::fromStdString(texts->updateFailed(error.value_or("")))
-                            : firmware_.images().noImagesText());
-    duration_->setVisible(!updating && !error && !noImages);
+    const bool nothingToUpdate = device && !chosen;
+    errorPanel_->setVisible(!updating && (error.has_value() || noImages || nothingToUpdate));
+    errorText_->setText(error
+                            ? QString::fromStdString(texts->updateFailed(shownFailureText(*error)))
+                        : noImages ? firmware_.images().noImagesText()
+                                   : QString::fromStdString(texts->noFirmwareUpdateForDevice()));
+    const bool canUpdate = device && chosen;
+    duration_->setVisible(!updating && !error && canUpdate);
     cancel_->setVisible(!updating);
     main_->setText(QString::fromStdString(updating ? texts->updating() : texts->startUpdate()));
-    main_->setEnabled(!busy);
+    main_->setEnabled(!busy && canUpdate);
 }
 
 void FirmwareUpdateDialog::startUpdate() {

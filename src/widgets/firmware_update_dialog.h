@@ -23,7 +23,8 @@ class FirmwareUpdateProvider;
 // error. The main button starts the update of the image the provider chooses; a success closes
 // every dialog and shows the success snackbar at the top, a failure the error snackbar at the
 // bottom, leaving the dialog open. It follows the provider and the device connection; it holds
-// nothing but the last progress value reported.
+// nothing but the last progress value reported. With no device connected it says so and offers
+// no update; the main button works only when there is a device and an image to update it to.
 //
 // 330 wide with rounded corners; a click outside does not close it (registered so).
 class FirmwareUpdateDialog : public QFrame {
@@ -44,6 +45,7 @@ class FirmwareUpdateDialog : public QFrame {
 
     QLabel* title() const { return title_; }
     QLabel* description() const { return description_; }
+    QWidget* versionsPanel() const { return versions_; }
     QLabel* deviceText() const { return deviceText_; }
     QLabel* currentVersion() const { return currentVersion_; }
     QLabel* requiredVersion() const { return requiredVersion_; }
@@ -78,6 +80,7 @@ class FirmwareUpdateDialog : public QFrame {
 
     QLabel* title_;
     QLabel* description_;
+    QWidget* versions_;
     QLabel* deviceText_;
     QLabel* currentVersion_;
     QLabel* requiredVersion_;

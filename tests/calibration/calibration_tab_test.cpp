@@ -50,6 +50,13 @@ class CalibrationTabTest : public test::CalibrationViewTest {
         return widget != nullptr && widget->isVisibleTo(tab);
     }
 
+    // Lets the background port listing of a detection end.
+    void waitForDetection() {
+        for (int turn = 0; turn < 2000 && tab->isDetecting(); ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_FALSE(tab->isDetecting());
+    }
+
     void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
 
     // Clicks Connect and lets the connect sequence run.
@@ -93,6 +100,43 @@ TEST_F(CalibrationTabTest, BeforeConnectingTheDeviceIsOfferedAndTheRowsWait) {
     QWidget* status = find<QWidget>("status_message");
     const QPoint inside = status->mapTo(window_.get(), QPoint(4, status->height() / 2));
     EXPECT_EQ(picture.pixelColor(inside).name(), "#eeeeee");
+}
+
+// "Detect" visibly runs, also when it finds what it found before: below the list, what it found
+// and when; the buttons below stay where they are.
+TEST_F(CalibrationTabTest, DetectShowsWhatItFoundAndWhen) {
+    tab = new CalibrationTab(ports, service, clock, std::nullopt);
+    show(tab);
+    auto* outcome = find<QLabel>("detect_outcome");
+    const auto at = [&] { return clock.now().toString(QStringLiteral("HH:mm:ss")); };
+    EXPECT_EQ(outcome->text(), QStringLiteral("No USB device found (%1)").arg(at()));
+    QWidget* connectButton = find<QWidget>("connect_button");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    const QPoint place = connectButton->mapTo(tab, QPoint(0, 0));
+
+    clock.advance(7s);
+    auto* detect = find<QToolButton>("detect_button");
+    QTest::mouseClick(detect, Qt::LeftButton);
+    // While the system is asked, the button turns its ring and cannot be pressed again.
+    EXPECT_TRUE(tab->isDetecting());
+    EXPECT_TRUE(find<QWidget>("detect_ring")->isVisible());
+    EXPECT_FALSE(detect->isEnabled());
+    EXPECT_EQ(connectButton->mapTo(tab, QPoint(0, 0)), place);
+    waitForDetection();
+    EXPECT_FALSE(find<QWidget>("detect_ring")->isVisible());
+    EXPECT_TRUE(detect->isEnabled());
+    EXPECT_EQ(outcome->text(), QStringLiteral("No USB device found (%1)").arg(at()));
+    EXPECT_EQ(connectButton->mapTo(tab, QPoint(0, 0)), place);
+    screenshot("calibration_tab_detect_nothing");
+
+    peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+    simulated.addPort({kPort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-0042"}, peer);
+    clock.advance(3s);
+    QTest::mouseClick(find<QToolButton>("detect_button"), Qt::LeftButton);
+    waitForDetection();
+    EXPECT_EQ(outcome->text(), QStringLiteral("Devices found: 1 (%1)").arg(at()));
+    EXPECT_EQ(find<QComboBox>("device_list")->count(), 1);
 }
 
 TEST_F(CalibrationTabTest, WhileConnectingEverythingWaits) {

@@ -99,7 +99,9 @@ TEST_F(AfterConnectionTest, WithoutImagesNoUpdateIsOffered) {
     EXPECT_FALSE(bare.provider->images().isInstalled());
     EXPECT_EQ(bare.provider->noOptionText().toStdString(),
               "No firmware images are installed. They go in the folder " +
-                  QDir::toNativeSeparators(bare.firmware.path()).toStdString() + ".");
+                  QDir::toNativeSeparators(bare.firmware.path()).toStdString() +
+                  ". Each image goes in the subfolder of its device family: vg_wireless/, tenvo/, "
+                  "stadex/, adlox_harnex/.");
     EXPECT_FALSE(FirmwareImageFolder(bare.firmware.path() + "/missing").isInstalled());
     AfterConnectionDialogManager manager(*bare.link.facade, *bare.provider, bare.link.dialogs,
                                          bare.link.connectDialog);

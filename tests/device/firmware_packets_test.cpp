@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <numeric>
 
@@ -10,6 +11,8 @@
 #include "device/firmware/ble_ota_packet.h"
 #include "device/firmware/firmware_image_folder.h"
 #include "device/firmware/firmware_option.h"
+#include "l10n/locale.h"
+#include "l10n/localization_scope.h"
 
 namespace vg {
 namespace {
@@ -245,7 +248,7 @@ TEST(FirmwareCatalogue, HoldsTheTwentyImagesInOrder) {
          {1, 8, 0},
          {plate},
          false,
-         "Latest stable firmware for Stadex devices.Adds RTS toggling capability (meant to fix "
+         "Latest stable firmware for Stadex devices. Adds RTS toggling capability (meant to fix "
          "FTDI latency issue)"},
         {"Stadex 1.7.0",
          "assets/firmware/stadex/stadex_stm32_v170.bin",
@@ -264,7 +267,7 @@ TEST(FirmwareCatalogue, HoldsTheTwentyImagesInOrder) {
          {6, 0, 0},
          {groin, nordic},
          false,
-         "Use same FW as for Stadex now. (stadex_stm32 project)Adds RTS toggling capability "
+         "Use same FW as for Stadex now. (stadex_stm32 project) Adds RTS toggling capability "
          "(meant to fix FTDI latency issue)"},
         {"Adlox/Harnex v5",
          "assets/firmware/adlox_harnex/program_090925_v5.bin",
@@ -323,6 +326,46 @@ TEST(FirmwareImageFolder, FindsImagesByTheirPathBelowTheFirmwareKeyAndNothingEls
     EXPECT_FALSE(none.contains(key));
     for (const FirmwareOption& option : FirmwareOption::catalogue())
         EXPECT_FALSE(none.contains(option.assetPath));
+}
+
+// Installed means a catalogue image where the catalogue looks for it; anything else in the folder
+// leaves the "no images" text up, naming the folder and the layout it expects.
+TEST(FirmwareImageFolder, CountsAsInstalledOnlyWithACatalogueImageInItsFamilyFolder) {
+    LocalizationScope texts;
+    texts.load(Locale("en"));
+    struct Layout {
+        const char* name;
+        std::vector<const char*> files;
+        bool installed;
+    };
+    const std::vector<Layout> layouts{
+        {"nothing", {}, false},
+        {"image straight in the folder", {"tenvo_220925_v12.bin"}, false},
+        {"image in the wrong family", {"stadex/tenvo_220925_v12.bin"}, false},
+        {"unknown file in a family folder", {"tenvo/readme.txt"}, false},
+        {"empty family folders", {"tenvo/", "stadex/"}, false},
+        {"cable image in place", {"tenvo/tenvo_220925_v12.bin"}, true},
+        {"hub image beside stray files", {"notes.txt", "vg_wireless/vigrant_hub_v1_4.bin"}, true},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        QTemporaryDir dir;
+        for (const QString file : layout.files) {
+            QDir(dir.path()).mkpath(QFileInfo(file).path());
+            if (file.endsWith('/'))
+                continue;
+            QFile out(dir.filePath(file));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("image");
+        }
+        const FirmwareImageFolder folder(dir.path());
+        EXPECT_EQ(folder.isInstalled(), layout.installed);
+        const QString text = folder.noImagesText();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(dir.path()))) << text.toStdString();
+        for (const char* family : {"tenvo/", "stadex/", "adlox_harnex/", "vg_wireless/"})
+            EXPECT_TRUE(text.contains(QLatin1String(family))) << text.toStdString();
+    }
+    EXPECT_FALSE(FirmwareImageFolder().isInstalled());
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST(FirmwarePreparation, AMissingImageFailsAndKeepsTheLastPreparedFile) {
     const TitledSnackbar& bar = rig.link.dialogs.snackbars().front();
     EXPECT_EQ(bar.title, "Error");
     EXPECT_TRUE(
-        bar.message.startsWith("Failed to select firmware option: Exception: Firmware "
+        bar.message.startsWith("Failed to select firmware option: Firmware "
                                "image assets/firmware/tenvo/tenvo_220925_v12.bin"))
         << bar.message.toStdString();
     EXPECT_EQ(bar.color, snackbar_colors::red);
@@ -231,7 +231,7 @@ TEST(FirmwareUpdate, RefusalsTellWhyAndReturnFalse) {
         {"image missing",
          [](FirmwareRig& rig) { rig.firmware.remove(option("Tenvo Firmware v12").assetPath); },
          cable,
-         {"Failed to select firmware option: Exception: Firmware image "
+         {"Failed to select firmware option: Firmware image "
           "assets/firmware/tenvo/tenvo_220925_v12.bin is not in the firmware folder",
           "Please select a firmware file first"}},
         {"nothing connected", [](FirmwareRig&) {}, cable, {"Please connect a device first"}},
@@ -445,7 +445,7 @@ TEST(FirmwareBootloader, ForcedUploadsAndBlankStm32Devices) {
     EXPECT_TRUE(*flashed.value);
     EXPECT_EQ(rig.link.dialogs.snackbars().back().message,
               "Stadex flashed successfully with firmware v1.8.0. You can now add a serial number "
-              "using the Serial Port Naming tab.");
+              "using the Serial Number tab.");
     EXPECT_EQ(rig.link.dialogs.snackbars().back().duration, 5000ms);
     EXPECT_FALSE(rig.provider->isBusy());
 
@@ -509,7 +509,7 @@ TEST_F(FirmwareEsp32Test, RefusalsAndFailuresEachShowTheirMessage) {
     EXPECT_FALSE(*flash("VG Wireless v1.5").value);
     EXPECT_EQ(lastSnackbar().title, "Flash Error");
     EXPECT_TRUE(lastSnackbar().message.startsWith(
-        "Missing required firmware files!\n\nException: CRITICAL: Failed to load partition table "
+        "Missing required firmware files!\n\nCRITICAL: Failed to load partition table "
         "from assets/firmware/vg_wireless/partition_table/partition-table.bin"))
         << lastSnackbar().message.toStdString();
     EXPECT_EQ(lastSnackbar().duration, 10000ms);
@@ -521,12 +521,14 @@ TEST_F(FirmwareEsp32Test, RefusalsAndFailuresEachShowTheirMessage) {
         "Failed to initialize ESP32 programmer: Exception: esptool.exe not found at "
         "/opt/tools/esp32_programming/esptool.exe. Please copy it to /opt/tools/esp32_programming/";
     EXPECT_FALSE(*flash("Tenvo Firmware v12").value);
+    // Shown without the failures' type words.
     EXPECT_EQ(lastSnackbar().message,
-              "Exception: " + QString::fromStdString(*rig_.programmers.script().initializeFailure));
+              "Failed to initialize ESP32 programmer: esptool.exe not found at "
+              "/opt/tools/esp32_programming/esptool.exe. Please copy it to "
+              "/opt/tools/esp32_programming/");
     rig_.programmers.script().initializeFailure = "no tools folder";
     EXPECT_FALSE(*flash("Tenvo Firmware v12").value);
-    EXPECT_EQ(lastSnackbar().message,
-              "Exception: Failed to initialize ESP32 programmer: Exception: no tools folder");
+    EXPECT_EQ(lastSnackbar().message, "Failed to initialize ESP32 programmer: no tools folder");
     rig_.programmers.script().initializeFailure.reset();
 
     // A flash that reports false after its last status, and one that fails.
@@ -539,9 +541,8 @@ TEST_F(FirmwareEsp32Test, RefusalsAndFailuresEachShowTheirMessage) {
     rig_.programmers.script().flashFailure = "Flash failed: A fatal error occurred";
     EXPECT_FALSE(*flash("Tenvo Firmware v12").value);
     EXPECT_EQ(lastSnackbar().title, "Flash Error");
-    EXPECT_EQ(
-        lastSnackbar().message,
-        "Exception: Failed to flash firmware: Exception: Flash failed: A fatal error occurred");
+    EXPECT_EQ(lastSnackbar().message,
+              "Failed to flash firmware: Flash failed: A fatal error occurred");
     EXPECT_FALSE(rig_.provider->isBusy());
 }
 

@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "device/lib_serial_port.h"
+
 namespace vg {
 namespace {
 
@@ -113,6 +115,26 @@ TEST(AvailableUsbDeviceTest, EqualityAndHashCoverAllFourFields) {
     EXPECT_EQ(a.toString(),
               "AvailableUsbDevice(portName: COM3, productName: Stadex, serialNumber: PL-1, "
               "deviceType: DeviceType.plate)");
+}
+
+// The system's port list offers only ports a device can sit behind: USB serial bridges (a blank
+// device has no name of ours yet, so the bridge alone qualifies), never the built-in UARTs.
+TEST(DevicePortsTest, OnlyUsbSerialBridgesAreOffered) {
+    SerialPortInfo blankBridge;
+    blankBridge.name = "/dev/ttyUSB0";
+    blankBridge.usbVendorId = 0x10C4;
+    blankBridge.usbProductId = 0xEA60;
+    SerialPortInfo acm;
+    acm.name = "/dev/ttyACM0";
+    acm.usbVendorId = 0x0483;
+    acm.usbProductId = 0x5740;
+    const std::vector<SerialPortInfo> all{port("/dev/ttyS0", "ttyS0"), blankBridge,
+                                          port("/dev/ttyS1"), acm,
+                                          port("/dev/ttyUSB1", "FT231X", "PL-R010124-0001")};
+    std::vector<std::string> offered;
+    for (const SerialPortInfo& info : LibSerialPortEnumerator::devicePorts(all))
+        offered.push_back(info.name);
+    EXPECT_EQ(offered, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB1"}));
 }
 
 }  // namespace

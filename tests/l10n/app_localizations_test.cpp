@@ -97,7 +97,7 @@ const std::vector<TextCase>& textCases() {
         {"simDeviceOption", &AppLocalizations::simDeviceOption, "Simulated devices"},
         {"simulatedDevice", &AppLocalizations::simulatedDevice, "Simulated device"},
         {"simulatedDevicesDescription", &AppLocalizations::simulatedDevicesDescription,
-         "With simulated devices you can use pre-recorded data for demonstration the software."},
+         "With simulated devices you can use pre-recorded data to demonstrate the software."},
         {"selectDevice", &AppLocalizations::selectDevice, "Select Device"},
         {"selectDevicePlaceholder", &AppLocalizations::selectDevicePlaceholder, "Select device..."},
         {"searchButton", &AppLocalizations::searchButton, "Search"},
@@ -385,6 +385,11 @@ const std::vector<TextCase>& textCases() {
         {"firmwareUpdate", &AppLocalizations::firmwareUpdate, "Firmware Update"},
         {"firmwareUpdateSuccess", &AppLocalizations::firmwareUpdateSuccess,
          "Firmware update completed successfully"},
+        {"noDeviceConnected", &AppLocalizations::noDeviceConnected, "No device connected"},
+        {"connectDeviceToUpdate", &AppLocalizations::connectDeviceToUpdate,
+         "Connect your device to update its firmware."},
+        {"noFirmwareUpdateForDevice", &AppLocalizations::noFirmwareUpdateForDevice,
+         "No firmware update is available for this device."},
         {"startUpdate", &AppLocalizations::startUpdate, "Start Update"},
         {"updating", &AppLocalizations::updating, "Updating..."},
         {"updatingDevice", &AppLocalizations::updatingDevice, "Updating device..."},
@@ -471,6 +476,15 @@ const std::vector<MessageCase>& messageCases() {
         {"firmwareImagesGoIn",
          [](const AppLocalizations& l) { return l.firmwareImagesGoIn("C:\\Vigrant\\firmware"); },
          "Firmware images go in the folder C:\\Vigrant\\firmware."},
+        {"firmwareImagesLayout",
+         [](const AppLocalizations& l) { return l.firmwareImagesLayout("tenvo/, stadex/"); },
+         "Each image goes in the subfolder of its device family: tenvo/, stadex/."},
+        {"noUsbDeviceFound",
+         [](const AppLocalizations& l) { return l.noUsbDeviceFound("14:02:07"); },
+         "No USB device found (14:02:07)"},
+        {"usbDevicesFound",
+         [](const AppLocalizations& l) { return l.usbDevicesFound(2, "14:02:07"); },
+         "Devices found: 2 (14:02:07)"},
         {"updateMessage",
          [](const AppLocalizations& l) { return l.updateMessage("2.6.9", "3.0.1"); },
          "A critical update is required to continue using Vigrant.\nYou are on version (2.6.9) but "
@@ -481,7 +495,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 276u);
+    ASSERT_EQ(textCases().size(), 279u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
@@ -489,7 +503,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 19u);
+    ASSERT_EQ(messageCases().size(), 22u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }

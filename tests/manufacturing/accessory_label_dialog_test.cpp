@@ -74,8 +74,9 @@ TEST_F(AccessoryLabelDialogTest, EveryLabelIsItsOwnPrintJob) {
         {5,
          {Answer::sent, Answer::sent, Answer::cancelled},
          3,
-         {"Printed 2 of 5 labels before failure", SnackbarType::info}},
-        {4, {Answer::cancelled}, 1, {"Failed to print labels", SnackbarType::error}},
+         {"Printed 2 of 5 labels, then printing was cancelled", SnackbarType::info}},
+        // A cancelled print dialog is no failure.
+        {4, {Answer::cancelled}, 1, {"Printing cancelled", SnackbarType::info}},
         {2,
          {Answer::sent, Answer::fails},
          2,
@@ -222,8 +223,13 @@ TEST_F(LabelMenuActionsTest, TheAccessoryDialogOpensOverTheWindowAndItsCloseButt
     EXPECT_EQ(dialog->width(), AccessoryLabelDialog::dialogWidth);
     EXPECT_EQ(dialog->findChild<QLabel*>("accessory_label_title")->text(),
               "Print Accessory Labels");
+#ifdef Q_OS_WIN
     EXPECT_EQ(dialog->findChild<QLabel*>("accessory_label_size_text")->text(),
               QString::fromUtf8("Label size: 57mm × 32mm (11354 MultiPurpose on Windows)"));
+#else
+    EXPECT_EQ(dialog->findChild<QLabel*>("accessory_label_size_text")->text(),
+              QString::fromUtf8("Label size: 57mm × 32mm (11354 MultiPurpose)"));
+#endif
     auto* box = dialog->findChild<QComboBox*>("accessory_label_product");
     QStringList entries;
     for (int i = 0; i < box->count(); ++i) {
@@ -241,7 +247,18 @@ TEST_F(LabelMenuActionsTest, TheAccessoryDialogOpensOverTheWindowAndItsCloseButt
     }
     screenshot("accessory_label_dialog_empty");
 
+    // Choosing a product brings the details in without moving the buttons (or the dialog).
+    const auto placeOf = [&](const char* name) {
+        auto* widget = dialog->findChild<QWidget*>(name);
+        return QRect(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size());
+    };
+    QCoreApplication::processEvents();
+    const QRect printBefore = placeOf("accessory_label_print");
+    const QRect plusBefore = placeOf("accessory_label_plus");
     choose(*dialog, "Pro-Case-Stadex");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placeOf("accessory_label_print"), printBefore);
+    EXPECT_EQ(placeOf("accessory_label_plus"), plusBefore);
     EXPECT_EQ(dialog->findChild<QLabel*>("accessory_label_sku")->text(), "SKU: Pro-Case-Stadex");
     EXPECT_EQ(dialog->findChild<QLabel*>("accessory_label_weight")->text(), "Weight: 10.9 kg");
     EXPECT_EQ(dialog->findChild<QLabel*>("accessory_label_dimensions")->text(),

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QStandardItemModel>
 
 #include "device/firmware/firmware_update_provider.h"
 #include "l10n/localization_scope.h"
@@ -31,9 +32,10 @@ const FirmwareOption& firstFor(DeviceType type) {
 
 class FirmwareUpdateTabTest : public testing::Test {
   protected:
-    FirmwareUpdateTabTest() {
+    explicit FirmwareUpdateTabTest(bool withImages = true) {
         test::qtApplication();
-        rig_.firmware.addWholeCatalogue();
+        if (withImages)
+            rig_.firmware.addWholeCatalogue();
     }
 
     // The tab, shown, after the ports the test has added.
@@ -55,6 +57,28 @@ class FirmwareUpdateTabTest : public testing::Test {
     }
 
     QString status() { return child<QLabel>("firmware_tab_status")->text(); }
+
+    // Where a control sits in the tab.
+    QRect placeOf(const char* name) {
+        settle();
+        auto* widget = child<QWidget>(name);
+        return QRect(widget->mapTo(tab_.get(), QPoint(0, 0)), widget->size());
+    }
+
+    // Lets every pending layout request run, nested ones too.
+    void settle() {
+        for (int level = 0; level < 4; ++level) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void picture(const QString& name) {
+        settle();
+        QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+        tab_->grab().save(QString::fromUtf8(VG_SCREENSHOT_DIR) + QLatin1Char('/') + name +
+                          QStringLiteral(".png"));
+    }
 
     FirmwareRig rig_;
     std::unique_ptr<FirmwareUpdateTab> tab_;
@@ -100,8 +124,9 @@ TEST_F(FirmwareUpdateTabTest, BlankFlashOfAnUnsupportedEntryFailsAndFreesTheButt
     child<QPushButton>("firmware_tab_flash_blank")->click();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), QStringLiteral("Flashing blank Stadex..."));
+    // The reason alone, without the failure's type word.
     EXPECT_EQ(tab.state().statusText(),
-              QStringLiteral("Error: Exception: Unsupported device type for blank flashing"));
+              QStringLiteral("Error: Unsupported device type for blank flashing"));
     EXPECT_TRUE(child<QPushButton>("firmware_tab_flash_blank")->isEnabled());
     EXPECT_TRUE(rig_.link.dialogs.openDialogs().isEmpty());
 }
@@ -198,6 +223,126 @@ TEST_F(FirmwareUpdateTabTest, StatusFollowsTheProviderForTheTabsLife) {
     tab_.reset();
     // Reports after the tab has gone reach nothing.
     emit rig_.provider->statusReported(QStringLiteral("late"));
+}
+
+// With nothing connected "Start Update" cannot work: it is disabled and the card says why; a
+// connected device enables it and the line empties without moving anything.
+TEST_F(FirmwareUpdateTabTest, StartUpdateNeedsAConnectedDeviceAndSaysSo) {
+    open();
+    auto* start = child<QPushButton>("firmware_tab_start");
+    auto* hint = child<QLabel>("firmware_tab_update_hint");
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(hint->text(), QStringLiteral("No device connected"));
+    const QRect flashBlank = placeOf("firmware_tab_flash_blank");
+    picture(QStringLiteral("firmware_update_tab_no_device"));
+
+    auto profile = test::SimulatedDevicePeer::cable();
+    rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0042");
+    ASSERT_TRUE(rig_.connectUsb());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(hint->text().isEmpty());
+    EXPECT_EQ(placeOf("firmware_tab_flash_blank"), flashBlank);
+    picture(QStringLiteral("firmware_update_tab_device_connected"));
+
+    // A simulated device has no link to update over.
+    rig_.link.facade->disconnect();
+    rig_.link.connectSimulated("Tenvo");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(hint->text(),
+              QStringLiteral("Firmware update requires either a USB or BLE connection"));
+}
+
+// Choosing a version shows its note below the choice; nothing below moves.
+TEST_F(FirmwareUpdateTabTest, ChoosingAVersionKeepsTheButtonsInPlace) {
+    open();
+    QCoreApplication::processEvents();
+    const char* buttons[] = {"firmware_tab_start", "firmware_tab_force", "firmware_tab_refresh",
+                             "firmware_tab_flash_blank"};
+    std::vector<QRect> before;
+    for (const char* name : buttons)
+        before.push_back(placeOf(name));
+    for (DeviceType type : {DeviceType::plate, DeviceType::bleHub, DeviceType::cable}) {
+        const FirmwareOption& option = type == DeviceType::bleHub
+                                           ? FirmwareUpdateProvider::availableFirmwares().front()
+                                           : firstFor(type);
+        SCOPED_TRACE(option.name);
+        tab_->state().chooseFirmware(option);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(child<QLabel>("firmware_tab_note")->text(),
+                  QString::fromStdString(option.description));
+        for (std::size_t i = 0; i < std::size(buttons); ++i)
+            EXPECT_EQ(placeOf(buttons[i]), before[i]) << buttons[i];
+    }
+}
+
+// "Refresh ports" shows that it ran: a ring while the system is asked, then what it found with
+// the time, also when that is nothing again.
+TEST_F(FirmwareUpdateTabTest, RefreshPortsShowsARingThenWhatItFoundAndWhen) {
+    FirmwareUpdateTab& tab = open();
+    auto* refresh = child<QPushButton>("firmware_tab_refresh");
+    auto* ring = child<QWidget>("firmware_tab_refresh_ring");
+    auto* outcome = child<QLabel>("firmware_tab_scan_outcome");
+    ASSERT_NE(ring, nullptr);
+    const QString first = outcome->text();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("No USB device found ("))) << first.toStdString();
+    const QRect place = placeOf("firmware_tab_refresh");
+
+    rig_.link.advance(std::chrono::seconds(5));
+    refresh->click();
+    EXPECT_TRUE(tab.state().isScanning());
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_FALSE(refresh->isEnabled());
+    // Pictured at once: letting events run would let the scan end.
+    tab_->grab().save(QString::fromUtf8(VG_SCREENSHOT_DIR) +
+                      QStringLiteral("/firmware_update_tab_scanning.png"));
+    EXPECT_TRUE(tab.state().isScanning());
+    EXPECT_EQ(QRect(refresh->mapTo(tab_.get(), QPoint(0, 0)), refresh->size()), place);
+    ASSERT_TRUE(rig_.runUntil([&] { return !tab.state().isScanning(); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_TRUE(refresh->isEnabled());
+    const QString time = rig_.link.clock.now().toString(QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(outcome->text(), QStringLiteral("No USB device found (%1)").arg(time));
+    EXPECT_NE(outcome->text(), first);
+
+    rig_.link.ports.addPort(SerialPortInfo{.name = "COM7", .description = "Stadex"});
+    refresh->click();
+    ASSERT_TRUE(rig_.runUntil([&] { return !tab.state().isScanning(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(child<QComboBox>("firmware_tab_device")->count(), 1);
+    EXPECT_TRUE(outcome->text().startsWith(QStringLiteral("Devices found: 1 (")));
+}
+
+// Without installed images nothing can be chosen, and the choice says where they go; with an
+// image straight in the folder (outside the catalogue's layout) the same.
+class FirmwareUpdateTabWithoutImagesTest : public FirmwareUpdateTabTest {
+  protected:
+    FirmwareUpdateTabWithoutImagesTest() : FirmwareUpdateTabTest(false) {}
+};
+
+TEST_F(FirmwareUpdateTabWithoutImagesTest, TheChoiceSaysNoImagesAreInstalledAndWhereTheyGo) {
+    rig_.firmware.add("assets/firmware/stadex_stm32_v180.bin", 1000);
+    open();
+    auto* firmware = child<QComboBox>("firmware_tab_firmware");
+    auto* model = qobject_cast<QStandardItemModel*>(firmware->model());
+    ASSERT_NE(model, nullptr);
+    for (int row = 0; row < model->rowCount(); ++row)
+        EXPECT_FALSE(model->item(row)->isEnabled()) << row;
+    const QString note = child<QLabel>("firmware_tab_note")->text();
+    EXPECT_EQ(note, rig_.provider->images().noImagesText());
+    EXPECT_TRUE(note.contains(QDir::toNativeSeparators(rig_.firmware.path())));
+    EXPECT_TRUE(note.contains(QStringLiteral("stadex/")));
+    picture(QStringLiteral("firmware_update_tab_no_images"));
+
+    // One image in its place: that entry alone can be chosen, and the note goes.
+    rig_.firmware.add("assets/firmware/stadex/stadex_stm32_v180.bin", 1000);
+    tab_->state().chooseFirmware(std::nullopt);
+    QCoreApplication::processEvents();
+    int enabled = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        enabled += model->item(row)->isEnabled() ? 1 : 0;
+    EXPECT_EQ(enabled, 1);
+    EXPECT_TRUE(child<QLabel>("firmware_tab_note")->text().isEmpty());
 }
 
 }  // namespace

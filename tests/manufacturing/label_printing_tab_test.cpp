@@ -114,8 +114,8 @@ TEST_F(LabelPrintingTabTest, AFailingPortListIsReportedAndTheTabStays) {
     DebugLog::Capture log;
     detect(*tab);
     EXPECT_EQ(lastOverlay().type, SnackbarType::error);
-    EXPECT_TRUE(lastOverlay().message.startsWith("Error: Exception: "));
-    EXPECT_TRUE(lastOverlay().message.contains("Port list unavailable"));
+    // The reason, without the failure's type word.
+    EXPECT_EQ(lastOverlay().message, "Error: Port list unavailable");
     EXPECT_TRUE(log.contains("[LabelPrintingTab] Detect failed"));
     EXPECT_TRUE(tab->isVisible());
 }
@@ -354,8 +354,14 @@ TEST_F(LabelPrintingTabTest, ScreenOfBothModes) {
     EXPECT_EQ(child<QPushButton>(*tab, "label_tab_detect")->toolTip(),
               "Detect serial number from connected device");
     EXPECT_EQ(child<QLineEdit>(*tab, "label_tab_weight")->placeholderText(), "e.g. 25");
+#ifdef Q_OS_WIN
     EXPECT_EQ(child<QLabel>(*tab, "label_tab_printer_hint")->text(),
               "On Windows use:\nLabelWriter 550\n11354 MultiPurpose");
+#else
+    // No Windows words where Windows is not.
+    EXPECT_EQ(child<QLabel>(*tab, "label_tab_printer_hint")->text(),
+              "Printer and paper:\nLabelWriter 550\n11354 MultiPurpose");
+#endif
     EXPECT_EQ(child<QPushButton>(*tab, "label_tab_preview")->text(), "Preview");
     EXPECT_LE(child<QWidget>(*tab, "label_tab_card")->width(), LabelPrintingTab::maxCardWidth);
     EXPECT_TRUE(child<QCheckBox>(*tab, "label_tab_include_logistics")->isChecked());
@@ -364,10 +370,17 @@ TEST_F(LabelPrintingTabTest, ScreenOfBothModes) {
     EXPECT_EQ(tab->state().weightText(), "21.3");
     screenshot("label_tab_device");
 
-    // Unticked, the weight field goes.
+    // Unticked, the weight field goes, but the buttons stay where they were.
+    const auto placeOf = [&](const char* name) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* widget = child<QWidget>(*tab, name);
+        return QRect(widget->mapTo(tab.get(), QPoint(0, 0)), widget->size());
+    };
+    const QRect printBefore = placeOf("label_tab_print");
     QTest::mouseClick(child<QCheckBox>(*tab, "label_tab_include_logistics"), Qt::LeftButton);
     EXPECT_FALSE(tab->state().includeLogisticsLabel());
     EXPECT_FALSE(child<QLineEdit>(*tab, "label_tab_weight")->isVisibleTo(tab.get()));
+    EXPECT_EQ(placeOf("label_tab_print"), printBefore);
 
     chooseAccessory(*tab, "Pro-Case-Stadex");
     EXPECT_EQ(tab->state().selectedAccessory(), ProductRow::stadexFlightCasePro);

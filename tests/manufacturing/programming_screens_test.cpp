@@ -71,8 +71,20 @@ TEST_F(BootloaderScreensTest, TabOffersThreeDeviceTypesAndFlashesThroughStlinkTo
     EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(), "Status: Ready to flash bootloader");
     screenshot("stlink_bootloader_tab_idle");
 
+    // Choosing a type takes the note away but keeps its room: the button stays under the
+    // pointer.
+    const auto placeOf = [&](QWidget* widget) {
+        return QRect(widget->mapTo(tab, QPoint(0, 0)), widget->size());
+    };
+    const QRect buttonBefore = placeOf(button);
     devices->setCurrentIndex(0);
     EXPECT_FALSE(note->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placeOf(button), buttonBefore);
+#ifndef Q_OS_WIN
+    // No Windows programs where Windows is not.
+    EXPECT_FALSE(child<QLabel>(tab, "bootloader_requirement_lines")->text().contains(".exe"));
+#endif
     EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(),
               "Status: Stadex bootloader selected (115200 baud)");
     RunningTask<void> run(tab->flow().flashBootloader());
@@ -115,6 +127,10 @@ TEST_F(BootloaderScreensTest, StepCoversItselfForDevicesWithoutAnStm32) {
 
     workflow.setDeviceType(DeviceType::plate);
     EXPECT_FALSE(step->notApplicableLayer()->isVisible());
+#ifndef Q_OS_WIN
+    // No Windows programs where Windows is not.
+    EXPECT_FALSE(child<QLabel>(step, "bootloader_step_requirement_lines")->text().contains(".exe"));
+#endif
     screenshot("bootloader_step_plate");
 }
 
@@ -130,6 +146,10 @@ TEST_F(BootloaderScreensTest, StepFailureReachesTheWorkflowBanner) {
     EXPECT_EQ(*workflow.errorMessage(),
               "Exception: Neither STM32CubeProgrammer nor ST-Link Utility found. Please install "
               "one from www.st.com");
+    // The status line shows the reason, not the failure's type word.
+    EXPECT_EQ(child<QLabel>(step, "bootloader_status")->text(),
+              "Status: Error: Neither STM32CubeProgrammer nor ST-Link Utility found. Please "
+              "install one from www.st.com");
     screenshot("bootloader_step_failed");
 }
 

@@ -1,6 +1,9 @@
 // The text form of caught failures and how wrapped failures nest their prefixes.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "core/errors.h"
 #include "platform/failure.h"
 
@@ -17,6 +20,30 @@ TEST(FailureTextTest, EachKindOfFailureHasItsPrefix) {
     // Failures of other libraries read as plain failures.
     EXPECT_EQ(failureText(std::runtime_error("boom")), "Exception: boom");
     EXPECT_EQ(failureText(std::exception_ptr()), "");
+}
+
+// What the screens show: the reason, without the type words at the start of each nested part.
+TEST(FailureTextTest, ShownTextsDropTheTypeWordsOfEveryNestedPart) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Exception: No STLink device found", "No STLink device found"},
+        {"Error: Exception: No STLink device found", "Error: No STLink device found"},
+        {"Failed to select firmware option: Exception: Image missing",
+         "Failed to select firmware option: Image missing"},
+        {"Error: Failed to save (Exception: Network error)",
+         "Error: Failed to save (Network error)"},
+        {"Error during firmware update: Exception: Error writing packet: TimeoutException: "
+         "No reply",
+         "Error during firmware update: Error writing packet: No reply"},
+        // Only where a part opens: a word that merely ends in it stays.
+        {"Unhandled Exception: text, MyException: kept",
+         "Unhandled Exception: text, MyException: kept"},
+        {"Missing required firmware files!\n\nException: CRITICAL: no partition table",
+         "Missing required firmware files!\n\nCRITICAL: no partition table"},
+        {"Bad state: No element", "Bad state: No element"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(shownFailureText(text), shown) << text;
 }
 
 TEST(FailureTextTest, TheMessageAloneHasNoPrefix) {

@@ -98,4 +98,16 @@ TEST_F(ToolLocatorTest, AMissingToolNamesItselfWhereItLookedAndItsSetting) {
 }
 
 }  // namespace
+// A tool with no place to look (nothing in the tools folder's layout, no install folder, an empty
+// PATH) is not reported as "looked in" an empty list.
+TEST_F(ToolLocatorTest, AMissingToolWithNoPlaceToLookSaysSoAndNamesItsSetting) {
+    const ToolDescription cube{
+        "STM32CubeProgrammer", "STM32_Programmer_CLI", "tools.STM32_Programmer_CLI", "", {}, true};
+    const ToolLocation location = ToolLocator({}, dir("app"), QStringList{}).locate(cube);
+    EXPECT_TRUE(location.searched.isEmpty());
+    EXPECT_EQ(location.missingText,
+              "STM32CubeProgrammer not found: there is no place to look for it. Set "
+              "\"tools.STM32_Programmer_CLI\" to its path.");
+}
+
 }  // namespace vg

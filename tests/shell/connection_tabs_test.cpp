@@ -192,7 +192,7 @@ TEST_F(SimTabTest, FourDevicesStadexChosenAndTheDialogClosesOneSecondAfterConnec
     selectTab(ConnectionBox::simTab);
     ASSERT_NE(sim(), nullptr);
     EXPECT_EQ(text(sim()->description()),
-              "With simulated devices you can use pre-recorded data for demonstration the "
+              "With simulated devices you can use pre-recorded data to demonstrate the "
               "software.");
     ASSERT_EQ(sim()->dropdown()->count(), 4);
     const QStringList names{"Stadex", "Stadex (single plate)", "Adlox", "Tenvo"};

@@ -13,6 +13,8 @@
 #include "device/ble/simulated_ble_peripheral.h"
 #include "device/firmware/after_connection_dialog_manager.h"
 #include "device/firmware/firmware_dialogs.h"
+#include "l10n/locale.h"
+#include "l10n/localization_scope.h"
 #include "platform/asset_locator.h"
 #include "support/firmware_rig.h"
 #include "support/task_result.h"
@@ -186,16 +188,18 @@ TEST_F(FirmwareDialogTest, AFailedUpdateStaysOpenWithTheUploadersError) {
     dialog->startUpdate();
     ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
     settle();
+    // The reason, without the failures' type words.
     const QString error = QStringLiteral(
-        "Error during firmware update: Exception: Error writing packet: Exception: Response too "
-        "short: null");
+        "Error during firmware update: Error writing packet: Response too short: null");
     EXPECT_TRUE(dialog->errorPanel()->isVisible());
     EXPECT_EQ(dialog->errorText()->text(), "Update failed: " + error);
     EXPECT_FALSE(dialog->progressPanel()->isVisible());
     EXPECT_FALSE(dialog->durationText()->isVisible());
     EXPECT_TRUE(dialog->cancelButton()->isVisible());
     EXPECT_EQ(dialog->mainButton()->text(), "Start Update");
-    EXPECT_TRUE(dialog->mainButton()->isEnabled());
+    // The USB link ended with the upload: nothing is connected to update again.
+    EXPECT_FALSE(dialog->mainButton()->isEnabled());
+    EXPECT_EQ(dialog->title()->text(), "No device connected");
     EXPECT_EQ(lastSnackbar().title, "Error");
     EXPECT_EQ(lastSnackbar().message, "Firmware update failed: " + error);
     EXPECT_EQ(lastSnackbar().position, SnackbarPosition::bottom);
@@ -234,13 +238,19 @@ TEST_F(FirmwareDialogTest, WithoutInstalledImagesTheDialogSaysWhereTheyGo) {
     ASSERT_TRUE(rig_.connectUsb());
     FirmwareUpdateDialog* dialog = showDialog();
     const QString noImages =
-        QStringLiteral("No firmware images are installed. They go in the folder %1.")
+        QStringLiteral(
+            "No firmware images are installed. They go in the folder %1. Each image "
+            "goes in the subfolder of its device family: vg_wireless/, tenvo/, "
+            "stadex/, adlox_harnex/.")
             .arg(QDir::toNativeSeparators(rig_.firmware.path()));
     EXPECT_TRUE(dialog->errorPanel()->isVisible());
     EXPECT_EQ(dialog->errorText()->text(), noImages);
     EXPECT_FALSE(dialog->durationText()->isVisible());
+    // Nothing to update to: the button cannot start what cannot work.
+    EXPECT_FALSE(dialog->mainButton()->isEnabled());
     picture("firmware_update_dialog_no_images");
-    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    // Started all the same (as the after-connection road could), the snackbars say it too.
+    dialog->startUpdate();
     ASSERT_TRUE(rig_.runUntil([&] { return rig_.link.dialogs.snackbars().size() >= 2; }, 10ms));
     EXPECT_EQ(rig_.link.dialogs.snackbars()[0].message, noImages);
     EXPECT_EQ(lastSnackbar().message, QStringLiteral("Firmware update failed: ") + noImages);
@@ -254,20 +264,50 @@ TEST_F(FirmwareDialogTest, ThePlatesMenuDialogHasNothingToUpdateTo) {
     EXPECT_EQ(dialog->title()->text(), "Stadex - update required");
     EXPECT_EQ(dialog->currentVersion()->text(), "1.4.2");
     EXPECT_EQ(dialog->requiredVersion()->text(), "Unknown");
-    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
-    ASSERT_TRUE(rig_.runUntil([&] { return rig_.link.dialogs.snackbars().size() >= 2; }, 10ms));
-    EXPECT_EQ(rig_.link.dialogs.snackbars()[0].message, "No firmware option selected");
-    EXPECT_EQ(lastSnackbar().message, "Firmware update failed: Unknown error");
+    // No image is an update for it: said where the choice is made, and nothing to start.
+    EXPECT_TRUE(dialog->errorPanel()->isVisible());
+    EXPECT_EQ(dialog->errorText()->text(), "No firmware update is available for this device.");
+    EXPECT_FALSE(dialog->durationText()->isVisible());
+    EXPECT_FALSE(dialog->mainButton()->isEnabled());
     EXPECT_TRUE(rig_.link.facade->isConnected());
 
-    // Nothing connected: the unknowns.
+    // Nothing connected: no talk of a device that is not there, and no update to start.
     rig_.link.facade->disconnect();
     settle();
-    EXPECT_EQ(dialog->title()->text(), "Unknown Device - update required");
-    EXPECT_EQ(dialog->description()->text(),
-              "Your device needs a software update to work properly.");
-    EXPECT_EQ(dialog->deviceText()->text(), "Connected device: Unknown Device");
-    EXPECT_EQ(dialog->currentVersion()->text(), "Unknown");
+    EXPECT_EQ(dialog->title()->text(), "No device connected");
+    EXPECT_EQ(dialog->description()->text(), "Connect your device to update its firmware.");
+    EXPECT_FALSE(dialog->versionsPanel()->isVisible());
+    EXPECT_FALSE(dialog->durationText()->isVisible());
+    EXPECT_FALSE(dialog->errorPanel()->isVisible());
+    EXPECT_FALSE(dialog->mainButton()->isEnabled());
+    EXPECT_TRUE(dialog->cancelButton()->isEnabled());
+    picture("firmware_update_dialog_no_device");
+    // The longer languages fit the fixed width too.
+    for (const char* language : {"de", "th"}) {
+        LocalizationScope::current().load(Locale(language));
+        emit rig_.provider->changed();
+        picture(QStringLiteral("firmware_update_dialog_no_device_") + QLatin1String(language));
+        EXPECT_NE(dialog->title()->text(), "No device connected") << language;
+    }
+    LocalizationScope::current().load(Locale("en"));
+}
+
+// Images put straight into the folder are not where the catalogue looks: the dialog does not
+// count them as installed and says where they go and how they are laid out, never "Unknown
+// error".
+TEST_F(FirmwareDialogTest, ImagesOutsideTheCatalogueLayoutCountAsNotInstalled) {
+    rig_.firmware.add("assets/firmware/tenvo_220925_v12.bin", 3000);
+    rig_.link.connectBluetooth(bluetoothCable({9, 0, 0}));
+    FirmwareUpdateDialog* dialog = showDialog();
+    EXPECT_FALSE(rig_.provider->images().isInstalled());
+    EXPECT_TRUE(dialog->errorPanel()->isVisible());
+    EXPECT_TRUE(dialog->errorText()->text().startsWith("No firmware images are installed."));
+    EXPECT_TRUE(dialog->errorText()->text().contains("tenvo/"));
+    EXPECT_FALSE(dialog->mainButton()->isEnabled());
+    dialog->startUpdate();
+    ASSERT_TRUE(rig_.runUntil([&] { return rig_.link.dialogs.snackbars().size() >= 2; }, 10ms));
+    EXPECT_EQ(lastSnackbar().message,
+              "Firmware update failed: " + rig_.provider->images().noImagesText());
 }
 
 TEST_F(FirmwareDialogTest, TheHubDialogShowsTheWirelessModule) {

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 #include <stdexcept>
 
+#include "device/firmware/firmware_option.h"
 #include "l10n/app_localizations.h"
 
 namespace vg {
@@ -30,20 +33,40 @@ bool FirmwareImageFolder::contains(std::string_view assetKey) const {
 }
 
 QByteArray FirmwareImageFolder::read(std::string_view assetKey) const {
-    if (!isInstalled())
-        throw std::runtime_error(noImagesText().toStdString());
+    // Any image in its place is read, catalogue image or not (the bootloaders and the ESP32
+    // companions are none).
     const std::optional<QString> path = pathOf(assetKey);
     QFile file(path.value_or(QString()));
-    if (!path || !QFileInfo(*path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Firmware image " + std::string(assetKey) +
-                                 " is not in the firmware folder \"" +
-                                 displayFolder().toStdString() + "\"");
-    return file.readAll();
+    if (path && QFileInfo(*path).isFile() && file.open(QIODevice::ReadOnly))
+        return file.readAll();
+    // A folder that is missing or empty gets the text that says where images go; otherwise
+    // the missing file is named.
+    if (folder_.isEmpty() || !QFileInfo(folder_).isDir() ||
+        QDir(folder_).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+        throw std::runtime_error(noImagesText().toStdString());
+    throw std::runtime_error("Firmware image " + std::string(assetKey) +
+                             " is not in the firmware folder \"" + displayFolder().toStdString() +
+                             "\"");
 }
 
 bool FirmwareImageFolder::isInstalled() const {
-    return !folder_.isEmpty() && QFileInfo(folder_).isDir() &&
-           !QDir(folder_).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // A file the catalogue does not name where it looks (an image put straight into the folder)
+    // is of no use to any update, so it does not count.
+    const auto& catalogue = FirmwareOption::catalogue();
+    return std::any_of(catalogue.begin(), catalogue.end(),
+                       [this](const FirmwareOption& option) { return contains(option.assetPath); });
+}
+
+QString FirmwareImageFolder::layoutText() {
+    QStringList folders;
+    for (const FirmwareOption& option : FirmwareOption::catalogue()) {
+        const std::string_view key = std::string_view(option.assetPath).substr(keyPrefix.size());
+        const QString family = QString::fromUtf8(key.substr(0, key.find('/') + 1));
+        if (!folders.contains(family))
+            folders << family;
+    }
+    return QString::fromStdString(AppLocalizations::of()->firmwareImagesLayout(
+        folders.join(QStringLiteral(", ")).toStdString()));
 }
 
 QString FirmwareImageFolder::displayFolder() const {
@@ -52,7 +75,8 @@ QString FirmwareImageFolder::displayFolder() const {
 
 QString FirmwareImageFolder::noImagesText() const {
     return QString::fromStdString(
-        AppLocalizations::of()->noFirmwareImagesInstalled(displayFolder().toStdString()));
+               AppLocalizations::of()->noFirmwareImagesInstalled(displayFolder().toStdString())) +
+           QLatin1Char(' ') + layoutText();
 }
 
 QString FirmwareImageFolder::whereImagesGoText() const {

@@ -65,14 +65,14 @@ std::vector<FirmwareOption> buildCatalogue() {
         tenvo(2, "tenvo_140923_v2.bin",
               "Legacy (buggy) firmware for Tenvo devices. BLE Doesnt seem to advertise"),
         stadex("Stadex 1.8.0 (latest)", "stadex_stm32_v180.bin", 8,
-               "Latest stable firmware for Stadex devices.Adds RTS toggling capability (meant to "
+               "Latest stable firmware for Stadex devices. Adds RTS toggling capability (meant to "
                "fix FTDI latency issue)"),
         stadex("Stadex 1.7.0", "stadex_stm32_v170.bin", 7,
                "Previous stable firmware for Stadex devices. With POWER_OFF feature for BLE."),
         stadex("Stadex 1.6.0", "stadex_stm32_v160.bin", 6,
                "Previous stable firmware for Stadex devices"),
         adloxHarnex("Adlox/Harnex v6.0.0 (latest)", "groin_nordic_010426_v600.bin", 6,
-                    "Use same FW as for Stadex now. (stadex_stm32 project)Adds RTS toggling "
+                    "Use same FW as for Stadex now. (stadex_stm32 project) Adds RTS toggling "
                     "capability (meant to fix FTDI latency issue)"),
         adloxHarnex("Adlox/Harnex v5", "program_090925_v5.bin", 5,
                     "Add sleep mode support for wireless"),

@@ -8,6 +8,7 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "device/device_connection_provider.h"
+#include "l10n/app_localizations.h"
 #include "platform/failure.h"
 
 namespace vg {
@@ -76,7 +77,7 @@ void FirmwareUpdateProvider::snackbar(const QString& title, const QString& messa
                                       milliseconds duration, std::optional<int> maxWidth) {
     TitledSnackbar bar;
     bar.title = title;
-    bar.message = message;
+    bar.message = QString::fromStdString(shownFailureText(message.toStdString()));
     bar.color = color;
     bar.position = SnackbarPosition::bottom;
     bar.duration = duration;
@@ -100,6 +101,14 @@ QString FirmwareUpdateProvider::noOptionText() const {
 
 bool FirmwareUpdateProvider::isPresent(const FirmwareOption& option) const {
     return images_.contains(option.assetPath);
+}
+
+std::optional<QString> FirmwareUpdateProvider::connectionRefusal() const {
+    if (!connection_.isConnected() || connection_.connectedDevice() == nullptr)
+        return QString::fromStdString(AppLocalizations::of()->noDeviceConnected());
+    if (connection_.connectionType() == ConnectionType::simulated)
+        return QString::fromLatin1(noLinkText);
+    return std::nullopt;
 }
 
 std::optional<FirmwareOption> FirmwareUpdateProvider::newest(
@@ -245,7 +254,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::startFirmwareUpdate(
         case ConnectionType::simulated:
             break;
     }
-    showError(QStringLiteral("Firmware update requires either a USB or BLE connection"));
+    showError(QString::fromLatin1(noLinkText));
     co_return false;
 }
 
@@ -341,7 +350,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankStadex(FirmwareOption option
                          QString::fromStdString(
                              "Stadex flashed successfully with firmware v" +
                              option.version.versionString() +
-                             ". You can now add a serial number using the Serial Port Naming tab."),
+                             ". You can now add a serial number using the Serial Number tab."),
                          snackbar_colors::green, kMediumTime);
         }
     } catch (...) {

@@ -59,6 +59,8 @@ class FirmwareUpdateProvider : public QObject {
     static constexpr const char* esp32InitializeFailure = "Failed to initialize ESP32 programmer: ";
     static constexpr const char* wrongDeviceText =
         "Selected firmware is not for the connected device";
+    static constexpr const char* noLinkText =
+        "Firmware update requires either a USB or BLE connection";
 
     explicit FirmwareUpdateProvider(Services services, QObject* parent = nullptr);
     ~FirmwareUpdateProvider() override;
@@ -107,8 +109,14 @@ class FirmwareUpdateProvider : public QObject {
     UsbFirmwareUploader& usbUploader() { return usbUploader_; }
     BleFirmwareUploader& bleUploader() { return bleUploader_; }
     const FirmwareImageFolder& images() const { return images_; }
+    // Whether the option's image lies in the firmware folder.
+    bool isPresent(const FirmwareOption& option) const;
+    // Why the connected device cannot be updated now: "No device connected", or that a
+    // simulated device has no link to update over; none when it can.
+    std::optional<QString> connectionRefusal() const;
+    DeviceConnectionProvider& connection() const { return connection_; }
     // Why there is nothing to update to: the firmware folder's "No firmware images are
-    // installed…" while it is missing or empty, else "No firmware option selected".
+    // installed…" while it holds no catalogue image, else "No firmware option selected".
     QString noOptionText() const;
 
     void dispose();
@@ -122,7 +130,6 @@ class FirmwareUpdateProvider : public QObject {
   private:
     std::optional<FirmwareOption> newest(
         const std::vector<const FirmwareOption*>& candidates) const;
-    bool isPresent(const FirmwareOption& option) const;
     QString copyImage(const std::string& assetKey, const QString& fileName);
     QString writePrivateFile(const QString& fileName, const QByteArray& bytes);
     bool refuseWhileUploading();
