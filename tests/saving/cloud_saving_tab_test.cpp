@@ -24,6 +24,7 @@
 #include "support/recording_crash_reports.h"
 #include "support/running_task.h"
 #include "vg-cloud/recording_table.h"
+#include "widgets/circular_progress.h"
 #include "widgets/searchable_dropdown.h"
 #include "widgets/tag_trial_dropdown.h"
 
@@ -128,6 +129,41 @@ TEST_F(CloudSavingTabTest, WithoutAnAthleteTheSaveButtonIsDisabled) {
     emit tab.athleteDropdown()->cleared();
     EXPECT_FALSE(choices.chosenAthlete());
     EXPECT_FALSE(tab.saveButton()->isEnabled());
+}
+
+// During the upload the save button shows the turning ring and cannot be pressed; after it the
+// save icon is back.
+TEST_F(CloudSavingTabTest, WhileUploadingTheButtonShowsTheRing) {
+    signIn("coach@northvalley.example", "coach-demo");
+    test::SuspendingCloudSaver upload;
+    SavingServices s = services();
+    s.cloudSaver = &upload;
+    CloudSavingTab tab(s);
+    tab.resize(400, 640);
+    tab.show();
+    QPushButton* button = tab.saveButton();
+    auto* ring = button->findChild<CircularProgress*>("save_progress");
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->isVisible());
+
+    test::RunningTask<void> run(tab.saveBtnClicked());
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->isTurning());
+    EXPECT_EQ(ring->color(), QColor::fromRgba(AppTheme::accent));
+    EXPECT_EQ(button->text(), "");
+    EXPECT_TRUE(button->icon().isNull());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(ring->geometry().center(), button->rect().center());
+    test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_saving");
+
+    upload.release();
+    ASSERT_TRUE(run.waitUntilDone());
+    test::SavingRig::settle();
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_EQ(button->text(), "");
+    rig.host.closeAllDialogs();
 }
 
 TEST_F(CloudSavingTabTest, ABalanceTrialOffersTheTagsAndKeepsTheChosenOnes) {

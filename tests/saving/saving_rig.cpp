@@ -15,6 +15,21 @@
 
 namespace vg::test {
 
+QCoro::Task<std::optional<QString>> SavingDialogHost::chooseSaveFile(SaveFileRequest request) {
+    std::optional<QString> answer =
+        co_await RecordingDialogHost::chooseSaveFile(std::move(request));
+    if (held_) {
+        const Completion<std::optional<QString>> waiting = *held_;
+        answer = co_await waiting;
+    }
+    co_return answer;
+}
+
+void SavingDialogHost::answerHeldSaveFile(std::optional<QString> path) {
+    if (auto waiting = std::exchange(held_, std::nullopt))
+        waiting->complete(std::move(path));
+}
+
 std::shared_ptr<Device> savingPlate(bool secondPlate) {
     auto device = std::make_shared<Device>();
     device->deviceType = DeviceType::plate;
