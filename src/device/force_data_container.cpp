@@ -438,7 +438,10 @@ std::optional<double> ForceDataContainer::getEstimatedSampleRate() const {
     }
     if (steps == 0)
         return std::nullopt;
-    const double estimate = 1.0 / (sum / static_cast<double>(steps));
+    return snappedSampleRate(1.0 / (sum / static_cast<double>(steps)));
+}
+
+double ForceDataContainer::snappedSampleRate(double estimate) {
     double nearest = kCommonRates.front();
     for (double rate : kCommonRates) {
         if (std::abs(rate - estimate) < std::abs(nearest - estimate))

@@ -135,35 +135,41 @@ TEST_F(CloudSavingTabTest, WithoutAnAthleteTheSaveButtonIsDisabled) {
 // save icon is back.
 TEST_F(CloudSavingTabTest, WhileUploadingTheButtonShowsTheRing) {
     signIn("coach@northvalley.example", "coach-demo");
-    test::SuspendingCloudSaver upload;
-    SavingServices s = services();
-    s.cloudSaver = &upload;
-    CloudSavingTab tab(s);
-    tab.resize(400, 640);
-    tab.show();
-    QPushButton* button = tab.saveButton();
-    auto* ring = button->findChild<CircularProgress*>("save_progress");
-    ASSERT_TRUE(ring);
-    EXPECT_FALSE(ring->isVisible());
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        rig.scope.load(Locale(language));
+        rig.container.setSavedToCloud(false);
+        test::SuspendingCloudSaver upload;
+        SavingServices s = services();
+        s.cloudSaver = &upload;
+        CloudSavingTab tab(s);
+        tab.resize(400, 720);
+        tab.show();
+        test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_idle_") + language);
+        QPushButton* button = tab.saveButton();
+        auto* ring = button->findChild<CircularProgress*>("save_progress");
+        ASSERT_TRUE(ring);
+        EXPECT_FALSE(ring->isVisible());
 
-    test::RunningTask<void> run(tab.saveBtnClicked());
-    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
-    EXPECT_TRUE(ring->isVisible());
-    EXPECT_TRUE(ring->isTurning());
-    EXPECT_EQ(ring->color(), QColor::fromRgba(AppTheme::accent));
-    EXPECT_EQ(button->text(), "");
-    EXPECT_TRUE(button->icon().isNull());
-    EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(ring->geometry().center(), button->rect().center());
-    test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_saving");
+        test::RunningTask<void> run(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_TRUE(ring->isTurning());
+        EXPECT_EQ(ring->color(), QColor::fromRgba(AppTheme::accent));
+        EXPECT_EQ(button->text(), "");
+        EXPECT_TRUE(button->icon().isNull());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(ring->geometry().center(), button->rect().center());
+        test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_busy_") + language);
 
-    upload.release();
-    ASSERT_TRUE(run.waitUntilDone());
-    test::SavingRig::settle();
-    EXPECT_FALSE(ring->isVisible());
-    EXPECT_FALSE(button->icon().isNull());
-    EXPECT_EQ(button->text(), "");
-    rig.host.closeAllDialogs();
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        test::SavingRig::settle();
+        EXPECT_FALSE(ring->isVisible());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->text(), "");
+        rig.host.closeAllDialogs();
+    }
 }
 
 TEST_F(CloudSavingTabTest, ABalanceTrialOffersTheTagsAndKeepsTheChosenOnes) {

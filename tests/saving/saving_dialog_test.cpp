@@ -4,6 +4,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHoverEvent>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
 #include "support/task_result.h"
+#include "widgets/circular_progress.h"
 #include "widgets/clock_animation.h"
 #include "widgets/dialog_barrier.h"
 #include "widgets/tab_bar_style.h"
@@ -191,6 +193,37 @@ TEST_F(SavingDialogTest, TheTabsShowTheAccentOnPressNotOnHover) {
     panel.show();
     shared->resize(shared->sizeHint());
     EXPECT_TRUE(tinted(tabFill(*shared, 1, false)));
+}
+
+// The pictures of the workbook and CSV tabs, idle and while their save dialog is open, in
+// English and German (the cloud tab's are its own tests').
+TEST_F(SavingDialogTest, TheTabsIdleAndBusyInEnglishAndGerman) {
+    rig.results.jumps = test::twoJumpsToSave();
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        rig.scope.load(Locale(language));
+        SavingDialog dialog(rig.services());
+        dialog.resize(720, 560);
+        dialog.show();
+        for (const auto& [index, name] : {std::pair{1, "excel"}, std::pair{2, "csv"}}) {
+            dialog.tabBar()->setCurrentIndex(index);
+            rig.clock.advance(SavingDialog::fadeDuration + ClockAnimation::frame);
+            test::SavingRig::settle();
+            const QString picture =
+                QStringLiteral("saving_dialog_%1_%2").arg(name, QString::fromLatin1(language));
+            test::SavingRig::saveScreenshot(dialog, picture + "_idle");
+            QPushButton* button =
+                index == 1 ? dialog.excelTab()->saveButton() : dialog.csvTab()->exportButton();
+            rig.host.holdSaveFile();
+            button->click();
+            test::SavingRig::settle();
+            EXPECT_TRUE(button->findChild<CircularProgress*>("save_progress")->isVisible());
+            test::SavingRig::saveScreenshot(dialog, picture + "_busy");
+            rig.host.answerHeldSaveFile(std::nullopt);
+            test::SavingRig::settle();
+            EXPECT_FALSE(button->findChild<CircularProgress*>("save_progress")->isVisible());
+        }
+    }
 }
 
 TEST_F(SavingDialogTest, IsRegisteredWithTheDialogHost) {
