@@ -147,26 +147,19 @@ TEST_F(CloudSavingTabTest, WhileUploadingTheButtonShowsTheRing) {
         tab.show();
         test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_idle_") + language);
         QPushButton* button = tab.saveButton();
-        auto* ring = button->findChild<CircularProgress*>("save_progress");
-        ASSERT_TRUE(ring);
-        EXPECT_FALSE(ring->isVisible());
+        ASSERT_TRUE(test::expectSaveRing(*button, false));
 
         test::RunningTask<void> run(tab.saveBtnClicked());
         ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
-        EXPECT_TRUE(ring->isVisible());
-        EXPECT_TRUE(ring->isTurning());
+        CircularProgress* ring = test::expectSaveRing(*button, true);
         EXPECT_EQ(ring->color(), QColor::fromRgba(AppTheme::accent));
-        EXPECT_EQ(button->text(), "");
-        EXPECT_TRUE(button->icon().isNull());
         EXPECT_FALSE(button->isEnabled());
-        EXPECT_EQ(ring->geometry().center(), button->rect().center());
         test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_busy_") + language);
 
         upload.release();
         ASSERT_TRUE(run.waitUntilDone());
         test::SavingRig::settle();
-        EXPECT_FALSE(ring->isVisible());
-        EXPECT_FALSE(button->icon().isNull());
+        test::expectSaveRing(*button, false);
         EXPECT_EQ(button->text(), "");
         rig.host.closeAllDialogs();
     }

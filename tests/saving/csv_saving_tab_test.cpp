@@ -155,33 +155,25 @@ TEST_F(CsvSavingTabTest, WhileExportingTheButtonShowsTheRing) {
     tab.show();
     QPushButton* button = tab.exportButton();
     const QSize idleSize = button->size();
-    auto* ring = button->findChild<CircularProgress*>("save_progress");
-    ASSERT_TRUE(ring);
-    EXPECT_FALSE(ring->isVisible());
+    ASSERT_TRUE(test::expectSaveRing(*button, false));
 
     rig.host.holdSaveFile();
     button->click();
     test::SavingRig::settle();
     ASSERT_TRUE(tab.isExporting());
-    EXPECT_TRUE(ring->isVisible());
-    EXPECT_TRUE(ring->isTurning());
+    CircularProgress* ring = test::expectSaveRing(*button, true);
     EXPECT_EQ(ring->size(), QSize(20, 20));
     EXPECT_EQ(ring->stroke(), 2.0);
     EXPECT_EQ(ring->color(), QColor::fromRgba(CsvSavingTab::activeColor));
-    EXPECT_EQ(button->text(), "");
-    EXPECT_TRUE(button->icon().isNull());
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->size(), idleSize);
-    EXPECT_EQ(ring->geometry().center(), button->rect().center());
     test::SavingRig::saveScreenshot(tab, "csv_saving_tab_exporting");
 
     rig.host.answerHeldSaveFile(rig.folder.filePath("held.csv"));
     test::SavingRig::settle();
     EXPECT_FALSE(tab.isExporting());
-    EXPECT_FALSE(ring->isVisible());
-    EXPECT_FALSE(ring->isTurning());
+    test::expectSaveRing(*button, false);
     EXPECT_EQ(button->text(), "Export CSV");
-    EXPECT_FALSE(button->icon().isNull());
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(QFile::exists(rig.folder.filePath("held.csv")));
 }

@@ -173,28 +173,21 @@ TEST_F(ExcelSavingTabTest, WhileSavingTheButtonShowsTheRing) {
     tab.resize(700, 480);
     tab.show();
     QPushButton* button = tab.saveButton();
-    auto* ring = button->findChild<CircularProgress*>("save_progress");
-    ASSERT_TRUE(ring);
-    EXPECT_FALSE(ring->isVisible());
+    ASSERT_TRUE(test::expectSaveRing(*button, false));
 
     rig.host.holdSaveFile();
     button->click();
     test::SavingRig::settle();
     ASSERT_TRUE(tab.isSaving());
-    EXPECT_TRUE(ring->isVisible());
-    EXPECT_TRUE(ring->isTurning());
+    CircularProgress* ring = test::expectSaveRing(*button, true);
     EXPECT_EQ(ring->color(), QColor::fromRgba(ExcelSavingTab::saveColor));
-    EXPECT_EQ(button->text(), "");
-    EXPECT_TRUE(button->icon().isNull());
-    EXPECT_EQ(ring->geometry().center(), button->rect().center());
     test::SavingRig::saveScreenshot(tab, "excel_saving_tab_saving");
 
     // A cancelled dialog ends the save too.
     rig.host.answerHeldSaveFile(std::nullopt);
     test::SavingRig::settle();
     EXPECT_FALSE(tab.isSaving());
-    EXPECT_FALSE(ring->isVisible());
-    EXPECT_FALSE(button->icon().isNull());
+    test::expectSaveRing(*button, false);
     EXPECT_EQ(button->text(), "");
 }
 

@@ -14,7 +14,6 @@
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
 #include "support/task_result.h"
-#include "widgets/circular_progress.h"
 #include "widgets/clock_animation.h"
 #include "widgets/dialog_barrier.h"
 #include "widgets/tab_bar_style.h"
@@ -217,11 +216,11 @@ TEST_F(SavingDialogTest, TheTabsIdleAndBusyInEnglishAndGerman) {
             rig.host.holdSaveFile();
             button->click();
             test::SavingRig::settle();
-            EXPECT_TRUE(button->findChild<CircularProgress*>("save_progress")->isVisible());
+            test::expectSaveRing(*button, true);
             test::SavingRig::saveScreenshot(dialog, picture + "_busy");
             rig.host.answerHeldSaveFile(std::nullopt);
             test::SavingRig::settle();
-            EXPECT_FALSE(button->findChild<CircularProgress*>("save_progress")->isVisible());
+            test::expectSaveRing(*button, false);
         }
     }
 }

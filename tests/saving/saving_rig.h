@@ -32,6 +32,12 @@
 #include "support/task_result.h"
 #include "widgets/app_theme.h"
 
+class QPushButton;
+
+namespace vg {
+class CircularProgress;
+}
+
 namespace vg::test {
 
 // The live results as a test sets them.
@@ -129,6 +135,10 @@ void logPlateSamples(ForceDataContainer& container, const std::shared_ptr<Device
 CopTrial balanceTrial();
 // Three jumps, one of them archived: the two to save.
 std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave();
+
+// Checks the waiting sign of a save button: busy, its ring turns at its centre in place of its
+// icon and text; idle, the ring is hidden and still. The ring, or null when the button has none.
+CircularProgress* expectSaveRing(QPushButton& button, bool busy);
 
 // Everything the saving views use, on a manual clock with a recording dialog host.
 class SavingRig {
