@@ -14,6 +14,7 @@
 #include <map>
 
 #include "export/xlsx_reader.h"
+#include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
 #include "platform/asset_locator.h"
 #include "platform/recording_dialog_names.h"
@@ -22,6 +23,7 @@
 #include "saving/saving_rig.h"
 #include "widgets/circular_progress.h"
 #include "widgets/combined_unit_picker.h"
+#include "widgets/widget_dialog_host.h"
 
 namespace vg {
 namespace {
@@ -149,6 +151,27 @@ TEST_F(ExcelSavingTabTest, FailuresAreShownAndChangeNothing) {
         EXPECT_EQ(rig.returnedToFirstPage, 0) << c.what;
         EXPECT_FALSE(
             rig.host.history().contains(QStringLiteral("close ") + SavingFlow::dialogName));
+    }
+}
+
+// The missing folder's message as the window's error dialog shows it, with a long path, in the
+// languages of long words and tall glyphs.
+TEST_F(ExcelSavingTabTest, PicturesOfTheMissingFolderMessage) {
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    WidgetDialogHost host(&window, rig.clock);
+    const std::string folder =
+        "/home/coach/Documents/Vigrant exports/North Valley Athletics/2026/December/Jumpers";
+    for (const char* language : {"en", "de", "th"}) {
+        rig.scope.load(Locale(language));
+        test::TaskResult<void> shown(host.showErrorDialog(
+            QString::fromStdString(AppLocalizations::of()->folderDoesNotExist(folder))));
+        rig.clock.advance(200ms);
+        test::SavingRig::settle();
+        test::SavingRig::saveScreenshot(window, QStringLiteral("excel_missing_folder_") + language);
+        host.closeAllDialogs();
+        test::SavingRig::settle();
     }
 }
 
