@@ -23,7 +23,9 @@ constexpr std::size_t kLargeStabilityWindow = 50;
 constexpr double kLargeLoadNewtons = 50.0;
 constexpr std::size_t kRateEstimateSamples = 100;
 constexpr std::size_t kMinSamplesForRateEstimate = 10;
-constexpr std::array<double, 7> kCommonRates = {60, 100, 120, 200, 250, 500, 1000};
+// The rates the devices run at (960, 480 and 240 Hz are steps of the plates' converter) and
+// other common ones, in rising order: on equal distance the lower wins.
+constexpr std::array<double, 10> kCommonRates = {60, 100, 120, 200, 240, 250, 480, 500, 960, 1000};
 
 bool isLoad(const ForceSample& sample) {
     return std::abs(sample.totalForceNewton().newtons()) > ForceDataContainer::loadThresholdNewtons;
@@ -436,7 +438,10 @@ std::optional<double> ForceDataContainer::getEstimatedSampleRate() const {
     }
     if (steps == 0)
         return std::nullopt;
-    const double estimate = 1.0 / (sum / static_cast<double>(steps));
+    return snappedSampleRate(1.0 / (sum / static_cast<double>(steps)));
+}
+
+double ForceDataContainer::snappedSampleRate(double estimate) {
     double nearest = kCommonRates.front();
     for (double rate : kCommonRates) {
         if (std::abs(rate - estimate) < std::abs(nearest - estimate))
@@ -445,6 +450,14 @@ std::optional<double> ForceDataContainer::getEstimatedSampleRate() const {
     if (std::abs(estimate - nearest) / nearest >= 0.05)
         return roundToDecimals(estimate, 1);
     return nearest;
+}
+
+std::optional<double> ForceDataContainer::recordingSampleRate() const {
+    if (loggedSamples_.size() < kMinSamplesForRateEstimate)
+        return std::nullopt;
+    if (loggedDevice_ && loggedDevice_->hasLastSentSampleRate())
+        return loggedDevice_->lastSentSampleRate().actualFs();
+    return getEstimatedSampleRate();
 }
 
 int ForceDataContainer::channelsInLoggedData() const {

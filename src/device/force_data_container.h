@@ -101,6 +101,13 @@ class ForceDataContainer : public QObject {
     // The rate of the logged time stamps, snapped to a common rate when within 5 %; none with
     // fewer than 10 logged samples or no positive time step.
     std::optional<double> getEstimatedSampleRate() const;
+    // The estimate snapped to the nearest of the devices' and other common rates when within
+    // 5 % of it (the lower on equal distance), else rounded to one decimal.
+    static double snappedSampleRate(double estimate);
+    // The rate the recording was made at: the recording device's actual rate (988.4 Hz for the
+    // 1000-Hz step of the ADS1220 converter), or the estimate when the device told none; none
+    // with fewer than 10 logged samples.
+    std::optional<double> recordingSampleRate() const;
     // 2 when the first logged sample has a channel-2 force, else 1.
     int channelsInLoggedData() const;
     // The first logged sample carries at least four load-cell values.

@@ -12,6 +12,7 @@
 #include "export/excel_saver_jumps.h"
 #include "export/excel_saver_pogos.h"
 #include "export/export_error.h"
+#include "export/export_path.h"
 #include "export/file_write_error.h"
 #include "export/xlsx_encoder.h"
 
@@ -64,6 +65,13 @@ CellStyle regularWithFormat(std::string format) {
 
 }  // namespace
 
+MissingFolderError::MissingFolderError(const QString& path, QString folder)
+    : FileWriteError(QStringLiteral("PathNotFoundException: Cannot open file, path = '%1' (OS "
+                                    "Error: No such file or directory, errno = 2)")
+                         .arg(path)
+                         .toStdString()),
+      folder_(std::move(folder)) {}
+
 QCoro::Task<QString> ExcelSaver::saveRecording(const Recording& recording, ForceUnit forceUnit,
                                                DistanceUnit distanceUnit,
                                                AsymmetryFormula asymmetryFormula,
@@ -105,10 +113,11 @@ QCoro::Task<QString> ExcelSaver::saveToFile(std::optional<Workbook> workbook, st
     if (!path)
         throw ExportError("Path not found");
 
-    writeFile(*path, bytes);
+    const QString written = pathWithExtension(*path, QStringLiteral("xlsx"));
+    writeFile(written, bytes);
     if (folderCallback)
-        folderCallback(QFileInfo(*path).path());
-    co_return *path;
+        folderCallback(QFileInfo(written).path());
+    co_return written;
 }
 
 QCoro::Task<std::optional<QString>> ExcelSaver::pickSaveLocation(
@@ -126,14 +135,8 @@ QString ExcelSaver::suggestedFileName(const std::string& name, Date date) {
 
 void ExcelSaver::writeFile(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
-    if (!target.absoluteDir().exists()) {
-        // The saving tab tells a missing folder from other failures by this name.
-        throw FileWriteError(
-            QStringLiteral("PathNotFoundException: Cannot open file, path = '%1' (OS Error: No "
-                           "such file or directory, errno = 2)")
-                .arg(path)
-                .toStdString());
-    }
+    if (!target.absoluteDir().exists())
+        throw MissingFolderError(path, QDir::toNativeSeparators(target.absolutePath()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         failWrite(path, QStringLiteral("Cannot open file"), file.errorString());

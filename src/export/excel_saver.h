@@ -14,8 +14,8 @@
 #include "core/recording.h"
 #include "core/shared_enums.h"
 #include "export/cell_style.h"
-#include "platform/save_file_chooser.h"
 #include "export/workbook.h"
+#include "platform/save_file_chooser.h"
 
 namespace vg {
 
@@ -33,11 +33,12 @@ class ExcelSaver {
 
     // Builds and encodes the workbook of the first analysis the recording holds (jumps, pogo
     // hops, isometric trials, balance trials, golf swings), then asks for a path with the
-    // save-file dialog, starting in `startingFolder`, and writes the bytes there. Completes
-    // with the written path after calling `folderCallback` with its folder. The recording is
-    // read only before the dialog opens. Fails with "Failed to create excel file" (no
-    // analysis to export), "Failed to encode excel file", "Path not found" (the dialog was
-    // cancelled; nothing is written), a sheet writer's failure, or a FileWriteError.
+    // save-file dialog, starting in `startingFolder`, and writes the bytes there (with ".xlsx"
+    // added when the chosen name lacks it). Completes with the written path after calling
+    // `folderCallback` with its folder. The recording is read only before the dialog opens.
+    // Fails with "Failed to create excel file" (no analysis to export), "Failed to encode excel
+    // file", "Path not found" (the dialog was cancelled; nothing is written), a sheet writer's
+    // failure, a MissingFolderError or another FileWriteError.
     QCoro::Task<QString> saveRecording(const Recording& recording, ForceUnit forceUnit,
                                        DistanceUnit distanceUnit, AsymmetryFormula asymmetryFormula,
                                        std::optional<QString> startingFolder,
@@ -56,7 +57,8 @@ class ExcelSaver {
     static QString suggestedFileName(const std::string& name, Date date);
 
     // Writes the bytes to the path, creating or replacing the file; the old file stays as it
-    // was when the write fails. Throws FileWriteError.
+    // was when the write fails. Throws MissingFolderError when the folder does not exist, else
+    // FileWriteError.
     static void writeFile(const QString& path, const QByteArray& bytes);
 
     // The shared cell styles: Calibri 12, regular or bold, and the number formats "0", "0.0"

@@ -23,6 +23,7 @@
 #include "saving/cloud_recording_saver.h"
 #include "saving/cop_saving.h"
 #include "saving/exercise_picker.h"
+#include "saving/save_button_ring.h"
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_flow.h"
@@ -118,6 +119,7 @@ void CloudSavingTab::rebuild() {
         content_->deleteLater();
     }
     saveButton_ = nullptr;
+    saveRing_ = nullptr;
     commentField_ = nullptr;
     loginFields_ = nullptr;
     athletePicker_ = nullptr;
@@ -230,6 +232,10 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     saveButton_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
                                               " color: %1; font-size: 20px; }")
                                    .arg(QColor::fromRgba(AppTheme::accent).name()));
+    saveRing_ = new SaveButtonRing(
+        *saveButton_, services_.clock, 32, QColor::fromRgba(AppTheme::accent),
+        MaterialIcons::icon(QStringLiteral("save"), 32, QColor::fromRgba(AppTheme::accent)),
+        QString());
     connect(saveButton_, &QPushButton::clicked, this, [this] {
         if (!saving_)
             runDetached(saveBtnClicked(), "CloudSavingTab", "cloud save");
@@ -304,14 +310,7 @@ void CloudSavingTab::refreshSaveButton() {
         return;
     const bool busy = saving_ || (services_.cloudSaver && services_.cloudSaver->isSaving());
     saveButton_->setEnabled(services_.choices.chosenAthlete().has_value() && !busy);
-    if (busy) {
-        saveButton_->setIcon(QIcon());
-        saveButton_->setText(QStringLiteral("…"));
-    } else {
-        saveButton_->setText({});
-        saveButton_->setIcon(
-            MaterialIcons::icon(QStringLiteral("save"), 32, QColor::fromRgba(AppTheme::accent)));
-    }
+    saveRing_->setBusy(busy);
 }
 
 QCoro::Task<> CloudSavingTab::saveBtnClicked() {

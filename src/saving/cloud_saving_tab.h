@@ -16,6 +16,7 @@ namespace vg {
 
 class AthletePicker;
 class ExercisePicker;
+class SaveButtonRing;
 class LoginFields;
 class OrganisationSelector;
 class SearchableDropdown;
@@ -74,6 +75,7 @@ class CloudSavingTab : public QWidget {
     QPointer<QWidget> content_;
     bool builtSignedIn_ = false;
     QPushButton* saveButton_ = nullptr;
+    SaveButtonRing* saveRing_ = nullptr;
     QPlainTextEdit* commentField_ = nullptr;
     LoginFields* loginFields_ = nullptr;
     QLabel* userInfo_ = nullptr;

@@ -12,11 +12,14 @@
 #include "core/debug_log.h"
 #include "device/force_data_container.h"
 #include "export/excel_saver.h"
+#include "export/export_path.h"
+#include "export/file_write_error.h"
 #include "l10n/app_localizations.h"
 #include "live/choice_provider.h"
 #include "platform/preferences_store.h"
 #include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
+#include "saving/save_button_ring.h"
 #include "saving/saving_flow.h"
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
@@ -90,7 +93,7 @@ CsvSavingTab::Layout CsvSavingTab::layoutNow() const {
         .anySample = container.hasAnySample(),
         .copData = container.hasLoggedCopData(),
         .copAnalysis = services_.choices.pickedAnalysisType() == AnalysisType::centerOfPressure,
-        .sampleRate = sampleRateText(container.getEstimatedSampleRate()).has_value(),
+        .sampleRate = sampleRateText(container.recordingSampleRate()).has_value(),
     };
 }
 
@@ -105,7 +108,7 @@ void CsvSavingTab::updateInPlace() {
     if (!content_)
         return;
     if (auto* rate = content_->findChild<QLabel*>(QStringLiteral("csv_sample_rate")))
-        rate->setText(sampleRateText(services_.container.getEstimatedSampleRate()).value_or(""));
+        rate->setText(sampleRateText(services_.container.recordingSampleRate()).value_or(""));
     const QString current = QStringLiteral("csv_timestamp_") +
                             QString::fromStdString(name(services_.settings.timestampFormat()));
     if (auto* radio = content_->findChild<QRadioButton*>(current))
@@ -135,6 +138,7 @@ void CsvSavingTab::rebuild() {
     if (content_)
         content_->deleteLater();
     exportButton_ = nullptr;
+    exportRing_ = nullptr;
     auto* content = new QWidget;
     content_ = content;
     auto* column = new QVBoxLayout(content);
@@ -168,7 +172,7 @@ QWidget* CsvSavingTab::explanationText() {
                                     13, AppTheme::text);
     explanation->setObjectName(QStringLiteral("csv_explanation"));
     column->addWidget(explanation);
-    if (const auto rate = sampleRateText(services_.container.getEstimatedSampleRate())) {
+    if (const auto rate = sampleRateText(services_.container.recordingSampleRate())) {
         auto* line = csvTabLabel(*rate, 12, mutedColor, 400, true);
         line->setObjectName(QStringLiteral("csv_sample_rate"));
         column->addWidget(line);
@@ -244,6 +248,11 @@ QWidget* CsvSavingTab::exportButtonRow() {
                        " border-radius: 6px; padding: 8px 16px; }"
                        "QPushButton:disabled { border-color: %2; }")
             .arg(csvTabColor(activeColor), csvTabColor(mutedColor)));
+    exportRing_ = new SaveButtonRing(
+        *exportButton_, services_.clock, 20, QColor::fromRgba(activeColor),
+        MaterialIcons::icon(QStringLiteral("file_download"), 20, QColor::fromRgba(activeColor)),
+        QStringLiteral("Export CSV"));
+    exportRing_->ring().setStroke(2);
     setExporting(exporting_);
     connect(exportButton_, &QPushButton::clicked, this, [this] {
         if (!exporting_)
@@ -257,14 +266,7 @@ void CsvSavingTab::setExporting(bool exporting) {
     if (!exportButton_)
         return;
     exportButton_->setEnabled(!exporting);
-    if (exporting) {
-        exportButton_->setIcon(QIcon());
-        exportButton_->setText(QStringLiteral("…"));
-    } else {
-        exportButton_->setIcon(MaterialIcons::icon(QStringLiteral("file_download"), 20,
-                                                   QColor::fromRgba(activeColor)));
-        exportButton_->setText(QStringLiteral("Export CSV"));
-    }
+    exportRing_->setBusy(exporting);
 }
 
 QCoro::Task<> CsvSavingTab::exportRawCsv() {
@@ -295,13 +297,18 @@ QCoro::Task<> CsvSavingTab::exportRawCsv() {
             host.showSnackbar(csvErrorSnackbar(QStringLiteral("No save path selected"),
                                                std::chrono::milliseconds(2000)));
         } else {
-            ExcelSaver::writeFile(*path, bytes);
-            settings.updateLastUsedCsvSaveLocation(QFileInfo(*path).absolutePath());
+            const QString written = pathWithExtension(*path, QStringLiteral("csv"));
+            ExcelSaver::writeFile(written, bytes);
+            settings.updateLastUsedCsvSaveLocation(QFileInfo(written).absolutePath());
             if (self)
                 SavingFlow::openDetached(
                     host, QString::fromLatin1(recording_dialogs::saveSuccess),
-                    QVariantMap{{QString::fromLatin1(recording_dialogs::filePathArgument), *path}});
+                    QVariantMap{
+                        {QString::fromLatin1(recording_dialogs::filePathArgument), written}});
         }
+    } catch (const MissingFolderError& e) {
+        failure = QString::fromStdString(
+            AppLocalizations::of()->folderDoesNotExist(e.folder().toStdString()));
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace vg {
 
+class SaveButtonRing;
+
 // The CSV tab of the saving dialog (also shown alone from the application menu): exports the
 // recording of the force data container as the force channels, or the eight plate corners
 // when the plates reported them, with the time-stamp column the user picks, to a file the user
@@ -31,7 +33,8 @@ class CsvSavingTab : public QWidget {
 
     explicit CsvSavingTab(SavingServices services, QWidget* parent = nullptr);
 
-    // The rate line's text ("Sample rate: 1000 Hz"), or none under ten logged samples.
+    // The rate line's text ("Sample rate: 960 Hz"): whole rates without decimals, others with
+    // one; none without a rate (under ten logged samples).
     static std::optional<QString> sampleRateText(std::optional<double> rate);
 
     // The export of the button; public for the views that start it another way.
@@ -70,6 +73,7 @@ class CsvSavingTab : public QWidget {
     QPointer<QWidget> content_;
     std::optional<Layout> builtLayout_;
     QPushButton* exportButton_ = nullptr;
+    SaveButtonRing* exportRing_ = nullptr;
     bool exporting_ = false;
     std::optional<bool> eightChannels_;
 };

@@ -16,6 +16,7 @@
 #include "core/golf_analysis_results.h"
 #include "device/force_data_container.h"
 #include "export/excel_saver.h"
+#include "export/file_write_error.h"
 #include "export/info_sheet_provider.h"
 #include "l10n/app_localizations.h"
 #include "live/choice_provider.h"
@@ -24,6 +25,7 @@
 #include "platform/run_detached.h"
 #include "saving/cop_saving.h"
 #include "saving/custom_info_fields_column.h"
+#include "saving/save_button_ring.h"
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_flow.h"
@@ -134,7 +136,9 @@ ExcelSavingTab::ExcelSavingTab(SavingServices services, QWidget* parent)
     saveButton_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
                                               " color: %1; font-size: 20px; }")
                                    .arg(QColor::fromRgba(saveColor).name()));
-    setSaving(false);
+    saveRing_ = new SaveButtonRing(
+        *saveButton_, services_.clock, 32, QColor::fromRgba(saveColor),
+        MaterialIcons::icon(QStringLiteral("save"), 32, QColor::fromRgba(saveColor)), QString());
     connect(saveButton_, &QPushButton::clicked, this, [this] {
         if (!saving_)
             runDetached(saveBtnClicked(), "ExcelSavingTab", "workbook save");
@@ -147,6 +151,7 @@ ExcelSavingTab::ExcelSavingTab(SavingServices services, QWidget* parent)
             &ExcelSavingTab::rebuildBasicFields);
     connect(&services_.results, &SaveableResults::changed, this,
             &ExcelSavingTab::rebuildBasicFields);
+    connect(&services_.choices, &ChoiceProvider::changed, this, &ExcelSavingTab::followCloudChoice);
     Q_UNUSED(texts);
 }
 
@@ -262,9 +267,11 @@ void ExcelSavingTab::addTeamPicker(QVBoxLayout* column) {
         return;
     }
     teamField_ = excelLineEdit(QStringLiteral("excel_team"), QStringLiteral("Team"));
-    teamField_->setText(typedTeam_);
+    teamField_->setText(teamEdited_ ? typedTeam_ : cloudTeamName());
+    typedTeam_ = teamField_->text();
     connect(teamField_, &QLineEdit::textChanged, this,
             [this](const QString& t) { typedTeam_ = t; });
+    connect(teamField_, &QLineEdit::textEdited, this, [this] { teamEdited_ = true; });
     column->addWidget(teamField_);
 }
 
@@ -294,10 +301,35 @@ void ExcelSavingTab::addAthletePicker(QVBoxLayout* column) {
     }
     nameField_ =
         excelLineEdit(QStringLiteral("excel_athlete"), QString::fromStdString(texts->athlete()));
-    nameField_->setText(typedName_);
+    nameField_->setText(nameEdited_ ? typedName_ : cloudAthleteName());
+    typedName_ = nameField_->text();
     connect(nameField_, &QLineEdit::textChanged, this,
             [this](const QString& t) { typedName_ = t; });
+    connect(nameField_, &QLineEdit::textEdited, this, [this] { nameEdited_ = true; });
     column->addWidget(nameField_);
+}
+
+QString ExcelSavingTab::cloudAthleteName() const {
+    const auto athlete = services_.choices.chosenAthlete();
+    return athlete ? QString::fromStdString(athlete->name) : QString();
+}
+
+QString ExcelSavingTab::cloudTeamName() const {
+    const auto athlete = services_.choices.chosenAthlete();
+    if (!athlete)
+        return {};
+    for (const Team& team : services_.choices.teams())
+        if (team.id == athlete->teamId)
+            return QString::fromStdString(team.name);
+    return {};
+}
+
+void ExcelSavingTab::followCloudChoice() {
+    // Until the user types into them, the fields show whom the cloud tab has chosen.
+    if (nameField_ && !nameEdited_)
+        nameField_->setText(cloudAthleteName());
+    if (teamField_ && !teamEdited_)
+        teamField_->setText(cloudTeamName());
 }
 
 bool ExcelSavingTab::exerciseFieldHidden() const {
@@ -354,16 +386,7 @@ void ExcelSavingTab::addExerciseField(QVBoxLayout* column) {
 
 void ExcelSavingTab::setSaving(bool saving) {
     saving_ = saving;
-    if (!saveButton_)
-        return;
-    if (saving) {
-        saveButton_->setIcon(QIcon());
-        saveButton_->setText(QStringLiteral("…"));
-    } else {
-        saveButton_->setText({});
-        saveButton_->setIcon(
-            MaterialIcons::icon(QStringLiteral("save"), 32, QColor::fromRgba(saveColor)));
-    }
+    saveRing_->setBusy(saving);
 }
 
 QCoro::Task<> ExcelSavingTab::saveBtnClicked() {
@@ -381,11 +404,12 @@ QCoro::Task<> ExcelSavingTab::saveBtnClicked() {
         errorMessage = QString::fromStdString(texts->nothingToSave());
     } catch (const ExcelUnknownAnalysisType&) {
         errorMessage = QString::fromStdString(texts->unknownAnalysisType());
+    } catch (const MissingFolderError& e) {
+        // The user did pick a folder (typed by hand, or removed meanwhile): name it.
+        errorMessage = QString::fromStdString(texts->folderDoesNotExist(e.folder().toStdString()));
     } catch (const std::exception& e) {
-        const QString text = SavingFlow::failureText(e);
-        errorMessage = text.toLower().contains(QLatin1String("pathnotfound"))
-                           ? QString::fromStdString(texts->mustPickSaveFolder())
-                           : QString::fromStdString(texts->failedToSave(text.toStdString()));
+        errorMessage =
+            QString::fromStdString(texts->failedToSave(SavingFlow::failureText(e).toStdString()));
     }
     if (self)
         self->setSaving(false);

@@ -20,13 +20,14 @@ namespace vg {
 
 class CombinedUnitPicker;
 class CustomInfoFieldsColumn;
+class SaveButtonRing;
 class SaveResultsSummary;
 
 // The workbook tab of the saving dialog: the athlete, team, exercise and comment typed by hand
-// or picked from the info-sheet roster, the roster's custom fields, the workbook's own units
-// (stored apart from the display units) and the save button. A save builds the recording of
-// the picked analysis, hands it to the workbook writer, closes the dialog and shows where the
-// file went.
+// (athlete and team start as chosen on the cloud tab) or picked from the info-sheet roster, the
+// roster's custom fields, the workbook's own units (stored apart from the display units) and the
+// save button. A save builds the recording of the picked analysis, hands it to the workbook writer,
+// closes the dialog and shows where the file went.
 class ExcelSavingTab : public QWidget {
     Q_OBJECT
 
@@ -67,6 +68,10 @@ class ExcelSavingTab : public QWidget {
     void addAthletePicker(QVBoxLayout* column);
     void addExerciseField(QVBoxLayout* column);
     bool exerciseFieldHidden() const;
+    // The athlete chosen on the cloud tab and that athlete's team, or "".
+    QString cloudAthleteName() const;
+    QString cloudTeamName() const;
+    void followCloudChoice();
     void setSaving(bool saving);
     QCoro::Task<QString> saveForPickedType();
 
@@ -75,9 +80,12 @@ class ExcelSavingTab : public QWidget {
     DistanceUnit distanceUnit_ = DistanceUnit::cm;
     AsymmetryFormula asymmetryFormula_ = AsymmetryFormula::signedSymmetryIndex;
     bool saving_ = false;
-    // The typed texts outlive the rebuilds of the fields.
+    // The typed texts outlive the rebuilds of the fields. Name and team show the cloud tab's
+    // choice until the user edits them.
     QString typedName_;
     QString typedTeam_;
+    bool nameEdited_ = false;
+    bool teamEdited_ = false;
     QString typedExercise_;
 
     QVBoxLayout* basicLayout_ = nullptr;
@@ -92,6 +100,7 @@ class ExcelSavingTab : public QWidget {
     CombinedUnitPicker* unitPicker_ = nullptr;
     CustomInfoFieldsColumn* customColumn_ = nullptr;
     QPushButton* saveButton_ = nullptr;
+    SaveButtonRing* saveRing_ = nullptr;
 };
 
 }  // namespace vg

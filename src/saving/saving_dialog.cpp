@@ -19,6 +19,21 @@
 
 namespace vg {
 
+namespace {
+
+// The tabs answer a press with a faint accent (a fifth of its strength) and stay plain under
+// the pointer: the later rules win over the shared bar's hover tint.
+QString pressHighlight(const QColor& accent) {
+    return QStringLiteral(
+               "QTabBar::tab:hover { background: transparent; }"
+               "QTabBar::tab:pressed { background: rgba(%1,%2,%3,51); }")
+        .arg(accent.red())
+        .arg(accent.green())
+        .arg(accent.blue());
+}
+
+}  // namespace
+
 SavingDialog::SavingDialog(SavingServices services, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("saving_dialog"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -36,7 +51,7 @@ SavingDialog::SavingDialog(SavingServices services, QWidget* parent) : QWidget(p
     tabBar_->addTab(QString::fromStdString(texts->cloudTabLabel()));
     tabBar_->addTab(QString::fromStdString(texts->excelTabLabel()));
     tabBar_->addTab(QString::fromStdString(texts->csvTabLabel()));
-    tabBar_->setStyleSheet(tabBarStyle(indicator));
+    tabBar_->setStyleSheet(tabBarStyle(indicator) + pressHighlight(QColor::fromRgba(indicator)));
     column->addWidget(tabBar_);
 
     // All views share the place, so that two can be seen during a cross-fade; the dialog

@@ -32,14 +32,14 @@ class SavingFlow {
                                  std::optional<std::string> teamId,
                                  std::optional<std::string> teamName, RecordingOptions options);
 
-    // Closes the saving dialog, leaves the results page and, 300 ms later on the clock, opens
-    // the named success dialog with its arguments. Nothing of the tab is used after the call.
     // The look of the comment fields of the tabs: the form fields' fill and outline.
     static QString commentFieldStyle();
 
     // Opens the named dialog without waiting for it to close.
     static void openDetached(ViewDialogHost& host, QString name, QVariantMap arguments);
 
+    // Closes the saving dialog, leaves the results page and, 300 ms later on the clock, opens
+    // the named success dialog with its arguments. Nothing of the tab is used after the call.
     static void finishWithSuccess(const SavingServices& services, QString successDialog,
                                   QVariantMap arguments);
 };

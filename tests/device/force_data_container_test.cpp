@@ -439,7 +439,7 @@ TEST_F(ForceDataContainerTest, EstimatedSampleRate) {
     };
     const Case cases[] = {
         {k988Hz, 1000.0},
-        {k960Hz, 1000.0},
+        {k960Hz, 960.0},
         {{BaseRate::ADS1220_150HZ_CS5530_120HZ, ADCType::CS5530}, 120.0},
         {{BaseRate::ADS1220_50HZ_CS5530_60HZ, ADCType::ADS1220}, 88.8},
         {{BaseRate::ADS1220_150HZ_CS5530_120HZ, ADCType::ADS1220}, 173.1},
@@ -453,6 +453,47 @@ TEST_F(ForceDataContainerTest, EstimatedSampleRate) {
         feed(steadyForce(300, 0, 0), device);
         EXPECT_EQ(container.getEstimatedSampleRate(), c.estimate) << c.rate.toString();
     }
+}
+
+// The rate stated for a recording is the one its device recorded at; the round figure of the
+// estimate would call a 960-Hz recording 1000 Hz.
+TEST_F(ForceDataContainerTest, RecordingSampleRateIsTheDevicesActualRate) {
+    struct Case {
+        SampleRate rate;
+        double stated;
+    };
+    const Case cases[] = {
+        {k960Hz, 960.0},
+        {k988Hz, 988.4},
+        {{BaseRate::ADS1220_150HZ_CS5530_120HZ, ADCType::CS5530}, 120.0},
+        {{BaseRate::ADS1220_50HZ_CS5530_60HZ, ADCType::ADS1220}, 88.77},
+        {{BaseRate::ADS1220_20HZ_CS5530_30HZ, ADCType::CS5530}, 30.0},
+    };
+    for (const Case& c : cases) {
+        const auto device = cableDevice(c.rate);
+        container.startLogging(device);
+        feed(steadyForce(9, 0, 0), device);
+        EXPECT_FALSE(container.recordingSampleRate()) << "under ten samples";
+        feed(steadyForce(20, 0, 0), device);
+        ASSERT_TRUE(container.recordingSampleRate());
+        EXPECT_NEAR(*container.recordingSampleRate(), c.stated, 0.05) << c.rate.toString();
+        // The rate sent to the device after the stop belongs to the next recording.
+        container.stopLogging();
+        device->setLastSentSampleRate({BaseRate::ADS1220_150HZ_CS5530_120HZ, ADCType::CS5530});
+        EXPECT_NEAR(*container.recordingSampleRate(), c.stated, 0.05) << c.rate.toString();
+        // The time column steps by the same rate.
+        const auto& logged = container.loggedSamples();
+        EXPECT_NEAR(*logged[1].sampleTimeSec() - *logged[0].sampleTimeSec(), 1.0 / c.stated, 1e-6);
+    }
+}
+
+TEST(ForceDataContainerRates, EstimatesSnapToTheDevicesRatesWithinFivePercent) {
+    const std::pair<double, double> cases[] = {
+        {960.4, 960.0}, {988.4, 1000.0}, {470.0, 480.0}, {236.0, 240.0}, {245.0, 240.0},
+        {246.0, 250.0}, {118.0, 120.0},  {88.77, 88.8},  {700.0, 700.0}, {1040.0, 1000.0},
+    };
+    for (const auto& [estimate, snapped] : cases)
+        EXPECT_EQ(ForceDataContainer::snappedSampleRate(estimate), snapped) << estimate;
 }
 
 TEST_F(ForceDataContainerTest, SecondPlateWithoutChannel2StopsTheRecording) {

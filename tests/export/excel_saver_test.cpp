@@ -62,7 +62,7 @@ class ExcelSaverTest : public testing::Test {
 };
 
 TEST_F(ExcelSaverTest, WritesTheWorkbookWhereTheDialogSaysAndReportsItsFolder) {
-    const QString path = pathInFolder("my jumps");  // used as given: no extension is added
+    const QString path = pathInFolder("my jumps.xlsx");
     chooser_.answerWith(path);
     const SaveOutcome outcome = save(QStringLiteral("/last/folder"));
 
@@ -76,6 +76,23 @@ TEST_F(ExcelSaverTest, WritesTheWorkbookWhereTheDialogSaysAndReportsItsFolder) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("PK\x03\x04"));
+}
+
+// A name typed without the workbook's extension gets it, so that the system knows the file;
+// a name with it (in any case) is used as given.
+TEST_F(ExcelSaverTest, ANameWithoutTheExtensionGetsIt) {
+    for (const auto& [typed, written] :
+         {std::pair{"my jumps", "my jumps.xlsx"}, std::pair{"Upper.XLSX", "Upper.XLSX"},
+          std::pair{"dotted.", "dotted.xlsx"}, std::pair{"jumps.csv", "jumps.csv.xlsx"}}) {
+        chooser_.answerWith(pathInFolder(QString::fromLatin1(typed)));
+        folders_.clear();
+        const SaveOutcome outcome = save();
+        EXPECT_EQ(outcome.error, "") << typed;
+        EXPECT_EQ(outcome.path, pathInFolder(QString::fromLatin1(written))) << typed;
+        EXPECT_TRUE(QFile::exists(pathInFolder(QString::fromLatin1(written)))) << typed;
+        EXPECT_EQ(folders_, std::vector<QString>{folder_.path()}) << typed;
+    }
+    EXPECT_FALSE(QFile::exists(pathInFolder("my jumps")));
 }
 
 TEST_F(ExcelSaverTest, ReplacesAnExistingFile) {
@@ -118,7 +135,7 @@ TEST_F(ExcelSaverTest, NothingIsWrittenWhileTheDialogIsOpen) {
     EXPECT_EQ(folders_.size(), 1u);
 }
 
-// The saving tab asks for another folder when the text names a missing path.
+// The saving tab names the missing folder.
 TEST_F(ExcelSaverTest, AMissingFolderFailsAsPathNotFound) {
     const QString path = pathInFolder("gone/jumps.xlsx");
     chooser_.answerWith(path);
@@ -126,16 +143,22 @@ TEST_F(ExcelSaverTest, AMissingFolderFailsAsPathNotFound) {
     EXPECT_NE(outcome.error.find("PathNotFound"), std::string::npos) << outcome.error;
     EXPECT_NE(outcome.error.find(path.toStdString()), std::string::npos);
     EXPECT_TRUE(folders_.empty());
+    try {
+        ExcelSaver::writeFile(path, "x");
+        ADD_FAILURE() << "written into a missing folder";
+    } catch (const MissingFolderError& e) {
+        EXPECT_EQ(e.folder(), QDir::toNativeSeparators(pathInFolder("gone")));
+    }
 }
 
 TEST_F(ExcelSaverTest, OtherWriteFailuresKeepTheSystemsText) {
-    ASSERT_TRUE(QDir(folder_.path()).mkdir("taken"));
-    chooser_.answerWith(pathInFolder("taken"));  // a folder, not a file
+    ASSERT_TRUE(QDir(folder_.path()).mkdir("taken.xlsx"));
+    chooser_.answerWith(pathInFolder("taken.xlsx"));  // a folder, not a file
     const SaveOutcome outcome = save();
     EXPECT_EQ(outcome.error.rfind("FileSystemException: ", 0), 0u) << outcome.error;
     EXPECT_EQ(outcome.error.find("PathNotFound"), std::string::npos);
     EXPECT_TRUE(folders_.empty());
-    EXPECT_THROW(ExcelSaver::writeFile(pathInFolder("taken"), "x"), FileWriteError);
+    EXPECT_THROW(ExcelSaver::writeFile(pathInFolder("taken.xlsx"), "x"), FileWriteError);
 }
 
 TEST_F(ExcelSaverTest, ARecordingWithoutResultsHasNoWorkbook) {

@@ -453,6 +453,9 @@ const std::vector<MessageCase>& messageCases() {
          [](const AppLocalizations& l) { return l.golfGraphForceWithUnit("N"); }, "Force (N)"},
         {"failedToSave", [](const AppLocalizations& l) { return l.failedToSave("timeout"); },
          "Failed to save (timeout)"},
+        {"folderDoesNotExist",
+         [](const AppLocalizations& l) { return l.folderDoesNotExist("/home/coach/gone"); },
+         "The folder /home/coach/gone does not exist"},
         {"noExercisesFound", [](const AppLocalizations& l) { return l.noExercisesFound("jump"); },
          "No exercises found for jump..."},
         {"firmwareUpdateRequiredTitle",
@@ -503,7 +506,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 22u);
+    ASSERT_EQ(messageCases().size(), 23u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }

@@ -24,6 +24,7 @@
 #include "support/recording_crash_reports.h"
 #include "support/running_task.h"
 #include "vg-cloud/recording_table.h"
+#include "widgets/circular_progress.h"
 #include "widgets/searchable_dropdown.h"
 #include "widgets/tag_trial_dropdown.h"
 
@@ -128,6 +129,40 @@ TEST_F(CloudSavingTabTest, WithoutAnAthleteTheSaveButtonIsDisabled) {
     emit tab.athleteDropdown()->cleared();
     EXPECT_FALSE(choices.chosenAthlete());
     EXPECT_FALSE(tab.saveButton()->isEnabled());
+}
+
+// During the upload the save button shows the turning ring and cannot be pressed; after it the
+// save icon is back.
+TEST_F(CloudSavingTabTest, WhileUploadingTheButtonShowsTheRing) {
+    signIn("coach@northvalley.example", "coach-demo");
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        rig.scope.load(Locale(language));
+        rig.container.setSavedToCloud(false);
+        test::SuspendingCloudSaver upload;
+        SavingServices s = services();
+        s.cloudSaver = &upload;
+        CloudSavingTab tab(s);
+        tab.resize(400, 720);
+        tab.show();
+        test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_idle_") + language);
+        QPushButton* button = tab.saveButton();
+        ASSERT_TRUE(test::expectSaveRing(*button, false));
+
+        test::RunningTask<void> run(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        CircularProgress* ring = test::expectSaveRing(*button, true);
+        EXPECT_EQ(ring->color(), QColor::fromRgba(AppTheme::accent));
+        EXPECT_FALSE(button->isEnabled());
+        test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_busy_") + language);
+
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        test::SavingRig::settle();
+        test::expectSaveRing(*button, false);
+        EXPECT_EQ(button->text(), "");
+        rig.host.closeAllDialogs();
+    }
 }
 
 TEST_F(CloudSavingTabTest, ABalanceTrialOffersTheTagsAndKeepsTheChosenOnes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 
 #include "platform/recording_dialog_names.h"
 #include "saving/saving_rig.h"
+#include "widgets/circular_progress.h"
 
 namespace vg {
 namespace {
@@ -35,10 +37,10 @@ TEST_F(CsvSavingTabTest, WithoutCornersNoFormatPanelAndTheForceFile) {
     CsvSavingTab tab(rig.services());
     EXPECT_FALSE(tab.findChild<QWidget*>("csv_channel_panel"));
     EXPECT_FALSE(tab.eightChannels());
-    // 960 Hz time stamps snap to 1000 Hz.
+    // The rate the plate recorded at, not the nearest round figure.
     auto* rate = tab.findChild<QLabel*>("csv_sample_rate");
     ASSERT_TRUE(rate);
-    EXPECT_EQ(rate->text(), "Sample rate: 1000 Hz");
+    EXPECT_EQ(rate->text(), "Sample rate: 960 Hz");
     EXPECT_EQ(tab.findChild<QLabel*>("csv_explanation")->text().left(29),
               "Export your raw force data as");
     // The user's format (none at first) is the selected tile.
@@ -115,7 +117,10 @@ TEST_F(CsvSavingTabTest, AFailedWriteAndNoDataAreShown) {
     test::TaskResult<void> run(tab.exportRawCsv());
     ASSERT_TRUE(run.isDone());
     ASSERT_EQ(rig.host.snackbars().size(), 1u);
-    EXPECT_TRUE(rig.host.snackbars()[0].message.startsWith("Failed to export CSV: "));
+    EXPECT_EQ(rig.host.snackbars()[0].message,
+              "Failed to export CSV: The folder " +
+                  QDir::toNativeSeparators(rig.folder.filePath("missing/folder")) +
+                  " does not exist");
     EXPECT_EQ(rig.host.snackbars()[0].duration, 3000ms);
     EXPECT_TRUE(tab.exportButton()->isEnabled());
 
@@ -126,7 +131,56 @@ TEST_F(CsvSavingTabTest, AFailedWriteAndNoDataAreShown) {
     EXPECT_EQ(empty->text(), "No data available to export");
 }
 
+TEST_F(CsvSavingTabTest, ANameTypedWithoutTheExtensionGetsIt) {
+    test::logPlateSamples(rig.container, test::savingPlate(), 12, false);
+    CsvSavingTab tab(rig.services());
+    for (const auto& [typed, written] :
+         {std::pair{"plain", "plain.csv"}, std::pair{"upper.CSV", "upper.CSV"},
+          std::pair{"dotted.", "dotted.csv"}, std::pair{"data.txt", "data.txt.csv"}}) {
+        rig.host.respondToSaveFile(rig.folder.filePath(QString::fromLatin1(typed)));
+        test::TaskResult<void> run(tab.exportRawCsv());
+        ASSERT_TRUE(run.isDone());
+        const QString path = rig.folder.filePath(QString::fromLatin1(written));
+        EXPECT_TRUE(QFile::exists(path)) << typed;
+        EXPECT_EQ(rig.host.dialogs().back().arguments.value("filePath").toString(), path) << typed;
+    }
+    EXPECT_FALSE(QFile::exists(rig.folder.filePath("plain")));
+}
+
+// While the save dialog is open the button shows the turning ring in place of its icon and
+// text, and cannot be pressed; afterwards it is as it was.
+TEST_F(CsvSavingTabTest, WhileExportingTheButtonShowsTheRing) {
+    test::logPlateSamples(rig.container, test::savingPlate(), 12, false);
+    CsvSavingTab tab(rig.services());
+    tab.show();
+    QPushButton* button = tab.exportButton();
+    const QSize idleSize = button->size();
+    ASSERT_TRUE(test::expectSaveRing(*button, false));
+
+    rig.host.holdSaveFile();
+    button->click();
+    test::SavingRig::settle();
+    ASSERT_TRUE(tab.isExporting());
+    CircularProgress* ring = test::expectSaveRing(*button, true);
+    EXPECT_EQ(ring->size(), QSize(20, 20));
+    EXPECT_EQ(ring->stroke(), 2.0);
+    EXPECT_EQ(ring->color(), QColor::fromRgba(CsvSavingTab::activeColor));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->size(), idleSize);
+    test::SavingRig::saveScreenshot(tab, "csv_saving_tab_exporting");
+
+    rig.host.answerHeldSaveFile(rig.folder.filePath("held.csv"));
+    test::SavingRig::settle();
+    EXPECT_FALSE(tab.isExporting());
+    test::expectSaveRing(*button, false);
+    EXPECT_EQ(button->text(), "Export CSV");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(QFile::exists(rig.folder.filePath("held.csv")));
+}
+
 TEST(CsvSavingTabRate, WholeRatesWithoutDecimals) {
+    EXPECT_EQ(CsvSavingTab::sampleRateText(960.0), "Sample rate: 960 Hz");
+    EXPECT_EQ(CsvSavingTab::sampleRateText(988.4), "Sample rate: 988.4 Hz");
     EXPECT_EQ(CsvSavingTab::sampleRateText(1000.0), "Sample rate: 1000 Hz");
     EXPECT_EQ(CsvSavingTab::sampleRateText(333.3), "Sample rate: 333.3 Hz");
     EXPECT_EQ(CsvSavingTab::sampleRateText(88.8), "Sample rate: 88.8 Hz");

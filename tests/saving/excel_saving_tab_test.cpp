@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <map>
 
 #include "export/xlsx_reader.h"
+#include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
 #include "platform/asset_locator.h"
 #include "platform/recording_dialog_names.h"
@@ -21,6 +23,7 @@
 #include "saving/saving_rig.h"
 #include "widgets/circular_progress.h"
 #include "widgets/combined_unit_picker.h"
+#include "widgets/widget_dialog_host.h"
 
 namespace vg {
 namespace {
@@ -122,17 +125,19 @@ TEST_F(ExcelSavingTabTest, FailuresAreShownAndChangeNothing) {
         std::optional<QString> path;
         bool jumps;
         AnalysisType type;
-        const char* shown;
+        QString shown;
     };
     const QString missingFolder = rig.folder.filePath("no/such/folder/x.xlsx");
-    for (const Case& c : {Case{"cancelled", std::nullopt, true, AnalysisType::jump,
-                               "Failed to save (Exception: Path not found)"},
-                          Case{"missing folder", missingFolder, true, AnalysisType::jump,
-                               "Must pick a folder to save to."},
-                          Case{"nothing to save", rig.folder.filePath("x.xlsx"), false,
-                               AnalysisType::jump, "Nothing to save"},
-                          Case{"movement", rig.folder.filePath("x.xlsx"), true,
-                               AnalysisType::movement, "Unknown analysis type"}}) {
+    for (const Case& c : std::vector<Case>{
+             Case{"cancelled", std::nullopt, true, AnalysisType::jump,
+                  "Failed to save (Exception: Path not found)"},
+             Case{"missing folder", missingFolder, true, AnalysisType::jump,
+                  "The folder " + QDir::toNativeSeparators(rig.folder.filePath("no/such/folder")) +
+                      " does not exist"},
+             Case{"nothing to save", rig.folder.filePath("x.xlsx"), false, AnalysisType::jump,
+                  "Nothing to save"},
+             Case{"movement", rig.folder.filePath("x.xlsx"), true, AnalysisType::movement,
+                  "Unknown analysis type"}}) {
         rig.results.jumps = c.jumps ? test::twoJumpsToSave() : decltype(rig.results.jumps){};
         rig.choices->setPickedAnalysisType(c.type);
         ExcelSavingTab tab(rig.services());
@@ -147,6 +152,99 @@ TEST_F(ExcelSavingTabTest, FailuresAreShownAndChangeNothing) {
         EXPECT_FALSE(
             rig.host.history().contains(QStringLiteral("close ") + SavingFlow::dialogName));
     }
+}
+
+// The missing folder's message as the window's error dialog shows it, with a long path, in the
+// languages of long words and tall glyphs.
+TEST_F(ExcelSavingTabTest, PicturesOfTheMissingFolderMessage) {
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    WidgetDialogHost host(&window, rig.clock);
+    const std::string folder =
+        "/home/coach/Documents/Vigrant exports/North Valley Athletics/2026/December/Jumpers";
+    for (const char* language : {"en", "de", "th"}) {
+        rig.scope.load(Locale(language));
+        test::TaskResult<void> shown(host.showErrorDialog(
+            QString::fromStdString(AppLocalizations::of()->folderDoesNotExist(folder))));
+        rig.clock.advance(200ms);
+        test::SavingRig::settle();
+        test::SavingRig::saveScreenshot(window, QStringLiteral("excel_missing_folder_") + language);
+        host.closeAllDialogs();
+        test::SavingRig::settle();
+    }
+}
+
+TEST_F(ExcelSavingTabTest, ANameTypedWithoutTheExtensionGetsIt) {
+    rig.results.jumps = test::twoJumpsToSave();
+    ExcelSavingTab tab(rig.services());
+    rig.host.respondToSaveFile(rig.folder.filePath("Squad A"));
+    save(tab);
+    const QString written = rig.folder.filePath("Squad A.xlsx");
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_FALSE(QFile::exists(rig.folder.filePath("Squad A")));
+    rig.clock.advance(SavingFlow::successDialogDelay);
+    test::SavingRig::settle();
+    EXPECT_EQ(rig.host.dialogs().back().arguments.value("filePath").toString(), written);
+}
+
+// While the save dialog is open the save button shows the turning ring instead of its icon;
+// afterwards the icon is back.
+TEST_F(ExcelSavingTabTest, WhileSavingTheButtonShowsTheRing) {
+    rig.results.jumps = test::twoJumpsToSave();
+    ExcelSavingTab tab(rig.services());
+    tab.resize(700, 480);
+    tab.show();
+    QPushButton* button = tab.saveButton();
+    ASSERT_TRUE(test::expectSaveRing(*button, false));
+
+    rig.host.holdSaveFile();
+    button->click();
+    test::SavingRig::settle();
+    ASSERT_TRUE(tab.isSaving());
+    CircularProgress* ring = test::expectSaveRing(*button, true);
+    EXPECT_EQ(ring->color(), QColor::fromRgba(ExcelSavingTab::saveColor));
+    test::SavingRig::saveScreenshot(tab, "excel_saving_tab_saving");
+
+    // A cancelled dialog ends the save too.
+    rig.host.answerHeldSaveFile(std::nullopt);
+    test::SavingRig::settle();
+    EXPECT_FALSE(tab.isSaving());
+    test::expectSaveRing(*button, false);
+    EXPECT_EQ(button->text(), "");
+}
+
+// The athlete chosen on the cloud tab names the workbook until the user types another name.
+TEST_F(ExcelSavingTabTest, TheAthleteChosenOnTheCloudTabFillsNameAndTeam) {
+    rig.organisation.teamList = {Team{"t1", "Squad A", std::nullopt},
+                                 Team{"t2", "Squad B", std::nullopt}};
+    rig.organisation.athleteList = {AthleteMetadata{"a1", "org", "t1", "Ann Example", {}},
+                                    AthleteMetadata{"a2", "org", "t2", "Ben Other", {}}};
+    rig.organisation.reload();
+    rig.choices->setChosenAthlete("a1");
+    rig.results.jumps = test::twoJumpsToSave();
+    ExcelSavingTab tab(rig.services());
+    EXPECT_EQ(tab.nameField()->text(), "Ann Example");
+    EXPECT_EQ(tab.teamField()->text(), "Squad A");
+
+    // A choice made on the cloud tab while this one is open follows.
+    rig.choices->setChosenAthlete("a2");
+    test::SavingRig::settle();
+    EXPECT_EQ(tab.nameField()->text(), "Ben Other");
+    EXPECT_EQ(tab.teamField()->text(), "Squad B");
+    rig.host.respondToSaveFile(rig.folder.filePath("ben.xlsx"));
+    save(tab);
+    EXPECT_EQ(rig.host.saveFileRequests().back().suggestedName.left(10), "Ben_Other_");
+
+    // What the user types stays, whatever the cloud tab chooses next.
+    ExcelSavingTab typed(rig.services());
+    QTest::keyClicks(typed.nameField(), "x");
+    typed.teamField()->selectAll();
+    QTest::keyClick(typed.teamField(), Qt::Key_Backspace);
+    rig.choices->setChosenAthlete("a1");
+    test::SavingRig::settle();
+    EXPECT_EQ(typed.nameField()->text(), "Ben Otherx");
+    EXPECT_EQ(typed.teamField()->text(), "");
 }
 
 TEST_F(ExcelSavingTabTest, TheRosterFillsTheFieldsAndTheLaterCustomFieldGetsTheTypedValue) {

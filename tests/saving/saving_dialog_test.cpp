@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsOpacityEffect>
+#include <QHoverEvent>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTest>
+#include <cmath>
 
 #include "saving/csv_saving_tab.h"
 #include "saving/excel_saving_tab.h"
@@ -12,6 +16,7 @@
 #include "support/task_result.h"
 #include "widgets/clock_animation.h"
 #include "widgets/dialog_barrier.h"
+#include "widgets/tab_bar_style.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg {
@@ -134,6 +139,90 @@ TEST_F(SavingDialogTest, ItIsAtMostNinetyPercentOfTheWindowHigh) {
     test::SavingRig::saveScreenshot(window, "saving_dialog_in_window");
     host.closeAllDialogs();
     EXPECT_TRUE(opened.isDone());
+}
+
+// The colour a tab shows beside its label, under the pointer or while pressed, as drawn on
+// the bar's window.
+QColor tabFill(QTabBar& bar, int index, bool press) {
+    const QPoint inside = bar.tabRect(index).topLeft() + QPoint(4, 4);
+    const QPoint centre = bar.tabRect(index).center();
+    QHoverEvent enter(QEvent::HoverEnter, centre, QPoint(-1, -1), bar.mapToGlobal(centre));
+    QCoreApplication::sendEvent(&bar, &enter);
+    QHoverEvent move(QEvent::HoverMove, centre, centre, bar.mapToGlobal(centre));
+    QCoreApplication::sendEvent(&bar, &move);
+    if (press)
+        QTest::mousePress(&bar, Qt::LeftButton, {}, centre);
+    QWidget& canvas = *bar.window();
+    const QColor fill = canvas.grab().toImage().pixelColor(bar.mapTo(&canvas, inside));
+    if (press)
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, centre);
+    return fill;
+}
+
+// The accent answers a press on a tab; the pointer alone leaves the tab plain.
+TEST_F(SavingDialogTest, TheTabsShowTheAccentOnPressNotOnHover) {
+    SavingDialog dialog(rig.services());
+    dialog.resize(720, 560);
+    dialog.show();
+    test::SavingRig::settle();
+    QTabBar& bar = *dialog.tabBar();
+    const QColor plain = QColor::fromRgba(SavingDialog::background);
+    const QColor accent = QColor::fromRgba(SavingDialog::indicator);
+    // A fifth of the accent over the panel.
+    const auto tinted = [&](const QColor& c) {
+        return std::abs(c.blue() - (plain.blue() * 4 + accent.blue()) / 5) <= 3 &&
+               std::abs(c.green() - (plain.green() * 4 + accent.green()) / 5) <= 3;
+    };
+
+    EXPECT_EQ(tabFill(bar, 2, false).rgb(), plain.rgb());
+    const QColor pressed = tabFill(bar, 1, true);
+    EXPECT_TRUE(tinted(pressed)) << pressed.name().toStdString();
+    // The press chose the tab; released under the pointer it is plain again.
+    EXPECT_EQ(dialog.currentTabIndex(), 1);
+    EXPECT_EQ(tabFill(bar, 1, false).rgb(), plain.rgb());
+
+    // The same pointer over the application's shared tab bar does tint: the hover is seen.
+    QWidget panel;
+    panel.setStyleSheet(QStringLiteral("background: %1;").arg(plain.name()));
+    auto* shared = new QTabBar(&panel);
+    shared->addTab(QStringLiteral("One"));
+    shared->addTab(QStringLiteral("Two"));
+    shared->setStyleSheet(tabBarStyle(SavingDialog::indicator));
+    panel.resize(400, 60);
+    panel.show();
+    shared->resize(shared->sizeHint());
+    EXPECT_TRUE(tinted(tabFill(*shared, 1, false)));
+}
+
+// The pictures of the workbook and CSV tabs, idle and while their save dialog is open, in
+// English and German (the cloud tab's are its own tests').
+TEST_F(SavingDialogTest, TheTabsIdleAndBusyInEnglishAndGerman) {
+    rig.results.jumps = test::twoJumpsToSave();
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        rig.scope.load(Locale(language));
+        SavingDialog dialog(rig.services());
+        dialog.resize(720, 560);
+        dialog.show();
+        for (const auto& [index, name] : {std::pair{1, "excel"}, std::pair{2, "csv"}}) {
+            dialog.tabBar()->setCurrentIndex(index);
+            rig.clock.advance(SavingDialog::fadeDuration + ClockAnimation::frame);
+            test::SavingRig::settle();
+            const QString picture =
+                QStringLiteral("saving_dialog_%1_%2").arg(name, QString::fromLatin1(language));
+            test::SavingRig::saveScreenshot(dialog, picture + "_idle");
+            QPushButton* button =
+                index == 1 ? dialog.excelTab()->saveButton() : dialog.csvTab()->exportButton();
+            rig.host.holdSaveFile();
+            button->click();
+            test::SavingRig::settle();
+            test::expectSaveRing(*button, true);
+            test::SavingRig::saveScreenshot(dialog, picture + "_busy");
+            rig.host.answerHeldSaveFile(std::nullopt);
+            test::SavingRig::settle();
+            test::expectSaveRing(*button, false);
+        }
+    }
 }
 
 TEST_F(SavingDialogTest, IsRegisteredWithTheDialogHost) {

@@ -1,7 +1,9 @@
 #include "saving/saving_rig.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <cmath>
 
 #include "analysis/balance/cop_analyser.h"
@@ -11,9 +13,42 @@
 #include "export/export_fixtures.h"
 #include "platform/asset_locator.h"
 #include "support/asset_files.h"
+#include "widgets/circular_progress.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg::test {
+
+QCoro::Task<std::optional<QString>> SavingDialogHost::chooseSaveFile(SaveFileRequest request) {
+    std::optional<QString> answer =
+        co_await RecordingDialogHost::chooseSaveFile(std::move(request));
+    if (held_) {
+        const Completion<std::optional<QString>> waiting = *held_;
+        answer = co_await waiting;
+    }
+    co_return answer;
+}
+
+void SavingDialogHost::answerHeldSaveFile(std::optional<QString> path) {
+    if (auto waiting = std::exchange(held_, std::nullopt))
+        waiting->complete(std::move(path));
+}
+
+CircularProgress* expectSaveRing(QPushButton& button, bool busy) {
+    auto* ring = button.findChild<CircularProgress*>("save_progress");
+    EXPECT_TRUE(ring) << button.objectName().toStdString();
+    if (ring == nullptr)
+        return nullptr;
+    EXPECT_EQ(ring->isVisible(), busy);
+    EXPECT_EQ(ring->isTurning(), busy);
+    if (busy) {
+        EXPECT_EQ(button.text(), "");
+        EXPECT_TRUE(button.icon().isNull());
+        EXPECT_EQ(ring->geometry().center(), button.rect().center());
+    } else {
+        EXPECT_FALSE(button.icon().isNull());
+    }
+    return ring;
+}
 
 std::shared_ptr<Device> savingPlate(bool secondPlate) {
     auto device = std::make_shared<Device>();

@@ -19,6 +19,7 @@
 #include "export/info_sheet_provider.h"
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
+#include "platform/completion.h"
 #include "saving/cloud_recording_saver.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_services.h"
@@ -30,6 +31,12 @@
 #include "support/recording_file_launcher.h"
 #include "support/task_result.h"
 #include "widgets/app_theme.h"
+
+class QPushButton;
+
+namespace vg {
+class CircularProgress;
+}
 
 namespace vg::test {
 
@@ -63,6 +70,19 @@ class FakeSaveableResults : public SaveableResults {
     std::vector<std::shared_ptr<GolfSwingResult>> golfSwings;
     // What the cloud save handed back after each isometric upload.
     std::vector<IsometricAnalysisResults> savedIsometrics;
+};
+
+// The recording host whose save-file dialog a test can keep open, to see a tab while its save
+// waits for the user's answer.
+class SavingDialogHost : public RecordingDialogHost {
+  public:
+    QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) override;
+    // The next save-file dialog stays open until answerHeldSaveFile().
+    void holdSaveFile() { held_ = Completion<std::optional<QString>>(); }
+    void answerHeldSaveFile(std::optional<QString> path);
+
+  private:
+    std::optional<Completion<std::optional<QString>>> held_;
 };
 
 // A cloud save that keeps the recording and then waits until the test releases it.
@@ -116,6 +136,10 @@ CopTrial balanceTrial();
 // Three jumps, one of them archived: the two to save.
 std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave();
 
+// Checks the waiting sign of a save button: busy, its ring turns at its centre in place of its
+// icon and text; idle, the ring is hidden and still. The ring, or null when the button has none.
+CircularProgress* expectSaveRing(QPushButton& button, bool busy);
+
 // Everything the saving views use, on a manual clock with a recording dialog host.
 class SavingRig {
   public:
@@ -130,7 +154,7 @@ class SavingRig {
     LocalizationScope scope;
     ManualClock clock;
     PreferencesFolder prefs;
-    RecordingDialogHost host;
+    SavingDialogHost host;
     RecordingFileLauncher launcher;
     InMemoryOrganisation organisation;
     std::unique_ptr<ChoiceProvider> choices;

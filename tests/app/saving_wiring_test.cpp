@@ -1,0 +1,239 @@
+// The saving dialog and the menu's raw export as the assembled application wires them: a
+// recording of the simulated plate, its rate, and the cloud save of its isometric trials
+// against vg-cloud in-process.
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+#include "account/organisation_provider.h"
+#include "app/app_root.h"
+#include "app/main_window.h"
+#include "app_cloud_fixture.h"
+#include "device/device_connection_provider.h"
+#include "device/force_data_container.h"
+#include "device/old_dataset_service.h"
+#include "device/simulated_device_provider.h"
+#include "live/choice_provider.h"
+#include "live/live_isometric_analysis_provider.h"
+#include "saving/cloud_saving_tab.h"
+#include "saving/csv_saving_tab.h"
+#include "saving/saving_dialog.h"
+#include "saving/saving_flow.h"
+#include "shell/burger_menu.h"
+#include "shell/ov_app_bar.h"
+#include "shell/recording_page.h"
+#include "support/running_task.h"
+#include "vg-cloud/recording_table.h"
+#include "widgets/grey_button.h"
+#include "widgets/pick_old_dataset_dialog.h"
+#include "widgets/widget_dialog_host.h"
+
+namespace vg {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SavingWiringTest : public test::AppCloudTest {
+  protected:
+    DeviceConnectionProvider& facade() { return app_->registry().get<DeviceConnectionProvider>(); }
+    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
+    ChoiceProvider& choice() { return app_->registry().get<ChoiceProvider>(); }
+    cloud::RecordingTable& stored() { return cloud_.server().recordings(); }
+
+    // Moves the clock a millisecond at a time until `done` holds or `limit` has passed.
+    template <typename Condition>
+    bool runClockUntil(Condition done, std::chrono::milliseconds limit = 30s) {
+        for (auto ms = 0ms; ms < limit && !done(); ms += 1ms) {
+            clock_.advance(1ms);
+            QCoreApplication::sendPostedEvents();
+        }
+        return done();
+    }
+
+    // Plays the example `label` on the simulated plate (960 Hz) in the analysis `type`, until
+    // the recording has stopped.
+    void playExample(AnalysisType type, const char* label) {
+        const auto stadex = std::ranges::find_if(
+            SimulatedDeviceProvider::availableDevices(),
+            [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+        facade().connectToSimDevice(*stadex);
+        ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+        app_->dialogHost().closeAllDialogs();
+        choice().setPickedAnalysisType(type);
+        test::RunningTask<void> start(facade().startLogging());
+        QCoreApplication::processEvents();
+        auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
+        ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
+        const auto& datasets = OldDatasetService::datasets();
+        const auto row = std::ranges::find_if(
+            datasets, [&](const auto& dataset) { return dataset.label == label; });
+        ASSERT_NE(row, datasets.end()) << label;
+        for (GreyButton* button : picker->buttons())
+            if (button->row() == std::size_t(row - datasets.begin()))
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(start.waitUntilDone());
+        if (type == AnalysisType::isometric) {
+            LiveIsometricAnalysisProvider* iso = app_->root()->liveIsometricAnalysis();
+            ASSERT_NE(iso, nullptr);
+            if (!iso->bodyweightN())
+                iso->setCurrentBodyweightN(90.3 * 9.81);
+        }
+        ASSERT_TRUE(runClockUntil(
+            [&] { return !container().isLogging() && !container().loggedSamples().empty(); },
+            120s));
+        app_->dialogHost().closeAllDialogs();
+    }
+
+    // Answers the open save-file dialog with `path`.
+    bool answerSaveDialog(const QString& path) {
+        QFileDialog* save = nullptr;
+        test::waitUntil([&] {
+            save = app_->window().findChild<QFileDialog*>(QStringLiteral("save_file_dialog"));
+            return save != nullptr && save->isVisible();
+        });
+        if (save == nullptr || !save->isVisible())
+            return false;
+        const QFileInfo file(path);
+        save->setDirectory(file.absolutePath());
+        save->selectFile(file.fileName());
+        if (auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        static_cast<QDialog*>(save)->accept();
+        return true;
+    }
+
+    void endLinks() {
+        facade().disconnect();
+        for (int round = 0; round < 3; ++round) {
+            app_->dialogHost().closeAllDialogs();
+            clock_.advance(20s);
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+// A recording of the 960-Hz plate is stated at 960 Hz, on the saving dialog's CSV tab and in
+// the menu's raw export, and its time column steps 1/960 s; a name typed without ".csv" gets it.
+TEST_F(SavingWiringTest, A960HzRecordingIsStatedAndExportedAtItsRate) {
+    startApp(cloudOptions());
+    ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::jump, "3 CMJ's"));
+    ASSERT_GT(container().loggedSamples().size(), 1000u);
+    const auto rateLine = [this] {
+        auto* label = app_->window().findChild<QLabel*>(QStringLiteral("csv_sample_rate"));
+        return label != nullptr ? label->text() : QString();
+    };
+
+    SavingFlow::openDetached(app_->dialogHost(), QString::fromLatin1(SavingFlow::dialogName), {});
+    QCoreApplication::processEvents();
+    auto* dialog = app_->window().findChild<SavingDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->tabBar()->setCurrentIndex(2);
+    clock_.advance(SavingDialog::fadeDuration * 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rateLine(), "Sample rate: 960 Hz");
+    saveScreenshot(app_->window().grab(), "app_saving_dialog_csv_960hz");
+    app_->dialogHost().closeAllDialogs();
+    QCoreApplication::processEvents();
+
+    BurgerMenu& menu = *app_->root()->recordingPage()->appBar()->menu();
+    menu.entry("menu_export_csv")->trigger();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return app_->dialogHost().openDialogs().contains(BurgerMenu::csvDialogName); }));
+    EXPECT_EQ(rateLine(), "Sample rate: 960 Hz");
+    auto* seconds =
+        app_->window().findChild<QRadioButton*>(QStringLiteral("csv_timestamp_milliseconds"));
+    ASSERT_NE(seconds, nullptr);
+    QTest::mouseClick(seconds, Qt::LeftButton);
+    saveScreenshot(app_->window().grab(), "app_export_raw_csv_960hz");
+    auto* exportButton =
+        app_->window().findChild<QPushButton*>(QStringLiteral("csv_export_button"));
+    ASSERT_NE(exportButton, nullptr);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QTemporaryDir folder;
+    ASSERT_TRUE(answerSaveDialog(folder.filePath(QStringLiteral("cmj"))));
+    const QString written = folder.filePath(QStringLiteral("cmj.csv"));
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(written); }));
+
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(lines.size(), 1000);
+    // The plate reported its corners: the eight-channel file, after the time column.
+    EXPECT_TRUE(lines[0].startsWith("seconds,fp1_bl,")) << lines[0].toStdString();
+    for (int row : {0, 1, 2, 959, 960, 961}) {
+        const double time = lines[row + 1].split(',').front().toDouble();
+        EXPECT_NEAR(time, row / 960.0, 6e-6) << "row " << row;
+    }
+    EXPECT_TRUE(lines[2].startsWith("0.00104,")) << lines[2].toStdString();
+    app_->dialogHost().closeAllDialogs();
+    endLinks();
+}
+
+// The cloud save of an isometric recording through the real live results: the discarded trial
+// is dropped from the live results before the upload, the cloud gets the kept trials with their
+// raw files, and the storage paths the upload wrote go back into the live trials, so that a
+// later save sends those files no more.
+TEST_F(SavingWiringTest, AnIsometricCloudSaveDropsTheDiscardedTrialAndKeepsTheUploadPaths) {
+    startApp(cloudOptions());
+    signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+    ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::isometric, "3 IMTP with bodyweight"));
+    LiveIsometricAnalysisProvider& iso = *app_->root()->liveIsometricAnalysis();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !iso.isAnalysing() && iso.isometricResults() &&
+               iso.isometricResults()->trials.size() >= 2;
+    }));
+    // The coach discards the first trial on the results page.
+    IsometricAnalysisResults& live = *iso.editableResults();
+    const std::size_t recorded = live.trials.size();
+    live.trials[0].isArchived = true;
+    iso.notifyRecordsChanged();
+    for (const IsometricTrial& trial : live.trials)
+        ASSERT_FALSE(trial.pathToRawCsv);
+    if (!choice().chosenAthlete())
+        choice().setChosenAthlete(choice().athletes().front().id);
+    const int before = stored().recordingCount();
+
+    SavingFlow::openDetached(app_->dialogHost(), QString::fromLatin1(SavingFlow::dialogName), {});
+    QCoreApplication::processEvents();
+    auto* dialog = app_->window().findChild<SavingDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->currentTabIndex(), 0);
+    QPushButton* save = dialog->cloudTab()->saveButton();
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isEnabled());
+    saveScreenshot(app_->window().grab(), "app_saving_dialog_cloud_isometric");
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return stored().recordingCount() == before + 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
+
+    // The cloud holds the kept trials only, each with its raw file.
+    const QJsonObject recording =
+        QJsonDocument::fromJson(stored().recording(stored().recordingIds().last())->recording)
+            .object();
+    const QJsonArray trials = recording["isometric_analysis"]["trials"].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(trials.size()), recorded - 1);
+    // The live results lost the discarded trial and carry the paths of the upload.
+    ASSERT_EQ(live.trials.size(), recorded - 1);
+    for (std::size_t i = 0; i < live.trials.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(live.trials[i].isArchived);
+        const QString path = trials[static_cast<int>(i)]["path_to_raw_csv"].toString();
+        EXPECT_FALSE(path.isEmpty());
+        EXPECT_TRUE(stored().object(path).has_value()) << path.toStdString();
+        ASSERT_TRUE(live.trials[i].pathToRawCsv);
+        EXPECT_EQ(QString::fromStdString(*live.trials[i].pathToRawCsv), path);
+    }
+    endLinks();
+}
+
+}  // namespace
+}  // namespace vg
