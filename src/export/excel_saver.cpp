@@ -12,7 +12,7 @@
 #include "export/excel_saver_jumps.h"
 #include "export/excel_saver_pogos.h"
 #include "export/export_error.h"
-#include "export/export_path.h"
+#include "platform/export_path.h"
 #include "export/file_write_error.h"
 #include "export/xlsx_encoder.h"
 

@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/clock.h"
 #include "platform/dialog_host.h"
+#include "platform/export_path.h"
 #include "platform/save_file_chooser.h"
 #include "widgets/charts/chart_key.h"
 
@@ -19,12 +20,6 @@ QString ChartExport::fileName(const QDateTime& now) {
     QString stamp = now.toString(Qt::ISODateWithMs).replace(QLatin1Char(':'), QLatin1Char('-'));
     stamp = stamp.section(QLatin1Char('.'), 0, 0);
     return QStringLiteral("chart_") + stamp + QStringLiteral(".png");
-}
-
-QString ChartExport::withPngExtension(const QString& path) {
-    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        return path;
-    return path + QStringLiteral(".png");
 }
 
 QCoro::Task<> ChartExport::exportChart(ChartKey key, SaveFileChooser& files, DialogHost& messages,
@@ -63,7 +58,7 @@ QCoro::Task<> ChartExport::downloadFile(SaveFileChooser& files, DialogHost& mess
         const std::optional<QString> path = co_await files.chooseSaveFile(std::move(request));
         if (!path)
             co_return;
-        const QString target = withPngExtension(*path);
+        const QString target = pathWithExtension(*path, QStringLiteral("png"));
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
             !file.commit()) {

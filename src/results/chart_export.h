@@ -34,9 +34,6 @@ class ChartExport {
     // A cancelled dialog writes nothing and says nothing.
     static QCoro::Task<> downloadFile(SaveFileChooser& files, DialogHost& messages,
                                       QByteArray bytes, QString suggestedName);
-
-    // The chosen path with ".png" added unless it ends so already (in any letter case).
-    static QString withPngExtension(const QString& path);
 };
 
 }  // namespace vg

@@ -126,7 +126,7 @@ QCoro::Task<> AddExerciseDialog::saveExercise() {
         const std::optional<QString> token = idToken_;
         co_await services.changers.addExerciseFor(organisationId, exercise, type, token);
     } catch (const NoOrganisationForExercise& e) {
-        failure = SavingFlow::failureText(e);
+        failure = SavingFlow::shownText(e);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

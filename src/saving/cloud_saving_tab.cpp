@@ -337,7 +337,8 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         if (services.crashReports)
             services.crashReports->report(
                 {"CloudSaveException", text.toStdString(), {{"context", "Cloud save"}}, {}});
-        errorMessage = QString::fromStdString(texts->failedToSave(text.toStdString()));
+        errorMessage =
+            QString::fromStdString(texts->failedToSave(SavingFlow::shownText(e).toStdString()));
     }
     if (self) {
         self->saving_ = false;

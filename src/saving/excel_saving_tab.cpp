@@ -409,7 +409,7 @@ QCoro::Task<> ExcelSavingTab::saveBtnClicked() {
         errorMessage = QString::fromStdString(texts->folderDoesNotExist(e.folder().toStdString()));
     } catch (const std::exception& e) {
         errorMessage =
-            QString::fromStdString(texts->failedToSave(SavingFlow::failureText(e).toStdString()));
+            QString::fromStdString(texts->failedToSave(SavingFlow::shownText(e).toStdString()));
     }
     if (self)
         self->setSaving(false);

@@ -6,6 +6,7 @@
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "platform/clock.h"
+#include "platform/failure.h"
 #include "platform/operating_system.h"
 #include "platform/run_detached.h"
 #include "widgets/view_dialog_host.h"
@@ -30,6 +31,10 @@ QString SavingFlow::failureText(const std::exception& error) {
     const QString text = QString::fromUtf8(error.what());
     return text.startsWith(QLatin1String("Exception: ")) ? text
                                                          : QStringLiteral("Exception: ") + text;
+}
+
+QString SavingFlow::shownText(const std::exception& error) {
+    return QString::fromStdString(shownFailureText(failureText(error).toStdString()));
 }
 
 Recording SavingFlow::recordingOf(const SavingServices& services, std::string athleteId,

@@ -20,9 +20,11 @@ class SavingFlow {
     // The name under which the saving dialog opens in the dialog host.
     static constexpr const char* dialogName = "saving_dialog";
     static constexpr std::chrono::milliseconds successDialogDelay{300};
-    // The failure's text as the error dialogs show it: "Exception: " and the message, unless
-    // the text already starts so.
+    // The failure's full text, as the crash reports take it: "Exception: " and the message,
+    // unless the text already starts so.
     static QString failureText(const std::exception& error);
+    // The failure's reason as the error dialogs show it, without the type words.
+    static QString shownText(const std::exception& error);
 
     // A recording of the container's recording device (its type, serial, firmware and the
     // actual rate of the rate last sent to it), stamped now, with the app version and host.

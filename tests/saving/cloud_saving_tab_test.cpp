@@ -300,10 +300,9 @@ TEST_F(CloudSavingTabTest, FailuresAndNothingToSaveKeepTheDataUnsaved) {
         bool jumps;
         const char* shown;
     };
-    for (const Case& c :
-         {Case{"Exception: Unauthorized", true, "Failed to save (Exception: Unauthorized)"},
-          Case{"Permission denied", true, "Failed to save (Exception: Permission denied)"},
-          Case{"", false, "Nothing to save"}}) {
+    for (const Case& c : {Case{"Exception: Unauthorized", true, "Failed to save (Unauthorized)"},
+                          Case{"Permission denied", true, "Failed to save (Permission denied)"},
+                          Case{"", false, "Nothing to save"}}) {
         rig.results.jumps = c.jumps ? test::twoJumpsToSave() : decltype(rig.results.jumps){};
         saver.failure = *c.failure ? std::optional<std::string>(c.failure) : std::nullopt;
         CloudSavingTab tab(services());
@@ -434,16 +433,16 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
     const Case cases[] = {
         {"401",
          {{"status", 401}, {"body", QJsonObject{{"error", "unauthenticated"}}}},
-         "Failed to save (Exception: Authentication failed. Please log in again.)"},
+         "Failed to save (Authentication failed. Please log in again.)"},
         {"403",
          {{"status", 403}, {"body", QJsonObject{{"error", "permission-denied"}}}},
-         "Failed to save (Exception: Permission denied. Please check your login and try again.)"},
+         "Failed to save (Permission denied. Please check your login and try again.)"},
         {"500",
          {{"status", 500}, {"body", QJsonObject{{"error", "internal"}}}},
-         "Failed to save (Exception: Failed to save data. Please try again or contact support.)"},
+         "Failed to save (Failed to save data. Please try again or contact support.)"},
         {"time-out",
          {{"action", "hang"}},
-         "Failed to save (Exception: Connection timeout. Please check your internet connection "
+         "Failed to save (Connection timeout. Please check your internet connection "
          "and try again.)"},
     };
     const int before = stored().recordingCount();

@@ -130,7 +130,7 @@ TEST_F(ExcelSavingTabTest, FailuresAreShownAndChangeNothing) {
     const QString missingFolder = rig.folder.filePath("no/such/folder/x.xlsx");
     for (const Case& c : std::vector<Case>{
              Case{"cancelled", std::nullopt, true, AnalysisType::jump,
-                  "Failed to save (Exception: Path not found)"},
+                  "Failed to save (Path not found)"},
              Case{"missing folder", missingFolder, true, AnalysisType::jump,
                   "The folder " + QDir::toNativeSeparators(rig.folder.filePath("no/such/folder")) +
                       " does not exist"},
@@ -400,7 +400,7 @@ TEST(ExcelSavingTabDevice, WithoutARecordingDeviceNothingIsWritten) {
     test::TaskResult<void> run(tab.saveBtnClicked());
     ASSERT_TRUE(run.isDone());
     ASSERT_EQ(rig.host.errorDialogs().size(), 1);
-    EXPECT_EQ(rig.host.errorDialogs()[0], "Failed to save (Exception: Not connected)");
+    EXPECT_EQ(rig.host.errorDialogs()[0], "Failed to save (Not connected)");
     EXPECT_TRUE(rig.host.saveFileRequests().empty());
 }
 

@@ -297,8 +297,7 @@ TEST_F(SavingPickersTest, WithoutAnOrganisationNoExerciseIsSent) {
     test::RunningTask<void> save(dialog.saveExercise());
     ASSERT_TRUE(save.waitUntilDone());
     ASSERT_FALSE(rig.host.overlayMessages().empty());
-    EXPECT_EQ(rig.host.overlayMessages().back().message,
-              "Error: Exception: No organisation selected");
+    EXPECT_EQ(rig.host.overlayMessages().back().message, "Error: No organisation selected");
     EXPECT_EQ(account.requestsTo("create_exercise"), 0);
 }
 

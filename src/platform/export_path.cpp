@@ -1,4 +1,4 @@
-#include "export/export_path.h"
+#include "platform/export_path.h"
 
 #include <QFileInfo>
 
