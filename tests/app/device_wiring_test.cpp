@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "account/locale_provider.h"
 #include "account/safe_shared_preferences.h"
 #include "account/user_settings_provider.h"
 #include "app/app_root.h"
@@ -71,6 +72,7 @@
 #include "support/qt_application.h"
 #include "support/recording_feed.h"
 #include "support/running_task.h"
+#include "support/task_result.h"
 #include "support/test_plates.h"
 #include "synthetic/synthetic_jump.h"
 #include "synthetic/synthetic_pull.h"
@@ -833,6 +835,24 @@ TEST_F(DeviceWiringTest, ATabPressDuringARecordingIsAnsweredAndChangesNothing) {
     EXPECT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
     EXPECT_EQ(messages(), QStringList{"Stop the recording to change the analysis type"});
     saveScreenshot(app_->window().grab(), "app_tab_pressed_while_recording");
+    // In the language of the moment: the longest and the tallest of the languages.
+    for (const auto& [language, text] :
+         {std::pair{"de", "Stoppen Sie die Aufnahme, um die Analyseart zu wechseln"},
+          std::pair{"th", "หยุดเก็บข้อมูลก่อนเปลี่ยนประเภทการวิเคราะห์"}}) {
+        test::TaskResult<void> switched(
+            app_->root()->providers().locale.setLocale(Locale(language)));
+        ASSERT_TRUE(switched.isDone());
+        clock_.advance(5s);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(tabs->button(AnalysisType::centerOfPressure), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(text)}) << language;
+        saveScreenshot(app_->window().grab(),
+                       QStringLiteral("app_tab_pressed_while_recording_%1").arg(language));
+    }
+    test::TaskResult<void> english(app_->root()->providers().locale.setLocale(Locale("en")));
+    ASSERT_TRUE(english.isDone());
+    EXPECT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
 
     container().stopLogging();
     clock_.advance(5s);

@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "l10n/localization_scope.h"
 #include "live/live_jump_feedback_provider.h"
 #include "live_view_test.h"
 #include "live_views/base_live_graph_widget.h"
@@ -516,6 +517,13 @@ TEST_F(JumpLivePageTest, TheDisclaimerShowsOnlyWhileRecording) {
     EXPECT_EQ(note->font().pixelSize(), 11);
     play(device, standingStill(2.0));
     saveScreenshot(grabWindow(), QStringLiteral("jumps_live_page_recording"));
+    // A language switch retexts it at once, not with the next samples.
+    LocalizationScope::current().load(Locale("de"));
+    settle();
+    EXPECT_TRUE(note->text().startsWith("Hinweis:")) << note->text().toStdString();
+    LocalizationScope::current().load(Locale("en"));
+    settle();
+    EXPECT_TRUE(note->text().startsWith("Disclaimer:"));
     stopRecording();
     EXPECT_FALSE(note->isVisible());
 }
