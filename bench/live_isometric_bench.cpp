@@ -1,6 +1,7 @@
 // The live isometric analysis over a 300-second recording of a two-channel plate at 960 Hz
 // (the container's recording limit): what a live step costs the UI thread, what the worker's
-// analysis costs, and the synchronous final analysis after the stop.
+// analysis costs, what the stop, "view results" and a change of the minimum force leave on the
+// UI thread, and the analysis of the whole recording had it run there.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -138,7 +139,8 @@ void BM_WorkerAnalysis300s(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkerAnalysis300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The synchronous analysis after the stop: copy, analysis and records, on the UI thread.
+// The analysis of the whole recording run synchronously (copy, analysis and records): what
+// the worker takes off the UI thread after a stop, "view results" or a settings change.
 void BM_FinalAnalysis300s(benchmark::State& state) {
     BenchRig rig;
     const auto provider = rig.isometricProvider();
@@ -170,6 +172,34 @@ void BM_StopUiThread300s(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StopUiThread300s)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A change of the minimum force after a 300-s recording whose analysis is in: everything the
+// UI thread does for it, the settings' own saving included (the analysis itself goes to the
+// worker, which here never runs it). BM_FinalAnalysis300s is what it cost when it ran here.
+void BM_MinForceChangeUiThread300s(benchmark::State& state) {
+    BenchRig rig;
+    auto executor = std::make_unique<HeldExecutor>();
+    HeldExecutor& worker = *executor;
+    rig.settings.setIsometricSettingsForDevice(vg::DeviceType::plate,
+                                               {.minFrcThres = 100, .findBw = false});
+    vg::LiveIsometricAnalysisProvider provider(rig.container, rig.choice, rig.settings,
+                                               vg::Clock::system(), nullptr, std::move(executor));
+    rig.logRecording();
+    rig.container.stopLogging();
+    QCoreApplication::processEvents();
+    worker.runOldest();
+    worker.reportRan();
+    QCoreApplication::processEvents();
+    double threshold = 100;
+    for (auto _ : state) {
+        threshold = threshold == 100 ? 110 : 100;
+        rig.settings.setIsometricSettingsForDevice(vg::DeviceType::plate,
+                                                   {.minFrcThres = threshold});
+        QCoreApplication::processEvents();
+    }
+    state.counters["analysing"] = provider.isAnalysing() ? 1 : 0;
+}
+BENCHMARK(BM_MinForceChangeUiThread300s)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // "View results" after a 300-s recording: what the provider does on the UI thread when asked
 // for the analysis of the whole recording (the analysis itself goes to the worker, which here

@@ -14,6 +14,7 @@
 #include "app/force_update_status.h"
 #include "app/golf_wiring.h"
 #include "app/live_isometric_wiring.h"
+#include "app/live_tabs_wiring.h"
 #include "app/main_window.h"
 #include "app/manufacturing_workflow_opener.h"
 #include "app/page_stack.h"
@@ -194,6 +195,8 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
             providers_.deviceConnection, providers_.userSettings, environment.clock),
     });
     recordingPage_ = new RecordingPage(*shell_);
+    live_tabs_wiring::answerTabsWhileRecording(*recordingPage_->tabs(),
+                                               providers_.forceDataContainer, dialogs);
     window.pageStack()->addWidget(recordingPage_);
     window.pageStack()->setCurrentWidget(recordingPage_);
     postSignInWatcher_ = std::make_unique<PostSignInWatcher>(providers_.organisation, dialogs);

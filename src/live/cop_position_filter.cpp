@@ -1,15 +1,18 @@
 #include "live/cop_position_filter.h"
 
+#include "core/loaded_plate_cop.h"
+
 namespace vg {
 
 bool CopPositionFilter::updatePositions(const std::optional<ForceSample>& sample, bool leftActive,
                                         bool rightActive) {
     if (!sample)
         return false;
-    if (const auto cop = sample->cha1Cop(); leftActive && cop)
-        add(cop->position(), left_, lastLeft_);
-    if (const auto cop = sample->cha2Cop(); rightActive && cop)
-        add(cop->position(), right_, lastRight_);
+    // A plate stepped off (or never stood on) adds nothing: its position is a stand-in.
+    if (const auto cop = loadedPlateCop(*sample, true); leftActive && cop)
+        add(*cop, left_, lastLeft_);
+    if (const auto cop = loadedPlateCop(*sample, false); rightActive && cop)
+        add(*cop, right_, lastRight_);
     return true;
 }
 

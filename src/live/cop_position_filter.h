@@ -16,7 +16,7 @@ class CopPositionFilter {
     static constexpr double newWeight = 0.1295;
     static constexpr double previousWeight = 0.8705;
 
-    // Adds the sample's points of the active plates that have one; false only without a
+    // Adds the sample's points of the active plates that bear load; false only without a
     // sample (a sample always counts as news, even when neither plate moved).
     bool updatePositions(const std::optional<ForceSample>& sample, bool leftActive,
                          bool rightActive);

@@ -24,10 +24,11 @@ Date copTrialDateOf(const QDateTime& moment) {
 }
 
 // A plate's centres of pressure over the recording, zero-phase filtered; empty for a plate
-// out of the test.
+// out of the test, and for one nobody stood on (its positions are stand-ins at its centre, and
+// the analysis gives it no metrics either).
 std::vector<OffsetOrv> filteredPlatePath(std::span<const ForceSample> samples, bool leftPlate,
                                          bool active, double fs) {
-    if (!active)
+    if (!active || !CopAnalyser::isPlateActive(samples, leftPlate))
         return {};
     const std::vector<OffsetOrv> raw = leftPlate ? CopAnalyser::extractLeftPlateCOP(samples)
                                                  : CopAnalyser::extractRightPlateCOP(samples);

@@ -284,10 +284,15 @@ void LiveIsometricAnalysisProvider::minFrcChanged() {
     emit changed();
     if (container_.loggedSamples().empty())
         return;
-    if (container_.isLogging())
+    if (container_.isLogging()) {
         submitLiveAnalysis();
-    else
-        analyzeData();
+        return;
+    }
+    // Minutes of samples take longer than a frame: as after the stop, the worker analyses the
+    // whole recording and the results wait meanwhile. The reply of an earlier change, still
+    // on its way, belongs to older settings and is dropped.
+    dropRunnerWork();
+    analyseWholeRecording();
 }
 
 void LiveIsometricAnalysisProvider::clear() {

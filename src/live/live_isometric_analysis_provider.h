@@ -34,8 +34,8 @@ using IsometricTrialList = std::vector<IsometricTrial>;
 // Turns an isometric recording into trials with their metrics. While the force data container
 // logs and isometric is the picked analysis, the whole recording is analysed once 3 s of sample
 // time exist and then every 0.3 s of sample time; once more, on the worker, when the recording
-// stops and when the analyse-now button asks (isAnalysing() until its trials are in); again,
-// synchronously, when the user's isometric settings change after logging.
+// stops, when the analyse-now button asks and when the user's isometric settings change after
+// logging (isAnalysing() until its trials are in).
 // It holds the athlete's bodyweight (measured before the recording or given by an example
 // recording), derives the trial threshold from it, and keeps the chosen trial and the
 // comparison selection of the results page.
@@ -44,10 +44,9 @@ using IsometricTrialList = std::vector<IsometricTrial>;
 // forces and the analysis inputs, the worker runs only the pure analysis, and the records are
 // built back here. A reply is applied only when no reset, clear, start, stop or other analysis
 // of the whole recording came in between. The analyses of the whole recording (after the stop,
-// and asked for by forceAnalyse) run on the worker too; views keep the results page (and with
-// it any editing of the results) and saving shut while they run. Re-analyses for a settings
-// change after logging are synchronous, so no late reply overwrites what the results page
-// edits in place.
+// asked for by forceAnalyse, and for a settings change after logging) run on the worker too;
+// views keep the results page (and with it any editing of the results) and saving shut while
+// they run, so no late reply overwrites what the results page edits in place.
 class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     Q_OBJECT
 
@@ -90,13 +89,14 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     // --- analysing ---
 
     // One synchronous analysis of the whole logged recording; nothing unless isometric is
-    // picked and the container has a logging device.
+    // picked and the container has a logging device. The provider itself analyses on the
+    // worker; this is the cost the worker takes off the UI thread.
     void analyzeData();
     // The analyse-now button: when not logging, isometric picked and 3 s recorded, the whole
     // recording on the worker (isAnalysing() until its trials are in).
     void forceAnalyse();
-    // The user's isometric settings changed: analysed again when samples exist (through the
-    // runner while logging, synchronously otherwise).
+    // The user's isometric settings changed: analysed again, through the runner, when samples
+    // exist (after logging the whole recording, isAnalysing() until its trials are in).
     void minFrcChanged();
     // Drops the results (the container's reset does this).
     void clear();

@@ -162,6 +162,8 @@ TrackballBehavior BaseLiveGraphWidget::createDefaultTrackballSettings() {
     trackball.textColor = 0xFFFFFFFF;
     trackball.textPixelSize = 12;
     trackball.activation = TrackballActivation::tap;
+    // A label floats over each line's point, so that left, right and total read where they are.
+    trackball.tooltip = TrackballTooltip::eachPoint;
     return trackball;
 }
 

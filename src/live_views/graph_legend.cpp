@@ -7,6 +7,7 @@
 
 #include "account/user_settings_provider.h"
 #include "device/device_connection_provider.h"
+#include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
@@ -59,6 +60,10 @@ GraphLegend::GraphLegend(LiveViewServices services, QWidget* parent)
     connect(&services_.devices, &DeviceConnectionProvider::changed, this, &GraphLegend::rebuild);
     connect(&services_.settings, &UserSettingsProvider::changed, this, &GraphLegend::rebuild);
     connect(&services_.choice, &ChoiceProvider::changed, this, &GraphLegend::rebuild);
+    connect(&services_.container, &ForceDataContainer::loggingChangedStream, this,
+            &GraphLegend::rebuild);
+    connect(&services_.container, &ForceDataContainer::containerWasResetStream, this,
+            &GraphLegend::rebuild);
     if (LocalizationScope::hasCurrent()) {
         connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
                 &GraphLegend::rebuild);
@@ -70,8 +75,15 @@ std::vector<GraphLegend::Item> GraphLegend::items() const {
     const auto texts = AppLocalizations::of();
     const auto qs = [](const std::string& text) { return QString::fromStdString(text); };
     const auto device = services_.devices.connectedDevice();
-    const DeviceType kind = device ? device->deviceType : DeviceType::plate;
-    const int channels = device ? device->channels() : 0;
+    // After a disconnect the chart still draws the recording: the legend names its lines.
+    const ForceDataContainer& container = services_.container;
+    const bool recordingShown = !device && !container.loggedSamples().empty();
+    const auto& recorded = container.loggedDevice();
+    const DeviceType kind =
+        device ? device->deviceType
+               : (recordingShown && recorded ? recorded->deviceType : DeviceType::plate);
+    const int channels =
+        device ? device->channels() : (recordingShown ? container.channelsInLoggedData() : 0);
 
     std::vector<Item> items;
     items.push_back(

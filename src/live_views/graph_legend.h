@@ -15,7 +15,8 @@ class OvBox;
 // The legend that the live charts lay over their top-left corner: the plotted channels (one
 // "force" line for one-channel devices, else left, right and total) and, in the isometric
 // analysis, the dashed reference line (minimum force, or "BW" for a plate that finds the
-// bodyweight). Follows the device connection, the user settings and the choice provider.
+// bodyweight). Follows the device connection, the user settings and the choice provider; with
+// no device connected, the recording the chart still shows (its channels and device kind).
 class GraphLegend : public QWidget {
     Q_OBJECT
 

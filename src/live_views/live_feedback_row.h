@@ -45,6 +45,7 @@ class LiveFeedbackRow : public QWidget {
     // Puts the provider's state into the row.
     virtual void refresh() = 0;
     void showFeedback(const QString& instruction, const QString& tooltip, double percentage);
+    const ForceDataContainer& container() const { return container_; }
 
   private:
     void fitLabel();

@@ -1,5 +1,6 @@
 #include "live_views/live_golf_swing_feedback_widget.h"
 
+#include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "live/live_golf_swing_feedback_provider.h"
 #include "live_views/live_jump_feedback_widget.h"
@@ -33,7 +34,10 @@ QString LiveGolfSwingFeedbackWidget::getInstructionString(LiveJumpFeedback feedb
 }
 
 void LiveGolfSwingFeedbackWidget::refresh() {
-    showFeedback(getInstructionString(provider_.feedback()),
+    // The gauge keeps its last reading, dimmed, once the recording ends; the words tell the
+    // golfer what to do now, and with nothing recorded there is nothing to do.
+    const bool recording = container().isLogging();
+    showFeedback(recording ? getInstructionString(provider_.feedback()) : QString(),
                  QString::fromStdString(AppLocalizations::of()->golfSwingFeedbackTooltip()),
                  provider_.stablePercentage());
 }

@@ -11,7 +11,7 @@ class LiveGolfSwingFeedbackProvider;
 
 // The golfer's readiness in the movement monitor's button row: the instruction ("Step on
 // plates", "Stand still", "Ready to swing!") of the golf readiness provider over its gauge, and
-// the golf explanation.
+// the golf explanation. The instruction shows only while a recording runs.
 class LiveGolfSwingFeedbackWidget : public LiveFeedbackRow {
     Q_OBJECT
 

@@ -8,6 +8,17 @@
 
 namespace vg {
 
+namespace {
+
+// A switch of language retexts the label at once, not only with the next samples.
+void followLanguage(QLabel* label, const std::function<void()>& rebuild) {
+    if (LocalizationScope::hasCurrent())
+        QObject::connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, label,
+                         rebuild);
+}
+
+}  // namespace
+
 LiveJumpsErrorText::LiveJumpsErrorText(LiveViewServices services, QWidget* parent)
     : QLabel(parent), services_(services) {
     setObjectName(QStringLiteral("live_jumps_error_text"));
@@ -16,6 +27,7 @@ LiveJumpsErrorText::LiveJumpsErrorText(LiveViewServices services, QWidget* paren
         QStringLiteral("color: %1; background: transparent;").arg(QColor::fromRgba(color).name()));
     connect(&services_.liveJump, &LiveJumpAnalysisProvider::changed, this,
             &LiveJumpsErrorText::rebuild);
+    followLanguage(this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -45,6 +57,7 @@ ExplainerText::ExplainerText(LiveViewServices services, QWidget* parent)
     connect(&services_.container, &ForceDataContainer::loggingChangedStream, this,
             &ExplainerText::rebuild);
     connect(&services_.container, &ForceDataContainer::changed, this, &ExplainerText::rebuild);
+    followLanguage(this, [this] { rebuild(); });
     rebuild();
 }
 

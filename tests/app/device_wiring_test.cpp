@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "account/locale_provider.h"
 #include "account/safe_shared_preferences.h"
 #include "account/user_settings_provider.h"
 #include "app/app_root.h"
@@ -71,10 +72,13 @@
 #include "support/qt_application.h"
 #include "support/recording_feed.h"
 #include "support/running_task.h"
+#include "support/task_result.h"
 #include "support/test_plates.h"
 #include "synthetic/synthetic_jump.h"
+#include "synthetic/synthetic_pull.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/grey_button.h"
+#include "widgets/overlay_snackbar.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/tags_for_all.h"
 #include "widgets/widget_dialog_host.h"
@@ -802,6 +806,108 @@ TEST_F(DeviceWiringTest, TheSimulatedHubsPlateJumpsLiveAndTheLiveAnalysisFindsTh
     expectABandOverTheFlight(app_->window(), flight);
     saveScreenshot(app_->window().grab(), "app_simulated_hub_jump_found");
     endLinks();
+}
+
+// A press on another analysis type's tab while a recording runs keeps the recording's type and
+// says why; once the recording has stopped the same press changes the type without a word.
+TEST_F(DeviceWiringTest, ATabPressDuringARecordingIsAnsweredAndChangesNothing) {
+    startApp(options());
+    const auto stadex = std::ranges::find_if(
+        SimulatedDeviceProvider::availableDevices(),
+        [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+    facade().connectToSimDevice(*stadex);
+    ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+    app_->dialogHost().closeAllDialogs();
+    ASSERT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
+    AnalysisTypeHeader* tabs = app_->root()->recordingPage()->tabs();
+    const auto messages = [&] {
+        QStringList shown;
+        for (const OverlaySnackbar* message : app_->window().findChildren<OverlaySnackbar*>())
+            if (message->isVisible())
+                shown << message->message();
+        return shown;
+    };
+
+    container().startLogging(facade().connectedDevice());
+    QCoreApplication::processEvents();
+    QTest::mouseClick(tabs->button(AnalysisType::isometric), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
+    EXPECT_EQ(messages(), QStringList{"Stop the recording to change the analysis type"});
+    saveScreenshot(app_->window().grab(), "app_tab_pressed_while_recording");
+    // In the language of the moment: the longest and the tallest of the languages.
+    for (const auto& [language, text] :
+         {std::pair{"de", "Stoppen Sie die Aufnahme, um die Analyseart zu wechseln"},
+          std::pair{"th", "หยุดเก็บข้อมูลก่อนเปลี่ยนประเภทการวิเคราะห์"}}) {
+        test::TaskResult<void> switched(
+            app_->root()->providers().locale.setLocale(Locale(language)));
+        ASSERT_TRUE(switched.isDone());
+        clock_.advance(5s);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(tabs->button(AnalysisType::centerOfPressure), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(text)}) << language;
+        saveScreenshot(app_->window().grab(),
+                       QStringLiteral("app_tab_pressed_while_recording_%1").arg(language));
+    }
+    test::TaskResult<void> english(app_->root()->providers().locale.setLocale(Locale("en")));
+    ASSERT_TRUE(english.isDone());
+    EXPECT_EQ(choice().pickedAnalysisType(), AnalysisType::jump);
+
+    container().stopLogging();
+    clock_.advance(5s);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(messages().isEmpty());
+    QTest::mouseClick(tabs->button(AnalysisType::isometric), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(choice().pickedAnalysisType(), AnalysisType::isometric);
+    EXPECT_TRUE(messages().isEmpty());
+    endLinks();
+}
+
+// The minimum force changed after an isometric recording: the trials are found again on the
+// worker, and View results waits, disabled, until they are in, as after the stop.
+TEST_F(DeviceWiringTest, AMinimumForceChangeAfterARecordingAnalysesOnTheWorker) {
+    startApp(options());
+    auto& settings = app_->registry().get<UserSettingsProvider>();
+    settings.setIsometricSettingsForDevice(DeviceType::plate,
+                                           {.minFrcThres = 100, .findBw = false});
+    choice().setPickedAnalysisType(AnalysisType::isometric);
+    LiveIsometricAnalysisProvider* iso = app_->root()->liveIsometricAnalysis();
+    ASSERT_NE(iso, nullptr);
+    ResultsNavigation& navigation = app_->root()->resultsNavigation();
+    synthetic::PullShape pull;
+    pull.start = 2.0;
+    pull.plateau = 1200;
+    synthetic::PullShape again = pull;
+    again.start = 8.0;
+    const synthetic::PullRecording pulls =
+        synthetic::PullRecordingBuilder(960, 14, 2).pull(pull).pull(again).noise(1.0).build();
+    std::vector<ForceSample> samples;
+    for (std::size_t i = 0; i < pulls.size(); ++i)
+        samples.emplace_back(pulls.channel1[i], pulls.channel2[i]);
+    const auto plate = test::plateAt();
+    container().startLogging(plate);
+    test::feed(container(), plate, samples, 96, [] { QCoreApplication::sendPostedEvents(); });
+    container().stopLogging();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(iso->isAnalysing()) << "the analysis after the stop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !iso->isAnalysing(); }, 30000));
+    ASSERT_TRUE(iso->isometricResults());
+    ASSERT_EQ(iso->isometricResults()->trials.size(), 2u);
+    ASSERT_EQ(iso->fullAnalyses(), 1);
+
+    // What View results saw: each change of its waiting.
+    std::vector<bool> waits;
+    QObject::connect(&navigation, &ResultsNavigation::analysingChanged, &navigation,
+                     [&] { waits.push_back(navigation.isAnalysing(AnalysisType::isometric)); });
+    settings.setIsometricSettingsForDevice(DeviceType::plate, {.minFrcThres = 3000});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.empty() && !iso->isAnalysing(); }, 30000));
+    EXPECT_EQ(waits, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(navigation.isAnalysing(AnalysisType::isometric));
+    ASSERT_TRUE(iso->isometricResults());
+    EXPECT_TRUE(iso->isometricResults()->trials.empty()) << "found again above 3000 N";
+    EXPECT_EQ(iso->fullAnalyses(), 2);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(CopTimerFormat, ShowsSecondsBelowAMinuteThenMinutesAndTwoDigitSeconds) {
         EXPECT_EQ(CopTimerController::formatRemaining(seconds), QString::fromLatin1(text));
 }
 
-TEST(CopPositionFilterTest, SmoothsEachActivePlatePerCallAndSkipsMissingPlates) {
+TEST(CopPositionFilterTest, SmoothsEachActivePlatePerCallAndSkipsMissingOrEmptyPlates) {
     CopPositionFilter filter;
     EXPECT_FALSE(filter.updatePositions(std::nullopt, true, true));
     // All load on the first cell of each plate: raw points (30, 40).
@@ -122,6 +122,11 @@ TEST(CopPositionFilterTest, SmoothsEachActivePlatePerCallAndSkipsMissingPlates) 
     const ForceSample single(400, std::nullopt, LoadCells{100, 100, 100, 100});
     EXPECT_TRUE(filter.updatePositions(single, true, true));
     EXPECT_EQ(filter.leftPlatePositions().size(), 3u);
+    EXPECT_EQ(filter.rightPlatePositions().size(), 1u);
+    // A plate stepped off adds nothing: its position would be a stand-in at its centre.
+    const ForceSample rightEmpty(400, 2, LoadCells{100, 100, 100, 100, 1, 0, 0.5, 0.5});
+    EXPECT_TRUE(filter.updatePositions(rightEmpty, true, true));
+    EXPECT_EQ(filter.leftPlatePositions().size(), 4u);
     EXPECT_EQ(filter.rightPlatePositions().size(), 1u);
     filter.clear();
     EXPECT_TRUE(filter.leftPlatePositions().empty());

@@ -322,6 +322,40 @@ TEST_F(LiveIsometricAnalysisTest, SettingsChangesGoThroughTheRunnerWhileLogging)
     EXPECT_EQ(provider_->fullAnalyses(), 2);
 }
 
+TEST_F(LiveIsometricAnalysisTest, ASettingsChangeAfterLoggingRunsOnTheWorkerAndTheNewestWins) {
+    // 3000 N is above every pull: no trials; 100 N finds all three.
+    setPlateSettings({.minFrcThres = 3000, .findBw = false});
+    startRecording(test::plateAt());
+    feedSamples(samplesOfPulls(threePulls()), 96);
+    stopRecording();
+    worker_->runAll();
+    ASSERT_FALSE(provider_->isAnalysing());
+    ASSERT_EQ(trialCount(), 0u);
+
+    QSignalSpy changes(provider_.get(), &LiveIsometricAnalysisProvider::changed);
+    setPlateSettings({.minFrcThres = 100});
+    EXPECT_TRUE(provider_->isAnalysing()) << "the results wait as after a stop";
+    EXPECT_FALSE(provider_->hasDataToSave());
+    ASSERT_EQ(worker_->jobs.size(), 1u) << "nothing was analysed on the UI thread";
+    EXPECT_EQ(trialCount(), 0u);
+    EXPECT_GE(changes.count(), 1) << "views hear that the results wait";
+
+    // A second change while the first runs: the first's reply is older than the settings.
+    setPlateSettings({.minFrcThres = 3000});
+    worker_->runNext();
+    EXPECT_EQ(trialCount(), 0u) << "the reply for 100 N was dropped";
+    EXPECT_TRUE(provider_->isAnalysing());
+    worker_->runAll();
+    EXPECT_FALSE(provider_->isAnalysing());
+    EXPECT_EQ(trialCount(), 0u);
+
+    setPlateSettings({.minFrcThres = 100});
+    worker_->runAll();
+    EXPECT_FALSE(provider_->isAnalysing());
+    EXPECT_EQ(trialCount(), 3u);
+    EXPECT_EQ(provider_->fullAnalyses(), 4);
+}
+
 // --- results ---
 
 TEST_F(LiveIsometricAnalysisTest, TheFinalAnalysisBuildsTrialsWithTheBodyweight) {

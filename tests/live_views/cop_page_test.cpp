@@ -50,6 +50,32 @@ std::vector<ForceSample> swaying(std::size_t from, std::size_t count, bool secon
     return samples;
 }
 
+// Someone swaying on the left plate of two while the right one carries nothing but the
+// cells' noise of a newton or two.
+std::vector<ForceSample> swayingOnTheLeftOfTwo(std::size_t from, std::size_t count) {
+    std::vector<ForceSample> samples;
+    for (const ForceSample& leftOnly : swaying(from, count, false)) {
+        const auto left = *leftOnly.loadCellValues();
+        const double noise = 0.5 * static_cast<double>(samples.size() % 3);
+        const std::vector<double> cells = {left[0], left[1], left[2],     left[3],
+                                           noise,   1.0,     1.5 - noise, 0.5};
+        samples.emplace_back(leftOnly.forceChan1().newtons(), 3.0,
+                             LoadCells(std::span<const double>(cells)));
+    }
+    return samples;
+}
+
+// The pixels of the right plate's colour (0xFFF4743B, drawn at any opacity) in a picture.
+int rightPlateColouredPixels(const QImage& picture) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            count += c.red() > c.blue() + 40 && c.red() > c.green() + 20 ? 1 : 0;
+        }
+    return count;
+}
+
 class CopPageTest : public test::LiveViewTest {
   protected:
     CopPageTest() {
@@ -214,6 +240,33 @@ TEST_F(CopPageTest, ATestDrawsLiveTracesAndMetricsThenTheTrial) {
     EXPECT_EQ(content->metricsTable(), nullptr);
     EXPECT_FALSE(save->isEnabled());
     EXPECT_FALSE(content->drawingInputs().leftPositions.has_value());
+}
+
+TEST_F(CopPageTest, AnUnloadedPlateShowsNoMarkWhileTheOtherIsStoodOn) {
+    // Both plates take part, but the athlete stands on the left one only.
+    connectedPlate();
+    pickBalance();
+    auto* page = show(new CopOverallPage(copServices()));
+    DualPlateCOPVisualisation* drawing = page->content()->content()->drawing();
+    startRecording(plate_);
+    const auto count = static_cast<std::size_t>(std::lround(4.0 * kCopPageFs));
+    test::feed(rig_.container, plate_, swayingOnTheLeftOfTwo(0, count), 5,
+               [] { QCoreApplication::sendPostedEvents(); });
+    settle();
+    ASSERT_TRUE(drawing->inputs().rightActive);
+    ASSERT_FALSE(drawing->inputs().isSinglePlate());
+    const QImage running = drawing->grab().toImage();
+    EXPECT_EQ(rightPlateColouredPixels(running), 0) << "while recording";
+    saveScreenshot(grabWindow(), QStringLiteral("cop_page_right_plate_unloaded_running"));
+
+    stopRecording();
+    rig_.advance(CopProvider::finalAnalysisDelay);
+    copWorker_->runAll();
+    settle();
+    ASSERT_TRUE(cop_.currentTrial().has_value());
+    const QImage finished = drawing->grab().toImage();
+    EXPECT_EQ(rightPlateColouredPixels(finished), 0) << "after the test";
+    saveScreenshot(grabWindow(), QStringLiteral("cop_page_right_plate_unloaded_finished"));
 }
 
 TEST_F(CopPageTest, ALeftOnlyTestDimsTheLeftPlateOfTheDrawing) {

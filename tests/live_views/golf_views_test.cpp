@@ -193,6 +193,22 @@ TEST_F(GolfViewsTest, GaugeShowsAtLeastATenthAndDimsWhenNotRecording) {
     EXPECT_EQ(JumpReadinessGauge::colorFor(gauge->gauge()->percentage()), 0xFF8AF28E);
     EXPECT_EQ(gauge->instruction(), QStringLiteral("Ready to swing!"));
     test::WidgetTest::saveScreenshot(gauge->grab(), QStringLiteral("golf_readiness_gauge"));
+
+    // A swing at the end: the golfer moves. Once the recording (or an example) has ended the
+    // gauge keeps its last reading, dimmed, but tells the golfer nothing more to do.
+    std::vector<ForceSample> swing;
+    for (int i = 0; i < 120; ++i)
+        swing.emplace_back(400.0 + 200.0 * (i % 2), 400.0 - 200.0 * (i % 2));
+    rig_.clock.advance(100ms);
+    play(swing);
+    ASSERT_EQ(gauge->instruction(), QStringLiteral("Stand still..."));
+    const double lastReading = gauge->gauge()->targetLength();
+    stopRecording();
+    EXPECT_EQ(gauge->rowOpacity(), 0.5);
+    EXPECT_TRUE(gauge->instruction().isEmpty());
+    EXPECT_EQ(gauge->gauge()->targetLength(), lastReading);
+    EXPECT_EQ(feedback.feedback(), LiveJumpFeedback::unstable) << "the state itself stays";
+    test::WidgetTest::saveScreenshot(gauge->grab(), QStringLiteral("golf_readiness_gauge_ended"));
 }
 
 class GolfResultsPageTest : public GolfViewsTest {

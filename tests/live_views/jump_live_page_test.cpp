@@ -255,6 +255,8 @@ TEST_F(JumpLivePageTest, TheFullscreenDialogIsCompactUpTo600PixelsWide) {
         EXPECT_TRUE(dialog->chart()->trackball().has_value());
         EXPECT_EQ(dialog->chart()->trackball()->lineColor, 0xFF757575);
         EXPECT_EQ(dialog->chart()->trackball()->tooltipBackground, 0xDD000000u);
+        EXPECT_EQ(dialog->chart()->trackball()->tooltip, TrackballTooltip::eachPoint)
+            << "a label at each line's point, not one box for all";
         ASSERT_TRUE(dialog->chart()->zoomPan().has_value());
         EXPECT_EQ(dialog->chart()->zoomPan()->mode, ZoomMode::x);
         saveScreenshot(grabWindow(), QStringLiteral("live_graph_dialog_%1").arg(c.width));
@@ -273,6 +275,16 @@ TEST_F(JumpLivePageTest, TheFullscreenDialogIsCompactUpTo600PixelsWide) {
         EXPECT_FALSE(chart->isTrackballShown());
         EXPECT_DOUBLE_EQ(chart->xAxis()->min(), fullMin);
         EXPECT_DOUBLE_EQ(chart->xAxis()->max(), fullMax);
+        if (!c.compact) {
+            // A tap on the standing before the first jump: a label over each of the three lines.
+            QWidget* viewport = chart->chartView()->viewport();
+            const QPoint standing = chart->chartView()->mapFrom(
+                chart, chart->panelPosition({fullMin + 1.0, 0}).toPoint());
+            QTest::mouseClick(viewport, Qt::LeftButton, {},
+                              QPoint(standing.x(), viewport->height() / 2));
+            EXPECT_TRUE(chart->isTrackballShown());
+            saveScreenshot(grabWindow(), QStringLiteral("live_graph_dialog_trackball"));
+        }
 
         QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
         settle();
@@ -324,6 +336,49 @@ TEST_F(JumpLivePageTest, TheLegendFollowsTheChannelsAndTheIsometricReference) {
     rig_.choiceProvider.setPickedAnalysisType(AnalysisType::jump);
     settle();
     EXPECT_EQ(labels(), QStringList{"Force"});
+}
+
+TEST_F(JumpLivePageTest, AfterADisconnectTheLegendNamesTheRecordingStillDrawn) {
+    auto* legend = showInside(new GraphLegend(services()));
+    const auto labels = [&] {
+        QStringList names;
+        for (const auto& item : legend->items())
+            names << item.label;
+        return names;
+    };
+    struct Case {
+        const char* device;
+        AnalysisType type;
+        bool twoChannels;
+        QStringList afterDisconnect;
+    };
+    for (const Case& c : {Case{"Stadex", AnalysisType::jump, true, {"Left", "Right", "Total"}},
+                          Case{"Tenvo", AnalysisType::isometric, false, {"Force", "Min."}}}) {
+        rig_.container.reset();
+        rig_.choiceProvider.setPickedAnalysisType(c.type);
+        rig_.connectSimulated(c.device);
+        settle();
+        const auto device = rig_.facade->connectedDevice();
+        startRecording(device);
+        std::vector<ForceSample> samples = standingStill(0.5);
+        if (!c.twoChannels) {
+            for (ForceSample& sample : samples)
+                sample = ForceSample(sample.forceChan1().newtons());
+        }
+        play(device, samples);
+        stopRecording();
+        rig_.facade->disconnect();
+        settle();
+        ASSERT_FALSE(rig_.facade->isConnected());
+        EXPECT_EQ(labels(), c.afterDisconnect) << c.device;
+        saveScreenshot(legend->grab(),
+                       QStringLiteral("graph_legend_after_disconnect_%1").arg(c.device));
+    }
+    // The recording cleared: nothing drawn, nothing connected.
+    rig_.choiceProvider.setPickedAnalysisType(AnalysisType::jump);
+    rig_.container.reset();
+    settle();
+    EXPECT_EQ(labels(), QStringList{"Left"});
 }
 
 TEST_F(JumpLivePageTest, WithoutDeviceOrRecordingTheChartOffersTheConnectButton) {
@@ -472,6 +527,13 @@ TEST_F(JumpLivePageTest, TheDisclaimerShowsOnlyWhileRecording) {
     EXPECT_EQ(note->font().pixelSize(), 11);
     play(device, standingStill(2.0));
     saveScreenshot(grabWindow(), QStringLiteral("jumps_live_page_recording"));
+    // A language switch retexts it at once, not with the next samples.
+    LocalizationScope::current().load(Locale("de"));
+    settle();
+    EXPECT_TRUE(note->text().startsWith("Hinweis:")) << note->text().toStdString();
+    LocalizationScope::current().load(Locale("en"));
+    settle();
+    EXPECT_TRUE(note->text().startsWith("Disclaimer:"));
     stopRecording();
     EXPECT_FALSE(note->isVisible());
 }

@@ -127,6 +127,25 @@ TEST_F(CopPlateTest, TracesAndMarkersStickToTheLoadCellCorners) {
     EXPECT_TRUE(isOrangeish(image.pixelColor(380 + 175, 250)));
 }
 
+TEST_F(CopPlateTest, APlateGetsItsMarkerOnlyWhileItBearsLoad) {
+    // An unloaded plate's centre of pressure stands in at its centre; no marker goes there.
+    const struct {
+        double rightCellForce;
+        bool marker;
+    } cases[] = {{0, false}, {4.9, false}, {5, true}, {50, true}};
+    for (const auto& c : cases) {
+        CopPlateInputs inputs;
+        inputs.sample = plateSample({100, 100, 100, 100},
+                                    std::array<double, 4>{c.rightCellForce, c.rightCellForce,
+                                                          c.rightCellForce, c.rightCellForce});
+        const QImage image = paintAtUnitScale(inputs);
+        EXPECT_EQ(isOrangeish(image.pixelColor(380 + 175, 250)), c.marker) << c.rightCellForce;
+        EXPECT_TRUE(isBlueish(image.pixelColor(175, 250))) << "the left plate bears load";
+        if (c.rightCellForce == 0)
+            savePlateScreenshot(image, QStringLiteral("cop_plate_right_unloaded"));
+    }
+}
+
 TEST_F(CopPlateTest, ASinglePlateSampleDrawsNoRightPlateEvenWithRightParts) {
     CopPlateInputs inputs;
     inputs.sample = plateSample({100, 100, 100, 100}, std::nullopt);

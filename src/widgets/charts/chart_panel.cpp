@@ -771,13 +771,24 @@ void ChartPanel::paintTrackball(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(font);
     const bool centred = trackball_->tooltip == TrackballTooltip::eachPoint;
-    for (const TrackballBox& tip : trackballBoxes(at)) {
+    std::vector<TrackballBox> tips = trackballBoxes(at);
+    // Boxes over lines close together would cover each other: from the lowest point up, a box
+    // that meets the one placed below it moves up above that one.
+    if (centred)
+        std::ranges::sort(tips, [](const TrackballBox& a, const TrackballBox& b) {
+            return a.anchor.y() > b.anchor.y();
+        });
+    std::optional<QRectF> below;
+    for (const TrackballBox& tip : tips) {
         const QSizeF size = textSize(font, tip.text);
         QRectF box(QPointF(0, 0), size + QSizeF(12, 8));
         if (centred) {
             // Above its point, centred on it.
             box.moveCenter(tip.anchor);
             box.moveBottom(tip.anchor.y() - 6);
+            if (below && box.intersects(*below))
+                box.moveBottom(below->top() - 2);
+            below = box;
         } else {
             box.moveLeft(tip.anchor.x() + 10);
             if (box.right() > chart_->rect().right())

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/loaded_plate_cop.h"
 #include "widgets/cop_plate/cop_plate_drawing.h"
 
 namespace vg {
@@ -12,20 +13,14 @@ QColor withAlphaForPainter(QColor colour, double alpha) {
     return colour;
 }
 
-std::optional<OffsetOrv> copPosition(const std::optional<CopCoordinate>& cop) {
-    if (!cop)
-        return std::nullopt;
-    return cop->position();
-}
-
 bool sameSampleDrawing(const std::optional<ForceSample>& a, const std::optional<ForceSample>& b) {
     if (a.has_value() != b.has_value())
         return false;
     if (!a)
         return true;
     return a->forceChan2().has_value() == b->forceChan2().has_value() &&
-           copPosition(a->cha1Cop()) == copPosition(b->cha1Cop()) &&
-           copPosition(a->cha2Cop()) == copPosition(b->cha2Cop());
+           loadedPlateCop(*a, true) == loadedPlateCop(*b, true) &&
+           loadedPlateCop(*a, false) == loadedPlateCop(*b, false);
 }
 
 bool sameLogo(const std::optional<QImage>& a, const std::optional<QImage>& b) {
@@ -83,13 +78,13 @@ void ForcePlatePainter::paint(QPainter& canvas) const {
     if (twoPlates)
         paintPlate(canvas, rightX0, inputs_.rightActive);
 
-    // The markers show the raw centre of pressure of the newest sample.
+    // The markers show the raw centre of pressure of the newest sample, on a plate that bears
+    // load.
     if (inputs_.sample) {
-        if (const auto cop = inputs_.sample->cha1Cop(); drawLeft && cop)
-            CopPlateDrawing::drawCurrentCOPMarker(canvas, cop->position(), left, plateWidth_, 0.0);
-        if (const auto cop = inputs_.sample->cha2Cop(); drawRight && cop)
-            CopPlateDrawing::drawCurrentCOPMarker(canvas, cop->position(), right, plateWidth_,
-                                                  rightX0);
+        if (const auto cop = loadedPlateCop(*inputs_.sample, true); drawLeft && cop)
+            CopPlateDrawing::drawCurrentCOPMarker(canvas, *cop, left, plateWidth_, 0.0);
+        if (const auto cop = loadedPlateCop(*inputs_.sample, false); drawRight && cop)
+            CopPlateDrawing::drawCurrentCOPMarker(canvas, *cop, right, plateWidth_, rightX0);
     }
 
     const auto drawEllipse = [&](const CopEllipseParameters& e, QColor colour, double x0) {

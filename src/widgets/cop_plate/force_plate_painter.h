@@ -40,7 +40,8 @@ struct CopPlateInputs {
 
 // Paints one or two plates side by side at the pixel sizes it is given: each plate with its
 // outline, grid, screws and logo, a disabled face for a plate out of the test, then the current
-// markers, the 95 % ellipses and the traces of the plates in the test.
+// markers (of the plates that bear load), the 95 % ellipses and the traces of the plates in
+// the test.
 class ForcePlatePainter {
   public:
     static constexpr QRgb leftPlateColor = 0xFF56CEF0;
