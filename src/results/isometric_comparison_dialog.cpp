@@ -14,6 +14,7 @@
 #include "account/raw_csv_storage.h"
 #include "core/isometric_trial.h"
 #include "core/raw_data.h"
+#include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
 #include "platform/run_detached.h"
 #include "results/isometric_left_right_comparison_graph.h"
@@ -48,13 +49,23 @@ QCoro::Task<> openIsometricComparison(ViewDialogHost* host, DialogRequest reques
         onClosed();
 }
 
+// What the card calls the trial: the exercise where the device tells it (the groin and Nordic
+// devices); a plate or cable trial has none, and is named by its number on the results page.
+QString trialLabel(const IsometricTrial& trial) {
+    if (trial.deviceType == DeviceType::groin || trial.deviceType == DeviceType::nordic)
+        return QString::fromStdString(trial.exercise());
+    return QStringLiteral("%1 %2")
+        .arg(QString::fromStdString(AppLocalizations::of()->trial()))
+        .arg(trial.trialIndex + 1);
+}
+
 }  // namespace
 
 QString isometricComparisonCardText(const IsometricTrial& trial, bool isFirst) {
     const auto texts = CloudModelsLocalizations::of();
     const QString colour = QString::fromLatin1(isFirst ? kIsoCompareBlue : kIsoCompareOrange);
     QString text = QStringLiteral("<span style='color: %1'>%2</span> <b>%3</b>")
-                       .arg(colour, QString::fromStdString(trial.exercise()).toHtmlEscaped(),
+                       .arg(colour, trialLabel(trial).toHtmlEscaped(),
                             isFirst ? QStringLiteral("#1") : QStringLiteral("#2"));
     if (trial.stance != Stance::DUAL) {
         const bool left = trial.stance == Stance::LEFT;

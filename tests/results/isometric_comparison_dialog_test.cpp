@@ -93,11 +93,15 @@ TEST_F(IsometricComparisonDialogTest, PairsDecideOrderSwapAndTheLeftRightCard) {
     // Trials with filtered series draw those: nothing was fetched.
     EXPECT_EQ(fetches, 0);
 
-    // The cards: exercise, number, and the side of one-sided trials.
-    const auto right = trial(Stance::RIGHT);
+    // The cards: the trial (by its number on the results page where the device names no
+    // exercise), the comparison's number, and the side of one-sided trials.
+    const auto right = trial(Stance::RIGHT, true, 2);
     const QString text = isometricComparisonCardText(*right, false);
     EXPECT_TRUE(text.contains("#2"));
-    EXPECT_TRUE(text.contains("Unknown"));
+    EXPECT_TRUE(text.contains("Trial 3"));
+    EXPECT_FALSE(text.contains("Unknown"));
+    right->deviceType = DeviceType::nordic;
+    EXPECT_TRUE(isometricComparisonCardText(*right, false).contains("Nordic hamstring"));
     EXPECT_TRUE(text.contains("Right"));
     EXPECT_TRUE(text.contains("#F4743B"));
     EXPECT_FALSE(isometricComparisonCardText(*trial(Stance::DUAL), true).contains(" - "));
