@@ -219,14 +219,23 @@ std::size_t LibSerialPort::inputWaiting() {
     return countOrThrow(sp_input_waiting(port_), "Reading from " + name_ + " failed");
 }
 
-std::vector<SerialPortInfo> LibSerialPortEnumerator::listPorts() const {
+std::vector<SerialPortInfo> LibSerialPortEnumerator::allPorts() {
     sp_port** list = nullptr;
     check(sp_list_ports(&list), "Listing the serial ports failed");
     const std::unique_ptr<sp_port*, decltype(&sp_free_port_list)> ports(list, sp_free_port_list);
     std::vector<SerialPortInfo> infos;
     for (sp_port** port = ports.get(); *port != nullptr; ++port)
         infos.push_back(infoOf(*port));
-    return devicePorts(std::move(infos));
+    return infos;
+}
+
+std::vector<SerialPortInfo> LibSerialPortEnumerator::listPorts() const {
+    return devicePorts(allPorts());
+}
+
+bool LibSerialPortEnumerator::isPresent(const std::string& name) const {
+    return std::ranges::any_of(allPorts(),
+                               [&name](const SerialPortInfo& info) { return info.name == name; });
 }
 
 std::vector<SerialPortInfo> LibSerialPortEnumerator::devicePorts(std::vector<SerialPortInfo> all) {

@@ -49,9 +49,14 @@ class LibSerialPort final : public SerialPort {
 class LibSerialPortEnumerator final : public SerialPortEnumerator {
   public:
     std::vector<SerialPortInfo> listPorts() const override;
+    bool isPresent(const std::string& name) const override;
     // The ports of `all` that can be a device, in their order.
     static std::vector<SerialPortInfo> devicePorts(std::vector<SerialPortInfo> all);
     std::unique_ptr<SerialPort> portByName(const std::string& name) const override;
+
+  private:
+    // Every port the system reports, built-in UARTs included.
+    static std::vector<SerialPortInfo> allPorts();
 };
 
 }  // namespace vg

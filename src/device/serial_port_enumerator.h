@@ -19,6 +19,15 @@ class SerialPortEnumerator {
     // Every serial port the system knows right now. Throws SerialPortError when the system
     // cannot be asked.
     virtual std::vector<SerialPortInfo> listPorts() const = 0;
+    // Whether the system still has a port of that name, for a link that watches its port go:
+    // a port taken by name stays "there" even where listPorts() would not offer it. Throws
+    // SerialPortError when the system cannot be asked.
+    virtual bool isPresent(const std::string& name) const {
+        for (const SerialPortInfo& info : listPorts())
+            if (info.name == name)
+                return true;
+        return false;
+    }
     // A closed port of that name. Throws SerialPortError when the system knows no such port.
     virtual std::unique_ptr<SerialPort> portByName(const std::string& name) const = 0;
 

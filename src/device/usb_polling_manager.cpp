@@ -118,9 +118,7 @@ bool UsbPollingManager::portStillListed() const {
     if (ports_ == nullptr)
         return true;
     try {
-        const std::vector<SerialPortInfo> listed = ports_->listPorts();
-        return std::ranges::any_of(
-            listed, [this](const SerialPortInfo& info) { return info.name == port_->name(); });
+        return ports_->isPresent(port_->name());
     } catch (const std::exception& e) {
         // Whether it is there cannot be told; reads that keep failing still end the link.
         logUsbPollingManager(std::string("Error checking port validity: ") + e.what());

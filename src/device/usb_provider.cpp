@@ -242,9 +242,7 @@ bool UsbProvider::isPortValid() const {
         return false;
     const std::string& name = port_->name();
     try {
-        const std::vector<SerialPortInfo> listed = ports_.listPorts();
-        if (std::ranges::none_of(
-                listed, [&name](const SerialPortInfo& info) { return info.name == name; })) {
+        if (!ports_.isPresent(name)) {
             logUsbProvider("Port " + name + " no longer available");
             return false;
         }

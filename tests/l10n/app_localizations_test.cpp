@@ -161,6 +161,8 @@ const std::vector<TextCase>& textCases() {
         {"analysisTypePogo", &AppLocalizations::analysisTypePogo, "Pogo jumps"},
         {"analysisTypeIsometric", &AppLocalizations::analysisTypeIsometric, "Isometrics"},
         {"analysisTypeBalance", &AppLocalizations::analysisTypeBalance, "Balance"},
+        {"analysisTypeLockedWhileRecording", &AppLocalizations::analysisTypeLockedWhileRecording,
+         "Stop the recording to change the analysis type"},
         {"analysisTypeMovement", &AppLocalizations::analysisTypeMovement, "Movement"},
         {"analysisTypeMovementMonitor", &AppLocalizations::analysisTypeMovementMonitor,
          "Movement monitor"},
@@ -498,7 +500,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 279u);
+    ASSERT_EQ(textCases().size(), 280u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
