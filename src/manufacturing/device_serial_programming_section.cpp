@@ -180,7 +180,9 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
     color_->setCurrentIndex(-1);
     LabelViewStyle::styleDropDown(color_);
     colorLayout->addWidget(color_);
-    colorError_ = LabelViewStyle::caption(QStringLiteral("Color selection is required"));
+    colorError_ = LabelViewStyle::caption(
+        QStringLiteral("Color selection is required\nWithout it no label is made for this plate."),
+        QStringLiteral("serial_section_color_error"));
     colorError_->setStyleSheet(
         colorError_->styleSheet() +
         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::redAccent)));

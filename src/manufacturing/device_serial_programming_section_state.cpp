@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "mfg_services/cp2102_programmer_base.h"
 #include "mfg_services/esp32_programmer.h"
+#include "mfg_services/serial_number_generator.h"
 #include "mfg_services/serial_number_service.h"
 #include "mfg_services/usb_programmer_factory.h"
 #include "platform/clock.h"
@@ -241,10 +242,19 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     QPointer<DeviceSerialProgrammingSectionState> self(this);
     SerialNumberService& serials = services_.serials;
     const DeviceType type = type_;
+    std::shared_ptr<CP2102ProgrammerBase> bridge = shared_->bridge;
+    const auto accepts = [bridge, type](const std::string& serial) {
+        if (type == DeviceType::cable || type == DeviceType::bleHub)
+            return ESP32Programmer::validateSerialNumber(serial);
+        return !bridge || bridge->validateSerialNumber(serial, type);
+    };
+    // The form the connected bridge takes: a CP210x plate gets PLATE-R5B1-…, not PL-R07-….
+    const std::optional<std::string> revision =
+        bridge ? SerialNumberGenerator::revisionAcceptedBy(type, accepts) : std::nullopt;
     std::string next;
     std::optional<std::string> failure;
     try {
-        next = co_await serials.getNextSerialNumber(type);
+        next = co_await serials.getNextSerialNumber(type, revision);
     } catch (...) {
         failure = currentFailureText();
     }
@@ -255,6 +265,12 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
                                                *failure);
         set(error_, QStringLiteral("Failed to generate serial number. Please check your internet "
                                    "connection and try again."));
+        co_return;
+    }
+    if (!accepts(next)) {
+        set(error_, QStringLiteral("The generated serial number %1 is not one this device's USB "
+                                   "bridge accepts, so it was not used.")
+                        .arg(QString::fromStdString(next)));
         co_return;
     }
     serial_ = QString::fromStdString(next);

@@ -134,7 +134,9 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
     color_->setCurrentIndex(-1);
     color_->setMinimumHeight(38);
     colorLayout->addWidget(color_);
-    colorError_ = LabelViewStyle::caption(QStringLiteral("Please select a color"));
+    colorError_ = LabelViewStyle::caption(
+        QStringLiteral("Please select a color\nWithout it no label is made for this plate."),
+        QStringLiteral("serial_step_color_error"));
     colorError_->setStyleSheet(
         colorError_->styleSheet() +
         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::redAccent)));
@@ -224,6 +226,10 @@ void SerialNumberStep::refresh() {
     scan_->setEnabled(!state_->isScanning());
     pcb2_->setVisible(type == DeviceType::plate || type == DeviceType::groin ||
                       type == DeviceType::nordic);
+    {
+        const QSignalBlocker block(pcb2_);
+        pcb2_->setChecked(state_->pcbVersion2());
+    }
     if (serial_->text() != state_->serialText()) {
         const QSignalBlocker block(serial_);
         serial_->setText(state_->serialText());

@@ -93,6 +93,12 @@ class SerialNumberStepState : public QObject {
 
   private:
     struct Shared;
+    // Whether the device's own check (its bridge's, or the ESP32's) takes the serial; true
+    // while no bridge is known.
+    bool acceptedByDevice(const std::string& serial, DeviceType type) const;
+    std::string refusedSerialText(const std::string& serial, DeviceType type) const;
+    // Ticks "PCB version 2 (FTDI)" exactly when the detected bridge takes the new form.
+    void followBridgeForm();
     static QCoro::Task<bool> programBridge(std::shared_ptr<Shared> shared, std::string serial,
                                            DeviceType type);
     static QCoro::Task<bool> programEsp32(std::shared_ptr<Shared> shared, std::string serial,

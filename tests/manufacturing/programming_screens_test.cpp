@@ -3,6 +3,7 @@
 // its screenshots for review.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -25,9 +26,11 @@
 #include "manufacturing/programming_screen_fixture.h"
 #include "manufacturing/serial_number_step.h"
 #include "manufacturing/stlink_bootloader_tab.h"
+#include "mfg_services/cp2102_programmer_smt.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/port_list_bridge_scanner.h"
 #include "mfg_services/serial_number_service.h"
+#include "platform/build_settings.h"
 #include "platform/event_wait.h"
 #include "widgets/tab_bar_style.h"
 
@@ -475,7 +478,39 @@ TEST_F(IntegrationTestStepTest, AMissingScriptGivesMinusOne) {
     EXPECT_EQ(run.value(), -1);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[ERROR] Script not found at: " + scriptDir_ + "/test_integration.py");
-    EXPECT_TRUE(lines[1].startsWith("[ERROR] "));
+    EXPECT_EQ(lines[1],
+              "[ERROR] The test scripts must lie in the script folder (setting "
+              "\"firmwareTestScriptFolder\" of the settings file).");
+    // The setting named is the one the settings file really reads.
+    QFile settings(root_.filePath("settings.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("{\"%1\": \"/elsewhere/scripts\"}")
+                       .arg(QLatin1String(FirmwareIntegrationTestRunner::scriptFolderSettingKey))
+                       .toUtf8());
+    settings.close();
+    EXPECT_EQ(
+        BuildSettings::readFile(settings.fileName(), BuildSettings{}).firmwareTestScriptFolder,
+        "/elsewhere/scripts");
+
+    // On the step, the looked-in path is shown whole, however deep the folder lies.
+    scriptDir_ = root_.filePath(
+        "submodules/vigrant_cloud_models/test/firmware_testing_scripts/a/folder/deep/enough/to/"
+        "need/more/than/one/line/of/the/log");
+    python();
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::plate);
+    auto* step = makeStep(workflow);
+    RunningTask<void> shown(FirmwareIntegrationTestStepState::runTest(&step->state()));
+    ASSERT_TRUE(shown.waitUntilDone());
+    QCoreApplication::processEvents();
+    auto* log = child<QListWidget>(step, "integration_test_log");
+    ASSERT_GE(log->count(), 1);
+    EXPECT_EQ(log->item(0)->text(),
+              "[ERROR] Script not found at: " + scriptDir_ + "/test_integration.py");
+    EXPECT_EQ(log->textElideMode(), Qt::ElideNone);
+    EXPECT_TRUE(log->wordWrap());
+    EXPECT_GT(log->visualItemRect(log->item(0)).height(), 2 * log->fontMetrics().height() - 2);
+    saveScreenshot(window_->grab(), "integration_test_script_missing");
 }
 
 TEST_F(IntegrationTestStepTest, LogCapAndNotApplicableOverlay) {
@@ -573,11 +608,42 @@ TEST_F(SerialNumberStepTest, PortsInTextOrderAndGeneratedForms) {
     await(state.generateNextSerialNumber());
     EXPECT_EQ(state.serialText(), "GR-R04" + monthYear + "-0001");
     EXPECT_EQ(workflow_.serialNumber(), state.serialText().toStdString());
+    // Generated is not yet done: nothing was written into the device.
+    EXPECT_FALSE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
     state.setPcbVersion2(false);
     await(state.generateNextSerialNumber());
     EXPECT_TRUE(state.serialText().startsWith("GROIN-R3B1-" + monthYear));
     QCoreApplication::processEvents();
     screenshot("serial_number_step_groin");
+}
+
+// A plate behind a CP210x bridge: "Auto Generate" proposes the form the bridge's own check
+// takes (PLATE-R5B1-…), never the PL-R07-… it would refuse when programming.
+TEST_F(SerialNumberStepTest, AutoGeneratesOnlySerialsTheBridgeAccepts) {
+    ports_.addPort(usbPort("COM4", 0x10C4, 0xEA60));
+    installCp210x();
+    SerialNumberStep* step = makeStep();
+    SerialNumberStepState& state = step->state();
+    ASSERT_TRUE(test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !state.pcbVersion2();
+    }));
+    EXPECT_FALSE(step->findChild<QCheckBox*>(QStringLiteral("serial_step_pcb2"))->isChecked());
+    const QString monthYear = clock_.now().toString("MMyy");
+    await(state.generateNextSerialNumber());
+    EXPECT_EQ(state.serialText(), "PLATE-R5B1-" + monthYear + "-0001");
+    EXPECT_TRUE(CP2102ProgrammerSMT::acceptsSerialNumber(state.serialText().toStdString(),
+                                                         DeviceType::plate));
+
+    // Ticked by hand, the new form would be refused by the bridge: it is not offered.
+    state.setPcbVersion2(true);
+    await(state.generateNextSerialNumber());
+    EXPECT_EQ(state.serialText(), "PLATE-R5B1-" + monthYear + "-0001");
+    ASSERT_TRUE(workflow_.errorMessage());
+    EXPECT_EQ(*workflow_.errorMessage(),
+              "The generated serial number PL-R07" + monthYear.toStdString() +
+                  "-0001 is not one this device's USB bridge accepts, so it was not used. "
+                  "Untick \"PCB version 2 (FTDI)\" and generate again.");
 }
 
 TEST_F(SerialNumberStepTest, TheThreeNewestSerialsAreListedOnEntry) {
@@ -638,6 +704,8 @@ TEST_F(SerialNumberStepTest, ABridgeProgrammingIsRecordedEvenWhenTheStepHasGone)
     EXPECT_EQ(record.data["user_email"], "admin@example.com");
     EXPECT_EQ(workflow_.comPort(), "COM4");
     EXPECT_EQ(workflow_.selectedColor(), "Grey");
+    // Written and recorded: now the step is done.
+    EXPECT_TRUE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
 }
 
 TEST_F(SerialNumberStepTest, ACableTakesTheEsp32RoadEvenWithABridgePresent) {
