@@ -17,6 +17,7 @@
 #include "manufacturing/busy_button.h"
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/recent_serial_numbers_dialog.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "platform/clock.h"
 #include "platform/run_detached.h"
@@ -79,6 +80,8 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
                                            QStringLiteral("serial_step_scan"));
     portRow->addWidget(scan_);
     layout->addLayout(portRow);
+    scanOutcome_ = new ScanOutcomeLine(state_->clock(), QStringLiteral("serial_step_scan_outcome"));
+    layout->addWidget(scanOutcome_);
 
     pcb2_ = new QCheckBox(QStringLiteral("PCB version 2 (FTDI)"));
     pcb2_->setObjectName(QStringLiteral("serial_step_pcb2"));
@@ -224,6 +227,9 @@ void SerialNumberStep::refresh() {
     }
     scan_->setBusy(state_->isScanning());
     scan_->setEnabled(!state_->isScanning());
+    scanOutcome_->setRunning(state_->isScanning());
+    if (state_->lastScanAt())
+        scanOutcome_->setOutcome(state_->ports(), *state_->lastScanAt());
     pcb2_->setVisible(type == DeviceType::plate || type == DeviceType::groin ||
                       type == DeviceType::nordic);
     {

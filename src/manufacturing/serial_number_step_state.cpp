@@ -184,6 +184,7 @@ QCoro::Task<> SerialNumberStepState::scanPorts() {
         logSerialNumberStepState("Port scan failed: " + currentFailureText());
     }
     scanning_ = false;
+    lastScanAt_ = services_.clock.now();
     emit changed();
     co_return;
 }

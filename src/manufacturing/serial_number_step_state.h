@@ -63,6 +63,9 @@ class SerialNumberStepState : public QObject {
     bool pcbVersion2() const { return pcbVersion2_; }
     void setPcbVersion2(bool ticked);
     bool isScanning() const { return scanning_; }
+    // When the last port scan ended.
+    const std::optional<QDateTime>& lastScanAt() const { return lastScanAt_; }
+    Clock& clock() const { return services_.clock; }
     bool isProgramming() const { return programming_; }
     bool isLoadingRecent() const { return loadingRecent_; }
     const std::vector<SerialNumberForCloud>& recent() const { return recent_; }
@@ -114,6 +117,7 @@ class SerialNumberStepState : public QObject {
     std::optional<QString> color_;
     bool pcbVersion2_ = true;
     bool scanning_ = false;
+    std::optional<QDateTime> lastScanAt_;
     bool programming_ = false;
     bool loadingRecent_ = false;
     std::vector<SerialNumberForCloud> recent_;

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "l10n/locale.h"
+#include "l10n/localization_scope.h"
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "manufacturing/bootloader_panels.h"
 #include "manufacturing/bootloader_step.h"
@@ -24,6 +26,7 @@
 #include "manufacturing/firmware_update_page.h"
 #include "manufacturing/not_applicable_layer.h"
 #include "manufacturing/programming_screen_fixture.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "manufacturing/serial_number_step.h"
 #include "manufacturing/stlink_bootloader_tab.h"
 #include "mfg_services/cp2102_programmer_smt.h"
@@ -603,6 +606,9 @@ TEST_F(SerialNumberStepTest, PortsInTextOrderAndGeneratedForms) {
     // Scanned when shown, without a press of Scan.
     EXPECT_EQ(state.ports(), (QStringList{"COM10", "COM3"}));
     EXPECT_EQ(state.selectedPort(), "COM10");
+    auto* outcome = step->findChild<ScanOutcomeLine*>("serial_step_scan_outcome");
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->text(), "Found: COM10, COM3 (" + clock_.now().toString("HH:mm:ss") + ")");
 
     const QString monthYear = clock_.now().toString("MMyy");
     await(state.generateNextSerialNumber());
@@ -816,6 +822,59 @@ class SerialSectionTest : public ProgrammingScreenTest {
     SerialNumberService serials_{cloud_, clock_};
     std::function<QCoro::Task<std::optional<QString>>(QStringList)> choosePort_;
 };
+
+// "Scan for Devices" is seen to run: with nothing connected it says so with the time of the
+// scan, a later press with the later time, and a bridge plugged in after the section opened is
+// found by the next press and listed. The line is there from the start: nothing below moves.
+TEST_F(SerialSectionTest, EveryScanShowsWhatItFound) {
+    DeviceSerialProgrammingSection* section = makeSection();
+    auto* outcome = section->findChild<ScanOutcomeLine*>("serial_section_scan_outcome");
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->text(), "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+    clock_.advance(ScanOutcomeLine::ringShownFor);
+    EXPECT_FALSE(outcome->isRunning());
+    auto* scan = child<QPushButton>(section, "serial_section_scan");
+    auto* step2 = section->findChild<QFrame*>("serial_section_step2");
+    const int step2Top = step2->mapTo(section, QPoint(0, 0)).y();
+    screenshot("serial_section_scan_nothing_found");
+
+    clock_.advance(std::chrono::seconds(7));
+    scan->click();
+    EXPECT_TRUE(outcome->isRunning());
+    settle();
+    EXPECT_EQ(outcome->text(), "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+    EXPECT_EQ(step2->mapTo(section, QPoint(0, 0)).y(), step2Top);
+
+    ports_.addPort(bridgePort("/dev/ttyUSB0", "GROIN-R3B1-0124-0007"));
+    installCp210x();
+    scan->click();
+    settle();
+    EXPECT_EQ(section->state().devices().size(), 1u);
+    EXPECT_EQ(outcome->text(),
+              "Found: Device 1: GROIN-R3B1-0124-0007 (" + clock_.now().toString("HH:mm:ss") + ")");
+    screenshot("serial_section_scan_found");
+}
+
+// The chips, the colour list and the scan's outcome in German and Thai: nothing is cut.
+TEST_F(SerialSectionTest, ReadsWholeInGermanAndThai) {
+    LocalizationScope& texts = LocalizationScope::current();
+    for (const char* language : {"de", "th"}) {
+        texts.load(Locale(language));
+        DeviceSerialProgrammingSection* section = makeSection();
+        auto* outcome = section->findChild<ScanOutcomeLine*>("serial_section_scan_outcome");
+        EXPECT_FALSE(outcome->text().startsWith("No USB")) << language;
+        for (QPushButton* chip : section->findChildren<QPushButton*>()) {
+            if (!chip->objectName().startsWith("serial_section_type_"))
+                continue;
+            EXPECT_GE(chip->height(), chip->sizeHint().height()) << chip->text().toStdString();
+        }
+        auto* color = section->findChild<QComboBox*>("serial_section_color");
+        EXPECT_GE(color->height(), color->sizeHint().height());
+        screenshot(QStringLiteral("serial_section_%1").arg(QLatin1String(language)));
+        delete section;
+    }
+    texts.load(Locale("en"));
+}
 
 TEST_F(SerialSectionTest, SelectingANamedDeviceOffersItsRename) {
     ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "calibration/calibration_tab.h"
 #include "manufacturing/calibration_step.h"
 #include "manufacturing/device_selection_step.h"
 #include "manufacturing/dialog_header.h"
 #include "manufacturing/not_applicable_layer.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "manufacturing/summary_step.h"
 #include "manufacturing/workflow_dialog_fixture.h"
 #include "mfg_services/reference_plate_calibration_controller.h"
@@ -413,6 +415,20 @@ TEST_F(WorkflowDialogTest, APlateCalibratesOnTwoTabsWithItsOwnReferenceControlle
     QPointer<ReferencePlateCalibrationController> controller = holder->controller();
     ASSERT_FALSE(controller.isNull());
     EXPECT_FALSE(navigation().skipButton()->isHidden());
+    // "Detect plates" is seen to run even when it finds what the first look found: the ring
+    // shows for a moment and the line gives the time of the new look.
+    ScanOutcomeLine* outcome = holder->detectOutcome();
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->text(), "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+    clock_.advance(std::chrono::seconds(2));
+    EXPECT_FALSE(outcome->isRunning());
+    auto* detect = holder->findChild<QToolButton*>(QStringLiteral("detect_plates_button"));
+    ASSERT_NE(detect, nullptr);
+    click(detect);
+    EXPECT_TRUE(outcome->isRunning());
+    EXPECT_EQ(outcome->text(), "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+    clock_.advance(ScanOutcomeLine::ringShownFor);
+    EXPECT_FALSE(outcome->isRunning());
     windowScreenshot(QStringLiteral("workflow_calibration_plate"));
     step->tabs()->setCurrentIndex(1);
     windowScreenshot(QStringLiteral("workflow_calibration_per_foot"));

@@ -1,0 +1,82 @@
+#include "manufacturing/scan_outcome_line.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "l10n/app_localizations.h"
+#include "manufacturing/label_view_style.h"
+#include "platform/clock.h"
+#include "widgets/circular_progress.h"
+
+namespace vg {
+
+namespace {
+
+constexpr int kRingSize = 18;
+
+}  // namespace
+
+ScanOutcomeLine::ScanOutcomeLine(Clock& clock, const QString& objectName, QWidget* parent)
+    : QWidget(parent), clock_(clock) {
+    setObjectName(objectName);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    ring_ = new CircularProgress(clock, kRingSize);
+    ring_->setObjectName(objectName + QStringLiteral("_ring"));
+    QSizePolicy keep = ring_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ring_->setSizePolicy(keep);
+    ring_->hide();
+    row->addWidget(ring_, 0, Qt::AlignVCenter);
+    text_ = LabelViewStyle::caption({}, objectName + QStringLiteral("_text"));
+    text_->setTextFormat(Qt::PlainText);
+    text_->setMinimumHeight(kRingSize);
+    row->addWidget(text_, 1);
+    setMinimumHeight(kRingSize);
+}
+
+void ScanOutcomeLine::setRunning(bool running) {
+    if (running == running_)
+        return;
+    running_ = running;
+    // Shown now, or for one more moment after the scan ended.
+    showRing();
+}
+
+void ScanOutcomeLine::setOutcome(const QStringList& found, const QDateTime& at) {
+    const QString text = outcomeText(found, at);
+    text_->setText(text);
+    text_->setToolTip(text);
+    if (at != shownAt_) {
+        shownAt_ = at;
+        showRing();
+    }
+}
+
+void ScanOutcomeLine::showRing() {
+    ring_->show();
+    const int moment = ++moments_;
+    clock_.callAfter(ringShownFor, this, [this, moment] {
+        if (moment == moments_ && !running_)
+            ring_->hide();
+    });
+}
+
+bool ScanOutcomeLine::isRunning() const {
+    return !ring_->isHidden();
+}
+
+QString ScanOutcomeLine::text() const {
+    return text_->text();
+}
+
+QString ScanOutcomeLine::outcomeText(const QStringList& found, const QDateTime& at) {
+    const std::string time = at.toString(QStringLiteral("HH:mm:ss")).toStdString();
+    if (found.isEmpty())
+        return QString::fromStdString(AppLocalizations::of()->noUsbDeviceFoundAt(time));
+    return QString::fromStdString(AppLocalizations::of()->devicesFoundAt(
+        found.join(QStringLiteral(", ")).toStdString(), time));
+}
+
+}  // namespace vg
