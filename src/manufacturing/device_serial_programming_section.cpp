@@ -194,6 +194,7 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
     colorError_->setStyleSheet(
         colorError_->styleSheet() +
         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::redAccent)));
+    LabelViewStyle::keepPlaceWhenHidden(colorError_);
     colorLayout->addWidget(colorError_);
     body->addWidget(colorRow_);
     connect(color_, &QComboBox::currentTextChanged, state, [state](const QString& text) {

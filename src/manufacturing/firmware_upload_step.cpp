@@ -120,6 +120,9 @@ QWidget* FirmwareUploadStep::buildStatusCard() {
     QFrame* card = uploadStepCard(QStringLiteral("firmware_upload_status_card"));
     auto* line = new QHBoxLayout;
     sign_ = LabelViewStyle::text({}, 18, true, QStringLiteral("firmware_upload_sign"));
+    // The signs come from different fonts: a fixed box keeps the line's height.
+    sign_->setFixedSize(28, 28);
+    sign_->setAlignment(Qt::AlignCenter);
     line->addWidget(sign_);
     status_ = LabelViewStyle::text({}, 15, false, QStringLiteral("firmware_upload_status"));
     status_->setWordWrap(true);
@@ -133,6 +136,9 @@ QWidget* FirmwareUploadStep::buildStatusCard() {
     card->layout()->addWidget(progress_);
     percent_ = LabelViewStyle::caption({}, QStringLiteral("firmware_upload_percent"));
     card->layout()->addWidget(percent_);
+    // The flash button below stays where it is when a flash starts and ends.
+    LabelViewStyle::keepPlaceWhenHidden(progress_);
+    LabelViewStyle::keepPlaceWhenHidden(percent_);
     return card;
 }
 

@@ -97,6 +97,8 @@ QWidget* LabelPrintingStep::buildContent() {
     skip_->setObjectName(QStringLiteral("label_step_skip"));
     LabelViewStyle::styleText(skip_);
     connect(skip_, &QPushButton::clicked, this, [this] { state_->skipLabelPrinting(); });
+    // The information below stays where it is once Skip goes after a print.
+    LabelViewStyle::keepPlaceWhenHidden(skip_);
     column->addWidget(skip_, 0, Qt::AlignLeft);
 
     column->addWidget(buildInformation());

@@ -24,9 +24,7 @@ ScanOutcomeLine::ScanOutcomeLine(Clock& clock, const QString& objectName, QWidge
     row->setSpacing(8);
     ring_ = new CircularProgress(clock, kRingSize);
     ring_->setObjectName(objectName + QStringLiteral("_ring"));
-    QSizePolicy keep = ring_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    ring_->setSizePolicy(keep);
+    LabelViewStyle::keepPlaceWhenHidden(ring_);
     ring_->hide();
     row->addWidget(ring_, 0, Qt::AlignVCenter);
     text_ = LabelViewStyle::caption({}, objectName + QStringLiteral("_text"));

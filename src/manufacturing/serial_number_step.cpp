@@ -143,6 +143,7 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
     colorError_->setStyleSheet(
         colorError_->styleSheet() +
         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::redAccent)));
+    LabelViewStyle::keepPlaceWhenHidden(colorError_);
     colorLayout->addWidget(colorError_);
     layout->addWidget(colorRow_);
 

@@ -150,6 +150,10 @@ TEST_F(FirmwareUploadStepTest, WithoutInstalledImagesTheStepSaysWhereTheyGo) {
     step_ = std::make_unique<FirmwareUploadStep>(FirmwareUploadStepState::Services{
         *bare.provider, workflow_, rig_.link.ports, rig_.link.dialogs, rig_.link.clock});
     step_->resize(900, 1000);
+    QPalette palette = step_->palette();
+    palette.setColor(QPalette::Window, QColor(0x1B, 0x23, 0x2B));
+    step_->setPalette(palette);
+    step_->setAutoFillBackground(true);
     step_->show();
     const QString noImages = bare.provider->images().noImagesText();
     EXPECT_EQ(child<QLabel>("firmware_upload_status")->text(), noImages);
@@ -188,6 +192,9 @@ TEST_F(FirmwareUploadStepTest, AnEsp32FlashRecordsTheUploadAndOffersAReflash) {
     rig_.link.ports.addPort(
         SerialPortInfo{.name = "COM5", .description = "USB serial", .usbVendorId = 0x1A86});
     FirmwareUploadStep& step = open(DeviceType::cable);
+    auto* flash = child<QPushButton>("firmware_upload_flash");
+    QCoreApplication::processEvents();
+    const int flashTop = flash->mapTo(step_.get(), QPoint(0, 0)).y();
     workflow_.setFirmwareUploaded(true);
     std::vector<bool> recorded;
     QObject::connect(&workflow_, &DeviceManufacturingWorkflowProvider::changed,
@@ -216,6 +223,9 @@ TEST_F(FirmwareUploadStepTest, AnEsp32FlashRecordsTheUploadAndOffersAReflash) {
     EXPECT_EQ(child<QPushButton>("firmware_upload_flash")->text(),
               QStringLiteral("⟳ Reflash Firmware"));
     EXPECT_TRUE(child<QProgressBar>("firmware_upload_progress")->isVisible());
+    // The progress bar came without moving the button.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flash->mapTo(step_.get(), QPoint(0, 0)).y(), flashTop);
     screenshot(QStringLiteral("firmware_upload_step_uploaded"));
 }
 

@@ -160,6 +160,9 @@ class LabelPrintingStepTest : public test::LabelScreenTest {
 TEST_F(LabelPrintingStepTest, TheOddPlateOfAPairPrintsFourPagesWithBothSerials) {
     choosePlate("PLATE-R5B1-0825-0001");
     auto step = makeStep();
+    auto* information = step->findChild<QFrame*>("label_step_info");
+    QCoreApplication::processEvents();
+    const int informationTop = information->mapTo(step.get(), QPoint(0, 0)).y();
     QTest::mouseClick(child<QPushButton>(*step, "label_step_print"), Qt::LeftButton);
 
     ASSERT_EQ(printer_.jobs().size(), 1u);
@@ -176,6 +179,9 @@ TEST_F(LabelPrintingStepTest, TheOddPlateOfAPairPrintsFourPagesWithBothSerials) 
     // Printed once: the main button offers another print and Skip is gone.
     EXPECT_EQ(child<QPushButton>(*step, "label_step_print")->text(), "Print Again");
     EXPECT_TRUE(child<QPushButton>(*step, "label_step_skip")->isHidden());
+    // Skip went without moving what lies below it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(information->mapTo(step.get(), QPoint(0, 0)).y(), informationTop);
 }
 
 // "Auto Generate" without a colour: the label would name a colour nobody chose, so none is

@@ -674,6 +674,13 @@ TEST_F(SerialNumberStepTest, RefusalsBeforeProgramming) {
     EXPECT_TRUE(callsOf("record_serial_number").empty());
     QCoreApplication::processEvents();
     screenshot("serial_number_step_plate");
+    // Choosing the colour takes its error away without moving the controls below.
+    auto* program = step->findChild<QPushButton*>("serial_step_program");
+    const int programTop = program->mapTo(step, QPoint(0, 0)).y();
+    step->state().setColor(QStringLiteral("Blue"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(step->findChild<QLabel*>("serial_step_color_error")->isHidden());
+    EXPECT_EQ(program->mapTo(step, QPoint(0, 0)).y(), programTop);
 }
 
 TEST_F(SerialNumberStepTest, ALockedBridgeIsReportedWithNestedPrefixes) {
