@@ -41,6 +41,7 @@ void ReferencePlateCalibrationHolder::showEvent(QShowEvent* event) {
     controller_->detectDevices();
     // "Detect plates" is seen to run, also when it finds what it found before.
     detectOutcome_ = new ScanOutcomeLine(clock_, QStringLiteral("workflow_detect_outcome"));
+    detectOutcome_->setContentsMargins(16, 10, 16, 0);
     layout()->addWidget(detectOutcome_);
     layout()->addWidget(new ReferencePlateCalibrationTab(*controller_, clock_));
     connect(controller_.get(), &ReferencePlateCalibrationController::changed, this,

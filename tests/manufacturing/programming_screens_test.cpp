@@ -865,11 +865,17 @@ TEST_F(SerialSectionTest, EveryScanShowsWhatItFound) {
 // The chips, the colour list and the scan's outcome in German and Thai: nothing is cut.
 TEST_F(SerialSectionTest, ReadsWholeInGermanAndThai) {
     LocalizationScope& texts = LocalizationScope::current();
-    for (const char* language : {"de", "th"}) {
-        texts.load(Locale(language));
+    for (const char* language : {"de", "th", "de-device", "th-device"}) {
+        const QString name = QString::fromLatin1(language);
+        if (name == "de-device") {
+            ports_.addPort(bridgePort("/dev/ttyUSB0", "GROIN-R3B1-0124-0007"));
+            installCp210x();
+        }
+        texts.load(Locale(name.left(2).toStdString()));
         DeviceSerialProgrammingSection* section = makeSection();
         auto* outcome = section->findChild<ScanOutcomeLine*>("serial_section_scan_outcome");
         EXPECT_FALSE(outcome->text().startsWith("No USB")) << language;
+        EXPECT_FALSE(outcome->text().startsWith("Found")) << language;
         for (QPushButton* chip : section->findChildren<QPushButton*>()) {
             if (!chip->objectName().startsWith("serial_section_type_"))
                 continue;
@@ -877,7 +883,7 @@ TEST_F(SerialSectionTest, ReadsWholeInGermanAndThai) {
         }
         auto* color = section->findChild<QComboBox*>("serial_section_color");
         EXPECT_GE(color->height(), color->sizeHint().height());
-        screenshot(QStringLiteral("serial_section_%1").arg(QLatin1String(language)));
+        screenshot(QStringLiteral("serial_section_%1").arg(name));
         delete section;
     }
     texts.load(Locale("en"));
