@@ -171,8 +171,10 @@ QCoro::Task<> SerialNumberStepState::scanPorts() {
     emit changed();
     try {
         QStringList names;
+        // Only a port behind a USB bridge can be a device: never the computer's own ttyS0.
         for (const SerialPortInfo& port : services_.ports.listPorts())
-            names << QString::fromStdString(port.name);
+            if (port.usbVendorId)
+                names << QString::fromStdString(port.name);
         // Plain text order: COM10 before COM3.
         std::sort(names.begin(), names.end());
         ports_ = names;

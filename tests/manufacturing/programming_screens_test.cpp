@@ -652,6 +652,19 @@ TEST_F(SerialNumberStepTest, AutoGeneratesOnlySerialsTheBridgeAccepts) {
                   "Untick \"PCB version 2 (FTDI)\" and generate again.");
 }
 
+// Without a USB bridge the computer's own serial port is not offered as the device's port,
+// and the scan says that it found nothing.
+TEST_F(SerialNumberStepTest, WithoutABridgeNoPortIsChosen) {
+    SerialPortInfo builtIn;
+    builtIn.name = "/dev/ttyS0";
+    ports_.addPort(builtIn);
+    SerialNumberStep* step = makeStep();
+    EXPECT_TRUE(step->state().ports().isEmpty());
+    EXPECT_FALSE(step->state().selectedPort());
+    EXPECT_EQ(step->findChild<ScanOutcomeLine*>("serial_step_scan_outcome")->text(),
+              "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+}
+
 TEST_F(SerialNumberStepTest, TheThreeNewestSerialsAreListedOnEntry) {
     for (const char* serial : {"PLATE-R5B1-0125-0001", "PLATE-R5B1-0125-0002",
                                "PLATE-R5B1-0125-0003", "PLATE-R5B1-0125-0004"})
