@@ -875,6 +875,20 @@ TEST_F(SerialSectionTest, EveryScanShowsWhatItFound) {
     screenshot("serial_section_scan_found");
 }
 
+// "Auto" for a plate behind a CP210x bridge proposes the form that bridge's check takes.
+TEST_F(SerialSectionTest, AutoProposesASerialTheBridgeAccepts) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    ASSERT_TRUE(state.hasBridgeProgrammer());
+    state.onDeviceTypeChanged(DeviceType::plate);
+    settle();
+    EXPECT_EQ(state.serialText(), "PLATE-R5B1-" + clock_.now().toString("MMyy") + "-0001");
+    EXPECT_TRUE(CP2102ProgrammerSMT::acceptsSerialNumber(state.serialText().toStdString(),
+                                                         DeviceType::plate));
+}
+
 // The chips, the colour list and the scan's outcome in German and Thai: nothing is cut.
 TEST_F(SerialSectionTest, ReadsWholeInGermanAndThai) {
     LocalizationScope& texts = LocalizationScope::current();
