@@ -35,29 +35,30 @@ ScanOutcomeLine::ScanOutcomeLine(Clock& clock, const QString& objectName, QWidge
 }
 
 void ScanOutcomeLine::setRunning(bool running) {
-    if (running == running_)
-        return;
     running_ = running;
-    // Shown now, or for one more moment after the scan ended.
-    showRing();
+    ring_->setVisible(running_ || inMoment_);
 }
 
 void ScanOutcomeLine::setOutcome(const QStringList& found, const QDateTime& at) {
     const QString text = outcomeText(found, at);
     text_->setText(text);
     text_->setToolTip(text);
-    if (at != shownAt_) {
-        shownAt_ = at;
+    // The first outcome is the screen's own look when it opens; every later one answers a
+    // press (or a rescan) and shows the ring for a moment, even when it found the same.
+    if (shownAt_.isValid() && at != shownAt_)
         showRing();
-    }
+    shownAt_ = at;
 }
 
 void ScanOutcomeLine::showRing() {
+    inMoment_ = true;
     ring_->show();
     const int moment = ++moments_;
     clock_.callAfter(ringShownFor, this, [this, moment] {
-        if (moment == moments_ && !running_)
-            ring_->hide();
+        if (moment != moments_)
+            return;
+        inMoment_ = false;
+        ring_->setVisible(running_);
     });
 }
 

@@ -13,10 +13,10 @@ class CircularProgress;
 class Clock;
 
 // What a scan or detect button shows of its run, in the line beside or under it: a ring
-// while the scan runs (at least `ringShownFor`, so that a scan that ends at once is still seen
-// to run), then what it found ("Found: …" or "No USB device found", each with the time of the
-// scan): every press is seen to have happened even when nothing changed. The line's height is
-// reserved from the start: controls below it do not move when the outcome appears.
+// while the scan runs (a press's scan at least `ringShownFor`, so that one that ends at once is
+// still seen to run), then what it found ("Found: …" or "No USB device found", each with the time
+// of the scan): every press is seen to have happened even when nothing changed. The line's height
+// is reserved from the start: controls below it do not move when the outcome appears.
 class ScanOutcomeLine : public QWidget {
   public:
     static constexpr std::chrono::milliseconds ringShownFor{500};
@@ -40,6 +40,7 @@ class ScanOutcomeLine : public QWidget {
     CircularProgress* ring_;
     QLabel* text_;
     bool running_ = false;
+    bool inMoment_ = false;
     // The end of the scan whose outcome is shown; a new one shows the ring for a moment.
     QDateTime shownAt_;
     // Counts the moments of the ring, so that only the last one's end hides it.

@@ -420,8 +420,9 @@ TEST_F(WorkflowDialogTest, APlateCalibratesOnTwoTabsWithItsOwnReferenceControlle
     ScanOutcomeLine* outcome = holder->detectOutcome();
     ASSERT_NE(outcome, nullptr);
     EXPECT_EQ(outcome->text(), "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
-    clock_.advance(std::chrono::seconds(2));
+    // The screen's own first look shows no ring: an opened screen holds still.
     EXPECT_FALSE(outcome->isRunning());
+    clock_.advance(std::chrono::seconds(2));
     auto* detect = holder->findChild<QToolButton*>(QStringLiteral("detect_plates_button"));
     ASSERT_NE(detect, nullptr);
     click(detect);
