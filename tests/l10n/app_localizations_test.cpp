@@ -446,6 +446,12 @@ const std::vector<MessageCase>& messageCases() {
              return l.firmwareUpdateRequiredDescription("Wireless Module");
          },
          "Your Wireless Module needs a software update to work properly."},
+        {"noUsbDeviceFoundAt",
+         [](const AppLocalizations& l) { return l.noUsbDeviceFoundAt("09:30:05"); },
+         "No USB device found (09:30:05)"},
+        {"devicesFoundAt",
+         [](const AppLocalizations& l) { return l.devicesFoundAt("COM3, COM10", "09:30:05"); },
+         "Found: COM3, COM10 (09:30:05)"},
         {"updateFailed",
          [](const AppLocalizations& l) { return l.updateFailed("checksum mismatch"); },
          "Update failed: checksum mismatch"},
@@ -477,7 +483,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 18u);
+    ASSERT_EQ(messageCases().size(), 20u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }
