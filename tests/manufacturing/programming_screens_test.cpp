@@ -665,6 +665,26 @@ TEST_F(SerialNumberStepTest, WithoutABridgeNoPortIsChosen) {
               "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
 }
 
+// The step in German and Thai, with a bridge plugged in: the scan's outcome and the buttons
+// read whole.
+TEST_F(SerialNumberStepTest, ReadsWholeInGermanAndThai) {
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x10C4, 0xEA60));
+    LocalizationScope& texts = LocalizationScope::current();
+    for (const char* language : {"de", "th"}) {
+        texts.load(Locale(language));
+        SerialNumberStep* step = makeStep();
+        auto* outcome = step->findChild<ScanOutcomeLine*>("serial_step_scan_outcome");
+        EXPECT_FALSE(outcome->text().startsWith("Found")) << language;
+        EXPECT_TRUE(outcome->text().contains("/dev/ttyUSB0")) << language;
+        auto* generate = step->findChild<QPushButton*>("serial_step_generate");
+        EXPECT_GE(generate->width(), generate->sizeHint().width()) << language;
+        QCoreApplication::processEvents();
+        screenshot(QStringLiteral("serial_number_step_%1").arg(QLatin1String(language)));
+        delete step;
+    }
+    texts.load(Locale("en"));
+}
+
 TEST_F(SerialNumberStepTest, TheThreeNewestSerialsAreListedOnEntry) {
     for (const char* serial : {"PLATE-R5B1-0125-0001", "PLATE-R5B1-0125-0002",
                                "PLATE-R5B1-0125-0003", "PLATE-R5B1-0125-0004"})
