@@ -118,7 +118,7 @@ void ConnectionCard::fillDeviceList(const Inputs& inputs) {
 
 void ConnectionCard::setInputs(const Inputs& inputs) {
     fillDeviceList(inputs);
-    detectOutcome_->setText(PortScanOutcome::text(inputs.devices.size(), inputs.lastDetect));
+    detectOutcome_->setText(PortScanOutcome::text(inputs.devices, inputs.lastDetect));
     connected_ = inputs.isConnected;
     const bool idle = !inputs.isConnected && !inputs.isConnecting;
     devices_->setEnabled(idle && !inputs.isDetecting);

@@ -7,6 +7,7 @@
 #include "calibration/calibration_tab.h"
 #include "calibration/reference_plate_calibration_tab.h"
 #include "manufacturing/not_applicable_layer.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/reference_plate_calibration_controller.h"
 
@@ -22,6 +23,8 @@ ReferencePlateCalibrationHolder::ReferencePlateCalibrationHolder(const SerialPor
 }
 
 ReferencePlateCalibrationHolder::~ReferencePlateCalibrationHolder() {
+    if (controller_)
+        disconnect(controller_.get(), nullptr, this, nullptr);
     // The screen goes before the controller it shows.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete child;
@@ -36,7 +39,24 @@ void ReferencePlateCalibrationHolder::showEvent(QShowEvent* event) {
     controller_ =
         std::make_unique<ReferencePlateCalibrationController>(ports_, calibration_, clock_);
     controller_->detectDevices();
+    // "Detect plates" is seen to run, also when it finds what it found before.
+    detectOutcome_ = new ScanOutcomeLine(clock_, QStringLiteral("workflow_detect_outcome"));
+    detectOutcome_->setContentsMargins(16, 10, 16, 0);
+    layout()->addWidget(detectOutcome_);
     layout()->addWidget(new ReferencePlateCalibrationTab(*controller_, clock_));
+    connect(controller_.get(), &ReferencePlateCalibrationController::changed, this,
+            &ReferencePlateCalibrationHolder::showDetection);
+    showDetection();
+}
+
+void ReferencePlateCalibrationHolder::showDetection() {
+    if (!controller_ || !controller_->lastDetectionAt())
+        return;
+    QStringList found;
+    for (const auto* list : {&controller_->referenceDevices(), &controller_->dutDevices()})
+        for (const AvailableUsbDevice& device : *list)
+            found << QString::fromStdString(device.serialNumber());
+    detectOutcome_->setOutcome(found, *controller_->lastDetectionAt());
 }
 
 bool CalibrationStep::needsCalibration(const std::optional<DeviceType>& type) {

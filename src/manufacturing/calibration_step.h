@@ -14,6 +14,7 @@ class CalibrationService;
 class Clock;
 class DeviceManufacturingWorkflowProvider;
 class NotApplicableLayer;
+class ScanOutcomeLine;
 class ReferencePlateCalibrationController;
 class SerialPortEnumerator;
 
@@ -30,6 +31,8 @@ class ReferencePlateCalibrationHolder : public QWidget {
 
     // None until the screen was first shown.
     ReferencePlateCalibrationController* controller() const { return controller_.get(); }
+    // The outcome of the last "Detect plates"; none until the screen was first shown.
+    ScanOutcomeLine* detectOutcome() const { return detectOutcome_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -39,6 +42,9 @@ class ReferencePlateCalibrationHolder : public QWidget {
     CalibrationService& calibration_;
     Clock& clock_;
     std::unique_ptr<ReferencePlateCalibrationController> controller_;
+    ScanOutcomeLine* detectOutcome_ = nullptr;
+
+    void showDetection();
 };
 
 // The workflow's calibration step. A plate gets two tabs, "Reference plate" and "Per-foot"

@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "manufacturing/busy_button.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "manufacturing/serial_number_step_state.h"
 #include "platform/clock.h"
 #include "platform/run_detached.h"
@@ -76,7 +77,11 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
     outer->setContentsMargins(16, 16, 16, 16);
     QFrame* card = LabelViewStyle::panel(QStringLiteral("serial_section_card"), colors::panel);
     card->setMaximumWidth(maxCardWidth);
-    outer->addWidget(card, 0, Qt::AlignTop | Qt::AlignHCenter);
+    // Centred by stretches rather than by alignment: an aligned item would be asked its height
+    // for the whole width, and the card, narrower, would get too little (cut buttons).
+    outer->addStretch(1);
+    outer->addWidget(card, 100, Qt::AlignTop);
+    outer->addStretch(1);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(14);
@@ -91,6 +96,9 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
                                                QStringLiteral("Scanning..."),
                                                QStringLiteral("serial_section_scan"));
     body->addWidget(scan_, 0, Qt::AlignLeft);
+    scanOutcome_ =
+        new ScanOutcomeLine(state->clock(), QStringLiteral("serial_section_scan_outcome"));
+    body->addWidget(scanOutcome_);
     connect(scan_, &QPushButton::clicked, state, [state] {
         runDetached(state->scanDevices(), kDeviceSerialProgrammingSectionComponent,
                     "Scanning devices");
@@ -180,10 +188,13 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
     color_->setCurrentIndex(-1);
     LabelViewStyle::styleDropDown(color_);
     colorLayout->addWidget(color_);
-    colorError_ = LabelViewStyle::caption(QStringLiteral("Color selection is required"));
+    colorError_ = LabelViewStyle::caption(
+        QStringLiteral("Color selection is required\nWithout it no label is made for this plate."),
+        QStringLiteral("serial_section_color_error"));
     colorError_->setStyleSheet(
         colorError_->styleSheet() +
         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::redAccent)));
+    LabelViewStyle::keepPlaceWhenHidden(colorError_);
     colorLayout->addWidget(colorError_);
     body->addWidget(colorRow_);
     connect(color_, &QComboBox::currentTextChanged, state, [state](const QString& text) {
@@ -354,6 +365,9 @@ void DeviceSerialProgrammingSection::refresh() {
     }
     scan_->setBusy(s.isScanning());
     scan_->setEnabled(!s.isScanning() && !busy);
+    scanOutcome_->setRunning(s.isScanning());
+    if (s.lastScanAt())
+        scanOutcome_->setOutcome(s.lastScanFound(), *s.lastScanAt());
     cableNote_->setVisible(cable);
     step1Note_->setVisible(!cable && s.devices().empty());
     deviceChoice_->setVisible(!cable && !s.devices().empty());

@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace vg {
 
 class BusyButton;
+class ScanOutcomeLine;
 class ViewDialogHost;
 
 // The body of the service page's "Serial Number" tab: one card (at most 580 wide) with the
@@ -51,6 +52,7 @@ class DeviceSerialProgrammingSection : public QWidget {
     QFrame* boxes_[4] = {};
     QLabel* titles_[4] = {};
     BusyButton* scan_ = nullptr;
+    ScanOutcomeLine* scanOutcome_ = nullptr;
     QLabel* cableNote_ = nullptr;
     QLabel* step1Note_ = nullptr;
     QWidget* deviceChoice_ = nullptr;

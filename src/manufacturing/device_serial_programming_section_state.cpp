@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "mfg_services/cp2102_programmer_base.h"
 #include "mfg_services/esp32_programmer.h"
+#include "mfg_services/serial_number_generator.h"
 #include "mfg_services/serial_number_service.h"
 #include "mfg_services/usb_programmer_factory.h"
 #include "platform/clock.h"
@@ -129,39 +130,55 @@ void DeviceSerialProgrammingSectionState::setAutoIncrement(bool on) {
     emit changed();
 }
 
+QCoro::Task<> DeviceSerialProgrammingSectionState::detectBridge() {
+    QPointer<DeviceSerialProgrammingSectionState> self(this);
+    std::shared_ptr<Shared> shared = shared_;
+    UsbProgrammerFactory factory(shared->tools, shared->scanner);
+    const std::optional<std::string> chip = co_await factory.detectChipType();
+    if (chip) {
+        std::unique_ptr<CP2102ProgrammerBase> bridge = co_await factory.detectAndCreateProgrammer();
+        shared->bridge = std::move(bridge);
+    }
+    if (self && shared->bridge) {
+        set(status_,
+            QStringLiteral("Detected: ") +
+                (*chip == "CP2102" ? QStringLiteral("Silicon Labs CP2102 USB-to-UART Bridge")
+                 : *chip == "FTDI FT230X"
+                     ? QStringLiteral("FTDI FT230X USB-to-UART Bridge")
+                     : QStringLiteral("No supported USB-to-serial chip detected")));
+    }
+}
+
 QCoro::Task<> DeviceSerialProgrammingSectionState::initializeProgrammer() {
     QPointer<DeviceSerialProgrammingSectionState> self(this);
     std::shared_ptr<Shared> shared = shared_;
     try {
-        UsbProgrammerFactory factory(shared->tools, shared->scanner);
-        const std::optional<std::string> chip = co_await factory.detectChipType();
-        if (chip) {
-            std::unique_ptr<CP2102ProgrammerBase> bridge =
-                co_await factory.detectAndCreateProgrammer();
-            shared->bridge = std::move(bridge);
-        }
+        co_await detectBridge();
         if (!self)
             co_return;
-        if (shared->bridge) {
-            set(status_,
-                QStringLiteral("Detected: ") +
-                    (*chip == "CP2102" ? QStringLiteral("Silicon Labs CP2102 USB-to-UART Bridge")
-                     : *chip == "FTDI FT230X"
-                         ? QStringLiteral("FTDI FT230X USB-to-UART Bridge")
-                         : QStringLiteral("No supported USB-to-serial chip detected")));
-        }
         if (!shared->esp32)
             shared->esp32 = std::make_shared<ESP32Programmer>(shared->tools, shared->ports);
-        if (shared->bridge)
+        if (shared->bridge) {
             co_await scanDevices();
-        else
+        } else {
+            lastScanAt_ = services_.clock.now();
             set(error_, QStringLiteral(
                             "No supported USB-to-serial chip detected. Please connect a device."));
+        }
     } catch (...) {
         if (self)
             set(error_, QStringLiteral("Failed to initialize programmer: ") +
                             QString::fromStdString(currentFailureText()));
     }
+}
+
+QStringList DeviceSerialProgrammingSectionState::lastScanFound() const {
+    QStringList found;
+    for (const CP2102Device& device : devices_)
+        found << QStringLiteral("Device %1: ").arg(device.index + 1) +
+                     (named(device) ? QString::fromStdString(*device.serialNumber)
+                                    : QStringLiteral("Unnamed"));
+    return found;
 }
 
 QCoro::Task<> DeviceSerialProgrammingSectionState::loadRecentSerialNumbers() {
@@ -182,7 +199,7 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::loadRecentSerialNumbers() {
 
 QCoro::Task<> DeviceSerialProgrammingSectionState::scanDevices() {
     std::shared_ptr<Shared> shared = shared_;
-    if (!shared->bridge)
+    if (scanning_)
         co_return;
     QPointer<DeviceSerialProgrammingSectionState> self(this);
     scanning_ = true;
@@ -192,14 +209,28 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::scanDevices() {
     std::vector<CP2102Device> found;
     std::optional<std::string> failure;
     try {
-        std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
-        found = co_await bridge->listDevices();
+        if (!shared->bridge)
+            co_await detectBridge();
+        if (shared->bridge) {
+            std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
+            found = co_await bridge->listDevices();
+        }
     } catch (...) {
         failure = currentFailureText();
     }
     if (!self)
         co_return;
     scanning_ = false;
+    lastScanAt_ = services_.clock.now();
+    if (!shared->bridge && !failure) {
+        devices_.clear();
+        selected_.reset();
+        status_.reset();
+        error_ =
+            QStringLiteral("No supported USB-to-serial chip detected. Please connect a device.");
+        emit changed();
+        co_return;
+    }
     if (failure) {
         error_ = QStringLiteral("Failed to scan devices: ") + QString::fromStdString(*failure);
         status_.reset();
@@ -241,10 +272,19 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     QPointer<DeviceSerialProgrammingSectionState> self(this);
     SerialNumberService& serials = services_.serials;
     const DeviceType type = type_;
+    std::shared_ptr<CP2102ProgrammerBase> bridge = shared_->bridge;
+    const auto accepts = [bridge, type](const std::string& serial) {
+        if (type == DeviceType::cable || type == DeviceType::bleHub)
+            return ESP32Programmer::validateSerialNumber(serial);
+        return !bridge || bridge->validateSerialNumber(serial, type);
+    };
+    // The form the connected bridge takes: a CP210x plate gets PLATE-R5B1-…, not PL-R07-….
+    const std::optional<std::string> revision =
+        bridge ? SerialNumberGenerator::revisionAcceptedBy(type, accepts) : std::nullopt;
     std::string next;
     std::optional<std::string> failure;
     try {
-        next = co_await serials.getNextSerialNumber(type);
+        next = co_await serials.getNextSerialNumber(type, revision);
     } catch (...) {
         failure = currentFailureText();
     }
@@ -255,6 +295,12 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
                                                *failure);
         set(error_, QStringLiteral("Failed to generate serial number. Please check your internet "
                                    "connection and try again."));
+        co_return;
+    }
+    if (!accepts(next)) {
+        set(error_, QStringLiteral("The generated serial number %1 is not one this device's USB "
+                                   "bridge accepts, so it was not used.")
+                        .arg(QString::fromStdString(next)));
         co_return;
     }
     serial_ = QString::fromStdString(next);

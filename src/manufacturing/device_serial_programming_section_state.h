@@ -68,8 +68,12 @@ class DeviceSerialProgrammingSectionState : public QObject {
     const std::optional<QString>& statusMessage() const { return status_; }
     const std::optional<QString>& errorMessage() const { return error_; }
     const std::vector<SerialNumberForCloud>& recent() const { return recent_; }
+    // When the last scan (or the start's detection) ended, and the devices it found.
+    const std::optional<QDateTime>& lastScanAt() const { return lastScanAt_; }
+    QStringList lastScanFound() const;
     bool hasBridgeProgrammer() const;
     QDateTime now() const;
+    Clock& clock() const { return services_.clock; }
 
     int currentStep() const;
     bool isReady() const;
@@ -79,6 +83,9 @@ class DeviceSerialProgrammingSectionState : public QObject {
 
     QCoro::Task<> initializeProgrammer();
     QCoro::Task<> loadRecentSerialNumbers();
+    // Lists the bridge's devices. Without a bridge programmer it first looks for a bridge
+    // again, so a device plugged in after the section opened is found; either way the scan's
+    // time and outcome are kept.
     QCoro::Task<> scanDevices();
     QCoro::Task<> generateNextSerialNumber();
     void onDeviceTypeChanged(DeviceType type);
@@ -99,6 +106,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
                                                           QString notes);
     void afterSuccess(const QString& status, const std::optional<std::string>& recordFailure);
     void set(std::optional<QString>& field, std::optional<QString> value);
+    // Detects the bridge chip and makes its programmer; the status names the chip.
+    QCoro::Task<> detectBridge();
 
     Services services_;
     std::shared_ptr<Shared> shared_;
@@ -115,6 +124,7 @@ class DeviceSerialProgrammingSectionState : public QObject {
     std::optional<QString> status_;
     std::optional<QString> error_;
     std::vector<SerialNumberForCloud> recent_;
+    std::optional<QDateTime> lastScanAt_;
 };
 
 }  // namespace vg

@@ -56,7 +56,7 @@ void FirmwareFlashState::noteScan() {
 }
 
 QString FirmwareFlashState::scanOutcomeText() const {
-    return PortScanOutcome::text(devices_.size(), lastScan_);
+    return PortScanOutcome::text(devices_, lastScan_);
 }
 
 QCoro::Task<> FirmwareFlashState::refreshPorts(QPointer<FirmwareFlashState> state) {

@@ -60,6 +60,11 @@ FirmwareIntegrationTestStep::FirmwareIntegrationTestStep(
     mono.setPixelSize(12);
     log_->setFont(mono);
     log_->setSelectionMode(QAbstractItemView::NoSelection);
+    // Paths and messages are read whole: long lines wrap instead of being cut.
+    log_->setWordWrap(true);
+    log_->setTextElideMode(Qt::ElideNone);
+    log_->setResizeMode(QListView::Adjust);
+    log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     log_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
     panelLayout->addWidget(log_, 1);
     layout->addWidget(panel, 1);

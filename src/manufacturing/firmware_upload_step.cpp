@@ -10,9 +10,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "device/firmware/firmware_image_folder.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "manufacturing/firmware_port_controls.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "widgets/material_color.h"
 
@@ -78,6 +80,9 @@ QWidget* FirmwareUploadStep::buildPortCard() {
     qobject_cast<QVBoxLayout*>(card->layout())->addLayout(title);
     ports_ = FirmwarePortControls::dropDown(QStringLiteral("firmware_upload_port"), state_);
     card->layout()->addWidget(ports_);
+    scanOutcome_ =
+        new ScanOutcomeLine(state_->clock(), QStringLiteral("firmware_upload_scan_outcome"));
+    card->layout()->addWidget(scanOutcome_);
     return card;
 }
 
@@ -115,6 +120,9 @@ QWidget* FirmwareUploadStep::buildStatusCard() {
     QFrame* card = uploadStepCard(QStringLiteral("firmware_upload_status_card"));
     auto* line = new QHBoxLayout;
     sign_ = LabelViewStyle::text({}, 18, true, QStringLiteral("firmware_upload_sign"));
+    // The signs come from different fonts: a fixed box keeps the line's height.
+    sign_->setFixedSize(28, 28);
+    sign_->setAlignment(Qt::AlignCenter);
     line->addWidget(sign_);
     status_ = LabelViewStyle::text({}, 15, false, QStringLiteral("firmware_upload_status"));
     status_->setWordWrap(true);
@@ -128,6 +136,9 @@ QWidget* FirmwareUploadStep::buildStatusCard() {
     card->layout()->addWidget(progress_);
     percent_ = LabelViewStyle::caption({}, QStringLiteral("firmware_upload_percent"));
     card->layout()->addWidget(percent_);
+    // The flash button below stays where it is when a flash starts and ends.
+    LabelViewStyle::keepPlaceWhenHidden(progress_);
+    LabelViewStyle::keepPlaceWhenHidden(percent_);
     return card;
 }
 
@@ -171,6 +182,13 @@ void FirmwareUploadStep::refresh() {
                                                    : QStringLiteral("No Orvane devices detected"));
     ports_->setEnabled(!flashing && ports_->count() > 0);
     refreshPorts_->setEnabled(!flashing);
+    if (state_->lastScanAt()) {
+        QStringList found;
+        for (int i = 0; i < ports_->count(); ++i)
+            found << ports_->itemText(i);
+        scanOutcome_->setOutcome(found, *state_->lastScanAt());
+    }
+    const std::optional<QString> missingImage = state_->missingImageText();
 
     typeValue_->setText(FirmwareUploadStepState::deviceTypeText(workflow.deviceType()));
     serialValue_->setText(workflow.serialNumber() && !workflow.serialNumber()->empty()
@@ -183,8 +201,10 @@ void FirmwareUploadStep::refresh() {
         label->setVisible(latest.has_value());
     if (latest) {
         versionValue_->setText(QString::fromStdString(latest->version.versionString()));
+        // No file is named as if it were there when the installation lacks it.
         fileValue_->setText(
-            QString::fromStdString(latest->assetPath).section(QLatin1Char('/'), -1));
+            missingImage ? QStringLiteral("Not installed")
+                         : QString::fromStdString(latest->assetPath).section(QLatin1Char('/'), -1));
     }
 
     sign_->setText(flashing   ? QStringLiteral("⌛")
@@ -193,8 +213,11 @@ void FirmwareUploadStep::refresh() {
     colourLabel(sign_, flashing   ? kUploadStepBlue
                        : uploaded ? LabelViewStyle::green
                                   : kUploadStepGrey);
-    status_->setText(state_->statusText());
-    colourLabel(status_, uploaded ? LabelViewStyle::green : 0xFFFFFFFF);
+    const bool idle = !flashing && !uploaded;
+    status_->setText(idle && missingImage ? *missingImage : state_->statusText());
+    colourLabel(status_, uploaded               ? LabelViewStyle::green
+                         : idle && missingImage ? LabelViewStyle::orange
+                                                : 0xFFFFFFFF);
     const bool showBar = flashing || uploaded;
     progress_->setVisible(showBar);
     const double fraction = flashing ? firmware.uploadProgress() / 100.0 : state_->progress();
@@ -212,7 +235,7 @@ void FirmwareUploadStep::refresh() {
                                : QStringLiteral("⚡ Flash Firmware"));
     LabelViewStyle::styleFilled(
         flash_, uploaded && !flashing ? LabelViewStyle::green : LabelViewStyle::orange);
-    flash_->setEnabled(!flashing && port.has_value() && latest.has_value());
+    flash_->setEnabled(!flashing && port.has_value() && latest.has_value() && !missingImage);
     esp32Line_->setVisible(esp32);
 }
 

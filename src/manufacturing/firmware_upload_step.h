@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace vg {
 
+class ScanOutcomeLine;
+
 // The workflow's firmware upload step: the port card, the device information, the status
 // with its progress bar, the flash button and the instructions, in one scrolling column.
 class FirmwareUploadStep : public QWidget {
@@ -32,6 +34,7 @@ class FirmwareUploadStep : public QWidget {
     FirmwareUploadStepState* state_;
     QComboBox* ports_ = nullptr;
     QPushButton* refreshPorts_ = nullptr;
+    ScanOutcomeLine* scanOutcome_ = nullptr;
     QLabel* typeValue_ = nullptr;
     QLabel* serialValue_ = nullptr;
     QLabel* portValue_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/debug_log.h"
+#include "device/firmware/firmware_image_folder.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "device/serial_port_enumerator.h"
 #include "device/usb_device_parser.h"
@@ -85,11 +86,12 @@ void FirmwareUploadStepState::scanForPorts() {
         const std::vector<SerialPortInfo> ports = services_.ports.listPorts();
         std::vector<AvailableUsbDevice> found;
         if (isEsp32Road()) {
-            // Every port is offered: a blank ESP32 has no name of ours yet.
+            // Every USB serial port is offered: a blank ESP32 has no name of ours yet. A port
+            // without a USB bridge (the computer's own ttyS0) can be no device of ours.
             for (const SerialPortInfo& port : ports) {
                 std::vector<AvailableUsbDevice> entries =
                     UsbDeviceParser::extractAllDevices(std::span(&port, 1));
-                if (entries.empty())
+                if (entries.empty() && port.usbVendorId)
                     found.emplace_back(port.name, unknownDevice, "", DeviceType::notOurDevice);
                 else
                     found.insert(found.end(), entries.begin(), entries.end());
@@ -101,7 +103,18 @@ void FirmwareUploadStepState::scanForPorts() {
     } catch (...) {
         logUploadStep("Error scanning ports: " + currentFailureText());
     }
+    lastScanAt_ = services_.clock.now();
     emit changed();
+}
+
+std::optional<QString> FirmwareUploadStepState::missingImageText() const {
+    const FirmwareImageFolder& images = services_.firmware.images();
+    if (!images.isInstalled())
+        return images.noImagesText();
+    const std::optional<FirmwareOption> latest = latestFirmwareFor(workflow_.deviceType());
+    if (latest && !images.contains(latest->assetPath))
+        return images.whereImagesGoText();
+    return std::nullopt;
 }
 
 std::optional<FirmwareOption> FirmwareUploadStepState::latestFirmwareFor(
@@ -162,6 +175,10 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
     if (!firmware) {
         showErrorSnackbar(services.dialogs,
                           QStringLiteral("No firmware available for this device type"));
+        co_return;
+    }
+    if (const std::optional<QString> missing = state->missingImageText()) {
+        showErrorSnackbar(services.dialogs, *missing);
         co_return;
     }
     const bool esp32 = state->isEsp32Road();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <optional>
@@ -39,9 +40,16 @@ class FirmwareUploadStepState : public FirmwareFlashState {
     explicit FirmwareUploadStepState(Services services, QObject* parent = nullptr);
 
     DeviceManufacturingWorkflowProvider& workflow() const { return workflow_; }
+    Clock& clock() const { return services_.clock; }
     double progress() const { return progress_; }
     // Cable devices and wireless modules.
     bool isEsp32Road() const;
+    // Why the step's firmware cannot be flashed from this installation: "No firmware images
+    // are installed. They go in the folder …" while the firmware folder holds no image, the
+    // folder's hint while it lacks this image; none when the image is there.
+    std::optional<QString> missingImageText() const;
+    // When the last port scan ended.
+    const std::optional<QDateTime>& lastScanAt() const { return lastScanAt_; }
 
     // Lists the ports (on the ESP32 road every port, unrecognised ones as "Unknown Device")
     // and keeps the choice on a listed port.
@@ -62,6 +70,7 @@ class FirmwareUploadStepState : public FirmwareFlashState {
 
     DeviceManufacturingWorkflowProvider& workflow_;
     double progress_ = 0;
+    std::optional<QDateTime> lastScanAt_;
 };
 
 }  // namespace vg

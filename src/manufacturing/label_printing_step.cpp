@@ -97,6 +97,8 @@ QWidget* LabelPrintingStep::buildContent() {
     skip_->setObjectName(QStringLiteral("label_step_skip"));
     LabelViewStyle::styleText(skip_);
     connect(skip_, &QPushButton::clicked, this, [this] { state_->skipLabelPrinting(); });
+    // The information below stays where it is once Skip goes after a print.
+    LabelViewStyle::keepPlaceWhenHidden(skip_);
     column->addWidget(skip_, 0, Qt::AlignLeft);
 
     column->addWidget(buildInformation());
@@ -120,6 +122,13 @@ QWidget* LabelPrintingStep::buildSerialCard() {
                                           QStringLiteral("label_step_card_heading")));
     texts->addWidget(serial_);
     texts->addWidget(deviceName_);
+    colorMissing_ = LabelViewStyle::text(LabelPrintingStepState::missingColorText(), 14, false,
+                                         QStringLiteral("label_step_color_missing"));
+    colorMissing_->setWordWrap(true);
+    colorMissing_->setStyleSheet(
+        colorMissing_->styleSheet() +
+        QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(LabelViewStyle::orange)));
+    texts->addWidget(colorMissing_);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(kLabelPrintingStepGap, kLabelPrintingStepGap, kLabelPrintingStepGap,
                             kLabelPrintingStepGap);
@@ -156,6 +165,7 @@ void LabelPrintingStep::refresh() {
                         : QString()));
     deviceName_->setText(type ? LabelPrintingStepState::getDeviceName(type) : QString());
     deviceName_->setVisible(type.has_value());
+    colorMissing_->setVisible(state_->isColorMissing());
 
     const bool printed = state_->labelPrinted();
     actions_->update(state_->canAct(), state_->isSaving(), state_->isPrinting());

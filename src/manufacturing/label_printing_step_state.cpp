@@ -119,7 +119,18 @@ bool LabelPrintingStepState::labelPrinted() const {
 }
 
 bool LabelPrintingStepState::canAct() const {
-    return !isPrinting_ && !isSaving_ && currentSerialNumber() && currentDeviceType();
+    return !isPrinting_ && !isSaving_ && currentSerialNumber() && currentDeviceType() &&
+           !isColorMissing();
+}
+
+bool LabelPrintingStepState::isColorMissing() const {
+    return currentDeviceType() == DeviceType::plate && !nonEmpty(workflow_.selectedColor());
+}
+
+QString LabelPrintingStepState::missingColorText() {
+    return QStringLiteral(
+        "No label for this plate yet: its color variant is not chosen. "
+        "Choose it in the Serial Number step.");
 }
 
 QString LabelPrintingStepState::getDeviceTypeString(const std::optional<DeviceType>& type) {
@@ -238,6 +249,10 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
         showErrorSnackbar(dialogs_, QStringLiteral("No serial number available"));
         co_return;
     }
+    if (isColorMissing()) {
+        showErrorSnackbar(dialogs_, missingColorText());
+        co_return;
+    }
     const StepLabelPlan plan = currentPlan(*serial);
     const QPointer<LabelPrintingStepState> self(this);
     setBusy(action, true);
@@ -275,6 +290,10 @@ QCoro::Task<> LabelPrintingStepState::showPreview() {
     const std::optional<QString> serial = currentSerialNumber();
     if (!serial) {
         showErrorSnackbar(dialogs_, QStringLiteral("No serial number available"));
+        co_return;
+    }
+    if (isColorMissing()) {
+        showErrorSnackbar(dialogs_, missingColorText());
         co_return;
     }
     QCoro::Task<> preview = previewPlan(labels_, currentPlan(*serial), *serial);

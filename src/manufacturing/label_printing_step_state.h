@@ -61,8 +61,13 @@ class LabelPrintingStepState : public QObject {
     // The workflow's device type, else the connected device's.
     std::optional<DeviceType> currentDeviceType() const;
     bool labelPrinted() const;
-    // Whether print, save and preview may start: nothing running, a serial and a type known.
+    // Whether print, save and preview may start: nothing running, a serial and a type known,
+    // and for a plate its colour (a label never names a colour nobody chose).
     bool canAct() const;
+    // A plate whose colour variant was not chosen in the serial-number step.
+    bool isColorMissing() const;
+    // "Choose the plate's colour …": why no label is made while the colour is missing.
+    static QString missingColorText();
 
     // "STADEX", "ADLOX", "HARNEX", "TENVO", "WIRELESS MODULE", "NOT OUR DEVICE"; "UNKNOWN"
     // without a type.

@@ -127,6 +127,12 @@ void LabelViewStyle::styleDropDown(QComboBox* box) {
     box->setMinimumHeight(36);
 }
 
+void LabelViewStyle::keepPlaceWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 void LabelViewStyle::paintDialog(QWidget& dialog) {
     QPainter painter(&dialog);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -46,6 +46,9 @@ class LabelViewStyle {
     // A drop-down in the dark colours, its list too. The style draws box and arrow (a style
     // sheet would replace the arrow).
     static void styleDropDown(QComboBox* box);
+    // The widget keeps its place while hidden: the controls around it stay where they are
+    // when it comes and goes.
+    static void keepPlaceWhenHidden(QWidget* widget);
     // Fills the widget with the dialog colour, its corners rounded (call from paintEvent).
     static void paintDialog(QWidget& dialog);
     // A thin horizontal line.

@@ -17,6 +17,7 @@
 #include "manufacturing/busy_button.h"
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/recent_serial_numbers_dialog.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "platform/clock.h"
 #include "platform/run_detached.h"
@@ -79,6 +80,8 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
                                            QStringLiteral("serial_step_scan"));
     portRow->addWidget(scan_);
     layout->addLayout(portRow);
+    scanOutcome_ = new ScanOutcomeLine(state_->clock(), QStringLiteral("serial_step_scan_outcome"));
+    layout->addWidget(scanOutcome_);
 
     pcb2_ = new QCheckBox(QStringLiteral("PCB version 2 (FTDI)"));
     pcb2_->setObjectName(QStringLiteral("serial_step_pcb2"));
@@ -134,10 +137,13 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
     color_->setCurrentIndex(-1);
     color_->setMinimumHeight(38);
     colorLayout->addWidget(color_);
-    colorError_ = LabelViewStyle::caption(QStringLiteral("Please select a color"));
+    colorError_ = LabelViewStyle::caption(
+        QStringLiteral("Please select a color\nWithout it no label is made for this plate."),
+        QStringLiteral("serial_step_color_error"));
     colorError_->setStyleSheet(
         colorError_->styleSheet() +
         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::redAccent)));
+    LabelViewStyle::keepPlaceWhenHidden(colorError_);
     colorLayout->addWidget(colorError_);
     layout->addWidget(colorRow_);
 
@@ -222,8 +228,15 @@ void SerialNumberStep::refresh() {
     }
     scan_->setBusy(state_->isScanning());
     scan_->setEnabled(!state_->isScanning());
+    scanOutcome_->setRunning(state_->isScanning());
+    if (state_->lastScanAt())
+        scanOutcome_->setOutcome(state_->ports(), *state_->lastScanAt());
     pcb2_->setVisible(type == DeviceType::plate || type == DeviceType::groin ||
                       type == DeviceType::nordic);
+    {
+        const QSignalBlocker block(pcb2_);
+        pcb2_->setChecked(state_->pcbVersion2());
+    }
     if (serial_->text() != state_->serialText()) {
         const QSignalBlocker block(serial_);
         serial_->setText(state_->serialText());

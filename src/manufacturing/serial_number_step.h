@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace vg {
 
 class BusyButton;
+class ScanOutcomeLine;
 class ViewDialogHost;
 
 // The workflow's "Assign Serial Number" step: device line, port choice with Scan, the "PCB
@@ -46,6 +47,7 @@ class SerialNumberStep : public QWidget {
     QLabel* device_ = nullptr;
     QComboBox* ports_ = nullptr;
     BusyButton* scan_ = nullptr;
+    ScanOutcomeLine* scanOutcome_ = nullptr;
     QCheckBox* pcb2_ = nullptr;
     QLineEdit* serial_ = nullptr;
     QVBoxLayout* recentRows_ = nullptr;

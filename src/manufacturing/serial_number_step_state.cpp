@@ -7,6 +7,7 @@
 #include "mfg_services/cp2102_programmer_base.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/esp32_programmer.h"
+#include "mfg_services/serial_number_generator.h"
 #include "mfg_services/serial_number_service.h"
 #include "mfg_services/usb_programmer_factory.h"
 #include "platform/clock.h"
@@ -35,24 +36,15 @@ std::optional<std::string> bridgeProductName(DeviceType type) {
     }
 }
 
-std::optional<std::string> legacyRevision(DeviceType type) {
-    switch (type) {
-        case DeviceType::groin:
-            return "R3B1";
-        case DeviceType::nordic:
-        case DeviceType::bleHub:
-            return "R2B1";
-        case DeviceType::cable:
-            return "R6B1";
-        case DeviceType::plate:
-            return "R5B1";
-        default:
-            return std::nullopt;
-    }
-}
-
 bool usesEsp32(DeviceType type) {
     return type == DeviceType::cable || type == DeviceType::bleHub;
+}
+
+// The type a bridge programmer is given: groin, nordic and cable as they are, the rest as plate.
+DeviceType bridgeType(DeviceType type) {
+    return type == DeviceType::groin || type == DeviceType::nordic || type == DeviceType::cable
+               ? type
+               : DeviceType::plate;
 }
 
 }  // namespace
@@ -163,9 +155,13 @@ void SerialNumberStepState::start() {
 QCoro::Task<> SerialNumberStepState::initializeServices() {
     std::shared_ptr<Shared> shared = shared_;
     shared->serials.userEmail = services_.userEmail;
+    QPointer<SerialNumberStepState> self(this);
     UsbProgrammerFactory factory(shared->tools, shared->scanner);
     std::unique_ptr<CP2102ProgrammerBase> bridge = co_await factory.detectAndCreateProgrammer();
     shared->bridge = std::move(bridge);
+    // "Auto Generate" proposes the form the connected bridge takes.
+    if (self)
+        followBridgeForm();
     if (!shared->esp32)
         shared->esp32 = std::make_shared<ESP32Programmer>(shared->tools, shared->ports);
 }
@@ -175,8 +171,10 @@ QCoro::Task<> SerialNumberStepState::scanPorts() {
     emit changed();
     try {
         QStringList names;
+        // Only a port behind a USB bridge can be a device: never the computer's own ttyS0.
         for (const SerialPortInfo& port : services_.ports.listPorts())
-            names << QString::fromStdString(port.name);
+            if (port.usbVendorId)
+                names << QString::fromStdString(port.name);
         // Plain text order: COM10 before COM3.
         std::sort(names.begin(), names.end());
         ports_ = names;
@@ -188,6 +186,7 @@ QCoro::Task<> SerialNumberStepState::scanPorts() {
         logSerialNumberStepState("Port scan failed: " + currentFailureText());
     }
     scanning_ = false;
+    lastScanAt_ = services_.clock.now();
     emit changed();
     co_return;
 }
@@ -228,7 +227,8 @@ QCoro::Task<> SerialNumberStepState::generateNextSerialNumber() {
         color_.reset();
         services_.workflow.setSelectedColor(std::nullopt);
     }
-    const std::optional<std::string> revision = pcbVersion2_ ? std::nullopt : legacyRevision(*type);
+    const std::optional<std::string> revision =
+        pcbVersion2_ ? std::nullopt : SerialNumberGenerator::legacyRevision(*type);
     std::string next;
     std::optional<std::string> failure;
     try {
@@ -247,8 +247,45 @@ QCoro::Task<> SerialNumberStepState::generateNextSerialNumber() {
             *failure);
         co_return;
     }
+    if (!acceptedByDevice(next, *type)) {
+        services_.workflow.setError(refusedSerialText(next, *type));
+        co_return;
+    }
     setSerialText(QString::fromStdString(next));
     services_.workflow.setError(std::nullopt);
+}
+
+bool SerialNumberStepState::acceptedByDevice(const std::string& serial, DeviceType type) const {
+    if (usesEsp32(type))
+        return ESP32Programmer::validateSerialNumber(serial);
+    return !shared_->bridge || shared_->bridge->validateSerialNumber(serial, bridgeType(type));
+}
+
+std::string SerialNumberStepState::refusedSerialText(const std::string& serial,
+                                                     DeviceType type) const {
+    std::string text = "The generated serial number " + serial +
+                       " is not one this device's USB bridge accepts, so it was not used.";
+    if (!usesEsp32(type) && shared_->bridge) {
+        const bool newForm =
+            !SerialNumberGenerator::revisionAcceptedBy(type, [this, type](const std::string& s) {
+                return shared_->bridge->validateSerialNumber(s, bridgeType(type));
+            });
+        text += newForm ? " Tick \"PCB version 2 (FTDI)\" and generate again."
+                        : " Untick \"PCB version 2 (FTDI)\" and generate again.";
+    }
+    return text;
+}
+
+void SerialNumberStepState::followBridgeForm() {
+    const std::optional<DeviceType> type = deviceType();
+    if (!shared_->bridge || !type || usesEsp32(*type) || *type == DeviceType::notOurDevice)
+        return;
+    const DeviceType passed = bridgeType(*type);
+    std::shared_ptr<CP2102ProgrammerBase> bridge = shared_->bridge;
+    pcbVersion2_ = !SerialNumberGenerator::revisionAcceptedBy(
+        *type,
+        [bridge, passed](const std::string& s) { return bridge->validateSerialNumber(s, passed); });
+    emit changed();
 }
 
 QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberStepState> state) {
@@ -292,7 +329,7 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
             extra["notes"] = notes.toStdString();
         co_await shared->serials.recordSerialNumber(serial, kind, extra);
         if (shared->workflow) {
-            shared->workflow->setSerialNumber(serial);
+            shared->workflow->setSerialNumberProgrammed(serial);
             shared->workflow->setComPort(port.empty() ? std::nullopt
                                                       : std::optional<std::string>(port));
             if (kind == DeviceType::plate && color)
@@ -326,10 +363,7 @@ QCoro::Task<bool> SerialNumberStepState::programBridge(std::shared_ptr<Shared> s
         }
         if (!shared->bridge)
             throw Failure("No supported USB-to-serial chip detected");
-        const DeviceType passed =
-            type == DeviceType::groin || type == DeviceType::nordic || type == DeviceType::cable
-                ? type
-                : DeviceType::plate;
+        const DeviceType passed = bridgeType(type);
         if (!shared->bridge->validateSerialNumber(serial, passed))
             throw Failure("Invalid serial number format");
         const std::vector<CP2102Device> devices = co_await shared->bridge->listDevices();

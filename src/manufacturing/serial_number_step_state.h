@@ -63,6 +63,9 @@ class SerialNumberStepState : public QObject {
     bool pcbVersion2() const { return pcbVersion2_; }
     void setPcbVersion2(bool ticked);
     bool isScanning() const { return scanning_; }
+    // When the last port scan ended.
+    const std::optional<QDateTime>& lastScanAt() const { return lastScanAt_; }
+    Clock& clock() const { return services_.clock; }
     bool isProgramming() const { return programming_; }
     bool isLoadingRecent() const { return loadingRecent_; }
     const std::vector<SerialNumberForCloud>& recent() const { return recent_; }
@@ -93,6 +96,12 @@ class SerialNumberStepState : public QObject {
 
   private:
     struct Shared;
+    // Whether the device's own check (its bridge's, or the ESP32's) takes the serial; true
+    // while no bridge is known.
+    bool acceptedByDevice(const std::string& serial, DeviceType type) const;
+    std::string refusedSerialText(const std::string& serial, DeviceType type) const;
+    // Ticks "PCB version 2 (FTDI)" exactly when the detected bridge takes the new form.
+    void followBridgeForm();
     static QCoro::Task<bool> programBridge(std::shared_ptr<Shared> shared, std::string serial,
                                            DeviceType type);
     static QCoro::Task<bool> programEsp32(std::shared_ptr<Shared> shared, std::string serial,
@@ -108,6 +117,7 @@ class SerialNumberStepState : public QObject {
     std::optional<QString> color_;
     bool pcbVersion2_ = true;
     bool scanning_ = false;
+    std::optional<QDateTime> lastScanAt_;
     bool programming_ = false;
     bool loadingRecent_ = false;
     std::vector<SerialNumberForCloud> recent_;

@@ -8,6 +8,7 @@
 
 #include "l10n/app_localizations.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/stepper_sidebar.h"
 #include "manufacturing/workflow_style.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "platform/clock.h"
@@ -27,24 +28,59 @@ QFrame* summaryBox(const QString& objectName, QRgb fill, QRgb border) {
     return box;
 }
 
-// The large check mark in a green ring.
+// The large check mark in a green ring; for an unfinished device an exclamation mark in a red
+// ring.
 class SummaryCheckRing : public QWidget {
   public:
     SummaryCheckRing() { setFixedSize(96, 96); }
+
+    void setFinished(bool finished) {
+        finished_ = finished;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgba(WorkflowStyle::completed), 4));
-        painter.setBrush(QColor::fromRgba(WorkflowStyle::completedFill));
+        const QColor colour =
+            QColor::fromRgba(finished_ ? WorkflowStyle::completed : WorkflowStyle::error);
+        painter.setPen(QPen(colour, 4));
+        painter.setBrush(
+            QColor::fromRgba(finished_ ? WorkflowStyle::completedFill : WorkflowStyle::errorFill));
         painter.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
-        painter.setPen(QPen(QColor::fromRgba(WorkflowStyle::completed), 7, Qt::SolidLine,
-                            Qt::RoundCap, Qt::RoundJoin));
-        const QPolygonF tick{{30, 50}, {43, 63}, {68, 36}};
-        painter.drawPolyline(tick);
+        painter.setPen(QPen(colour, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (finished_) {
+            const QPolygonF tick{{30, 50}, {43, 63}, {68, 36}};
+            painter.drawPolyline(tick);
+        } else {
+            painter.drawLine(QPointF(48, 26), QPointF(48, 56));
+            painter.drawPoint(QPointF(48, 70));
+        }
     }
+
+  private:
+    bool finished_ = true;
 };
+
+QString unfinishedReason(const DeviceManufacturingWorkflowProvider& workflow,
+                         ManufacturingStep step) {
+    switch (step) {
+        case ManufacturingStep::deviceSelection:
+            return QStringLiteral("not chosen");
+        case ManufacturingStep::serialNumber:
+            return QStringLiteral("not programmed into the device");
+        case ManufacturingStep::firmwareUpload:
+            return QStringLiteral("not uploaded");
+        case ManufacturingStep::calibration:
+            return QStringLiteral("not completed");
+        case ManufacturingStep::firmwareIntegrationTest:
+            return workflow.firmwareIntegrationTestRan() ? QStringLiteral("failed")
+                                                         : QStringLiteral("not run");
+        default:
+            return QStringLiteral("not done");
+    }
+}
 
 }  // namespace
 
@@ -93,19 +129,23 @@ SummaryStep::SummaryStep(DeviceManufacturingWorkflowProvider& workflow, Clock& c
     outer->addWidget(middle, 100);
     outer->addStretch(1);
     outer->setContentsMargins(24, 24, 24, 24);
-    QLabel* heading =
-        WorkflowStyle::text(QStringLiteral("Manufacturing Complete"), 26, 0xFFF5F5F5, true);
-    heading->setAlignment(Qt::AlignCenter);
-    column->addWidget(heading);
-    QLabel* line = WorkflowStyle::text(
-        QStringLiteral("Device has been successfully configured and is ready for use"), 14,
-        WorkflowStyle::dimText);
-    line->setAlignment(Qt::AlignCenter);
-    column->addWidget(line);
-    column->addWidget(new SummaryCheckRing, 0, Qt::AlignHCenter);
+    heading_ = WorkflowStyle::text({}, 26, 0xFFF5F5F5, true);
+    heading_->setObjectName(QStringLiteral("summary_heading"));
+    heading_->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading_);
+    subtitle_ = WorkflowStyle::text({}, 14, WorkflowStyle::dimText);
+    subtitle_->setObjectName(QStringLiteral("summary_subtitle"));
+    subtitle_->setAlignment(Qt::AlignCenter);
+    subtitle_->setWordWrap(true);
+    column->addWidget(subtitle_);
+    ring_ = new SummaryCheckRing;
+    column->addWidget(ring_, 0, Qt::AlignHCenter);
+    column->addWidget(buildUnfinished());
     column->addWidget(buildConfiguration());
-    column->addWidget(buildCompletedAt());
-    column->addWidget(buildNextSteps());
+    completedAtBox_ = buildCompletedAt();
+    column->addWidget(completedAtBox_);
+    nextSteps_ = buildNextSteps();
+    column->addWidget(nextSteps_);
 
     another_ =
         new QPushButton(QString::fromStdString(AppLocalizations::of()->configureAnotherDevice()));
@@ -173,6 +213,28 @@ QWidget* SummaryStep::buildCompletedAt() {
     return box;
 }
 
+QWidget* SummaryStep::buildUnfinished() {
+    QFrame* box = summaryBox(QStringLiteral("summary_unfinished"), WorkflowStyle::errorFill,
+                             WorkflowStyle::error);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(6);
+    auto* title = new QHBoxLayout;
+    title->setSpacing(10);
+    title->addWidget(
+        WorkflowStyle::icon(WorkflowStyle::Icon::errorOutline, 22, WorkflowStyle::error));
+    title->addWidget(WorkflowStyle::text(QStringLiteral("Missing or failed steps"), 15,
+                                         WorkflowStyle::error, true),
+                     1);
+    column->addLayout(title);
+    unfinishedList_ = WorkflowStyle::text({}, 14, 0xFFF5F5F5);
+    unfinishedList_->setObjectName(QStringLiteral("summary_unfinished_list"));
+    unfinishedList_->setWordWrap(true);
+    column->addWidget(unfinishedList_);
+    unfinished_ = box;
+    return box;
+}
+
 QWidget* SummaryStep::buildNextSteps() {
     QFrame* box = summaryBox(QStringLiteral("summary_next_steps"), WorkflowStyle::currentFill,
                              WorkflowStyle::current);
@@ -203,8 +265,10 @@ void SummaryStep::rebuild() {
     const bool calibrated = workflow_.calibrationCompleted();
     rowsLayout_->addWidget(new SummaryRow(Icon::devices, QStringLiteral("Device Type"),
                                           getDeviceName(workflow_.deviceType()), true));
-    rowsLayout_->addWidget(new SummaryRow(Icon::tag, QStringLiteral("Serial Number"),
-                                          text(serial, "Not set"), serial.has_value()));
+    // A serial that was only chosen, never written into the device, gets no check mark.
+    rowsLayout_->addWidget(
+        new SummaryRow(Icon::tag, QStringLiteral("Serial Number"), text(serial, "Not set"),
+                       workflow_.isStepCompleted(ManufacturingStep::serialNumber)));
     rowsLayout_->addWidget(new SummaryRow(Icon::usb, QStringLiteral("COM Port"),
                                           text(port, "Not selected"), port.has_value()));
     rowsLayout_->addWidget(new SummaryRow(
@@ -216,7 +280,59 @@ void SummaryStep::rebuild() {
     rowsLayout_->addWidget(new SummaryRow(
         Icon::label, QStringLiteral("Label"),
         workflow_.labelPrinted() ? QStringLiteral("Printed") : QStringLiteral("Skipped"), true));
+    const bool testRequired = workflow_.isStepRequired(ManufacturingStep::firmwareIntegrationTest);
+    rowsLayout_->addWidget(new SummaryRow(
+        Icon::listAlt, QStringLiteral("Firmware Test"), firmwareTestText(workflow_),
+        !testRequired || workflow_.isStepCompleted(ManufacturingStep::firmwareIntegrationTest)));
+
+    const QStringList unfinished = unfinishedLines(workflow_);
+    const bool finished = unfinished.isEmpty();
+    heading_->setText(finished ? QStringLiteral("Manufacturing Complete")
+                               : QStringLiteral("Manufacturing Incomplete"));
+    subtitle_->setText(
+        finished ? QStringLiteral("Device has been successfully configured and is ready for use")
+                 : QStringLiteral("This device is not ready for use: finish the steps below, "
+                                  "or set it aside."));
+    static_cast<SummaryCheckRing*>(ring_)->setFinished(finished);
+    unfinished_->setVisible(!finished);
+    unfinishedList_->setText(QStringLiteral("• ") + unfinished.join(QStringLiteral("\n• ")));
+    completedAtBox_->setVisible(finished);
+    nextSteps_->setVisible(finished);
     completedAt_->setText(formatDateTime(clock_.now()));
+}
+
+QString SummaryStep::firmwareTestText(const DeviceManufacturingWorkflowProvider& workflow) {
+    if (workflow.firmwareIntegrationTestPassed())
+        return QStringLiteral("Passed");
+    if (workflow.firmwareIntegrationTestRan())
+        return QStringLiteral("Failed");
+    return workflow.isStepRequired(ManufacturingStep::firmwareIntegrationTest)
+               ? QStringLiteral("Not run")
+               : QStringLiteral("Not required");
+}
+
+QStringList SummaryStep::unfinishedLines(const DeviceManufacturingWorkflowProvider& workflow) {
+    QStringList lines;
+    for (ManufacturingStep step : workflow.unfinishedSteps())
+        lines << QString::fromLatin1(StepItem::labels[std::size_t(step)]) + QStringLiteral(": ") +
+                     unfinishedReason(workflow, step);
+    return lines;
+}
+
+QString SummaryStep::headingText() const {
+    return heading_->text();
+}
+
+QString SummaryStep::subtitleText() const {
+    return subtitle_->text();
+}
+
+QStringList SummaryStep::unfinishedTexts() const {
+    return unfinished_->isHidden() ? QStringList() : unfinishedLines(workflow_);
+}
+
+bool SummaryStep::showsNextSteps() const {
+    return !nextSteps_->isHidden();
 }
 
 QList<SummaryRow*> SummaryStep::rows() const {

@@ -33,8 +33,11 @@ class SummaryRow : public QWidget {
     bool ok_;
 };
 
-// The workflow's last step: "Manufacturing Complete", the six lines of what the run achieved,
-// the time it was completed, the next steps, "Configure Another Device" (the run starts over)
+// The workflow's last step. A finished device (every required step done) gets "Manufacturing
+// Complete", the green ring, the time it was completed and the next steps; any other gets
+// "Manufacturing Incomplete" and the list of the required steps that are missing or failed, so
+// a device is never reported ready that is not. Both show the lines of what the run achieved
+// (the firmware test's outcome among them), "Configure Another Device" (the run starts over)
 // and a close button that ends the workflow without asking.
 class SummaryStep : public QWidget {
     Q_OBJECT
@@ -48,8 +51,18 @@ class SummaryStep : public QWidget {
     // "2024-03-05 09:07".
     static QString formatDateTime(const QDateTime& time);
 
+    // "Not run", "Passed", "Failed" or "Not required" for the firmware integration test.
+    static QString firmwareTestText(const DeviceManufacturingWorkflowProvider& workflow);
+    // "Serial Number: not programmed", … for each unfinished required step.
+    static QStringList unfinishedLines(const DeviceManufacturingWorkflowProvider& workflow);
+
     QList<SummaryRow*> rows() const;
     QString completedAtText() const;
+    QString headingText() const;
+    QString subtitleText() const;
+    // The lines of the missing and failed steps; empty for a finished device.
+    QStringList unfinishedTexts() const;
+    bool showsNextSteps() const;
     QPushButton* configureAnotherButton() const { return another_; }
     QPushButton* closeButton() const { return close_; }
 
@@ -58,11 +71,19 @@ class SummaryStep : public QWidget {
     QWidget* buildConfiguration();
     QWidget* buildCompletedAt();
     QWidget* buildNextSteps();
+    QWidget* buildUnfinished();
 
     DeviceManufacturingWorkflowProvider& workflow_;
     Clock& clock_;
     std::function<void()> closeWorkflow_;
     QVBoxLayout* rowsLayout_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QWidget* ring_ = nullptr;
+    QWidget* unfinished_ = nullptr;
+    QLabel* unfinishedList_ = nullptr;
+    QWidget* completedAtBox_ = nullptr;
+    QWidget* nextSteps_ = nullptr;
     QLabel* completedAt_ = nullptr;
     QPushButton* another_ = nullptr;
     QPushButton* close_ = nullptr;

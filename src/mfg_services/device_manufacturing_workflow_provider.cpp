@@ -37,8 +37,13 @@ void DeviceManufacturingWorkflowProvider::setDeviceType(DeviceType type) {
 
 void DeviceManufacturingWorkflowProvider::setSerialNumber(const std::string& serial) {
     serialNumber_ = serial;
-    markCompleted(ManufacturingStep::serialNumber, true);
+    markCompleted(ManufacturingStep::serialNumber, programmedSerial_ == serial);
     emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammed(const std::string& serial) {
+    programmedSerial_ = serial;
+    setSerialNumber(serial);
 }
 
 void DeviceManufacturingWorkflowProvider::setComPort(const std::optional<std::string>& port) {
@@ -146,6 +151,7 @@ void DeviceManufacturingWorkflowProvider::reset() {
     currentStep_ = ManufacturingStep::deviceSelection;
     deviceType_.reset();
     serialNumber_.reset();
+    programmedSerial_.reset();
     comPort_.reset();
     selectedColor_.reset();
     firmwareUploaded_ = false;
@@ -156,6 +162,40 @@ void DeviceManufacturingWorkflowProvider::reset() {
     completedSteps_.clear();
     visitedSteps_ = {ManufacturingStep::deviceSelection};
     emit changed();
+}
+
+bool DeviceManufacturingWorkflowProvider::isStepRequired(ManufacturingStep step) const {
+    const bool ours = deviceType_ != DeviceType::notOurDevice;
+    switch (step) {
+        case ManufacturingStep::deviceSelection:
+            return true;
+        case ManufacturingStep::serialNumber:
+        case ManufacturingStep::firmwareUpload:
+            return ours;
+        case ManufacturingStep::calibration:
+            return ours && deviceType_ != DeviceType::bleHub;
+        case ManufacturingStep::firmwareIntegrationTest:
+            return !deviceType_ || deviceType_ == DeviceType::plate ||
+                   deviceType_ == DeviceType::groin || deviceType_ == DeviceType::nordic;
+        case ManufacturingStep::bootloader:
+        case ManufacturingStep::labelPrinting:
+        case ManufacturingStep::summary:
+            return false;
+    }
+    return false;
+}
+
+bool DeviceManufacturingWorkflowProvider::firmwareIntegrationTestRan() const {
+    return completedSteps_.count(ManufacturingStep::firmwareIntegrationTest) > 0;
+}
+
+std::vector<ManufacturingStep> DeviceManufacturingWorkflowProvider::unfinishedSteps() const {
+    std::vector<ManufacturingStep> unfinished;
+    for (ManufacturingStep step : allManufacturingSteps) {
+        if (isStepRequired(step) && !isStepCompleted(step))
+            unfinished.push_back(step);
+    }
+    return unfinished;
 }
 
 QCoro::Task<bool> DeviceManufacturingWorkflowProvider::checkCalibrationInFirebase() {

@@ -45,8 +45,12 @@ class DeviceManufacturingWorkflowProvider : public QObject {
 
     // Stores the type; clears the colour unless it is a plate; marks deviceSelection.
     void setDeviceType(DeviceType type);
-    // Stores the serial (an empty one too) and marks serialNumber.
+    // Stores the serial (an empty one too). The step is marked only while the serial is the
+    // one last written into the device: choosing or typing a serial is not yet done work.
     void setSerialNumber(const std::string& serial);
+    // The serial was written into the device and recorded: stores it and marks serialNumber.
+    void setSerialNumberProgrammed(const std::string& serial);
+    const std::optional<std::string>& programmedSerialNumber() const { return programmedSerial_; }
     void setComPort(const std::optional<std::string>& port);
     void setSelectedColor(const std::optional<std::string>& color);
     // The flags keep the last value; true also marks the step, which stays marked.
@@ -65,6 +69,16 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     // serial on serialNumber, a passed integration test for plate, groin and nordic devices;
     // every other step always.
     bool canProceedToNext() const;
+
+    // Whether the device type's required work includes the step: serial number, firmware and
+    // (except for the wireless module) calibration for every device of ours, the integration
+    // test for plate, groin and nordic devices. Bootloader, label and summary never are.
+    bool isStepRequired(ManufacturingStep step) const;
+    // Whether the integration test ran at least once in this run (passed or failed).
+    bool firmwareIntegrationTestRan() const;
+    // The required steps whose work was not done or failed, in step order; empty when the
+    // device is finished.
+    std::vector<ManufacturingStep> unfinishedSteps() const;
 
     // Forward when the gate allows and a next step exists; clears the error.
     void nextStep();
@@ -94,6 +108,7 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     ManufacturingStep currentStep_ = ManufacturingStep::deviceSelection;
     std::optional<DeviceType> deviceType_;
     std::optional<std::string> serialNumber_;
+    std::optional<std::string> programmedSerial_;
     std::optional<std::string> comPort_;
     std::optional<std::string> selectedColor_;
     bool firmwareUploaded_ = false;

@@ -78,7 +78,7 @@ QCoro::Task<int> FirmwareIntegrationTestRunner::run(std::function<void(const QSt
         onLine(QStringLiteral("[ERROR] Script not found at: ") +
                QDir::toNativeSeparators(scriptPath()));
         onLine(QStringLiteral("[ERROR] The test scripts must lie in the script folder (setting "
-                              "\"%1\").")
+                              "\"%1\" of the settings file).")
                    .arg(QLatin1String(scriptFolderSettingKey)));
         co_return -1;
     }

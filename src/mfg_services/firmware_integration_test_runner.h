@@ -18,7 +18,7 @@ class FirmwareIntegrationTestRunner {
   public:
     static constexpr const char* scriptName = "test_integration.py";
     // The setting that names the script folder.
-    static constexpr const char* scriptFolderSettingKey = "firmwareTest.scriptFolder";
+    static constexpr const char* scriptFolderSettingKey = "firmwareTestScriptFolder";
 
     // `scriptDir` must be absolute; a relative one is never searched for.
     FirmwareIntegrationTestRunner(ManufacturingTools tools, QString scriptDir);

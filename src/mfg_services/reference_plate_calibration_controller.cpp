@@ -177,6 +177,7 @@ void ReferencePlateCalibrationController::closeConnections() {
 
 void ReferencePlateCalibrationController::detectDevices() {
     std::vector<AvailableUsbDevice> devices;
+    lastDetectionAt_ = clock_.now();
     try {
         const std::vector<SerialPortInfo> listed = ports_.listPorts();
         devices = UsbDeviceParser::extractAllDevices(listed);
@@ -184,6 +185,7 @@ void ReferencePlateCalibrationController::detectDevices() {
         // The lists stay as they were: a failed look at the system is no news about it.
         DebugLog::write("ReferencePlateCalibrationController could not list the serial ports: " +
                         currentFailureText());
+        notify();
         return;
     }
     referenceDevices_.clear();

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <array>
@@ -83,6 +84,8 @@ class ReferencePlateCalibrationController : public QObject {
 
     // Lists the plates of the system: reference plates (by serial) and the others.
     void detectDevices();
+    // When the last detection ended (also one that could not list the ports).
+    const std::optional<QDateTime>& lastDetectionAt() const { return lastDetectionAt_; }
     QCoro::Task<> openPorts();
     QCoro::Task<> tare(std::chrono::milliseconds window = defaultTareWindow);
     QCoro::Task<> capture(std::chrono::milliseconds window = defaultCaptureWindow);
@@ -139,6 +142,7 @@ class ReferencePlateCalibrationController : public QObject {
     const SerialPortEnumerator& ports_;
     CalibrationService& calibrationService_;
     Clock& clock_;
+    std::optional<QDateTime> lastDetectionAt_;
 
     std::vector<AvailableUsbDevice> referenceDevices_;
     std::vector<AvailableUsbDevice> dutDevices_;

@@ -49,6 +49,36 @@ SerialNumberForm SerialNumberGenerator::formFor(DeviceType type,
     throw Failure("Unsupported device type: " + toString(type));
 }
 
+std::optional<std::string> SerialNumberGenerator::legacyRevision(DeviceType type) {
+    switch (type) {
+        case DeviceType::groin:
+            return "R3B1";
+        case DeviceType::nordic:
+        case DeviceType::bleHub:
+            return "R2B1";
+        case DeviceType::cable:
+            return "R6B1";
+        case DeviceType::plate:
+            return "R5B1";
+        case DeviceType::notOurDevice:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SerialNumberGenerator::revisionAcceptedBy(
+    DeviceType type, const std::function<bool(const std::string&)>& accepts) {
+    if (type == DeviceType::notOurDevice)
+        return std::nullopt;
+    const auto sample = [](const SerialNumberForm& form) { return form.stem("0101") + "0001"; };
+    if (accepts(sample(formFor(type, std::nullopt))))
+        return std::nullopt;
+    const std::optional<std::string> legacy = legacyRevision(type);
+    if (legacy && accepts(sample(formFor(type, legacy))))
+        return legacy;
+    return std::nullopt;
+}
+
 std::string SerialNumberGenerator::dateCode(const QDate& date) {
     return padded(date.month(), 2) + padded(((date.year() % 100) + 100) % 100, 2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ class SerialNumberGenerator {
     // notOurDevice.
     static SerialNumberForm formFor(DeviceType type,
                                     const std::optional<std::string>& customRevision);
+
+    // The legacy revision of a device's first boards: groin R3B1, nordic R2B1, cable R6B1,
+    // plate R5B1, wireless module R2B1; none for notOurDevice.
+    static std::optional<std::string> legacyRevision(DeviceType type);
+    // The revision to ask for so that a device's own serial check (its USB bridge's) takes what
+    // is generated: none (the new form) when the check takes the new form, else the legacy
+    // revision when the check takes that, else none. A CP210x plate takes PLATE-R5B1 but not
+    // the generator's PL-R07, an FTDI bridge only the new form.
+    static std::optional<std::string> revisionAcceptedBy(
+        DeviceType type, const std::function<bool(const std::string&)>& accepts);
 
     // MMYY of the date: "0125" for January 2025.
     static std::string dateCode(const QDate& date);

@@ -19,6 +19,7 @@
 #include "manufacturing/serial_number_step.h"
 #include "manufacturing/serial_number_step_state.h"
 #include "manufacturing/step_content.h"
+#include "manufacturing/stepper_sidebar.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/manufacturing_tools.h"
 #include "shell/burger_menu.h"
@@ -151,6 +152,8 @@ TEST_F(ManufacturingWiringTest, TheSerialStepStartsItsWorkWhenReachedAndRecordsT
         return workflow()->workflow().serialNumber().value_or("").size() > 0;
     }));
     const std::string serial = *workflow()->workflow().serialNumber();
+    // Generated is not written: the sidebar does not call the step completed yet.
+    EXPECT_FALSE(workflow()->sidebar()->item(ManufacturingStep::serialNumber)->isCompleted());
     scriptPython(serial);
     const qsizetype logged = cloud_.requestLog().size();
     QTest::mouseClick(step->findChild<QPushButton*>(QStringLiteral("serial_step_program")),
@@ -175,6 +178,7 @@ TEST_F(ManufacturingWiringTest, TheSerialStepStartsItsWorkWhenReachedAndRecordsT
                         data[QStringLiteral("user_email")].toString();
     }
     EXPECT_EQ(sent, QStringList{QString::fromStdString(serial) + " by admin@vigrant.example"});
+    EXPECT_TRUE(workflow()->sidebar()->item(ManufacturingStep::serialNumber)->isCompleted());
     saveScreenshot(app_->window().grab(), "app_workflow_serial_programmed");
     app_->dialogHost().closeAllDialogs();
     settle();

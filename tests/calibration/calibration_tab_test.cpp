@@ -135,7 +135,7 @@ TEST_F(CalibrationTabTest, DetectShowsWhatItFoundAndWhen) {
     clock.advance(3s);
     QTest::mouseClick(find<QToolButton>("detect_button"), Qt::LeftButton);
     waitForDetection();
-    EXPECT_EQ(outcome->text(), QStringLiteral("Devices found: 1 (%1)").arg(at()));
+    EXPECT_EQ(outcome->text(), QStringLiteral("Found: PL-R010124-0042 (%1)").arg(at()));
     EXPECT_EQ(find<QComboBox>("device_list")->count(), 1);
 }
 

@@ -310,7 +310,7 @@ TEST_F(FirmwareUpdateTabTest, RefreshPortsShowsARingThenWhatItFoundAndWhen) {
     refresh->click();
     ASSERT_TRUE(rig_.runUntil([&] { return !tab.state().isScanning(); }, std::chrono::seconds(5)));
     EXPECT_EQ(child<QComboBox>("firmware_tab_device")->count(), 1);
-    EXPECT_TRUE(outcome->text().startsWith(QStringLiteral("Devices found: 1 (")));
+    EXPECT_TRUE(outcome->text().startsWith(QStringLiteral("Found: COM7 (")));
 }
 
 // Without installed images nothing can be chosen, and the choice says where they go; with an

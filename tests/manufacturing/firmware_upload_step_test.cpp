@@ -14,6 +14,7 @@
 
 #include "core/debug_log.h"
 #include "device/firmware/firmware_update_provider.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/in_memory_cloud_functions.h"
@@ -96,7 +97,8 @@ TEST_F(FirmwareUploadStepTest, WithoutPortsEachRoadHasItsHintAndNoFlash) {
 }
 
 TEST_F(FirmwareUploadStepTest, UnrecognisedPortsAreOfferedOnTheEsp32RoadOnly) {
-    rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "USB serial"});
+    rig_.link.ports.addPort(
+        SerialPortInfo{.name = "COM5", .description = "USB serial", .usbVendorId = 0x1A86});
     rig_.link.ports.addPort(
         SerialPortInfo{.name = "COM7", .description = "Stadex", .usbSerial = "?"});
     open(DeviceType::plate);
@@ -117,6 +119,47 @@ TEST_F(FirmwareUploadStepTest, UnrecognisedPortsAreOfferedOnTheEsp32RoadOnly) {
     EXPECT_EQ(ports->itemText(0), QStringLiteral("COM5"));
     EXPECT_EQ(child<QLabel>("firmware_upload_chosen")->text(), QStringLiteral("COM5"));
     EXPECT_TRUE(child<QPushButton>("firmware_upload_flash")->isEnabled());
+}
+
+// With no USB bridge connected, the computer's own serial port is neither offered nor chosen,
+// on either road; "Refresh ports" is seen to run ("No USB device found" with its time).
+TEST_F(FirmwareUploadStepTest, WithoutABridgeNothingIsChosenAndTheRefreshSaysSo) {
+    rig_.link.ports.addPort(SerialPortInfo{.name = "/dev/ttyS0"});
+    for (DeviceType type : {DeviceType::cable, DeviceType::plate}) {
+        open(type);
+        EXPECT_EQ(child<QComboBox>("firmware_upload_port")->count(), 0);
+        EXPECT_EQ(child<QLabel>("firmware_upload_chosen")->text(), QStringLiteral("Not selected"));
+        EXPECT_FALSE(child<QPushButton>("firmware_upload_flash")->isEnabled());
+        auto* outcome = step_->findChild<ScanOutcomeLine*>("firmware_upload_scan_outcome");
+        ASSERT_NE(outcome, nullptr);
+        rig_.link.clock.advance(std::chrono::seconds(3));
+        child<QPushButton>("firmware_upload_refresh")->click();
+        EXPECT_EQ(outcome->text(), QStringLiteral("No USB device found (") +
+                                       rig_.link.clock.now().toString("HH:mm:ss") + ")");
+    }
+    screenshot(QStringLiteral("firmware_upload_step_no_bridge"));
+}
+
+// With an empty firmware folder the step says so where the firmware is chosen, names no file
+// as if it were there, and offers no flash.
+TEST_F(FirmwareUploadStepTest, WithoutInstalledImagesTheStepSaysWhereTheyGo) {
+    FirmwareRig bare;
+    rig_.link.ports.addPort(
+        SerialPortInfo{.name = "COM5", .description = "USB serial", .usbVendorId = 0x1A86});
+    workflow_.setDeviceType(DeviceType::cable);
+    step_ = std::make_unique<FirmwareUploadStep>(FirmwareUploadStepState::Services{
+        *bare.provider, workflow_, rig_.link.ports, rig_.link.dialogs, rig_.link.clock});
+    step_->resize(900, 1000);
+    QPalette palette = step_->palette();
+    palette.setColor(QPalette::Window, QColor(0x1B, 0x23, 0x2B));
+    step_->setPalette(palette);
+    step_->setAutoFillBackground(true);
+    step_->show();
+    const QString noImages = bare.provider->images().noImagesText();
+    EXPECT_EQ(child<QLabel>("firmware_upload_status")->text(), noImages);
+    EXPECT_EQ(child<QLabel>("firmware_upload_file")->text(), QStringLiteral("Not installed"));
+    EXPECT_FALSE(child<QPushButton>("firmware_upload_flash")->isEnabled());
+    screenshot(QStringLiteral("firmware_upload_step_no_images"));
 }
 
 // The ports are read when the step is shown and again on "Refresh ports": a plate plugged in
@@ -146,8 +189,12 @@ TEST_F(FirmwareUploadStepTest, RefreshPortsReadsThePortsAgain) {
 }
 
 TEST_F(FirmwareUploadStepTest, AnEsp32FlashRecordsTheUploadAndOffersAReflash) {
-    rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "USB serial"});
+    rig_.link.ports.addPort(
+        SerialPortInfo{.name = "COM5", .description = "USB serial", .usbVendorId = 0x1A86});
     FirmwareUploadStep& step = open(DeviceType::cable);
+    auto* flash = child<QPushButton>("firmware_upload_flash");
+    QCoreApplication::processEvents();
+    const int flashTop = flash->mapTo(step_.get(), QPoint(0, 0)).y();
     workflow_.setFirmwareUploaded(true);
     std::vector<bool> recorded;
     QObject::connect(&workflow_, &DeviceManufacturingWorkflowProvider::changed,
@@ -176,6 +223,9 @@ TEST_F(FirmwareUploadStepTest, AnEsp32FlashRecordsTheUploadAndOffersAReflash) {
     EXPECT_EQ(child<QPushButton>("firmware_upload_flash")->text(),
               QStringLiteral("⟳ Reflash Firmware"));
     EXPECT_TRUE(child<QProgressBar>("firmware_upload_progress")->isVisible());
+    // The progress bar came without moving the button.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flash->mapTo(step_.get(), QPoint(0, 0)).y(), flashTop);
     screenshot(QStringLiteral("firmware_upload_step_uploaded"));
 }
 
@@ -189,7 +239,8 @@ TEST_F(FirmwareUploadStepTest, TheStatusFollowsTheProvidersReports) {
 }
 
 TEST_F(FirmwareUploadStepTest, AFailedFlashShowsTheErrorDialogAndKeepsTheButtonUntilItCloses) {
-    rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "USB serial"});
+    rig_.link.ports.addPort(
+        SerialPortInfo{.name = "COM5", .description = "USB serial", .usbVendorId = 0x1A86});
     rig_.programmers.script().result = false;
     FirmwareUploadStep& step = open(DeviceType::cable);
     auto task = rig_.link.start(FirmwareUploadStepState::uploadFirmware(&step.state()));

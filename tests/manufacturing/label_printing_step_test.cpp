@@ -141,9 +141,10 @@ class LabelPrintingStepTest : public test::LabelScreenTest {
         step->show();
         return step;
     }
-    void choosePlate(const std::string& serial) {
+    void choosePlate(const std::string& serial, const std::string& color = "Blue") {
         workflow_.setDeviceType(DeviceType::plate);
         workflow_.setSerialNumber(serial);
+        workflow_.setSelectedColor(color);
     }
     template <typename T>
     static T* child(QWidget& view, const char* name) {
@@ -159,6 +160,9 @@ class LabelPrintingStepTest : public test::LabelScreenTest {
 TEST_F(LabelPrintingStepTest, TheOddPlateOfAPairPrintsFourPagesWithBothSerials) {
     choosePlate("PLATE-R5B1-0825-0001");
     auto step = makeStep();
+    auto* information = step->findChild<QFrame*>("label_step_info");
+    QCoreApplication::processEvents();
+    const int informationTop = information->mapTo(step.get(), QPoint(0, 0)).y();
     QTest::mouseClick(child<QPushButton>(*step, "label_step_print"), Qt::LeftButton);
 
     ASSERT_EQ(printer_.jobs().size(), 1u);
@@ -175,11 +179,42 @@ TEST_F(LabelPrintingStepTest, TheOddPlateOfAPairPrintsFourPagesWithBothSerials) 
     // Printed once: the main button offers another print and Skip is gone.
     EXPECT_EQ(child<QPushButton>(*step, "label_step_print")->text(), "Print Again");
     EXPECT_TRUE(child<QPushButton>(*step, "label_step_skip")->isHidden());
+    // Skip went without moving what lies below it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(information->mapTo(step.get(), QPoint(0, 0)).y(), informationTop);
+}
+
+// "Auto Generate" without a colour: the label would name a colour nobody chose, so none is
+// previewed, printed or saved, and the step says why.
+TEST_F(LabelPrintingStepTest, APlateWithoutItsColourGetsNoLabel) {
+    workflow_.setDeviceType(DeviceType::plate);
+    workflow_.setSerialNumber("PL-R071226-0001");
+    auto step = makeStep();
+    auto* note = child<QLabel>(*step, "label_step_color_missing");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), LabelPrintingStepState::missingColorText());
+    for (const char* button : {"label_step_preview", "label_step_save", "label_step_print"})
+        EXPECT_FALSE(child<QPushButton>(*step, button)->isEnabled()) << button;
+    screenshot("label_step_plate_without_colour");
+    TaskResult<void> printed(step->state().printLabel());
+    TaskResult<void> previewed(step->state().showPreview());
+    TaskResult<void> saved(step->state().saveAsPdf());
+    ASSERT_TRUE(printed.isDone() && previewed.isDone() && saved.isDone());
+    EXPECT_TRUE(printer_.jobs().empty());
+    EXPECT_TRUE(preview_.previews().empty());
+    EXPECT_TRUE(dialogs_.saveFileRequests().empty());
+    EXPECT_EQ(lastOverlay(),
+              (Overlay{LabelPrintingStepState::missingColorText(), SnackbarType::error}));
+    EXPECT_FALSE(workflow_.labelPrinted());
+
+    workflow_.setSelectedColor("Grey");
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_TRUE(child<QPushButton>(*step, "label_step_print")->isEnabled());
 }
 
 TEST_F(LabelPrintingStepTest, TheEvenPlatePrintsItsSerialAndMaxLoadLabelsOnly) {
-    choosePlate("PLATE-R5B1-0825-0002");
-    workflow_.setSelectedColor("Grey");
+    choosePlate("PLATE-R5B1-0825-0002", "Grey");
     auto step = makeStep();
     TaskResult<void> printed(step->state().printLabel());
     ASSERT_TRUE(printed.isDone());

@@ -3,6 +3,7 @@
 // its screenshots for review.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "l10n/locale.h"
+#include "l10n/localization_scope.h"
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "manufacturing/bootloader_panels.h"
 #include "manufacturing/bootloader_step.h"
@@ -23,11 +26,14 @@
 #include "manufacturing/firmware_update_page.h"
 #include "manufacturing/not_applicable_layer.h"
 #include "manufacturing/programming_screen_fixture.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "manufacturing/serial_number_step.h"
 #include "manufacturing/stlink_bootloader_tab.h"
+#include "mfg_services/cp2102_programmer_smt.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/port_list_bridge_scanner.h"
 #include "mfg_services/serial_number_service.h"
+#include "platform/build_settings.h"
 #include "platform/event_wait.h"
 #include "widgets/tab_bar_style.h"
 
@@ -495,7 +501,39 @@ TEST_F(IntegrationTestStepTest, AMissingScriptGivesMinusOne) {
     EXPECT_EQ(run.value(), -1);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[ERROR] Script not found at: " + scriptDir_ + "/test_integration.py");
-    EXPECT_TRUE(lines[1].startsWith("[ERROR] "));
+    EXPECT_EQ(lines[1],
+              "[ERROR] The test scripts must lie in the script folder (setting "
+              "\"firmwareTestScriptFolder\" of the settings file).");
+    // The setting named is the one the settings file really reads.
+    QFile settings(root_.filePath("settings.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("{\"%1\": \"/elsewhere/scripts\"}")
+                       .arg(QLatin1String(FirmwareIntegrationTestRunner::scriptFolderSettingKey))
+                       .toUtf8());
+    settings.close();
+    EXPECT_EQ(
+        BuildSettings::readFile(settings.fileName(), BuildSettings{}).firmwareTestScriptFolder,
+        "/elsewhere/scripts");
+
+    // On the step, the looked-in path is shown whole, however deep the folder lies.
+    scriptDir_ = root_.filePath(
+        "submodules/vigrant_cloud_models/test/firmware_testing_scripts/a/folder/deep/enough/to/"
+        "need/more/than/one/line/of/the/log");
+    python();
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::plate);
+    auto* step = makeStep(workflow);
+    RunningTask<void> shown(FirmwareIntegrationTestStepState::runTest(&step->state()));
+    ASSERT_TRUE(shown.waitUntilDone());
+    QCoreApplication::processEvents();
+    auto* log = child<QListWidget>(step, "integration_test_log");
+    ASSERT_GE(log->count(), 1);
+    EXPECT_EQ(log->item(0)->text(),
+              "[ERROR] Script not found at: " + scriptDir_ + "/test_integration.py");
+    EXPECT_EQ(log->textElideMode(), Qt::ElideNone);
+    EXPECT_TRUE(log->wordWrap());
+    EXPECT_GT(log->visualItemRect(log->item(0)).height(), 2 * log->fontMetrics().height() - 2);
+    saveScreenshot(window_->grab(), "integration_test_script_missing");
 }
 
 TEST_F(IntegrationTestStepTest, LogCapAndNotApplicableOverlay) {
@@ -588,16 +626,83 @@ TEST_F(SerialNumberStepTest, PortsInTextOrderAndGeneratedForms) {
     // Scanned when shown, without a press of Scan.
     EXPECT_EQ(state.ports(), (QStringList{"COM10", "COM3"}));
     EXPECT_EQ(state.selectedPort(), "COM10");
+    auto* outcome = step->findChild<ScanOutcomeLine*>("serial_step_scan_outcome");
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->text(), "Found: COM10, COM3 (" + clock_.now().toString("HH:mm:ss") + ")");
 
     const QString monthYear = clock_.now().toString("MMyy");
     await(state.generateNextSerialNumber());
     EXPECT_EQ(state.serialText(), "GR-R04" + monthYear + "-0001");
     EXPECT_EQ(workflow_.serialNumber(), state.serialText().toStdString());
+    // Generated is not yet done: nothing was written into the device.
+    EXPECT_FALSE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
     state.setPcbVersion2(false);
     await(state.generateNextSerialNumber());
     EXPECT_TRUE(state.serialText().startsWith("GROIN-R3B1-" + monthYear));
     QCoreApplication::processEvents();
     screenshot("serial_number_step_groin");
+}
+
+// A plate behind a CP210x bridge: "Auto Generate" proposes the form the bridge's own check
+// takes (PLATE-R5B1-…), never the PL-R07-… it would refuse when programming.
+TEST_F(SerialNumberStepTest, AutoGeneratesOnlySerialsTheBridgeAccepts) {
+    ports_.addPort(usbPort("COM4", 0x10C4, 0xEA60));
+    installCp210x();
+    SerialNumberStep* step = makeStep();
+    SerialNumberStepState& state = step->state();
+    ASSERT_TRUE(test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !state.pcbVersion2();
+    }));
+    EXPECT_FALSE(step->findChild<QCheckBox*>(QStringLiteral("serial_step_pcb2"))->isChecked());
+    const QString monthYear = clock_.now().toString("MMyy");
+    await(state.generateNextSerialNumber());
+    EXPECT_EQ(state.serialText(), "PLATE-R5B1-" + monthYear + "-0001");
+    EXPECT_TRUE(CP2102ProgrammerSMT::acceptsSerialNumber(state.serialText().toStdString(),
+                                                         DeviceType::plate));
+
+    // Ticked by hand, the new form would be refused by the bridge: it is not offered.
+    state.setPcbVersion2(true);
+    await(state.generateNextSerialNumber());
+    EXPECT_EQ(state.serialText(), "PLATE-R5B1-" + monthYear + "-0001");
+    ASSERT_TRUE(workflow_.errorMessage());
+    EXPECT_EQ(*workflow_.errorMessage(),
+              "The generated serial number PL-R07" + monthYear.toStdString() +
+                  "-0001 is not one this device's USB bridge accepts, so it was not used. "
+                  "Untick \"PCB version 2 (FTDI)\" and generate again.");
+}
+
+// Without a USB bridge the computer's own serial port is not offered as the device's port,
+// and the scan says that it found nothing.
+TEST_F(SerialNumberStepTest, WithoutABridgeNoPortIsChosen) {
+    SerialPortInfo builtIn;
+    builtIn.name = "/dev/ttyS0";
+    ports_.addPort(builtIn);
+    SerialNumberStep* step = makeStep();
+    EXPECT_TRUE(step->state().ports().isEmpty());
+    EXPECT_FALSE(step->state().selectedPort());
+    EXPECT_EQ(step->findChild<ScanOutcomeLine*>("serial_step_scan_outcome")->text(),
+              "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+}
+
+// The step in German and Thai, with a bridge plugged in: the scan's outcome and the buttons
+// read whole.
+TEST_F(SerialNumberStepTest, ReadsWholeInGermanAndThai) {
+    ports_.addPort(usbPort("/dev/ttyUSB0", 0x10C4, 0xEA60));
+    LocalizationScope& texts = LocalizationScope::current();
+    for (const char* language : {"de", "th"}) {
+        texts.load(Locale(language));
+        SerialNumberStep* step = makeStep();
+        auto* outcome = step->findChild<ScanOutcomeLine*>("serial_step_scan_outcome");
+        EXPECT_FALSE(outcome->text().startsWith("Found")) << language;
+        EXPECT_TRUE(outcome->text().contains("/dev/ttyUSB0")) << language;
+        auto* generate = step->findChild<QPushButton*>("serial_step_generate");
+        EXPECT_GE(generate->width(), generate->sizeHint().width()) << language;
+        QCoreApplication::processEvents();
+        screenshot(QStringLiteral("serial_number_step_%1").arg(QLatin1String(language)));
+        delete step;
+    }
+    texts.load(Locale("en"));
 }
 
 TEST_F(SerialNumberStepTest, TheThreeNewestSerialsAreListedOnEntry) {
@@ -622,6 +727,13 @@ TEST_F(SerialNumberStepTest, RefusalsBeforeProgramming) {
     EXPECT_TRUE(callsOf("record_serial_number").empty());
     QCoreApplication::processEvents();
     screenshot("serial_number_step_plate");
+    // Choosing the colour takes its error away without moving the controls below.
+    auto* program = step->findChild<QPushButton*>("serial_step_program");
+    const int programTop = program->mapTo(step, QPoint(0, 0)).y();
+    step->state().setColor(QStringLiteral("Blue"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(step->findChild<QLabel*>("serial_step_color_error")->isHidden());
+    EXPECT_EQ(program->mapTo(step, QPoint(0, 0)).y(), programTop);
 }
 
 TEST_F(SerialNumberStepTest, ALockedBridgeIsReportedWithNestedPrefixes) {
@@ -658,6 +770,8 @@ TEST_F(SerialNumberStepTest, ABridgeProgrammingIsRecordedEvenWhenTheStepHasGone)
     EXPECT_EQ(record.data["user_email"], "admin@example.com");
     EXPECT_EQ(workflow_.comPort(), "COM4");
     EXPECT_EQ(workflow_.selectedColor(), "Grey");
+    // Written and recorded: now the step is done.
+    EXPECT_TRUE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
 }
 
 TEST_F(SerialNumberStepTest, ACableTakesTheEsp32RoadEvenWithABridgePresent) {
@@ -768,6 +882,79 @@ class SerialSectionTest : public ProgrammingScreenTest {
     SerialNumberService serials_{cloud_, clock_};
     std::function<QCoro::Task<std::optional<QString>>(QStringList)> choosePort_;
 };
+
+// "Scan for Devices" is seen to run: with nothing connected it says so with the time of the
+// scan, a later press with the later time, and a bridge plugged in after the section opened is
+// found by the next press and listed. The line is there from the start: nothing below moves.
+TEST_F(SerialSectionTest, EveryScanShowsWhatItFound) {
+    DeviceSerialProgrammingSection* section = makeSection();
+    auto* outcome = section->findChild<ScanOutcomeLine*>("serial_section_scan_outcome");
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->text(), "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+    clock_.advance(ScanOutcomeLine::ringShownFor);
+    EXPECT_FALSE(outcome->isRunning());
+    auto* scan = child<QPushButton>(section, "serial_section_scan");
+    auto* step2 = section->findChild<QFrame*>("serial_section_step2");
+    const int step2Top = step2->mapTo(section, QPoint(0, 0)).y();
+    screenshot("serial_section_scan_nothing_found");
+
+    clock_.advance(std::chrono::seconds(7));
+    scan->click();
+    EXPECT_TRUE(outcome->isRunning());
+    settle();
+    EXPECT_EQ(outcome->text(), "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+    EXPECT_EQ(step2->mapTo(section, QPoint(0, 0)).y(), step2Top);
+
+    ports_.addPort(bridgePort("/dev/ttyUSB0", "GROIN-R3B1-0124-0007"));
+    installCp210x();
+    scan->click();
+    settle();
+    EXPECT_EQ(section->state().devices().size(), 1u);
+    EXPECT_EQ(outcome->text(),
+              "Found: Device 1: GROIN-R3B1-0124-0007 (" + clock_.now().toString("HH:mm:ss") + ")");
+    screenshot("serial_section_scan_found");
+}
+
+// "Auto" for a plate behind a CP210x bridge proposes the form that bridge's check takes.
+TEST_F(SerialSectionTest, AutoProposesASerialTheBridgeAccepts) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    ASSERT_TRUE(state.hasBridgeProgrammer());
+    state.onDeviceTypeChanged(DeviceType::plate);
+    settle();
+    EXPECT_EQ(state.serialText(), "PLATE-R5B1-" + clock_.now().toString("MMyy") + "-0001");
+    EXPECT_TRUE(CP2102ProgrammerSMT::acceptsSerialNumber(state.serialText().toStdString(),
+                                                         DeviceType::plate));
+}
+
+// The chips, the colour list and the scan's outcome in German and Thai: nothing is cut.
+TEST_F(SerialSectionTest, ReadsWholeInGermanAndThai) {
+    LocalizationScope& texts = LocalizationScope::current();
+    for (const char* language : {"de", "th", "de-device", "th-device"}) {
+        const QString name = QString::fromLatin1(language);
+        if (name == "de-device") {
+            ports_.addPort(bridgePort("/dev/ttyUSB0", "GROIN-R3B1-0124-0007"));
+            installCp210x();
+        }
+        texts.load(Locale(name.left(2).toStdString()));
+        DeviceSerialProgrammingSection* section = makeSection();
+        auto* outcome = section->findChild<ScanOutcomeLine*>("serial_section_scan_outcome");
+        EXPECT_FALSE(outcome->text().startsWith("No USB")) << language;
+        EXPECT_FALSE(outcome->text().startsWith("Found")) << language;
+        for (QPushButton* chip : section->findChildren<QPushButton*>()) {
+            if (!chip->objectName().startsWith("serial_section_type_"))
+                continue;
+            EXPECT_GE(chip->height(), chip->sizeHint().height()) << chip->text().toStdString();
+        }
+        auto* color = section->findChild<QComboBox*>("serial_section_color");
+        EXPECT_GE(color->height(), color->sizeHint().height());
+        screenshot(QStringLiteral("serial_section_%1").arg(name));
+        delete section;
+    }
+    texts.load(Locale("en"));
+}
 
 TEST_F(SerialSectionTest, SelectingANamedDeviceOffersItsRename) {
     ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "calibration/calibration_tab.h"
 #include "manufacturing/calibration_step.h"
 #include "manufacturing/device_selection_step.h"
 #include "manufacturing/dialog_header.h"
 #include "manufacturing/not_applicable_layer.h"
+#include "manufacturing/scan_outcome_line.h"
 #include "manufacturing/summary_step.h"
 #include "manufacturing/workflow_dialog_fixture.h"
 #include "mfg_services/reference_plate_calibration_controller.h"
@@ -129,9 +131,13 @@ TEST_F(WorkflowDialogTest, SidebarListsTheStepsAndTheSummaryShowsARunWithNothing
         checks << (row->findChild<QLabel*>(QStringLiteral("summary_check")) != nullptr);
     }
     EXPECT_EQ(values, (QStringList{"Not selected", "Not set", "Not selected", "Not uploaded",
-                                   "Not completed", "Skipped"}));
-    EXPECT_EQ(checks, (QList<bool>{true, false, false, false, false, true}));
-    EXPECT_EQ(summary->completedAtText(), QStringLiteral("2024-05-17 09:30"));
+                                   "Not completed", "Skipped", "Not run"}));
+    EXPECT_EQ(checks, (QList<bool>{true, false, false, false, false, true, false}));
+    // Nothing was done: nothing is reported finished.
+    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
+    EXPECT_FALSE(summary->subtitleText().contains(QStringLiteral("successfully")));
+    EXPECT_FALSE(summary->showsNextSteps());
+    EXPECT_EQ(summary->unfinishedTexts().size(), 5);
     EXPECT_TRUE(dialog()->sidebar()->item(Step::summary)->isCurrent());
     windowScreenshot(QStringLiteral("workflow_summary_nothing_done"));
 }
@@ -316,8 +322,7 @@ TEST_F(WorkflowDialogTest, ConfigureAnotherDeviceStartsOverWithEveryMarkCleared)
     for (SummaryRow* row : summary->rows())
         values << row->value();
     EXPECT_EQ(values, (QStringList{"Stadex", "PLATE-R5B1-0825-0003", "/dev/ttyUSB0",
-                                   "v2.5.0 Installed", "Completed", "Printed"}));
-    windowScreenshot(QStringLiteral("workflow_summary"));
+                                   "v2.5.0 Installed", "Completed", "Printed", "Not run"}));
 
     EXPECT_EQ(summary->configureAnotherButton()->text(),
               QStringLiteral("Configure Another Device"));
@@ -333,6 +338,51 @@ TEST_F(WorkflowDialogTest, ConfigureAnotherDeviceStartsOverWithEveryMarkCleared)
         EXPECT_NE(dialog()->sidebar()->item(step)->circleText(), QStringLiteral("✓"));
     }
     EXPECT_TRUE(isOpen());
+}
+
+// A run whose required work failed or was skipped is not reported as finished: the summary
+// names what is missing, and the firmware test's outcome is listed. Once everything is done,
+// the summary is the finished device's.
+TEST_F(WorkflowDialogTest, TheSummaryReportsAFinishedDeviceOnlyWhenItsRequiredStepsSucceeded) {
+    open();
+    workflow().setDeviceType(DeviceType::plate);
+    workflow().setSerialNumber("PL-R071226-0001");  // "Auto Generate" alone: nothing written
+    workflow().setCalibrationCompleted(false);      // skipped
+    workflow().setLabelPrinted(false);
+    workflow().setFirmwareIntegrationTestPassed(false);
+    workflow().goToStep(Step::summary);
+    settle();
+    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_FALSE(dialog()->sidebar()->item(Step::serialNumber)->isCompleted());
+    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
+    EXPECT_TRUE(summary->subtitleText().contains(QStringLiteral("not ready for use")));
+    EXPECT_FALSE(summary->showsNextSteps());
+    EXPECT_EQ(
+        summary->unfinishedTexts(),
+        (QStringList{"Serial Number: not programmed into the device", "Firmware: not uploaded",
+                     "Calibration: not completed", "Firmware Test: failed"}));
+    EXPECT_EQ(summary->rows().back()->label(), QStringLiteral("Firmware Test"));
+    EXPECT_EQ(summary->rows().back()->value(), QStringLiteral("Failed"));
+    EXPECT_FALSE(summary->rows().back()->isOk());
+    windowScreenshot(QStringLiteral("workflow_summary_unfinished"));
+
+    workflow().setSerialNumberProgrammed("PL-R071226-0001");
+    workflow().setComPort(std::string("/dev/ttyUSB0"));
+    workflow().setFirmwareUploaded(true);
+    workflow().setCalibrationCompleted(true);
+    workflow().setLabelPrinted(true);
+    workflow().setFirmwareIntegrationTestPassed(true);
+    settle();
+    EXPECT_TRUE(dialog()->sidebar()->item(Step::serialNumber)->isCompleted());
+    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Complete"));
+    EXPECT_EQ(summary->subtitleText(),
+              QStringLiteral("Device has been successfully configured and is ready for use"));
+    EXPECT_TRUE(summary->unfinishedTexts().isEmpty());
+    EXPECT_TRUE(summary->showsNextSteps());
+    EXPECT_EQ(summary->completedAtText(), QStringLiteral("2024-05-17 09:30"));
+    EXPECT_EQ(summary->rows().back()->value(), QStringLiteral("Passed"));
+    windowScreenshot(QStringLiteral("workflow_summary"));
 }
 
 TEST_F(WorkflowDialogTest, TheSummarysCloseButtonEndsTheWorkflowWithoutAsking) {
@@ -365,6 +415,21 @@ TEST_F(WorkflowDialogTest, APlateCalibratesOnTwoTabsWithItsOwnReferenceControlle
     QPointer<ReferencePlateCalibrationController> controller = holder->controller();
     ASSERT_FALSE(controller.isNull());
     EXPECT_FALSE(navigation().skipButton()->isHidden());
+    // "Detect plates" is seen to run even when it finds what the first look found: the ring
+    // shows for a moment and the line gives the time of the new look.
+    ScanOutcomeLine* outcome = holder->detectOutcome();
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->text(), "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+    // The screen's own first look shows no ring: an opened screen holds still.
+    EXPECT_FALSE(outcome->isRunning());
+    clock_.advance(std::chrono::seconds(2));
+    auto* detect = holder->findChild<QToolButton*>(QStringLiteral("detect_plates_button"));
+    ASSERT_NE(detect, nullptr);
+    click(detect);
+    EXPECT_TRUE(outcome->isRunning());
+    EXPECT_EQ(outcome->text(), "No USB device found (" + clock_.now().toString("HH:mm:ss") + ")");
+    clock_.advance(ScanOutcomeLine::ringShownFor);
+    EXPECT_FALSE(outcome->isRunning());
     windowScreenshot(QStringLiteral("workflow_calibration_plate"));
     step->tabs()->setCurrentIndex(1);
     windowScreenshot(QStringLiteral("workflow_calibration_per_foot"));

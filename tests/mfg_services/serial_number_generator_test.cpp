@@ -70,6 +70,34 @@ TEST(SerialNumberGeneratorTest, NextCounterCountsOnlyTheSameStem) {
         EXPECT_EQ(SerialNumberGenerator::nextSerialNumber(c.form, "0125", c.existing), c.next);
 }
 
+// The form asked for follows the bridge's own check: a CP210x plate takes the legacy form (its
+// new-form plate revision is R06, the generator's R07), an FTDI bridge and every other CP210x
+// device the new form; whatever is chosen, the check takes what the generator then makes.
+TEST(SerialNumberGeneratorTest, TheRevisionAskedForIsOneTheBridgeAccepts) {
+    using Check = bool (*)(const std::string&, DeviceType);
+    struct Case {
+        Check check;
+        DeviceType type;
+        std::optional<std::string> revision;
+    };
+    for (const Case& c :
+         {Case{&CP2102ProgrammerSMT::acceptsSerialNumber, DeviceType::plate, "R5B1"},
+          Case{&CP2102ProgrammerSMT::acceptsSerialNumber, DeviceType::groin, {}},
+          Case{&CP2102ProgrammerSMT::acceptsSerialNumber, DeviceType::nordic, {}},
+          Case{&FTDIProgrammer::acceptsSerialNumber, DeviceType::plate, {}},
+          Case{&FTDIProgrammer::acceptsSerialNumber, DeviceType::groin, {}}}) {
+        const auto accepts = [&c](const std::string& serial) { return c.check(serial, c.type); };
+        const std::optional<std::string> revision =
+            SerialNumberGenerator::revisionAcceptedBy(c.type, accepts);
+        EXPECT_EQ(revision, c.revision) << toString(c.type);
+        const std::string made = SerialNumberGenerator::nextSerialNumber(
+            SerialNumberGenerator::formFor(c.type, revision), "1226", {});
+        EXPECT_TRUE(accepts(made)) << made;
+    }
+    EXPECT_EQ(SerialNumberGenerator::legacyRevision(DeviceType::cable), "R6B1");
+    EXPECT_EQ(SerialNumberGenerator::legacyRevision(DeviceType::notOurDevice), std::nullopt);
+}
+
 TEST(SerialNumberChecksTest, BridgeAndEsp32ChecksAcceptTheirForms) {
     struct Case {
         std::string serial;

@@ -123,7 +123,17 @@ TEST_F(WorkflowProviderTest, FlagsAndCompletionMarks) {
     EXPECT_FALSE(provider_.selectedColor().has_value());
     EXPECT_TRUE(provider_.isStepCompleted(S::deviceSelection));
 
+    // A serial chosen or typed is not yet done work: only the one written into the device
+    // marks the step, and editing it away from that serial takes the mark back.
     provider_.setSerialNumber("");
+    EXPECT_FALSE(provider_.isStepCompleted(S::serialNumber));
+    provider_.setSerialNumber("GR-R040125-0001");
+    EXPECT_FALSE(provider_.isStepCompleted(S::serialNumber));
+    provider_.setSerialNumberProgrammed("GR-R040125-0001");
+    EXPECT_TRUE(provider_.isStepCompleted(S::serialNumber));
+    provider_.setSerialNumber("GR-R040125-0002");
+    EXPECT_FALSE(provider_.isStepCompleted(S::serialNumber));
+    provider_.setSerialNumber("GR-R040125-0001");
     EXPECT_TRUE(provider_.isStepCompleted(S::serialNumber));
 
     provider_.setFirmwareUploaded(true);
@@ -142,6 +152,45 @@ TEST_F(WorkflowProviderTest, FlagsAndCompletionMarks) {
     provider_.setComPort("COM3");
     provider_.setComPort("COM3");  // unchanged values notify too
     EXPECT_EQ(notifications_, 2);
+}
+
+// Which required steps a device still lacks: nothing done lists them all; a finished device of
+// each kind lists none; a failed integration test or a serial never written is listed.
+TEST_F(WorkflowProviderTest, UnfinishedStepsFollowTheDeviceTypesRequiredWork) {
+    EXPECT_EQ(provider_.unfinishedSteps(),
+              (std::vector<S>{S::deviceSelection, S::serialNumber, S::firmwareUpload,
+                              S::calibration, S::firmwareIntegrationTest}));
+    struct Case {
+        DeviceType type;
+        std::vector<S> required;
+    };
+    for (const Case& c :
+         {Case{DeviceType::plate,
+               {S::serialNumber, S::firmwareUpload, S::calibration, S::firmwareIntegrationTest}},
+          Case{DeviceType::cable, {S::serialNumber, S::firmwareUpload, S::calibration}},
+          Case{DeviceType::bleHub, {S::serialNumber, S::firmwareUpload}},
+          Case{DeviceType::notOurDevice, {}}}) {
+        provider_.reset();
+        provider_.setDeviceType(c.type);
+        EXPECT_EQ(provider_.unfinishedSteps(), c.required) << name(c.type);
+        provider_.setSerialNumber("CABLE-R6B1-0125-0001");
+        provider_.setFirmwareIntegrationTestPassed(false);
+        EXPECT_EQ(provider_.unfinishedSteps(), c.required) << name(c.type);
+        provider_.setSerialNumberProgrammed("CABLE-R6B1-0125-0001");
+        provider_.setFirmwareUploaded(true);
+        provider_.setCalibrationCompleted(true);
+        provider_.setFirmwareIntegrationTestPassed(true);
+        EXPECT_TRUE(provider_.unfinishedSteps().empty()) << name(c.type);
+    }
+    provider_.reset();
+    provider_.setDeviceType(DeviceType::groin);
+    provider_.setSerialNumberProgrammed("GR-R040125-0001");
+    provider_.setFirmwareUploaded(true);
+    provider_.setCalibrationCompleted(true);
+    EXPECT_FALSE(provider_.firmwareIntegrationTestRan());
+    provider_.setFirmwareIntegrationTestPassed(false);
+    EXPECT_TRUE(provider_.firmwareIntegrationTestRan());
+    EXPECT_EQ(provider_.unfinishedSteps(), std::vector<S>{S::firmwareIntegrationTest});
 }
 
 TEST_F(WorkflowProviderTest, CalibrationCheckOutcomes) {

@@ -35,6 +35,7 @@ QString workflowStep(TourContext& context) {
     const auto mark = [](bool done) { return done ? QLatin1Char('C') : QLatin1Char('-'); };
     return QString::fromStdString(toString(state.currentStep())) + QLatin1Char(' ') +
            QString::fromStdString(state.serialNumber().value_or("no serial")) + QLatin1Char(' ') +
+           mark(state.isStepCompleted(ManufacturingStep::serialNumber)) +
            mark(state.firmwareUploaded()) + mark(state.calibrationCompleted()) +
            mark(state.labelPrinted()) + mark(state.firmwareIntegrationTestPassed());
 }

@@ -866,11 +866,11 @@ TourStep integrationTestShown() {
 TourStep summaryShown() {
     return nextOnto<SummaryStep>(
         "workflow-summary", Step::summary, [](TourContext& context) -> QString {
-            const QString summary =
-                summaryReads(context, {QStringLiteral("Stadex"), workflowSerial(context),
-                                       QString::fromLatin1(TourWorkshop::dutPort),
-                                       QStringLiteral("v2.5.0 Installed"),
-                                       QStringLiteral("Completed"), QStringLiteral("Printed")});
+            const QString summary = summaryReads(
+                context,
+                {QStringLiteral("Stadex"), workflowSerial(context),
+                 QString::fromLatin1(TourWorkshop::dutPort), QStringLiteral("v2.5.0 Installed"),
+                 QStringLiteral("Completed"), QStringLiteral("Printed"), QStringLiteral("Passed")});
             if (!summary.isEmpty())
                 return summary;
             if (sidebarMarks(context) != QLatin1String("C-CCCCC-"))
@@ -1081,10 +1081,10 @@ TourStep tenvoLabelSkipped() {
 
 TourStep tenvoSummary() {
     return nextOnto<SummaryStep>("workflow-tenvo-summary", Step::summary, [](TourContext& context) {
-        return summaryReads(
-            context, {QStringLiteral("Tenvo"), workflowSerial(context),
-                      QString::fromLatin1(TourWorkshop::tenvoPort), QStringLiteral("Not uploaded"),
-                      QStringLiteral("Completed"), QStringLiteral("Skipped")});
+        return summaryReads(context, {QStringLiteral("Tenvo"), workflowSerial(context),
+                                      QString::fromLatin1(TourWorkshop::tenvoPort),
+                                      QStringLiteral("Not uploaded"), QStringLiteral("Completed"),
+                                      QStringLiteral("Skipped"), QStringLiteral("Not required")});
     });
 }
 
