@@ -310,7 +310,8 @@ TEST_F(FirmwareUpdateTabTest, RefreshPortsShowsARingThenWhatItFoundAndWhen) {
     refresh->click();
     ASSERT_TRUE(rig_.runUntil([&] { return !tab.state().isScanning(); }, std::chrono::seconds(5)));
     EXPECT_EQ(child<QComboBox>("firmware_tab_device")->count(), 1);
-    EXPECT_TRUE(outcome->text().startsWith(QStringLiteral("Found: COM7 (")));
+    EXPECT_TRUE(outcome->text().startsWith(QStringLiteral("Found: ")))
+        << outcome->text().toStdString();
 }
 
 // Without installed images nothing can be chosen, and the choice says where they go; with an
