@@ -264,16 +264,18 @@ void SummaryStep::rebuild() {
     const bool firmware = workflow_.firmwareUploaded();
     const bool calibrated = workflow_.calibrationCompleted();
     rowsLayout_->addWidget(new SummaryRow(Icon::devices, QStringLiteral("Device Type"),
-                                          getDeviceName(workflow_.deviceType()), true));
+                                          getDeviceName(workflow_.deviceType()),
+                                          workflow_.deviceType().has_value()));
     // A serial that was only chosen, never written into the device, gets no check mark.
     rowsLayout_->addWidget(
         new SummaryRow(Icon::tag, QStringLiteral("Serial Number"), text(serial, "Not set"),
                        workflow_.isStepCompleted(ManufacturingStep::serialNumber)));
     rowsLayout_->addWidget(new SummaryRow(Icon::usb, QStringLiteral("COM Port"),
                                           text(port, "Not selected"), port.has_value()));
+    // The workflow does not learn which version the image was, so none is named.
     rowsLayout_->addWidget(new SummaryRow(
         Icon::memory, QStringLiteral("Firmware"),
-        firmware ? QStringLiteral("v2.5.0 Installed") : QStringLiteral("Not uploaded"), firmware));
+        firmware ? QStringLiteral("Installed") : QStringLiteral("Not uploaded"), firmware));
     rowsLayout_->addWidget(new SummaryRow(
         Icon::tune, QStringLiteral("Calibration"),
         calibrated ? QStringLiteral("Completed") : QStringLiteral("Not completed"), calibrated));

@@ -132,7 +132,8 @@ TEST_F(WorkflowDialogTest, SidebarListsTheStepsAndTheSummaryShowsARunWithNothing
     }
     EXPECT_EQ(values, (QStringList{"Not selected", "Not set", "Not selected", "Not uploaded",
                                    "Not completed", "Skipped", "Not run"}));
-    EXPECT_EQ(checks, (QList<bool>{true, false, false, false, false, true, false}));
+    // No check mark beside a device type nobody chose.
+    EXPECT_EQ(checks, (QList<bool>{false, false, false, false, false, true, false}));
     // Nothing was done: nothing is reported finished.
     EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
     EXPECT_FALSE(summary->subtitleText().contains(QStringLiteral("successfully")));
@@ -322,7 +323,7 @@ TEST_F(WorkflowDialogTest, ConfigureAnotherDeviceStartsOverWithEveryMarkCleared)
     for (SummaryRow* row : summary->rows())
         values << row->value();
     EXPECT_EQ(values, (QStringList{"Stadex", "PLATE-R5B1-0825-0003", "/dev/ttyUSB0",
-                                   "v2.5.0 Installed", "Completed", "Printed", "Not run"}));
+                                   "Installed", "Completed", "Printed", "Not run"}));
 
     EXPECT_EQ(summary->configureAnotherButton()->text(),
               QStringLiteral("Configure Another Device"));

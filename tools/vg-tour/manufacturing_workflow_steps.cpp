@@ -869,7 +869,7 @@ TourStep summaryShown() {
             const QString summary = summaryReads(
                 context,
                 {QStringLiteral("Stadex"), workflowSerial(context),
-                 QString::fromLatin1(TourWorkshop::dutPort), QStringLiteral("v2.5.0 Installed"),
+                 QString::fromLatin1(TourWorkshop::dutPort), QStringLiteral("Installed"),
                  QStringLiteral("Completed"), QStringLiteral("Printed"), QStringLiteral("Passed")});
             if (!summary.isEmpty())
                 return summary;
