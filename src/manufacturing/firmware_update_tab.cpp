@@ -257,7 +257,11 @@ void FirmwareUpdateTab::refresh() {
     startUpdate_->setEnabled(!busy && !refusal);
     updateHint_->setText(refusal.value_or(QString()));
     forceUpdate_->setEnabled(!busy);
-    status_->setText(QStringLiteral("Status: ") + state_->statusText());
+    // The idle status claims readiness only where an update could start.
+    const bool idle = state_->statusText() == QLatin1String(FirmwareUpdateTabState::readyText);
+    status_->setText(QStringLiteral("Status: ") + (idle && (refusal || !installed)
+                                                       ? QStringLiteral("Not ready")
+                                                       : state_->statusText()));
     progress_->setVisible(busy);
     percent_->setVisible(busy);
     const double percent = firmware.uploadProgress();

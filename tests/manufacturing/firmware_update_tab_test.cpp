@@ -94,7 +94,8 @@ TEST_F(FirmwareUpdateTabTest, ListsRecognisedDevicesAndLabelsThoseWithoutSerial)
     EXPECT_EQ(devices->itemText(0), QStringLiteral("PL-R010124-0001 (Stadex)"));
     EXPECT_EQ(devices->itemText(1), QStringLiteral("COM7 (Stadex - No Serial)"));
     EXPECT_EQ(tab.state().selectedPort(), std::optional<std::string>("COM3"));
-    EXPECT_EQ(status(), QStringLiteral("Status: Ready to update firmware"));
+    // Ports are listed, but nothing is connected to update.
+    EXPECT_EQ(status(), QStringLiteral("Status: Not ready"));
     auto* firmware = child<QComboBox>("firmware_tab_firmware");
     EXPECT_EQ(firmware->count(),
               static_cast<int>(FirmwareUpdateProvider::availableFirmwares().size()));
@@ -233,6 +234,7 @@ TEST_F(FirmwareUpdateTabTest, StartUpdateNeedsAConnectedDeviceAndSaysSo) {
     auto* hint = child<QLabel>("firmware_tab_update_hint");
     EXPECT_FALSE(start->isEnabled());
     EXPECT_EQ(hint->text(), QStringLiteral("No device connected"));
+    EXPECT_EQ(status(), QStringLiteral("Status: Not ready"));
     const QRect flashBlank = placeOf("firmware_tab_flash_blank");
     picture(QStringLiteral("firmware_update_tab_no_device"));
 
@@ -242,6 +244,7 @@ TEST_F(FirmwareUpdateTabTest, StartUpdateNeedsAConnectedDeviceAndSaysSo) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(start->isEnabled());
     EXPECT_TRUE(hint->text().isEmpty());
+    EXPECT_EQ(status(), QStringLiteral("Status: Ready to update firmware"));
     EXPECT_EQ(placeOf("firmware_tab_flash_blank"), flashBlank);
     picture(QStringLiteral("firmware_update_tab_device_connected"));
 
