@@ -121,7 +121,8 @@ struct Crawler::Built {
     }
 };
 
-Crawler::Crawler(CrawlSetup setup) : s_(std::move(setup)) {}
+Crawler::Crawler(CrawlSetup setup)
+    : s_(std::move(setup)), fit_(s_.expectedUnfit, s_.report, s_.outputFolder) {}
 Crawler::~Crawler() = default;
 
 namespace {
@@ -263,9 +264,11 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
             return;
         if (QWidget* popup = QApplication::activePopupWidget()) {
             nested.append(QString::fromLatin1(popup->metaObject()->className()) + " popped up");
+            fit_.checkPopup(stop.state, popup, control.label);
             popup->close();
         } else if (QWidget* modal = QApplication::activeModalWidget()) {
             nested.append(QString::fromLatin1(modal->metaObject()->className()) + " ran modal");
+            fit_.checkPopup(stop.state, modal, control.label);
             modal->close();
         }
     });
@@ -335,6 +338,13 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
                         control.label + ": exception reached the event loop: " + escaped);
     if (const qint64 busy = app.takeLongestDispatch(); busy > kBusyFigure)
         s_.report.busy(stop.state, control.label, busy);
+    // The texts of what the press opened; the language switches this takes are not the press's.
+    checkOpened(built, stop, control, dialogsBefore.size(), pagesBefore);
+    for (const QString& escaped : app.takeEscapedExceptions())
+        s_.report.fault(
+            stop.state,
+            control.label + ": exception reached the event loop in the fit check: " + escaped);
+    app.takeLongestDispatch();
 
     const QString took = QStringLiteral(" (%1 s)").arg(elapsed.elapsed() / 1000.0, 0, 'f', 2);
     if (!effects.isEmpty()) {
@@ -353,6 +363,31 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
     }
     s_.report.pressed(control.label, "NO EFFECT");
     s_.report.fault(stop.state, control.label + " [" + control.key + "]: pressed, no effect");
+}
+
+void Crawler::checkOpened(Built& built, const CrawlStop& stop, const Control& control,
+                          qsizetype dialogsBefore, int pagesBefore) {
+    TourContext& context = *built.context;
+    WidgetDialogHost& host = context.app->dialogHost();
+    QStackedWidget* pages = context.app->window().pageStack();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        fit_.checkPopup(stop.state, popup, control.label);
+    if (host.openDialogs().size() > dialogsBefore)
+        fit_.checkOpened(
+            context, stop.state, [&host] { return host.topDialog(); }, host.openDialogs().last(),
+            control.label);
+    if (pages->count() > pagesBefore)
+        fit_.checkOpened(
+            context, stop.state, [pages] { return pages->currentWidget(); },
+            QString::fromLatin1(pages->currentWidget()->metaObject()->className()), control.label);
+    for (QWidget* dialog : visibleDialogs(&context.app->window())) {
+        if (built.shownDialogs.contains(dialog) || dialog == host.topDialog())
+            continue;
+        const QPointer<QWidget> shown = dialog;
+        fit_.checkOpened(
+            context, stop.state, [shown] { return shown.data(); },
+            QString::fromLatin1(dialog->metaObject()->className()), control.label);
+    }
 }
 
 void Crawler::signInAgain(Built& built, const Journey& journey) {
@@ -411,6 +446,18 @@ void Crawler::crawlStop(const Journey& journey, std::size_t index, std::unique_p
     settleBaseline();
     built->context->app->window().grab().save(
         QDir(s_.outputFolder).filePath(stop.state + QStringLiteral(".png")));
+    // The texts of the state in each language; the presses then start from it in English.
+    fit_.atStop(*built->context, stop.state, [&] { return stop.root(*built->context); });
+    for (const QString& escaped : s_.application.takeEscapedExceptions())
+        s_.report.fault(stop.state,
+                        "exception reached the event loop in the fit check: " + escaped);
+    if (const QString print = built->print; (settleBaseline(), built->print != print)) {
+        s_.report.note("the language switches changed the state (" + built->print +
+                       "); built again");
+        built.reset();
+        built = build(journey, index);
+        settleBaseline();
+    }
 
     QSet<QString> pressed;
     int rebuilds = 0;

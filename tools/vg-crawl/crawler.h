@@ -10,6 +10,7 @@
 #include "control_list.h"
 #include "controls.h"
 #include "crawl_report.h"
+#include "fit_round.h"
 #include "tour_context.h"
 
 namespace vg::crawl {
@@ -53,6 +54,8 @@ struct CrawlSetup {
     // Known faults being mended elsewhere: NOTE "skip: ..." is not pressed (it would end the
     // run), any other note lets the press be inert.
     const ControlList& knownFaults;
+    // Texts known not to fit their room, by "state/language" and widget or text (fit_round.h).
+    const ControlList& expectedUnfit;
     CrawlReport& report;
     // Widgets whose controls another round presses (the language pickers).
     std::function<bool(QWidget*)> skip;
@@ -83,8 +86,12 @@ class Crawler {
     void restore(Built& built);
     void signInAgain(Built& built, const Journey& journey);
     QString fingerprint(Built& built) const;
+    // The fit check of what a press opened: dialogs, a page, a popup.
+    void checkOpened(Built& built, const CrawlStop& stop, const Control& control,
+                     qsizetype dialogsBefore, int pagesBefore);
 
     CrawlSetup s_;
+    FitRound fit_;
 };
 
 }  // namespace vg::crawl
