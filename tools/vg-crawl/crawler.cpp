@@ -264,11 +264,11 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
             return;
         if (QWidget* popup = QApplication::activePopupWidget()) {
             nested.append(QString::fromLatin1(popup->metaObject()->className()) + " popped up");
-            fit_.checkPopup(stop.state, popup, control.label);
+            fit_.checkOpened(stop.state, popup, control.label);
             popup->close();
         } else if (QWidget* modal = QApplication::activeModalWidget()) {
             nested.append(QString::fromLatin1(modal->metaObject()->className()) + " ran modal");
-            fit_.checkPopup(stop.state, modal, control.label);
+            fit_.checkOpened(stop.state, modal, control.label);
             modal->close();
         }
     });
@@ -338,13 +338,8 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
                         control.label + ": exception reached the event loop: " + escaped);
     if (const qint64 busy = app.takeLongestDispatch(); busy > kBusyFigure)
         s_.report.busy(stop.state, control.label, busy);
-    // The texts of what the press opened; the language switches this takes are not the press's.
+    // The texts of what the press opened.
     checkOpened(built, stop, control, dialogsBefore.size(), pagesBefore);
-    for (const QString& escaped : app.takeEscapedExceptions())
-        s_.report.fault(
-            stop.state,
-            control.label + ": exception reached the event loop in the fit check: " + escaped);
-    app.takeLongestDispatch();
 
     const QString took = QStringLiteral(" (%1 s)").arg(elapsed.elapsed() / 1000.0, 0, 'f', 2);
     if (!effects.isEmpty()) {
@@ -371,23 +366,79 @@ void Crawler::checkOpened(Built& built, const CrawlStop& stop, const Control& co
     WidgetDialogHost& host = context.app->dialogHost();
     QStackedWidget* pages = context.app->window().pageStack();
     if (QWidget* popup = QApplication::activePopupWidget())
-        fit_.checkPopup(stop.state, popup, control.label);
-    if (host.openDialogs().size() > dialogsBefore)
-        fit_.checkOpened(
-            context, stop.state, [&host] { return host.topDialog(); }, host.openDialogs().last(),
-            control.label);
-    if (pages->count() > pagesBefore)
-        fit_.checkOpened(
-            context, stop.state, [pages] { return pages->currentWidget(); },
-            QString::fromLatin1(pages->currentWidget()->metaObject()->className()), control.label);
+        fit_.checkOpened(stop.state, popup, control.label);
     for (QWidget* dialog : visibleDialogs(&context.app->window())) {
-        if (built.shownDialogs.contains(dialog) || dialog == host.topDialog())
-            continue;
-        const QPointer<QWidget> shown = dialog;
-        fit_.checkOpened(
-            context, stop.state, [shown] { return shown.data(); },
-            QString::fromLatin1(dialog->metaObject()->className()), control.label);
+        if (!built.shownDialogs.contains(dialog) && dialog != host.topDialog())
+            fit_.checkOpened(stop.state, dialog, control.label);
     }
+    if (host.openDialogs().size() > dialogsBefore) {
+        fit_.checkOpened(stop.state, host.topDialog(), control.label);
+        if (fit_.firstOfKind(host.openDialogs().last()))
+            openedFirst_.push_back({control, host.openDialogs().last(), false});
+    } else if (pages->count() > pagesBefore) {
+        fit_.checkOpened(stop.state, pages->currentWidget(), control.label);
+        const QString page = QString::fromLatin1(pages->currentWidget()->metaObject()->className());
+        if (fit_.firstOfKind(page))
+            openedFirst_.push_back({control, page, true});
+    }
+}
+
+void Crawler::fitInOtherLanguages(Built& built, const CrawlStop& stop) {
+    TourContext& context = *built.context;
+    WidgetDialogHost& host = context.app->dialogHost();
+    QStackedWidget* pages = context.app->window().pageStack();
+    const auto shown = [&](const Opened& opened) -> QWidget* {
+        if (opened.page)
+            return pages->count() > built.pages &&
+                           QString::fromLatin1(pages->currentWidget()->metaObject()->className()) ==
+                               opened.kind
+                       ? pages->currentWidget()
+                       : nullptr;
+        return !host.openDialogs().isEmpty() && host.openDialogs().last() == opened.kind
+                   ? host.topDialog()
+                   : nullptr;
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (const QString& language : FitRound::otherLanguages()) {
+        if (!fit_.switchTo(context, stop.state, language))
+            continue;
+        fit_.checkState(stop.state, stop.root(context));
+        for (const Opened& opened : openedFirst_) {
+            // The texts are new after the switch, and maybe the widgets: the control is found
+            // again by its key, or where a view was built anew elsewhere in the tree, by its
+            // kind, class and name.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            std::vector<Control> controls = findControls(stop.root(context), s_.skip);
+            auto again = std::find_if(controls.begin(), controls.end(), [&](const Control& c) {
+                return c.key == opened.control.key;
+            });
+            const QString named = opened.control.label.section(QStringLiteral(" \""), 0, 0);
+            if (again == controls.end() && named.contains(QLatin1Char('\'')))
+                again = std::find_if(controls.begin(), controls.end(), [&](const Control& c) {
+                    return c.label.section(QStringLiteral(" \""), 0, 0) == named;
+                });
+            if (again == controls.end()) {
+                s_.report.note("the fit check did not find " + opened.control.label + " again in " +
+                               language);
+                continue;
+            }
+            again->press();
+            tour::Tour::waitUntil([&] { return shown(opened) != nullptr; }, 3'000);
+            runEvents(kFirstLook);
+            fit_.checkOpenedAgain(stop.state, shown(opened), opened.kind, opened.control.label);
+            restore(built);
+        }
+    }
+    fit_.switchTo(context, stop.state, QStringLiteral("en"));
+    for (const QString& escaped : s_.application.takeEscapedExceptions())
+        s_.report.fault(stop.state,
+                        "exception reached the event loop in the fit check: " + escaped);
+    s_.application.takeLongestDispatch();
+    s_.report.note(QStringLiteral("fit check in de and th (%1 opened again): %2 s")
+                       .arg(openedFirst_.size())
+                       .arg(elapsed.elapsed() / 1000.0, 0, 'f', 2));
+    openedFirst_.clear();
 }
 
 void Crawler::signInAgain(Built& built, const Journey& journey) {
@@ -446,18 +497,8 @@ void Crawler::crawlStop(const Journey& journey, std::size_t index, std::unique_p
     settleBaseline();
     built->context->app->window().grab().save(
         QDir(s_.outputFolder).filePath(stop.state + QStringLiteral(".png")));
-    // The texts of the state in each language; the presses then start from it in English.
-    fit_.atStop(*built->context, stop.state, [&] { return stop.root(*built->context); });
-    for (const QString& escaped : s_.application.takeEscapedExceptions())
-        s_.report.fault(stop.state,
-                        "exception reached the event loop in the fit check: " + escaped);
-    if (const QString print = built->print; (settleBaseline(), built->print != print)) {
-        s_.report.note("the language switches changed the state (" + built->print +
-                       "); built again");
-        built.reset();
-        built = build(journey, index);
-        settleBaseline();
-    }
+    fit_.checkState(stop.state, stop.root(*built->context));
+    openedFirst_.clear();
 
     QSet<QString> pressed;
     int rebuilds = 0;
@@ -512,6 +553,14 @@ void Crawler::crawlStop(const Journey& journey, std::size_t index, std::unique_p
         s_.report.note(QStringLiteral("the state changed (%1), built again in %2 s")
                            .arg(now)
                            .arg(buildTime.elapsed() / 1000.0, 0, 'f', 1));
+        settleBaseline();
+    }
+    // The texts in the other languages; the state as it was for what follows.
+    fitInOtherLanguages(*built, stop);
+    if (const QString now = fingerprint(*built); now != built->print) {
+        s_.report.note("the fit check left the state changed (" + now + "); built again");
+        built.reset();
+        built = build(journey, index);
         settleBaseline();
     }
     // The round of another kind that needs this state (the languages).

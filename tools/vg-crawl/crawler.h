@@ -89,9 +89,19 @@ class Crawler {
     // The fit check of what a press opened: dialogs, a page, a popup.
     void checkOpened(Built& built, const CrawlStop& stop, const Control& control,
                      qsizetype dialogsBefore, int pagesBefore);
+    // The stop in German and Thai, and in each what its presses opened that no press opened
+    // before (opened again: a dialog left open need not follow a switch); then English again.
+    void fitInOtherLanguages(Built& built, const CrawlStop& stop);
 
     CrawlSetup s_;
     FitRound fit_;
+    // What the stop's presses opened first: a dialog by name or a page by class, and the press.
+    struct Opened {
+        Control control;
+        QString kind;
+        bool page;
+    };
+    std::vector<Opened> openedFirst_;
 };
 
 }  // namespace vg::crawl

@@ -22,8 +22,8 @@ namespace {
 
 using tour::TourContext;
 
-// English, German for its long words, Thai for its tall glyphs; English again last.
-const char* const kLanguages[] = {"de", "th", "en"};
+// German for its long words, Thai for its tall glyphs, besides English.
+const char* const kOtherLanguages[] = {"de", "th"};
 
 QString languageOnScreen() {
     return QString::fromStdString(LocalizationScope::current().locale().language());
@@ -37,93 +37,74 @@ void settle(int milliseconds) {
     } while (elapsed.elapsed() < milliseconds);
 }
 
-// Switches the application's language as the menu's picker does and waits until the screen
-// reads in it; false when it did not switch.
-bool switchLanguage(TourContext& context, const Locale& locale) {
-    auto operation = std::make_shared<tour::Operation>();
-    tour::track(context.app->root()->providers().locale.setLocale(locale), operation);
-    if (!tour::waitFor(operation, 30'000, QStringLiteral("no answer")).isEmpty())
-        return false;
-    const bool switched = tour::Tour::waitUntil(
-        [&] { return LocalizationScope::current().locale() == locale; }, 10'000);
-    // Texts set anew ask their layouts for room, which come a turn of the event loop later.
-    settle(100);
-    return switched;
-}
-
 }  // namespace
 
 FitRound::FitRound(const ControlList& expected, CrawlReport& report, QString pictureFolder)
     : expected_(expected), report_(report), pictureFolder_(std::move(pictureFolder)) {}
 
-void FitRound::inOtherLanguages(TourContext& context, const QString& state,
-                                const std::function<void(const QString& language)>& check) {
-    for (const char* language : kLanguages) {
-        const Locale locale{std::string(language)};
-        if (!switchLanguage(context, locale)) {
-            report_.fault(state, QStringLiteral("the fit check could not switch to ") +
-                                     QLatin1String(language));
-            continue;
-        }
-        if (locale.language() != "en")
-            check(QLatin1String(language));
+QStringList FitRound::otherLanguages() {
+    QStringList languages;
+    for (const char* language : kOtherLanguages)
+        languages.append(QLatin1String(language));
+    return languages;
+}
+
+bool FitRound::switchTo(TourContext& context, const QString& state, const QString& language) {
+    const Locale locale{language.toStdString()};
+    auto operation = std::make_shared<tour::Operation>();
+    tour::track(context.app->root()->providers().locale.setLocale(locale), operation);
+    const bool switched =
+        tour::waitFor(operation, 30'000, QStringLiteral("no answer")).isEmpty() &&
+        tour::Tour::waitUntil([&] { return LocalizationScope::current().locale() == locale; },
+                              10'000);
+    if (!switched) {
+        report_.fault(state, "the fit check could not switch to " + language);
+        return false;
     }
+    // Texts set anew ask their layouts for room, which come a turn of the event loop later.
+    settle(100);
+    return true;
 }
 
-void FitRound::atStop(TourContext& context, const QString& state,
-                      const std::function<QWidget*()>& root) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    checkShown(state, root(), {});
-    checkMenus(state, root());
-    inOtherLanguages(context, state, [&](const QString& language) {
-        QWidget* shown = root();
-        checkShown(state, shown, {});
-        checkMenus(state, shown);
-        if (shown != nullptr)
-            shown->window()->grab().save(
-                QDir(pictureFolder_)
-                    .filePath(state + QLatin1Char('-') + language + QStringLiteral(".png")));
-    });
-    report_.note(QStringLiteral("fit check in en, de and th: %1 s")
-                     .arg(elapsed.elapsed() / 1000.0, 0, 'f', 2));
+void FitRound::checkState(const QString& state, QWidget* root) {
+    if (root == nullptr)
+        return;
+    checkShown(state, root, {});
+    checkMenus(state, root);
+    const QString language = languageOnScreen();
+    if (language != QLatin1String("en"))
+        root->window()->grab().save(
+            QDir(pictureFolder_)
+                .filePath(state + QLatin1Char('-') + language + QStringLiteral(".png")));
 }
 
-void FitRound::checkOpened(TourContext& context, const QString& state,
-                           const std::function<QWidget*()>& opened, const QString& kind,
-                           const QString& pressed) {
-    QWidget* shown = opened();
-    if (shown == nullptr || !shown->isVisible())
-        return;
-    checkShown(state, shown, pressed);
-    if (kindsInEachLanguage_.contains(kind))
-        return;
-    kindsInEachLanguage_.insert(kind);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    inOtherLanguages(context, state, [&](const QString& language) {
-        QWidget* now = opened();
-        if (now == nullptr || !now->isVisible())
-            return;
-        checkShown(state, now, pressed);
-        now->window()->grab().save(QDir(pictureFolder_)
-                                       .filePath(state + QLatin1Char('-') + kind +
-                                                 QLatin1Char('-') + language +
-                                                 QStringLiteral(".png")));
-    });
-    report_.note(QStringLiteral("fit check of %1 in de and th: %2 s")
-                     .arg(kind)
-                     .arg(elapsed.elapsed() / 1000.0, 0, 'f', 2));
+bool FitRound::firstOfKind(const QString& kind) {
+    if (kindsSeen_.contains(kind))
+        return false;
+    kindsSeen_.insert(kind);
+    return true;
 }
 
-void FitRound::checkPopup(const QString& state, QWidget* popup, const QString& pressed) {
-    if (popup == nullptr || !popup->isVisible())
+void FitRound::checkOpened(const QString& state, QWidget* opened, const QString& pressed) {
+    if (opened == nullptr || !opened->isVisible())
         return;
-    if (auto* menu = qobject_cast<QMenu*>(popup)) {
+    if (auto* menu = qobject_cast<QMenu*>(opened)) {
         checkMenu(state, *menu, pressed);
         return;
     }
-    checkShown(state, popup, pressed);
+    checkShown(state, opened, pressed);
+}
+
+void FitRound::checkOpenedAgain(const QString& state, QWidget* opened, const QString& kind,
+                                const QString& pressed) {
+    if (opened == nullptr || !opened->isVisible()) {
+        report_.note("the fit check did not find " + kind + " again in " + languageOnScreen());
+        return;
+    }
+    checkShown(state, opened, pressed);
+    opened->window()->grab().save(QDir(pictureFolder_)
+                                      .filePath(state + QLatin1Char('-') + kind + QLatin1Char('-') +
+                                                languageOnScreen() + QStringLiteral(".png")));
 }
 
 void FitRound::checkShown(const QString& state, QWidget* root, const QString& pressed) {
