@@ -383,7 +383,7 @@ void Crawler::checkOpened(Built& built, const CrawlStop& stop, const Control& co
     }
 }
 
-void Crawler::fitInOtherLanguages(Built& built, const CrawlStop& stop) {
+void Crawler::fitInOtherLanguages(Built& built, const CrawlStop& stop, bool reopen) {
     TourContext& context = *built.context;
     WidgetDialogHost& host = context.app->dialogHost();
     QStackedWidget* pages = context.app->window().pageStack();
@@ -403,7 +403,10 @@ void Crawler::fitInOtherLanguages(Built& built, const CrawlStop& stop) {
     for (const QString& language : FitRound::otherLanguages()) {
         if (!fit_.switchTo(context, stop.state, language))
             continue;
-        fit_.checkState(stop.state, stop.root(context));
+        if (!reopen) {
+            fit_.checkState(stop.state, stop.root(context));
+            continue;
+        }
         for (const Opened& opened : openedFirst_) {
             // The texts are new after the switch, and maybe the widgets: the control is found
             // again by its key, or where a view was built anew elsewhere in the tree, by its
@@ -435,10 +438,13 @@ void Crawler::fitInOtherLanguages(Built& built, const CrawlStop& stop) {
         s_.report.fault(stop.state,
                         "exception reached the event loop in the fit check: " + escaped);
     s_.application.takeLongestDispatch();
-    s_.report.note(QStringLiteral("fit check in de and th (%1 opened again): %2 s")
-                       .arg(openedFirst_.size())
-                       .arg(elapsed.elapsed() / 1000.0, 0, 'f', 2));
-    openedFirst_.clear();
+    s_.report.note(reopen ? QStringLiteral("fit check of what %1 presses opened in de and th: %2 s")
+                                .arg(openedFirst_.size())
+                                .arg(elapsed.elapsed() / 1000.0, 0, 'f', 2)
+                          : QStringLiteral("fit check in de and th: %1 s")
+                                .arg(elapsed.elapsed() / 1000.0, 0, 'f', 2));
+    if (reopen)
+        openedFirst_.clear();
 }
 
 void Crawler::signInAgain(Built& built, const Journey& journey) {
@@ -497,8 +503,23 @@ void Crawler::crawlStop(const Journey& journey, std::size_t index, std::unique_p
     settleBaseline();
     built->context->app->window().grab().save(
         QDir(s_.outputFolder).filePath(stop.state + QStringLiteral(".png")));
+    // The language switches of the fit check end in English; where the state did not come
+    // back with it, the journey is built again.
+    const auto buildAgainIfChanged = [&](const QString& expected) {
+        if (const QString now = fingerprint(*built); now != expected) {
+            s_.report.note("the fit check left the state changed (" + now + "); built again");
+            built.reset();
+            built = build(journey, index);
+            settleBaseline();
+        }
+    };
+    // The state's texts in each language, as the stop shows it before any press.
     fit_.checkState(stop.state, stop.root(*built->context));
     openedFirst_.clear();
+    const QString before = built->print;
+    fitInOtherLanguages(*built, stop, false);
+    buildAgainIfChanged(before);
+    settleBaseline();
 
     QSet<QString> pressed;
     int rebuilds = 0;
@@ -555,13 +576,10 @@ void Crawler::crawlStop(const Journey& journey, std::size_t index, std::unique_p
                            .arg(buildTime.elapsed() / 1000.0, 0, 'f', 1));
         settleBaseline();
     }
-    // The texts in the other languages; the state as it was for what follows.
-    fitInOtherLanguages(*built, stop);
-    if (const QString now = fingerprint(*built); now != built->print) {
-        s_.report.note("the fit check left the state changed (" + now + "); built again");
-        built.reset();
-        built = build(journey, index);
-        settleBaseline();
+    // What the presses opened in the other languages; the state as it was for what follows.
+    if (!openedFirst_.empty()) {
+        fitInOtherLanguages(*built, stop, true);
+        buildAgainIfChanged(built->print);
     }
     // The round of another kind that needs this state (the languages).
     if (s_.atStop)

@@ -89,9 +89,9 @@ class Crawler {
     // The fit check of what a press opened: dialogs, a page, a popup.
     void checkOpened(Built& built, const CrawlStop& stop, const Control& control,
                      qsizetype dialogsBefore, int pagesBefore);
-    // The stop in German and Thai, and in each what its presses opened that no press opened
-    // before (opened again: a dialog left open need not follow a switch); then English again.
-    void fitInOtherLanguages(Built& built, const CrawlStop& stop);
+    // The stop in German and Thai, or (`reopen`) what its presses opened that no press opened
+    // before, opened again in each (a dialog left open need not follow a switch); then English.
+    void fitInOtherLanguages(Built& built, const CrawlStop& stop, bool reopen);
 
     CrawlSetup s_;
     FitRound fit_;

@@ -61,8 +61,11 @@ bool FitRound::switchTo(TourContext& context, const QString& state, const QStrin
         report_.fault(state, "the fit check could not switch to " + language);
         return false;
     }
-    // Texts set anew ask their layouts for room, which come a turn of the event loop later.
+    // Texts set anew ask their layouts for room, which come a turn of the event loop later;
+    // views built anew in the new language leave their old widgets to be deleted, which the
+    // crawl's own waits (outside an event loop) do not do by themselves.
     settle(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }
 
