@@ -374,33 +374,24 @@ void Crawler::checkOpened(Built& built, const CrawlStop& stop, const Control& co
     if (host.openDialogs().size() > dialogsBefore) {
         fit_.checkOpened(stop.state, host.topDialog(), control.label);
         if (fit_.firstOfKind(host.openDialogs().last()))
-            openedFirst_.push_back({control, host.openDialogs().last(), false});
+            openedFirst_.push_back({control, host.openDialogs().last()});
     } else if (pages->count() > pagesBefore) {
+        // The pages a press pushes are the crawl's next stops, where each language is seen.
         fit_.checkOpened(stop.state, pages->currentWidget(), control.label);
-        const QString page = QString::fromLatin1(pages->currentWidget()->metaObject()->className());
-        if (fit_.firstOfKind(page))
-            openedFirst_.push_back({control, page, true});
     }
 }
 
 void Crawler::fitInOtherLanguages(Built& built, const CrawlStop& stop, bool reopen) {
     TourContext& context = *built.context;
     WidgetDialogHost& host = context.app->dialogHost();
-    QStackedWidget* pages = context.app->window().pageStack();
     const auto shown = [&](const Opened& opened) -> QWidget* {
-        if (opened.page)
-            return pages->count() > built.pages &&
-                           QString::fromLatin1(pages->currentWidget()->metaObject()->className()) ==
-                               opened.kind
-                       ? pages->currentWidget()
-                       : nullptr;
         return !host.openDialogs().isEmpty() && host.openDialogs().last() == opened.kind
                    ? host.topDialog()
                    : nullptr;
     };
     QElapsedTimer elapsed;
     elapsed.start();
-    for (const QString& language : FitRound::otherLanguages()) {
+    for (const QString& language : reopen ? s_.reopenLanguages : FitRound::otherLanguages()) {
         if (!fit_.switchTo(context, stop.state, language))
             continue;
         if (!reopen) {
@@ -438,11 +429,12 @@ void Crawler::fitInOtherLanguages(Built& built, const CrawlStop& stop, bool reop
         s_.report.fault(stop.state,
                         "exception reached the event loop in the fit check: " + escaped);
     s_.application.takeLongestDispatch();
-    s_.report.note(reopen ? QStringLiteral("fit check of what %1 presses opened in de and th: %2 s")
-                                .arg(openedFirst_.size())
-                                .arg(elapsed.elapsed() / 1000.0, 0, 'f', 2)
-                          : QStringLiteral("fit check in de and th: %1 s")
-                                .arg(elapsed.elapsed() / 1000.0, 0, 'f', 2));
+    const QString took = QStringLiteral("%1 s").arg(elapsed.elapsed() / 1000.0, 0, 'f', 2);
+    s_.report.note(reopen
+                       ? QStringLiteral("fit check of the %1 dialogs first opened here, in %2: %3")
+                             .arg(openedFirst_.size())
+                             .arg(s_.reopenLanguages.join(QStringLiteral(", ")), took)
+                       : "fit check in " + FitRound::otherLanguages().join(", ") + ": " + took);
     if (reopen)
         openedFirst_.clear();
 }
@@ -500,9 +492,6 @@ void Crawler::crawlStop(const Journey& journey, std::size_t index, std::unique_p
         built->noise = WidgetSnapshot::take().differingWidgets(first);
         built->print = fingerprint(*built);
     };
-    settleBaseline();
-    built->context->app->window().grab().save(
-        QDir(s_.outputFolder).filePath(stop.state + QStringLiteral(".png")));
     // The language switches of the fit check end in English; where the state did not come
     // back with it, the journey is built again.
     const auto buildAgainIfChanged = [&](const QString& expected) {
@@ -514,12 +503,16 @@ void Crawler::crawlStop(const Journey& journey, std::size_t index, std::unique_p
         }
     };
     // The state's texts in each language, as the stop shows it before any press.
+    built->detail = stop.detail;
+    runEvents(300);
     fit_.checkState(stop.state, stop.root(*built->context));
     openedFirst_.clear();
-    const QString before = built->print;
+    const QString before = fingerprint(*built);
     fitInOtherLanguages(*built, stop, false);
     buildAgainIfChanged(before);
     settleBaseline();
+    built->context->app->window().grab().save(
+        QDir(s_.outputFolder).filePath(stop.state + QStringLiteral(".png")));
 
     QSet<QString> pressed;
     int rebuilds = 0;

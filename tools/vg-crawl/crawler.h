@@ -61,6 +61,9 @@ struct CrawlSetup {
     std::function<bool(QWidget*)> skip;
     // Run at a stop after its controls, with the stop's state built (the language round).
     std::function<void(tour::TourContext&, const QString& state)> atStop;
+    // The languages besides English in which the fit check opens again each dialog a press
+    // opened first (every stop is seen in English, German and Thai).
+    QStringList reopenLanguages = FitRound::otherLanguages();
 };
 
 // Starts the application for each journey, walks it to each stop, and there presses every
@@ -89,17 +92,17 @@ class Crawler {
     // The fit check of what a press opened: dialogs, a page, a popup.
     void checkOpened(Built& built, const CrawlStop& stop, const Control& control,
                      qsizetype dialogsBefore, int pagesBefore);
-    // The stop in German and Thai, or (`reopen`) what its presses opened that no press opened
-    // before, opened again in each (a dialog left open need not follow a switch); then English.
+    // The stop in German and Thai, or (`reopen`) the dialogs its presses opened that no press
+    // opened before, opened again in each of the setup's reopening languages (a dialog left
+    // open need not follow a switch); then English again.
     void fitInOtherLanguages(Built& built, const CrawlStop& stop, bool reopen);
 
     CrawlSetup s_;
     FitRound fit_;
-    // What the stop's presses opened first: a dialog by name or a page by class, and the press.
+    // The dialogs (by name) the stop's presses opened first, and the press.
     struct Opened {
         Control control;
         QString kind;
-        bool page;
     };
     std::vector<Opened> openedFirst_;
 };

@@ -9,6 +9,8 @@
 // pressed and its effect, goes to FOLDER/crawl-report.txt with a picture of each state.
 //
 //   vg-crawl --out FOLDER [--journeys NAME,NAME...]   (only the journeys named; all by default)
+//            [--reopen-in LANGUAGE,...]   (the languages besides English in which the dialogs
+//                                          presses open are opened again; de,th by default)
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
     const QStringList only =
         argument(argc, argv, "--journeys").split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (output.isEmpty()) {
-        std::fputs("usage: vg-crawl --out FOLDER [--journeys NAME,NAME...]\n", stderr);
+        std::fputs(
+            "usage: vg-crawl --out FOLDER [--journeys NAME,NAME...] [--reopen-in LANG,...]\n",
+            stderr);
         return 2;
     }
     QDir().mkpath(output);
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
                          known,       unfit,
                          report,      nullptr,
                          nullptr};
+        if (const QString reopen = argument(argc, argv, "--reopen-in"); !reopen.isEmpty())
+            setup.reopenLanguages = reopen.split(QLatin1Char(','), Qt::SkipEmptyParts);
         // The language pickers are pressed by the language round, with a recording held.
         setup.skip = [](QWidget* widget) {
             return qobject_cast<vg::LanguagePickerButton*>(widget) != nullptr;
