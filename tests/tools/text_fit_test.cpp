@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -22,6 +23,7 @@
 #include "text_fit.h"
 #include "widgets/app_theme.h"
 #include "widgets/elided_label.h"
+#include "widgets/fitted_text.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_button.h"
 
@@ -68,6 +70,26 @@ struct FitCase {
     const char* name;
     std::function<void(QWidget* window)> build;
     std::size_t cut;  // texts found cut
+};
+
+// A card of the application's kind that draws its text itself, centred in its box.
+class PaintedCard : public QWidget {
+  public:
+    explicit PaintedCard(QString text, bool fitted = false)
+        : text_(std::move(text)), fitted_(fitted) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (fitted_)
+            drawFittedText(painter, rect(), text_, font(), Qt::AlignCenter);
+        else
+            painter.drawText(rect(), Qt::AlignCenter, text_);
+    }
+
+  private:
+    QString text_;
+    bool fitted_;
 };
 
 const std::vector<FitCase>& cases() {
@@ -186,6 +208,12 @@ const std::vector<FitCase>& cases() {
          },
          1},
 
+        {"a card that draws its text wider than itself",
+         [](QWidget* w) {
+             place(w, new PaintedCard("กระโดดครั้งที่ 4"), {0, 0, 40, 60});
+         },
+         1},
+
         {"a label with room",
          [](QWidget* w) {
              place(w, new QLabel("Sprunghöhe"), {0, 0, 200, 30});
@@ -248,6 +276,16 @@ const std::vector<FitCase>& cases() {
              auto* list = new QListWidget;
              list->addItem("Force at Peak Power (Left)");
              place(w, list, {0, 0, 80, 100});
+         },
+         0},
+        {"a card that draws its text within itself",
+         [](QWidget* w) {
+             place(w, new PaintedCard("Jump #4"), {0, 0, 105, 60});
+         },
+         0},
+        {"a card that draws its text scaled down to its box",
+         [](QWidget* w) {
+             place(w, new PaintedCard("กระโดดครั้งที่ 4", true), {0, 0, 40, 60});
          },
          0},
         {"a hidden label",

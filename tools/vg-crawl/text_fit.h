@@ -27,9 +27,11 @@ struct UnfitText {
 
 // Every text in the visible widgets under `root` (itself included) that does not fit: labels
 // (plain, rich and word-wrapped), buttons with their icons and menu arrows, drop-downs' shown
-// entries, spin boxes' values, tab texts and the item views' shown items. Texts a widget
-// shortens on purpose with "…" pass when the whole text is in its tooltip; text fields that
-// scroll and texts drawn scaled down to their box pass.
+// entries, spin boxes' values, tab texts and the item views' shown items, each against the
+// room its widget gives it and then against its parents' edges (up to a scrolled area); and
+// the texts the application's own widgets draw themselves, against their box and clip. Texts
+// a widget shortens on purpose with "…" pass when the whole text is in its tooltip; text
+// fields that scroll and texts drawn scaled down to their box pass.
 std::vector<UnfitText> findUnfitTexts(QWidget* root);
 
 // A shown menu that runs past the edge of the window it belongs to.
