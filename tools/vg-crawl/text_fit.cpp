@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,7 +11,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOption>
@@ -20,7 +18,6 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeView>
-#include <optional>
 #include <typeinfo>
 
 #include "widgets/elided_label.h"
