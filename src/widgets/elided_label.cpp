@@ -46,6 +46,13 @@ void ElidedLabel::elide() {
         fontMetrics().elidedText(fullText_, Qt::ElideRight, contentsRect().width());
     if (shown != text())
         setText(shown);
+    // A cut text stays readable: the pointer on the label shows it whole.
+    const bool mine = toolTip().isEmpty() || toolTip() == ownToolTip_;
+    if (!mine)
+        return;
+    ownToolTip_ = shown != fullText_ ? fullText_ : QString();
+    if (toolTip() != ownToolTip_)
+        setToolTip(ownToolTip_);
 }
 
 }  // namespace vg

@@ -5,7 +5,8 @@
 namespace vg {
 
 // A one-line label that cuts its text with "…" at the end where the width it is given is too
-// small; it asks for the whole text's width and accepts less.
+// small; it asks for the whole text's width and accepts less. While cut, the whole text is its
+// tooltip (unless it was given a tooltip of its own).
 class ElidedLabel : public QLabel {
     Q_OBJECT
 
@@ -27,6 +28,8 @@ class ElidedLabel : public QLabel {
     void elide();
 
     QString fullText_;
+    // The tooltip the label gave itself to show its cut text whole; empty when none.
+    QString ownToolTip_;
 };
 
 }  // namespace vg

@@ -17,6 +17,7 @@
 #include "support/task_result.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
+#include "widgets/elided_label.h"
 #include "widgets/gender_selector.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/input_decoration.h"
@@ -115,6 +116,28 @@ TEST_F(SmallWidgetsTest, OvButtonSizesColoursAndDisabledPresses) {
     EXPECT_TRUE(near(grey.pixelColor(75, 3), QColor(0x9E, 0x9E, 0x9E)));
     QTest::mouseClick(&disabled, Qt::LeftButton);
     EXPECT_EQ(presses, 2);
+}
+
+TEST_F(SmallWidgetsTest, ElidedLabelShowsItsCutTextWholeAsTheTooltip) {
+    const QString text = QStringLiteral("Nie znaleziono urządzeń w pobliżu");
+    ElidedLabel label(text, window_.get());
+    label.setGeometry(10, 10, 80, label.sizeHint().height());
+    label.show();
+    EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << label.text().toStdString();
+    EXPECT_EQ(label.toolTip(), text);
+
+    // Given its whole width it shows the whole text, and the tooltip goes.
+    label.resize(label.sizeHint());
+    EXPECT_EQ(label.text(), text);
+    EXPECT_TRUE(label.toolTip().isEmpty());
+
+    // A tooltip of the owner's own stays whether the text is cut or not.
+    label.setToolTip(QStringLiteral("Devices in reach"));
+    label.resize(80, label.height());
+    EXPECT_EQ(label.toolTip(), QStringLiteral("Devices in reach"));
+    label.setFullText(QStringLiteral("Keine Geräte in der Nähe gefunden"));
+    EXPECT_EQ(label.toolTip(), QStringLiteral("Devices in reach"));
+    grabbed(*window_, QStringLiteral("elided_label_cut"));
 }
 
 TEST_F(SmallWidgetsTest, BoxDecorationShadowIsOptional) {

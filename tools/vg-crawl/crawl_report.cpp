@@ -44,6 +44,16 @@ void CrawlReport::busy(const QString& state, const QString& label, qint64 millis
     busy_.append(QStringLiteral("%1 ms  %2: %3").arg(milliseconds).arg(state, label));
 }
 
+void CrawlReport::unfit(const QString& state, const QString& finding, const QString& expected) {
+    if (expected.isEmpty()) {
+        unfit_.append(QStringLiteral("%1: %2").arg(state, finding));
+        fault(state, QStringLiteral("text does not fit: ") + finding);
+        return;
+    }
+    unfit_.append(QStringLiteral("%1: %2 -- expected: %3").arg(state, finding, expected));
+    write(QStringLiteral("  unfit, expected: %1 -- %2").arg(finding, expected));
+}
+
 void CrawlReport::endState() {
     counts_.append(QStringLiteral("%1: %2 controls pressed").arg(state_).arg(pressedInState_));
     std::printf("vg-crawl: %s: %d controls pressed\n", qPrintable(state_), pressedInState_);
@@ -59,6 +69,11 @@ int CrawlReport::finish() {
     if (busy_.isEmpty())
         write(QStringLiteral("  none"));
     for (const QString& line : busy_)
+        write(QStringLiteral("  ") + line);
+    write(QStringLiteral("== Texts that do not fit their room (state/language)"));
+    if (unfit_.isEmpty())
+        write(QStringLiteral("  none"));
+    for (const QString& line : unfit_)
         write(QStringLiteral("  ") + line);
     write(QStringLiteral("== Faults"));
     if (faults_.isEmpty())

@@ -20,6 +20,8 @@ class CrawlReport {
     void note(const QString& line);
     void fault(const QString& state, const QString& what);
     void busy(const QString& state, const QString& label, qint64 milliseconds);
+    // A text that does not fit; a fault unless `expected` (the exception list's reason) is set.
+    void unfit(const QString& state, const QString& finding, const QString& expected);
     void endState();
 
     // Writes the summary; returns the number of faults.
@@ -35,6 +37,7 @@ class CrawlReport {
     QStringList counts_;
     QStringList faults_;
     QStringList busy_;
+    QStringList unfit_;
 };
 
 }  // namespace vg::crawl

@@ -121,7 +121,8 @@ struct Crawler::Built {
     }
 };
 
-Crawler::Crawler(CrawlSetup setup) : s_(std::move(setup)) {}
+Crawler::Crawler(CrawlSetup setup)
+    : s_(std::move(setup)), fit_(s_.expectedUnfit, s_.report, s_.outputFolder) {}
 Crawler::~Crawler() = default;
 
 namespace {
@@ -263,9 +264,11 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
             return;
         if (QWidget* popup = QApplication::activePopupWidget()) {
             nested.append(QString::fromLatin1(popup->metaObject()->className()) + " popped up");
+            fit_.checkOpened(stop.state, popup, control.label);
             popup->close();
         } else if (QWidget* modal = QApplication::activeModalWidget()) {
             nested.append(QString::fromLatin1(modal->metaObject()->className()) + " ran modal");
+            fit_.checkOpened(stop.state, modal, control.label);
             modal->close();
         }
     });
@@ -335,6 +338,8 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
                         control.label + ": exception reached the event loop: " + escaped);
     if (const qint64 busy = app.takeLongestDispatch(); busy > kBusyFigure)
         s_.report.busy(stop.state, control.label, busy);
+    // The texts of what the press opened.
+    checkOpened(built, stop, control, dialogsBefore.size(), pagesBefore);
 
     const QString took = QStringLiteral(" (%1 s)").arg(elapsed.elapsed() / 1000.0, 0, 'f', 2);
     if (!effects.isEmpty()) {
@@ -353,6 +358,85 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
     }
     s_.report.pressed(control.label, "NO EFFECT");
     s_.report.fault(stop.state, control.label + " [" + control.key + "]: pressed, no effect");
+}
+
+void Crawler::checkOpened(Built& built, const CrawlStop& stop, const Control& control,
+                          qsizetype dialogsBefore, int pagesBefore) {
+    TourContext& context = *built.context;
+    WidgetDialogHost& host = context.app->dialogHost();
+    QStackedWidget* pages = context.app->window().pageStack();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        fit_.checkOpened(stop.state, popup, control.label);
+    for (QWidget* dialog : visibleDialogs(&context.app->window())) {
+        if (!built.shownDialogs.contains(dialog) && dialog != host.topDialog())
+            fit_.checkOpened(stop.state, dialog, control.label);
+    }
+    if (host.openDialogs().size() > dialogsBefore) {
+        fit_.checkOpened(stop.state, host.topDialog(), control.label);
+        if (fit_.firstOfKind(host.openDialogs().last()))
+            openedFirst_.push_back({control, host.openDialogs().last()});
+    } else if (pages->count() > pagesBefore) {
+        // The pages a press pushes are the crawl's next stops, where each language is seen.
+        fit_.checkOpened(stop.state, pages->currentWidget(), control.label);
+    }
+}
+
+void Crawler::fitInOtherLanguages(Built& built, const CrawlStop& stop, bool reopen) {
+    TourContext& context = *built.context;
+    WidgetDialogHost& host = context.app->dialogHost();
+    const auto shown = [&](const Opened& opened) -> QWidget* {
+        return !host.openDialogs().isEmpty() && host.openDialogs().last() == opened.kind
+                   ? host.topDialog()
+                   : nullptr;
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (const QString& language : reopen ? s_.reopenLanguages : FitRound::otherLanguages()) {
+        if (!fit_.switchTo(context, stop.state, language))
+            continue;
+        if (!reopen) {
+            fit_.checkState(stop.state, stop.root(context));
+            continue;
+        }
+        for (const Opened& opened : openedFirst_) {
+            // The texts are new after the switch, and maybe the widgets: the control is found
+            // again by its key, or where a view was built anew elsewhere in the tree, by its
+            // kind, class and name.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            std::vector<Control> controls = findControls(stop.root(context), s_.skip);
+            auto again = std::find_if(controls.begin(), controls.end(), [&](const Control& c) {
+                return c.key == opened.control.key;
+            });
+            const QString named = opened.control.label.section(QStringLiteral(" \""), 0, 0);
+            if (again == controls.end() && named.contains(QLatin1Char('\'')))
+                again = std::find_if(controls.begin(), controls.end(), [&](const Control& c) {
+                    return c.label.section(QStringLiteral(" \""), 0, 0) == named;
+                });
+            if (again == controls.end()) {
+                s_.report.note("the fit check did not find " + opened.control.label + " again in " +
+                               language);
+                continue;
+            }
+            again->press();
+            tour::Tour::waitUntil([&] { return shown(opened) != nullptr; }, 3'000);
+            runEvents(kFirstLook);
+            fit_.checkOpenedAgain(stop.state, shown(opened), opened.kind, opened.control.label);
+            restore(built);
+        }
+    }
+    fit_.switchTo(context, stop.state, QStringLiteral("en"));
+    for (const QString& escaped : s_.application.takeEscapedExceptions())
+        s_.report.fault(stop.state,
+                        "exception reached the event loop in the fit check: " + escaped);
+    s_.application.takeLongestDispatch();
+    const QString took = QStringLiteral("%1 s").arg(elapsed.elapsed() / 1000.0, 0, 'f', 2);
+    s_.report.note(reopen
+                       ? QStringLiteral("fit check of the %1 dialogs first opened here, in %2: %3")
+                             .arg(openedFirst_.size())
+                             .arg(s_.reopenLanguages.join(QStringLiteral(", ")), took)
+                       : "fit check in " + FitRound::otherLanguages().join(", ") + ": " + took);
+    if (reopen)
+        openedFirst_.clear();
 }
 
 void Crawler::signInAgain(Built& built, const Journey& journey) {
@@ -408,6 +492,24 @@ void Crawler::crawlStop(const Journey& journey, std::size_t index, std::unique_p
         built->noise = WidgetSnapshot::take().differingWidgets(first);
         built->print = fingerprint(*built);
     };
+    // The language switches of the fit check end in English; where the state did not come
+    // back with it, the journey is built again.
+    const auto buildAgainIfChanged = [&](const QString& expected) {
+        if (const QString now = fingerprint(*built); now != expected) {
+            s_.report.note("the fit check left the state changed (" + now + "); built again");
+            built.reset();
+            built = build(journey, index);
+            settleBaseline();
+        }
+    };
+    // The state's texts in each language, as the stop shows it before any press.
+    built->detail = stop.detail;
+    runEvents(300);
+    fit_.checkState(stop.state, stop.root(*built->context));
+    openedFirst_.clear();
+    const QString before = fingerprint(*built);
+    fitInOtherLanguages(*built, stop, false);
+    buildAgainIfChanged(before);
     settleBaseline();
     built->context->app->window().grab().save(
         QDir(s_.outputFolder).filePath(stop.state + QStringLiteral(".png")));
@@ -466,6 +568,11 @@ void Crawler::crawlStop(const Journey& journey, std::size_t index, std::unique_p
                            .arg(now)
                            .arg(buildTime.elapsed() / 1000.0, 0, 'f', 1));
         settleBaseline();
+    }
+    // What the presses opened in the other languages; the state as it was for what follows.
+    if (!openedFirst_.empty()) {
+        fitInOtherLanguages(*built, stop, true);
+        buildAgainIfChanged(built->print);
     }
     // The round of another kind that needs this state (the languages).
     if (s_.atStop)

@@ -10,6 +10,7 @@
 #include "control_list.h"
 #include "controls.h"
 #include "crawl_report.h"
+#include "fit_round.h"
 #include "tour_context.h"
 
 namespace vg::crawl {
@@ -53,11 +54,16 @@ struct CrawlSetup {
     // Known faults being mended elsewhere: NOTE "skip: ..." is not pressed (it would end the
     // run), any other note lets the press be inert.
     const ControlList& knownFaults;
+    // Texts known not to fit their room, by "state/language" and widget or text (fit_round.h).
+    const ControlList& expectedUnfit;
     CrawlReport& report;
     // Widgets whose controls another round presses (the language pickers).
     std::function<bool(QWidget*)> skip;
     // Run at a stop after its controls, with the stop's state built (the language round).
     std::function<void(tour::TourContext&, const QString& state)> atStop;
+    // The languages besides English in which the fit check opens again each dialog a press
+    // opened first (every stop is seen in English, German and Thai).
+    QStringList reopenLanguages = FitRound::otherLanguages();
 };
 
 // Starts the application for each journey, walks it to each stop, and there presses every
@@ -83,8 +89,22 @@ class Crawler {
     void restore(Built& built);
     void signInAgain(Built& built, const Journey& journey);
     QString fingerprint(Built& built) const;
+    // The fit check of what a press opened: dialogs, a page, a popup.
+    void checkOpened(Built& built, const CrawlStop& stop, const Control& control,
+                     qsizetype dialogsBefore, int pagesBefore);
+    // The stop in German and Thai, or (`reopen`) the dialogs its presses opened that no press
+    // opened before, opened again in each of the setup's reopening languages (a dialog left
+    // open need not follow a switch); then English again.
+    void fitInOtherLanguages(Built& built, const CrawlStop& stop, bool reopen);
 
     CrawlSetup s_;
+    FitRound fit_;
+    // The dialogs (by name) the stop's presses opened first, and the press.
+    struct Opened {
+        Control control;
+        QString kind;
+    };
+    std::vector<Opened> openedFirst_;
 };
 
 }  // namespace vg::crawl

@@ -2,11 +2,15 @@
 // (signed out; the coach on each analysis, results page and comparison dialog; the
 // administrator on the service page and through the manufacturing workflow), where every
 // visible, enabled control is pressed once from the same state. It fails on an exception that
-// reaches the event loop, on a press without effect that expected-inert.txt does not name, and
-// (through the sanitizers) on any memory fault or crash. The report, per state every control
+// reaches the event loop, on a press without effect that expected-inert.txt does not name, on
+// a text that does not fit its room (each state in English, German and Thai, and what each
+// press opens) that expected-unfit.txt does not name, and (through the sanitizers) on any
+// memory fault or crash. The report, per state every control
 // pressed and its effect, goes to FOLDER/crawl-report.txt with a picture of each state.
 //
 //   vg-crawl --out FOLDER [--journeys NAME,NAME...]   (only the journeys named; all by default)
+//            [--reopen-in LANGUAGE,...]   (the languages besides English in which the dialogs
+//                                          presses open are opened again; de,th by default)
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +43,9 @@ int main(int argc, char** argv) {
     const QStringList only =
         argument(argc, argv, "--journeys").split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (output.isEmpty()) {
-        std::fputs("usage: vg-crawl --out FOLDER [--journeys NAME,NAME...]\n", stderr);
+        std::fputs(
+            "usage: vg-crawl --out FOLDER [--journeys NAME,NAME...] [--reopen-in LANG,...]\n",
+            stderr);
         return 2;
     }
     QDir().mkpath(output);
@@ -58,16 +64,23 @@ int main(int argc, char** argv) {
     try {
         const ControlList inert = ControlList::read(QString::fromUtf8(VG_CRAWL_EXPECTED_INERT));
         const ControlList known = ControlList::read(QString::fromUtf8(VG_CRAWL_KNOWN_FAULTS));
+        const ControlList unfit = ControlList::read(QString::fromUtf8(VG_CRAWL_EXPECTED_UNFIT));
         for (const ControlList::Entry& entry : inert.entries())
             report.note("expected inert: " + entry.state + " | " + entry.control + " | " +
                         entry.note);
         for (const ControlList::Entry& entry : known.entries())
             report.note("known fault: " + entry.state + " | " + entry.control + " | " + entry.note);
+        for (const ControlList::Entry& entry : unfit.entries())
+            report.note("expected unfit: " + entry.state + " | " + entry.control + " | " +
+                        entry.note);
 
         CrawlSetup setup{application, QString::fromUtf8(VG_CLOUD_DEMO_SEED),
                          output,      inert,
-                         known,       report,
-                         nullptr,     nullptr};
+                         known,       unfit,
+                         report,      nullptr,
+                         nullptr};
+        if (const QString reopen = argument(argc, argv, "--reopen-in"); !reopen.isEmpty())
+            setup.reopenLanguages = reopen.split(QLatin1Char(','), Qt::SkipEmptyParts);
         // The language pickers are pressed by the language round, with a recording held.
         setup.skip = [](QWidget* widget) {
             return qobject_cast<vg::LanguagePickerButton*>(widget) != nullptr;

@@ -37,10 +37,13 @@ class LegendItemView : public QWidget {
     }
 
     QSize sizeHint() const override {
-        const QFontMetrics metrics(font_);
+        // The label as it is laid out: a script drawn from a fallback font (Thai) stands
+        // taller than the legend font's own line.
+        const QSize label =
+            QFontMetrics(font_).boundingRect(QRect(), Qt::AlignLeft, entry_.label).size();
         const QSize swatch = swatchSize(entry_.swatch);
-        return {swatch.width() + kGap + metrics.horizontalAdvance(entry_.label) + 2,
-                std::max(swatch.height(), metrics.height()) + 2};
+        return {swatch.width() + kGap + label.width() + 2,
+                std::max(swatch.height(), label.height()) + 2};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -229,6 +229,37 @@ TEST_F(ChartPanelTest, LegendTapsHideAndShowTheirSeriesAndTheRowWraps) {
     EXPECT_GT(legend->heightForWidth(60), oneRow);
 }
 
+TEST_F(ChartPanelTest, LegendEntriesAreAsTallAsTheirLabelsInEveryScript) {
+    ChartLegend legend;
+    legend.setEntries({{.label = QString::fromUtf8("ซ้าย"), .color = Qt::cyan},
+                       {.label = QString::fromUtf8("ขวา"), .color = Qt::red},
+                       {.label = "Total", .color = Qt::green}});
+    legend.setTextStyle(Qt::white, 11);
+    QPalette dark = legend.palette();
+    dark.setColor(QPalette::Window, QColor(0x1B, 0x23, 0x2B));
+    legend.setPalette(dark);
+    legend.setAutoFillBackground(true);
+    legend.resize(400, legend.heightForWidth(400));
+    legend.show();
+    QApplication::processEvents();
+    // The label's line as Qt lays it out, fallback fonts included.
+    const QFontMetrics metrics(AppTheme::font(11));
+    for (int i = 0; i < 3; ++i) {
+        auto* item = legend.findChild<QWidget*>(QStringLiteral("legend_item_%1").arg(i));
+        ASSERT_NE(item, nullptr);
+        const QString label = legend.entries()[i].label;
+        const QSize text = metrics.boundingRect(QRect(), Qt::AlignLeft, label).size();
+        EXPECT_GE(item->height(), text.height()) << label.toStdString();
+        EXPECT_GE(item->width(), text.width()) << label.toStdString();
+    }
+    // Thai stands taller than the Latin line the legend used to give every entry.
+    EXPECT_GT(metrics.boundingRect(QRect(), Qt::AlignLeft, QString::fromUtf8("ซ้าย")).height(),
+              metrics.height());
+    const QPixmap picture = legend.grab();
+    QDir().mkpath(QString::fromUtf8(VG_SCREENSHOT_DIR));
+    picture.save(QString::fromUtf8(VG_SCREENSHOT_DIR) + "/chart_legend_thai.png");
+}
+
 TEST_F(ChartPanelTest, BoxZoomAlongXOrBothAxesAndReset) {
     auto panel = sampleChart();
     const double yMin = panel->yAxis()->min();
