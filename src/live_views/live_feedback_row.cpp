@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "device/force_data_container.h"
 #include "l10n/localization_scope.h"
@@ -85,6 +86,15 @@ void LiveFeedbackRow::fitLabel() {
     while (pixels > 8 && QFontMetrics(font).horizontalAdvance(label_->text()) > labelWidth)
         font.setPixelSize(--pixels);
     label_->setFont(font);
+    // The height of the full-size text, also while the label is empty or shrunk, and as tall
+    // as the text is laid out: a script drawn from a fallback font (Thai) stands taller than
+    // the theme font's own line. The row only grows, so it does not jump from one
+    // instruction to the next.
+    const QFontMetrics full(AppTheme::font(labelPixels));
+    const int height = std::max(
+        full.height(), full.boundingRect(QRect(), Qt::AlignCenter, label_->text()).height());
+    if (height + 2 > label_->height())
+        label_->setFixedHeight(height + 2);
 }
 
 }  // namespace vg

@@ -132,6 +132,24 @@ TEST_F(JumpLivePageTest, StandingStillFillsTheGaugeInOneSecondFromRedToGreen) {
 
 // --- the chart ---
 
+// The instruction is laid out whole in a script drawn from a taller fallback font.
+TEST_F(JumpLivePageTest, TheThaiInstructionStandsWholeInItsRow) {
+    LocalizationScope::current().load(Locale("th"));
+    auto* page = show(new JumpsLiveWidget(services()));
+    const auto device = connectedPlate();
+    startRecording(device);
+    play(device, standingStill(0.85));
+    auto* label = page->content()->feedbackWidget()->findChild<QLabel*>("live_jump_feedback_label");
+    ASSERT_NE(label, nullptr);
+    ASSERT_FALSE(label->text().isEmpty());
+    const QRect laidOut =
+        QFontMetrics(label->font()).boundingRect(QRect(), Qt::AlignCenter, label->text());
+    EXPECT_GE(label->contentsRect().height(), laidOut.height()) << label->text().toStdString();
+    saveScreenshot(page->content()->feedbackWidget()->grab(),
+                   QStringLiteral("jump_feedback_stand_still_th"));
+    LocalizationScope::current().load(Locale("en"));
+}
+
 TEST_F(JumpLivePageTest, TheFullscreenButtonIsOfferedOnlyWhileNotRecording) {
     auto* graph = showInside(new LiveJumpGraphWidget(services()));
     graph->resize(800, 300);
