@@ -14,6 +14,7 @@
 #include "saving/saving_flow.h"
 #include "widgets/app_theme.h"
 #include "widgets/clock_animation.h"
+#include "widgets/content_sized_scroll_area.h"
 #include "widgets/tab_bar_style.h"
 #include "widgets/view_dialog_host.h"
 
@@ -66,7 +67,13 @@ SavingDialog::SavingDialog(SavingServices services, QWidget* parent) : QWidget(p
     stack_->addWidget(cloudTab_);
     stack_->addWidget(excelTab_);
     stack_->addWidget(csvTab_);
-    column->addWidget(views, 1);
+    // A window too low for a tab's rows scrolls them rather than squeezing them into each other.
+    auto* scroll = new ContentSizedScrollArea;
+    scroll->setObjectName(QStringLiteral("saving_tab_scroll"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(views);
+    column->addWidget(scroll, 1);
     fade_ = new ClockAnimation(
         services.clock, [this](double value) { applyFade(value); }, this);
 

@@ -1,10 +1,8 @@
 #include "shell/user_settings_dialog.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,35 +12,11 @@
 #include "shell/shell_services.h"
 #include "shell/user_preferences_screen.h"
 #include "widgets/app_theme.h"
+#include "widgets/content_sized_scroll_area.h"
 #include "widgets/material_icons.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
-
-namespace {
-
-// Asks for the whole height of its content, and asks again whenever the content's layout
-// changes, so that the dialog grows with a message that appears instead of hiding it below
-// the visible part. A plain scroll area caps its wish at a couple of dozen lines and keeps
-// the content's first size.
-class ContentSizedScrollArea : public QScrollArea {
-  public:
-    QSize sizeHint() const override {
-        if (widget() == nullptr)
-            return QScrollArea::sizeHint();
-        const int frame = 2 * frameWidth();
-        return widget()->sizeHint() + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
-};
-
-}  // namespace
 
 UserSettingsDialog::UserSettingsDialog(ShellServices& s, std::function<void()> close,
                                        QWidget* parent)
@@ -76,9 +50,6 @@ UserSettingsDialog::UserSettingsDialog(ShellServices& s, std::function<void()> c
     contentColumn->addWidget(preferences_, 0, Qt::AlignHCenter);
     contentColumn->addWidget(account_, 0, Qt::AlignHCenter);
     scroll_->setObjectName(QStringLiteral("user_settings_scroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setWidget(content);

@@ -5,6 +5,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QHoverEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <cmath>
@@ -132,6 +134,22 @@ TEST_F(SavingDialogTest, ItIsAtMostNinetyPercentOfTheWindowHigh) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_LE(dialog->height(), limit);
     }
+    // A window too low for a tab's rows: they scroll, none is squeezed below its size.
+    window.resize(900, 360);
+    auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("saving_tab_scroll"));
+    ASSERT_NE(scroll, nullptr);
+    for (int tab : {0, 1, 2}) {
+        SCOPED_TRACE(tab);
+        dialog->tabBar()->setCurrentIndex(tab);
+        rig.clock.advance(SavingDialog::fadeDuration + ClockAnimation::frame);
+        test::SavingRig::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QWidget* views = scroll->widget();
+        EXPECT_GE(views->height(), views->minimumSizeHint().height());
+        if (views->minimumSizeHint().height() > scroll->viewport()->height())
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    }
+    dialog->tabBar()->setCurrentIndex(0);
     window.resize(900, 600);
     rig.clock.advance(200ms);
     test::SavingRig::settle();
