@@ -73,6 +73,8 @@ SavingDialog::SavingDialog(SavingServices services, QWidget* parent) : QWidget(p
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(views);
+    // The scroll area fills its content's background; the dialog's own shows through instead.
+    views->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     fade_ = new ClockAnimation(
         services.clock, [this](double value) { applyFade(value); }, this);

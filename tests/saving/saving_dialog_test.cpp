@@ -150,6 +150,7 @@ TEST_F(SavingDialogTest, ItIsAtMostNinetyPercentOfTheWindowHigh) {
             EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     }
     dialog->tabBar()->setCurrentIndex(0);
+    rig.clock.advance(SavingDialog::fadeDuration + ClockAnimation::frame);
     window.resize(900, 600);
     rig.clock.advance(200ms);
     test::SavingRig::settle();
