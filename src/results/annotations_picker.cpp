@@ -16,6 +16,7 @@
 #include "results/jump_phases_picker.h"
 #include "results/phase_selection_scope.h"
 #include "widgets/app_theme.h"
+#include "widgets/layout_items.h"
 #include "widgets/popup_frame.h"
 
 namespace vg {
@@ -136,13 +137,7 @@ AnnotationsPopup::AnnotationsPopup(std::vector<PlotAnnotation> events,
 }
 
 void AnnotationsPopup::rebuildList() {
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    dropLayoutItems(*list_);
     sections_.clear();
     rows_.clear();
     rowKeys_.clear();

@@ -22,6 +22,7 @@
 #include "results/metrics_circles_grid.h"
 #include "results/metrics_comparison_widget.h"
 #include "widgets/circular_progress.h"
+#include "widgets/layout_items.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/view_dialog_host.h"
@@ -258,13 +259,7 @@ QCoro::Task<> IsometricComparisonDialog::loadRawDataForBothTrials(
 }
 
 void IsometricComparisonDialog::rebuild() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (item->widget() != nullptr) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    dropLayoutItems(*column_);
     totalGraph_ = nullptr;
     leftRightGraph_ = nullptr;
     leftRightCard_ = nullptr;
@@ -293,13 +288,7 @@ void IsometricComparisonDialog::rebuild() {
 
 void IsometricComparisonDialog::fillGraphsSection() {
     QLayout* section = graphsSection_->layout();
-    while (QLayoutItem* item = section->takeAt(0)) {
-        if (item->widget() != nullptr) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    dropLayoutItems(*section);
     totalGraph_ = nullptr;
     leftRightGraph_ = nullptr;
     leftRightCard_ = nullptr;

@@ -21,6 +21,7 @@
 #include "results/metrics_comparison_widget.h"
 #include "results/r_squared_indicator.h"
 #include "widgets/circular_progress.h"
+#include "widgets/layout_items.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/view_dialog_host.h"
@@ -250,13 +251,7 @@ void JumpComparisonDialog::toggleSwap() {
 void JumpComparisonDialog::rebuild() {
     if (badge_ != nullptr)
         badgeExpanded_ = badge_->isExpanded();
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (item->widget() != nullptr) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    dropLayoutItems(*column_);
     badge_ = nullptr;
     graphs_ = nullptr;
     graphsSection_ = nullptr;
@@ -300,13 +295,7 @@ void JumpComparisonDialog::showLoadedData() {
 
 void JumpComparisonDialog::fillGraphsSection() {
     QLayout* section = graphsSection_->layout();
-    while (QLayoutItem* item = section->takeAt(0)) {
-        if (item->widget() != nullptr) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    dropLayoutItems(*section);
     graphs_ = nullptr;
     if (loading_) {
         auto* ring = new CircularProgress(*services_.graphs.clock, 36,

@@ -19,6 +19,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_icons.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/layout_items.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -184,13 +185,7 @@ void JumpFullscreenDialog::rebuild() {
 void JumpFullscreenDialog::rebuildChart() {
     if (chartLayout_ == nullptr)
         return;
-    while (QLayoutItem* item = chartLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    dropLayoutItems(*chartLayout_);
     forceTime_ = nullptr;
     loop_ = nullptr;
     if (graphType_ == JumpGraphType::forceTime) {

@@ -16,6 +16,7 @@
 #include "results/phase_selection_scope.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/chart_icons.h"
+#include "widgets/layout_items.h"
 #include "widgets/popup_frame.h"
 
 namespace vg {
@@ -301,14 +302,8 @@ std::vector<PhaseRow*> PopupContent::rows() const {
 }
 
 void PopupContent::rebuildRows() {
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Possibly the row whose tap led here: it goes once the tap is handled.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // Possibly the row whose tap led here: it goes once the tap is handled.
+    dropLayoutItems(*list_);
     const auto texts = CloudModelsLocalizations::of();
     const bool dimmed = !showPhasesOf(settings_, type_);
     for (const std::string& key : keys_) {

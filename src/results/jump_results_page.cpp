@@ -14,6 +14,7 @@
 #include "results/results_language.h"
 #include "results/results_page_parts.h"
 #include "widgets/app_theme.h"
+#include "widgets/layout_items.h"
 #include "widgets/tags_for_all.h"
 
 namespace vg {
@@ -209,13 +210,7 @@ void JumpResultsPage::rebuildBanner() {
     if (bannerSlot_ == nullptr)
         return;
     QLayout* layout = bannerSlot_->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    dropLayoutItems(*layout);
     banner_ = nullptr;
     const JumpResultsSource::Jump jump = services_.source.chosenPlateResults();
     if (!jump || !JumpTypeOverride::isShownFor(*jump))

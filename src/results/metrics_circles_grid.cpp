@@ -21,6 +21,7 @@
 #include "widgets/charts/flow_layout.h"
 #include "widgets/circular_progress.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/layout_items.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -310,13 +311,7 @@ void MetricsCirclesGrid::endDrag() {
 void MetricsCirclesGrid::rebuild() {
     QLayout* flow = cards_->layout();
     // Later: the card that asked for this (a drop, a key) may still be handling its event.
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    dropLayoutItems(*flow);
     addCard_ = nullptr;
     holders_.clear();
     endDrag();
