@@ -15,9 +15,11 @@
 #include "account/user_settings_provider.h"
 #include "core/golf_swing_result.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "live/live_golf_swing_provider.h"
 #include "live_views/live_golf_results_row.h"
 #include "results/golf_swing_result_card.h"
+#include "results/results_language.h"
 #include "widgets/app_theme.h"
 #include "widgets/circular_progress.h"
 #include "widgets/constrained_tooltip.h"
@@ -104,6 +106,17 @@ GolfSwingResultsPage::GolfSwingResultsPage(LiveGolfSwingProvider& provider,
             Qt::QueuedConnection);
     connect(&settings_, &UserSettingsProvider::changed, this, &GolfSwingResultsPage::rebuild,
             Qt::QueuedConnection);
+    if (LocalizationScope::hasCurrent())
+        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
+                &GolfSwingResultsPage::retranslate);
+    rebuild();
+}
+
+void GolfSwingResultsPage::retranslate() {
+    // The swings keep the language they were analysed in; the page shows them in the new one.
+    for (const auto& swing : provider_.swings())
+        if (swing)
+            adoptLoadedLanguage(*swing);
     rebuild();
 }
 

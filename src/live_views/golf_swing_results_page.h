@@ -69,6 +69,7 @@ class GolfSwingResultsPage : public QWidget {
 
   private:
     void rebuild();
+    void retranslate();
     void buildSwingList(QVBoxLayout& column);
     void buildMetricsAndGraph(QVBoxLayout& column);
     QWidget* metricsTable(const GolfSwingResult& swing);

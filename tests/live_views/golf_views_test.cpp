@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/golf_metric_table.h"
+#include "l10n/localization_scope.h"
 #include "live/live_golf_swing_feedback_provider.h"
 #include "live/live_golf_swing_provider.h"
 #include "live_view_test.h"
@@ -262,6 +263,23 @@ TEST_F(GolfResultsPageTest, ShowsTheAnalysisThenTheSwingsAndTheChosenOnesMetrics
     page->saveButton()->click();
     EXPECT_EQ(pops_, 1);
     EXPECT_EQ(savings_, 1);
+}
+
+TEST_F(GolfResultsPageTest, TheOpenPageFollowsALanguageSwitch) {
+    record(3);
+    auto task = golf_->triggerFullAnalysis();
+    auto* page = showPage();
+    rig_.clock.advance(LiveGolfSwingProvider::fullAnalysisYield);
+    settle();
+    ASSERT_EQ(page->cardCount(), 3);
+    LocalizationScope::current().load(Locale("de"));
+    settle();
+    EXPECT_EQ(page->backButton()->text().trimmed(), QStringLiteral("Zurück"));
+    EXPECT_EQ(page->cardCount(), 3);
+    test::WidgetTest::saveScreenshot(grabWindow(), QStringLiteral("golf_results_page_de"));
+    LocalizationScope::current().load(Locale("en"));
+    settle();
+    EXPECT_EQ(page->backButton()->text().trimmed(), QStringLiteral("Back"));
 }
 
 TEST_F(GolfResultsPageTest, WithoutSwingsShowsTheTextAndNoMetrics) {
