@@ -16,6 +16,7 @@
 #include "device/force_data_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
+#include "l10n/localization_scope.h"
 #include "live/choice_provider.h"
 #include "live/live_golf_swing_feedback_provider.h"
 #include "live/live_golf_swing_provider.h"
@@ -297,6 +298,14 @@ MovementMonitorInstructionsBox::MovementMonitorInstructionsBox(QWidget* parent) 
     setStyleSheet(QStringLiteral("color: rgba(255,255,255,138);"));
     setAlignment(Qt::AlignCenter);
     setFixedWidth(maxWidth);
+    if (LocalizationScope::hasCurrent()) {
+        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
+                &MovementMonitorInstructionsBox::retext);
+    }
+    retext();
+}
+
+void MovementMonitorInstructionsBox::retext() {
     // At most two lines: the words that fit, the rest of the second line cut with an ellipsis.
     const QString full = movementText(AppLocalizations::of()->movementMonitorInstructions());
     const QFontMetrics metrics(font());

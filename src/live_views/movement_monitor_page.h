@@ -121,6 +121,9 @@ class MovementMonitorInstructionsBox : public QLabel {
     static constexpr int maxWidth = 400;
 
     explicit MovementMonitorInstructionsBox(QWidget* parent = nullptr);
+
+  private:
+    void retext();
 };
 
 // The movement monitor's content, top to bottom: the button row (start/stop, delete, in the

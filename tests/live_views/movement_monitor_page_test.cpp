@@ -8,6 +8,7 @@
 #include <QValueAxis>
 
 #include "account/user_settings_provider.h"
+#include "l10n/localization_scope.h"
 #include "live/live_golf_swing_provider.h"
 #include "live_view_test.h"
 #include "live_views/disable_screen_overlay.h"
@@ -119,6 +120,17 @@ TEST_F(MovementMonitorPageTest, TheGolfSwingModeSwapsTheInstructionsForTheSwingR
     EXPECT_TRUE(content->gauge()->isVisible());
     EXPECT_TRUE(content->swingRow()->showsHint());
     test::WidgetTest::saveScreenshot(grabWindow(), QStringLiteral("movement_monitor_golf_mode"));
+}
+
+TEST_F(MovementMonitorPageTest, TheInstructionsFollowALanguageSwitch) {
+    auto* page = showPage();
+    QLabel* instructions = page->content()->instructions();
+    EXPECT_TRUE(instructions->toolTip().startsWith(QStringLiteral("Do Squats")));
+    LocalizationScope::current().load(Locale("de"));
+    EXPECT_TRUE(instructions->toolTip().startsWith(QStringLiteral("Führen Sie Kniebeugen")));
+    EXPECT_TRUE(instructions->text().startsWith(QStringLiteral("Führen Sie")));
+    LocalizationScope::current().load(Locale("en"));
+    EXPECT_TRUE(instructions->text().startsWith(QStringLiteral("Do Squats")));
 }
 
 TEST_F(MovementMonitorPageTest, TheFullscreenSplitIsTheDialogsOwn) {
