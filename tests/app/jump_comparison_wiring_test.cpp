@@ -89,6 +89,38 @@ class JumpComparisonWiringTest : public test::AppCloudTest {
         app_->dialogHost().closeAllDialogs();
     }
 
+    // The results page on top of the page stack, when it is there.
+    JumpResultsPage* resultsPage() {
+        return AppBarPage::pageIn<JumpResultsPage>(app_->window().pageStack()->currentWidget());
+    }
+
+    // The results page's strip of jump cards, once its view is built.
+    JumpPickerToggler* strip() {
+        JumpResultsPage* page = resultsPage();
+        return page != nullptr && page->resultView() != nullptr ? page->resultView()->picker()
+                                                                : nullptr;
+    }
+
+    // Presses View results, as its button on the live page, and waits for the results page
+    // with the three jumps. The page is pushed on the clock, over the analysis that runs on the
+    // worker meanwhile.
+    void viewResultsOfThreeJumps() {
+        bool pressed = false;
+        for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>()) {
+            if (!pressed && button->isVisible() && button->isEnabled()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                pressed = true;
+            }
+        }
+        ASSERT_TRUE(pressed);
+        ASSERT_TRUE(runClockUntil([&] { return resultsPage() != nullptr; }));
+        ASSERT_TRUE(test::waitUntil([&] {
+            return !live().isAnalysingFullDataset() && strip() != nullptr &&
+                   strip()->cards().size() == 3;
+        }));
+        QCoreApplication::processEvents();
+    }
+
     void endLinks() {
         facade().disconnect();
         for (int round = 0; round < 3; ++round) {
@@ -105,31 +137,7 @@ TEST_F(JumpComparisonWiringTest,
     signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
     ASSERT_NO_FATAL_FAILURE(recordThreeJumps());
 
-    // View results, as its button on the live page.
-    bool pressed = false;
-    for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>()) {
-        if (!pressed && button->isVisible() && button->isEnabled()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            pressed = true;
-        }
-    }
-    ASSERT_TRUE(pressed);
-    JumpResultsPage* page = nullptr;
-    const auto strip = [&]() -> JumpPickerToggler* {
-        page = AppBarPage::pageIn<JumpResultsPage>(app_->window().pageStack()->currentWidget());
-        return page != nullptr && page->resultView() != nullptr ? page->resultView()->picker()
-                                                                : nullptr;
-    };
-    // The page is pushed on the clock, over the analysis that runs on the worker meanwhile.
-    ASSERT_TRUE(runClockUntil([&] {
-        strip();
-        return page != nullptr;
-    }));
-    ASSERT_TRUE(test::waitUntil([&] {
-        return !live().isAnalysingFullDataset() && strip() != nullptr &&
-               strip()->cards().size() == 3;
-    }));
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(viewResultsOfThreeJumps());
 
     // The first jump's curve lies in cloud storage only, and the storage fails.
     const QString organisation =
@@ -141,7 +149,7 @@ TEST_F(JumpComparisonWiringTest,
             .toStdString();
     cloud_.addFault(QJsonObject{{"path", "single_jumps_raw_data"}, {"status", 500}});
 
-    QTest::mouseClick(page->header()->compareButton(), Qt::LeftButton);
+    QTest::mouseClick(resultsPage()->header()->compareButton(), Qt::LeftButton);
     ASSERT_TRUE(runClockUntil([&] { return live().comparisonMode(); }));
     for (std::size_t card : {0u, 2u}) {
         // The strip is built again as the choice changes.
@@ -194,29 +202,7 @@ TEST_F(JumpComparisonWiringTest, OverridingThroughTheBannerKeepsTheHandEdits) {
     startApp(cloudOptions());
     signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
     ASSERT_NO_FATAL_FAILURE(recordThreeJumps());
-    bool pressed = false;
-    for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>()) {
-        if (!pressed && button->isVisible() && button->isEnabled()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            pressed = true;
-        }
-    }
-    ASSERT_TRUE(pressed);
-    JumpResultsPage* page = nullptr;
-    const auto strip = [&]() -> JumpPickerToggler* {
-        page = AppBarPage::pageIn<JumpResultsPage>(app_->window().pageStack()->currentWidget());
-        return page != nullptr && page->resultView() != nullptr ? page->resultView()->picker()
-                                                                : nullptr;
-    };
-    ASSERT_TRUE(runClockUntil([&] {
-        strip();
-        return page != nullptr;
-    }));
-    ASSERT_TRUE(test::waitUntil([&] {
-        return !live().isAnalysingFullDataset() && strip() != nullptr &&
-               strip()->cards().size() == 3;
-    }));
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(viewResultsOfThreeJumps());
 
     // By hand: the first jump discarded, the third tagged and read as a left-leg jump whose
     // dip lies just above the squat-jump threshold, and chosen.
@@ -229,10 +215,10 @@ TEST_F(JumpComparisonWiringTest, OverridingThroughTheBannerKeepsTheHandEdits) {
     live().notifyRecordsChanged();
     ASSERT_TRUE(runClockUntil([&] { return strip() != nullptr && strip()->cards().size() == 3; }));
     QTest::mouseClick(strip()->cards()[2], Qt::LeftButton);
-    ASSERT_TRUE(runClockUntil([&] { return page->overrideBanner() != nullptr; }));
-    EXPECT_EQ(page->overrideBanner()->titleText(), "Near SJ Threshold");
+    ASSERT_TRUE(runClockUntil([&] { return resultsPage()->overrideBanner() != nullptr; }));
+    EXPECT_EQ(resultsPage()->overrideBanner()->titleText(), "Near SJ Threshold");
 
-    QTest::mouseClick(page->overrideBanner()->button(), Qt::LeftButton);
+    QTest::mouseClick(resultsPage()->overrideBanner()->button(), Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] {
         QCoreApplication::sendPostedEvents();
         return !live().isAnalysingFullDataset() && live().jumpResults().size() == 3 &&
@@ -253,8 +239,8 @@ TEST_F(JumpComparisonWiringTest, OverridingThroughTheBannerKeepsTheHandEdits) {
     ASSERT_TRUE(runClockUntil([&] { return strip() != nullptr && strip()->cards().size() == 3; }));
     QTest::mouseClick(strip()->cards()[2], Qt::LeftButton);
     ASSERT_TRUE(runClockUntil([&] {
-        return page->overrideBanner() != nullptr &&
-               page->overrideBanner()->titleText() == "CMJ Overridden";
+        return resultsPage()->overrideBanner() != nullptr &&
+               resultsPage()->overrideBanner()->titleText() == "CMJ Overridden";
     }));
     saveScreenshot(app_->window().grab(), "app_jump_results_overridden_through_banner");
     endLinks();
