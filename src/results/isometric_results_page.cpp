@@ -260,6 +260,12 @@ void IsometricResultsPage::retranslate() {
     buttons_->hide();
     buttons_->deleteLater();
     buttons_ = buttons;
+    dropBody();
+    rebuild();
+}
+
+void IsometricResultsPage::dropBody() {
+    // Everything under the button row: the content, or the empty text and its stretch.
     while (bodyColumn_->count() > 1) {
         QLayoutItem* item = bodyColumn_->takeAt(1);
         if (item->widget() != nullptr) {
@@ -275,7 +281,6 @@ void IsometricResultsPage::retranslate() {
     overlay_ = nullptr;
     empty_ = nullptr;
     detailsIndex_ = -1;
-    rebuild();
 }
 
 void IsometricResultsPage::rebuild() {
@@ -307,18 +312,8 @@ void IsometricResultsPage::rebuild() {
         }
         return;
     }
-    if (empty_ != nullptr) {
-        // Drop the text and its stretch.
-        while (bodyColumn_->count() > 1) {
-            QLayoutItem* item = bodyColumn_->takeAt(1);
-            if (item->widget() != nullptr) {
-                item->widget()->hide();
-                item->widget()->deleteLater();
-            }
-            delete item;
-        }
-        empty_ = nullptr;
-    }
+    if (empty_ != nullptr)
+        dropBody();
     if (content_ == nullptr) {
         content_ = new QWidget;
         content_->setObjectName(QStringLiteral("isometric_results_content"));
