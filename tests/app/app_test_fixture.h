@@ -7,12 +7,17 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 #include "app/application.h"
+#include "app/service_registry.h"
+#include "device/device_connection_provider.h"
+#include "device/force_data_container.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
 #include "support/recording_file_launcher.h"
+#include "widgets/widget_dialog_host.h"
 
 namespace vg::test {
 
@@ -51,6 +56,30 @@ class AppTest : public testing::Test {
         ASSERT_TRUE(app_->isStarted());
         // Let the window's own events (show, activation, layout) settle.
         QCoreApplication::processEvents();
+    }
+
+    DeviceConnectionProvider& facade() { return app_->registry().get<DeviceConnectionProvider>(); }
+    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
+
+    // Moves the clock a millisecond at a time until `done` holds or `limit` has passed.
+    template <typename Condition>
+    bool runClockUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        for (auto ms = std::chrono::milliseconds(0); ms < limit && !done();
+             ms += std::chrono::milliseconds(1)) {
+            clock_.advance(std::chrono::milliseconds(1));
+            QCoreApplication::sendPostedEvents();
+        }
+        return done();
+    }
+
+    // Ends the device links and lets their waits run out before the application goes.
+    void endLinks() {
+        facade().disconnect();
+        for (int round = 0; round < 3; ++round) {
+            app_->dialogHost().closeAllDialogs();
+            clock_.advance(std::chrono::seconds(20));
+            QCoreApplication::processEvents();
+        }
     }
 
     static void saveScreenshot(const QPixmap& picture, const QString& name) {

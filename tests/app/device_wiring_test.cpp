@@ -91,29 +91,7 @@ namespace names = recording_dialogs;
 
 class DeviceWiringTest : public test::AppTest {
   protected:
-    DeviceConnectionProvider& facade() { return app_->registry().get<DeviceConnectionProvider>(); }
     ChoiceProvider& choice() { return app_->registry().get<ChoiceProvider>(); }
-    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
-
-    // Moves the clock a millisecond at a time until `done` holds or `limit` has passed.
-    template <typename Condition>
-    bool runClockUntil(Condition done, std::chrono::milliseconds limit = 30s) {
-        for (auto ms = 0ms; ms < limit && !done(); ms += 1ms) {
-            clock_.advance(1ms);
-            QCoreApplication::sendPostedEvents();
-        }
-        return done();
-    }
-
-    // Ends the links and lets their waits run out before the application goes.
-    void endLinks() {
-        facade().disconnect();
-        for (int round = 0; round < 3; ++round) {
-            app_->dialogHost().closeAllDialogs();
-            clock_.advance(20s);
-            QCoreApplication::processEvents();
-        }
-    }
 };
 
 TEST_F(DeviceWiringTest, TheSettingsChooseTheBluetoothCentral) {

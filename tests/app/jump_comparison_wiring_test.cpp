@@ -39,19 +39,7 @@ using namespace std::chrono_literals;
 
 class JumpComparisonWiringTest : public test::AppCloudTest {
   protected:
-    DeviceConnectionProvider& facade() { return app_->registry().get<DeviceConnectionProvider>(); }
-    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
     LiveJumpAnalysisProvider& live() { return app_->root()->liveJumpAnalysis(); }
-
-    // Moves the clock a millisecond at a time until `done` holds or `limit` has passed.
-    template <typename Condition>
-    bool runClockUntil(Condition done, std::chrono::milliseconds limit = 30s) {
-        for (auto ms = 0ms; ms < limit && !done(); ms += 1ms) {
-            clock_.advance(1ms);
-            QCoreApplication::sendPostedEvents();
-        }
-        return done();
-    }
 
     // Plays the example recording "3 CMJ's" on the simulated plate until its jumps are found.
     void recordThreeJumps() {
@@ -119,15 +107,6 @@ class JumpComparisonWiringTest : public test::AppCloudTest {
                    strip()->cards().size() == 3;
         }));
         QCoreApplication::processEvents();
-    }
-
-    void endLinks() {
-        facade().disconnect();
-        for (int round = 0; round < 3; ++round) {
-            app_->dialogHost().closeAllDialogs();
-            clock_.advance(20s);
-            QCoreApplication::processEvents();
-        }
     }
 };
 

@@ -43,19 +43,6 @@ namespace names = recording_dialogs;
 
 class PogoWiringTest : public test::AppTest {
   protected:
-    DeviceConnectionProvider& facade() { return app_->registry().get<DeviceConnectionProvider>(); }
-    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
-
-    // Moves the clock a millisecond at a time until `done` holds or `limit` has passed.
-    template <typename Condition>
-    bool runClockUntil(Condition done, std::chrono::milliseconds limit = 30s) {
-        for (auto ms = 0ms; ms < limit && !done(); ms += 1ms) {
-            clock_.advance(1ms);
-            QCoreApplication::sendPostedEvents();
-        }
-        return done();
-    }
-
     // The recording buttons of the live page on show.
     RecordingBtnsRow* shownButtons() {
         for (RecordingBtnsRow* row : app_->window().findChildren<RecordingBtnsRow*>())
@@ -92,16 +79,6 @@ class PogoWiringTest : public test::AppTest {
         ASSERT_TRUE(runClockUntil(
             [this] { return !container().loggedSamples().empty() && !container().isLogging(); },
             20s));
-    }
-
-    // Ends the link and lets its waits run out before the application goes.
-    void endLinks() {
-        facade().disconnect();
-        for (int round = 0; round < 3; ++round) {
-            app_->dialogHost().closeAllDialogs();
-            clock_.advance(20s);
-            QCoreApplication::processEvents();
-        }
     }
 };
 

@@ -44,20 +44,8 @@ using namespace std::chrono_literals;
 
 class SavingWiringTest : public test::AppCloudTest {
   protected:
-    DeviceConnectionProvider& facade() { return app_->registry().get<DeviceConnectionProvider>(); }
-    ForceDataContainer& container() { return app_->registry().get<ForceDataContainer>(); }
     ChoiceProvider& choice() { return app_->registry().get<ChoiceProvider>(); }
     cloud::RecordingTable& stored() { return cloud_.server().recordings(); }
-
-    // Moves the clock a millisecond at a time until `done` holds or `limit` has passed.
-    template <typename Condition>
-    bool runClockUntil(Condition done, std::chrono::milliseconds limit = 30s) {
-        for (auto ms = 0ms; ms < limit && !done(); ms += 1ms) {
-            clock_.advance(1ms);
-            QCoreApplication::sendPostedEvents();
-        }
-        return done();
-    }
 
     // Plays the example `label` on the simulated plate (960 Hz) in the analysis `type`, until
     // the recording has stopped.
@@ -109,15 +97,6 @@ class SavingWiringTest : public test::AppCloudTest {
             name->setText(path);
         static_cast<QDialog*>(save)->accept();
         return true;
-    }
-
-    void endLinks() {
-        facade().disconnect();
-        for (int round = 0; round < 3; ++round) {
-            app_->dialogHost().closeAllDialogs();
-            clock_.advance(20s);
-            QCoreApplication::processEvents();
-        }
     }
 };
 
