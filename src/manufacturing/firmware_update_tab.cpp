@@ -15,6 +15,7 @@
 #include "device/firmware/firmware_update_provider.h"
 #include "manufacturing/firmware_port_controls.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/port_wording.h"
 #include "platform/failure.h"
 #include "widgets/material_color.h"
 
@@ -34,15 +35,6 @@ QLabel* firmwareTabLines(const QStringList& lines, const QString& name = {}) {
     QLabel* label = LabelViewStyle::caption(lines.join(QLatin1Char('\n')), name);
     label->setWordWrap(true);
     return label;
-}
-
-// How the instructions name the port a blank device appears on, in this system's words.
-QString portWords() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("COM port");
-#else
-    return QStringLiteral("serial port");
-#endif
 }
 
 // The note below the firmware choice keeps room for this many lines, so that the cards below
@@ -205,7 +197,7 @@ QWidget* FirmwareUpdateTab::buildInstructions() {
         QStringLiteral("• Tenvo (ESP32):"),
         QStringLiteral("  1. Select a Tenvo firmware version from the dropdown."),
         QStringLiteral("  2. Connect the blank Tenvo via USB while holding the BOOT button."),
-        QStringLiteral("  3. Select the %1 and click \"Flash Blank Device\".").arg(portWords()),
+        QStringLiteral("  3. Select the %1 and click \"Flash Blank Device\".").arg(PortWording::port()),
         QString(),
         QStringLiteral("• Stadex (STM32):"),
         QStringLiteral("  1. Select a Stadex firmware version from the dropdown."),
