@@ -197,7 +197,8 @@ QWidget* FirmwareUpdateTab::buildInstructions() {
         QStringLiteral("• Tenvo (ESP32):"),
         QStringLiteral("  1. Select a Tenvo firmware version from the dropdown."),
         QStringLiteral("  2. Connect the blank Tenvo via USB while holding the BOOT button."),
-        QStringLiteral("  3. Select the %1 and click \"Flash Blank Device\".").arg(PortWording::port()),
+        QStringLiteral("  3. Select the %1 and click \"Flash Blank Device\".")
+            .arg(PortWording::port()),
         QString(),
         QStringLiteral("• Stadex (STM32):"),
         QStringLiteral("  1. Select a Stadex firmware version from the dropdown."),
