@@ -79,11 +79,13 @@ QCoro::Task<> AccessoryLabelDialogState::printLabel() {
                                        QString::fromStdString(shownFailureText(*failure)));
     } else if (cancelled) {
         // The operator closed the print dialog: nothing failed, say what was printed.
-        showInfoSnackbar(dialogs, sent == 0 ? QStringLiteral("Printing cancelled")
-                                            : QStringLiteral("Printed %1 of %2 labels, then "
-                                                             "printing was cancelled")
-                                                  .arg(sent)
-                                                  .arg(quantity));
+        if (sent == 0)
+            LabelScreenSupport::showPrintingCancelled(dialogs);
+        else
+            showInfoSnackbar(dialogs, QStringLiteral("Printed %1 of %2 labels, then printing "
+                                                     "was cancelled")
+                                          .arg(sent)
+                                          .arg(quantity));
     } else if (sent == quantity) {
         showSuccessSnackbar(dialogs, QStringLiteral("%1 label%2 sent to printer for %3")
                                          .arg(quantity)

@@ -26,6 +26,10 @@ SpecsLabelRequest LabelScreenSupport::accessoryRequest(const ProductRow& row) {
     return request;
 }
 
+void LabelScreenSupport::showPrintingCancelled(DialogHost& dialogs) {
+    showInfoSnackbar(dialogs, QString::fromLatin1(printingCancelledText));
+}
+
 QCoro::Task<> LabelScreenSupport::guardPreview(QCoro::Task<> preview, DialogHost& dialogs,
                                                std::string component) {
     std::string failure;
@@ -36,7 +40,8 @@ QCoro::Task<> LabelScreenSupport::guardPreview(QCoro::Task<> preview, DialogHost
         failure = currentFailureText();
     }
     DebugLog::write(component, "Preview failed: " + failure);
-    showErrorSnackbar(dialogs, QStringLiteral("Error: ") + QString::fromStdString(failure));
+    showErrorSnackbar(
+        dialogs, QStringLiteral("Error: ") + QString::fromStdString(shownFailureText(failure)));
 }
 
 void LabelScreenSupport::start(QCoro::Task<> work) {

@@ -15,6 +15,10 @@ class DialogHost;
 // that a button starts.
 class LabelScreenSupport {
   public:
+    // What every label screen says when the operator closed the print dialog: the operator's
+    // choice, told as an information, never as a failure.
+    static constexpr const char* printingCancelledText = "Printing cancelled";
+
     // The accessory rows of the product table, in table order.
     static QList<ProductRow> accessoryRows();
 
@@ -27,6 +31,9 @@ class LabelScreenSupport {
     // overlay "Error: " + its text, so that it never leaves the button's handler.
     static QCoro::Task<> guardPreview(QCoro::Task<> preview, DialogHost& dialogs,
                                       std::string component);
+
+    // Shows printingCancelledText as an information message.
+    static void showPrintingCancelled(DialogHost& dialogs);
 
     // Lets work started from a button's handler run on by itself; the work catches its own
     // failures.
