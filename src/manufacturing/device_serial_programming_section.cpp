@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "manufacturing/busy_button.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/port_wording.h"
 #include "manufacturing/scan_outcome_line.h"
 #include "manufacturing/serial_number_step_state.h"
 #include "platform/clock.h"
@@ -53,9 +54,10 @@ QLineEdit* field(const QString& name, const QString& hint) {
     return edit;
 }
 
-QString typeName(DeviceType type, bool bridge) {
-    return bridge ? DeviceSerialProgrammingSectionState::bridgeProductName(type)
-                  : QString::fromStdString(name(type));
+// The product names users know, whether or not a bridge was found: the chips are the same
+// choice before and after a scan.
+QString typeName(DeviceType type) {
+    return QString::fromStdString(displayName(type));
 }
 
 }  // namespace
@@ -222,6 +224,9 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
         box(QStringLiteral("serial_section_rename_warning"), 0x33FF9800, warningOrange);
     body->addWidget(renameWarning_);
     summary_ = box(QStringLiteral("serial_section_summary"), 0x2256CEF0, colors::lightText);
+    // Its lines are there (unseen) before it is shown, so the button below stays put when the
+    // serial is entered and the summary appears.
+    LabelViewStyle::keepPlaceWhenHidden(summary_);
     body->addWidget(summary_);
     program_ =
         new BusyButton(QStringLiteral("Program Device Now"), QStringLiteral("Programming..."));
@@ -347,7 +352,6 @@ QFrame* DeviceSerialProgrammingSection::stepBox(int step, const QString& title,
 void DeviceSerialProgrammingSection::refresh() {
     const DeviceSerialProgrammingSectionState& s = *state_;
     const bool busy = s.isProgramming();
-    const bool bridge = s.hasBridgeProgrammer();
     const bool cable = s.selectedDeviceType() == DeviceType::cable;
     const bool done[4] = {!s.devices().empty(), s.isReady(), !s.serialText().isEmpty(), false};
     for (int i = 0; i < 4; ++i) {
@@ -390,7 +394,7 @@ void DeviceSerialProgrammingSection::refresh() {
     }
     for (QPushButton* chip : typeChips_) {
         const auto type = static_cast<DeviceType>(chip->property("deviceType").toInt());
-        chip->setText(typeName(type, bridge));
+        chip->setText(typeName(type));
         chip->setChecked(type == s.selectedDeviceType());
         chip->setEnabled(!busy);
     }
@@ -432,7 +436,7 @@ void DeviceSerialProgrammingSection::refresh() {
                       (cable ? QStringLiteral("Device: Tenvo (ESP32)")
                              : QStringLiteral("Device: USB Device %1")
                                    .arg(s.selectedDevice() ? s.selectedDevice()->index + 1 : 0)) +
-                      QStringLiteral("\nType: ") + typeName(s.selectedDeviceType(), bridge) +
+                      QStringLiteral("\nType: ") + typeName(s.selectedDeviceType()) +
                       QStringLiteral("\nSerial: ") + s.serialText());
     program_->setIdleText(s.isRename() ? QStringLiteral("Rename Device Now")
                                        : QStringLiteral("Program Device Now"));
@@ -474,7 +478,9 @@ QCoro::Task<std::optional<QString>> DeviceSerialProgrammingSection::showPortSele
         layout->addWidget(LabelViewStyle::text(
             QString::fromStdString(AppLocalizations::of()->selectComPort()), 18, true));
         layout->addWidget(LabelViewStyle::caption(
-            QStringLiteral("Multiple COM ports detected. Select the port for Tenvo:")));
+            QStringLiteral("Multiple %1 detected. Select the port for Tenvo:")
+                .arg(PortWording::ports()),
+            QStringLiteral("select_tenvo_port_message")));
         for (const QString& port : ports) {
             auto* row = new QPushButton(port);
             row->setObjectName(QStringLiteral("port_") + port);

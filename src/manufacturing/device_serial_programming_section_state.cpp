@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
+#include "manufacturing/port_wording.h"
 #include "mfg_services/cp2102_programmer_base.h"
 #include "mfg_services/esp32_programmer.h"
 #include "mfg_services/serial_number_generator.h"
@@ -471,7 +472,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
     }
     state->programming_ = true;
     state->error_.reset();
-    state->set(state->status_, QStringLiteral("Detecting COM ports for Tenvo..."));
+    state->set(state->status_,
+               QStringLiteral("Detecting %1 for Tenvo...").arg(PortWording::ports()));
     const std::optional<QString> color = state->color_;
     const QString notes = state->notes_;
     auto choosePort = state->services_.choosePort;
@@ -482,7 +484,9 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
         std::shared_ptr<ESP32Programmer> esp32 = shared->esp32;
         const std::vector<std::string> ports = co_await esp32->listSerialPorts();
         if (ports.empty())
-            throw Failure("No COM ports found. Please connect Tenvo via USB.");
+            throw Failure(QStringLiteral("No %1 found. Please connect Tenvo via USB.")
+                              .arg(PortWording::ports())
+                              .toStdString());
         std::optional<QString> port;
         if (ports.size() == 1) {
             port = QString::fromStdString(ports.front());

@@ -79,6 +79,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
     bool isReady() const;
     // "Rename Device Now" when the selected device has another serial, else "Program Device Now".
     bool isRename() const;
+    // The product string written into a bridge when none is entered; the screen names the
+    // types by their display names.
     static QString bridgeProductName(DeviceType type);
 
     QCoro::Task<> initializeProgrammer();

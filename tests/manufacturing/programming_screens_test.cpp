@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -25,6 +26,7 @@
 #include "manufacturing/firmware_integration_test_step.h"
 #include "manufacturing/firmware_update_page.h"
 #include "manufacturing/not_applicable_layer.h"
+#include "manufacturing/port_wording.h"
 #include "manufacturing/programming_screen_fixture.h"
 #include "manufacturing/scan_outcome_line.h"
 #include "manufacturing/serial_number_step.h"
@@ -835,21 +837,44 @@ namespace {
 
 class SerialSectionTest : public ProgrammingScreenTest {
   protected:
+    DeviceSerialProgrammingSection* newSection(QWidget* parent) {
+        return new DeviceSerialProgrammingSection({{ProgrammingScreenTest::runner_, *locator_},
+                                                   scanner_,
+                                                   ports_,
+                                                   serials_,
+                                                   clock_,
+                                                   std::string("admin@example.com"),
+                                                   choosePort_},
+                                                  dialogs_, parent);
+    }
+
     DeviceSerialProgrammingSection* makeSection() {
-        auto* section =
-            new DeviceSerialProgrammingSection({{ProgrammingScreenTest::runner_, *locator_},
-                                                scanner_,
-                                                ports_,
-                                                serials_,
-                                                clock_,
-                                                std::string("admin@example.com"),
-                                                choosePort_},
-                                               dialogs_, window_.get());
+        auto* section = newSection(window_.get());
         window_->resize(700, 1250);
         section->setGeometry(window_->rect());
         section->show();
         settle();
         return section;
+    }
+
+    // As the service page holds it: in a scrolling area of a laptop-sized window, so that the
+    // section is as tall as its content asks.
+    DeviceSerialProgrammingSection* makeScrolledSection() {
+        auto* scroll = new QScrollArea(window_.get());
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        DeviceSerialProgrammingSection* section = newSection(nullptr);
+        scroll->setWidget(section);
+        window_->resize(1100, 760);
+        scroll->setGeometry(window_->rect());
+        scroll->show();
+        settle();
+        return section;
+    }
+
+    void installEsptool() {
+        test::ToolStandin(locator_->inToolsFolder("esp32_programming/" +
+                                                  ToolDescription::executableName("esptool")));
     }
 
     // Lets the started tasks (chip detection, scan, cloud calls) finish.
@@ -1059,14 +1084,16 @@ TEST_F(SerialSectionTest, AFailedRecordShowsBesideTheSuccess) {
 TEST_F(SerialSectionTest, TenvoWithTwoPortsAsksAndCancelReturnsToIdle) {
     ports_.addPort(usbPort("/dev/ttyUSB0", 0x1A86, 0x7523));
     ports_.addPort(usbPort("/dev/ttyUSB1", 0x1A86, 0x7523));
-    test::ToolStandin(
-        locator_->inToolsFolder("esp32_programming/" + ToolDescription::executableName("esptool")));
+    installEsptool();
     QStringList asked;
-    choosePort_ = [&asked](QStringList ports) -> QCoro::Task<std::optional<QString>> {
+    std::optional<QString> statusWhenAsked;
+    DeviceSerialProgrammingSection* section = nullptr;
+    choosePort_ = [&](QStringList ports) -> QCoro::Task<std::optional<QString>> {
         asked = ports;
+        statusWhenAsked = section->state().statusMessage();
         co_return std::nullopt;
     };
-    DeviceSerialProgrammingSection* section = makeSection();
+    section = makeSection();
     DeviceSerialProgrammingSectionState& state = section->state();
     EXPECT_EQ(state.errorMessage(),
               "No supported USB-to-serial chip detected. Please connect a device.");
@@ -1076,6 +1103,8 @@ TEST_F(SerialSectionTest, TenvoWithTwoPortsAsksAndCancelReturnsToIdle) {
     RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
     ASSERT_TRUE(run.waitUntilDone());
     EXPECT_EQ(asked, (QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
+    EXPECT_EQ(statusWhenAsked, "Detecting " + PortWording::ports() + " for Tenvo...")
+        << statusWhenAsked.value_or("(none)").toStdString();
     EXPECT_FALSE(state.isProgramming());
     EXPECT_FALSE(state.statusMessage());
     EXPECT_FALSE(state.errorMessage());
@@ -1102,6 +1131,90 @@ TEST_F(SerialSectionTest, ATenvoWithoutTheVerifyScriptIsProgrammedAndRecorded) {
         if (call.functionName == "record_serial_number")
             recorded.push_back(call.data.at("serial_number"));
     EXPECT_EQ(recorded, std::vector<std::string>{"CABLE-R6B1-0125-0002"});
+}
+
+TEST_F(SerialSectionTest, TenvoWithoutAnyPortSaysSoInThisSystemsWords) {
+    installEsptool();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    state.onDeviceTypeChanged(DeviceType::cable);
+    settle();
+    state.setSerialText("CABLE-R6B1-0125-0003");
+    RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_EQ(state.errorMessage(), "Failed to program Tenvo: Exception: No " +
+                                        PortWording::ports() +
+                                        " found. Please connect Tenvo via USB.")
+        << state.errorMessage().value_or("(none)").toStdString();
+    EXPECT_FALSE(state.isProgramming());
+}
+
+// The dialog as the operator sees it, through the application's dialog host.
+TEST_F(SerialSectionTest, PortDialogNamesThePortsInThisSystemsWords) {
+    RunningTask<std::optional<QString>> chosen(
+        DeviceSerialProgrammingSection::showPortSelectionDialog(*host_,
+                                                                {"/dev/ttyUSB0", "/dev/ttyUSB1"}));
+    ASSERT_EQ(host_->openDialogs(), QStringList{"select_tenvo_port"});
+    QStringList texts;
+    for (QLabel* label : host_->topDialog()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Multiple " + PortWording::ports() +
+                               " detected. Select the port for Tenvo:"))
+        << texts.join(" | ").toStdString();
+    screenshot("serial_section_port_dialog");
+    child<QPushButton>(host_->topDialog(), "port_/dev/ttyUSB1")->click();
+    ASSERT_TRUE(chosen.waitUntilDone());
+    EXPECT_EQ(chosen.value(), "/dev/ttyUSB1");
+}
+
+// The type chips name the products the same way before a bridge is found and after.
+TEST_F(SerialSectionTest, TypeChipsNameTheProductsWithOrWithoutABridge) {
+    const QStringList products{"Adlox",  "Harnex",          "Tenvo",
+                               "Stadex", "Wireless Module", "Not our device"};
+    for (const bool bridge : {false, true}) {
+        if (bridge) {
+            ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+            installCp210x();
+        }
+        DeviceSerialProgrammingSection* section = makeSection();
+        ASSERT_EQ(section->state().hasBridgeProgrammer(), bridge);
+        QStringList chips;
+        for (DeviceType type : {DeviceType::groin, DeviceType::nordic, DeviceType::cable,
+                                DeviceType::plate, DeviceType::bleHub, DeviceType::notOurDevice})
+            chips << section
+                         ->findChild<QPushButton*>(QStringLiteral("serial_section_type_") +
+                                                   QString::fromStdString(name(type)))
+                         ->text();
+        EXPECT_EQ(chips, products) << "bridge " << bridge << ": " << chips.join(", ").toStdString();
+        screenshot(bridge ? "serial_section_types_bridge" : "serial_section_types_no_bridge");
+        delete section;
+    }
+}
+
+// "Auto" fills the serial and the summary appears above "Program Device Now": the button
+// stays where the operator is about to press it.
+TEST_F(SerialSectionTest, ProgramButtonStaysPutWhenTheSummaryAppears) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeScrolledSection();
+    auto* program = child<QPushButton>(section, "serial_section_program");
+    auto* summary = child<QLabel>(section, "serial_section_summary");
+    const auto placeOf = [section](QWidget* widget) {
+        return QRect(widget->mapTo(section, QPoint(0, 0)), widget->size());
+    };
+    ASSERT_TRUE(section->state().selectedDevice());
+    ASSERT_FALSE(summary->isVisible());
+    const QRect before = placeOf(program);
+    saveScreenshot(section->grab(), "serial_section_before_summary");
+
+    child<QPushButton>(section, "serial_section_generate")->click();
+    settle();
+    ASSERT_FALSE(section->state().serialText().isEmpty());
+    ASSERT_TRUE(summary->isVisible());
+    EXPECT_TRUE(summary->text().contains("Type: Stadex")) << summary->text().toStdString();
+    EXPECT_EQ(placeOf(program), before)
+        << "moved down by " << placeOf(program).top() - before.top();
+    saveScreenshot(section->grab(), "serial_section_with_summary");
 }
 
 TEST_F(SerialSectionTest, PortDialogAnswersTheChosenPortOrNone) {
