@@ -27,7 +27,7 @@ struct LogisticsValues {
 };
 
 LogisticsValues settle(const SerialLabelRequest& request) {
-    const auto row = ProductRow::getSpecs(request.deviceType);
+    const auto row = ProductRow::getSpecs(request.deviceType, request.plateColor);
     LogisticsValues values;
     values.sku = request.productSku.value_or(row ? row->generateSKU() : request.deviceType);
     values.name = request.productDisplayName.value_or(row ? row->displayName()

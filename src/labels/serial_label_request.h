@@ -24,6 +24,9 @@ struct SerialLabelRequest {
     std::optional<QString> packageWeight;
     std::optional<QString> productDisplayName;
     std::optional<QString> productSku;
+    // The plate's colour variant ("Blue", "Grey"): which plate row fills the logistics label
+    // where the SKU and name are left out.
+    std::optional<QString> plateColor;
 };
 
 // A label document of a product-table row.

@@ -98,6 +98,10 @@ QWidget* LabelPrintingTab::buildCard() {
          [this] { return state_->directPrint(); }},
         true);
     column->addWidget(actions_);
+    refusal_ = LabelViewStyle::caption({}, QStringLiteral("label_tab_refusal"));
+    refusal_->setWordWrap(true);
+    refusal_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    column->addWidget(refusal_);
 
 #ifdef Q_OS_WIN
     auto* hint = new QLabel(QStringLiteral("On Windows use:\nLabelWriter 550\n11354 MultiPurpose"));
@@ -111,6 +115,9 @@ QWidget* LabelPrintingTab::buildCard() {
     hint->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;")
                             .arg(LabelViewStyle::rgb(LabelViewStyle::mutedText)));
     column->addWidget(hint, 0, Qt::AlignRight);
+    // Room the card has to spare stays below its content: what is shown above never shifts
+    // while the card is being resized to a line that came or went.
+    column->addStretch(1);
     return card;
 }
 
@@ -188,11 +195,6 @@ QWidget* LabelPrintingTab::buildSerialRow() {
     row->addWidget(detect);
     column->addWidget(LabelViewStyle::caption(QStringLiteral("Serial Number")));
     column->addLayout(row);
-    // The buttons below stay grey without a serial; this line says why.
-    noSerial_ = LabelViewStyle::caption(QString::fromLatin1(noSerialText),
-                                        QStringLiteral("label_tab_no_serial"));
-    noSerial_->setWordWrap(true);
-    column->addWidget(noSerial_);
     return serialRow_;
 }
 
@@ -210,6 +212,15 @@ QWidget* LabelPrintingTab::buildLogisticsPanel() {
             [this](bool checked) { state_->setIncludeLogisticsLabel(checked); });
     column->addWidget(logistics_);
 
+    auto* fields = new QHBoxLayout;
+    fields->setSpacing(kLabelPrintingTabGap);
+    fields->addWidget(buildWeightField(), 1, Qt::AlignTop);
+    fields->addWidget(buildColorField(), 1, Qt::AlignTop);
+    column->addLayout(fields);
+    return panel;
+}
+
+QWidget* LabelPrintingTab::buildWeightField() {
     weightField_ = new QWidget;
     auto* field = new QVBoxLayout(weightField_);
     field->setContentsMargins(0, 0, 0, 0);
@@ -234,8 +245,28 @@ QWidget* LabelPrintingTab::buildLogisticsPanel() {
                                              QStringLiteral("label_tab_weight_note")));
     // Unticking the logistics label hides the weight but keeps its room: the buttons stay put.
     LabelViewStyle::keepRoomWhenHidden(weightField_);
-    column->addWidget(weightField_);
-    return panel;
+    return weightField_;
+}
+
+QWidget* LabelPrintingTab::buildColorField() {
+    colorField_ = new QWidget;
+    auto* field = new QVBoxLayout(colorField_);
+    field->setContentsMargins(0, 0, 0, 0);
+    field->setSpacing(4);
+    color_ = new QComboBox;
+    color_->setObjectName(QStringLiteral("label_tab_color"));
+    LabelViewStyle::styleDropDown(color_);
+    color_->setPlaceholderText(QStringLiteral("Select device color (required)"));
+    color_->addItems(LabelScreenSupport::plateColors());
+    color_->setCurrentIndex(-1);
+    connect(color_, &QComboBox::activated, this,
+            [this](int index) { state_->setPlateColor(color_->itemText(index)); });
+    field->addWidget(LabelViewStyle::caption(QStringLiteral("Color Variant *")));
+    field->addWidget(color_);
+    field->addStretch(1);
+    // Only a plate's logistics label names a colour; the room stays for the other devices.
+    LabelViewStyle::keepRoomWhenHidden(colorField_);
+    return colorField_;
 }
 
 void LabelPrintingTab::refresh() {
@@ -246,6 +277,9 @@ void LabelPrintingTab::refresh() {
     serialRow_->setVisible(!accessories);
     logisticsPanel_->setVisible(!accessories);
     weightField_->setVisible(state_->includeLogisticsLabel());
+    colorField_->setVisible(state_->asksPlateColor());
+    const std::optional<QString>& color = state_->plateColor();
+    color_->setCurrentIndex(color ? color_->findText(*color) : -1);
 
     if (!state_->selectedAccessory()) {
         accessories_->setCurrentIndex(-1);
@@ -259,9 +293,11 @@ void LabelPrintingTab::refresh() {
     logistics_->setChecked(state_->includeLogisticsLabel());
 
     actions_->update(state_->canAct(), state_->isSaving(), state_->isPrinting());
-    const bool noSerial = !accessories && state_->serialText().isEmpty();
-    noSerial_->setVisible(noSerial);
-    actions_->setDisabledReason(noSerial ? QString::fromLatin1(noSerialText) : QString());
+    // The buttons stay grey while the tab lacks what a label needs; beside them, the reason.
+    const QString why = state_->refusal().value_or(QString());
+    refusal_->setText(why);
+    refusal_->setVisible(!why.isEmpty());
+    actions_->setDisabledReason(why);
 }
 
 }  // namespace vg

@@ -6,6 +6,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,16 +18,13 @@ class LabelActionButtons;
 
 // The "Label" tab of the service page: prints, saves or previews the labels of a device
 // plugged in over USB (its serial read with Detect, never typed, with an optional logistics
-// label and package weight) or the logistics label of an accessory. A card at most 600 wide,
-// top-centred; the content scrolls.
+// label, its package weight and, for a plate, its colour) or the logistics label of an
+// accessory. A card at most 600 wide, top-centred; the content scrolls.
 class LabelPrintingTab : public QWidget {
     Q_OBJECT
 
   public:
     static constexpr int maxCardWidth = 600;
-    // Shown under the serial row, and as the buttons' tooltip, while device mode has no serial.
-    static constexpr const char* noSerialText =
-        "No serial number: connect the device by USB and press Detect";
 
     LabelPrintingTab(LabelPrintingTabState::Services services, QWidget* parent = nullptr);
 
@@ -38,6 +36,8 @@ class LabelPrintingTab : public QWidget {
     QWidget* buildAccessoryChoice();
     QWidget* buildSerialRow();
     QWidget* buildLogisticsPanel();
+    QWidget* buildWeightField();
+    QWidget* buildColorField();
     void refresh();
 
     LabelPrintingTabState* state_;
@@ -47,12 +47,15 @@ class LabelPrintingTab : public QWidget {
     AccessoryDropDown* accessories_ = nullptr;
     QWidget* serialRow_ = nullptr;
     QLineEdit* serial_ = nullptr;
-    QLabel* noSerial_ = nullptr;
     QWidget* logisticsPanel_ = nullptr;
     QCheckBox* logistics_ = nullptr;
     QWidget* weightField_ = nullptr;
     QLineEdit* weight_ = nullptr;
+    QWidget* colorField_ = nullptr;
+    QComboBox* color_ = nullptr;
     LabelActionButtons* actions_ = nullptr;
+    // Under the buttons: why they are grey.
+    QLabel* refusal_ = nullptr;
 };
 
 }  // namespace vg

@@ -6,7 +6,6 @@
 #include "device/serial_port_enumerator.h"
 #include "device/usb_device_parser.h"
 #include "l10n/app_localizations.h"
-#include "labels/serial_label_printer.h"
 #include "manufacturing/device_choice_dialog.h"
 #include "manufacturing/label_screen_support.h"
 #include "platform/failure.h"
@@ -32,6 +31,10 @@ LabelPrintingTabState::LabelPrintingTabState(Services services, QObject* parent)
       dialogs_(services.dialogs) {}
 
 void LabelPrintingTabState::setSerialText(const QString& text) {
+    if (text != serialText_) {
+        // Another device: its colour is its own.
+        plateColor_.reset();
+    }
     serialText_ = text;
     deviceType_ = text.isEmpty()
                       ? std::nullopt
@@ -60,11 +63,42 @@ void LabelPrintingTabState::setSelectedAccessory(const std::optional<ProductRow>
     emit changed();
 }
 
-bool LabelPrintingTabState::canAct() const {
-    if (isSaving_ || isPrinting_) {
-        return false;
+void LabelPrintingTabState::setPlateColor(const std::optional<QString>& color) {
+    plateColor_ = color;
+    emit changed();
+}
+
+bool LabelPrintingTabState::asksPlateColor() const {
+    return !showAccessories_ && includeLogisticsLabel_ && deviceType_ == DeviceType::plate;
+}
+
+bool LabelPrintingTabState::isColorMissing() const {
+    return asksPlateColor() && LabelScreenSupport::isPlateColorMissing(deviceType_, plateColor_);
+}
+
+QString LabelPrintingTabState::missingColorText() {
+    return QStringLiteral(
+        "No logistics label for this plate yet: its color variant is not chosen. Choose it "
+        "above, or untick the logistics label.");
+}
+
+std::optional<QString> LabelPrintingTabState::refusal() const {
+    if (showAccessories_) {
+        return selectedAccessory_ ? std::nullopt
+                                  : std::optional<QString>(QStringLiteral(
+                                        "Select an accessory product to make its label"));
     }
-    return showAccessories_ ? selectedAccessory_.has_value() : !serialText_.isEmpty();
+    if (serialText_.isEmpty()) {
+        return QString::fromLatin1(noSerialText);
+    }
+    if (isColorMissing()) {
+        return missingColorText();
+    }
+    return std::nullopt;
+}
+
+bool LabelPrintingTabState::canAct() const {
+    return !isSaving_ && !isPrinting_ && !refusal();
 }
 
 QString LabelPrintingTabState::deviceText(const std::optional<DeviceType>& type) {
@@ -156,6 +190,9 @@ SerialLabelRequest LabelPrintingTabState::deviceRequest() const {
         // As typed: the label prints it after "Weight: ".
         request.packageWeight = weightText_;
     }
+    if (deviceType_ == DeviceType::plate) {
+        request.plateColor = plateColor_;
+    }
     return request;
 }
 
@@ -193,35 +230,59 @@ QCoro::Task<> LabelPrintingTabState::saveAsPdf() {
     co_await printOrSave(Action::save);
 }
 
-QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
+bool LabelPrintingTabState::refusePress() {
+    QString why;
     if (!showAccessories_ && serialText_.isEmpty()) {
-        showErrorSnackbar(
-            dialogs_, QString::fromStdString(AppLocalizations::of()->pleaseEnterSerialNumber()));
-        co_return;
+        why = QString::fromStdString(AppLocalizations::of()->pleaseEnterSerialNumber());
+    } else if (showAccessories_ && !selectedAccessory_) {
+        why = QStringLiteral("Please select an accessory product");
+    } else if (isColorMissing()) {
+        why = missingColorText();
+    } else {
+        return false;
     }
-    if (showAccessories_ && !selectedAccessory_) {
-        showErrorSnackbar(dialogs_, QStringLiteral("Please select an accessory product"));
+    showErrorSnackbar(dialogs_, why);
+    return true;
+}
+
+QCoro::Task<SerialLabelPrinter::PrintOutcome> LabelPrintingTabState::print() {
+    if (showAccessories_) {
+        return labels_.printLabelOutcomeFromSpecs(
+            LabelScreenSupport::accessoryRequest(*selectedAccessory_));
+    }
+    return labels_.printLabelOutcome(deviceRequest());
+}
+
+QCoro::Task<bool> LabelPrintingTabState::save() {
+    if (showAccessories_) {
+        return labels_.saveToFileFromSpecs(
+            LabelScreenSupport::accessoryRequest(*selectedAccessory_));
+    }
+    return labels_.saveToFile(deviceRequest());
+}
+
+QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
+    if (refusePress()) {
         co_return;
     }
     const QPointer<LabelPrintingTabState> self(this);
-    const bool print = action == Action::print;
+    const bool printing = action == Action::print;
     // Settled now: the operator may change the tab while the dialog is open.
     const QString success = successMessage(action);
     setBusy(action, true);
-    bool done = false;
+    SerialLabelPrinter::PrintOutcome printed = SerialLabelPrinter::PrintOutcome::failed;
+    bool saved = false;
     std::optional<std::string> failure;
     try {
-        QCoro::Task<bool> sending = [&]() -> QCoro::Task<bool> {
-            if (showAccessories_) {
-                return print ? labels_.printLabelFromSpecs(
-                                   LabelScreenSupport::accessoryRequest(*selectedAccessory_))
-                             : labels_.saveToFileFromSpecs(
-                                   LabelScreenSupport::accessoryRequest(*selectedAccessory_));
-            }
-            return print ? labels_.printLabel(deviceRequest())
-                         : labels_.saveToFile(deviceRequest());
-        }();
-        done = co_await std::move(sending);
+        // Started before they are awaited: GCC 12 mishandles temporaries of an awaited
+        // expression.
+        if (printing) {
+            QCoro::Task<SerialLabelPrinter::PrintOutcome> sending = print();
+            printed = co_await std::move(sending);
+        } else {
+            QCoro::Task<bool> saving = save();
+            saved = co_await std::move(saving);
+        }
     } catch (...) {
         failure = currentFailureText();
     }
@@ -230,17 +291,41 @@ QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
     }
     if (failure) {
         DebugLog::write(kLabelPrintingTabStateComponent,
-                        (print ? "Print failed: " : "Save failed: ") + *failure);
-        showErrorSnackbar(dialogs_, (print ? QStringLiteral("Error printing label: ")
-                                           : QStringLiteral("Error saving label: ")) +
-                                        QString::fromStdString(*failure));
-    } else if (done) {
+                        (printing ? "Print failed: " : "Save failed: ") + *failure);
+        showErrorSnackbar(dialogs_, (printing ? QStringLiteral("Error printing label: ")
+                                              : QStringLiteral("Error saving label: ")) +
+                                        QString::fromStdString(shownFailureText(*failure)));
+    } else if (printing) {
+        reportPrint(printed, success);
+    } else if (saved) {
         showSuccessSnackbar(dialogs_, success);
     }
     setBusy(action, false);
 }
 
+void LabelPrintingTabState::reportPrint(SerialLabelPrinter::PrintOutcome outcome,
+                                        const QString& success) {
+    switch (outcome) {
+        case SerialLabelPrinter::PrintOutcome::sent:
+            showSuccessSnackbar(dialogs_, success);
+            return;
+        case SerialLabelPrinter::PrintOutcome::cancelled:
+            // The operator closed the print dialog: nothing failed.
+            LabelScreenSupport::showPrintingCancelled(dialogs_);
+            return;
+        case SerialLabelPrinter::PrintOutcome::failed:
+            break;
+    }
+    // The label operation has logged why.
+    showErrorSnackbar(dialogs_, QStringLiteral("Failed to print label"));
+}
+
 QCoro::Task<> LabelPrintingTabState::showPreview() {
+    // A preview of a plate whose colour nobody chose would show a colour all the same.
+    if (isColorMissing()) {
+        showErrorSnackbar(dialogs_, missingColorText());
+        co_return;
+    }
     QCoro::Task<> preview = showAccessories_ && selectedAccessory_
                                 ? labels_.showPrintPreviewFromSpecs(
                                       LabelScreenSupport::accessoryRequest(*selectedAccessory_))

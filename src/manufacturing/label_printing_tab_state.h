@@ -9,10 +9,10 @@
 #include "core/device_type.h"
 #include "device/available_usb_device.h"
 #include "labels/product_table.h"
+#include "labels/serial_label_printer.h"
 
 namespace vg {
 
-class SerialLabelPrinter;
 class SerialPortEnumerator;
 class ViewDialogHost;
 struct SerialLabelRequest;
@@ -32,10 +32,15 @@ class LabelPrintingTabState : public QObject {
         ViewDialogHost& dialogs;
     };
 
+    // Why the buttons stay grey in device mode without a serial.
+    static constexpr const char* noSerialText =
+        "No serial number: connect the device by USB and press Detect";
+
     explicit LabelPrintingTabState(Services services, QObject* parent = nullptr);
 
     const QString& serialText() const { return serialText_; }
-    // The type follows the text: judged from the serial, none for an empty one.
+    // The type follows the text: judged from the serial, none for an empty one. A new serial
+    // forgets the plate colour chosen for the last one.
     void setSerialText(const QString& text);
     const QString& weightText() const { return weightText_; }
     void setWeightText(const QString& text);
@@ -49,9 +54,22 @@ class LabelPrintingTabState : public QObject {
     void setShowAccessories(bool show);
     const std::optional<ProductRow>& selectedAccessory() const { return selectedAccessory_; }
     void setSelectedAccessory(const std::optional<ProductRow>& row);
+    // The colour variant of the plate shown, as the operator chose it.
+    const std::optional<QString>& plateColor() const { return plateColor_; }
+    void setPlateColor(const std::optional<QString>& color);
 
-    // Whether preview, save and print may start: nothing running, and a serial (device mode)
-    // or an accessory (accessory mode) chosen.
+    // Whether the tab asks for the plate's colour: device mode, a plate, and a logistics label,
+    // which names the colour.
+    bool asksPlateColor() const;
+    // The colour is asked and nobody chose it: no label is made.
+    bool isColorMissing() const;
+    // "No logistics label for this plate yet: …": why no label is made while the colour is
+    // missing.
+    static QString missingColorText();
+    // Why preview, save and print cannot start with what the tab holds: no serial, no
+    // accessory, no plate colour. None when they can.
+    std::optional<QString> refusal() const;
+    // Whether preview, save and print may start: nothing running and no refusal.
     bool canAct() const;
 
     // The device text of the label operations: the product family as it stands ("Stadex"),
@@ -72,6 +90,11 @@ class LabelPrintingTabState : public QObject {
   private:
     enum class Action { print, save };
     QCoro::Task<> printOrSave(Action action);
+    // Shows the message of a press that cannot start and says so; false when it can.
+    bool refusePress();
+    QCoro::Task<SerialLabelPrinter::PrintOutcome> print();
+    QCoro::Task<bool> save();
+    void reportPrint(SerialLabelPrinter::PrintOutcome outcome, const QString& success);
     QCoro::Task<> chooseAmong(std::vector<AvailableUsbDevice> devices);
     void takeDevice(const QString& serial, DeviceType type);
     SerialLabelRequest deviceRequest() const;
@@ -89,6 +112,7 @@ class LabelPrintingTabState : public QObject {
     bool includeLogisticsLabel_ = true;
     bool showAccessories_ = false;
     std::optional<ProductRow> selectedAccessory_;
+    std::optional<QString> plateColor_;
 };
 
 }  // namespace vg

@@ -16,6 +16,21 @@ QList<ProductRow> LabelScreenSupport::accessoryRows() {
     return rows;
 }
 
+QStringList LabelScreenSupport::plateColors() {
+    QStringList colors;
+    for (const ProductRow& row : ProductRow::allSpecs()) {
+        if (row.isPlateFamily && row.colorName) {
+            colors.append(*row.colorName);
+        }
+    }
+    return colors;
+}
+
+bool LabelScreenSupport::isPlateColorMissing(const std::optional<DeviceType>& type,
+                                             const std::optional<QString>& plateColor) {
+    return type == DeviceType::plate && (!plateColor || plateColor->isEmpty());
+}
+
 SpecsLabelRequest LabelScreenSupport::accessoryRequest(const ProductRow& row) {
     SpecsLabelRequest request;
     request.includeLogisticsLabel = true;

@@ -2,8 +2,11 @@
 
 #include <qcoro/qcorotask.h>
 #include <QList>
+#include <QStringList>
+#include <optional>
 #include <string>
 
+#include "core/device_type.h"
 #include "labels/product_table.h"
 #include "labels/serial_label_request.h"
 
@@ -21,6 +24,13 @@ class LabelScreenSupport {
 
     // The accessory rows of the product table, in table order.
     static QList<ProductRow> accessoryRows();
+
+    // The colour variants of a plate, as the product table names them: "Blue", "Grey".
+    static QStringList plateColors();
+    // Whether the labels of this device would name a plate colour that nobody chose: a plate
+    // without one. No label screen makes such a label.
+    static bool isPlateColorMissing(const std::optional<DeviceType>& type,
+                                    const std::optional<QString>& plateColor);
 
     // The logistics label of an accessory row, with "ACC" for the serial it does not have:
     // no serial label, no max-load label.

@@ -193,6 +193,23 @@ TEST_F(LabelDocumentTest, FillsAnUnknownDevicesLogisticsLabelWithPlaceholders) {
     EXPECT_TRUE(groin.contains("(each load cell)"));
 }
 
+// A plate named by its family alone: the colour the request carries picks the row of its
+// logistics label; the serial label keeps the family.
+TEST_F(LabelDocumentTest, APlatesColourPicksItsLogisticsRow) {
+    SerialLabelRequest request = plain(QStringLiteral("Stadex"), QStringLiteral("PL-7"), true);
+    request.plateColor = QStringLiteral("Grey");
+    const QString path = writeDocument(QStringLiteral("plate_of_a_colour"), request);
+    const QString serialPage = test::pdfText(path, 1);
+    EXPECT_TRUE(serialPage.contains("Product: Stadex"));
+    EXPECT_FALSE(serialPage.contains("Grey"));
+    const QString logistics = test::pdfText(path, 3);
+    for (const char* text : {"Stadex (Grey)", "SKU: Stadex-Grey"}) {
+        EXPECT_TRUE(logistics.contains(QString::fromUtf8(text))) << text << "\n"
+                                                                 << logistics.toStdString();
+    }
+    EXPECT_FALSE(logistics.contains("Blue"));
+}
+
 TEST_F(LabelDocumentTest, WritesPdfSpecialCharactersAndTheCodePageFaithfully) {
     SerialLabelRequest request = plain(QStringLiteral("Tenvo"), QStringLiteral("CB-(1)\\2"), false);
     request.productDisplayName = QString::fromUtf8("Tenvo € (Ω)");

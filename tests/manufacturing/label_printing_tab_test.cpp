@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "core/debug_log.h"
 #include "device/serial_port.h"
@@ -58,6 +59,14 @@ class LabelPrintingTabTest : public test::LabelScreenTest {
     }
     void detect(LabelPrintingTab& tab) {
         QTest::mouseClick(child<QPushButton>(tab, "label_tab_detect"), Qt::LeftButton);
+    }
+    void chooseColor(LabelPrintingTab& tab, const QString& color) {
+        auto* box = child<QComboBox>(tab, "label_tab_color");
+        ASSERT_TRUE(box->isVisibleTo(&tab));
+        const int index = box->findText(color);
+        ASSERT_GE(index, 0);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
     }
     void chooseAccessory(LabelPrintingTab& tab, const QString& name) {
         QTest::mouseClick(child<QPushButton>(tab, "label_tab_accessories"), Qt::LeftButton);
@@ -131,6 +140,7 @@ TEST_F(LabelPrintingTabTest, ADetectedSerialFromTheDescriptorNamesTheSavedFileSa
     EXPECT_EQ(child<QLineEdit>(*tab, "label_tab_serial")->text(), "A/B:C");
     EXPECT_EQ(tab->state().deviceType(), DeviceType::plate);
     EXPECT_TRUE(child<QLabel>(*tab, "label_tab_plate_note")->isVisibleTo(tab.get()));
+    chooseColor(*tab, "Grey");
 
     const QString path = folder_.filePath("plate.pdf");
     dialogs_.respondToSaveFile(path);
@@ -144,9 +154,11 @@ TEST_F(LabelPrintingTabTest, ADetectedSerialFromTheDescriptorNamesTheSavedFileSa
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
-    // A plate never gets a QR page here: serial, max load and the blue plate's logistics.
+    // A plate never gets a QR page here: serial, max load and the logistics label of the
+    // colour chosen.
     EXPECT_EQ(pageCount(pdf), 3);
-    EXPECT_TRUE(textOf(pdf).contains("SKU: Stadex-Blue"));
+    EXPECT_TRUE(textOf(pdf).contains("SKU: Stadex-Grey"));
+    EXPECT_FALSE(textOf(pdf).contains("Blue"));
 }
 
 TEST_F(LabelPrintingTabTest, SeveralDevicesAreOfferedAndTheChosenOneTaken) {
@@ -195,20 +207,23 @@ TEST_F(LabelPrintingTabTest, MessagesAndDocumentsOfDeviceMode) {
         QString serial;
         bool logistics;
         QString weight;
+        std::optional<QString> color;
         QString printed;
         int pages;
         QString onTheLabels;
     };
     const Case cases[] = {
-        {"PLATE-R5B1-0825-0001", false, "", "Labels sent to printer (serial + max load)", 2,
-         "Max peak load: 1000 kg"},
-        {"PLATE-R5B1-0825-0001", true, "25",
+        {"PLATE-R5B1-0825-0001", false, "", std::nullopt,
+         "Labels sent to printer (serial + max load)", 2, "Max peak load: 1000 kg"},
+        {"PLATE-R5B1-0825-0001", true, "25", "Blue",
          "Labels sent to printer (serial + max load + logistics)", 3, "Weight: 25 kg"},
-        {"CABLE-0825-0001", false, "", "Label sent to printer", 2, "Product: Tenvo"},
-        {"CABLE-0825-0001", true, "ca. 3", "Labels sent to printer (serial + logistics)", 3,
-         "Weight: ca. 3 kg"},
-        {"GROIN-0825-0001", true, "", "Labels sent to printer (serial + logistics)", 4,
-         "Max peak load: 200 kg"},
+        {"PLATE-R5B1-0825-0003", true, "", "Grey",
+         "Labels sent to printer (serial + max load + logistics)", 3, "SKU: Stadex-Grey"},
+        {"CABLE-0825-0001", false, "", std::nullopt, "Label sent to printer", 2, "Product: Tenvo"},
+        {"CABLE-0825-0001", true, "ca. 3", std::nullopt,
+         "Labels sent to printer (serial + logistics)", 3, "Weight: ca. 3 kg"},
+        {"GROIN-0825-0001", true, "", std::nullopt, "Labels sent to printer (serial + logistics)",
+         4, "Max peak load: 200 kg"},
     };
     auto tab = makeTab();
     for (const Case& c : cases) {
@@ -216,20 +231,36 @@ TEST_F(LabelPrintingTabTest, MessagesAndDocumentsOfDeviceMode) {
         tab->state().setSerialText(c.serial);
         tab->state().setIncludeLogisticsLabel(c.logistics);
         tab->state().setWeightText(c.weight);
+        tab->state().setPlateColor(c.color);
         QTest::mouseClick(child<QPushButton>(*tab, "label_tab_print"), Qt::LeftButton);
         EXPECT_EQ(lastOverlay(), (Overlay{c.printed, SnackbarType::success}));
         const QByteArray pdf = printer_.jobs().back().pdf;
         EXPECT_EQ(pageCount(pdf), c.pages);
         EXPECT_TRUE(textOf(pdf).contains(c.onTheLabels));
     }
+}
 
-    // Cancelled: the label operation says nothing and neither does the tab.
-    const std::size_t shown = dialogs_.overlayMessages().size();
-    printer_.script({test::RecordingPdfPrinter::Answer::cancelled});
-    TaskResult<void> cancelled(tab->state().directPrint());
-    ASSERT_TRUE(cancelled.isDone());
-    EXPECT_EQ(dialogs_.overlayMessages().size(), shown);
-    EXPECT_FALSE(tab->state().isPrinting());
+// A print dialog the operator closed is no failure, and says so as every label screen does; a
+// print that failed says it failed. Either way the tab is ready again.
+TEST_F(LabelPrintingTabTest, APrintThatDidNotHappenSaysWhy) {
+    using Answer = test::RecordingPdfPrinter::Answer;
+    const struct {
+        Answer answer;
+        Overlay message;
+    } cases[] = {
+        {Answer::cancelled, {"Printing cancelled", SnackbarType::info}},
+        {Answer::fails, {"Failed to print label", SnackbarType::error}},
+    };
+    auto tab = makeTab();
+    tab->state().setSerialText("CABLE-0825-0001");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.message.toStdString());
+        printer_.script({c.answer});
+        QTest::mouseClick(child<QPushButton>(*tab, "label_tab_print"), Qt::LeftButton);
+        EXPECT_EQ(lastOverlay(), c.message);
+        EXPECT_FALSE(tab->state().isPrinting());
+        EXPECT_TRUE(child<QPushButton>(*tab, "label_tab_print")->isEnabled());
+    }
 }
 
 TEST_F(LabelPrintingTabTest, AccessoryModePrintsTheLogisticsLabelOfTheChosenRow) {
@@ -277,13 +308,13 @@ TEST_F(LabelPrintingTabTest, DeviceModeWithoutASerialRefuses) {
     EXPECT_TRUE(printer_.jobs().empty());
 }
 
-// Without a serial the three buttons stay grey, and the tab says why: a line under the serial
-// row and the buttons' tooltip. Detect fills the serial and both go; accessory mode has none.
+// Without a serial the three buttons stay grey, and the tab says why: a line under the buttons
+// and their tooltip. Detect fills the serial and both go; accessory mode asks for an accessory.
 TEST_F(LabelPrintingTabTest, WithoutASerialTheTabSaysWhyItsButtonsAreGrey) {
-    ports_.addPort(port("COM3", "Stadex", "PLATE-R5B1-0825-0001"));
+    ports_.addPort(port("COM3", "USB Serial", "CABLE-0825-0001"));
     auto tab = makeTab();
-    const QString why = QString::fromLatin1(LabelPrintingTab::noSerialText);
-    auto* line = child<QLabel>(*tab, "label_tab_no_serial");
+    const QString why = QString::fromLatin1(LabelPrintingTabState::noSerialText);
+    auto* line = child<QLabel>(*tab, "label_tab_refusal");
     ASSERT_NE(line, nullptr);
     const auto buttons = [&] {
         return std::vector<QPushButton*>{child<QPushButton>(*tab, "label_tab_preview"),
@@ -308,9 +339,80 @@ TEST_F(LabelPrintingTabTest, WithoutASerialTheTabSaysWhyItsButtonsAreGrey) {
     tab->state().setSerialText({});
     EXPECT_TRUE(line->isVisibleTo(tab.get()));
     QTest::mouseClick(child<QPushButton>(*tab, "label_tab_accessories"), Qt::LeftButton);
+    const QString noAccessory = "Select an accessory product to make its label";
+    EXPECT_EQ(line->text(), noAccessory);
+    for (QPushButton* button : buttons())
+        EXPECT_EQ(button->toolTip(), noAccessory);
+    chooseAccessory(*tab, "Cushion-Frame");
     EXPECT_FALSE(line->isVisibleTo(tab.get()));
     for (QPushButton* button : buttons())
-        EXPECT_TRUE(button->toolTip().isEmpty());
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+}
+
+// A plate's logistics label names its colour: the tab asks for it and makes no label until it
+// is chosen, saying why beside the grey buttons and refusing a press that comes anyway. Without
+// the logistics label nothing names the colour; another plate's colour is asked again.
+TEST_F(LabelPrintingTabTest, APlatesColourIsAskedBeforeItsLogisticsLabelIsMade) {
+    ports_.addPort(port("COM3", "Stadex", "PLATE-R5B1-0825-0001"));
+    auto tab = makeTab();
+    detect(*tab);
+    auto* color = child<QComboBox>(*tab, "label_tab_color");
+    auto* line = child<QLabel>(*tab, "label_tab_refusal");
+    auto* print = child<QPushButton>(*tab, "label_tab_print");
+    ASSERT_TRUE(color->isVisibleTo(tab.get()));
+    EXPECT_EQ(color->currentIndex(), -1);
+    EXPECT_EQ(color->placeholderText(), "Select device color (required)");
+    ASSERT_EQ(color->count(), 2);
+    EXPECT_EQ(color->itemText(0), "Blue");
+    EXPECT_EQ(color->itemText(1), "Grey");
+    const QString why = LabelPrintingTabState::missingColorText();
+    EXPECT_EQ(line->text(), why);
+    EXPECT_TRUE(line->isVisibleTo(tab.get()));
+    for (const char* name : {"label_tab_preview", "label_tab_save", "label_tab_print"}) {
+        EXPECT_FALSE(child<QPushButton>(*tab, name)->isEnabled()) << name;
+        EXPECT_EQ(child<QPushButton>(*tab, name)->toolTip(), why) << name;
+    }
+    screenshot("label_tab_plate_color_missing");
+
+    const struct {
+        const char* what;
+        std::function<QCoro::Task<>()> press;
+    } presses[] = {
+        {"print", [&] { return tab->state().directPrint(); }},
+        {"save", [&] { return tab->state().saveAsPdf(); }},
+        {"preview", [&] { return tab->state().showPreview(); }},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        TaskResult<void> refused(press.press());
+        ASSERT_TRUE(refused.isDone());
+        EXPECT_EQ(lastOverlay(), (Overlay{why, SnackbarType::error}));
+    }
+    EXPECT_TRUE(printer_.jobs().empty());
+    EXPECT_TRUE(dialogs_.saveFileRequests().empty());
+    EXPECT_TRUE(preview_.previews().empty());
+
+    // No logistics label, no colour on any page.
+    QTest::mouseClick(child<QCheckBox>(*tab, "label_tab_include_logistics"), Qt::LeftButton);
+    EXPECT_FALSE(color->isVisibleTo(tab.get()));
+    EXPECT_FALSE(line->isVisibleTo(tab.get()));
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_EQ(printer_.jobs().size(), 1u);
+    EXPECT_FALSE(textOf(printer_.jobs().back().pdf).contains("Blue"));
+
+    QTest::mouseClick(child<QCheckBox>(*tab, "label_tab_include_logistics"), Qt::LeftButton);
+    chooseColor(*tab, "Blue");
+    EXPECT_FALSE(line->isVisibleTo(tab.get()));
+    EXPECT_TRUE(print->isEnabled());
+    screenshot("label_tab_plate_color_chosen");
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_EQ(printer_.jobs().size(), 2u);
+    EXPECT_TRUE(textOf(printer_.jobs().back().pdf).contains("SKU: Stadex-Blue"));
+
+    tab->state().setSerialText("PLATE-R5B1-0825-0002");
+    EXPECT_EQ(tab->state().plateColor(), std::nullopt);
+    EXPECT_EQ(color->currentIndex(), -1);
+    EXPECT_FALSE(print->isEnabled());
 }
 
 TEST_F(LabelPrintingTabTest, APreviewWhoseAssetIsMissingShowsAnErrorAndTheTabStays) {
@@ -327,10 +429,11 @@ TEST_F(LabelPrintingTabTest, APreviewWhoseAssetIsMissingShowsAnErrorAndTheTabSta
     tab.show();
     DebugLog::Capture log;
     tab.state().setSerialText("PLATE-R5B1-0825-0001");
+    tab.state().setPlateColor("Grey");
     QTest::mouseClick(child<QPushButton>(tab, "label_tab_preview"), Qt::LeftButton);
     EXPECT_TRUE(preview_.previews().empty());
     EXPECT_EQ(lastOverlay().type, SnackbarType::error);
-    EXPECT_TRUE(lastOverlay().message.startsWith("Error: Exception: Asset not found: "));
+    EXPECT_TRUE(lastOverlay().message.startsWith("Error: Asset not found: "));
     EXPECT_TRUE(lastOverlay().message.contains("rohs_logo.png"));
     EXPECT_TRUE(log.contains("[LabelPrintingTab] Preview failed"));
     EXPECT_TRUE(tab.isVisible());
