@@ -8,6 +8,7 @@
 
 #include "l10n/app_localizations.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/port_wording.h"
 #include "manufacturing/stepper_sidebar.h"
 #include "manufacturing/workflow_style.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
@@ -261,16 +262,21 @@ void SummaryStep::rebuild() {
     const auto text = [](const std::optional<std::string>& value, const char* none) {
         return value ? QString::fromStdString(*value) : QString::fromLatin1(none);
     };
-    const bool firmware = workflow_.firmwareUploaded();
-    const bool calibrated = workflow_.calibrationCompleted();
+    // Every row, the heading and the list of missing steps tell the outcome of each step's
+    // last attempt, as the provider gives it.
+    const auto succeeded = [this](ManufacturingStep step) {
+        return workflow_.lastAttemptSucceeded(step);
+    };
+    const bool firmware = succeeded(ManufacturingStep::firmwareUpload);
+    const bool calibrated = succeeded(ManufacturingStep::calibration);
     rowsLayout_->addWidget(new SummaryRow(Icon::devices, QStringLiteral("Device Type"),
                                           getDeviceName(workflow_.deviceType()),
-                                          workflow_.deviceType().has_value()));
+                                          succeeded(ManufacturingStep::deviceSelection)));
     // A serial that was only chosen, never written into the device, gets no check mark.
-    rowsLayout_->addWidget(
-        new SummaryRow(Icon::tag, QStringLiteral("Serial Number"), text(serial, "Not set"),
-                       workflow_.isStepCompleted(ManufacturingStep::serialNumber)));
-    rowsLayout_->addWidget(new SummaryRow(Icon::usb, QStringLiteral("COM Port"),
+    rowsLayout_->addWidget(new SummaryRow(Icon::tag, QStringLiteral("Serial Number"),
+                                          text(serial, "Not set"),
+                                          succeeded(ManufacturingStep::serialNumber)));
+    rowsLayout_->addWidget(new SummaryRow(Icon::usb, PortWording::caption(),
                                           text(port, "Not selected"), port.has_value()));
     // The workflow does not learn which version the image was, so none is named.
     rowsLayout_->addWidget(new SummaryRow(
@@ -279,13 +285,15 @@ void SummaryStep::rebuild() {
     rowsLayout_->addWidget(new SummaryRow(
         Icon::tune, QStringLiteral("Calibration"),
         calibrated ? QStringLiteral("Completed") : QStringLiteral("Not completed"), calibrated));
-    rowsLayout_->addWidget(new SummaryRow(
-        Icon::label, QStringLiteral("Label"),
-        workflow_.labelPrinted() ? QStringLiteral("Printed") : QStringLiteral("Skipped"), true));
+    rowsLayout_->addWidget(new SummaryRow(Icon::label, QStringLiteral("Label"),
+                                          succeeded(ManufacturingStep::labelPrinting)
+                                              ? QStringLiteral("Printed")
+                                              : QStringLiteral("Skipped"),
+                                          true));
     const bool testRequired = workflow_.isStepRequired(ManufacturingStep::firmwareIntegrationTest);
-    rowsLayout_->addWidget(new SummaryRow(
-        Icon::listAlt, QStringLiteral("Firmware Test"), firmwareTestText(workflow_),
-        !testRequired || workflow_.isStepCompleted(ManufacturingStep::firmwareIntegrationTest)));
+    rowsLayout_->addWidget(
+        new SummaryRow(Icon::listAlt, QStringLiteral("Firmware Test"), firmwareTestText(workflow_),
+                       !testRequired || succeeded(ManufacturingStep::firmwareIntegrationTest)));
 
     const QStringList unfinished = unfinishedLines(workflow_);
     const bool finished = unfinished.isEmpty();
@@ -304,7 +312,7 @@ void SummaryStep::rebuild() {
 }
 
 QString SummaryStep::firmwareTestText(const DeviceManufacturingWorkflowProvider& workflow) {
-    if (workflow.firmwareIntegrationTestPassed())
+    if (workflow.lastAttemptSucceeded(ManufacturingStep::firmwareIntegrationTest))
         return QStringLiteral("Passed");
     if (workflow.firmwareIntegrationTestRan())
         return QStringLiteral("Failed");

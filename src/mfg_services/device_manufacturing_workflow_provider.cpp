@@ -189,10 +189,32 @@ bool DeviceManufacturingWorkflowProvider::firmwareIntegrationTestRan() const {
     return completedSteps_.count(ManufacturingStep::firmwareIntegrationTest) > 0;
 }
 
+bool DeviceManufacturingWorkflowProvider::lastAttemptSucceeded(ManufacturingStep step) const {
+    switch (step) {
+        case ManufacturingStep::deviceSelection:
+            return deviceType_.has_value();
+        case ManufacturingStep::serialNumber:
+            // Its mark already follows the serial in the field.
+            return isStepCompleted(step);
+        case ManufacturingStep::firmwareUpload:
+            return firmwareUploaded_;
+        case ManufacturingStep::calibration:
+            return calibrationCompleted_;
+        case ManufacturingStep::labelPrinting:
+            return labelPrinted_;
+        case ManufacturingStep::firmwareIntegrationTest:
+            return firmwareIntegrationTestPassed_;
+        case ManufacturingStep::bootloader:
+        case ManufacturingStep::summary:
+            return false;
+    }
+    return false;
+}
+
 std::vector<ManufacturingStep> DeviceManufacturingWorkflowProvider::unfinishedSteps() const {
     std::vector<ManufacturingStep> unfinished;
     for (ManufacturingStep step : allManufacturingSteps) {
-        if (isStepRequired(step) && !isStepCompleted(step))
+        if (isStepRequired(step) && !lastAttemptSucceeded(step))
             unfinished.push_back(step);
     }
     return unfinished;

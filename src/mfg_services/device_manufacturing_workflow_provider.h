@@ -76,7 +76,12 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     bool isStepRequired(ManufacturingStep step) const;
     // Whether the integration test ran at least once in this run (passed or failed).
     bool firmwareIntegrationTestRan() const;
-    // The required steps whose work was not done or failed, in step order; empty when the
+    // Whether the step's last attempt succeeded: a device type chosen, the serial in the
+    // field written into the device, the last firmware upload, calibration check and label
+    // print done, the last integration test passed. Unlike the sidebar's marks, which stay
+    // once set, this follows a later failure, skip or change. Bootloader and summary: false.
+    bool lastAttemptSucceeded(ManufacturingStep step) const;
+    // The required steps whose last attempt did not succeed, in step order; empty when the
     // device is finished.
     std::vector<ManufacturingStep> unfinishedSteps() const;
 

@@ -2,6 +2,8 @@
 // notifications and the calibration check before the calibration step is left.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/debug_log.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
@@ -191,6 +193,40 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowTheDeviceTypesRequiredWork) {
     provider_.setFirmwareIntegrationTestPassed(false);
     EXPECT_TRUE(provider_.firmwareIntegrationTestRan());
     EXPECT_EQ(provider_.unfinishedSteps(), std::vector<S>{S::firmwareIntegrationTest});
+}
+
+// A step whose last attempt failed, was skipped or was changed is unfinished again, although
+// the sidebar keeps the mark of an earlier success (firmware, calibration, label).
+TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
+    struct Case {
+        const char* name;
+        std::function<void()> undo;
+        S step;
+        bool markStays;
+    };
+    const Case cases[] = {
+        {"upload failed", [this] { provider_.setFirmwareUploaded(false); }, S::firmwareUpload,
+         true},
+        {"calibration skipped", [this] { provider_.setCalibrationCompleted(false); },
+         S::calibration, true},
+        {"test failed", [this] { provider_.setFirmwareIntegrationTestPassed(false); },
+         S::firmwareIntegrationTest, false},
+        {"serial changed", [this] { provider_.setSerialNumber("PL-R070125-0002"); },
+         S::serialNumber, false},
+    };
+    for (const Case& c : cases) {
+        provider_.reset();
+        provider_.setDeviceType(DeviceType::plate);
+        provider_.setSerialNumberProgrammed("PL-R070125-0001");
+        provider_.setFirmwareUploaded(true);
+        provider_.setCalibrationCompleted(true);
+        provider_.setFirmwareIntegrationTestPassed(true);
+        ASSERT_TRUE(provider_.unfinishedSteps().empty()) << c.name;
+        c.undo();
+        EXPECT_EQ(provider_.unfinishedSteps(), std::vector<S>{c.step}) << c.name;
+        EXPECT_FALSE(provider_.lastAttemptSucceeded(c.step)) << c.name;
+        EXPECT_EQ(provider_.isStepCompleted(c.step), c.markStays) << c.name;
+    }
 }
 
 TEST_F(WorkflowProviderTest, CalibrationCheckOutcomes) {
