@@ -11,6 +11,7 @@
 #include "manufacturing/busy_button.h"
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/not_applicable_layer.h"
+#include "manufacturing/port_wording.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "widgets/material_color.h"
 
@@ -40,7 +41,7 @@ FirmwareIntegrationTestStep::FirmwareIntegrationTestStep(
     about->setWordWrap(true);
     layout->addWidget(about);
     auto* portRow = new QHBoxLayout;
-    portRow->addWidget(LabelViewStyle::text(QStringLiteral("COM Port"), 14, true));
+    portRow->addWidget(LabelViewStyle::text(PortWording::caption(), 14, true));
     port_ = LabelViewStyle::text({}, 14, false, QStringLiteral("integration_test_port"));
     portRow->addWidget(port_, 1);
     layout->addLayout(portRow);

@@ -16,7 +16,7 @@ namespace vg {
 class BusyButton;
 class NotApplicableLayer;
 
-// The workflow's firmware integration test step: title and warning, the COM port shown, the
+// The workflow's firmware integration test step: title and warning, the port shown, the
 // run and cancel buttons with the result banner, and the live log (errors red, passes green).
 // For devices other than plates, groin and nordic devices a layer covers it.
 class FirmwareIntegrationTestStep : public QWidget {

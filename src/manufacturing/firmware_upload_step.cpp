@@ -14,6 +14,7 @@
 #include "device/firmware/firmware_update_provider.h"
 #include "manufacturing/firmware_port_controls.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/port_wording.h"
 #include "manufacturing/scan_outcome_line.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "widgets/material_color.h"
@@ -178,8 +179,8 @@ void FirmwareUploadStep::refresh() {
     const auto& port = state_->selectedPort();
     ports_->setCurrentIndex(port ? ports_->findData(QString::fromStdString(*port)) : -1);
     ports_->setPlaceholderText(ports_->count() > 0 ? QStringLiteral("Select a port")
-                               : esp32             ? QStringLiteral("No COM ports detected")
-                                                   : QStringLiteral("No Orvane devices detected"));
+                               : esp32 ? QStringLiteral("No %1 detected").arg(PortWording::ports())
+                                       : QStringLiteral("No Orvane devices detected"));
     ports_->setEnabled(!flashing && ports_->count() > 0);
     refreshPorts_->setEnabled(!flashing);
     if (state_->lastScanAt()) {

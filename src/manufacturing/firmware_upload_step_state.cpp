@@ -10,6 +10,7 @@
 #include "device/serial_port_enumerator.h"
 #include "device/usb_device_parser.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/port_wording.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "platform/failure.h"
 #include "widgets/view_dialog_host.h"
@@ -22,6 +23,16 @@ constexpr const char* kUploadStepComponent = "FirmwareUploadStep";
 
 void logUploadStep(const std::string& line) {
     DebugLog::write(kUploadStepComponent, line);
+}
+
+// Where this system shows what is wrong with a port.
+QString portCheckTip() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("5. Check Windows Device Manager for port issues");
+#else
+    return QStringLiteral("5. Check that your user may open the %1 (the dialout group)")
+        .arg(PortWording::port());
+#endif
 }
 
 // The error dialog's content: the message, the troubleshooting tips, Close and Refresh Ports
@@ -38,13 +49,12 @@ QWidget* uploadErrorDialog(ViewDialogHost& host, const QString& title, const QSt
     body->setWordWrap(true);
     layout->addWidget(body);
     layout->addWidget(LabelViewStyle::text(QStringLiteral("Troubleshooting Tips:"), 14, true));
-    QLabel* tips = LabelViewStyle::caption(
-        QStringList{QStringLiteral("1. Close any other applications using the COM port"),
-                    QStringLiteral("2. Try a different USB cable or port"),
-                    QStringLiteral("3. Ensure drivers are properly installed"),
-                    QStringLiteral("4. For Tenvo: Hold BOOT button while connecting"),
-                    QStringLiteral("5. Check Windows Device Manager for port issues")}
-            .join(QLatin1Char('\n')));
+    const QStringList tipLines{
+        QStringLiteral("1. Close any other applications using the %1").arg(PortWording::port()),
+        QStringLiteral("2. Try a different USB cable or port"),
+        QStringLiteral("3. Ensure drivers are properly installed"),
+        QStringLiteral("4. For Tenvo: Hold BOOT button while connecting"), portCheckTip()};
+    QLabel* tips = LabelViewStyle::caption(tipLines.join(QLatin1Char('\n')));
     tips->setWordWrap(true);
     layout->addWidget(tips);
     auto* buttons = new QHBoxLayout;
@@ -153,6 +163,8 @@ QCoro::Task<> FirmwareUploadStepState::showErrorDetails(QPointer<FirmwareUploadS
     if (!state)
         co_return;
     ViewDialogHost& dialogs = state->services_.dialogs;
+    // A failure's reason, never the type words of the failure it comes from.
+    message = QString::fromStdString(shownFailureText(message.toStdString()));
     DialogRequest request;
     request.name = QStringLiteral("firmware_upload_error");
     ViewDialogHost* host = &dialogs;
@@ -233,13 +245,14 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
     }
     if (failed) {
         const QString message =
-            QStringList{QStringLiteral("The firmware upload process failed. Please check:"),
-                        QStringLiteral("• Device is properly connected"),
-                        QStringLiteral("• Correct COM port is selected"),
-                        QStringLiteral("• Device is in bootloader mode (if applicable)"),
-                        QStringLiteral("• No other software is using the COM port"),
-                        QString(),
-                        QStringLiteral("Check the console output for detailed error information.")}
+            QStringList{
+                QStringLiteral("The firmware upload process failed. Please check:"),
+                QStringLiteral("• Device is properly connected"),
+                QStringLiteral("• Correct %1 is selected").arg(PortWording::port()),
+                QStringLiteral("• Device is in bootloader mode (if applicable)"),
+                QStringLiteral("• No other software is using the %1").arg(PortWording::port()),
+                QString(),
+                QStringLiteral("Check the console output for detailed error information.")}
                 .join(QLatin1Char('\n'));
         QString title = QStringLiteral("Firmware Upload Failed");
         co_await showErrorDetails(state, std::move(title), message);

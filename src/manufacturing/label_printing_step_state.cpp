@@ -54,13 +54,16 @@ SerialLabelRequest plainRequest(const StepLabelPlan& plan, const QString& serial
     return request;
 }
 
-QCoro::Task<bool> printPlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
+using PrintOutcome = SerialLabelPrinter::PrintOutcome;
+
+QCoro::Task<PrintOutcome> printPlan(SerialLabelPrinter& labels, StepLabelPlan plan,
+                                    QString serial) {
     if (plan.product) {
         SpecsLabelRequest request = specsRequest(plan, serial);
-        co_return co_await labels.printLabelFromSpecs(std::move(request));
+        co_return co_await labels.printLabelOutcomeFromSpecs(std::move(request));
     }
     SerialLabelRequest request = plainRequest(plan, serial);
-    co_return co_await labels.printLabel(std::move(request));
+    co_return co_await labels.printLabelOutcome(std::move(request));
 }
 
 QCoro::Task<bool> savePlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
@@ -256,13 +259,18 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
     const StepLabelPlan plan = currentPlan(*serial);
     const QPointer<LabelPrintingStepState> self(this);
     setBusy(action, true);
-    bool sent = false;
+    PrintOutcome outcome = PrintOutcome::failed;
     std::optional<std::string> failure;
     try {
         // Started before it is awaited: GCC 12 mishandles temporaries of an awaited expression.
-        QCoro::Task<bool> sending = action == Action::print ? printPlan(labels_, plan, *serial)
-                                                            : savePlan(labels_, plan, *serial);
-        sent = co_await std::move(sending);
+        if (action == Action::print) {
+            QCoro::Task<PrintOutcome> printing = printPlan(labels_, plan, *serial);
+            outcome = co_await std::move(printing);
+        } else {
+            QCoro::Task<bool> saving = savePlan(labels_, plan, *serial);
+            const bool saved = co_await std::move(saving);
+            outcome = saved ? PrintOutcome::sent : PrintOutcome::failed;
+        }
     } catch (...) {
         failure = currentFailureText();
     }
@@ -275,10 +283,13 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
                         (print ? "Print failed: " : "Save failed: ") + *failure);
         showErrorSnackbar(dialogs_, (print ? QStringLiteral("Error printing label: ")
                                            : QStringLiteral("Error saving label: ")) +
-                                        QString::fromStdString(*failure));
-    } else if (sent) {
+                                        QString::fromStdString(shownFailureText(*failure)));
+    } else if (outcome == PrintOutcome::sent) {
         workflow_.setLabelPrinted(true);
         showSuccessSnackbar(dialogs_, print ? plan.printedMessage : plan.savedMessage);
+    } else if (outcome == PrintOutcome::cancelled) {
+        // The operator closed the print dialog: nothing failed.
+        LabelScreenSupport::showPrintingCancelled(dialogs_);
     } else {
         showErrorSnackbar(dialogs_, print ? QStringLiteral("Failed to print label")
                                           : QStringLiteral("Failed to save label as PDF"));

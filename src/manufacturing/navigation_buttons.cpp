@@ -10,6 +10,7 @@
 #include "manufacturing/workflow_style.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "platform/clock.h"
+#include "platform/failure.h"
 #include "platform/run_detached.h"
 #include "widgets/view_dialog_host.h"
 
@@ -93,7 +94,9 @@ void NavigationButtons::refresh() {
     back_->setEnabled(workflow_.currentStepIndex() > 0);
     const std::optional<std::string>& error = workflow_.errorMessage();
     banner_->setVisible(error.has_value());
-    bannerText_->setText(error ? QString::fromStdString(*error) : QString());
+    // The steps keep their failures in full; the banner shows the reasons, never the type
+    // words of the failures they come from.
+    bannerText_->setText(error ? QString::fromStdString(shownFailureText(*error)) : QString());
     spinner_->setVisible(processing_);
     skip_->setVisible(onCalibration);
     skip_->setEnabled(!processing_);

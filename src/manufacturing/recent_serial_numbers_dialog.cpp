@@ -171,7 +171,7 @@ QCoro::Task<> RecentSerialNumbersDialog::openFor(QPointer<QObject> context, View
     try {
         rows = co_await serials.getRecentSerialNumbers(type, maxRows);
     } catch (...) {
-        failure = QString::fromStdString(currentFailureText());
+        failure = QString::fromStdString(shownFailureText(currentFailureText()));
     }
     // The loading card goes in every case: it cannot be dismissed by hand.
     dialogs.closeDialog(QString::fromLatin1(loadingDialogName));

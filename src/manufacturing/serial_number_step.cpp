@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "manufacturing/busy_button.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/port_wording.h"
 #include "manufacturing/recent_serial_numbers_dialog.h"
 #include "manufacturing/scan_outcome_line.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
@@ -67,12 +68,12 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
     deviceLayout->addWidget(device_);
     layout->addWidget(devicePanel);
 
-    layout->addWidget(LabelViewStyle::caption(QStringLiteral("COM Port")));
+    layout->addWidget(LabelViewStyle::caption(PortWording::caption()));
     auto* portRow = new QHBoxLayout;
     ports_ = new QComboBox;
     ports_->setObjectName(QStringLiteral("serial_step_ports"));
     LabelViewStyle::styleDropDown(ports_);
-    ports_->setPlaceholderText(QStringLiteral("Select COM port"));
+    ports_->setPlaceholderText(QStringLiteral("Select ") + PortWording::port());
     ports_->setMinimumHeight(38);
     portRow->addWidget(ports_, 1);
     scan_ =

@@ -4,6 +4,7 @@
 
 #include "core/debug_log.h"
 #include "device/serial_port_enumerator.h"
+#include "manufacturing/port_wording.h"
 #include "mfg_services/cp2102_programmer_base.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/esp32_programmer.h"
@@ -386,7 +387,8 @@ QCoro::Task<bool> SerialNumberStepState::programEsp32(std::shared_ptr<Shared> sh
         if (!ESP32Programmer::validateSerialNumber(serial))
             throw Failure("Invalid ESP32 device serial number format");
         if (port.empty())
-            throw Failure("No COM port selected. Please select a port.");
+            throw Failure("No " + PortWording::port().toStdString() +
+                          " selected. Please select a port.");
         logSerialNumberStepState("Programming ESP32 device serial: " + serial +
                                  " on port: " + port);
         std::shared_ptr<ESP32Programmer> esp32 = shared->esp32;

@@ -117,7 +117,7 @@ QCoro::Task<int> FirmwareIntegrationTestRunner::run(std::function<void(const QSt
         exitCode = result.exitCode;
     } catch (...) {
         started = false;
-        startFailure = QString::fromStdString(currentFailureText());
+        startFailure = QString::fromStdString(shownFailureText(currentFailureText()));
     }
     running_ = false;
     stopper_.reset();

@@ -180,7 +180,7 @@ TEST_F(AccessoryLabelDialogTest, APreviewWhoseAssetIsMissingShowsAnErrorAndTheDi
     QTest::mouseClick(child<QPushButton>(*dialog, "accessory_label_preview"), Qt::LeftButton);
     EXPECT_TRUE(preview_.previews().empty());
     EXPECT_EQ(lastOverlay().type, SnackbarType::error);
-    EXPECT_TRUE(lastOverlay().message.startsWith("Error: Exception: Asset not found: "));
+    EXPECT_TRUE(lastOverlay().message.startsWith("Error: Asset not found: "));
     EXPECT_TRUE(log.contains("[AccessoryLabelDialog] Preview failed"));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(closes_, 0);

@@ -87,8 +87,13 @@ TEST(FirmwareUploadStepLatest, TheNewestCatalogueEntryPerDeviceType) {
 }
 
 TEST_F(FirmwareUploadStepTest, WithoutPortsEachRoadHasItsHintAndNoFlash) {
+#ifdef Q_OS_WIN
+    const char* noPorts = "No COM ports detected";
+#else
+    const char* noPorts = "No serial ports detected";
+#endif
     for (const auto& [type, hint] : {std::pair{DeviceType::plate, "No Orvane devices detected"},
-                                     std::pair{DeviceType::cable, "No COM ports detected"}}) {
+                                     std::pair{DeviceType::cable, noPorts}}) {
         open(type);
         EXPECT_EQ(child<QComboBox>("firmware_upload_port")->placeholderText(),
                   QString::fromLatin1(hint));

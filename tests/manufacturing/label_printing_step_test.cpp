@@ -228,15 +228,17 @@ TEST_F(LabelPrintingStepTest, TheEvenPlatePrintsItsSerialAndMaxLoadLabelsOnly) {
     EXPECT_EQ(lastOverlay().message, "Labels sent to printer (serial + max load)");
 }
 
+// A closed print dialog is the operator's choice, told as every label screen tells it; only a
+// print that failed is reported as a failure.
 TEST_F(LabelPrintingStepTest, ACancelledOrFailedPrintLeavesTheMarkAsItWas) {
     choosePlate("PLATE-R5B1-0825-0001");
     auto step = makeStep();
     printer_.script({RecordingPdfPrinter::Answer::cancelled, RecordingPdfPrinter::Answer::fails});
     TaskResult<void> cancelled(step->state().printLabel());
     ASSERT_TRUE(cancelled.isDone());
-    EXPECT_EQ(lastOverlay(), (Overlay{"Failed to print label", SnackbarType::error}));
+    EXPECT_EQ(lastOverlay(), (Overlay{"Printing cancelled", SnackbarType::info}));
     EXPECT_FALSE(workflow_.labelPrinted());
-    // A printer failure is caught by the label operation: the same message.
+    // A printer failure is caught by the label operation.
     TaskResult<void> failed(step->state().printLabel());
     ASSERT_TRUE(failed.isDone());
     EXPECT_EQ(lastOverlay(), (Overlay{"Failed to print label", SnackbarType::error}));
@@ -330,7 +332,7 @@ TEST_F(LabelPrintingStepTest, APreviewThatCannotBeMadeShowsTheErrorAndTheStepSta
     EXPECT_TRUE(preview_.previews().empty());
     ASSERT_EQ(dialogs_.overlayMessages().size(), 1u);
     EXPECT_EQ(lastOverlay().type, SnackbarType::error);
-    EXPECT_TRUE(lastOverlay().message.startsWith("Error: Exception: Asset not found: assets/"));
+    EXPECT_TRUE(lastOverlay().message.startsWith("Error: Asset not found: assets/"));
     EXPECT_TRUE(log.contains("[LabelPrintingStep] Preview failed: Exception: Asset not found"));
     EXPECT_TRUE(step.isVisible());
     EXPECT_TRUE(child<QPushButton>(step, "label_step_preview")->isEnabled());

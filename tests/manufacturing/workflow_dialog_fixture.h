@@ -13,13 +13,17 @@
 #include "manufacturing/stepper_sidebar.h"
 #include "manufacturing/workflow_confirmation.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "mfg_services/firmware_integration_test_runner.h"
+#include "mfg_services/port_list_bridge_scanner.h"
+#include "mfg_services/serial_number_service.h"
 #include "widgets/dialog_barrier.h"
 
 namespace vg::test {
 
 // The workflow dialog opened through the window's own dialog host, over the programming
-// screens' tools, simulated ports and in-memory cloud (or a calibration service of the test's
-// choice).
+// screens' tools, simulated ports (with the bridge scanner that reads them) and in-memory
+// cloud (or a calibration service of the test's choice); with a firmware provider and an
+// integration test runner when the test gives them.
 class WorkflowDialogTest : public ProgrammingScreenTest {
   protected:
     WorkflowDialogTest() { window_->resize(1280, 720); }
@@ -31,8 +35,17 @@ class WorkflowDialogTest : public ProgrammingScreenTest {
     }
 
     DeviceManufacturingWorkflowDialog::Services services(CalibrationService& calibration) {
-        return {
-            {{runner_, *locator_, {}}, images_, clock_, *host_}, ports_, calibration, *host_, clock_};
+        DeviceManufacturingWorkflowDialog::Services services{
+            {{runner_, *locator_, {}}, images_, clock_, *host_},
+            ports_,
+            calibration,
+            *host_,
+            clock_};
+        services.scanner = &scanner_;
+        services.serials = &serials_;
+        services.firmware = firmware_;
+        services.integrationTest = integrationTest_;
+        return services;
     }
 
     // Opens the workflow as the administrator's menu entry does.
@@ -104,7 +117,17 @@ class WorkflowDialogTest : public ProgrammingScreenTest {
         saveScreenshot(window_->grab(), name);
     }
 
+    // The banner's text once it shows one; empty when none came.
+    QString awaitBanner() {
+        test::waitUntil([this] { return !navigation().errorText().isEmpty(); });
+        return navigation().errorText();
+    }
+
     std::unique_ptr<RunningTask<void>> opening_;
+    PortListBridgeScanner scanner_{ports_};
+    SerialNumberService serials_{cloud_, clock_};
+    FirmwareUpdateProvider* firmware_ = nullptr;
+    std::shared_ptr<FirmwareIntegrationTestRunner> integrationTest_;
 };
 
 }  // namespace vg::test

@@ -1,8 +1,11 @@
 // The manufacturing workflow dialog offscreen, opened through the window's dialog host: its
 // size, the sidebar, the navigation bar, the exit confirmation, the cross-fade between step
-// screens, and the device selection, calibration and summary steps.
+// screens, the device selection, calibration and summary steps, the summary after a later
+// attempt failed, the failures the steps show and the port's name on this system.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -10,11 +13,17 @@
 #include "manufacturing/calibration_step.h"
 #include "manufacturing/device_selection_step.h"
 #include "manufacturing/dialog_header.h"
+#include "manufacturing/firmware_integration_test_step.h"
+#include "manufacturing/firmware_upload_step.h"
 #include "manufacturing/not_applicable_layer.h"
 #include "manufacturing/scan_outcome_line.h"
+#include "manufacturing/serial_number_step.h"
 #include "manufacturing/summary_step.h"
 #include "manufacturing/workflow_dialog_fixture.h"
 #include "mfg_services/reference_plate_calibration_controller.h"
+#include "mfg_services/stlink_tool.h"
+#include "support/firmware_rig.h"
+#include "widgets/overlay_snackbar.h"
 
 namespace vg {
 namespace {
@@ -322,8 +331,8 @@ TEST_F(WorkflowDialogTest, ConfigureAnotherDeviceStartsOverWithEveryMarkCleared)
     QStringList values;
     for (SummaryRow* row : summary->rows())
         values << row->value();
-    EXPECT_EQ(values, (QStringList{"Stadex", "PLATE-R5B1-0825-0003", "/dev/ttyUSB0",
-                                   "Installed", "Completed", "Printed", "Not run"}));
+    EXPECT_EQ(values, (QStringList{"Stadex", "PLATE-R5B1-0825-0003", "/dev/ttyUSB0", "Installed",
+                                   "Completed", "Printed", "Not run"}));
 
     EXPECT_EQ(summary->configureAnotherButton()->text(),
               QStringLiteral("Configure Another Device"));
@@ -464,6 +473,270 @@ TEST_F(WorkflowDialogTest, DevicesWithoutCalibrationShowALayerThatTakesEveryClic
         windowScreenshot(QStringLiteral("workflow_calibration_not_required"));
         clickSidebar(Step::deviceSelection);
     }
+}
+
+// A calibration check that passed and a Skip Calibration after it: the device is not
+// calibrated any more, and the summary says so in its heading, its list and its row alike.
+TEST_F(WorkflowDialogTest, SkippingCalibrationAfterAPassedCheckLeavesTheDeviceUnfinished) {
+    const std::string serial = "GROIN-R3B1-0125-0001";
+    test::RunningTask<void> recorded(
+        calibration_.recordChannelCalibration(0, DeviceType::groin, serial, 32768.0, 20011.0, 0.0));
+    ASSERT_TRUE(recorded.waitUntilDone());
+    open();
+    workflow().setDeviceType(DeviceType::groin);
+    workflow().setSerialNumberProgrammed(serial);
+    workflow().setFirmwareUploaded(true);
+    workflow().setFirmwareIntegrationTestPassed(true);
+    clickSidebar(Step::calibration);
+    click(navigation().nextButton());
+    ASSERT_TRUE(
+        test::waitUntil([this] { return workflow().currentStep() == Step::labelPrinting; }));
+    settle();
+    ASSERT_TRUE(workflow().calibrationCompleted());
+
+    click(navigation().backButton());
+    settle();
+    ASSERT_EQ(workflow().currentStep(), Step::calibration);
+    click(navigation().skipButton());
+    settle();
+    answer("confirmation_confirm");
+    ASSERT_EQ(workflow().currentStep(), Step::labelPrinting);
+
+    clickSidebar(Step::summary);
+    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
+    EXPECT_EQ(summary->unfinishedTexts(), QStringList{"Calibration: not completed"});
+    EXPECT_FALSE(summary->showsNextSteps());
+    SummaryRow* calibration = summary->rows().at(4);
+    EXPECT_EQ(calibration->label(), QStringLiteral("Calibration"));
+    EXPECT_EQ(calibration->value(), QStringLiteral("Not completed"));
+    EXPECT_FALSE(calibration->isOk());
+    // The sidebar's mark of the check that passed stays, as the stepper's marks do.
+    EXPECT_TRUE(dialog()->sidebar()->item(Step::calibration)->isCompleted());
+    windowScreenshot(QStringLiteral("workflow_summary_calibration_skipped"));
+}
+
+// Every failure the steps show reaches the operator as its reason: the banner drops the type
+// words that the workflow keeps in its error text, and so does the bootloader's message.
+TEST_F(WorkflowDialogTest, StepFailuresShowTheirReasonsWithoutTypeWords) {
+    configureTool(StLinkTool::description(StLinkToolKind::stlinkTools));
+    configureTool(StLinkTool::stInfo())
+        .script(
+            nlohmann::json::array({{{"output", {{{"stdout", "Found 0 stlink programmers\n"}}}}}}));
+    open();
+    workflow().setDeviceType(DeviceType::groin);
+    struct Case {
+        const char* name;
+        Step step;
+        std::function<void()> act;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"serial number without a USB bridge", Step::serialNumber,
+         [this] {
+             auto* step = qobject_cast<SerialNumberStep*>(dialog()->content()->screen());
+             ASSERT_NE(step, nullptr);
+             ASSERT_TRUE(test::waitUntil([step] {
+                 return !step->state().isScanning() && !step->state().isLoadingRecent();
+             }));
+             step->state().setSerialText(QStringLiteral("GROIN-R3B1-0125-0001"));
+             click(step->findChild<QPushButton*>(QStringLiteral("serial_step_program")));
+         },
+         "Failed to program device: No supported USB-to-serial chip detected"},
+        {"bootloader without a probe", Step::bootloader,
+         [this] {
+             click(dialog()->content()->screen()->findChild<QPushButton*>(
+                 QStringLiteral("flash_bootloader")));
+         },
+         "No STLink device found. Please connect your STLink programmer."},
+        {"calibration check that fails", Step::calibration,
+         [this] {
+             workflow().setSerialNumber("GROIN-R3B1-0125-0001");
+             cloud_.failNextCall("Registry offline");
+             click(navigation().nextButton());
+         },
+         "Failed to check calibration: Registry offline"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickSidebar(c.step);
+        c.act();
+        EXPECT_EQ(awaitBanner(), c.shown);
+        ASSERT_TRUE(workflow().errorMessage().has_value());
+        EXPECT_NE(workflow().errorMessage()->find("Exception: "), std::string::npos)
+            << "the workflow keeps the failure's full text";
+        if (c.step == Step::bootloader) {
+            QStringList messages;
+            for (const OverlaySnackbar* message : window_->findChildren<OverlaySnackbar*>())
+                messages << message->message();
+            EXPECT_TRUE(messages.contains("Failed to flash bootloader: " + c.shown))
+                << messages.join(QLatin1Char('|')).toStdString();
+            windowScreenshot(QStringLiteral("workflow_bootloader_no_probe"));
+        }
+        if (c.step == Step::serialNumber)
+            windowScreenshot(QStringLiteral("workflow_serial_no_bridge"));
+    }
+}
+
+// A Python that cannot be started: the integration test's log gives the reason without the
+// failure's type word.
+TEST_F(WorkflowDialogTest, AnIntegrationTestThatCannotStartLogsTheReasonWithoutTypeWords) {
+    const QString scripts = root_.filePath("scripts");
+    QDir().mkpath(scripts);
+    QFile script(scripts + "/test_integration.py");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("# stand-in\n");
+    script.close();
+    // Executable, but no program the system can start.
+    QFile python(root_.filePath("system/python3"));
+    QDir().mkpath(root_.filePath("system"));
+    ASSERT_TRUE(python.open(QIODevice::WriteOnly));
+    python.write(QByteArray(64, '\x01'));
+    python.close();
+    python.setPermissions(python.permissions() | QFileDevice::ExeOwner);
+    settings_.toolPaths[ManufacturingTools::python().settingKey] = python.fileName();
+    rebuildLocator();
+    integrationTest_ = std::make_shared<FirmwareIntegrationTestRunner>(
+        ManufacturingTools{runner_, *locator_}, scripts);
+    open();
+    workflow().setDeviceType(DeviceType::groin);
+    clickSidebar(Step::firmwareIntegrationTest);
+    auto* step = qobject_cast<FirmwareIntegrationTestStep*>(dialog()->content()->screen());
+    ASSERT_NE(step, nullptr);
+    click(step->findChild<QPushButton*>(QStringLiteral("run_integration_test")));
+    ASSERT_TRUE(test::waitUntil(
+        [step] { return !step->state().logLines().filter("Failed to start Python").isEmpty(); }));
+    const QString line = step->state().logLines().filter("Failed to start Python").front();
+    EXPECT_TRUE(line.startsWith("[ERROR] Failed to start Python: Failed to start "))
+        << line.toStdString();
+    EXPECT_FALSE(line.contains("Exception")) << line.toStdString();
+}
+
+// The workflow with a firmware provider for its upload step (the firmware rig's recording
+// ESP32 programmers and stand-in images) and a USB serial port to flash on.
+class WorkflowFirmwareTest : public WorkflowDialogTest {
+  protected:
+    static constexpr const char* port = "/dev/ttyUSB0";
+
+    WorkflowFirmwareTest() {
+        rig_.firmware.addWholeCatalogue();
+        rig_.firmware.addEsp32Companions("tenvo");
+        firmware_ = rig_.provider.get();
+        integrationTest_ = std::make_shared<FirmwareIntegrationTestRunner>(
+            ManufacturingTools{runner_, *locator_}, root_.filePath("scripts"));
+        ports_.addPort(SerialPortInfo{.name = port, .usbVendorId = 0x1A86, .usbProductId = 0x7523});
+    }
+    // The steps go before the provider they use.
+    ~WorkflowFirmwareTest() override {
+        host_->closeAllDialogs();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    FirmwareUploadStep* uploadStep() const {
+        return qobject_cast<FirmwareUploadStep*>(dialog()->content()->screen());
+    }
+    // Presses the step's flash button; the flash has ended once `ended` holds.
+    void flash(const std::function<bool()>& ended) {
+        click(uploadStep()->findChild<QPushButton*>(QStringLiteral("firmware_upload_flash")));
+        ASSERT_TRUE(test::waitUntil(ended));
+    }
+    // Every text the dialog's labels and drop-downs show.
+    QStringList shownTexts() const {
+        QStringList texts;
+        for (const QLabel* label : window_->findChildren<QLabel*>())
+            if (label->isVisibleTo(window_.get()))
+                texts << label->text();
+        for (const QComboBox* box : window_->findChildren<QComboBox*>())
+            texts << box->placeholderText();
+        return texts;
+    }
+
+    test::FirmwareRig rig_;
+};
+
+// An upload that succeeded and a second one that failed: the device's firmware is not known
+// good any more, and the summary says so in its heading, its list and its row alike.
+TEST_F(WorkflowFirmwareTest, AFailedReuploadLeavesTheDeviceUnfinished) {
+    open();
+    workflow().setDeviceType(DeviceType::cable);
+    workflow().setSerialNumberProgrammed("CABLE-R6B1-0125-0001");
+    workflow().setCalibrationCompleted(true);
+    clickSidebar(Step::firmwareUpload);
+    ASSERT_NE(uploadStep(), nullptr);
+    flash([this] { return workflow().firmwareUploaded() && !uploadStep()->state().isFlashing(); });
+    ASSERT_EQ(rig_.programmers.flashes().size(), 1u);
+
+    rig_.programmers.script().result = false;
+    flash([this] { return host_->openDialogs().contains("firmware_upload_error"); });
+    EXPECT_FALSE(workflow().firmwareUploaded());
+    windowScreenshot(QStringLiteral("workflow_firmware_upload_failed"));
+    click(window_->findChild<QPushButton*>(QStringLiteral("firmware_upload_error_close")));
+    ASSERT_TRUE(test::waitUntil([this] { return !uploadStep()->state().isFlashing(); }));
+
+    clickSidebar(Step::summary);
+    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
+    EXPECT_EQ(summary->unfinishedTexts(), QStringList{"Firmware: not uploaded"});
+    EXPECT_FALSE(summary->showsNextSteps());
+    SummaryRow* firmware = summary->rows().at(3);
+    EXPECT_EQ(firmware->label(), QStringLiteral("Firmware"));
+    EXPECT_EQ(firmware->value(), QStringLiteral("Not uploaded"));
+    EXPECT_FALSE(firmware->isOk());
+    // The sidebar's mark of the upload that once succeeded stays, as the stepper's marks do.
+    EXPECT_TRUE(dialog()->sidebar()->item(Step::firmwareUpload)->isCompleted());
+    windowScreenshot(QStringLiteral("workflow_summary_firmware_failed"));
+}
+
+// Where there are no COM ports, the steps name the port as this system does: the serial
+// number step, the firmware upload step with and without a port and its failure dialog, the
+// summary and the firmware integration test step.
+TEST_F(WorkflowFirmwareTest, OffWindowsTheStepsNameTheSerialPort) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows names its ports COM ports";
+#endif
+    const QRegularExpression comPort(QStringLiteral("\\bCOM\\b"));
+    const auto expectNoComPort = [&](const char* where) {
+        for (const QString& text : shownTexts())
+            EXPECT_FALSE(text.contains(comPort)) << where << ": " << text.toStdString();
+    };
+    open();
+    workflow().setDeviceType(DeviceType::cable);
+    clickSidebar(Step::serialNumber);
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Serial Port")));
+    expectNoComPort("serial number step");
+    windowScreenshot(QStringLiteral("workflow_serial_port_words"));
+
+    clickSidebar(Step::firmwareUpload);
+    rig_.programmers.script().result = false;
+    flash([this] { return host_->openDialogs().contains("firmware_upload_error"); });
+    const QStringList failed = shownTexts();
+    EXPECT_EQ(failed.filter(QStringLiteral("• Correct serial port is selected")).size(), 1)
+        << failed.join(QLatin1Char('|')).toStdString();
+    expectNoComPort("firmware upload failure");
+    click(window_->findChild<QPushButton*>(QStringLiteral("firmware_upload_error_close")));
+    ASSERT_TRUE(test::waitUntil([this] { return !uploadStep()->state().isFlashing(); }));
+
+    clickSidebar(Step::summary);
+    QStringList labels;
+    for (SummaryRow* row : qobject_cast<SummaryStep*>(dialog()->content()->screen())->rows())
+        labels << row->label();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Serial Port"))) << labels.join('|').toStdString();
+    expectNoComPort("summary");
+
+    clickSidebar(Step::firmwareIntegrationTest);
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Serial Port")));
+    expectNoComPort("firmware integration test step");
+
+    ports_.removePort(port);
+    clickSidebar(Step::firmwareUpload);
+    EXPECT_EQ(uploadStep()
+                  ->findChild<QComboBox*>(QStringLiteral("firmware_upload_port"))
+                  ->placeholderText(),
+              QStringLiteral("No serial ports detected"));
+    expectNoComPort("firmware upload step without ports");
 }
 
 }  // namespace

@@ -136,7 +136,9 @@ TEST_F(BootloaderFlashFlowTest, CubeWriteExitOneFailsAndTheImageIsRemoved) {
     const QString failure = "Exception: Failed to write flash (exit code: 1)";
     EXPECT_EQ(flow->statusMessage(), "Error: " + failure);
     EXPECT_EQ(reported, std::vector<QString>{failure});
-    EXPECT_EQ(dialogs_.overlayMessages().back().message, "Failed to flash bootloader: " + failure);
+    // The message shows the reason without the failure's type word.
+    EXPECT_EQ(dialogs_.overlayMessages().back().message,
+              "Failed to flash bootloader: Failed to write flash (exit code: 1)");
     const auto calls = cubeTool.calls();
     ASSERT_EQ(calls.size(), 4u);
     // The step only connects in its probe check.
@@ -224,8 +226,9 @@ TEST_F(BootloaderFlashFlowTest, NoImageChosenOnlyShowsAMessage) {
     flash(*flow);
     EXPECT_EQ(flow->logs().size(), 1);
     ASSERT_EQ(dialogs_.overlayMessages().size(), 1u);
-    EXPECT_EQ(dialogs_.overlayMessages()[0].message,
-              "Please select a device type or bootloader file first");
+    // The tab has no file to choose, only a device type.
+    EXPECT_EQ(dialogs_.overlayMessages()[0].message, "Please select a device type first");
+    EXPECT_FALSE(flow->canFlash());
 
     auto step = makeFlow(BootloaderFlowVariant::step({}));
     step->chooseForDevice(DeviceType::cable);
