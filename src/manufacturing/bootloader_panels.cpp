@@ -47,6 +47,11 @@ BootloaderFlashPanel::BootloaderFlashPanel(BootloaderFlashFlow& flow, Look look,
         LabelViewStyle::styleFilled(button_, LabelViewStyle::orange);
     button_->setMinimumHeight(44);
     layout->addWidget(button_);
+    if (look.tellsMissingImage) {
+        missingImage_ = LabelViewStyle::caption({}, QStringLiteral("bootloader_missing_image"));
+        missingImage_->setWordWrap(true);
+        layout->addWidget(missingImage_);
+    }
     connect(button_, &QPushButton::clicked, this, [this] {
         runDetached(flow_.flashBootloader(), "STLinkBootloader", "Flashing the bootloader");
     });
@@ -71,14 +76,24 @@ QString BootloaderFlashPanel::toolRequirementLines(const QString& vendorDomain) 
 }
 
 void BootloaderFlashPanel::refresh() {
+    // The idle status claims readiness only where a run could start.
+    const bool idle = flow_.statusMessage() == QLatin1String(BootloaderFlashFlow::readyText);
     status_->setText(QStringLiteral("Status: ") +
-                     QString::fromStdString(shownFailureText(flow_.statusMessage().toStdString())));
+                     (idle && !flow_.canFlash() ? QStringLiteral("Not ready")
+                                                : QString::fromStdString(shownFailureText(
+                                                      flow_.statusMessage().toStdString()))));
     bar_->setVisible(flow_.isFlashing());
     percent_->setVisible(flow_.isFlashing());
     bar_->setValue(static_cast<int>(std::lround(flow_.progress() * 1000)));
     percent_->setText(percentText(flow_.progress()));
     button_->setBusy(flow_.isFlashing());
-    button_->setEnabled(!flow_.isFlashing());
+    button_->setEnabled(flow_.canFlash());
+    const QString missing = flow_.missingImageText().value_or(QString());
+    button_->setToolTip(missing);
+    if (missingImage_ != nullptr) {
+        missingImage_->setText(missing);
+        missingImage_->setVisible(!missing.isEmpty());
+    }
 }
 
 BootloaderLogPanel::BootloaderLogPanel(BootloaderFlashFlow& flow, int boxHeight, QWidget* parent)

@@ -14,8 +14,8 @@ class BootloaderFlashFlow;
 class BusyButton;
 
 // The pieces both bootloader screens show of the flow: the status line, the progress bar with
-// its percentage and the flash button (FlashPanel), and the output log with its clear button
-// (LogPanel). Each follows the flow's changed() signal.
+// its percentage and the flash button, which stays off until a run can work (FlashPanel), and
+// the output log with its clear button (LogPanel). Each follows the flow's changed() signal.
 class BootloaderFlashPanel : public QWidget {
     Q_OBJECT
 
@@ -25,6 +25,9 @@ class BootloaderFlashPanel : public QWidget {
         QRgb track;
         // Filled orange with white text (the tab), or the toolkit's own button (the step).
         bool filledButton;
+        // Whether a missing image is told under the button; a screen that tells it where the
+        // image is chosen leaves it out.
+        bool tellsMissingImage = true;
     };
 
     BootloaderFlashPanel(BootloaderFlashFlow& flow, Look look, QWidget* parent = nullptr);
@@ -44,6 +47,7 @@ class BootloaderFlashPanel : public QWidget {
     QProgressBar* bar_;
     QLabel* percent_;
     BusyButton* button_;
+    QLabel* missingImage_ = nullptr;
 };
 
 class BootloaderLogPanel : public QWidget {

@@ -91,9 +91,18 @@ QWidget* STLinkBootloaderTab::buildLeftColumn() {
         devices_->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
     devices_->addItem(QStringLiteral("Tenvo (Not supported via STLink)"), QStringLiteral("Tenvo"));
     if (auto* model = qobject_cast<QStandardItemModel*>(devices_->model())) {
-        QStandardItem* tenvo = model->item(3);
-        tenvo->setFlags(tenvo->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-        tenvo->setForeground(QColor(colors::grey));
+        // A type whose image is not in the firmware folder cannot be flashed, nor Tenvo, which
+        // has none: neither can be chosen.
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStandardItem* item = model->item(row);
+            const bool installed = flow_->isInstalled(item->data(Qt::UserRole).toString());
+            if (installed)
+                continue;
+            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+            item->setForeground(QColor(colors::grey));
+            if (row < 3)
+                item->setToolTip(QStringLiteral("Not installed"));
+        }
     }
     devices_->setCurrentIndex(-1);
     devices_->setMinimumHeight(40);
@@ -103,9 +112,10 @@ QWidget* STLinkBootloaderTab::buildLeftColumn() {
                                             : std::nullopt);
     });
     device->layout()->addWidget(devices_);
-    note_ = LabelViewStyle::caption(
-        QStringLiteral("Select a device type for automatic bootloader selection"),
-        QStringLiteral("bootloader_device_note"));
+    // What the choice still lacks, where it is made: a type, or the image the type needs.
+    note_ = LabelViewStyle::caption({}, QStringLiteral("bootloader_device_note"));
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The note leaves once a type is chosen, but its room stays: "Flash Bootloader" below
     // must not move under the pointer.
     LabelViewStyle::keepRoomWhenHidden(note_);
@@ -114,7 +124,7 @@ QWidget* STLinkBootloaderTab::buildLeftColumn() {
 
     QFrame* flash = card(QStringLiteral("bootloader_flash"));
     flash->layout()->addWidget(
-        new BootloaderFlashPanel(*flow_, {LabelViewStyle::orange, 0xFF616161, true}));
+        new BootloaderFlashPanel(*flow_, {LabelViewStyle::orange, 0xFF616161, true, false}));
     layout->addWidget(flash);
     return column;
 }
@@ -149,7 +159,13 @@ QWidget* STLinkBootloaderTab::buildRightColumn() {
 
 void STLinkBootloaderTab::refresh() {
     devices_->setEnabled(!flow_->isFlashing());
-    note_->setVisible(devices_->currentIndex() < 0);
+    const QString note =
+        devices_->currentIndex() >= 0 ? flow_->missingImageText().value_or(QString())
+        : flow_->isAnyInstalled()
+            ? QStringLiteral("Select a device type for automatic bootloader selection")
+            : flow_->noImagesText();
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
 }
 
 }  // namespace vg

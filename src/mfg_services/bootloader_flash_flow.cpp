@@ -15,13 +15,28 @@ namespace vg {
 
 namespace {
 
-const QString readyStatus = QStringLiteral("Ready to flash bootloader");
+const QString readyStatus = QString::fromLatin1(BootloaderFlashFlow::readyText);
+
+// The image a choice of the tab writes; none for a device without an STM32 bootloader.
+std::optional<QString> imageOf(const QString& deviceName) {
+    if (deviceName == QStringLiteral("Stadex"))
+        return QString::fromLatin1(BootloaderFlashFlow::plateImage);
+    if (deviceName == QStringLiteral("Adlox") || deviceName == QStringLiteral("Harnex"))
+        return QString::fromLatin1(BootloaderFlashFlow::groinNordicImage);
+    return std::nullopt;
+}
+
+// "stadex/bootloader/…bin": where in the firmware folder the image goes.
+QString placeInFolder(const QString& assetKey) {
+    return assetKey.mid(static_cast<qsizetype>(FirmwareImageFolder::keyPrefix.size()));
+}
 
 }  // namespace
 
 BootloaderFlowVariant BootloaderFlowVariant::tab() {
     BootloaderFlowVariant variant;
-    variant.noImageMessage = QStringLiteral("Please select a device type or bootloader file first");
+    // The tab offers no file of its own: its image follows the device type.
+    variant.noImageMessage = QStringLiteral("Please select a device type first");
     return variant;
 }
 
@@ -41,17 +56,44 @@ BootloaderFlashFlow::BootloaderFlashFlow(Services services, BootloaderFlowVarian
 
 void BootloaderFlashFlow::chooseByName(const std::optional<QString>& deviceName) {
     deviceName_ = deviceName;
-    if (deviceName == QStringLiteral("Stadex")) {
-        selectedPath_ = QString::fromLatin1(plateImage);
-        status_ = QStringLiteral("Stadex bootloader selected (115200 baud)");
-    } else if (deviceName == QStringLiteral("Adlox") || deviceName == QStringLiteral("Harnex")) {
-        selectedPath_ = QString::fromLatin1(groinNordicImage);
-        status_ = *deviceName + QStringLiteral(" bootloader selected (1M baud)");
-    } else {
-        selectedPath_.reset();
+    selectedPath_ = deviceName ? imageOf(*deviceName) : std::nullopt;
+    if (!selectedPath_)
         status_ = readyStatus;
-    }
+    else if (*selectedPath_ == QLatin1String(plateImage))
+        status_ = QStringLiteral("Stadex bootloader selected (115200 baud)");
+    else
+        status_ = *deviceName + QStringLiteral(" bootloader selected (1M baud)");
     emit changed();
+}
+
+bool BootloaderFlashFlow::isInstalled(const QString& deviceName) const {
+    const std::optional<QString> image = imageOf(deviceName);
+    return image && services_.images.contains(image->toStdString());
+}
+
+bool BootloaderFlashFlow::isAnyInstalled() const {
+    return services_.images.contains(plateImage) || services_.images.contains(groinNordicImage);
+}
+
+QString BootloaderFlashFlow::noImagesText() const {
+    return QStringLiteral("No bootloader images are installed: ") +
+           placeInFolder(QString::fromLatin1(plateImage)) + QStringLiteral(" (Stadex) and ") +
+           placeInFolder(QString::fromLatin1(groinNordicImage)) +
+           QStringLiteral(" (Adlox, Harnex) go in the firmware folder ") +
+           services_.images.displayFolder() + QLatin1Char('.');
+}
+
+std::optional<QString> BootloaderFlashFlow::missingImageText() const {
+    if (!selectedPath_ || services_.images.contains(selectedPath_->toStdString()))
+        return std::nullopt;
+    return QStringLiteral("The ") + deviceName_.value_or(QStringLiteral("chosen")) +
+           QStringLiteral(" bootloader image is not installed: ") + placeInFolder(*selectedPath_) +
+           QStringLiteral(" goes in the firmware folder ") + services_.images.displayFolder() +
+           QLatin1Char('.');
+}
+
+bool BootloaderFlashFlow::canFlash() const {
+    return !flashing_ && selectedPath_ && !missingImageText();
 }
 
 void BootloaderFlashFlow::chooseForDevice(DeviceType type) {
@@ -104,7 +146,8 @@ QCoro::Task<> BootloaderFlashFlow::flashBootloader() {
             if (variant_.reportFailure)
                 variant_.reportFailure(failure);
             showErrorSnackbar(services_.dialogs,
-                              QStringLiteral("Failed to flash bootloader: ") + failure);
+                              QStringLiteral("Failed to flash bootloader: ") +
+                                  QString::fromStdString(shownFailureText(failure.toStdString())));
         }
     }
     finishRun();

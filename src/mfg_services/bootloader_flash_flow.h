@@ -59,6 +59,8 @@ class BootloaderFlashFlow : public QObject,
     static constexpr const char* groinNordicImage =
         "assets/firmware/adlox_harnex/bootloader/stm32l051_bl_1MBaud.bin";
     static constexpr const char* defaultVendorDomain = "www.st.com";
+    // The status before any choice or run.
+    static constexpr const char* readyText = "Ready to flash bootloader";
 
     struct Services {
         ManufacturingTools tools;
@@ -83,6 +85,17 @@ class BootloaderFlashFlow : public QObject,
 
     // The tab's choice: "Stadex", "Adlox" or "Harnex" choose an image; anything else clears it.
     void chooseByName(const std::optional<QString>& deviceName);
+    // Whether the image that the tab's choice `deviceName` writes lies in the firmware folder.
+    bool isInstalled(const QString& deviceName) const;
+    // Whether any bootloader image lies in the firmware folder.
+    bool isAnyInstalled() const;
+    // "No bootloader images are installed: …", with where each goes.
+    QString noImagesText() const;
+    // The chosen image is not in the firmware folder: which one, and where it goes. None while
+    // no image is chosen or the chosen one is there.
+    std::optional<QString> missingImageText() const;
+    // Whether a run can start now: none running, and the chosen image in the firmware folder.
+    bool canFlash() const;
     // The step's choice from the workflow's device type.
     void chooseForDevice(DeviceType type);
 

@@ -75,8 +75,10 @@ TEST_F(BootloaderScreensTest, TabOffersThreeDeviceTypesAndFlashesThroughStlinkTo
     auto* note = child<QLabel>(tab, "bootloader_device_note");
     auto* button = child<QPushButton>(tab, "flash_bootloader");
     EXPECT_TRUE(note->isVisible());
-    EXPECT_TRUE(button->isEnabled());
-    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(), "Status: Ready to flash bootloader");
+    EXPECT_EQ(note->text(), "Select a device type for automatic bootloader selection");
+    // Nothing to flash until a type is chosen: the button waits, the status claims nothing.
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(), "Status: Not ready");
     screenshot("stlink_bootloader_tab_idle");
 
     // Choosing a type takes the note away but keeps its room: the button stays under the
@@ -95,6 +97,7 @@ TEST_F(BootloaderScreensTest, TabOffersThreeDeviceTypesAndFlashesThroughStlinkTo
 #endif
     EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(),
               "Status: Stadex bootloader selected (115200 baud)");
+    EXPECT_TRUE(button->isEnabled());
     RunningTask<void> run(tab->flow().flashBootloader());
     EXPECT_FALSE(devices->isEnabled());
     EXPECT_FALSE(button->isEnabled());
@@ -109,6 +112,84 @@ TEST_F(BootloaderScreensTest, TabOffersThreeDeviceTypesAndFlashesThroughStlinkTo
 
     child<QPushButton>(tab, "clear_log")->click();
     EXPECT_EQ(log->count(), 0);
+}
+
+// Where the device type is chosen the tab says which image is missing and where it goes; a
+// type without its image is not offered, and the button stays off until a run could work.
+TEST_F(BootloaderScreensTest, TabSaysWhichImageIsMissingWhereTheTypeIsChosen) {
+    const QString folder = images_.displayFolder();
+    const auto remove = [&](const char* key) { QFile::remove(*images_.pathOf(key)); };
+    const auto offered = [](QComboBox* devices) {
+        auto* model = qobject_cast<QStandardItemModel*>(devices->model());
+        QStringList names;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->item(row)->flags() & Qt::ItemIsEnabled)
+                names << model->item(row)->text();
+            else
+                EXPECT_EQ(model->item(row)->toolTip(), row < 3 ? "Not installed" : "");
+        }
+        return names;
+    };
+
+    // Only the plate's image.
+    remove(BootloaderFlashFlow::groinNordicImage);
+    auto* tab = new STLinkBootloaderTab(bootloaderServices());
+    show(tab);
+    auto* note = child<QLabel>(tab, "bootloader_device_note");
+    auto* button = child<QPushButton>(tab, "flash_bootloader");
+    EXPECT_EQ(offered(tab->deviceChoice()), QStringList{"Stadex"});
+    EXPECT_EQ(note->text(), "Select a device type for automatic bootloader selection");
+
+    // The plate's image goes after its choice.
+    tab->deviceChoice()->setCurrentIndex(0);
+    EXPECT_TRUE(button->isEnabled());
+    remove(BootloaderFlashFlow::plateImage);
+    tab->flow().chooseByName(QStringLiteral("Stadex"));
+    const QString missing =
+        "The Stadex bootloader image is not installed: "
+        "stadex/bootloader/stm32l051_bl_115200Baud.bin goes in the firmware folder " +
+        folder + ".";
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), missing);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), missing);
+    // Said once, beside the choice.
+    EXPECT_EQ(tab->findChild<QLabel*>("bootloader_missing_image"), nullptr);
+    screenshot("stlink_bootloader_tab_image_missing");
+
+    // No image at all: nothing is offered, and the note says where the images go.
+    delete tab;
+    tab = new STLinkBootloaderTab(bootloaderServices());
+    show(tab);
+    note = child<QLabel>(tab, "bootloader_device_note");
+    EXPECT_TRUE(offered(tab->deviceChoice()).isEmpty());
+    EXPECT_EQ(note->text(),
+              "No bootloader images are installed: stadex/bootloader/stm32l051_bl_115200Baud.bin "
+              "(Stadex) and adlox_harnex/bootloader/stm32l051_bl_1MBaud.bin (Adlox, Harnex) go "
+              "in the firmware folder " +
+                  folder + ".");
+    EXPECT_FALSE(child<QPushButton>(tab, "flash_bootloader")->isEnabled());
+    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(), "Status: Not ready");
+    screenshot("stlink_bootloader_tab_no_images");
+}
+
+// The workflow's step takes its image from the device type; when that image is missing the
+// step says so under its button, which stays off.
+TEST_F(BootloaderScreensTest, StepSaysWhichImageIsMissingUnderItsButton) {
+    QFile::remove(*images_.pathOf(BootloaderFlashFlow::groinNordicImage));
+    DeviceManufacturingWorkflowProvider workflow(calibration_);
+    workflow.setDeviceType(DeviceType::nordic);
+    auto* step = new BootloaderStep(bootloaderServices(), workflow);
+    show(step);
+    auto* button = child<QPushButton>(step, "flash_bootloader");
+    auto* line = child<QLabel>(step, "bootloader_missing_image");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().startsWith(
+        "The Harnex bootloader image is not installed: "
+        "adlox_harnex/bootloader/stm32l051_bl_1MBaud.bin goes in the firmware folder "))
+        << line->text().toStdString();
+    screenshot("bootloader_step_image_missing");
 }
 
 TEST_F(BootloaderScreensTest, PercentIsTheRoundedProgress) {
