@@ -138,7 +138,8 @@ ChannelCalibrationRow::Inputs CalibrationTab::buildChannelCalibration(int channe
             state_->currentGains()[index],
             state_->isConnected(),
             state_->displayDeviceType(),
-            CalibrationTabState::defaultGain};
+            CalibrationTabState::defaultGain,
+            state_->channelActionsRefusal()};
 }
 
 void CalibrationTab::refresh() {
@@ -152,7 +153,8 @@ void CalibrationTab::refresh() {
     std::optional<std::string> lastRead;
     if (state.lastGainRead())
         lastRead = state.formatTime(*state.lastGainRead());
-    channels_->setInputs(lastRead, state.channelCount(),
+    // Set and Reset are off without a device; the line above them says why.
+    channels_->setInputs(lastRead, state.channelActionsRefusal(), state.channelCount(),
                          [this](int channel) { return buildChannelCalibration(channel); });
 }
 

@@ -12,7 +12,6 @@
 #include "l10n/app_localizations.h"
 
 namespace vg {
-namespace {}  // namespace
 
 ChannelCalibrationRow::ChannelCalibrationRow(int channel, std::function<void()> onCalibrate,
                                              std::function<void()> onReset, QWidget* parent)
@@ -68,6 +67,13 @@ void ChannelCalibrationRow::setInputs(const Inputs& inputs) {
     gain_->setValue(QString::number(gain));
     set_->setEnabled(inputs.isConnected && gain == inputs.defaultGain);
     reset_->setEnabled(inputs.isConnected);
+    const QString unavailable =
+        inputs.unavailable ? QString::fromStdString(*inputs.unavailable) : QString();
+    reset_->setToolTip(unavailable);
+    set_->setToolTip(!unavailable.isEmpty() ? unavailable
+                     : gain != inputs.defaultGain
+                         ? QStringLiteral("Reset the channel to the default gain to set it again")
+                         : QString());
 }
 
 }  // namespace vg

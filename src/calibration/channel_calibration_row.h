@@ -2,6 +2,8 @@
 
 #include <QFrame>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "core/device_type.h"
 
@@ -14,7 +16,7 @@ class CompactMetric;
 
 // One channel of the manual calibration: "#1", its tared force in kilograms, its untared ADC
 // reading and its gain, with Set (calibrate; only at the default gain, so a channel is reset
-// before it is calibrated again) and Reset.
+// before it is calibrated again) and Reset. Each says in its tooltip why it is off.
 class ChannelCalibrationRow : public QFrame {
   public:
     struct Inputs {
@@ -25,6 +27,8 @@ class ChannelCalibrationRow : public QFrame {
         bool isConnected = false;
         DeviceType deviceType = DeviceType::plate;
         int defaultGain = 32768;
+        // Why Set and Reset cannot act (no device connected); none when they can.
+        std::optional<std::string> unavailable;
     };
 
     ChannelCalibrationRow(int channel, std::function<void()> onCalibrate,

@@ -538,8 +538,23 @@ QCoro::Task<> CalibrationTabState::setChannelGain(int channel, int gain) {
     co_await communicator->setAdcGain(port, channel, gain);
 }
 
+std::optional<std::string> CalibrationTabState::channelActionsRefusal() const {
+    if (isConnected_)
+        return std::nullopt;
+    return std::string(notConnectedText);
+}
+
+bool CalibrationTabState::refuseChannelAction() {
+    const std::optional<std::string> refusal = channelActionsRefusal();
+    if (!refusal)
+        return false;
+    statusMessage_ = *refusal;
+    notify();
+    return true;
+}
+
 QCoro::Task<> CalibrationTabState::calibrateChannel(int channel) {
-    if (!isConnected_ || !shown_ || channel < 0 || channel >= channelCount())
+    if (!shown_ || channel < 0 || channel >= channelCount() || refuseChannelAction())
         co_return;
     const auto index = static_cast<std::size_t>(channel);
     const std::string channelText = std::to_string(channel + 1);
@@ -575,7 +590,7 @@ QCoro::Task<> CalibrationTabState::calibrateChannel(int channel) {
 }
 
 QCoro::Task<> CalibrationTabState::resetChannelGain(int channel) {
-    if (!shown_ || channel < 0 || channel >= channelCount())
+    if (!shown_ || channel < 0 || channel >= channelCount() || refuseChannelAction())
         co_return;
     const std::string channelText = std::to_string(channel + 1);
     const QPointer<CalibrationTabState> self(this);

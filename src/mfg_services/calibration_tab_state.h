@@ -50,6 +50,8 @@ class CalibrationTabState : public QObject {
     // Grams calibrated against when the target weight is no number.
     static constexpr double fallbackTargetGrams = 23243;
     static constexpr int autoTareLines = 10;
+    // Why a channel's Set and Reset cannot act: they write to the device.
+    static constexpr const char* notConnectedText = "Set and Reset work once a device is connected";
     static constexpr int linesPerRepaint = 3;
     static constexpr double smoothing = 0.15;
 
@@ -88,6 +90,8 @@ class CalibrationTabState : public QObject {
     const std::optional<std::string>& serialNumber() const { return serialNumber_; }
     const std::optional<DeviceType>& deviceType() const { return deviceType_; }
     bool hasOpenPort() const { return port_ != nullptr; }
+    // notConnectedText while no device is connected; none once one is.
+    std::optional<std::string> channelActionsRefusal() const;
     // 1 for a Tenvo device, 2 for an Adlox device, else 4.
     int channelCount() const;
     // The type whose conversion the screen shows: cable for Tenvo, groin for Adlox, else the
@@ -139,6 +143,8 @@ class CalibrationTabState : public QObject {
     void acceptFrame(const Values& values);
     // After a wait: whether the state still exists and is shown.
     static bool stillShown(const QPointer<CalibrationTabState>& self);
+    // With no device to write to: the status says so, and true.
+    bool refuseChannelAction();
     // True when the gain was written, whether or not the tab is still shown.
     QCoro::Task<bool> writeChannelGain(int channel, int gain);
     // A calibration record of one channel, taken before the gain is written: the record goes

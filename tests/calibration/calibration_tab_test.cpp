@@ -90,8 +90,14 @@ TEST_F(CalibrationTabTest, BeforeConnectingTheDeviceIsOfferedAndTheRowsWait) {
     EXPECT_FALSE(shown("read_gains_button"));
     EXPECT_FALSE(shown("last_read_label"));
     EXPECT_EQ(visibleRows(), 4);
-    EXPECT_FALSE(find<QPushButton>("set_button_1")->isEnabled());
-    EXPECT_FALSE(find<QPushButton>("reset_button_1")->isEnabled());
+    // Set and Reset wait for the device, and the line above them says so.
+    const QString why = QString::fromLatin1(CalibrationTabState::notConnectedText);
+    EXPECT_TRUE(shown("channel_actions_unavailable"));
+    EXPECT_EQ(find<QLabel>("channel_actions_unavailable")->text(), why);
+    for (const char* name : {"set_button_1", "reset_button_1", "reset_button_4"}) {
+        EXPECT_FALSE(find<QPushButton>(name)->isEnabled()) << name;
+        EXPECT_EQ(find<QPushButton>(name)->toolTip(), why) << name;
+    }
     EXPECT_EQ(find<StatusMessage>("status_message")->message(), "Found 1 Orvane device(s)");
     EXPECT_EQ(find<QLineEdit>("target_weight_field")->text(), "20011");
     EXPECT_LE(find<QWidget>("calibration_column")->width(), CalibrationTab::maxContentWidth);
@@ -166,6 +172,8 @@ TEST_F(CalibrationTabTest, AConnectedPlateShowsItsChannelsAndCalibratesOnce) {
     EXPECT_FALSE(find<QComboBox>("device_list")->isEnabled());
     EXPECT_EQ(find<QLabel>("last_read_label")->text(), "Last read: just now");
     EXPECT_TRUE(shown("last_read_label"));
+    EXPECT_FALSE(shown("channel_actions_unavailable"));
+    EXPECT_TRUE(find<QPushButton>("reset_button_1")->toolTip().isEmpty());
 
     // Load after the automatic tare: "Current" is tared, "ADC" is not.
     clock.advance(500ms);
@@ -183,6 +191,8 @@ TEST_F(CalibrationTabTest, AConnectedPlateShowsItsChannelsAndCalibratesOnce) {
     clock.advance(200ms);
     EXPECT_EQ(find<CompactMetric>("gain_1")->value(), "40960");
     EXPECT_FALSE(find<QPushButton>("set_button_1")->isEnabled());  // reset first
+    EXPECT_EQ(find<QPushButton>("set_button_1")->toolTip(),
+              "Reset the channel to the default gain to set it again");
     EXPECT_TRUE(find<QPushButton>("reset_button_1")->isEnabled());
     EXPECT_TRUE(find<QPushButton>("set_button_2")->isEnabled());
     EXPECT_EQ(cloud.calibrationRecords().size(), 1u);
@@ -201,6 +211,7 @@ TEST_F(CalibrationTabTest, AConnectedPlateShowsItsChannelsAndCalibratesOnce) {
     click("connect_button");  // Disconnect
     EXPECT_EQ(find<StatusMessage>("status_message")->message(), "Disconnected");
     EXPECT_FALSE(find<QPushButton>("set_button_1")->isEnabled());
+    EXPECT_TRUE(shown("channel_actions_unavailable"));
     EXPECT_EQ(ports.openNow(kPort), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <cmath>
+#include <functional>
 
 #include "core/debug_log.h"
 #include "device/force_conversions.h"
@@ -418,6 +419,35 @@ TEST_F(CalibrationTabStateTest, ResetAndRefusedCalibrations) {
     run(state->resetChannelGain(3));
     EXPECT_EQ(state->statusMessage(), "Channel 4 reset to default gain");
     EXPECT_TRUE(log.contains("Failed to save calibration reset: Exception: Request failed"));
+}
+
+// Set and Reset write to the device: without one connected (never, or no longer) they say so in
+// the status and write and record nothing.
+TEST_F(CalibrationTabStateTest, SetAndResetWithoutADeviceSayWhyTheyCannotAct) {
+    attach(SimulatedDevicePeer::plate(), "Stadex", kPlateSerial);
+    const std::string why = CalibrationTabState::notConnectedText;
+    EXPECT_EQ(state->channelActionsRefusal(), why);
+    const struct {
+        const char* what;
+        std::function<QCoro::Task<>()> press;
+    } presses[] = {
+        {"reset", [&] { return state->resetChannelGain(0); }},
+        {"set", [&] { return state->calibrateChannel(0); }},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        state->detectDevices();
+        run(press.press());
+        EXPECT_EQ(state->statusMessage(), why);
+    }
+
+    connect();
+    EXPECT_EQ(state->channelActionsRefusal(), std::nullopt);
+    state->disconnect();
+    run(state->resetChannelGain(0));
+    EXPECT_EQ(state->statusMessage(), why);
+    EXPECT_TRUE(gainWrites().empty());
+    EXPECT_TRUE(cloud.calibrationRecords().empty());
 }
 
 TEST_F(CalibrationTabStateTest, AFailedGainWriteShowsTheErrorAndRecordsNothing) {
