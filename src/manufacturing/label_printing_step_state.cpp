@@ -127,7 +127,8 @@ bool LabelPrintingStepState::canAct() const {
 }
 
 bool LabelPrintingStepState::isColorMissing() const {
-    return currentDeviceType() == DeviceType::plate && !nonEmpty(workflow_.selectedColor());
+    return LabelScreenSupport::isPlateColorMissing(currentDeviceType(),
+                                                   nonEmpty(workflow_.selectedColor()));
 }
 
 QString LabelPrintingStepState::missingColorText() {

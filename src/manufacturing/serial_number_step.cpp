@@ -15,6 +15,7 @@
 
 #include "l10n/app_localizations.h"
 #include "manufacturing/busy_button.h"
+#include "manufacturing/label_screen_support.h"
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/port_wording.h"
 #include "manufacturing/recent_serial_numbers_dialog.h"
@@ -134,7 +135,8 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
     color_->setObjectName(QStringLiteral("serial_step_color"));
     LabelViewStyle::styleDropDown(color_);
     color_->setPlaceholderText(QStringLiteral("Select device color (required)"));
-    color_->addItems({QStringLiteral("Blue"), QStringLiteral("Grey")});
+    // The colours the labels know: the plate rows of the product table.
+    color_->addItems(LabelScreenSupport::plateColors());
     color_->setCurrentIndex(-1);
     color_->setMinimumHeight(38);
     colorLayout->addWidget(color_);
