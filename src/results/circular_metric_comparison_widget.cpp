@@ -36,7 +36,7 @@ QString CircularMetricComparisonWidget::percentText() const {
 }
 
 QColor CircularMetricComparisonWidget::percentColor() const {
-    return second_ > first_ ? jump2Color() : jump1Color();
+    return donutFavoursSecond(first_, second_) ? jump2Color() : jump1Color();
 }
 
 double CircularMetricComparisonWidget::share() const {

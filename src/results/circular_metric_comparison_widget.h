@@ -22,7 +22,8 @@ class CircularMetricComparisonWidget : public QWidget {
     QColor jump1Color() const;
     QColor jump2Color() const;
     QString percentText() const;
-    // The colour of the percentage: the second's when it is larger, else the first's.
+    // The colour of the percentage: the second's when its shown change is a rise, else the
+    // first's.
     QColor percentColor() const;
     double share() const;
 

@@ -77,21 +77,44 @@ double donutShare(double first, double second) {
     return sum == 0 ? 0.5 : first / sum;
 }
 
+namespace {
+
+double donutPercentage(double first, double second) {
+    return shownPercentage(first == 0 ? 0 : (second - first) / first * 100);
+}
+
+QString percentNumber(double shown) {
+    return QString::number(shown, 'f', 1) + QStringLiteral("%");
+}
+
+}  // namespace
+
+double shownPercentage(double percentage) {
+    if (!std::isfinite(percentage))
+        return percentage;
+    // Rounded by the very formatting that shows it, so that the text and this value agree.
+    const double shown = QString::number(percentage, 'f', 1).toDouble();
+    return shown == 0 ? 0.0 : shown;
+}
+
 QString donutPercentText(double first, double second) {
-    const double percentage = first == 0 ? 0 : (second - first) / first * 100;
-    return (percentage >= 0 ? QStringLiteral("+") : QString()) +
-           QString::number(percentage, 'f', 1) + QStringLiteral("%");
+    const double shown = donutPercentage(first, second);
+    return (shown >= 0 ? QStringLiteral("+") : QString()) + percentNumber(shown);
+}
+
+bool donutFavoursSecond(double first, double second) {
+    return first == 0 ? second > first : donutPercentage(first, second) > 0;
 }
 
 DifferenceCell differenceCell(double percentage, Stance firstStance) {
-    if (std::abs(percentage) < 0.01)
+    const double shown = shownPercentage(percentage);
+    if (shown == 0)
         return {QStringLiteral("="), QColor::fromRgb(0x92959C)};
     DifferenceCell cell;
-    cell.text = (percentage > 0 ? QStringLiteral("+ ") : QString()) +
-                QString::number(percentage, 'f', 1) + QStringLiteral("%");
+    cell.text = (shown > 0 ? QStringLiteral("+ ") : QString()) + percentNumber(shown);
     if (firstStance == Stance::DUAL) {
-        cell.color = QColor::fromRgb(percentage > 0 ? 0x4CAF50 : 0xF44336);
-    } else if (std::abs(percentage) > 10) {
+        cell.color = QColor::fromRgb(shown > 0 ? 0x4CAF50 : 0xF44336);
+    } else if (std::abs(shown) > 10) {
         cell.color = QColor::fromRgb(0xFBC02D);
         cell.extraBold = true;
         cell.asymmetryWarning = true;

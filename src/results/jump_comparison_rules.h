@@ -45,8 +45,14 @@ QColor comparisonColor(Stance first, Stance second, bool isFirst);
 
 // The first value's share of the donut ring: first / (first + second), 0.5 for a zero sum.
 double donutShare(double first, double second);
+// A percentage as the comparison shows it, to one decimal. A change that rounds to 0.0 is no
+// change: 0, so that neither its text nor its colour claims a gain or a loss ("-0.0%").
+double shownPercentage(double percentage);
 // "+12.5%", "-5.0%", "+0.0%" (from the first to the second; 0 when the first is 0).
 QString donutPercentText(double first, double second);
+// Whether the donut's percentage takes the second result's colour: the shown change is a
+// rise, or, from a first value of 0 (no change in percent), the second is larger.
+bool donutFavoursSecond(double first, double second);
 
 // The difference column's cell for a percentage difference, by the first result's stance.
 struct DifferenceCell {

@@ -456,6 +456,30 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
     EXPECT_FALSE(fallback.showsAllMetrics());
 }
 
+// Two peak forces 0.03 % apart show as the same: the card's "+0.0%" is in the first colour, not
+// the second's, and the table's cell is "=" rather than a red "-0.0%".
+TEST_F(JumpComparisonDialogTest, AChangeThatShowsAsZeroIsNoChangeInTheCardAndTheTable) {
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    Metric* force = second->metricTable.getMetric("peak_force");
+    ASSERT_TRUE(force != nullptr && force->rawValue);
+    for (const double factor : {0.9997, 1.0003}) {
+        SCOPED_TRACE(factor);
+        force->rawValue = *first->metricTable.getMetric("peak_force")->rawValue * factor;
+        CircularMetricComparisonWidget card(
+            "Peak Force", *first->metricTable.getMetric("peak_force")->convertedValue(),
+            *force->convertedValue(), "N", 0, Stance::DUAL, Stance::DUAL);
+        EXPECT_EQ(card.percentText(), "+0.0%");
+        EXPECT_EQ(card.percentColor(), card.jump1Color());
+        MetricsComparisonWidget table(first->metricTable, second->metricTable, {"peak_force"},
+                                      Stance::DUAL, "Jump 1", "Jump 2");
+        auto* cell = table.findChild<QLabel*>("difference_cell");
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(), "=");
+        EXPECT_TRUE(cell->styleSheet().contains("#92959c")) << cell->styleSheet().toStdString();
+    }
+}
+
 // The grid edited by real input: a long press carries a card onto another, a short one moves
 // nothing, the keyboard moves the focused card, and the remove button asks first.
 // Until the grid's keys are read the grid is the one turning ring, then its cards.

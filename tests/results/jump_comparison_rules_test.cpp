@@ -49,26 +49,37 @@ TEST_F(JumpComparisonRulesTest, DonutAndDifferenceCellsCompareTwoValues) {
         double first, second;
         Stance stance;
         QString donut;
+        bool donutInSecondColour;
         double share;
         QString cell;
         QRgb cellColor;
         bool warning;
     };
     const Case cases[] = {
-        {0, 5, Stance::DUAL, "+0.0%", 0, "=", 0xFF92959C, false},
-        {100, 112.5, Stance::DUAL, "+12.5%", 100 / 212.5, "+ 12.5%", 0xFF4CAF50, false},
-        {100, 112.5, Stance::LEFT, "+12.5%", 100 / 212.5, "+ 12.5%", 0xFFFBC02D, true},
-        {100, 95, Stance::DUAL, "-5.0%", 100 / 195.0, "-5.0%", 0xFFF44336, false},
-        {100, 95, Stance::RIGHT, "-5.0%", 100 / 195.0, "-5.0%", 0xFFF5F5F5, false},
-        {100, 110, Stance::LEFT, "+10.0%", 100 / 210.0, "+ 10.0%", 0xFFF5F5F5, false},
-        {100, 100.005, Stance::DUAL, "+0.0%", 100 / 200.005, "=", 0xFF92959C, false},
-        {100, 100.01, Stance::DUAL, "+0.0%", 100 / 200.01, "+ 0.0%", 0xFF4CAF50, false},
-        {100, 100.01, Stance::LEFT, "+0.0%", 100 / 200.01, "+ 0.0%", 0xFFF5F5F5, false},
-        {0, 0, Stance::DUAL, "+0.0%", 0.5, "=", 0xFF92959C, false},
+        {0, 5, Stance::DUAL, "+0.0%", true, 0, "=", 0xFF92959C, false},
+        {100, 112.5, Stance::DUAL, "+12.5%", true, 100 / 212.5, "+ 12.5%", 0xFF4CAF50, false},
+        {100, 112.5, Stance::LEFT, "+12.5%", true, 100 / 212.5, "+ 12.5%", 0xFFFBC02D, true},
+        {100, 95, Stance::DUAL, "-5.0%", false, 100 / 195.0, "-5.0%", 0xFFF44336, false},
+        {100, 95, Stance::RIGHT, "-5.0%", false, 100 / 195.0, "-5.0%", 0xFFF5F5F5, false},
+        {100, 110, Stance::LEFT, "+10.0%", true, 100 / 210.0, "+ 10.0%", 0xFFF5F5F5, false},
+        {100, 100.005, Stance::DUAL, "+0.0%", false, 100 / 200.005, "=", 0xFF92959C, false},
+        {0, 0, Stance::DUAL, "+0.0%", false, 0.5, "=", 0xFF92959C, false},
+        // Changes that show as 0.0 % are no change, whichever way they lean: no sign, no
+        // colour of a gain or a loss.
+        {100, 100.01, Stance::DUAL, "+0.0%", false, 100 / 200.01, "=", 0xFF92959C, false},
+        {100, 100.01, Stance::LEFT, "+0.0%", false, 100 / 200.01, "=", 0xFF92959C, false},
+        {0.7234, 0.7231, Stance::DUAL, "+0.0%", false, 0.7234 / 1.4465, "=", 0xFF92959C, false},
+        {100, 99.951, Stance::DUAL, "+0.0%", false, 100 / 199.951, "=", 0xFF92959C, false},
+        // The first change that shows is a change.
+        {100, 99.94, Stance::DUAL, "-0.1%", false, 100 / 199.94, "-0.1%", 0xFFF44336, false},
+        {100, 100.06, Stance::DUAL, "+0.1%", true, 100 / 200.06, "+ 0.1%", 0xFF4CAF50, false},
+        // A change that shows as 10.0 % is no more than 10 %.
+        {100, 110.04, Stance::LEFT, "+10.0%", true, 100 / 210.04, "+ 10.0%", 0xFFF5F5F5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(c.first).arg(c.second).toStdString());
         EXPECT_EQ(donutPercentText(c.first, c.second), c.donut);
+        EXPECT_EQ(donutFavoursSecond(c.first, c.second), c.donutInSecondColour);
         EXPECT_DOUBLE_EQ(donutShare(c.first, c.second), c.share);
         const double percentage = c.first == 0 ? 0 : (c.second - c.first) / c.first * 100;
         const DifferenceCell cell = differenceCell(percentage, c.stance);
