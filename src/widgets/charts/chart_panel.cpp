@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 
+#include "l10n/localization_scope.h"
 #include "widgets/app_theme.h"
 #include "widgets/charts/band_layer_cache.h"
 #include "widgets/charts/chart_axis_style.h"
@@ -221,6 +222,10 @@ ChartPanel::ChartPanel(QWidget* parent)
         });
     }
     updateTicks();
+    // A tip written in the old language would stay up until the pointer moved again.
+    if (LocalizationScope::hasCurrent())
+        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
+                [this] { hidePointerTips(true); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -502,12 +507,7 @@ bool ChartPanel::pointerEvent(QEvent* event) {
             return false;
         }
         case QEvent::Leave:
-            if (trackball_ && !trackball_->staysShown)
-                hideTrackball();
-            if (markerTooltipShown_) {
-                QToolTip::hideText();
-                markerTooltipShown_ = false;
-            }
+            hidePointerTips(false);
             return false;
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -811,6 +811,21 @@ void ChartPanel::moveTrackball(QPointF chartPoint) {
     else if (!trackball_->staysShown)
         trackballAt_.reset();
     trackballLayer_->update();
+}
+
+void ChartPanel::hidePointerTips(bool placedToo) {
+    if (placedToo || (trackball_ && !trackball_->staysShown))
+        hideTrackball();
+    if (markerTooltipShown_) {
+        QToolTip::hideText();
+        markerTooltipShown_ = false;
+    }
+}
+
+void ChartPanel::hideEvent(QHideEvent* event) {
+    // A chart hidden under the pointer (another page, a dialog's tab) hears no Leave.
+    hidePointerTips(false);
+    QWidget::hideEvent(event);
 }
 
 void ChartPanel::wheelZoom(QPointF chartPoint, int angleDelta) {

@@ -147,6 +147,7 @@ class ChartPanel : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     struct MarkerSet {
@@ -179,6 +180,9 @@ class ChartPanel : public QWidget {
     void paintLabels(QPainter& painter) const;
     void paintTrackball(QPainter& painter) const;
     void moveTrackball(QPointF chartPoint);
+    // Takes down what the pointer brought up: a marker's tooltip and a trackball that does not
+    // stay shown; with `placedToo` a trackball that stays shown as well.
+    void hidePointerTips(bool placedToo);
     bool pointerEvent(QEvent* event);
     void wheelZoom(QPointF chartPoint, int angleDelta);
     void repaintLayers();

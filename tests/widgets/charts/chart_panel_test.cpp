@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QScatterSeries>
 #include <QTest>
+#include <QToolTip>
 #include <QValueAxis>
 #include <cmath>
 
+#include "l10n/localization_scope.h"
 #include "platform/asset_locator.h"
 #include "support/qt_application.h"
 #include "widgets/app_theme.h"
@@ -340,6 +342,55 @@ TEST_F(ChartPanelTest, TrackballActivationAndLeaving) {
         QApplication::sendEvent(viewport, &leave);
         EXPECT_EQ(panel->isTrackballShown(), c.shownAfterLeave)
             << int(c.activation) << c.staysShown;
+    }
+}
+
+// What the pointer brought up over a chart (a marker's tooltip, a hovering trackball) goes
+// when the pointer leaves, when the chart is hidden under it, and when the language changes;
+// a trackball that stays shown goes only with the language its texts were written in.
+TEST_F(ChartPanelTest, PointerTipsGoWithThePointerTheChartAndTheLanguage) {
+    LocalizationScope texts;
+    texts.load(Locale("en"));
+    enum class Ending { pointerLeaves, chartHidden, languageChanged };
+    const struct {
+        Ending ending;
+        bool staysShown;
+        bool trackballAfter;
+    } cases[] = {
+        {Ending::pointerLeaves, false, false},   {Ending::pointerLeaves, true, true},
+        {Ending::chartHidden, false, false},     {Ending::chartHidden, true, true},
+        {Ending::languageChanged, false, false}, {Ending::languageChanged, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.ending) << " " << c.staysShown);
+        auto panel = sampleChart();
+        panel->addMarkers("Takeoff", {{{0.4, 800}}}, {.tooltip = true});
+        panel->setTrackball(TrackballBehavior{.staysShown = c.staysShown});
+        QApplication::processEvents();
+        QWidget* viewport = panel->chartView()->viewport();
+        const QPoint at =
+            viewport->mapFrom(panel.get(), panel->panelPosition({0.4, 800}).toPoint());
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, {}, {});
+        QApplication::sendEvent(viewport, &move);
+        ASSERT_TRUE(panel->isTrackballShown());
+        ASSERT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), "Takeoff");
+        switch (c.ending) {
+            case Ending::pointerLeaves: {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(viewport, &leave);
+                break;
+            }
+            case Ending::chartHidden:
+                panel->hide();
+                break;
+            case Ending::languageChanged:
+                texts.load(Locale(texts.locale().language() == "en" ? "de" : "en"));
+                break;
+        }
+        EXPECT_EQ(panel->isTrackballShown(), c.trackballAfter);
+        // The toolkit's tooltip fades on its own short timer.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     }
 }
 
