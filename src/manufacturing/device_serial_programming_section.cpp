@@ -475,8 +475,7 @@ QCoro::Task<std::optional<QString>> DeviceSerialProgrammingSection::showPortSele
         auto* panel = LabelViewStyle::panel(QStringLiteral("select_tenvo_port"), colors::panel);
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(20, 20, 20, 14);
-        layout->addWidget(LabelViewStyle::text(
-            QString::fromStdString(AppLocalizations::of()->selectComPort()), 18, true));
+        layout->addWidget(LabelViewStyle::text(PortWording::selectPortTitle(), 18, true));
         layout->addWidget(LabelViewStyle::caption(
             QStringLiteral("Multiple %1 detected. Select the port for Tenvo:")
                 .arg(PortWording::ports()),

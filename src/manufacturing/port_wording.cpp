@@ -1,5 +1,7 @@
 #include "manufacturing/port_wording.h"
 
+#include "l10n/app_localizations.h"
+
 namespace vg {
 
 QString PortWording::port() {
@@ -19,6 +21,15 @@ QString PortWording::caption() {
     return QStringLiteral("COM Port");
 #else
     return QStringLiteral("Serial Port");
+#endif
+}
+
+QString PortWording::selectPortTitle() {
+    const auto texts = AppLocalizations::of();
+#ifdef Q_OS_WIN
+    return QString::fromStdString(texts->selectComPort());
+#else
+    return QString::fromStdString(texts->selectSerialPort());
 #endif
 }
 

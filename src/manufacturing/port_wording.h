@@ -15,6 +15,8 @@ class PortWording {
     static QString ports();
     // "COM Port" / "Serial Port", for a field's caption or a dialog's title.
     static QString caption();
+    // The title of a dialog that asks for the port, in the user's language.
+    static QString selectPortTitle();
 };
 
 }  // namespace vg

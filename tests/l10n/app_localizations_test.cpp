@@ -123,6 +123,7 @@ const std::vector<TextCase>& textCases() {
          "and on again\n  - Unpair the device from Windows Bluetooth settings\n  - Restart the "
          "app"},
         {"selectComPort", &AppLocalizations::selectComPort, "Select COM Port"},
+        {"selectSerialPort", &AppLocalizations::selectSerialPort, "Select Serial Port"},
         {"unknownDevice", &AppLocalizations::unknownDevice, "Unknown Device"},
         {"shutdownButton", &AppLocalizations::shutdownButton, "Shutdown"},
         {"pickPreRecordedDataset", &AppLocalizations::pickPreRecordedDataset,
@@ -500,7 +501,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 280u);
+    ASSERT_EQ(textCases().size(), 281u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

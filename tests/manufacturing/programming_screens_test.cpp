@@ -1242,6 +1242,11 @@ TEST_F(SerialSectionTest, PortDialogNamesThePortsInThisSystemsWords) {
     EXPECT_TRUE(texts.contains("Multiple " + PortWording::ports() +
                                " detected. Select the port for Tenvo:"))
         << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(PortWording::selectPortTitle())) << texts.join(" | ").toStdString();
+#ifndef Q_OS_WIN
+    // Off Windows there are no COM ports, in the title or anywhere else of the dialog.
+    EXPECT_FALSE(texts.join(" ").contains("COM")) << texts.join(" | ").toStdString();
+#endif
     screenshot("serial_section_port_dialog");
     child<QPushButton>(host_->topDialog(), "port_/dev/ttyUSB1")->click();
     ASSERT_TRUE(chosen.waitUntilDone());
