@@ -37,21 +37,33 @@ bool ConstrainedTooltip::eventFilter(QObject* watched, QEvent* event) {
     if (watched == child_) {
         switch (event->type()) {
             case QEvent::Enter:
-                schedule(options_.waitDuration, &ConstrainedTooltip::showTip);
+                pointerEntered();
                 break;
             case QEvent::Leave:
-                schedule(exitDelay, &ConstrainedTooltip::hideTip);
+                pointerLeft();
                 break;
             case QEvent::MouseButtonPress:
-                // A tap shows the message at once for a short while.
-                showTip();
-                schedule(tapShowTime, &ConstrainedTooltip::hideTip);
+                tapped();
                 break;
             default:
                 break;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ConstrainedTooltip::pointerEntered() {
+    schedule(options_.waitDuration, &ConstrainedTooltip::showTip);
+}
+
+void ConstrainedTooltip::pointerLeft() {
+    schedule(exitDelay, &ConstrainedTooltip::hideTip);
+}
+
+void ConstrainedTooltip::tapped() {
+    // A tap shows the message at once for a short while.
+    showTip();
+    schedule(tapShowTime, &ConstrainedTooltip::hideTipUnlessRestedOn);
 }
 
 void ConstrainedTooltip::schedule(std::chrono::milliseconds delay,
@@ -89,6 +101,12 @@ void ConstrainedTooltip::showTip() {
 void ConstrainedTooltip::hideTip() {
     if (label_)
         label_->hide();
+}
+
+void ConstrainedTooltip::hideTipUnlessRestedOn() {
+    // The pointer's leaving hides it then.
+    if (!child_->underMouse())
+        hideTip();
 }
 
 }  // namespace vg

@@ -14,8 +14,9 @@ class Clock;
 enum class MobileInfoDisplayType { tooltip, dialog };
 
 // A tooltip whose message is wrapped to a maximum width, in the large body style. It shows
-// after the pointer rested on the child for the wait time, stays 700 ms after a tap and hides
-// 100 ms after the pointer leaves. Every wait runs on the clock.
+// after the pointer rested on the child for the wait time, stays 700 ms after a tap (and for as
+// long as the pointer still rests on the child) and hides 100 ms after the pointer leaves.
+// Every wait runs on the clock.
 class ConstrainedTooltip : public QWidget {
     Q_OBJECT
 
@@ -44,6 +45,10 @@ class ConstrainedTooltip : public QWidget {
     QLabel* tooltipLabel() const { return label_; }
     const Options& options() const { return options_; }
 
+    // What a tap on the child does, for a widget around the child that takes presses as the
+    // child does (an icon whose whole box explains).
+    void tapped();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -51,8 +56,12 @@ class ConstrainedTooltip : public QWidget {
     // Runs the action after the delay unless another schedule or a cancel comes first.
     void schedule(std::chrono::milliseconds delay, void (ConstrainedTooltip::*action)());
     void cancel() { ++generation_; }
+    void pointerEntered();
+    void pointerLeft();
     void showTip();
     void hideTip();
+    // The end of a tap's showing: a pointer that still rests on the child keeps the tip.
+    void hideTipUnlessRestedOn();
 
     QWidget* child_;
     QString message_;

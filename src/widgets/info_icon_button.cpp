@@ -1,6 +1,7 @@
 #include "widgets/info_icon_button.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "widgets/constrained_tooltip.h"
@@ -30,6 +31,26 @@ ConstrainedTooltip* wrap(QWidget& owner, QLabel* icon, const QString& message, C
 
 }  // namespace
 
+ExplanationIcon::ExplanationIcon(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ExplanationIcon::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    // A press anywhere on the box explains, also one that reaches the box without passing its
+    // icon (the icon's own press arrives here too; showing twice changes nothing).
+    if (tooltip_ != nullptr)
+        tooltip_->tapped();
+}
+
+void ExplanationIcon::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void ExplanationIcon::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
 QColor InfoIconButton::defaultColor() {
     QColor color = Qt::white;
     color.setAlphaF(0.3);
@@ -38,20 +59,20 @@ QColor InfoIconButton::defaultColor() {
 
 InfoIconButton::InfoIconButton(const QString& message, Clock& clock, const QString& icon,
                                int iconSize, QColor iconColor, int boxSize, QWidget* parent)
-    : QWidget(parent) {
+    : ExplanationIcon(parent) {
     ConstrainedTooltip::Options options;
     options.waitDuration = std::chrono::milliseconds(500);
-    tooltip_ = wrap(*this, iconLabel(icon, iconSize, iconColor, boxSize), message, clock, options);
+    setTooltip(wrap(*this, iconLabel(icon, iconSize, iconColor, boxSize), message, clock, options));
 }
 
 WarningIcon::WarningIcon(const QString& message, int iconSize, Clock& clock, QWidget* parent)
-    : QWidget(parent) {
+    : ExplanationIcon(parent) {
     ConstrainedTooltip::Options options;
     options.preferBelow = false;
-    tooltip_ = wrap(
+    setTooltip(wrap(
         *this,
         iconLabel(QStringLiteral("warning_amber"), iconSize, QColor::fromRgba(color), iconSize),
-        message, clock, options);
+        message, clock, options));
 }
 
 }  // namespace vg

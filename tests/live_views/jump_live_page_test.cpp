@@ -25,6 +25,7 @@
 #include "live_views/live_jumps_error_text.h"
 #include "live_views/next_jump_card.h"
 #include "results/jump_result_card.h"
+#include "support/user_click.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/info_icon_button.h"
@@ -128,6 +129,21 @@ TEST_F(JumpLivePageTest, StandingStillFillsTheGaugeInOneSecondFromRedToGreen) {
     stopRecording();
     EXPECT_EQ(row->rowOpacity(), 0.5);
     EXPECT_EQ(row->instruction(), "Ready for jump");
+}
+
+// A click on the ⓘ beside the gauge explains the meter at once, and the explanation stays
+// while the pointer rests on the icon.
+TEST_F(JumpLivePageTest, AClickOnTheGaugeInfoExplainsTheMeter) {
+    auto* page = show(new JumpsLiveWidget(services()));
+    InfoIconButton* info = page->content()->feedbackWidget()->info();
+    ConstrainedTooltip* tip = info->tooltip();
+    ASSERT_TRUE(test::clickAsUser(*info));
+    ASSERT_TRUE(tip->isTooltipVisible());
+    EXPECT_TRUE(tip->tooltipLabel()->text().startsWith(
+        "Standing still right up until is very important for data quality."));
+    saveScreenshot(tip->tooltipLabel()->grab(), QStringLiteral("jump_feedback_info_explained"));
+    rig_.advance(2000ms);
+    EXPECT_TRUE(tip->isTooltipVisible());
 }
 
 // --- the chart ---

@@ -39,6 +39,7 @@
 #include "results/static_jump_results.h"
 #include "support/isometric_test_trials.h"
 #include "support/recording_file_launcher.h"
+#include "support/user_click.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
 #include "widgets/elided_label.h"
@@ -527,6 +528,45 @@ TEST_F(JumpResultsViewTest, FilterDialogExplainsAMetricAfterHalfASecond) {
     EXPECT_FALSE(tooltip->isTooltipVisible());
 }
 
+// A real press on a row's ⓘ only explains the metric: neither a starred nor a plain row
+// changes its star or the favourites.
+TEST_F(JumpResultsViewTest, FilterDialogInfoPressExplainsWithoutTouchingTheStar) {
+    auto* dialog = place(new FilterMetricsDialog(resultsServices(), AnalysisType::jump,
+                                                 MetricsSubject{resultsJump("cmj")}));
+    ASSERT_GE(dialog->rows().size(), 2u);
+    const QString starred = dialog->rows()[0]->objectName();
+    const QString plain = dialog->rows()[1]->objectName();
+    setFavourites(JumpType::cmj, Stance::DUAL,
+                  {starred.mid(QStringLiteral("filter_row_").size()).toStdString()});
+    QTest::mouseClick(dialog->accordions().front()->findChild<QToolButton*>("metric_group_header"),
+                      Qt::LeftButton);
+    settle();
+    const auto rowNamed = [dialog](const QString& name) -> ConsolidatedMetricRow* {
+        for (ConsolidatedMetricRow* row : dialog->rows())
+            if (row->objectName() == name)
+                return row;
+        return nullptr;
+    };
+    ASSERT_TRUE(rowNamed(starred) != nullptr && rowNamed(starred)->isFavourite());
+    ASSERT_TRUE(rowNamed(plain) != nullptr && !rowNamed(plain)->isFavourite());
+    const MetricKeyList favourites = favourites_.jumpMetrics(JumpType::cmj, Stance::DUAL);
+    for (const QString& name : {starred, plain}) {
+        SCOPED_TRACE(name.toStdString());
+        ConsolidatedMetricRow* row = rowNamed(name);
+        ASSERT_NE(row, nullptr);
+        const bool wasFavourite = row->isFavourite();
+        auto* info = row->findChild<InfoIconButton*>();
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(test::clickAsUser(*info));
+        settle();
+        EXPECT_EQ(favourites_.jumpMetrics(JumpType::cmj, Stance::DUAL), favourites);
+        ASSERT_EQ(rowNamed(name), row);  // not rebuilt by a favourites change
+        EXPECT_EQ(row->isFavourite(), wasFavourite);
+        EXPECT_TRUE(info->tooltip()->isTooltipVisible());
+        EXPECT_EQ(info->tooltip()->tooltipLabel()->text(), info->tooltip()->message());
+    }
+}
+
 // --- details, banner, view ---
 
 TEST_F(JumpResultsViewTest, NearThresholdBannerAndItsExplanation) {
@@ -958,6 +998,33 @@ TEST_F(JumpResultsViewTest, TheGraphCardOpensTheJumpDialogThroughTheHost) {
     EXPECT_EQ(resetButton(compact)->text(), "Reset zoom");
     EXPECT_TRUE(resetButton(compact)->styleSheet().contains("font-size: 12px"));
     saveScreenshot(window_->grab().toImage(), "jump_fullscreen_compact");
+    host_->closeAllDialogs();
+}
+
+// A click on the fullscreen graph's ⓘ explains the zoom at once, and the explanation stays
+// while the pointer rests on the icon; it goes when the pointer leaves.
+TEST_F(JumpResultsViewTest, TheFullscreenZoomHintExplainsOnAClick) {
+    window_->resize(800, 600);
+    SingleJumpGraph* card =
+        place(new SingleJumpGraph(services(), resultsJump("cmj"), false, ForceUnit::newton));
+    card->setGeometry(20, 20, 420, 240);
+    ASSERT_TRUE(test::clickAsUser(*card));
+    auto* dialog = qobject_cast<JumpFullscreenDialog*>(host_->topDialog());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    auto* zoomHint = dialog->findChild<InfoIconButton*>("graph_zoom_info");
+    ASSERT_NE(zoomHint, nullptr);
+    ConstrainedTooltip* tip = zoomHint->tooltip();
+    ASSERT_TRUE(test::clickAsUser(*zoomHint));
+    ASSERT_TRUE(tip->isTooltipVisible());
+    EXPECT_EQ(tip->tooltipLabel()->text(), "Click & hold 2 sec to select zoom area");
+    EXPECT_EQ(host_->openDialogs(), QStringList{JumpFullscreenDialog::dialogName});
+    saveScreenshot(tip->tooltipLabel()->grab().toImage(), "jump_fullscreen_zoom_hint");
+    clock_.advance(2000ms);
+    EXPECT_TRUE(tip->isTooltipVisible());
+    QTest::mouseMove(window_->windowHandle(), QPoint(400, 590));
+    clock_.advance(ConstrainedTooltip::exitDelay);
+    EXPECT_FALSE(tip->isTooltipVisible());
     host_->closeAllDialogs();
 }
 

@@ -15,6 +15,7 @@
 #include "shared_widgets_fixture.h"
 #include "support/preferences_folder.h"
 #include "support/task_result.h"
+#include "support/user_click.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
 #include "widgets/elided_label.h"
@@ -181,6 +182,48 @@ TEST_F(SmallWidgetsTest, GenderSelectorShowsTheGivenGenderAndReportsTaps) {
     QTest::mouseClick(female.button(Gender::female), Qt::LeftButton);
     EXPECT_EQ(chosen.back(), Gender::female);
     grabbed(female, "gender_selector_female");
+}
+
+// An explanation icon takes its presses like a button: a press on its box, by a user or sent to
+// the box itself, explains at once and never reaches the card or row around the icon, and the
+// explanation stays while the pointer rests on the icon.
+TEST_F(SmallWidgetsTest, AnExplanationIconsPressIsItsOwn) {
+    // A card that acts on every press that reaches it.
+    class Card : public QWidget {
+      public:
+        using QWidget::QWidget;
+        int presses = 0;
+
+      protected:
+        void mousePressEvent(QMouseEvent*) override { ++presses; }
+        void mouseReleaseEvent(QMouseEvent*) override { ++presses; }
+    };
+    auto* card = new Card(window_.get());
+    card->setGeometry(0, 0, 400, 300);
+    auto* info = new InfoIconButton("Peak force reached during the concentric phase.", clock_,
+                                    "info_outline", 16, InfoIconButton::defaultColor(), 24, card);
+    auto* warning = new WarningIcon("Take-off detected late.", 18, clock_, card);
+    info->move(40, 40);
+    warning->move(200, 200);
+    card->show();
+    for (ExplanationIcon* icon : std::initializer_list<ExplanationIcon*>{info, warning}) {
+        SCOPED_TRACE(icon->metaObject()->className());
+        EXPECT_EQ(icon->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(window_->windowHandle(), QPoint(390, 10));
+        QTest::mouseClick(icon, Qt::LeftButton);
+        EXPECT_TRUE(icon->tooltip()->isTooltipVisible());
+        clock_.advance(ConstrainedTooltip::tapShowTime);
+        EXPECT_FALSE(icon->tooltip()->isTooltipVisible());
+
+        ASSERT_TRUE(test::clickAsUser(*icon));
+        EXPECT_TRUE(icon->tooltip()->isTooltipVisible());
+        clock_.advance(2000ms);
+        EXPECT_TRUE(icon->tooltip()->isTooltipVisible());
+        QTest::mouseMove(window_->windowHandle(), QPoint(390, 10));
+        clock_.advance(ConstrainedTooltip::exitDelay);
+        EXPECT_FALSE(icon->tooltip()->isTooltipVisible());
+        EXPECT_EQ(card->presses, 0);
+    }
 }
 
 TEST_F(SmallWidgetsTest, TooltipWaitsOnTheClockStaysAfterATapAndHidesAfterLeaving) {
