@@ -7,6 +7,7 @@
 #include "labels/label_file_name.h"
 #include "labels/label_pages.h"
 #include "labels/serial_label_document.h"
+#include "platform/failure.h"
 #include "platform/pdf_preview.h"
 #include "platform/pdf_printer.h"
 #include "platform/save_file_chooser.h"
@@ -57,6 +58,13 @@ QCoro::Task<SerialLabelPrinter::PrintOutcome> SerialLabelPrinter::printLabelOutc
 }
 
 QCoro::Task<bool> SerialLabelPrinter::saveToFile(SerialLabelRequest request) {
+    const SaveOutcome outcome = co_await saveToFileOutcome(std::move(request));
+    co_return outcome.result == SaveOutcome::Result::written;
+}
+
+QCoro::Task<SerialLabelPrinter::SaveOutcome> SerialLabelPrinter::saveToFileOutcome(
+    SerialLabelRequest request) {
+    std::string failure;
     try {
         const QByteArray pdf = generateSerialLabel(request);
         SaveFileRequest dialog;
@@ -66,14 +74,15 @@ QCoro::Task<bool> SerialLabelPrinter::saveToFile(SerialLabelRequest request) {
         dialog.extensions = {QStringLiteral("pdf")};
         const std::optional<QString> path = co_await saveFiles_.chooseSaveFile(std::move(dialog));
         if (!path || path->isEmpty()) {
-            co_return false;
+            co_return SaveOutcome{SaveOutcome::Result::cancelled, {}};
         }
         writeFile(*path, pdf);
-        co_return true;
+        co_return SaveOutcome{SaveOutcome::Result::written, {}};
     } catch (const std::exception& error) {
         DebugLog::write(std::string("Error saving label: ") + error.what());
+        failure = failureText(error);
     }
-    co_return false;
+    co_return SaveOutcome{SaveOutcome::Result::failed, std::move(failure)};
 }
 
 QCoro::Task<> SerialLabelPrinter::showPrintPreview(SerialLabelRequest request) {
@@ -98,6 +107,12 @@ QCoro::Task<SerialLabelPrinter::PrintOutcome> SerialLabelPrinter::printLabelOutc
 QCoro::Task<bool> SerialLabelPrinter::saveToFileFromSpecs(SpecsLabelRequest request) {
     SerialLabelRequest plain = request.toLabelRequest();
     co_return co_await saveToFile(std::move(plain));
+}
+
+QCoro::Task<SerialLabelPrinter::SaveOutcome> SerialLabelPrinter::saveToFileOutcomeFromSpecs(
+    SpecsLabelRequest request) {
+    SerialLabelRequest plain = request.toLabelRequest();
+    co_return co_await saveToFileOutcome(std::move(plain));
 }
 
 QCoro::Task<> SerialLabelPrinter::showPrintPreviewFromSpecs(SpecsLabelRequest request) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <functional>
+#include <string>
 
 #include "labels/label_images.h"
 #include "labels/label_settings.h"
@@ -29,6 +30,14 @@ class SerialLabelPrinter {
   public:
     // How one print ended: a cancelled print dialog is no failure and is told apart.
     enum class PrintOutcome { sent, cancelled, failed };
+    // How one save ended: a cancelled save dialog is no failure and is told apart; a file that
+    // could not be made or written carries its reason.
+    struct SaveOutcome {
+        enum class Result { written, cancelled, failed };
+        Result result = Result::failed;
+        // The failure's text form (failureText); empty unless failed.
+        std::string failure;
+    };
 
     SerialLabelPrinter(LabelSources sources, PdfPrinter& printer, SaveFileChooser& saveFiles,
                        PdfPreview& preview);
@@ -44,6 +53,8 @@ class SerialLabelPrinter {
     // Saves where the user chooses, suggesting a name after the serial number. True when
     // written; false when cancelled or when anything failed (logged).
     QCoro::Task<bool> saveToFile(SerialLabelRequest request);
+    // The same, telling a cancel from a failure.
+    QCoro::Task<SaveOutcome> saveToFileOutcome(SerialLabelRequest request);
     // Shows the document in the preview dialog; completes when it closes. A failure to make
     // the document reaches the caller.
     QCoro::Task<> showPrintPreview(SerialLabelRequest request);
@@ -52,6 +63,7 @@ class SerialLabelPrinter {
     QCoro::Task<bool> printLabelFromSpecs(SpecsLabelRequest request);
     QCoro::Task<PrintOutcome> printLabelOutcomeFromSpecs(SpecsLabelRequest request);
     QCoro::Task<bool> saveToFileFromSpecs(SpecsLabelRequest request);
+    QCoro::Task<SaveOutcome> saveToFileOutcomeFromSpecs(SpecsLabelRequest request);
     QCoro::Task<> showPrintPreviewFromSpecs(SpecsLabelRequest request);
 
   private:

@@ -108,11 +108,11 @@ QCoro::Task<> AccessoryLabelDialogState::saveAsPdf() {
     const ProductRow row = *selectedProduct_;
     const QPointer<AccessoryLabelDialogState> self(this);
     setSaving(true);
-    bool saved = false;
+    SerialLabelPrinter::SaveOutcome saved;
     std::optional<std::string> failure;
     try {
-        QCoro::Task<bool> saving =
-            labels_.saveToFileFromSpecs(LabelScreenSupport::accessoryRequest(row));
+        QCoro::Task<SerialLabelPrinter::SaveOutcome> saving =
+            labels_.saveToFileOutcomeFromSpecs(LabelScreenSupport::accessoryRequest(row));
         saved = co_await std::move(saving);
     } catch (...) {
         failure = currentFailureText();
@@ -122,12 +122,12 @@ QCoro::Task<> AccessoryLabelDialogState::saveAsPdf() {
     }
     if (failure) {
         DebugLog::write(kAccessoryLabelDialogStateComponent, "Save failed: " + *failure);
-        showErrorSnackbar(dialogs_, QStringLiteral("Error: ") + QString::fromStdString(*failure));
-    } else if (saved) {
-        showSuccessSnackbar(dialogs_,
-                            QStringLiteral("Label saved as PDF for ") + row.displayName());
+        showErrorSnackbar(dialogs_, QStringLiteral("Error: ") +
+                                        QString::fromStdString(shownFailureText(*failure)));
     } else {
-        showErrorSnackbar(dialogs_, QStringLiteral("Failed to save label"));
+        LabelScreenSupport::reportSave(
+            dialogs_, saved, QStringLiteral("Label saved as PDF for ") + row.displayName(),
+            QStringLiteral("Failed to save label"));
     }
     setSaving(false);
 }

@@ -49,10 +49,11 @@ QCoro::Task<> LabelMenuActions::saveTestLogisticsLabel() {
     request.includeMaxLoadLabel = false;
     const QPointer<LabelMenuActions> self(this);
     ViewDialogHost& dialogs = dialogs_;
-    bool saved = false;
+    SerialLabelPrinter::SaveOutcome saved;
     std::optional<std::string> failure;
     try {
-        QCoro::Task<bool> saving = labels_.saveToFileFromSpecs(std::move(request));
+        QCoro::Task<SerialLabelPrinter::SaveOutcome> saving =
+            labels_.saveToFileOutcomeFromSpecs(std::move(request));
         saved = co_await std::move(saving);
     } catch (...) {
         failure = currentFailureText();
@@ -63,12 +64,11 @@ QCoro::Task<> LabelMenuActions::saveTestLogisticsLabel() {
     if (failure) {
         DebugLog::write("LabelMenuActions", "Test label failed: " + *failure);
         showErrorSnackbar(dialogs, QStringLiteral("Error creating test label: ") +
-                                       QString::fromStdString(*failure));
-    } else if (saved) {
-        showSuccessSnackbar(dialogs,
-                            QStringLiteral("Test logistics label saved as PDF successfully!"));
+                                       QString::fromStdString(shownFailureText(*failure)));
     } else {
-        showErrorSnackbar(dialogs, QStringLiteral("Failed to save test logistics label"));
+        LabelScreenSupport::reportSave(
+            dialogs, saved, QStringLiteral("Test logistics label saved as PDF successfully!"),
+            QStringLiteral("Failed to save test logistics label"));
     }
 }
 

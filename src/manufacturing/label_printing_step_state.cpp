@@ -55,6 +55,7 @@ SerialLabelRequest plainRequest(const StepLabelPlan& plan, const QString& serial
 }
 
 using PrintOutcome = SerialLabelPrinter::PrintOutcome;
+using SaveOutcome = SerialLabelPrinter::SaveOutcome;
 
 QCoro::Task<PrintOutcome> printPlan(SerialLabelPrinter& labels, StepLabelPlan plan,
                                     QString serial) {
@@ -66,13 +67,13 @@ QCoro::Task<PrintOutcome> printPlan(SerialLabelPrinter& labels, StepLabelPlan pl
     co_return co_await labels.printLabelOutcome(std::move(request));
 }
 
-QCoro::Task<bool> savePlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
+QCoro::Task<SaveOutcome> savePlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
     if (plan.product) {
         SpecsLabelRequest request = specsRequest(plan, serial);
-        co_return co_await labels.saveToFileFromSpecs(std::move(request));
+        co_return co_await labels.saveToFileOutcomeFromSpecs(std::move(request));
     }
     SerialLabelRequest request = plainRequest(plan, serial);
-    co_return co_await labels.saveToFile(std::move(request));
+    co_return co_await labels.saveToFileOutcome(std::move(request));
 }
 
 QCoro::Task<> previewPlan(SerialLabelPrinter& labels, StepLabelPlan plan, QString serial) {
@@ -260,17 +261,17 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
     const StepLabelPlan plan = currentPlan(*serial);
     const QPointer<LabelPrintingStepState> self(this);
     setBusy(action, true);
-    PrintOutcome outcome = PrintOutcome::failed;
+    PrintOutcome printed = PrintOutcome::failed;
+    SaveOutcome saved;
     std::optional<std::string> failure;
     try {
         // Started before it is awaited: GCC 12 mishandles temporaries of an awaited expression.
         if (action == Action::print) {
             QCoro::Task<PrintOutcome> printing = printPlan(labels_, plan, *serial);
-            outcome = co_await std::move(printing);
+            printed = co_await std::move(printing);
         } else {
-            QCoro::Task<bool> saving = savePlan(labels_, plan, *serial);
-            const bool saved = co_await std::move(saving);
-            outcome = saved ? PrintOutcome::sent : PrintOutcome::failed;
+            QCoro::Task<SaveOutcome> saving = savePlan(labels_, plan, *serial);
+            saved = co_await std::move(saving);
         }
     } catch (...) {
         failure = currentFailureText();
@@ -285,17 +286,36 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
         showErrorSnackbar(dialogs_, (print ? QStringLiteral("Error printing label: ")
                                            : QStringLiteral("Error saving label: ")) +
                                         QString::fromStdString(shownFailureText(*failure)));
-    } else if (outcome == PrintOutcome::sent) {
-        workflow_.setLabelPrinted(true);
-        showSuccessSnackbar(dialogs_, print ? plan.printedMessage : plan.savedMessage);
-    } else if (outcome == PrintOutcome::cancelled) {
-        // The operator closed the print dialog: nothing failed.
-        LabelScreenSupport::showPrintingCancelled(dialogs_);
+    } else if (print) {
+        reportPrint(printed, plan);
     } else {
-        showErrorSnackbar(dialogs_, print ? QStringLiteral("Failed to print label")
-                                          : QStringLiteral("Failed to save label as PDF"));
+        reportSave(saved, plan);
     }
     setBusy(action, false);
+}
+
+void LabelPrintingStepState::reportPrint(PrintOutcome outcome, const StepLabelPlan& plan) {
+    switch (outcome) {
+        case PrintOutcome::sent:
+            workflow_.setLabelPrinted(true);
+            showSuccessSnackbar(dialogs_, plan.printedMessage);
+            return;
+        case PrintOutcome::cancelled:
+            // The operator closed the print dialog: nothing failed.
+            LabelScreenSupport::showPrintingCancelled(dialogs_);
+            return;
+        case PrintOutcome::failed:
+            break;
+    }
+    showErrorSnackbar(dialogs_, QStringLiteral("Failed to print label"));
+}
+
+void LabelPrintingStepState::reportSave(const SaveOutcome& outcome, const StepLabelPlan& plan) {
+    if (outcome.result == SaveOutcome::Result::written) {
+        workflow_.setLabelPrinted(true);
+    }
+    LabelScreenSupport::reportSave(dialogs_, outcome, plan.savedMessage,
+                                   QStringLiteral("Failed to save label as PDF"));
 }
 
 QCoro::Task<> LabelPrintingStepState::showPreview() {

@@ -7,13 +7,13 @@
 
 #include "core/device_type.h"
 #include "labels/product_table.h"
+#include "labels/serial_label_printer.h"
 
 namespace vg {
 
 class ConnectedDeviceSource;
 class DeviceManufacturingWorkflowProvider;
 class DialogHost;
-class SerialLabelPrinter;
 
 // Which labels the workflow's label step makes for one device, and what it tells the operator
 // once they are printed or saved.
@@ -101,6 +101,9 @@ class LabelPrintingStepState : public QObject {
   private:
     enum class Action { print, save };
     QCoro::Task<> printOrSave(Action action);
+    // Marks the label printed once it was sent or written, and tells the operator.
+    void reportPrint(SerialLabelPrinter::PrintOutcome outcome, const StepLabelPlan& plan);
+    void reportSave(const SerialLabelPrinter::SaveOutcome& outcome, const StepLabelPlan& plan);
     StepLabelPlan currentPlan(const QString& serial) const;
     void setBusy(Action action, bool busy);
 

@@ -253,12 +253,12 @@ QCoro::Task<SerialLabelPrinter::PrintOutcome> LabelPrintingTabState::print() {
     return labels_.printLabelOutcome(deviceRequest());
 }
 
-QCoro::Task<bool> LabelPrintingTabState::save() {
+QCoro::Task<SerialLabelPrinter::SaveOutcome> LabelPrintingTabState::save() {
     if (showAccessories_) {
-        return labels_.saveToFileFromSpecs(
+        return labels_.saveToFileOutcomeFromSpecs(
             LabelScreenSupport::accessoryRequest(*selectedAccessory_));
     }
-    return labels_.saveToFile(deviceRequest());
+    return labels_.saveToFileOutcome(deviceRequest());
 }
 
 QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
@@ -271,7 +271,7 @@ QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
     const QString success = successMessage(action);
     setBusy(action, true);
     SerialLabelPrinter::PrintOutcome printed = SerialLabelPrinter::PrintOutcome::failed;
-    bool saved = false;
+    SerialLabelPrinter::SaveOutcome saved;
     std::optional<std::string> failure;
     try {
         // Started before they are awaited: GCC 12 mishandles temporaries of an awaited
@@ -280,7 +280,7 @@ QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
             QCoro::Task<SerialLabelPrinter::PrintOutcome> sending = print();
             printed = co_await std::move(sending);
         } else {
-            QCoro::Task<bool> saving = save();
+            QCoro::Task<SerialLabelPrinter::SaveOutcome> saving = save();
             saved = co_await std::move(saving);
         }
     } catch (...) {
@@ -297,8 +297,9 @@ QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
                                         QString::fromStdString(shownFailureText(*failure)));
     } else if (printing) {
         reportPrint(printed, success);
-    } else if (saved) {
-        showSuccessSnackbar(dialogs_, success);
+    } else {
+        LabelScreenSupport::reportSave(dialogs_, saved, success,
+                                       QStringLiteral("Failed to save label as PDF"));
     }
     setBusy(action, false);
 }

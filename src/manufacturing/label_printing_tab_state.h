@@ -93,7 +93,7 @@ class LabelPrintingTabState : public QObject {
     // Shows the message of a press that cannot start and says so; false when it can.
     bool refusePress();
     QCoro::Task<SerialLabelPrinter::PrintOutcome> print();
-    QCoro::Task<bool> save();
+    QCoro::Task<SerialLabelPrinter::SaveOutcome> save();
     void reportPrint(SerialLabelPrinter::PrintOutcome outcome, const QString& success);
     QCoro::Task<> chooseAmong(std::vector<AvailableUsbDevice> devices);
     void takeDevice(const QString& serial, DeviceType type);

@@ -45,6 +45,27 @@ void LabelScreenSupport::showPrintingCancelled(DialogHost& dialogs) {
     showInfoSnackbar(dialogs, QString::fromLatin1(printingCancelledText));
 }
 
+void LabelScreenSupport::reportSave(DialogHost& dialogs,
+                                    const SerialLabelPrinter::SaveOutcome& outcome,
+                                    const QString& written, const QString& failed) {
+    using Result = SerialLabelPrinter::SaveOutcome::Result;
+    switch (outcome.result) {
+        case Result::written:
+            showSuccessSnackbar(dialogs, written);
+            return;
+        case Result::cancelled:
+            return;
+        case Result::failed:
+            break;
+    }
+    if (outcome.failure.empty()) {
+        showErrorSnackbar(dialogs, failed);
+        return;
+    }
+    showErrorSnackbar(dialogs, failed + QStringLiteral(": ") +
+                                   QString::fromStdString(shownFailureText(outcome.failure)));
+}
+
 QCoro::Task<> LabelScreenSupport::guardPreview(QCoro::Task<> preview, DialogHost& dialogs,
                                                std::string component) {
     std::string failure;

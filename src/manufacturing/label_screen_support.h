@@ -8,6 +8,7 @@
 
 #include "core/device_type.h"
 #include "labels/product_table.h"
+#include "labels/serial_label_printer.h"
 #include "labels/serial_label_request.h"
 
 namespace vg {
@@ -44,6 +45,12 @@ class LabelScreenSupport {
 
     // Shows printingCancelledText as an information message.
     static void showPrintingCancelled(DialogHost& dialogs);
+
+    // Tells how a save ended: the success text once written; nothing for a save dialog the
+    // operator closed, which is the operator's choice; the failure text, followed by its
+    // reason, as an error once the file could not be made or written.
+    static void reportSave(DialogHost& dialogs, const SerialLabelPrinter::SaveOutcome& outcome,
+                           const QString& written, const QString& failed);
 
     // Lets work started from a button's handler run on by itself; the work catches its own
     // failures.

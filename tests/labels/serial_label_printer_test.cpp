@@ -108,6 +108,33 @@ TEST_F(SerialLabelPrinterTest, ACancelledSaveWritesNothingAndAFailedWriteIsLogge
     EXPECT_TRUE(log.contains("Error saving label: Could not write"));
 }
 
+// The outcome tells the screens what the boolean cannot: a closed dialog from a file that
+// could not be written, the latter with its reason.
+TEST_F(SerialLabelPrinterTest, ASaveOutcomeTellsACancelFromAFailedWrite) {
+    using Result = SerialLabelPrinter::SaveOutcome::Result;
+    const struct {
+        const char* name;
+        std::optional<QString> path;
+        Result result;
+        QString failure;
+    } cases[] = {
+        {"cancelled dialog", std::nullopt, Result::cancelled, ""},
+        {"missing folder", pathIn("missing-folder/label.pdf"), Result::failed,
+         "Exception: Could not write " + pathIn("missing-folder/label.pdf") + ": "},
+        {"written", pathIn("written.pdf"), Result::written, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveFiles_.answerWith(c.path);
+        TaskResult<SerialLabelPrinter::SaveOutcome> saved(labels_.saveToFileOutcome(plate("PL-1")));
+        ASSERT_TRUE(saved.isDone());
+        EXPECT_EQ(saved.value().result, c.result);
+        EXPECT_TRUE(QString::fromStdString(saved.value().failure).startsWith(c.failure));
+        EXPECT_EQ(saved.value().failure.empty(), c.failure.isEmpty());
+        EXPECT_EQ(c.path && QFile::exists(*c.path), c.result == Result::written);
+    }
+}
+
 TEST_F(SerialLabelPrinterTest, PreviewShowsTheDocumentWithTheStockSize) {
     TaskResult<void> shown(labels_.showPrintPreview(plate("PL-1")));
     ASSERT_TRUE(shown.isDone());
@@ -172,6 +199,11 @@ TEST_F(MissingAssetTest, PrintAndSaveReportFalseAndPreviewRaises) {
     EXPECT_TRUE(saveFiles_.requests().empty());
     EXPECT_FALSE(QFile::exists(pathIn("never.pdf")));
     EXPECT_TRUE(log.contains("Error saving label: Unable to load asset"));
+    TaskResult<SerialLabelPrinter::SaveOutcome> outcome(labels_.saveToFileOutcome(plate("PL-1")));
+    ASSERT_TRUE(outcome.isDone());
+    EXPECT_EQ(outcome.value().result, SerialLabelPrinter::SaveOutcome::Result::failed);
+    EXPECT_EQ(outcome.value().failure,
+              "Exception: Unable to load asset: assets/labels/rohs_logo.png");
 
     // The preview leaves the failure to its caller.
     const auto preview = [this]() -> QCoro::Task<QString> {

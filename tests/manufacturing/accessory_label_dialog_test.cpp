@@ -156,12 +156,25 @@ TEST_F(AccessoryLabelDialogTest, SavingWritesOneDocumentWhateverTheQuantity) {
     EXPECT_EQ(lastOverlay(),
               (Overlay{"Label saved as PDF for Cushion-Frame-Pro", SnackbarType::success}));
     EXPECT_TRUE(printer_.jobs().empty());
+}
 
-    dialogs_.respondToSaveFile(std::nullopt);
-    TaskResult<void> cancelled(dialog->state().saveAsPdf());
-    ASSERT_TRUE(cancelled.isDone());
-    EXPECT_EQ(lastOverlay(), (Overlay{"Failed to save label", SnackbarType::error}));
-    EXPECT_FALSE(dialog->state().isSaving());
+// A closed save dialog says nothing; a file that could not be written says so with its reason.
+TEST_F(AccessoryLabelDialogTest, ASaveSaysWhetherTheFileWasWritten) {
+    const SaveCase cases[] = {
+        {"cancelled dialog", std::nullopt, std::nullopt},
+        {"failing write", pathInMissingFolder(),
+         Overlay{"Failed to save label" + missingFolderReason(), SnackbarType::error}},
+        {"written", folder_.filePath("frame.pdf"),
+         Overlay{"Label saved as PDF for Cushion-Frame", SnackbarType::success}},
+    };
+    auto dialog = makeDialog();
+    choose(*dialog, "Cushion-Frame");
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSaveShows(c, [&] { return dialog->state().saveAsPdf(); });
+        EXPECT_FALSE(dialog->state().isSaving());
+        EXPECT_TRUE(child<QPushButton>(*dialog, "accessory_label_save")->isEnabled());
+    }
 }
 
 TEST_F(AccessoryLabelDialogTest, APreviewWhoseAssetIsMissingShowsAnErrorAndTheDialogStays) {
@@ -308,11 +321,23 @@ TEST_F(LabelMenuActionsTest, TheTestLogisticsLabelHoldsThePairOfPlates) {
     EXPECT_TRUE(logistics.contains("PLATE-R5B1-0825-0002"));
     EXPECT_EQ(test::decodeBarcodes(path, 2, 600),
               QStringList{"QR-Code:PLATE-R5B1-0825-0001+PLATE-R5B1-0825-0002"});
+}
 
-    dialogs_.respondToSaveFile(std::nullopt);
-    TaskResult<void> cancelled(actions.saveTestLogisticsLabel());
-    ASSERT_TRUE(cancelled.isDone());
-    EXPECT_EQ(lastOverlay(), (Overlay{"Failed to save test logistics label", SnackbarType::error}));
+// A closed save dialog says nothing; a file that could not be written says so with its reason.
+TEST_F(LabelMenuActionsTest, TheTestLogisticsLabelSaysWhetherItWasWritten) {
+    const SaveCase cases[] = {
+        {"cancelled dialog", std::nullopt, std::nullopt},
+        {"failing write", pathInMissingFolder(),
+         Overlay{"Failed to save test logistics label" + missingFolderReason(),
+                 SnackbarType::error}},
+        {"written", folder_.filePath("test_label.pdf"),
+         Overlay{"Test logistics label saved as PDF successfully!", SnackbarType::success}},
+    };
+    LabelMenuActions actions(dialogs_, labels_);
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSaveShows(c, [&] { return actions.saveTestLogisticsLabel(); });
+    }
 }
 
 }  // namespace

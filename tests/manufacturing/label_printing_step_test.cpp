@@ -262,14 +262,31 @@ TEST_F(LabelPrintingStepTest, SavingWritesTheDocumentAndMarksTheLabelPrinted) {
                                       "barcode). You can now print them from any PDF viewer.",
                                       SnackbarType::success}));
     EXPECT_TRUE(workflow_.labelPrinted());
+}
 
-    // A cancelled save dialog.
-    workflow_.setLabelPrinted(false);
-    dialogs_.respondToSaveFile(std::nullopt);
-    TaskResult<void> cancelled(step->state().saveAsPdf());
-    ASSERT_TRUE(cancelled.isDone());
-    EXPECT_EQ(lastOverlay(), (Overlay{"Failed to save label as PDF", SnackbarType::error}));
-    EXPECT_FALSE(workflow_.labelPrinted());
+// A closed save dialog is the operator's choice and says nothing; a file that could not be
+// written is a failure with its reason. Only a written file marks the label printed.
+TEST_F(LabelPrintingStepTest, ASaveSaysWhetherTheFileWasWritten) {
+    workflow_.setDeviceType(DeviceType::groin);
+    workflow_.setSerialNumber("GROIN-0825-0007");
+    auto step = makeStep();
+    const SaveCase cases[] = {
+        {"cancelled dialog", std::nullopt, std::nullopt},
+        {"failing write", pathInMissingFolder(),
+         Overlay{"Failed to save label as PDF" + missingFolderReason(), SnackbarType::error}},
+        {"written", folder_.filePath("groin.pdf"),
+         Overlay{"Labels saved as PDF (serial + max load + logistics + barcode). You can now "
+                 "print them from any PDF viewer.",
+                 SnackbarType::success}},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        workflow_.setLabelPrinted(false);
+        expectSaveShows(c, [&] { return step->state().saveAsPdf(); });
+        EXPECT_EQ(workflow_.labelPrinted(), c.shown && c.shown->type == SnackbarType::success);
+        EXPECT_FALSE(step->state().isSaving());
+        EXPECT_TRUE(child<QPushButton>(*step, "label_step_save")->isEnabled());
+    }
 }
 
 TEST_F(LabelPrintingStepTest, SkipClearsTheMarkAndMovesOn) {

@@ -263,6 +263,28 @@ TEST_F(LabelPrintingTabTest, APrintThatDidNotHappenSaysWhy) {
     }
 }
 
+// A closed save dialog says nothing; a file that could not be written says so with its reason,
+// never leaving the operator to believe the label was saved.
+TEST_F(LabelPrintingTabTest, ASaveSaysWhetherTheFileWasWritten) {
+    const SaveCase cases[] = {
+        {"cancelled dialog", std::nullopt, std::nullopt},
+        {"failing write", pathInMissingFolder(),
+         Overlay{"Failed to save label as PDF" + missingFolderReason(), SnackbarType::error}},
+        {"written", folder_.filePath("cable.pdf"),
+         Overlay{"Labels saved as PDF (serial + logistics). You can now print them from any PDF "
+                 "viewer.",
+                 SnackbarType::success}},
+    };
+    auto tab = makeTab();
+    tab->state().setSerialText("CABLE-0825-0001");
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSaveShows(c, [&] { return tab->state().saveAsPdf(); });
+        EXPECT_FALSE(tab->state().isSaving());
+        EXPECT_TRUE(child<QPushButton>(*tab, "label_tab_save")->isEnabled());
+    }
+}
+
 TEST_F(LabelPrintingTabTest, AccessoryModePrintsTheLogisticsLabelOfTheChosenRow) {
     auto tab = makeTab();
     tab->state().setSerialText("PLATE-R5B1-0825-0001");

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "device/connected_device_source.h"
 #include "labels/serial_label_printer.h"
@@ -14,6 +16,7 @@
 #include "support/recording_dialog_host.h"
 #include "support/recording_pdf_preview.h"
 #include "support/recording_pdf_printer.h"
+#include "support/task_result.h"
 #include "widgets/widget_test_fixture.h"
 
 namespace vg::test {
@@ -104,6 +107,37 @@ class LabelScreenTest : public WidgetTest {
     RecordingDialogHost::OverlayMessage lastOverlay() const {
         return dialogs_.overlayMessages().empty() ? RecordingDialogHost::OverlayMessage{}
                                                   : dialogs_.overlayMessages().back();
+    }
+
+    // One way a save can end: what the save dialog answers (none: the operator closed it) and
+    // the message the screen then shows (none: no message at all).
+    struct SaveCase {
+        const char* name;
+        std::optional<QString> path;
+        std::optional<RecordingDialogHost::OverlayMessage> shown;
+    };
+    // A path whose folder does not exist: the dialog answers it, the write fails.
+    QString pathInMissingFolder() const {
+        return folder_.filePath(QStringLiteral("missing-folder/label.pdf"));
+    }
+    // What the screens add after their failure text for a write into pathInMissingFolder().
+    QString missingFolderReason() const {
+        return QStringLiteral(": Could not write ") + pathInMissingFolder() +
+               QStringLiteral(": No such file or directory");
+    }
+    // Answers the save dialog as the case says, runs the save and checks the message it left.
+    void expectSaveShows(const SaveCase& c, const std::function<QCoro::Task<>()>& save) {
+        dialogs_.respondToSaveFile(c.path);
+        const std::size_t before = dialogs_.overlayMessages().size();
+        TaskResult<void> saved(save());
+        ASSERT_TRUE(saved.isDone());
+        if (!c.shown) {
+            EXPECT_EQ(dialogs_.overlayMessages().size(), before)
+                << lastOverlay().message.toStdString();
+            return;
+        }
+        ASSERT_EQ(dialogs_.overlayMessages().size(), before + 1);
+        EXPECT_EQ(lastOverlay(), *c.shown);
     }
 
     RecordingPdfPrinter printer_;
