@@ -12,7 +12,6 @@
 #include "export/excel_saver_jumps.h"
 #include "export/excel_saver_pogos.h"
 #include "export/export_error.h"
-#include "platform/export_path.h"
 #include "export/file_write_error.h"
 #include "export/xlsx_encoder.h"
 
@@ -113,11 +112,11 @@ QCoro::Task<QString> ExcelSaver::saveToFile(std::optional<Workbook> workbook, st
     if (!path)
         throw ExportError("Path not found");
 
-    const QString written = pathWithExtension(*path, QStringLiteral("xlsx"));
-    writeFile(written, bytes);
+    // The dialog added ".xlsx" where the name lacked it and asked before naming an existing file.
+    writeFile(*path, bytes);
     if (folderCallback)
-        folderCallback(QFileInfo(written).path());
-    co_return written;
+        folderCallback(QFileInfo(*path).path());
+    co_return *path;
 }
 
 QCoro::Task<std::optional<QString>> ExcelSaver::pickSaveLocation(
@@ -126,6 +125,7 @@ QCoro::Task<std::optional<QString>> ExcelSaver::pickSaveLocation(
     request.title = kDialogTitle;
     request.startFolder = startingFolder.value_or(QString());
     request.suggestedName = std::move(suggestedName);
+    request.extensions = QStringList{QStringLiteral("xlsx")};
     co_return co_await chooser_.chooseSaveFile(std::move(request));
 }
 

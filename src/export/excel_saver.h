@@ -33,12 +33,13 @@ class ExcelSaver {
 
     // Builds and encodes the workbook of the first analysis the recording holds (jumps, pogo
     // hops, isometric trials, balance trials, golf swings), then asks for a path with the
-    // save-file dialog, starting in `startingFolder`, and writes the bytes there (with ".xlsx"
-    // added when the chosen name lacks it). Completes with the written path after calling
-    // `folderCallback` with its folder. The recording is read only before the dialog opens.
-    // Fails with "Failed to create excel file" (no analysis to export), "Failed to encode excel
-    // file", "Path not found" (the dialog was cancelled; nothing is written), a sheet writer's
-    // failure, a MissingFolderError or another FileWriteError.
+    // save-file dialog, starting in `startingFolder` and offering "xlsx" (the dialog adds
+    // ".xlsx" to a name without it and asks before it names an existing file), and writes the
+    // bytes there, replacing a file the user agreed to replace. Completes with the written
+    // path after calling `folderCallback` with its folder. The recording is read only before
+    // the dialog opens. Fails with "Failed to create excel file" (no analysis to export),
+    // "Failed to encode excel file", "Path not found" (the dialog was cancelled; nothing is
+    // written), a sheet writer's failure, a MissingFolderError or another FileWriteError.
     QCoro::Task<QString> saveRecording(const Recording& recording, ForceUnit forceUnit,
                                        DistanceUnit distanceUnit, AsymmetryFormula asymmetryFormula,
                                        std::optional<QString> startingFolder,

@@ -4,11 +4,17 @@
 
 namespace vg {
 
-QString pathWithExtension(const QString& path, const QString& extension) {
-    if (QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+QString pathWithOfferedExtension(const QString& path, const QStringList& extensions) {
+    if (extensions.isEmpty())
         return path;
+    const QString suffix = QFileInfo(path).suffix();
+    for (const QString& extension : extensions) {
+        if (suffix.compare(extension, Qt::CaseInsensitive) == 0)
+            return path;
+    }
     // A name typed with a trailing dot ("Squad A.") gets the extension after that dot.
-    return path.endsWith(QLatin1Char('.')) ? path + extension : path + QLatin1Char('.') + extension;
+    const QString& first = extensions.front();
+    return path.endsWith(QLatin1Char('.')) ? path + first : path + QLatin1Char('.') + first;
 }
 
 }  // namespace vg

@@ -16,7 +16,9 @@ struct SaveFileRequest {
     // The file name it offers ("force_data_export.csv").
     QString suggestedName;
     // The filter: the file extensions offered, without the dot ("csv", "pdf"); empty offers
-    // every file. The chosen path comes back as the user gave it: no extension is added.
+    // every file. The chosen path comes back as it will be written: a name that ends in none
+    // of them gets the first ("squad" → "squad.csv"; pathWithOfferedExtension), and an
+    // existing file is named only once the user agreed to replace it.
     QStringList extensions;
 
     friend bool operator==(const SaveFileRequest&, const SaveFileRequest&) = default;
@@ -28,8 +30,9 @@ class SaveFileChooser {
   public:
     virtual ~SaveFileChooser() = default;
 
-    // The system's save-file dialog; completes with the chosen path, or none when the user
-    // cancelled.
+    // The system's save-file dialog; completes with the chosen path (see
+    // SaveFileRequest::extensions), or none when the user cancelled. The caller writes it as
+    // given.
     virtual QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) = 0;
 };
 

@@ -10,7 +10,6 @@
 #include "l10n/app_localizations.h"
 #include "platform/clock.h"
 #include "platform/dialog_host.h"
-#include "platform/export_path.h"
 #include "platform/save_file_chooser.h"
 #include "widgets/charts/chart_key.h"
 
@@ -54,11 +53,14 @@ QCoro::Task<> ChartExport::downloadFile(SaveFileChooser& files, DialogHost& mess
     };
     try {
         // A named request: GCC 12 destroys braced temporaries of a co_await expression twice.
-        SaveFileRequest request{QStringLiteral("Save chart image"), QString(), suggestedName, {}};
+        SaveFileRequest request{QStringLiteral("Save chart image"), QString(), suggestedName,
+                                QStringList{QStringLiteral("png")}};
         const std::optional<QString> path = co_await files.chooseSaveFile(std::move(request));
         if (!path)
             co_return;
-        const QString target = pathWithExtension(*path, QStringLiteral("png"));
+        // The dialog added ".png" where the name lacked it and asked before naming an existing
+        // file.
+        const QString& target = *path;
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
             !file.commit()) {

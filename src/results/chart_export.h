@@ -29,9 +29,10 @@ class ChartExport {
     static QCoro::Task<> exportChart(ChartKey key, SaveFileChooser& files, DialogHost& messages,
                                      const Clock& clock);
 
-    // Asks where to save the bytes ("Save chart image", the suggested name, no filter, no
-    // folder) and writes them there, replacing any file; a name typed without ".png" gets it.
-    // A cancelled dialog writes nothing and says nothing.
+    // Asks where to save the bytes ("Save chart image", the suggested name, the "png" filter,
+    // no folder) and writes them there. The dialog adds ".png" to a name without it and asks
+    // before it names an existing file; a file the user agreed to replace is replaced. A
+    // cancelled dialog writes nothing and says nothing.
     static QCoro::Task<> downloadFile(SaveFileChooser& files, DialogHost& messages,
                                       QByteArray bytes, QString suggestedName);
 };

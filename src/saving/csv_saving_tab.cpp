@@ -15,7 +15,6 @@
 #include "export/file_write_error.h"
 #include "l10n/app_localizations.h"
 #include "live/choice_provider.h"
-#include "platform/export_path.h"
 #include "platform/preferences_store.h"
 #include "platform/recording_dialog_names.h"
 #include "platform/run_detached.h"
@@ -297,7 +296,9 @@ QCoro::Task<> CsvSavingTab::exportRawCsv() {
             host.showSnackbar(csvErrorSnackbar(QStringLiteral("No save path selected"),
                                                std::chrono::milliseconds(2000)));
         } else {
-            const QString written = pathWithExtension(*path, QStringLiteral("csv"));
+            // The dialog added ".csv" where the name lacked it and asked before naming an
+            // existing file.
+            const QString& written = *path;
             ExcelSaver::writeFile(written, bytes);
             settings.updateLastUsedCsvSaveLocation(QFileInfo(written).absolutePath());
             if (self)

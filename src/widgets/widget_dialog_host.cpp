@@ -1,13 +1,17 @@
 #include "widgets/widget_dialog_host.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QWidget>
 #include <exception>
 
 #include "core/debug_log.h"
+#include "platform/export_path.h"
 #include "widgets/dialog_barrier.h"
 #include "widgets/error_dialog.h"
 #include "widgets/overlay_snackbar.h"
@@ -120,16 +124,64 @@ QCoro::Task<> WidgetDialogHost::showSuccessDialog(QString message) {
 }
 
 QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseSaveFile(SaveFileRequest request) {
-    if (closing_ || !window_) {
-        logWidgetDialogHost(QStringLiteral("No window to show the save dialog ") + request.title);
-        co_return std::nullopt;
+    // The host may go while a dialog or the question is open; `this` is used only while it lives.
+    const QPointer<WidgetDialogHost> self(this);
+    QString folder = request.startFolder;
+    QString name = request.suggestedName;
+    for (;;) {
+        if (!self || closing_ || !window_) {
+            logWidgetDialogHost(QStringLiteral("No window to show the save dialog ") +
+                                request.title);
+            co_return std::nullopt;
+        }
+        auto* dialog = new QFileDialog(window_, request.title);
+        dialog->setObjectName(QStringLiteral("save_file_dialog"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        // Added to a name typed without a dot before the dialog looks for an existing file, so
+        // that its own question names the file that will be written.
+        dialog->setDefaultSuffix(request.extensions.value(0));
+        prepareFileDialog(*dialog, folder, name, request.extensions);
+        const std::optional<QString> chosen = co_await runFileDialog(dialog);
+        if (!chosen)
+            co_return std::nullopt;
+        const QString given = QDir::fromNativeSeparators(*chosen);
+        const QString path = pathWithOfferedExtension(given, request.extensions);
+        // A path as the dialog gave it was the subject of the dialog's own question.
+        if (path == given || !QFileInfo::exists(path))
+            co_return QDir::toNativeSeparators(path);
+        if (!self)
+            co_return std::nullopt;
+        const bool replace = co_await confirmReplace(request.title, path);
+        if (replace)
+            co_return QDir::toNativeSeparators(path);
+        // "No": back to the dialog, in the folder and with the name the user gave.
+        const QFileInfo refused(given);
+        folder = refused.absolutePath();
+        name = refused.fileName();
     }
-    auto* dialog = new QFileDialog(window_, request.title);
-    dialog->setObjectName(QStringLiteral("save_file_dialog"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    prepareFileDialog(*dialog, request.startFolder, request.suggestedName, request.extensions);
-    co_return co_await runFileDialog(dialog);
+}
+
+QCoro::Task<bool> WidgetDialogHost::confirmReplace(QString title, QString path) {
+    if (!window_)
+        co_return false;
+    // The words of the toolkit's own file dialog, in its translation where one is loaded.
+    const QString text =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(path).fileName());
+    auto* question = new QMessageBox(QMessageBox::Warning, title, text,
+                                     QMessageBox::Yes | QMessageBox::No, window_);
+    question->setObjectName(QStringLiteral("replace_file_question"));
+    question->setDefaultButton(QMessageBox::No);
+    question->setEscapeButton(QMessageBox::No);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    Completion<bool> answered;
+    connect(question, &QDialog::finished, question, [question, answered](int) {
+        answered.complete(question->standardButton(question->clickedButton()) == QMessageBox::Yes);
+    });
+    connect(question, &QObject::destroyed, [answered] { answered.complete(false); });
+    question->open();
+    co_return co_await answered;
 }
 
 QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseOpenFile(OpenFileRequest request) {

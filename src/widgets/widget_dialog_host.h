@@ -23,7 +23,9 @@ class TitledSnackbarView;
 // them. Time (how long messages stay) comes from the clock. The shared error and success
 // dialogs are registered from the start; the views register their own named dialogs. The
 // save-file dialog is the toolkit's file dialog, opened window-modal without a nested event
-// loop; so is the open-file dialog.
+// loop; so is the open-file dialog. The save-file dialog gives back the path that will be
+// written, with the file type's extension, and no existing file is named without the user's
+// consent (see chooseSaveFile).
 class WidgetDialogHost : public QObject, public ViewDialogHost {
     Q_OBJECT
 
@@ -35,6 +37,17 @@ class WidgetDialogHost : public QObject, public ViewDialogHost {
     QCoro::Task<QVariant> openDialog(QString name, QVariantMap arguments = {}) override;
     QCoro::Task<> showErrorDialog(QString message) override;
     QCoro::Task<> showSuccessDialog(QString message) override;
+    // The dialog ("save_file_dialog") offers the request's extensions as its filter and adds
+    // the first to a name typed without any ending ("squad" → "squad.xlsx") before it checks
+    // for an existing file, so that its own question ("squad.xlsx already exists. Do you want
+    // to replace it?", Yes / No) names the file that will be written; "No" keeps it open. (Qt's
+    // widget dialog asks that from its accept() with QMessageBox::warning, a nested event loop
+    // of its own; this host waits for the dialog without one.) A name it gives back with
+    // another ending ("squad.v2", or "squad." with a trailing dot) gets the first extension
+    // here (pathWithOfferedExtension); when that file exists, the same question is asked
+    // ("replace_file_question", window-modal, without a nested event loop), and "No" opens the
+    // dialog again in that folder with the name typed. Completes with the path (native
+    // separators), or none when the user cancelled.
     QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) override;
     QCoro::Task<std::optional<QString>> chooseOpenFile(OpenFileRequest request) override;
     void closeTopDialog(QVariant result = {}) override;
@@ -64,6 +77,9 @@ class WidgetDialogHost : public QObject, public ViewDialogHost {
     void open(DialogRequest request, const Completion<QVariant>& completion);
     // Opens the prepared file dialog window-modal and completes with the chosen path.
     QCoro::Task<std::optional<QString>> runFileDialog(QFileDialog* dialog);
+    // Asks window-modal whether the existing file at `path` may be replaced; true for "Yes",
+    // false for "No", Escape or a question closed with the window.
+    QCoro::Task<bool> confirmReplace(QString title, QString path);
     void close(std::size_t index, const QVariant& result);
     void raiseOverlays();
     void showNextSnackbar();

@@ -72,27 +72,26 @@ TEST_F(ExcelSaverTest, WritesTheWorkbookWhereTheDialogSaysAndReportsItsFolder) {
     EXPECT_EQ(chooser_.requests()[0].title, "Save Excel file");
     EXPECT_EQ(chooser_.requests()[0].startingFolder, "/last/folder");
     EXPECT_EQ(chooser_.requests()[0].suggestedName, "Ann_Example_130524-03_07_09.xlsx");
+    EXPECT_EQ(chooser_.requests()[0].extensions, QStringList{"xlsx"});
     EXPECT_EQ(folders_, std::vector<QString>{folder_.path()});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("PK\x03\x04"));
 }
 
-// A name typed without the workbook's extension gets it, so that the system knows the file;
-// a name with it (in any case) is used as given.
-TEST_F(ExcelSaverTest, ANameWithoutTheExtensionGetsIt) {
-    for (const auto& [typed, written] :
-         {std::pair{"my jumps", "my jumps.xlsx"}, std::pair{"Upper.XLSX", "Upper.XLSX"},
-          std::pair{"dotted.", "dotted.xlsx"}, std::pair{"jumps.csv", "jumps.csv.xlsx"}}) {
-        chooser_.answerWith(pathInFolder(QString::fromLatin1(typed)));
+// The dialog, offered "xlsx", gives the path to write: the extension is added there, before
+// the dialog asks about an existing file, and nowhere else. The saver writes where it says.
+TEST_F(ExcelSaverTest, WritesThePathAsTheDialogGaveIt) {
+    for (const char* given : {"Upper.XLSX", "as given"}) {
+        chooser_.answerWith(pathInFolder(QString::fromLatin1(given)));
         folders_.clear();
         const SaveOutcome outcome = save();
-        EXPECT_EQ(outcome.error, "") << typed;
-        EXPECT_EQ(outcome.path, pathInFolder(QString::fromLatin1(written))) << typed;
-        EXPECT_TRUE(QFile::exists(pathInFolder(QString::fromLatin1(written)))) << typed;
-        EXPECT_EQ(folders_, std::vector<QString>{folder_.path()}) << typed;
+        EXPECT_EQ(outcome.error, "") << given;
+        EXPECT_EQ(outcome.path, pathInFolder(QString::fromLatin1(given))) << given;
+        EXPECT_TRUE(QFile::exists(pathInFolder(QString::fromLatin1(given)))) << given;
+        EXPECT_EQ(folders_, std::vector<QString>{folder_.path()}) << given;
     }
-    EXPECT_FALSE(QFile::exists(pathInFolder("my jumps")));
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(ExcelSaverTest, ReplacesAnExistingFile) {

@@ -10,13 +10,16 @@
 namespace vg::test {
 
 // A save-file dialog that records how it was opened and answers with a path set in advance,
-// with a cancel, or, when the test holds the answer back, once answer() is called.
+// with a cancel, or, when the test holds the answer back, once answer() is called. The path is
+// given back as set: adding the extension and asking before a replace are the real dialog's
+// (WidgetDialogHost, tested there and through the saving tabs).
 class FakeSaveFileChooser : public SaveFileChooser {
   public:
     struct Request {
         QString title;
         std::optional<QString> startingFolder;
         QString suggestedName;
+        QStringList extensions;
     };
 
     void answerWith(std::optional<QString> path) {
@@ -33,7 +36,8 @@ class FakeSaveFileChooser : public SaveFileChooser {
         std::optional<QString> folder;
         if (!request.startFolder.isEmpty())
             folder = request.startFolder;
-        requests_.push_back({request.title, std::move(folder), request.suggestedName});
+        requests_.push_back(
+            {request.title, std::move(folder), request.suggestedName, request.extensions});
         if (!holdBack_)
             co_return answer_;
         co_return co_await pending_;

@@ -2,6 +2,7 @@
 #include <QChartView>
 #include <QEnterEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include "results/jump_phases_picker.h"
 #include "results/phase_selection_scope.h"
 #include "results/single_jump_graph.h"
+#include "support/save_file_dialog_driver.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/info_icon_button.h"
@@ -294,7 +296,7 @@ TEST_F(ChartExportTest, APngThreeTimesTheChartOnTheDarkCanvasWhereTheUserChose) 
     EXPECT_EQ(request.title, "Save chart image");
     EXPECT_EQ(request.suggestedName, "chart_2026-03-05T14-07-09.png");
     EXPECT_TRUE(request.startFolder.isEmpty());
-    EXPECT_TRUE(request.extensions.isEmpty());
+    EXPECT_EQ(request.extensions, QStringList{"png"});
 
     QImage image(path);
     ASSERT_FALSE(image.isNull());
@@ -320,8 +322,8 @@ TEST_F(ChartExportTest, ACancelledDialogWritesNothingAndNoChartAsksNothing) {
     EXPECT_EQ(saveFiles_.saveFileRequests().size(), 1u);
 }
 
-// Every save says how it went: a written file (".png" added to a name typed without it) with
-// a success snackbar, a file that cannot be written with an error snackbar naming the cause.
+// Every save says how it went: a written file, where the dialog said, with a success snackbar,
+// a file that cannot be written with an error snackbar naming the cause.
 TEST_F(ChartExportTest, TheUserHearsWhetherTheImageWasSaved) {
     using Message = test::RecordingDialogHost::OverlayMessage;
     struct Case {
@@ -334,10 +336,6 @@ TEST_F(ChartExportTest, TheUserHearsWhetherTheImageWasSaved) {
         {"with the extension", folder_.filePath("a.png"), folder_.filePath("a.png"),
          SnackbarType::success},
         {"in capitals", folder_.filePath("b.PNG"), folder_.filePath("b.PNG"),
-         SnackbarType::success},
-        {"without an extension", folder_.filePath("jump"), folder_.filePath("jump.png"),
-         SnackbarType::success},
-        {"another extension", folder_.filePath("c.jpg"), folder_.filePath("c.jpg.png"),
          SnackbarType::success},
         {"into a missing folder", folder_.filePath("missing/folder/chart.png"), std::nullopt,
          SnackbarType::error},
@@ -364,7 +362,51 @@ TEST_F(ChartExportTest, TheUserHearsWhetherTheImageWasSaved) {
             EXPECT_TRUE(log.contains("Error saving file: "));
         }
     }
-    EXPECT_FALSE(QFile::exists(folder_.filePath("jump")));
+}
+
+// Through the window's own save-file dialog: "squad" typed in a folder that holds squad.png is
+// asked about before the dialog closes. "No" leaves the old image byte for byte (and the
+// cancel after it writes nothing); "Yes" replaces it with the chart.
+TEST_F(ChartExportTest, AnExistingImageIsReplacedOnlyWhenTheUserSaysSo) {
+    const QString existing = folder_.filePath("squad.png");
+    const QByteArray old("\x89PNG the chart kept from last week");
+    const auto contents = [&existing] {
+        QFile file(existing);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+
+    TaskResult<void> refused(ChartExport::exportChart(key_, *host_, *host_, clock_));
+    QFileDialog* dialog = test::shownSaveFileDialog(*window_);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"*.png"});
+    dialog->setDirectory(folder_.path());  // where the user goes
+    EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::No),
+              QStringList{"squad.png already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(contents(), old);
+    EXPECT_FALSE(refused.isDone());
+    ASSERT_EQ(test::shownSaveFileDialog(*window_), dialog);
+    dialog->reject();
+    ASSERT_TRUE(refused.isDone());
+    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"squad.png"});
+    EXPECT_EQ(window_->findChild<OverlaySnackbar*>(), nullptr);
+
+    TaskResult<void> replaced(ChartExport::exportChart(key_, *host_, *host_, clock_));
+    dialog = test::shownSaveFileDialog(*window_);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(folder_.path());
+    EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::Yes).size(), 1);
+    ASSERT_TRUE(replaced.isDone());
+    EXPECT_EQ(QImage(existing).size(), QSize(1200, 900));
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"squad.png"});
+    auto* snackbar = window_->findChild<OverlaySnackbar*>();
+    ASSERT_NE(snackbar, nullptr);
+    EXPECT_EQ(snackbar->message(), "Saved successfully");
 }
 
 TEST_F(ChartExportTest, TheDialogsExportButtonSavesTheFullscreenChart) {

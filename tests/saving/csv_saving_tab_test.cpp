@@ -4,13 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "platform/recording_dialog_names.h"
 #include "saving/saving_rig.h"
+#include "support/save_file_dialog_driver.h"
 #include "widgets/circular_progress.h"
+#include "widgets/widget_dialog_host.h"
 
 namespace vg {
 namespace {
@@ -131,20 +134,52 @@ TEST_F(CsvSavingTabTest, AFailedWriteAndNoDataAreShown) {
     EXPECT_EQ(empty->text(), "No data available to export");
 }
 
-TEST_F(CsvSavingTabTest, ANameTypedWithoutTheExtensionGetsIt) {
+// Through the window's own save-file dialog: "squad" typed in a folder that holds squad.csv
+// is asked about before the dialog closes. "No" leaves the old file byte for byte (and the
+// cancel after it writes nothing); "Yes" replaces it with the export.
+TEST_F(CsvSavingTabTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     test::logPlateSamples(rig.container, test::savingPlate(), 12, false);
-    CsvSavingTab tab(rig.services());
-    for (const auto& [typed, written] :
-         {std::pair{"plain", "plain.csv"}, std::pair{"upper.CSV", "upper.CSV"},
-          std::pair{"dotted.", "dotted.csv"}, std::pair{"data.txt", "data.txt.csv"}}) {
-        rig.host.respondToSaveFile(rig.folder.filePath(QString::fromLatin1(typed)));
-        test::TaskResult<void> run(tab.exportRawCsv());
-        ASSERT_TRUE(run.isDone());
-        const QString path = rig.folder.filePath(QString::fromLatin1(written));
-        EXPECT_TRUE(QFile::exists(path)) << typed;
-        EXPECT_EQ(rig.host.dialogs().back().arguments.value("filePath").toString(), path) << typed;
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    WidgetDialogHost dialogs(&window, rig.clock);
+    ExcelSaver workbooks(dialogs);
+    rig.settings->updateLastUsedCsvSaveLocation(rig.folder.path());
+    CsvSavingTab tab(rig.services(dialogs, workbooks));
+    const QString existing = rig.folder.filePath("squad.csv");
+    const QByteArray old("kept,squad\n1,2\n");
+    const auto contents = [&existing] {
+        QFile file(existing);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
     }
-    EXPECT_FALSE(QFile::exists(rig.folder.filePath("plain")));
+
+    test::TaskResult<void> refused(tab.exportRawCsv());
+    QFileDialog* dialog = test::shownSaveFileDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::No),
+              QStringList{"squad.csv already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(contents(), old);
+    EXPECT_FALSE(refused.isDone());
+    ASSERT_EQ(test::shownSaveFileDialog(window), dialog);
+    dialog->reject();
+    ASSERT_TRUE(refused.isDone());
+    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.csv"});
+
+    test::TaskResult<void> replaced(tab.exportRawCsv());
+    dialog = test::shownSaveFileDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::Yes).size(), 1);
+    ASSERT_TRUE(replaced.isDone());
+    EXPECT_TRUE(contents().startsWith("fp1,fp2\n400.0000,390.0000\n"))
+        << contents().left(40).toStdString();
+    EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.csv"});
+    EXPECT_FALSE(tab.isExporting());
 }
 
 // While the save dialog is open the button shows the turning ring in place of its icon and

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include "saving/custom_info_fields_column.h"
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
+#include "support/save_file_dialog_driver.h"
 #include "widgets/circular_progress.h"
 #include "widgets/combined_unit_picker.h"
 #include "widgets/widget_dialog_host.h"
@@ -175,17 +177,59 @@ TEST_F(ExcelSavingTabTest, PicturesOfTheMissingFolderMessage) {
     }
 }
 
-TEST_F(ExcelSavingTabTest, ANameTypedWithoutTheExtensionGetsIt) {
+// Through the window's own save-file dialog: "squad" typed in a folder that holds squad.xlsx
+// is asked about before the dialog closes. "No" leaves the old workbook byte for byte (and
+// the cancel after it writes nothing); "Yes" replaces it with the new workbook.
+TEST_F(ExcelSavingTabTest, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
     rig.results.jumps = test::twoJumpsToSave();
-    ExcelSavingTab tab(rig.services());
-    rig.host.respondToSaveFile(rig.folder.filePath("Squad A"));
-    save(tab);
-    const QString written = rig.folder.filePath("Squad A.xlsx");
-    EXPECT_TRUE(QFile::exists(written));
-    EXPECT_FALSE(QFile::exists(rig.folder.filePath("Squad A")));
-    rig.clock.advance(SavingFlow::successDialogDelay);
-    test::SavingRig::settle();
-    EXPECT_EQ(rig.host.dialogs().back().arguments.value("filePath").toString(), written);
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    WidgetDialogHost dialogs(&window, rig.clock);
+    ExcelSaver workbooks(dialogs);
+    rig.settings->updateLastUsedExcelSaveLocation(rig.folder.path());
+    ExcelSavingTab tab(rig.services(dialogs, workbooks));
+    const QString existing = rig.folder.filePath("squad.xlsx");
+    const QByteArray old("PK\x03\x04 the squad workbook of last season");
+    const auto contents = [&existing] {
+        QFile file(existing);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+
+    test::TaskResult<void> refused(tab.saveBtnClicked());
+    QFileDialog* dialog = test::shownSaveFileDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"*.xlsx"});
+    EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::No),
+              QStringList{"squad.xlsx already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(contents(), old);
+    EXPECT_FALSE(refused.isDone());
+    EXPECT_TRUE(tab.isSaving());
+    ASSERT_EQ(test::shownSaveFileDialog(window), dialog);
+    dialog->reject();
+    EXPECT_EQ(dialogs.openDialogs(), QStringList{"error_dialog"});  // "Path not found"
+    dialogs.closeAllDialogs();
+    ASSERT_TRUE(refused.isDone());
+    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.xlsx"});
+    EXPECT_EQ(rig.returnedToFirstPage, 0);
+
+    test::TaskResult<void> replaced(tab.saveBtnClicked());
+    dialog = test::shownSaveFileDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::Yes).size(), 1);
+    ASSERT_TRUE(replaced.isDone());
+    EXPECT_NE(contents(), old);
+    EXPECT_TRUE(contents().startsWith("PK\x03\x04"));
+    EXPECT_TRUE(dialogs.openDialogs().isEmpty());
+    EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.xlsx"});
+    EXPECT_EQ(rig.settings->lastUsedExcelSaveLocation(), rig.folder.path());
+    EXPECT_EQ(rig.returnedToFirstPage, 1);
 }
 
 // While the save dialog is open the save button shows the turning ring instead of its icon;

@@ -128,7 +128,11 @@ SavingRig::SavingRig() {
 SavingRig::~SavingRig() = default;
 
 SavingServices SavingRig::services() {
-    SavingServices s{host,
+    return services(host, *excelSaver);
+}
+
+SavingServices SavingRig::services(ViewDialogHost& dialogs, ExcelSaver& workbooks) {
+    SavingServices s{dialogs,
                      clock,
                      container,
                      *choices,
@@ -136,7 +140,7 @@ SavingServices SavingRig::services() {
                      prefs.store(),
                      *roster,
                      results,
-                     *excelSaver,
+                     workbooks,
                      launcher,
                      [this] { ++returnedToFirstPage; }};
     static const AssetLocator assets(QString::fromUtf8(VG_ASSET_DIR));

@@ -147,6 +147,9 @@ class SavingRig {
     ~SavingRig();
 
     SavingServices services();
+    // The same with another dialog host and workbook saver, e.g. the window's own
+    // (WidgetDialogHost) and a saver asking through it, for the real save-file dialog.
+    SavingServices services(ViewDialogHost& dialogs, ExcelSaver& workbooks);
     // Writes the widget's picture to the build folder for review.
     static void saveScreenshot(QWidget& widget, const QString& name);
     static void settle();

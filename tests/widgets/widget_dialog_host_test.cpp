@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/debug_log.h"
+#include "support/save_file_dialog_driver.h"
 #include "support/task_result.h"
 #include "widget_test_fixture.h"
 #include "widgets/clock_animation.h"
@@ -355,7 +358,23 @@ TEST_F(WidgetDialogHostTest, ASnackbarWithAButtonTakesClicksOnlyThere) {
 
 class SaveFileDialogTest : public WidgetDialogHostTest {
   protected:
-    QFileDialog* fileDialog() const { return window_->findChild<QFileDialog*>("save_file_dialog"); }
+    QFileDialog* fileDialog() const { return test::shownSaveFileDialog(*window_); }
+
+    // A file of the folder with the given contents.
+    void writeFile(const QString& name, const QByteArray& contents) {
+        QFile file(folder_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    QByteArray contents(const QString& name) const {
+        QFile file(folder_.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The path a save gave back, with Qt's separators.
+    static QString given(const TaskResult<std::optional<QString>>& chosen) {
+        return chosen.isDone() && chosen.value() ? QDir::fromNativeSeparators(*chosen.value())
+                                                 : QStringLiteral("(none)");
+    }
 
     QTemporaryDir folder_;
     SaveFileRequest request_{"Save CSV file", folder_.path(), "force_data_export.csv", {"csv"}};
@@ -369,6 +388,9 @@ TEST_F(SaveFileDialogTest, OffersTheSuggestedNameInTheStartFolderAndGivesTheChos
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
     EXPECT_EQ(dialog->nameFilters(), QStringList{"*.csv"});
+    EXPECT_EQ(dialog->defaultSuffix(), "csv");
+    // Qt's own widget dialog, also where a native one would be offered.
+    EXPECT_NE(dialog->findChild<QLineEdit*>("fileNameEdit"), nullptr);
     ASSERT_EQ(dialog->selectedFiles().size(), 1);
     EXPECT_TRUE(dialog->selectedFiles().front().endsWith("/force_data_export.csv"));
     // A window-modal dialog: no named dialog of the host, and the test goes on while it is open.
@@ -379,8 +401,114 @@ TEST_F(SaveFileDialogTest, OffersTheSuggestedNameInTheStartFolderAndGivesTheChos
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
     ASSERT_TRUE(chosen.isDone());
     ASSERT_TRUE(chosen.value());
-    // As the user gave it: no extension added.
-    EXPECT_EQ(QDir::fromNativeSeparators(*chosen.value()), folder_.filePath("jumps"));
+    // As it will be written: with the extension offered.
+    EXPECT_EQ(QDir::fromNativeSeparators(*chosen.value()), folder_.filePath("jumps.csv"));
+}
+
+// A name typed without its ending names the file with it before the dialog closes, so the
+// dialog's own question fires for the file that would be replaced; "No" keeps the dialog open
+// and the file as it was, "Yes" gives the path.
+TEST_F(SaveFileDialogTest, TheDialogAsksBeforeANameWithoutItsEndingReplacesAFile) {
+    writeFile("squad.csv", "old squad");
+    TaskResult<std::optional<QString>> chosen(host_->chooseSaveFile(request_));
+    QFileDialog* dialog = fileDialog();
+    ASSERT_NE(dialog, nullptr);
+
+    EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::No),
+              QStringList{"squad.csv already exists.\nDo you want to replace it?"});
+    EXPECT_FALSE(chosen.isDone());
+    ASSERT_EQ(fileDialog(), dialog);
+    EXPECT_EQ(contents("squad.csv"), "old squad");
+
+    EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::Yes).size(), 1);
+    EXPECT_EQ(given(chosen), folder_.filePath("squad.csv"));
+    EXPECT_EQ(fileDialog(), nullptr);
+    EXPECT_EQ(contents("squad.csv"), "old squad");  // the caller writes, not the dialog
+}
+
+// A name with another ending ("squad.v2") or a trailing dot is no name the dialog completes:
+// the host adds the first ending offered and, when that file exists, asks itself, without a
+// nested event loop. "No" brings the dialog back where the user was, with the typed name.
+TEST_F(SaveFileDialogTest, TheHostAsksBeforeANameItCompletedReplacesAFile) {
+    writeFile("squad.v2.csv", "old squad v2");
+    TaskResult<std::optional<QString>> chosen(host_->chooseSaveFile(request_));
+    QFileDialog* dialog = fileDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    field->setText("squad.v2");
+    QTest::keyClick(field, Qt::Key_Return);
+    // The dialog closed without a question: "squad.v2" does not exist.
+    EXPECT_EQ(fileDialog(), nullptr);
+    auto* question = window_->findChild<QMessageBox*>("replace_file_question");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(question->windowTitle(), "Save CSV file");
+    EXPECT_EQ(question->text(), "squad.v2.csv already exists.\nDo you want to replace it?");
+    EXPECT_EQ(question->defaultButton(), question->button(QMessageBox::No));
+    EXPECT_FALSE(chosen.isDone());
+    test::WidgetTest::saveScreenshot(question->grab(), "replace_file_question");
+
+    question->button(QMessageBox::No)->click();
+    EXPECT_FALSE(chosen.isDone());
+    EXPECT_EQ(contents("squad.v2.csv"), "old squad v2");
+    QFileDialog* again = fileDialog();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(QDir(again->directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
+    ASSERT_EQ(again->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(again->selectedFiles().front()).fileName(), "squad.v2");
+
+    // A trailing dot is no ending either; "Yes" gives the completed path.
+    writeFile("squad.csv", "old squad");
+    EXPECT_EQ(test::saveAs(*again, "squad.", QMessageBox::Yes),
+              QStringList{"squad.csv already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(given(chosen), folder_.filePath("squad.csv"));
+    EXPECT_EQ(contents("squad.csv"), "old squad");
+}
+
+// Without an existing file nothing is asked; the path names the file with one of the offered
+// endings, in any case, else with the first. Without extensions the name stays as typed.
+TEST_F(SaveFileDialogTest, ThePathEndsInAnOfferedExtension) {
+    struct Case {
+        QStringList extensions;
+        QString typed;
+        QString written;
+    };
+    const Case cases[] = {
+        {{"xlsx", "xls"}, "book", "book.xlsx"},
+        {{"xlsx", "xls"}, "book.xls", "book.xls"},
+        {{"xlsx", "xls"}, "Book.XLSX", "Book.XLSX"},
+        {{"xlsx", "xls"}, "book.", "book.xlsx"},
+        {{"xlsx", "xls"}, "book.v2", "book.v2.xlsx"},
+        {{"png"}, "chart.jpg", "chart.jpg.png"},
+        {{}, "notes", "notes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TaskResult<std::optional<QString>> chosen(
+            host_->chooseSaveFile({"Save", folder_.path(), {}, c.extensions}));
+        QFileDialog* dialog = fileDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->defaultSuffix(), c.extensions.value(0));
+        EXPECT_TRUE(test::saveAs(*dialog, c.typed).isEmpty());
+        EXPECT_EQ(given(chosen), folder_.filePath(c.written));
+    }
+    EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+}
+
+// The host's question ends with its window: the save gives none.
+TEST_F(SaveFileDialogTest, AQuestionClosedWithTheWindowGivesNone) {
+    writeFile("squad.v2.csv", "old");
+    TaskResult<std::optional<QString>> chosen(host_->chooseSaveFile(request_));
+    ASSERT_NE(fileDialog(), nullptr);
+    fileDialog()->findChild<QLineEdit*>("fileNameEdit")->setText("squad.v2");
+    QTest::keyClick(fileDialog()->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    ASSERT_NE(window_->findChild<QMessageBox*>("replace_file_question"), nullptr);
+    host_.reset();
+    window_.reset();
+    ASSERT_TRUE(chosen.isDone());
+    EXPECT_FALSE(chosen.value());
+    EXPECT_EQ(contents("squad.v2.csv"), "old");
 }
 
 TEST_F(SaveFileDialogTest, ACancelledOrVanishedDialogGivesNone) {
