@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     }
     QDir().mkpath(output);
     vg::tour::useOffscreenDesktop(output);
+    vg::tour::useOwnConfigFolder(output);
     // The machines the crawl runs on have GStreamer without its base plug-ins, whose Qt back
     // end then fails inside QMediaPlayer's constructor; Qt's FFmpeg back end plays the jump
     // instructions' videos there.

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     }
     QDir().mkpath(output);
     vg::tour::useOffscreenDesktop(output);
+    vg::tour::useOwnConfigFolder(output);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vigrant"));
 

@@ -21,6 +21,13 @@ void useOffscreenDesktop(const QString& folder) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
 }
 
+void useOwnConfigFolder(const QString& folder) {
+    QDir config(QDir(folder).filePath(QStringLiteral("config")));
+    config.removeRecursively();
+    QDir().mkpath(config.path());
+    qputenv("XDG_CONFIG_HOME", config.absolutePath().toLocal8Bit());
+}
+
 void TourContext::start(const QString& demoSeed) {
     cloud::ServerOptions cloudOptions;
     cloudOptions.dataDir = folder.filePath(QStringLiteral("cloud"));

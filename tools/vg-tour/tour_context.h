@@ -46,6 +46,11 @@ using TourStep = Step<TourContext>;
 // Makes the offscreen platform show one 1920 x 1080 screen, so that the window opens as on a
 // desktop; its description is written into `folder`. Call before the QApplication is made.
 void useOffscreenDesktop(const QString& folder);
+// Gives the run a fresh configuration folder of its own, `config` in `folder`: Qt's file dialogs
+// read their sidebar width and history from the user's configuration, so a run would otherwise
+// depend on what earlier runs, tests or the user's own Qt programs left there. Call before the
+// QApplication is made.
+void useOwnConfigFolder(const QString& folder);
 
 // The window at its start size, the registry, and the close guard with recorded data.
 std::vector<TourStep> startUpSteps();
