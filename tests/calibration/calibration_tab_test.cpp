@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <condition_variable>
+#include <mutex>
 
 #include "calibration/calibration_settings_card.h"
 #include "calibration/calibration_style.h"
@@ -25,6 +27,41 @@ using namespace std::chrono_literals;
 using test::SimulatedDevicePeer;
 
 constexpr const char* kPort = "/dev/ttyUSB0";
+
+// A port list whose answers a test can hold back, so that it sees a detection while the
+// system is still being asked: the background listing may otherwise end before the press
+// that started it has returned.
+class HeldPortList final : public SerialPortEnumerator {
+  public:
+    explicit HeldPortList(const SerialPortEnumerator& inner) : inner_(inner) {}
+
+    std::vector<SerialPortInfo> listPorts() const override {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return !held_; });
+        return inner_.listPorts();
+    }
+    std::unique_ptr<SerialPort> portByName(const std::string& name) const override {
+        return inner_.portByName(name);
+    }
+
+    void hold() {
+        const std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+
+  private:
+    const SerialPortEnumerator& inner_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable released_;
+    bool held_ = false;
+};
 
 class CalibrationTabTest : public test::CalibrationViewTest {
   protected:
@@ -50,11 +87,10 @@ class CalibrationTabTest : public test::CalibrationViewTest {
         return widget != nullptr && widget->isVisibleTo(tab);
     }
 
-    // Lets the background port listing of a detection end.
+    // Lets the background port listing of a detection end; its end reaches the tab as an
+    // event, however long the listing's thread waited for a processor.
     void waitForDetection() {
-        for (int turn = 0; turn < 2000 && tab->isDetecting(); ++turn)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_FALSE(tab->isDetecting());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isDetecting(); }, 60'000));
     }
 
     void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
@@ -111,7 +147,8 @@ TEST_F(CalibrationTabTest, BeforeConnectingTheDeviceIsOfferedAndTheRowsWait) {
 // "Detect" visibly runs, also when it finds what it found before: below the list, what it found
 // and when; the buttons below stay where they are.
 TEST_F(CalibrationTabTest, DetectShowsWhatItFoundAndWhen) {
-    tab = new CalibrationTab(ports, service, clock, std::nullopt);
+    HeldPortList held(ports);
+    tab = new CalibrationTab(held, service, clock, std::nullopt);
     show(tab);
     auto* outcome = find<QLabel>("detect_outcome");
     const auto at = [&] { return clock.now().toString(QStringLiteral("HH:mm:ss")); };
@@ -123,12 +160,14 @@ TEST_F(CalibrationTabTest, DetectShowsWhatItFoundAndWhen) {
 
     clock.advance(7s);
     auto* detect = find<QToolButton>("detect_button");
+    held.hold();
     QTest::mouseClick(detect, Qt::LeftButton);
     // While the system is asked, the button turns its ring and cannot be pressed again.
     EXPECT_TRUE(tab->isDetecting());
     EXPECT_TRUE(find<QWidget>("detect_ring")->isVisible());
     EXPECT_FALSE(detect->isEnabled());
     EXPECT_EQ(connectButton->mapTo(tab, QPoint(0, 0)), place);
+    held.release();
     waitForDetection();
     EXPECT_FALSE(find<QWidget>("detect_ring")->isVisible());
     EXPECT_TRUE(detect->isEnabled());
@@ -143,6 +182,8 @@ TEST_F(CalibrationTabTest, DetectShowsWhatItFoundAndWhen) {
     waitForDetection();
     EXPECT_EQ(outcome->text(), QStringLiteral("Found: PL-R010124-0042 (%1)").arg(at()));
     EXPECT_EQ(find<QComboBox>("device_list")->count(), 1);
+    delete tab;  // it lists its ports through `held`, which goes first
+    tab = nullptr;
 }
 
 TEST_F(CalibrationTabTest, WhileConnectingEverythingWaits) {
