@@ -389,8 +389,9 @@ TEST_F(ChartPanelTest, PointerTipsGoWithThePointerTheChartAndTheLanguage) {
                 break;
         }
         EXPECT_EQ(panel->isTrackballShown(), c.trackballAfter);
-        // The toolkit's tooltip fades on its own short timer.
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        // The toolkit's tooltip fades on its own short timer of the real clock; the bound is
+        // far beyond it so that a busy machine never fails the wait.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30'000));
     }
 }
 
