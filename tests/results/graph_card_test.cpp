@@ -370,15 +370,7 @@ TEST_F(ChartExportTest, TheUserHearsWhetherTheImageWasSaved) {
 TEST_F(ChartExportTest, AnExistingImageIsReplacedOnlyWhenTheUserSaysSo) {
     const QString existing = folder_.filePath("squad.png");
     const QByteArray old("\x89PNG the chart kept from last week");
-    const auto contents = [&existing] {
-        QFile file(existing);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    {
-        QFile file(existing);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
+    ASSERT_TRUE(test::writeFileBytes(existing, old));
 
     TaskResult<void> refused(ChartExport::exportChart(key_, *host_, *host_, clock_));
     QFileDialog* dialog = test::shownSaveFileDialog(*window_);
@@ -387,12 +379,12 @@ TEST_F(ChartExportTest, AnExistingImageIsReplacedOnlyWhenTheUserSaysSo) {
     dialog->setDirectory(folder_.path());  // where the user goes
     EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::No),
               QStringList{"squad.png already exists.\nDo you want to replace it?"});
-    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_FALSE(refused.isDone());
     ASSERT_EQ(test::shownSaveFileDialog(*window_), dialog);
     dialog->reject();
     ASSERT_TRUE(refused.isDone());
-    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"squad.png"});
     EXPECT_EQ(window_->findChild<OverlaySnackbar*>(), nullptr);
 

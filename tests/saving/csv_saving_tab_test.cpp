@@ -148,27 +148,19 @@ TEST_F(CsvSavingTabTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     CsvSavingTab tab(rig.services(dialogs, workbooks));
     const QString existing = rig.folder.filePath("squad.csv");
     const QByteArray old("kept,squad\n1,2\n");
-    const auto contents = [&existing] {
-        QFile file(existing);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    {
-        QFile file(existing);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
+    ASSERT_TRUE(test::writeFileBytes(existing, old));
 
     test::TaskResult<void> refused(tab.exportRawCsv());
     QFileDialog* dialog = test::shownSaveFileDialog(window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::No),
               QStringList{"squad.csv already exists.\nDo you want to replace it?"});
-    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_FALSE(refused.isDone());
     ASSERT_EQ(test::shownSaveFileDialog(window), dialog);
     dialog->reject();
     ASSERT_TRUE(refused.isDone());
-    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.csv"});
 
     test::TaskResult<void> replaced(tab.exportRawCsv());
@@ -176,8 +168,8 @@ TEST_F(CsvSavingTabTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::Yes).size(), 1);
     ASSERT_TRUE(replaced.isDone());
-    EXPECT_TRUE(contents().startsWith("fp1,fp2\n400.0000,390.0000\n"))
-        << contents().left(40).toStdString();
+    EXPECT_TRUE(test::fileBytes(existing).startsWith("fp1,fp2\n400.0000,390.0000\n"))
+        << test::fileBytes(existing).left(40).toStdString();
     EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.csv"});
     EXPECT_FALSE(tab.isExporting());
 }

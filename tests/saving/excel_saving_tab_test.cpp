@@ -191,15 +191,7 @@ TEST_F(ExcelSavingTabTest, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
     ExcelSavingTab tab(rig.services(dialogs, workbooks));
     const QString existing = rig.folder.filePath("squad.xlsx");
     const QByteArray old("PK\x03\x04 the squad workbook of last season");
-    const auto contents = [&existing] {
-        QFile file(existing);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    {
-        QFile file(existing);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
+    ASSERT_TRUE(test::writeFileBytes(existing, old));
 
     test::TaskResult<void> refused(tab.saveBtnClicked());
     QFileDialog* dialog = test::shownSaveFileDialog(window);
@@ -207,7 +199,7 @@ TEST_F(ExcelSavingTabTest, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(dialog->nameFilters(), QStringList{"*.xlsx"});
     EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::No),
               QStringList{"squad.xlsx already exists.\nDo you want to replace it?"});
-    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_FALSE(refused.isDone());
     EXPECT_TRUE(tab.isSaving());
     ASSERT_EQ(test::shownSaveFileDialog(window), dialog);
@@ -215,7 +207,7 @@ TEST_F(ExcelSavingTabTest, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(dialogs.openDialogs(), QStringList{"error_dialog"});  // "Path not found"
     dialogs.closeAllDialogs();
     ASSERT_TRUE(refused.isDone());
-    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.xlsx"});
     EXPECT_EQ(rig.returnedToFirstPage, 0);
 
@@ -224,8 +216,8 @@ TEST_F(ExcelSavingTabTest, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::Yes).size(), 1);
     ASSERT_TRUE(replaced.isDone());
-    EXPECT_NE(contents(), old);
-    EXPECT_TRUE(contents().startsWith("PK\x03\x04"));
+    EXPECT_NE(test::fileBytes(existing), old);
+    EXPECT_TRUE(test::fileBytes(existing).startsWith("PK\x03\x04"));
     EXPECT_TRUE(dialogs.openDialogs().isEmpty());
     EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.xlsx"});
     EXPECT_EQ(rig.settings->lastUsedExcelSaveLocation(), rig.folder.path());

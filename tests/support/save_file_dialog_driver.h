@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -21,5 +22,12 @@ QFileDialog* shownSaveFileDialog(const QWidget& window);
 // after the dialog closed. Gives back the texts of the questions asked, in order.
 QStringList saveAs(QFileDialog& dialog, const QString& name,
                    QMessageBox::StandardButton answer = QMessageBox::No);
+
+// A file that is there before the save under test: `bytes` written at `path`. False when it
+// cannot be written.
+bool writeFileBytes(const QString& path, const QByteArray& bytes);
+// The bytes of the file at `path`, to compare with what was there before; empty when it
+// cannot be read.
+QByteArray fileBytes(const QString& path);
 
 }  // namespace vg::test
