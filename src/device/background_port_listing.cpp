@@ -1,11 +1,12 @@
 #include "device/background_port_listing.h"
 
-#include <qcoro/qcorothread.h>
+#include <QObject>
 #include <QThread>
 #include <exception>
 #include <memory>
 
 #include "device/serial_port_enumerator.h"
+#include "platform/completion.h"
 
 namespace vg {
 
@@ -17,6 +18,12 @@ struct JoinBeforeDelete {
         thread->wait();
         delete thread;
     }
+};
+
+// A QObject deleted by its own event loop: the object a queued call is delivered to may go
+// while that call runs.
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
 };
 
 struct ListingOutcome {
@@ -36,8 +43,22 @@ QCoro::Task<std::vector<SerialPortInfo>> listPortsInBackground(const SerialPortE
             outcome->failure = std::current_exception();
         }
     }));
+    // Heard through a connection made before the thread starts: a check for an ended thread
+    // followed by a connection to its end misses a listing that ends between the two, and the
+    // task would wait for ever. The end comes back as an event on this task's thread; a task
+    // dropped meanwhile (its `waiting` gone) is not resumed.
+    const std::unique_ptr<QObject, DeleteLater> receiver(new QObject);
+    const auto waiting = std::make_shared<bool>(true);
+    Completion<bool> ended;
+    QObject::connect(
+        thread.get(), &QThread::finished, receiver.get(),
+        [ended, alive = std::weak_ptr<bool>(waiting)] {
+            if (alive.lock())
+                ended.complete(true);
+        },
+        Qt::QueuedConnection);
     thread->start();
-    co_await qCoro(thread.get()).waitForFinished();
+    co_await ended;
     if (outcome->failure)
         std::rethrow_exception(outcome->failure);
     co_return std::move(outcome->ports);
