@@ -281,11 +281,8 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
     }
     const bool print = action == Action::print;
     if (failure) {
-        DebugLog::write(kLabelPrintingStepStateComponent,
-                        (print ? "Print failed: " : "Save failed: ") + *failure);
-        showErrorSnackbar(dialogs_, (print ? QStringLiteral("Error printing label: ")
-                                           : QStringLiteral("Error saving label: ")) +
-                                        QString::fromStdString(shownFailureText(*failure)));
+        LabelScreenSupport::reportUnexpectedFailure(dialogs_, kLabelPrintingStepStateComponent,
+                                                    print, *failure);
     } else if (print) {
         reportPrint(printed, plan);
     } else {

@@ -290,11 +290,8 @@ QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
         co_return;
     }
     if (failure) {
-        DebugLog::write(kLabelPrintingTabStateComponent,
-                        (printing ? "Print failed: " : "Save failed: ") + *failure);
-        showErrorSnackbar(dialogs_, (printing ? QStringLiteral("Error printing label: ")
-                                              : QStringLiteral("Error saving label: ")) +
-                                        QString::fromStdString(shownFailureText(*failure)));
+        LabelScreenSupport::reportUnexpectedFailure(dialogs_, kLabelPrintingTabStateComponent,
+                                                    printing, *failure);
     } else if (printing) {
         reportPrint(printed, success);
     } else {

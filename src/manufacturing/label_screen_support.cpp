@@ -66,6 +66,14 @@ void LabelScreenSupport::reportSave(DialogHost& dialogs,
                                    QString::fromStdString(shownFailureText(outcome.failure)));
 }
 
+void LabelScreenSupport::reportUnexpectedFailure(DialogHost& dialogs, const char* component,
+                                                 bool printing, const std::string& failure) {
+    DebugLog::write(component, (printing ? "Print failed: " : "Save failed: ") + failure);
+    showErrorSnackbar(dialogs, (printing ? QStringLiteral("Error printing label: ")
+                                         : QStringLiteral("Error saving label: ")) +
+                                   QString::fromStdString(shownFailureText(failure)));
+}
+
 QCoro::Task<> LabelScreenSupport::guardPreview(QCoro::Task<> preview, DialogHost& dialogs,
                                                std::string component) {
     std::string failure;

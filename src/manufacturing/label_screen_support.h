@@ -52,6 +52,12 @@ class LabelScreenSupport {
     static void reportSave(DialogHost& dialogs, const SerialLabelPrinter::SaveOutcome& outcome,
                            const QString& written, const QString& failed);
 
+    // Tells a print or save that threw before it could end in an outcome: logged under the
+    // component's name and shown as "Error printing label: " / "Error saving label: " with
+    // its reason.
+    static void reportUnexpectedFailure(DialogHost& dialogs, const char* component, bool printing,
+                                        const std::string& failure);
+
     // Lets work started from a button's handler run on by itself; the work catches its own
     // failures.
     static void start(QCoro::Task<> work);
