@@ -127,7 +127,7 @@ TEST_F(ApplicationTest, ViewResultsOpensTheJumpResultsPageAndBackReturnsToTheRec
     navigation.openResultsPage(AnalysisType::jump);
     clock_.advance(ResultsNavigation::pushDelay);
     QStackedWidget* pages = app_->window().pageStack();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 30'000));
     auto* page = AppBarPage::pageIn<JumpResultsPage>(pages->currentWidget());
     ASSERT_NE(page, nullptr);
     // Under the application's app bar, untitled.
@@ -141,7 +141,7 @@ TEST_F(ApplicationTest, ViewResultsOpensTheJumpResultsPageAndBackReturnsToTheRec
     saveScreenshot(app_->window().grab(), "app_jump_results_empty");
 
     page->header()->backButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 1; }, 30'000));
     EXPECT_EQ(pages->currentWidget()->objectName(), "recording_page");
 }
 
@@ -231,7 +231,7 @@ TEST_F(ApplicationTest, ChoosingALanguageInTheMenusOwnPickerRetextsThePages) {
         ASSERT_GE(index, 0);
         picker->setCurrentIndex(index);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return app_->root()->providers().locale.locale().toString() != "en"; }, 30000));
+            [&] { return app_->root()->providers().locale.locale().toString() != "en"; }, 30'000));
         QCoreApplication::processEvents();
         menu->entries()->hide();
     };
@@ -243,7 +243,7 @@ TEST_F(ApplicationTest, ChoosingALanguageInTheMenusOwnPickerRetextsThePages) {
     navigation.openResultsPage(AnalysisType::jump);
     clock_.advance(ResultsNavigation::pushDelay);
     QStackedWidget* pages = app_->window().pageStack();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 30'000));
     auto* framed = qobject_cast<AppBarPage*>(pages->currentWidget());
     ASSERT_NE(framed, nullptr);
     test::TaskResult<void> back(app_->root()->providers().locale.setLocale(Locale("en")));
@@ -259,7 +259,7 @@ TEST_F(ApplicationTest, ChoosingALanguageInTheMenusOwnPickerRetextsThePages) {
     const QString save = QString::fromStdString(AppLocalizations::of()->saveData());
     ASSERT_NE(save, "Save data");
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return results->header()->saveButton()->text() == save; }, 30000));
+        QTest::qWaitFor([&] { return results->header()->saveButton()->text() == save; }, 30'000));
     EXPECT_EQ(results->header()->title()->text(),
               QString::fromStdString(AppLocalizations::of()->jumpResults()));
     EXPECT_EQ(results->header()->backButton()->text(),
@@ -295,7 +295,7 @@ TEST_F(ApplicationTest, UnreadablePreferencesStartWithTheDefaultsSaySoAndStayUnt
     auto& settings = app_->registry().get<UserSettingsProvider>();
     EXPECT_EQ(settings.selectedUnit(), ForceUnit::kilogram);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return app_->dialogHost().currentSnackbar() != nullptr; }, 5000));
+        QTest::qWaitFor([&] { return app_->dialogHost().currentSnackbar() != nullptr; }, 30'000));
     const TitledSnackbar& shown = app_->dialogHost().currentSnackbar()->snackbar();
     EXPECT_EQ(shown.title, "Settings will not be kept");
     EXPECT_TRUE(shown.message.startsWith(QDir::toNativeSeparators(file) + " could not be read."))

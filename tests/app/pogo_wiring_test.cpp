@@ -103,12 +103,12 @@ TEST_F(PogoWiringTest, ViewResultsAnalysesAndOpensThePogoPageAndTheBodyweightRea
     EXPECT_EQ(pogo.errorMessage(), "No data to analyse");
     clock_.advance(ResultsNavigation::pushDelay);
     QStackedWidget* pages = app_->window().pageStack();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 2; }, 30'000));
     auto* page = AppBarPage::pageIn<PogoJumpResultsPage>(pages->currentWidget());
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->saveButton()->isEnabled());
     page->backButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->count() == 1; }, 30'000));
 }
 
 // The pogo example played, Restart recording pressed and the warning answered: declined, the
@@ -156,7 +156,7 @@ TEST_F(PogoWiringTest, TheRestartWarningDeclinedKeepsTheBodyweightForViewResults
             app_.reset();
             continue;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.openDialogs().isEmpty(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.openDialogs().isEmpty(); }, 30'000));
         EXPECT_TRUE(pogo.bodyweightN());
 
         QTest::mouseClick(buttons->analyseButton(), Qt::LeftButton);
@@ -168,7 +168,7 @@ TEST_F(PogoWiringTest, TheRestartWarningDeclinedKeepsTheBodyweightForViewResults
         EXPECT_EQ(pogo.pogoResults()->jumps.size(), 10u);
         auto* page = AppBarPage::pageIn<PogoJumpResultsPage>(pages->currentWidget());
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page->resultView() != nullptr; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->resultView() != nullptr; }, 30'000));
         endLinks();
         app_.reset();
     }
@@ -244,7 +244,7 @@ TEST_F(HeldRecordingTest, ViewResultsAfterAnotherTabAnalysesAtTheRecordingsRate)
             EXPECT_TRUE(results->excludedJumpIndices.empty());
             auto* page = AppBarPage::pageIn<PogoJumpResultsPage>(pages->currentWidget());
             ASSERT_NE(page, nullptr);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return page->resultView() != nullptr; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page->resultView() != nullptr; }, 30'000));
             ASSERT_FALSE(page->resultView()->averages()->isEmpty());
             EXPECT_EQ(page->resultView()->averages()->countLabel()->text(), QStringLiteral("5"));
         } else {

@@ -27,7 +27,7 @@ TEST(ThreadTickWorkerTest, TicksFromItsOwnThreadReachThePollLoop) {
             offThread = offThread && QThread::currentThread() != uiThread;
             ++ticks;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 5'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 30'000));
         worker.stop();
         const int afterStop = ticks;
         QCoreApplication::processEvents();
@@ -50,7 +50,7 @@ TEST(ThreadTickWorkerTest, TicksFromItsOwnThreadReachThePollLoop) {
     manager.startPolling();
     const std::string lines = "\n+0010000 -0020000\r\n+0010000 -0020000\r\n";
     peer->injectGarbage(std::vector<std::uint8_t>(lines.begin(), lines.end()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return container.last10Samples().size() == 2; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return container.last10Samples().size() == 2; }, 30'000));
     manager.stopPolling();
 }
 

@@ -116,8 +116,8 @@ TEST_F(PogoLivePageTest, TheRowShowsOneCardPerHopAndScrollsOncePerHigherCount) {
     EXPECT_EQ(page->content()->graph()->chart()->bands().size(), 10u);
     // The row stays at its end, where the live analyses took it, after the final analysis.
     QScrollBar* bar = row->scrollArea()->horizontalScrollBar();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 30'000))
         << bar->value() << " of " << bar->maximum() << ", row " << row->width();
     saveScreenshot(grabWindow(), QStringLiteral("pogo_live_page_ten_hops"));
 

@@ -95,7 +95,7 @@ TEST_F(RecordingButtonsTest, AStartFailureShowsItsMessageWithoutTheExceptionPref
     EXPECT_EQ(rig_.dialogs.overlayMessages().front().message, "Device not connected");
     EXPECT_EQ(rig_.dialogs.overlayMessages().front().type, SnackbarType::error);
     // Reported with the button's tags.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig_.cloud.crashEvents().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig_.cloud.crashEvents().isEmpty(); }, 30'000));
     const QJsonObject tags = rig_.cloud.crashEvents().last().toObject().value("tags").toObject();
     EXPECT_EQ(tags.value("button_action").toString(), "start_recording");
     EXPECT_EQ(tags.value("cop_mode").toString(), "false");

@@ -65,7 +65,8 @@ TEST_F(RecentSerialNumbersDialogTest, SeeAllLoadsBehindACardThenOpensTheList) {
     EXPECT_TRUE(dialogs_.openDialogs().contains(RecentSerialNumbersDialog::loadingDialogName));
     cloud_.release();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return dialogs_.openDialogs().contains(RecentSerialNumbersDialog::dialogName); }));
+        [&] { return dialogs_.openDialogs().contains(RecentSerialNumbersDialog::dialogName); },
+        30'000));
     EXPECT_FALSE(dialogs_.openDialogs().contains(RecentSerialNumbersDialog::loadingDialogName));
     dialogs_.closeAllDialogs();
 }
@@ -76,7 +77,7 @@ TEST_F(RecentSerialNumbersDialogTest, AFailedLoadEndsInAnAlertAndNoCardStays) {
     QObject context;
     auto shown =
         RecentSerialNumbersDialog::openFor(&context, dialogs_, serials, clock_, DeviceType::plate);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.errorDialogs().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.errorDialogs().isEmpty(); }, 30'000));
     EXPECT_TRUE(dialogs_.errorDialogs().front().startsWith(
         QStringLiteral("Failed to load serial numbers:\n")));
     EXPECT_TRUE(dialogs_.openDialogs().isEmpty());

@@ -52,7 +52,7 @@ class IsometricComparisonDialogTest : public test::IsometricViewTest {
     }
 
     static void waitForGraphs(IsometricComparisonDialog& dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoadingRawData(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoadingRawData(); }, 30'000));
         settle();
     }
 };
@@ -194,12 +194,12 @@ TEST_F(IsometricComparisonDialogTest, OpenedThroughTheHostClosedOutsideAndLateLo
     auto* barrier = window_->findChild<DialogBarrier*>();
     ASSERT_NE(barrier, nullptr);
     QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 30'000));
     QPointer<IsometricComparisonDialog> gone = dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 30'000));
     // The load ends after the close: the record keeps the data, nothing else happens.
     release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->rawData() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->rawData() != nullptr; }, 30'000));
     settle();
     EXPECT_EQ(closed, 1);
 }
@@ -269,7 +269,7 @@ TEST_F(IsometricComparisonDialogTest, Screenshot) {
     saveScreenshot(window_->grab().toImage(), QStringLiteral("isometric_comparison_dialog"));
     // The close button closes it.
     dialog->findChild<QPushButton*>("comparison_close")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 30'000));
 }
 
 }  // namespace

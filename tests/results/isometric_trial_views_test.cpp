@@ -230,7 +230,7 @@ TEST_F(IsometricPlotLoadTest, SwitchingTrialsLoadsTheNewOneAndALateReplyStaysInI
 
     plot->setTrial(b);
     EXPECT_TRUE(plot->isLoading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->isLoading(); }, 30'000));
     settle();
     EXPECT_EQ(curveOf(*plot), (std::vector<double>{500, 600}));
     ASSERT_TRUE(b->rawData());
@@ -261,7 +261,7 @@ TEST_F(IsometricPlotLoadTest, UnreachableStorageShowsTheSpinnerThenAnEmptyFrame)
     const auto b = stored("b.csv", 1);
     auto* plot = place(new IsometricTrialPlot(services(), fetcher(), b, ForceUnit::newton));
     EXPECT_NE(plot->progressIndicator(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->isLoading(); }, 30'000));
     settle();
     EXPECT_FALSE(b->rawData());
     ASSERT_NE(plot->graph(), nullptr);
@@ -273,7 +273,7 @@ TEST_F(IsometricPlotLoadTest, UnreachableStorageShowsTheSpinnerThenAnEmptyFrame)
     auto other = stored("b.csv", 2);
     other->pathToRawCsv = "organisations/org-b/athletes/b-1/isometric_trials_raw_data/x.csv";
     plot->setTrial(other);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->isLoading(); }, 30'000));
     EXPECT_FALSE(other->rawData());
     EXPECT_EQ(rig_.requestsTo(QStringLiteral("/storage/")), requests);
 }

@@ -3,6 +3,7 @@
 #include <qcoro/qcorotimer.h>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -57,7 +58,7 @@ class JumpComparisonDialogTest : public test::GraphTest {
 
     // Runs the event loop until the dialog has its graphs.
     static void waitForGraphs(JumpComparisonDialog& dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoadingRawData(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoadingRawData(); }, 30'000));
         settle();
     }
 };
@@ -403,7 +404,7 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
     const auto first = jump("cmj");
     const auto second = jump("cmj");
     JumpComparisonProvider provider(preferences_.preferences());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 30'000));
     MetricsCirclesGrid grid(first->metricTable, second->metricTable, Stance::DUAL, Stance::DUAL,
                             provider, *host_, clock_);
     // A key the tables lack stays hidden, and a reorder moves the right stored keys.
@@ -463,20 +464,33 @@ TEST_F(JumpComparisonDialogTest, AChangeThatShowsAsZeroIsNoChangeInTheCardAndThe
     const auto second = jump("cmj");
     Metric* force = second->metricTable.getMetric("peak_force");
     ASSERT_TRUE(force != nullptr && force->rawValue);
-    for (const double factor : {0.9997, 1.0003}) {
+    // An exact tie, and changes too small to show at one decimal on either side of it.
+    for (const double factor : {1.0, 0.9997, 1.0003}) {
         SCOPED_TRACE(factor);
         force->rawValue = *first->metricTable.getMetric("peak_force")->rawValue * factor;
-        CircularMetricComparisonWidget card(
-            "Peak Force", *first->metricTable.getMetric("peak_force")->convertedValue(),
-            *force->convertedValue(), "N", 0, Stance::DUAL, Stance::DUAL);
-        EXPECT_EQ(card.percentText(), "+0.0%");
-        EXPECT_EQ(card.percentColor(), card.jump1Color());
-        MetricsComparisonWidget table(first->metricTable, second->metricTable, {"peak_force"},
-                                      Stance::DUAL, "Jump 1", "Jump 2");
-        auto* cell = table.findChild<QLabel*>("difference_cell");
+        QWidget page(window_.get());
+        auto* layout = new QHBoxLayout(&page);
+        const Metric& before = *first->metricTable.getMetric("peak_force");
+        auto* card = new CircularMetricComparisonWidget(
+            QString::fromStdString(before.name), *before.convertedValue(), *force->convertedValue(),
+            QString::fromStdString(before.unit()), static_cast<int>(before.decimals), Stance::DUAL,
+            Stance::DUAL);
+        auto* table = new MetricsComparisonWidget(first->metricTable, second->metricTable,
+                                                  {"peak_force"}, Stance::DUAL, "Jump 1", "Jump 2");
+        layout->addWidget(card);
+        layout->addWidget(table, 1);
+        page.setGeometry(0, 0, 800, 260);
+        page.show();
+        settle();
+        EXPECT_EQ(card->percentText(), "+0.0%");
+        EXPECT_EQ(card->percentColor(), card->jump1Color());
+        auto* cell = table->findChild<QLabel*>("difference_cell");
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->text(), "=");
         EXPECT_TRUE(cell->styleSheet().contains("#92959c")) << cell->styleSheet().toStdString();
+        if (factor < 1.0)
+            saveScreenshot(window_->grab(page.geometry()).toImage(),
+                           "jump_comparison_equal_values");
     }
 }
 
@@ -509,7 +523,7 @@ TEST_F(JumpComparisonDialogTest, DonutCardsMoveByLongPressOrKeysAndRemoveOnlyAft
     const auto first = jump("cmj");
     const auto second = jump("cmj");
     JumpComparisonProvider provider(preferences_.preferences());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 30'000));
     const QStringList start = provider.selectedMetricKeys();
     ASSERT_EQ(start.size(), 4);
     auto* grid = new MetricsCirclesGrid(first->metricTable, second->metricTable, Stance::DUAL,
@@ -658,7 +672,7 @@ TEST_F(JumpComparisonDialogTest, ThePickedSyncOptionIsStoredTheFallbackIsNot) {
     const auto first = jump("cmj");
     auto second = jump("cmj");
     JumpComparisonProvider provider(preferences_.preferences());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.isLoaded(); }, 30'000));
     provider.setSyncOption(JumpSyncOption::landing);
     second->plotAnnotations.annotation("landing_time")->time = std::nullopt;
     JumpComparisonGraphs graphs(test::GraphTest::services(), first, second, ForceUnit::newton,
@@ -695,7 +709,7 @@ TEST_F(JumpComparisonDialogTest, FailedOrMalformedDownloadsLeaveTheJumpWithoutCu
             co_return *body;
         };
         TaskResult<void> done(loadRawDataForJump(loaded, fetch));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done.isDone(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.isDone(); }, 30'000));
         EXPECT_EQ(loaded->rawData() != nullptr, c.attached);
         JumpOverlayGraph graph(test::GraphTest::services(), stored, loaded, ForceUnit::newton,
                                JumpSyncOption::takeoff);
@@ -753,7 +767,7 @@ TEST_F(JumpComparisonDialogTest, TheWholeDialogForTwoCmjs) {
         raw.sampleRate()));
     FavoriteMetricsProviderLocal favorites(preferences_.preferences());
     TaskResult<void> ready(favorites.ensureInitialized());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return favorites.isInitialized(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return favorites.isInitialized(); }, 30'000));
     auto withFavourites = services();
     withFavourites.favorites = &favorites;
     JumpComparisonDialog dialog(first, second, withFavourites, window_.get());

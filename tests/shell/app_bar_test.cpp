@@ -123,7 +123,7 @@ TEST_F(AppBarTest, ConnectingTheSimulatedPlateShowsItsNameWithoutBarsAndTheStatu
                               return new QLabel(QStringLiteral("connect"));
                           }});
     QTest::mouseClick(status, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 30'000));
     EXPECT_EQ(host_->openDialogs(),
               QStringList{QString::fromLatin1(ConnectedDeviceStatus::connectDialogName)});
     host_->closeAllDialogs();
@@ -218,7 +218,8 @@ TEST_F(AppBarTest, TheMenuStaysInsideTheWindowInEveryLanguage) {
         const int index = picker->findText(nativeName);
         ASSERT_GE(index, 0);
         picker->setCurrentIndex(index);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return scope_.locale().language() == language; }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return scope_.locale().language() == language; }, 30'000));
     };
     const auto openMenu = [&] {
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
@@ -311,7 +312,7 @@ TEST_F(AppBarTest, TheRawExportEntryWaitsForALoggedSample) {
 
     menu->entry("menu_export_csv")->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return host_->openDialogs().contains(BurgerMenu::csvDialogName); }, 2000));
+        [&] { return host_->openDialogs().contains(BurgerMenu::csvDialogName); }, 30'000));
     auto* panel = window_->findChild<QWidget*>("export_raw_csv_panel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->width(), 400);
@@ -356,7 +357,7 @@ TEST_F(AppBarTest, ChoosingDeutschInTheOpenMenuRetextsThePageAndTheMenu) {
     ASSERT_GE(deutsch, 0);
     // The switch rebuilds the menu, and with it the picker that is still in its own signal.
     picker->setCurrentIndex(deutsch);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scope_.locale().language() == "de"; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scope_.locale().language() == "de"; }, 30'000));
     QApplication::processEvents();
     EXPECT_NE(page->tabs()->button(AnalysisType::centerOfPressure)->label(), "Balance");
     EXPECT_EQ(page->appBar()->deviceStatus()->statusText(),

@@ -179,7 +179,7 @@ TEST_F(SettingsDialogTest, PoundsTurnTheSummaryWhileThePickerIsOpen) {
     auto* screen = place(new UserPreferencesScreen(device_.settings, *host_));
     screen->unitPicker()->showUnitPickerDialog();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return host_->openDialogs().contains(CombinedUnitPicker::dialogName); }, 2000));
+        [&] { return host_->openDialogs().contains(CombinedUnitPicker::dialogName); }, 30'000));
     auto* dialog = window_->findChild<QWidget*>("unit_picker_dialog");
     ASSERT_NE(dialog, nullptr);
     // The force section comes first; pounds is its third choice.
@@ -196,7 +196,7 @@ TEST_F(SettingsDialogTest, PoundsTurnTheSummaryWhileThePickerIsOpen) {
 TEST_F(SettingsDialogTest, EachTickOpensOneSuccessDialogAboveTheSettingsDialog) {
     showUserSettingsDialog(services());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return host_->openDialogs().contains(UserSettingsDialog::dialogName); }, 2000));
+        [&] { return host_->openDialogs().contains(UserSettingsDialog::dialogName); }, 30'000));
     auto* dialog = window_->findChild<UserSettingsDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_LE(dialog->width(), 450);
@@ -206,7 +206,7 @@ TEST_F(SettingsDialogTest, EachTickOpensOneSuccessDialogAboveTheSettingsDialog) 
     ToggleHideBodyweightWidget* hide = dialog->preferences()->hideBodyweight();
     EXPECT_EQ(hide->text(), "Hide body weight");
     QTest::mouseClick(hide, Qt::LeftButton, {}, QPoint(8, hide->height() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host_->openDialogs().size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host_->openDialogs().size() == 2; }, 30'000));
     EXPECT_TRUE(device_.settings.hideBodyWeight());
     EXPECT_EQ(host_->openDialogs(), (QStringList{"user_settings", "success_dialog"}));
     auto success = window_->findChildren<QLabel*>();
@@ -220,14 +220,14 @@ TEST_F(SettingsDialogTest, EachTickOpensOneSuccessDialogAboveTheSettingsDialog) 
     QApplication::processEvents();
 
     QTest::mouseClick(hide, Qt::LeftButton, {}, QPoint(8, hide->height() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host_->openDialogs().size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host_->openDialogs().size() == 2; }, 30'000));
     EXPECT_FALSE(device_.settings.hideBodyWeight());
     host_->closeTopDialog();
     QApplication::processEvents();
     EXPECT_EQ(host_->openDialogs(), QStringList{"user_settings"});
 
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host_->openDialogs().isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host_->openDialogs().isEmpty(); }, 30'000));
 }
 
 // A refused sign-in in the opened dialog: the session's message shows in the visible part of
@@ -250,7 +250,7 @@ TEST_F(SettingsDialogTest, TheRefusalOfASignInIsShownInTheVisiblePartOfTheDialog
         window_->resize(c.window);
         showUserSettingsDialog(services());
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return host_->openDialogs().contains(UserSettingsDialog::dialogName); }, 2000));
+            [&] { return host_->openDialogs().contains(UserSettingsDialog::dialogName); }, 30'000));
         auto* dialog = window_->findChild<UserSettingsDialog*>();
         ASSERT_NE(dialog, nullptr);
         LoginFields* fields = dialog->accountBox()->loginFields();

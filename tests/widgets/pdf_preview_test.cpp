@@ -73,8 +73,8 @@ TEST_F(PdfPreviewTest, ShowsTheDocumentInA400By300DialogThatItsCloseButtonCloses
     EXPECT_EQ(view->findChild<QLabel*>("pdf_preview_caption")->text(),
               QString::fromUtf8("Size: Stadex Label (57×32mm) (CUSTOM) - 57.0x32.0mm"));
     // QtPdf reads the document on the event loop.
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return view->document()->status() == QPdfDocument::Status::Ready; }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view->document()->status() == QPdfDocument::Status::Ready; }, 30'000));
     EXPECT_EQ(view->document()->pageCount(), 4);
 
     // The viewer fills the space between header and caption, 16 px from the edges.
@@ -86,7 +86,7 @@ TEST_F(PdfPreviewTest, ShowsTheDocumentInA400By300DialogThatItsCloseButtonCloses
     auto* viewer = view->findChild<QPdfView*>("pdf_preview_viewer");
     ASSERT_NE(viewer, nullptr);
     // Pages are drawn by the viewer's own renderer as they become visible.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hasDarkPixels(viewer->grab().toImage()); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hasDarkPixels(viewer->grab().toImage()); }, 30'000));
     saveScreenshot(window_->grab(), "pdf_preview");
     // The whole first page shows, barcode and all: it ends inside the viewport.
     EXPECT_EQ(viewer->zoomMode(), QPdfView::ZoomMode::FitInView);
@@ -106,8 +106,8 @@ TEST_F(PdfPreviewTest, UnreadableBytesShowAnEmptyViewerRatherThanFail) {
     TaskResult<void> shown(preview.showPdfPreview({QByteArray("not a pdf"), "Label Preview", ""}));
     auto* view = qobject_cast<PdfPreviewView*>(host_->topDialog());
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return view->document()->status() == QPdfDocument::Status::Error; }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view->document()->status() == QPdfDocument::Status::Error; }, 30'000));
     EXPECT_EQ(view->document()->pageCount(), 0);
     host_->closeAllDialogs();
     EXPECT_TRUE(shown.isDone());

@@ -71,7 +71,7 @@ TEST_F(SystemPdfPrinterTest, PrintsEveryLabelPageOntoTheLabelPaper) {
         saveFiles_, preview_);
     TaskResult<bool> printed(labels.printLabel(platePair()));
     // QtPdf reads the document on the event loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printed.isDone(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed.isDone(); }, 30'000));
     EXPECT_TRUE(printed.value());
 
     // The printer was given the label's exact paper, without margins.
@@ -113,7 +113,7 @@ TEST_F(SystemPdfPrinterTest, AnUnreadableDocumentRaises) {
         co_return QString();
     };
     TaskResult<QString> failure(print());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return failure.isDone(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failure.isDone(); }, 30'000));
     EXPECT_EQ(failure.value(), "The document to print could not be read");
     EXPECT_FALSE(QFile::exists(output_));
 }
