@@ -20,6 +20,7 @@
 #include "manufacturing/scan_outcome_line.h"
 #include "manufacturing/serial_number_step_state.h"
 #include "platform/clock.h"
+#include "platform/failure.h"
 #include "platform/run_detached.h"
 #include "widgets/material_color.h"
 #include "widgets/view_dialog_host.h"
@@ -449,7 +450,9 @@ void DeviceSerialProgrammingSection::refresh() {
     status_->setVisible(s.statusMessage().has_value());
     status_->setText(s.statusMessage().value_or(QString()));
     error_->setVisible(s.errorMessage().has_value());
-    error_->setText(s.errorMessage().value_or(QString()));
+    // The state keeps the failure as it was caught; the box shows it by its reason alone.
+    error_->setText(QString::fromStdString(
+        shownFailureText(s.errorMessage().value_or(QString()).toStdString())));
     recentBox_->setVisible(!s.recent().empty());
     QStringList rows;
     for (const SerialNumberForCloud& row : s.recent())

@@ -1228,6 +1228,12 @@ TEST_F(SerialSectionTest, TenvoWithoutAnyPortSaysSoInThisSystemsWords) {
                                         " found. Please connect Tenvo via USB.")
         << state.errorMessage().value_or("(none)").toStdString();
     EXPECT_FALSE(state.isProgramming());
+    settle();
+    auto* shown = section->findChild<QLabel*>("serial_section_error");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->text(), "Failed to program Tenvo: No " + PortWording::ports() +
+                                 " found. Please connect Tenvo via USB.");
 }
 
 // The dialog as the operator sees it, through the application's dialog host.
