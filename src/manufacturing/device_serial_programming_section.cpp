@@ -15,6 +15,7 @@
 
 #include "l10n/app_localizations.h"
 #include "manufacturing/busy_button.h"
+#include "manufacturing/label_screen_support.h"
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/port_wording.h"
 #include "manufacturing/scan_outcome_line.h"
@@ -183,13 +184,8 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
     auto* colorLayout = new QVBoxLayout(colorRow_);
     colorLayout->setContentsMargins(0, 0, 0, 0);
     colorLayout->addWidget(LabelViewStyle::caption(QStringLiteral("Color Variant *")));
-    color_ = new QComboBox;
-    color_->setObjectName(QStringLiteral("serial_section_color"));
+    color_ = LabelScreenSupport::plateColorDropDown(QStringLiteral("serial_section_color"));
     color_->setMaximumWidth(300);
-    color_->setPlaceholderText(QStringLiteral("Select device color (required)"));
-    color_->addItems({QStringLiteral("Blue"), QStringLiteral("Grey")});
-    color_->setCurrentIndex(-1);
-    LabelViewStyle::styleDropDown(color_);
     colorLayout->addWidget(color_);
     colorError_ = LabelViewStyle::caption(
         QStringLiteral("Color selection is required\nWithout it no label is made for this plate."),

@@ -292,19 +292,10 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
 }
 
 void LabelPrintingStepState::reportPrint(PrintOutcome outcome, const StepLabelPlan& plan) {
-    switch (outcome) {
-        case PrintOutcome::sent:
-            workflow_.setLabelPrinted(true);
-            showSuccessSnackbar(dialogs_, plan.printedMessage);
-            return;
-        case PrintOutcome::cancelled:
-            // The operator closed the print dialog: nothing failed.
-            LabelScreenSupport::showPrintingCancelled(dialogs_);
-            return;
-        case PrintOutcome::failed:
-            break;
+    if (outcome == PrintOutcome::sent) {
+        workflow_.setLabelPrinted(true);
     }
-    showErrorSnackbar(dialogs_, QStringLiteral("Failed to print label"));
+    LabelScreenSupport::reportPrint(dialogs_, outcome, plan.printedMessage);
 }
 
 void LabelPrintingStepState::reportSave(const SaveOutcome& outcome, const StepLabelPlan& plan) {

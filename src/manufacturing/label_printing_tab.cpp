@@ -253,12 +253,7 @@ QWidget* LabelPrintingTab::buildColorField() {
     auto* field = new QVBoxLayout(colorField_);
     field->setContentsMargins(0, 0, 0, 0);
     field->setSpacing(4);
-    color_ = new QComboBox;
-    color_->setObjectName(QStringLiteral("label_tab_color"));
-    LabelViewStyle::styleDropDown(color_);
-    color_->setPlaceholderText(QStringLiteral("Select device color (required)"));
-    color_->addItems(LabelScreenSupport::plateColors());
-    color_->setCurrentIndex(-1);
+    color_ = LabelScreenSupport::plateColorDropDown(QStringLiteral("label_tab_color"));
     connect(color_, &QComboBox::activated, this,
             [this](int index) { state_->setPlateColor(color_->itemText(index)); });
     field->addWidget(LabelViewStyle::caption(QStringLiteral("Color Variant *")));

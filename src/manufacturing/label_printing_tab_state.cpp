@@ -293,29 +293,12 @@ QCoro::Task<> LabelPrintingTabState::printOrSave(Action action) {
         LabelScreenSupport::reportUnexpectedFailure(dialogs_, kLabelPrintingTabStateComponent,
                                                     printing, *failure);
     } else if (printing) {
-        reportPrint(printed, success);
+        LabelScreenSupport::reportPrint(dialogs_, printed, success);
     } else {
         LabelScreenSupport::reportSave(dialogs_, saved, success,
                                        QStringLiteral("Failed to save label as PDF"));
     }
     setBusy(action, false);
-}
-
-void LabelPrintingTabState::reportPrint(SerialLabelPrinter::PrintOutcome outcome,
-                                        const QString& success) {
-    switch (outcome) {
-        case SerialLabelPrinter::PrintOutcome::sent:
-            showSuccessSnackbar(dialogs_, success);
-            return;
-        case SerialLabelPrinter::PrintOutcome::cancelled:
-            // The operator closed the print dialog: nothing failed.
-            LabelScreenSupport::showPrintingCancelled(dialogs_);
-            return;
-        case SerialLabelPrinter::PrintOutcome::failed:
-            break;
-    }
-    // The label operation has logged why.
-    showErrorSnackbar(dialogs_, QStringLiteral("Failed to print label"));
 }
 
 QCoro::Task<> LabelPrintingTabState::showPreview() {

@@ -94,7 +94,6 @@ class LabelPrintingTabState : public QObject {
     bool refusePress();
     QCoro::Task<SerialLabelPrinter::PrintOutcome> print();
     QCoro::Task<SerialLabelPrinter::SaveOutcome> save();
-    void reportPrint(SerialLabelPrinter::PrintOutcome outcome, const QString& success);
     QCoro::Task<> chooseAmong(std::vector<AvailableUsbDevice> devices);
     void takeDevice(const QString& serial, DeviceType type);
     SerialLabelRequest deviceRequest() const;

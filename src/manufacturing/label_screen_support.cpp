@@ -1,6 +1,9 @@
 #include "manufacturing/label_screen_support.h"
 
+#include <QComboBox>
+
 #include "core/debug_log.h"
+#include "manufacturing/label_view_style.h"
 #include "platform/dialog_host.h"
 #include "platform/failure.h"
 
@@ -26,6 +29,16 @@ QStringList LabelScreenSupport::plateColors() {
     return colors;
 }
 
+QComboBox* LabelScreenSupport::plateColorDropDown(const QString& objectName) {
+    auto* colors = new QComboBox;
+    colors->setObjectName(objectName);
+    LabelViewStyle::styleDropDown(colors);
+    colors->setPlaceholderText(QStringLiteral("Select device color (required)"));
+    colors->addItems(plateColors());
+    colors->setCurrentIndex(-1);
+    return colors;
+}
+
 bool LabelScreenSupport::isPlateColorMissing(const std::optional<DeviceType>& type,
                                              const std::optional<QString>& plateColor) {
     return type == DeviceType::plate && (!plateColor || plateColor->isEmpty());
@@ -43,6 +56,22 @@ SpecsLabelRequest LabelScreenSupport::accessoryRequest(const ProductRow& row) {
 
 void LabelScreenSupport::showPrintingCancelled(DialogHost& dialogs) {
     showInfoSnackbar(dialogs, QString::fromLatin1(printingCancelledText));
+}
+
+void LabelScreenSupport::reportPrint(DialogHost& dialogs, SerialLabelPrinter::PrintOutcome outcome,
+                                     const QString& sent) {
+    switch (outcome) {
+        case SerialLabelPrinter::PrintOutcome::sent:
+            showSuccessSnackbar(dialogs, sent);
+            return;
+        case SerialLabelPrinter::PrintOutcome::cancelled:
+            // The operator closed the print dialog: nothing failed.
+            showPrintingCancelled(dialogs);
+            return;
+        case SerialLabelPrinter::PrintOutcome::failed:
+            break;
+    }
+    showErrorSnackbar(dialogs, QStringLiteral("Failed to print label"));
 }
 
 void LabelScreenSupport::reportSave(DialogHost& dialogs,

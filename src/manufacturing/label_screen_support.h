@@ -11,6 +11,8 @@
 #include "labels/serial_label_printer.h"
 #include "labels/serial_label_request.h"
 
+class QComboBox;
+
 namespace vg {
 
 class DialogHost;
@@ -28,6 +30,9 @@ class LabelScreenSupport {
 
     // The colour variants of a plate, as the product table names them: "Blue", "Grey".
     static QStringList plateColors();
+    // The drop-down a screen asks a plate's colour with: those colours, none chosen yet, and
+    // the hint that one is required.
+    static QComboBox* plateColorDropDown(const QString& objectName);
     // Whether the labels of this device would name a plate colour that nobody chose: a plate
     // without one. No label screen makes such a label.
     static bool isPlateColorMissing(const std::optional<DeviceType>& type,
@@ -45,6 +50,12 @@ class LabelScreenSupport {
 
     // Shows printingCancelledText as an information message.
     static void showPrintingCancelled(DialogHost& dialogs);
+
+    // Tells how a print ended: the success text once sent; printingCancelledText for a print
+    // dialog the operator closed; "Failed to print label" when it could not be sent (the label
+    // operation has logged why).
+    static void reportPrint(DialogHost& dialogs, SerialLabelPrinter::PrintOutcome outcome,
+                            const QString& sent);
 
     // Tells how a save ended: the success text once written; nothing for a save dialog the
     // operator closed, which is the operator's choice; the failure text, followed by its

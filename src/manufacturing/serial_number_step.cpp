@@ -131,13 +131,8 @@ SerialNumberStep::SerialNumberStep(SerialNumberStepState::Services services,
     auto* colorLayout = new QVBoxLayout(colorRow_);
     colorLayout->setContentsMargins(0, 0, 0, 0);
     colorLayout->addWidget(LabelViewStyle::caption(QStringLiteral("Color Variant *")));
-    color_ = new QComboBox;
-    color_->setObjectName(QStringLiteral("serial_step_color"));
-    LabelViewStyle::styleDropDown(color_);
-    color_->setPlaceholderText(QStringLiteral("Select device color (required)"));
     // The colours the labels know: the plate rows of the product table.
-    color_->addItems(LabelScreenSupport::plateColors());
-    color_->setCurrentIndex(-1);
+    color_ = LabelScreenSupport::plateColorDropDown(QStringLiteral("serial_step_color"));
     color_->setMinimumHeight(38);
     colorLayout->addWidget(color_);
     colorError_ = LabelViewStyle::caption(
