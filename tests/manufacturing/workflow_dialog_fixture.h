@@ -11,6 +11,7 @@
 #include "manufacturing/programming_screen_fixture.h"
 #include "manufacturing/step_content.h"
 #include "manufacturing/stepper_sidebar.h"
+#include "manufacturing/summary_step.h"
 #include "manufacturing/workflow_confirmation.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/firmware_integration_test_runner.h"
@@ -115,6 +116,24 @@ class WorkflowDialogTest : public ProgrammingScreenTest {
     void windowScreenshot(const QString& name) {
         settle();
         saveScreenshot(window_->grab(), name);
+    }
+
+    // Opens the summary after `step` had succeeded once and its last attempt did not: the device
+    // is unfinished, `listed` is the one missing or failed step, and the step's row (`row`,
+    // `label`) reads `value`, not done, while the sidebar keeps the mark of the earlier success.
+    void expectUnfinishedByItsLastAttempt(ManufacturingStep step, int row, const QString& label,
+                                          const QString& value, const QString& listed) {
+        clickSidebar(ManufacturingStep::summary);
+        auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
+        EXPECT_EQ(summary->unfinishedTexts(), QStringList{listed});
+        EXPECT_FALSE(summary->showsNextSteps());
+        SummaryRow* shown = summary->rows().at(row);
+        EXPECT_EQ(shown->label(), label);
+        EXPECT_EQ(shown->value(), value);
+        EXPECT_FALSE(shown->isOk());
+        EXPECT_TRUE(dialog()->sidebar()->item(step)->isCompleted());
     }
 
     // The banner's text once it shows one; empty when none came.

@@ -502,18 +502,9 @@ TEST_F(WorkflowDialogTest, SkippingCalibrationAfterAPassedCheckLeavesTheDeviceUn
     answer("confirmation_confirm");
     ASSERT_EQ(workflow().currentStep(), Step::labelPrinting);
 
-    clickSidebar(Step::summary);
-    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
-    ASSERT_NE(summary, nullptr);
-    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
-    EXPECT_EQ(summary->unfinishedTexts(), QStringList{"Calibration: not completed"});
-    EXPECT_FALSE(summary->showsNextSteps());
-    SummaryRow* calibration = summary->rows().at(4);
-    EXPECT_EQ(calibration->label(), QStringLiteral("Calibration"));
-    EXPECT_EQ(calibration->value(), QStringLiteral("Not completed"));
-    EXPECT_FALSE(calibration->isOk());
     // The sidebar's mark of the check that passed stays, as the stepper's marks do.
-    EXPECT_TRUE(dialog()->sidebar()->item(Step::calibration)->isCompleted());
+    expectUnfinishedByItsLastAttempt(Step::calibration, 4, "Calibration", "Not completed",
+                                     "Calibration: not completed");
     windowScreenshot(QStringLiteral("workflow_summary_calibration_skipped"));
 }
 
@@ -675,18 +666,9 @@ TEST_F(WorkflowFirmwareTest, AFailedReuploadLeavesTheDeviceUnfinished) {
     click(window_->findChild<QPushButton*>(QStringLiteral("firmware_upload_error_close")));
     ASSERT_TRUE(test::waitUntil([this] { return !uploadStep()->state().isFlashing(); }));
 
-    clickSidebar(Step::summary);
-    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
-    ASSERT_NE(summary, nullptr);
-    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
-    EXPECT_EQ(summary->unfinishedTexts(), QStringList{"Firmware: not uploaded"});
-    EXPECT_FALSE(summary->showsNextSteps());
-    SummaryRow* firmware = summary->rows().at(3);
-    EXPECT_EQ(firmware->label(), QStringLiteral("Firmware"));
-    EXPECT_EQ(firmware->value(), QStringLiteral("Not uploaded"));
-    EXPECT_FALSE(firmware->isOk());
     // The sidebar's mark of the upload that once succeeded stays, as the stepper's marks do.
-    EXPECT_TRUE(dialog()->sidebar()->item(Step::firmwareUpload)->isCompleted());
+    expectUnfinishedByItsLastAttempt(Step::firmwareUpload, 3, "Firmware", "Not uploaded",
+                                     "Firmware: not uploaded");
     windowScreenshot(QStringLiteral("workflow_summary_firmware_failed"));
 }
 
