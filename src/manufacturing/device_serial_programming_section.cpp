@@ -350,7 +350,6 @@ void DeviceSerialProgrammingSection::refresh() {
     const DeviceSerialProgrammingSectionState& s = *state_;
     const bool busy = s.isProgramming();
     const bool cable = s.selectedDeviceType() == DeviceType::cable;
-    const bool done[4] = {!s.devices().empty(), s.isReady(), !s.serialText().isEmpty(), false};
     for (int i = 0; i < 4; ++i) {
         const bool current = s.currentStep() == i + 1;
         boxes_[i]->setStyleSheet(
@@ -362,7 +361,8 @@ void DeviceSerialProgrammingSection::refresh() {
         titles_[i]->setStyleSheet(
             titles_[i]->styleSheet() +
             QStringLiteral(" color: %1;")
-                .arg(LabelViewStyle::rgb(done[i] ? colors::green : colors::lightText)));
+                .arg(LabelViewStyle::rgb(s.isStepSatisfied(i + 1) ? colors::green
+                                                                  : colors::lightText)));
     }
     scan_->setBusy(s.isScanning());
     scan_->setEnabled(!s.isScanning() && !busy);

@@ -39,6 +39,23 @@ bool named(const CP2102Device& device) {
     return device.serialNumber && !device.serialNumber->empty();
 }
 
+const QString generationFailedText = QStringLiteral(
+    "Failed to generate serial number. Please check your internet connection and try again.");
+const QString refusedGenerationText = QStringLiteral(
+    "The generated serial number %1 is not one this device's USB bridge accepts, so it was not "
+    "used.");
+
+// A failure of making a serial, which the next serial made ends; any other failure stays.
+bool isGenerationFailure(const std::optional<QString>& error) {
+    return error && (*error == generationFailedText ||
+                     error->startsWith(refusedGenerationText.section(QLatin1String("%1"), 0, 0)));
+}
+
+// Whether the serial names the type by its prefix; an empty one names none.
+bool serialIsOfType(const QString& serial, DeviceType type) {
+    return SerialNumberGenerator::typeOfSerial(serial.toStdString()) == type;
+}
+
 }  // namespace
 
 struct DeviceSerialProgrammingSectionState::Shared {
@@ -95,6 +112,30 @@ int DeviceSerialProgrammingSectionState::currentStep() const {
             return 2;
     }
     return serial_.isEmpty() ? 3 : 4;
+}
+
+bool DeviceSerialProgrammingSectionState::isStepSatisfied(int step) const {
+    switch (step) {
+        case 1:
+            return !devices_.empty();
+        case 2:
+            return isReady();
+        case 3:
+            return isReady() && !serial_.isEmpty();
+        default:
+            return false;
+    }
+}
+
+std::optional<QString> DeviceSerialProgrammingSectionState::errorMessage() const {
+    // A Tenvo is found on its serial port when programmed: it needs no bridge.
+    const bool bridgeMissing = noBridge_ && type_ != DeviceType::cable;
+    if (!bridgeMissing)
+        return error_;
+    const QString missing = QString::fromLatin1(noBridgeText);
+    if (!error_ || *error_ == missing)
+        return missing;
+    return *error_ + QLatin1Char('\n') + missing;
 }
 
 bool DeviceSerialProgrammingSectionState::isReady() const {
@@ -163,8 +204,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::initializeProgrammer() {
             co_await scanDevices();
         } else {
             lastScanAt_ = services_.clock.now();
-            set(error_, QStringLiteral(
-                            "No supported USB-to-serial chip detected. Please connect a device."));
+            noBridge_ = true;
+            emit changed();
         }
     } catch (...) {
         if (self)
@@ -188,7 +229,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::loadRecentSerialNumbers() {
     const DeviceType type = cloudType(type_);
     try {
         std::vector<SerialNumberForCloud> rows = co_await serials.getRecentSerialNumbers(type, 5);
-        if (self) {
+        // Rows of a type no longer chosen are not shown under the new one.
+        if (self && cloudType(self->type_) == type) {
             recent_ = std::move(rows);
             emit changed();
         }
@@ -227,11 +269,12 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::scanDevices() {
         devices_.clear();
         selected_.reset();
         status_.reset();
-        error_ =
-            QStringLiteral("No supported USB-to-serial chip detected. Please connect a device.");
+        noBridge_ = true;
         emit changed();
         co_return;
     }
+    if (shared->bridge)
+        noBridge_ = false;
     if (failure) {
         error_ = QStringLiteral("Failed to scan devices: ") + QString::fromStdString(*failure);
         status_.reset();
@@ -289,32 +332,42 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     } catch (...) {
         failure = currentFailureText();
     }
-    if (!self)
-        co_return;
-    if (failure) {
+    if (failure)
         logDeviceSerialProgrammingSectionState("Failed to get next serial from service: " +
                                                *failure);
-        set(error_, QStringLiteral("Failed to generate serial number. Please check your internet "
-                                   "connection and try again."));
+    // An answer for a type no longer chosen is not this one's serial.
+    if (!self || self->type_ != type)
+        co_return;
+    if (failure) {
+        set(error_, generationFailedText);
         co_return;
     }
     if (!accepts(next)) {
-        set(error_, QStringLiteral("The generated serial number %1 is not one this device's USB "
-                                   "bridge accepts, so it was not used.")
-                        .arg(QString::fromStdString(next)));
+        set(error_, refusedGenerationText.arg(QString::fromStdString(next)));
         co_return;
     }
     serial_ = QString::fromStdString(next);
-    set(error_, std::nullopt);
+    // Only its own failure ends with a serial made: a failed scan or record still stands.
+    if (isGenerationFailure(error_))
+        error_.reset();
+    emit changed();
 }
 
 void DeviceSerialProgrammingSectionState::onDeviceTypeChanged(DeviceType type) {
+    const bool otherType = type != type_;
     type_ = type;
     product_ = hasBridgeProgrammer() ? bridgeProductName(type) : QString();
     if (type != DeviceType::plate)
         color_.reset();
+    // A serial of another type would be written into this device: it goes, and so do the
+    // other type's recent serials. One of this type (typed, or the device's own) stays.
+    if (!serialIsOfType(serial_, type))
+        serial_.clear();
+    if (otherType)
+        recent_.clear();
     emit changed();
-    if (serial_.isEmpty())
+    // A device that is not ours has no serial form to make one in.
+    if (serial_.isEmpty() && type != DeviceType::notOurDevice)
         runDetached(generateNextSerialNumber(), kDeviceSerialProgrammingSectionStateComponent,
                     "Generating a serial number");
     runDetached(loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
@@ -323,20 +376,25 @@ void DeviceSerialProgrammingSectionState::onDeviceTypeChanged(DeviceType type) {
 
 void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& device) {
     selected_ = device;
+    bool otherType = false;
     if (named(device)) {
         serial_ = QString::fromStdString(*device.serialNumber);
-        const QString upper = serial_.toUpper();
-        if (upper.startsWith("PLATE"))
-            type_ = DeviceType::plate;
-        else if (upper.startsWith("GROIN"))
-            type_ = DeviceType::groin;
-        else if (upper.startsWith("NORDIC"))
-            type_ = DeviceType::nordic;
-        else if (upper.startsWith("CABLE"))
-            type_ = DeviceType::cable;
+        // The device's serial names its type, in either form.
+        const std::optional<DeviceType> ofSerial =
+            SerialNumberGenerator::typeOfSerial(serial_.toUpper().toStdString());
+        if (ofSerial && *ofSerial != type_) {
+            type_ = *ofSerial;
+            otherType = true;
+            recent_.clear();
+            if (type_ != DeviceType::plate)
+                color_.reset();
+        }
         product_ = QString::fromStdString(device.friendlyName);
     }
     emit changed();
+    if (otherType)
+        runDetached(loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
+                    "Loading recent serial numbers");
 }
 
 QCoro::Task<std::optional<std::string>> DeviceSerialProgrammingSectionState::record(

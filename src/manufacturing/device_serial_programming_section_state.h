@@ -35,6 +35,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
 
   public:
     static constexpr std::chrono::milliseconds rescanDelay{2000};
+    static constexpr const char* noBridgeText =
+        "No supported USB-to-serial chip detected. Please connect a device.";
 
     struct Services {
         ManufacturingTools tools;
@@ -66,7 +68,9 @@ class DeviceSerialProgrammingSectionState : public QObject {
     bool isScanning() const { return scanning_; }
     bool isProgramming() const { return programming_; }
     const std::optional<QString>& statusMessage() const { return status_; }
-    const std::optional<QString>& errorMessage() const { return error_; }
+    // The red box: the last failure and, while the chosen type needs a USB bridge and none
+    // has been found, that none has (it stays until a scan finds one, whatever else happens).
+    std::optional<QString> errorMessage() const;
     const std::vector<SerialNumberForCloud>& recent() const { return recent_; }
     // When the last scan (or the start's detection) ended, and the devices it found.
     const std::optional<QDateTime>& lastScanAt() const { return lastScanAt_; }
@@ -76,6 +80,9 @@ class DeviceSerialProgrammingSectionState : public QObject {
     Clock& clock() const { return services_.clock; }
 
     int currentStep() const;
+    // Whether step 1 to 4 is done: a device found, one selected (a Tenvo needs none), a serial
+    // entered for a device that is there. A serial alone does not make step 3 without a device.
+    bool isStepSatisfied(int step) const;
     bool isReady() const;
     // "Rename Device Now" when the selected device has another serial, else "Program Device Now".
     bool isRename() const;
@@ -123,6 +130,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
     bool autoIncrement_ = true;
     bool scanning_ = false;
     bool programming_ = false;
+    // The last detection or scan found no USB bridge.
+    bool noBridge_ = false;
     std::optional<QString> status_;
     std::optional<QString> error_;
     std::vector<SerialNumberForCloud> recent_;

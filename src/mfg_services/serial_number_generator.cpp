@@ -66,6 +66,24 @@ std::optional<std::string> SerialNumberGenerator::legacyRevision(DeviceType type
     return std::nullopt;
 }
 
+std::optional<DeviceType> SerialNumberGenerator::typeOfSerial(std::string_view serial) {
+    struct Prefix {
+        std::string_view text;
+        DeviceType type;
+    };
+    static constexpr Prefix prefixes[] = {
+        {"PLATE-", DeviceType::plate},   {"PL-", DeviceType::plate},
+        {"GROIN-", DeviceType::groin},   {"GR-", DeviceType::groin},
+        {"NORDIC-", DeviceType::nordic}, {"NO-", DeviceType::nordic},
+        {"CABLE-", DeviceType::cable},   {"CB-", DeviceType::cable},
+        {"BRIDGE-", DeviceType::bleHub},
+    };
+    for (const Prefix& prefix : prefixes)
+        if (serial.starts_with(prefix.text))
+            return prefix.type;
+    return std::nullopt;
+}
+
 std::optional<std::string> SerialNumberGenerator::revisionAcceptedBy(
     DeviceType type, const std::function<bool(const std::string&)>& accepts) {
     if (type == DeviceType::notOurDevice)

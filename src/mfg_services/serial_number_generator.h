@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/device_type.h"
@@ -43,6 +44,11 @@ class SerialNumberGenerator {
     // the generator's PL-R07, an FTDI bridge only the new form.
     static std::optional<std::string> revisionAcceptedBy(
         DeviceType type, const std::function<bool(const std::string&)>& accepts);
+
+    // The device type a serial names by its prefix, in either form: PLATE-/PL- plate,
+    // GROIN-/GR- groin, NORDIC-/NO- nordic, CABLE-/CB- cable, BRIDGE- wireless module; none for
+    // any other text. Case-sensitive, as the checks are.
+    static std::optional<DeviceType> typeOfSerial(std::string_view serial);
 
     // MMYY of the date: "0125" for January 2025.
     static std::string dateCode(const QDate& date);

@@ -3,9 +3,11 @@
 // its screenshots for review.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include "manufacturing/device_serial_programming_section.h"
 #include "manufacturing/firmware_integration_test_step.h"
 #include "manufacturing/firmware_update_page.h"
+#include "manufacturing/label_view_style.h"
 #include "manufacturing/not_applicable_layer.h"
 #include "manufacturing/port_wording.h"
 #include "manufacturing/programming_screen_fixture.h"
@@ -37,6 +40,7 @@
 #include "mfg_services/serial_number_service.h"
 #include "platform/build_settings.h"
 #include "platform/event_wait.h"
+#include "widgets/material_color.h"
 #include "widgets/tab_bar_style.h"
 
 namespace vg {
@@ -1019,6 +1023,113 @@ TEST_F(SerialSectionTest, EveryScanShowsWhatItFound) {
     EXPECT_EQ(outcome->text(),
               "Found: Device 1: GROIN-R3B1-0124-0007 (" + clock_.now().toString("HH:mm:ss") + ")");
     screenshot("serial_section_scan_found");
+}
+
+// A step's title is green when the step is done.
+bool titleIsGreen(DeviceSerialProgrammingSection* section, int step) {
+    auto* box = section->findChild<QFrame*>(QStringLiteral("serial_section_step%1").arg(step));
+    const QString style = box->findChildren<QLabel*>().front()->styleSheet();
+    // The title's colour is the last one its style names.
+    return style.mid(style.lastIndexOf("color:")).contains(LabelViewStyle::rgb(colors::green));
+}
+
+QPushButton* typeChip(DeviceSerialProgrammingSection* section, DeviceType type) {
+    return section->findChild<QPushButton*>(QStringLiteral("serial_section_type_") +
+                                            QString::fromStdString(name(type)));
+}
+
+// With nothing plugged in, each type chip gives a serial of its own type (or none), never the
+// previous type's: no step turns green before its device is there, the recent serials are the
+// chosen type's, and the red box keeps saying no USB bridge was found.
+TEST_F(SerialSectionTest, ATypeChangeNeverKeepsAnotherTypesSerial) {
+    cloud_.addSerialRow(
+        SerialNumberService::deviceTypeToString(DeviceType::groin),
+        {{"serial_number", "GR-R040125-0007"}, {"timestamp", "2025-01-10T12:00:00Z"}});
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    auto* error = child<QLabel>(section, "serial_section_error");
+    auto* recent = child<QLabel>(section, "serial_section_recent");
+    const QString noBridge = DeviceSerialProgrammingSectionState::noBridgeText;
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), noBridge);
+    const QString month = clock_.now().toString("MMyy");
+    struct Row {
+        DeviceType type;
+        QString serial;
+        bool recentGroinRow;
+        bool noBridgeShown;
+    };
+    const Row rows[] = {
+        {DeviceType::groin, "GR-R04" + month + "-0001", true, true},
+        {DeviceType::plate, "PL-R07" + month + "-0001", false, true},
+        {DeviceType::groin, "GR-R04" + month + "-0001", true, true},
+        // A Tenvo needs no bridge: it is found on its port when programmed.
+        {DeviceType::cable, "CABLE-R6B1-" + month + "-0001", false, false},
+        // No serial form for a device that is not ours: the field empties.
+        {DeviceType::notOurDevice, "", false, true},
+        {DeviceType::nordic, "NO-R03" + month + "-0001", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(name(row.type));
+        typeChip(section, row.type)->click();
+        settle();
+        EXPECT_EQ(state.selectedDeviceType(), row.type);
+        EXPECT_EQ(state.serialText(), row.serial);
+        EXPECT_EQ(child<QLineEdit>(section, "serial_section_serial")->text(), row.serial);
+        for (int step = 1; step <= 3; ++step)
+            EXPECT_EQ(titleIsGreen(section, step), row.type == DeviceType::cable && step >= 2)
+                << "step " << step;
+        EXPECT_EQ(error->isVisible(), row.noBridgeShown);
+        if (row.noBridgeShown)
+            EXPECT_EQ(error->text(), noBridge);
+        EXPECT_EQ(recent->isVisible() && recent->text().contains("GR-R040125-0007"),
+                  row.recentGroinRow);
+        if (row.type == DeviceType::plate)
+            screenshot("serial_section_type_change_no_device");
+    }
+}
+
+// The serial of the chosen type stays when its chip is pressed again; an answer that comes back
+// after the type changed is not taken for the new type.
+TEST_F(SerialSectionTest, ASerialOfTheChosenTypeStaysAndALateOneIsDropped) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    typeChip(section, DeviceType::groin)->click();
+    settle();
+    state.setSerialText("GROIN-R3B1-0124-0042");
+    typeChip(section, DeviceType::groin)->click();
+    settle();
+    EXPECT_EQ(state.serialText(), "GROIN-R3B1-0124-0042");
+    EXPECT_TRUE(titleIsGreen(section, 3));
+
+    state.setSerialText({});
+    cloud_.hold();
+    typeChip(section, DeviceType::groin)->click();
+    typeChip(section, DeviceType::notOurDevice)->click();
+    cloud_.release();
+    settle();
+    EXPECT_EQ(state.selectedDeviceType(), DeviceType::notOurDevice);
+    EXPECT_EQ(state.serialText(), "");
+    EXPECT_FALSE(state.errorMessage()) << state.errorMessage()->toStdString();
+}
+
+// A failed scan is not ended by a serial made afterwards; a failed generation is.
+TEST_F(SerialSectionTest, OnlyAGenerationFailureEndsWithTheNextSerial) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    cloud_.failNextCall("registry offline");
+    child<QPushButton>(section, "serial_section_generate")->click();
+    settle();
+    ASSERT_TRUE(state.errorMessage());
+    EXPECT_TRUE(state.errorMessage()->startsWith("Failed to generate serial number"));
+    child<QPushButton>(section, "serial_section_generate")->click();
+    settle();
+    EXPECT_FALSE(state.errorMessage()) << state.errorMessage()->toStdString();
+    EXPECT_FALSE(state.serialText().isEmpty());
 }
 
 // "Auto" for a plate behind a CP210x bridge proposes the form that bridge's check takes.
