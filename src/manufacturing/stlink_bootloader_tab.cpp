@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "manufacturing/bootloader_panels.h"
 #include "manufacturing/label_view_style.h"
@@ -22,6 +23,24 @@ QString requirementLines(const QString& vendorDomain) {
                "• Connect STLink to SWD pins\n• Select device type above\n"
                "• Click \"Flash Bootloader\" to start");
 }
+
+// A drop-down that asks, each time it opens, what it offers.
+class OpeningComboBox : public QComboBox {
+  public:
+    explicit OpeningComboBox(std::function<void()> beforeOpening)
+        : beforeOpening_(std::move(beforeOpening)) {}
+
+    void showPopup() override {
+        beforeOpening_();
+        QComboBox::showPopup();
+    }
+
+  private:
+    std::function<void()> beforeOpening_;
+};
+
+// The first entries are the STM32 devices; the Tenvo after them has no STM32 bootloader.
+constexpr int kStm32Entries = 3;
 
 QFrame* card(const QString& name, QRgb fill = colors::panel) {
     QFrame* frame = LabelViewStyle::panel(name, fill);
@@ -83,27 +102,16 @@ QWidget* STLinkBootloaderTab::buildLeftColumn() {
 
     QFrame* device = card(QStringLiteral("bootloader_device"));
     device->layout()->addWidget(LabelViewStyle::text(QStringLiteral("Device Type"), 18, true));
-    devices_ = new QComboBox;
+    // An image copied into the firmware folder while the page is open is offered the next time
+    // the list opens.
+    devices_ = new OpeningComboBox([this] { markInstalledImages(); });
     devices_->setObjectName(QStringLiteral("bootloader_device_type"));
     LabelViewStyle::styleDropDown(devices_);
     devices_->setPlaceholderText(QStringLiteral("Select device type"));
     for (const char* name : {"Stadex", "Adlox", "Harnex"})
         devices_->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
     devices_->addItem(QStringLiteral("Tenvo (Not supported via STLink)"), QStringLiteral("Tenvo"));
-    if (auto* model = qobject_cast<QStandardItemModel*>(devices_->model())) {
-        // A type whose image is not in the firmware folder cannot be flashed, nor Tenvo, which
-        // has none: neither can be chosen.
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStandardItem* item = model->item(row);
-            const bool installed = flow_->isInstalled(item->data(Qt::UserRole).toString());
-            if (installed)
-                continue;
-            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-            item->setForeground(QColor(colors::grey));
-            if (row < 3)
-                item->setToolTip(QStringLiteral("Not installed"));
-        }
-    }
+    markInstalledImages();
     devices_->setCurrentIndex(-1);
     devices_->setMinimumHeight(40);
     connect(devices_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -157,7 +165,27 @@ QWidget* STLinkBootloaderTab::buildRightColumn() {
     return column;
 }
 
+// A type whose image is not in the firmware folder cannot be flashed, nor Tenvo, which has
+// none: neither can be chosen, and a missing image's entry says where it goes.
+void STLinkBootloaderTab::markInstalledImages() {
+    auto* model = qobject_cast<QStandardItemModel*>(devices_->model());
+    for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+        QStandardItem* item = model->item(row);
+        const QString name = item->data(Qt::UserRole).toString();
+        const bool installed = flow_->isInstalled(name);
+        const Qt::ItemFlags choosable = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        item->setFlags(installed ? item->flags() | choosable : item->flags() & ~choosable);
+        item->setData(installed ? QVariant() : QVariant(QColor(colors::grey)), Qt::ForegroundRole);
+        if (row >= kStm32Entries)
+            continue;
+        const std::optional<QString> missing = flow_->missingImageText(name);
+        item->setText(missing ? name + QStringLiteral(" (image not installed)") : name);
+        item->setToolTip(missing.value_or(QString()));
+    }
+}
+
 void STLinkBootloaderTab::refresh() {
+    markInstalledImages();
     devices_->setEnabled(!flow_->isFlashing());
     const QString note =
         devices_->currentIndex() >= 0 ? flow_->missingImageText().value_or(QString())

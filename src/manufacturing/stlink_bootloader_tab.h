@@ -27,6 +27,7 @@ class STLinkBootloaderTab : public QWidget {
   private:
     QWidget* buildLeftColumn();
     QWidget* buildRightColumn();
+    void markInstalledImages();
     void refresh();
 
     std::shared_ptr<BootloaderFlashFlow> flow_;

@@ -84,10 +84,19 @@ QString BootloaderFlashFlow::noImagesText() const {
 }
 
 std::optional<QString> BootloaderFlashFlow::missingImageText() const {
-    if (!selectedPath_ || services_.images.contains(selectedPath_->toStdString()))
+    return missingImage(deviceName_.value_or(QStringLiteral("chosen")), selectedPath_);
+}
+
+std::optional<QString> BootloaderFlashFlow::missingImageText(const QString& deviceName) const {
+    return missingImage(deviceName, imageOf(deviceName));
+}
+
+std::optional<QString> BootloaderFlashFlow::missingImage(
+    const QString& deviceName, const std::optional<QString>& image) const {
+    if (!image || services_.images.contains(image->toStdString()))
         return std::nullopt;
-    return QStringLiteral("The ") + deviceName_.value_or(QStringLiteral("chosen")) +
-           QStringLiteral(" bootloader image is not installed: ") + placeInFolder(*selectedPath_) +
+    return QStringLiteral("The ") + deviceName +
+           QStringLiteral(" bootloader image is not installed: ") + placeInFolder(*image) +
            QStringLiteral(" goes in the firmware folder ") + services_.images.displayFolder() +
            QLatin1Char('.');
 }

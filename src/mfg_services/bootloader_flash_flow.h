@@ -94,6 +94,9 @@ class BootloaderFlashFlow : public QObject,
     // The chosen image is not in the firmware folder: which one, and where it goes. None while
     // no image is chosen or the chosen one is there.
     std::optional<QString> missingImageText() const;
+    // The same for the tab's choice `deviceName`, chosen or not: none when its image is there or
+    // the device has no STM32 bootloader.
+    std::optional<QString> missingImageText(const QString& deviceName) const;
     // Whether a run can start now: none running, and the chosen image in the firmware folder.
     bool canFlash() const;
     // The step's choice from the workflow's device type.
@@ -112,6 +115,8 @@ class BootloaderFlashFlow : public QObject,
     void changed();
 
   private:
+    std::optional<QString> missingImage(const QString& deviceName,
+                                        const std::optional<QString>& image) const;
     QCoro::Task<> runFlow();
     QCoro::Task<bool> checkSTLinkInstalled();
     QCoro::Task<bool> answersVersion(StLinkToolKind kind);

@@ -123,14 +123,28 @@ TEST_F(BootloaderScreensTest, TabOffersThreeDeviceTypesAndFlashesThroughStlinkTo
 TEST_F(BootloaderScreensTest, TabSaysWhichImageIsMissingWhereTheTypeIsChosen) {
     const QString folder = images_.displayFolder();
     const auto remove = [&](const char* key) { QFile::remove(*images_.pathOf(key)); };
-    const auto offered = [](QComboBox* devices) {
+    const auto placeOf = [](int row) {
+        return QString::fromLatin1(row == 0 ? BootloaderFlashFlow::plateImage
+                                            : BootloaderFlashFlow::groinNordicImage)
+            .mid(static_cast<qsizetype>(FirmwareImageFolder::keyPrefix.size()));
+    };
+    const auto offered = [&](QComboBox* devices) {
         auto* model = qobject_cast<QStandardItemModel*>(devices->model());
         QStringList names;
         for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->item(row)->flags() & Qt::ItemIsEnabled)
+            if (model->item(row)->flags() & Qt::ItemIsEnabled) {
                 names << model->item(row)->text();
-            else
-                EXPECT_EQ(model->item(row)->toolTip(), row < 3 ? "Not installed" : "");
+            } else if (row < 3) {
+                // A missing image's entry says so, and its tip where the image goes.
+                EXPECT_TRUE(model->item(row)->text().endsWith(" (image not installed)"));
+                EXPECT_TRUE(model->item(row)->toolTip().startsWith("The "));
+                EXPECT_TRUE(model->item(row)->toolTip().endsWith(
+                    " bootloader image is not installed: " + placeOf(row) +
+                    " goes in the firmware folder " + folder + "."))
+                    << model->item(row)->toolTip().toStdString();
+            } else {
+                EXPECT_EQ(model->item(row)->toolTip(), "");
+            }
         }
         return names;
     };
@@ -175,6 +189,43 @@ TEST_F(BootloaderScreensTest, TabSaysWhichImageIsMissingWhereTheTypeIsChosen) {
     EXPECT_FALSE(child<QPushButton>(tab, "flash_bootloader")->isEnabled());
     EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(), "Status: Not ready");
     screenshot("stlink_bootloader_tab_no_images");
+}
+
+// An image copied into the firmware folder while the tab is open is offered when the list is
+// next opened; one removed meanwhile is no longer offered.
+TEST_F(BootloaderScreensTest, TabAsksForTheImagesEachTimeTheListOpens) {
+    QFile::remove(*images_.pathOf(BootloaderFlashFlow::groinNordicImage));
+    auto* tab = new STLinkBootloaderTab(bootloaderServices());
+    show(tab);
+    QComboBox* devices = tab->deviceChoice();
+    auto* model = qobject_cast<QStandardItemModel*>(devices->model());
+    const auto offered = [&](int row) {
+        return bool(model->item(row)->flags() & Qt::ItemIsEnabled);
+    };
+    EXPECT_FALSE(offered(1));
+    EXPECT_EQ(model->item(1)->text(), "Adlox (image not installed)");
+    EXPECT_TRUE(
+        model->item(1)->toolTip().contains("adlox_harnex/bootloader/stm32l051_bl_1MBaud.bin"))
+        << model->item(1)->toolTip().toStdString();
+    devices->showPopup();
+    QCoreApplication::processEvents();
+    saveScreenshot(devices->view()->window()->grab(), "stlink_bootloader_tab_list_adlox_missing");
+    devices->hidePopup();
+
+    writeImage(BootloaderFlashFlow::groinNordicImage, QByteArray(1024, '\x22'));
+    QFile::remove(*images_.pathOf(BootloaderFlashFlow::plateImage));
+    devices->showPopup();
+    EXPECT_TRUE(offered(1));
+    EXPECT_TRUE(offered(2));
+    EXPECT_EQ(model->item(1)->text(), "Adlox");
+    EXPECT_TRUE(model->item(1)->toolTip().isEmpty());
+    EXPECT_FALSE(offered(0));
+    EXPECT_EQ(model->item(0)->text(), "Stadex (image not installed)");
+    devices->hidePopup();
+    devices->setCurrentIndex(1);
+    EXPECT_TRUE(child<QPushButton>(tab, "flash_bootloader")->isEnabled());
+    EXPECT_EQ(child<QLabel>(tab, "bootloader_status")->text(),
+              "Status: Adlox bootloader selected (1M baud)");
 }
 
 // The workflow's step takes its image from the device type; when that image is missing the
