@@ -31,4 +31,9 @@ ADCType Device::adcType() const {
     return metaData ? metaData->adcType : adcTypeFromSerialNumber(serialNumber);
 }
 
+bool isSameDevice(const Device& a, const Device& b) {
+    return a.deviceType == b.deviceType && a.serialNumber == b.serialNumber &&
+           a.isBridge == b.isBridge && a.bridgeSerialNumber == b.bridgeSerialNumber;
+}
+
 }  // namespace vg

@@ -45,4 +45,8 @@ class Device {
     std::optional<SampleRate> lastSentSampleRate_;
 };
 
+// Whether two records are of one physical device: the same type, serial and hub serial. A
+// device that reconnects is the same; another one plugged in its place is not.
+bool isSameDevice(const Device& a, const Device& b);
+
 }  // namespace vg

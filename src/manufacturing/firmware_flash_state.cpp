@@ -6,6 +6,7 @@
 
 #include "calibration/port_scan_outcome.h"
 #include "device/background_port_listing.h"
+#include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "platform/clock.h"
@@ -21,22 +22,46 @@ constexpr std::chrono::milliseconds kFirmwareFlashSettle{500};
 }  // namespace
 
 FirmwareFlashState::FirmwareFlashState(Services services, QString readyText, QObject* parent)
-    : QObject(parent), services_(services), statusText_(std::move(readyText)) {
+    : QObject(parent), services_(services), readyText_(readyText), statusText_(readyText) {
     // Every report of the provider, whichever screen started the upload.
     connect(&services_.firmware, &FirmwareUpdateProvider::statusReported, this,
             &FirmwareFlashState::setStatus);
     connect(&services_.firmware, &FirmwareUpdateProvider::changed, this,
             &FirmwareFlashState::changed);
+    connect(&services_.firmware.connection(), &DeviceConnectionProvider::changed, this,
+            &FirmwareFlashState::forgetOtherDevicesStatus);
+    if (const auto device = services_.firmware.connection().connectedDevice())
+        lastDevice_ = *device;
+}
+
+bool FirmwareFlashState::isRunning() const {
+    return flashing_ || services_.firmware.isBusy();
 }
 
 void FirmwareFlashState::setStatus(const QString& text) {
     // The line shows reasons, never the type words of the failures they come from.
     statusText_ = QString::fromStdString(shownFailureText(text.toStdString()));
+    statusDevice_ = lastDevice_;
+    statusPort_ = selectedPort_;
     emit changed();
+}
+
+void FirmwareFlashState::forgetOtherDevicesStatus() {
+    const std::shared_ptr<const Device> device = services_.firmware.connection().connectedDevice();
+    if (device)
+        lastDevice_ = *device;
+    if (statusText_ == readyText_ || isRunning())
+        return;
+    const bool otherDevice = device && (!statusDevice_ || !isSameDevice(*statusDevice_, *device));
+    if (otherDevice || selectedPort_ != statusPort_) {
+        statusText_ = readyText_;
+        emit changed();
+    }
 }
 
 void FirmwareFlashState::choosePort(std::optional<std::string> port) {
     selectedPort_ = std::move(port);
+    forgetOtherDevicesStatus();
     emit changed();
 }
 
@@ -49,6 +74,7 @@ void FirmwareFlashState::setDevices(std::vector<AvailableUsbDevice> devices) {
         selectedPort_.reset();
     if (!selectedPort_ && !devices_.empty())
         selectedPort_ = devices_.front().portName();
+    forgetOtherDevicesStatus();
 }
 
 void FirmwareFlashState::noteScan() {

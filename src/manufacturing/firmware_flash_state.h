@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/available_usb_device.h"
+#include "device/device.h"
 #include "device/serial_port_info.h"
 
 namespace vg {
@@ -64,6 +65,9 @@ class FirmwareFlashState : public QObject {
   protected:
     FirmwareFlashState(Services services, QString readyText, QObject* parent);
 
+    // Whether a flash of this screen or any upload of the provider runs.
+    bool isRunning() const;
+
     void setStatus(const QString& text);
     // Takes the devices of a scan; a choice no longer listed gives way to the first device.
     void setDevices(std::vector<AvailableUsbDevice> devices);
@@ -78,12 +82,22 @@ class FirmwareFlashState : public QObject {
     virtual void takePorts(std::vector<SerialPortInfo> ports);
 
     Services services_;
+    QString readyText_;
     QString statusText_;
     bool scanning_ = false;
     QDateTime lastScan_;
     std::optional<std::string> selectedPort_;
     std::vector<AvailableUsbDevice> devices_;
     bool flashing_ = false;
+
+  private:
+    // An outcome tells of the device and port it was reached for: once another device is
+    // connected or another port chosen, and nothing runs, the line is ready again.
+    void forgetOtherDevicesStatus();
+    // The device connected last (kept while none is), and the device and port of the status.
+    std::optional<Device> lastDevice_;
+    std::optional<Device> statusDevice_;
+    std::optional<std::string> statusPort_;
 };
 
 }  // namespace vg

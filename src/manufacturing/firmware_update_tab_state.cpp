@@ -30,6 +30,16 @@ bool optionIsFor(const FirmwareOption& option, DeviceType type) {
     return option.isFor(type);
 }
 
+// "Error: Failed to flash blank Tenvo: " and why, as the provider said it; the reason is left
+// out where it gave none.
+QString blankFlashFailureText(const FirmwareUpdateProvider& firmware, const QString& device) {
+    std::optional<QString> reason = firmware.blankFlashFailure();
+    if (!reason && firmware.error())
+        reason = QString::fromStdString(*firmware.error());
+    return QStringLiteral("Error: Failed to flash blank %1").arg(device) +
+           (reason ? QStringLiteral(": ") + *reason : QString());
+}
+
 }  // namespace
 
 FirmwareUpdateTabState::FirmwareUpdateTabState(Services services, QObject* parent)
@@ -114,24 +124,24 @@ QCoro::Task<> FirmwareUpdateTabState::flashBlankDevice(QPointer<FirmwareUpdateTa
         if (!entered || !state)
             co_return;
     }
+    const QString device = tenvo ? QStringLiteral("Tenvo") : QStringLiteral("Stadex");
     state->flashing_ = true;
-    state->setStatus(tenvo ? QStringLiteral("Flashing blank Tenvo...")
-                           : QStringLiteral("Flashing blank Stadex..."));
+    state->setStatus(QStringLiteral("Flashing blank %1...").arg(device));
     try {
+        bool done = false;
         if (tenvo) {
             std::string port = *state->selectedPort_;
-            const bool done = co_await services.firmware.flashBlankEsp32(std::move(port), option);
-            if (done && state)
-                state->setStatus(QStringLiteral("Successfully flashed Tenvo!"));
+            done = co_await services.firmware.flashBlankEsp32(std::move(port), option);
         } else if (stadex) {
             if (!state->selectedPort_)
                 throw Failure(noPortAfterRescanText);
-            const bool done = co_await services.firmware.flashBlankStadex(option);
-            if (done && state)
-                state->setStatus(QStringLiteral("Successfully flashed Stadex!"));
+            done = co_await services.firmware.flashBlankStadex(option);
         } else {
             throw Failure(unsupportedText);
         }
+        if (state)
+            state->setStatus(done ? QStringLiteral("Successfully flashed %1!").arg(device)
+                                  : blankFlashFailureText(services.firmware, device));
     } catch (...) {
         if (state)
             state->setStatus(QStringLiteral("Error: ") +

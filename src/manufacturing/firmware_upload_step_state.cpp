@@ -202,10 +202,9 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
     }
     state->flashing_ = true;
     state->progress_ = 0;
-    state->statusText_ = esp32 ? QStringLiteral("Initializing ESP32 flash...")
-                               : QStringLiteral("Initializing flash...");
     workflow.setFirmwareUploaded(false);
-    emit state->changed();
+    state->setStatus(esp32 ? QStringLiteral("Initializing ESP32 flash...")
+                           : QStringLiteral("Initializing flash..."));
 
     std::optional<QString> errorText;
     bool failed = false;
@@ -223,19 +222,14 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
         }
         if (done && state) {
             state->progress_ = 1;
-            state->statusText_ = esp32
-                                     ? QStringLiteral(
-                                           "Firmware uploaded! Please disconnect and reconnect the "
-                                           "device to boot normally.")
-                                     : QStringLiteral("Firmware uploaded successfully!");
             workflow.setFirmwareUploaded(true);
             logUploadStep("Firmware upload successful");
-            emit state->changed();
+            state->setStatus(esp32 ? QStringLiteral("Firmware uploaded! Please disconnect and "
+                                                    "reconnect the device to boot normally.")
+                                   : QStringLiteral("Firmware uploaded successfully!"));
         } else if (!done && state) {
-            state->statusText_ =
-                QStringLiteral("Firmware upload failed - check console for details");
             state->progress_ = 0;
-            emit state->changed();
+            state->setStatus(QStringLiteral("Firmware upload failed - check console for details"));
             failed = true;
         }
     } catch (...) {
@@ -257,8 +251,7 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
         QString title = QStringLiteral("Firmware Upload Failed");
         co_await showErrorDetails(state, std::move(title), message);
     } else if (errorText && state) {
-        state->statusText_ = QStringLiteral("Error occurred - see details");
-        emit state->changed();
+        state->setStatus(QStringLiteral("Error occurred - see details"));
         QString title = QStringLiteral("Firmware Upload Error");
         QString message = *errorText;
         co_await showErrorDetails(state, std::move(title), std::move(message));

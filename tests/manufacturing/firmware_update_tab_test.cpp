@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <functional>
 
 #include "device/firmware/firmware_update_provider.h"
 #include "l10n/localization_scope.h"
@@ -183,6 +184,106 @@ TEST_F(FirmwareUpdateTabTest, ABlankDeviceIsFlashedToItsSuccessText) {
         else
             EXPECT_EQ(rig_.programmers.flashes().size(), 1u);
     }
+}
+
+// A blank Tenvo flash that fails says so, with the reason the provider gave where it gave one,
+// and frees the button: "Flashing blank Tenvo..." does not outlast the flash.
+TEST_F(FirmwareUpdateTabTest, AFailedBlankFlashSaysSoAndWhy) {
+    rig_.firmware.addEsp32Companions("tenvo");
+    rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "Tenvo"});
+    FirmwareUpdateTab& tab = open();
+    struct Row {
+        const char* what;
+        std::function<void(test::RecordingEsp32Programmers::Script&)> script;
+        const char* status;
+    };
+    const Row rows[] = {
+        {"the programmer's last status",
+         [](auto& script) {
+             script.result = false;
+             script.statuses = {"Initializing flash process...", "Failed to connect to ESP32"};
+         },
+         "Error: Failed to flash blank Tenvo: Failed to connect to ESP32"},
+        {"no reason",
+         [](auto& script) {
+             script.result = false;
+             script.statuses = {};
+         },
+         "Error: Failed to flash blank Tenvo"},
+        {"a programmer that cannot start",
+         [](auto& script) { script.initializeFailure = "esptool not found"; },
+         "Error: Failed to flash blank Tenvo: Failed to initialize ESP32 programmer: esptool not "
+         "found"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        rig_.programmers.script() = {};
+        row.script(rig_.programmers.script());
+        tab.state().chooseFirmware(firstFor(DeviceType::cable));
+        tab.state().choosePort("COM5");
+        std::vector<QString> shown;
+        const QMetaObject::Connection watching =
+            QObject::connect(&tab.state(), &FirmwareUpdateTabState::changed,
+                             [&] { shown.push_back(tab.state().statusText()); });
+        const auto flash = rig_.link.start(FirmwareUpdateTabState::flashBlankDevice(&tab.state()));
+        ASSERT_TRUE(rig_.runUntil([&] { return flash->finished; }));
+        QObject::disconnect(watching);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), QStringLiteral("Flashing blank Tenvo...")),
+                  shown.end());
+        EXPECT_EQ(tab.state().statusText(), QString::fromLatin1(row.status));
+        EXPECT_EQ(status(), QStringLiteral("Status: ") + QString::fromLatin1(row.status));
+        EXPECT_FALSE(tab.state().isFlashing());
+        EXPECT_TRUE(child<QPushButton>("firmware_tab_flash_blank")->isEnabled());
+    }
+    picture(QStringLiteral("firmware_update_tab_blank_flash_failed"));
+}
+
+// A result line tells of one device: it stays while that device and port are the ones chosen,
+// and gives way to "ready" once another port is chosen, the chosen one goes, or another device
+// connects.
+TEST_F(FirmwareUpdateTabTest, AnOutcomeIsNotShownForAnotherDeviceOrPort) {
+    rig_.firmware.addEsp32Companions("tenvo");
+    rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "Tenvo"});
+    rig_.link.ports.addPort(SerialPortInfo{.name = "COM6", .description = "Stadex"});
+    FirmwareUpdateTab& tab = open();
+    const QString ready = QString::fromLatin1(FirmwareUpdateTabState::readyText);
+    const QString flashed = QStringLiteral("Successfully flashed Tenvo!");
+    const auto flashTenvo = [&] {
+        tab.state().chooseFirmware(firstFor(DeviceType::cable));
+        tab.state().choosePort("COM5");
+        rig_.run(FirmwareUpdateTabState::flashBlankDevice(&tab.state()));
+        EXPECT_EQ(tab.state().statusText(), flashed);
+    };
+
+    flashTenvo();
+    // A refresh that finds the same port keeps the outcome.
+    tab.state().scanForPorts();
+    EXPECT_EQ(tab.state().statusText(), flashed);
+    tab.state().choosePort("COM6");
+    EXPECT_EQ(tab.state().statusText(), ready);
+
+    flashTenvo();
+    rig_.link.ports.removePort("COM5");
+    tab.state().scanForPorts();
+    EXPECT_EQ(tab.state().selectedPort(), std::optional<std::string>("COM6"));
+    EXPECT_EQ(tab.state().statusText(), ready);
+
+    // An update's report for the connected device stays while it (or nothing) is connected.
+    rig_.link.ports.removePort("COM6");
+    auto profile = test::SimulatedDevicePeer::cable();
+    rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0042", "/dev/ttyUSB0");
+    ASSERT_TRUE(rig_.connectUsb());
+    emit rig_.provider->statusReported(QStringLiteral("Firmware update successful"));
+    rig_.link.facade->disconnect();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.state().statusText(), QStringLiteral("Firmware update successful"));
+    rig_.link.ports.removePort("/dev/ttyUSB0");
+    rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0043", "/dev/ttyUSB1");
+    ASSERT_TRUE(rig_.connectUsb());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.state().statusText(), ready);
+    EXPECT_EQ(status(), QStringLiteral("Status: ") + ready);
+    picture(QStringLiteral("firmware_update_tab_other_device"));
 }
 
 TEST_F(FirmwareUpdateTabTest, BlankFlashWithoutPortOrFirmwareIsRefused) {

@@ -208,6 +208,33 @@ TEST_F(FirmwareDialogTest, AFailedUpdateStaysOpenWithTheUploadersError) {
     EXPECT_EQ(dialog->deviceText()->text(), "Connected device: Unknown Device");
 }
 
+// The failure panel tells of the device whose update failed: once another device connects, the
+// dialog offers that one its update without the other's error.
+TEST_F(FirmwareDialogTest, AFailureIsNotShownForAnotherDevice) {
+    rig_.firmware.add("assets/firmware/tenvo/tenvo_220925_v12.bin", 3000);
+    auto profile = SimulatedDevicePeer::cable();
+    profile.firmware = {9, 0, 0};
+    const auto failing = rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0042");
+    failing->setBootloaderReply(SimulatedDevicePeer::BootloaderReply::none, 4);
+    ASSERT_TRUE(rig_.connectUsb());
+    FirmwareUpdateDialog* dialog = showDialog();
+    dialog->startUpdate();
+    ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
+    settle();
+    ASSERT_TRUE(dialog->errorPanel()->isVisible());
+
+    rig_.link.ports.removePort("/dev/ttyUSB0");
+    rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0043", "/dev/ttyUSB1");
+    ASSERT_TRUE(rig_.connectUsb());
+    settle();
+    EXPECT_EQ(dialog->deviceText()->text(), "Connected device: CABLE-R2B1-0125-0043");
+    EXPECT_FALSE(dialog->errorPanel()->isVisible()) << dialog->errorText()->text().toStdString();
+    EXPECT_TRUE(dialog->durationText()->isVisible());
+    EXPECT_TRUE(dialog->mainButton()->isEnabled());
+    EXPECT_FALSE(rig_.provider->error());
+    picture("firmware_update_dialog_other_device");
+}
+
 TEST_F(FirmwareDialogTest, AFailedHubUpdateKeepsTheLinkAndShowsTheFailure) {
     rig_.firmware.addWholeCatalogue();
     auto peripheral =

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cstdio>
 
 #include "core/debug_log.h"
@@ -43,6 +44,8 @@ FirmwareUpdateProvider::FirmwareUpdateProvider(Services services, QObject* paren
                    services.clock),
       bleUploader_(services.clock) {
     privateFolder_.setAutoRemove(true);
+    connect(&connection_, &DeviceConnectionProvider::changed, this,
+            &FirmwareUpdateProvider::followConnection);
     connect(&usbUploader_, &UsbFirmwareUploader::changed, this, &FirmwareUpdateProvider::changed);
     connect(&bleUploader_, &BleFirmwareUploader::changed, this, &FirmwareUpdateProvider::changed);
     // The streams follow the uploader that works: USB first, as the aggregate values do.
@@ -82,7 +85,20 @@ void FirmwareUpdateProvider::snackbar(const QString& title, const QString& messa
     bar.position = SnackbarPosition::bottom;
     bar.duration = duration;
     bar.maxWidth = maxWidth;
+    if (blankFlashes_ > 0 && color != snackbar_colors::green)
+        blankFlashFailure_ = bar.message;
     dialogs_.showSnackbar(std::move(bar));
+}
+
+void FirmwareUpdateProvider::followConnection() {
+    const std::shared_ptr<const Device> device = connection_.connectedDevice();
+    if (!device)
+        return;
+    const bool another = lastDevice_ && !isSameDevice(*lastDevice_, *device);
+    lastDevice_ = *device;
+    // The error told of the device before; the one now connected has not failed.
+    if (another && !isBusy() && error())
+        resetError();
 }
 
 void FirmwareUpdateProvider::setPreparing(bool preparing) {
@@ -331,6 +347,9 @@ QCoro::Task<bool> FirmwareUpdateProvider::forceDisconnectAndUpload() {
 // --- blank devices ---
 
 QCoro::Task<bool> FirmwareUpdateProvider::flashBlankStadex(FirmwareOption option) {
+    blankFlashFailure_.reset();
+    ++blankFlashes_;
+    const auto counted = qScopeGuard([this] { --blankFlashes_; });
     if (refuseWhileUploading())
         co_return false;
     setPreparing(true);
@@ -402,6 +421,9 @@ QString FirmwareUpdateProvider::loadCompanion(const std::string& folder, const c
 }
 
 QCoro::Task<bool> FirmwareUpdateProvider::flashBlankEsp32(std::string port, FirmwareOption option) {
+    blankFlashFailure_.reset();
+    ++blankFlashes_;
+    const auto counted = qScopeGuard([this] { --blankFlashes_; });
     if (refuseWhileUploading())
         co_return false;
     setPreparing(true);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device/device.h"
 #include "device/firmware/ble_firmware_uploader.h"
 #include "device/firmware/esp32_firmware_programmer.h"
 #include "device/firmware/firmware_image_folder.h"
@@ -103,8 +104,13 @@ class FirmwareUpdateProvider : public QObject {
     bool isPreparing() const { return preparing_ > 0; }
     // The last status of the working uploader; empty while none works.
     QString status() const;
+    // The last upload's error. It belongs to the device that was updated: another device
+    // connecting ends it.
     std::optional<std::string> error() const;
     void resetError();
+    // Why the last blank flash failed, in the words of the message it showed; none when it did
+    // not fail or gave no reason.
+    const std::optional<QString>& blankFlashFailure() const { return blankFlashFailure_; }
     const std::optional<QString>& firmwareFilePath() const { return firmwareFilePath_; }
     UsbFirmwareUploader& usbUploader() { return usbUploader_; }
     BleFirmwareUploader& bleUploader() { return bleUploader_; }
@@ -146,6 +152,8 @@ class FirmwareUpdateProvider : public QObject {
         snackbar(QStringLiteral("Error"), message, red, shortTime);
     }
     void setPreparing(bool preparing);
+    // Follows the connected device; see error().
+    void followConnection();
 
     static constexpr quint32 red = snackbar_colors::red;
     static constexpr std::chrono::milliseconds shortTime{3000};
@@ -161,6 +169,11 @@ class FirmwareUpdateProvider : public QObject {
     // Preparations under way (a blank flash holds one around its own image's preparation).
     int preparing_ = 0;
     std::optional<QString> firmwareFilePath_;
+    // The device connected last; kept while none is.
+    std::optional<Device> lastDevice_;
+    // Blank flashes under way, whose failure messages are kept in blankFlashFailure_.
+    int blankFlashes_ = 0;
+    std::optional<QString> blankFlashFailure_;
 };
 
 }  // namespace vg
