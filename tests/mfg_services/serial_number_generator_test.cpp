@@ -40,6 +40,27 @@ TEST(SerialNumberGeneratorTest, FormsByDeviceTypeAndRevision) {
     }
 }
 
+// A serial names its type by its prefix in either form; "NORDIC-" is not "NO-" and a prefix
+// without its dash names nothing.
+TEST(SerialNumberGeneratorTest, TheTypeASerialNames) {
+    const std::pair<const char*, std::optional<DeviceType>> rows[] = {
+        {"PLATE-R5B1-0125-0001", DeviceType::plate},
+        {"PL-R070125-0001", DeviceType::plate},
+        {"GROIN-R3B1-0125-0001", DeviceType::groin},
+        {"GR-R041226-0001", DeviceType::groin},
+        {"NORDIC-R2B1-0125-0001", DeviceType::nordic},
+        {"NO-R030125-0001", DeviceType::nordic},
+        {"CABLE-R6B1-0125-0001", DeviceType::cable},
+        {"CB-R060125-0001", DeviceType::cable},
+        {"BRIDGE-R2B1-0125-0001", DeviceType::bleHub},
+        {"PLATER5B1", std::nullopt},
+        {"gr-r041226-0001", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [serial, type] : rows)
+        EXPECT_EQ(SerialNumberGenerator::typeOfSerial(serial), type) << serial;
+}
+
 TEST(SerialNumberGeneratorTest, DateCodeIsMonthThenTwoDigitYear) {
     EXPECT_EQ(SerialNumberGenerator::dateCode(QDate(2025, 1, 31)), "0125");
     EXPECT_EQ(SerialNumberGenerator::dateCode(QDate(2009, 12, 1)), "1209");
