@@ -7,6 +7,7 @@
 
 #include "core/debug_log.h"
 #include "device/data_parser_extension.h"
+#include "device/serial_port_loss.h"
 
 namespace vg {
 namespace {
@@ -15,11 +16,6 @@ constexpr const char* kUsbPollingManagerComponent = "UsbPollingManager";
 
 void logUsbPollingManager(const std::string& message) {
     DebugLog::write(kUsbPollingManagerComponent, message);
-}
-
-bool meansDeviceGone(const SerialPortError& error) {
-    return error.kind() == SerialPortError::Kind::deviceDisconnected ||
-           error.kind() == SerialPortError::Kind::accessDenied;
 }
 
 }  // namespace
