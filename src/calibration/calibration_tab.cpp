@@ -145,7 +145,8 @@ ChannelCalibrationRow::Inputs CalibrationTab::buildChannelCalibration(int channe
 void CalibrationTab::refresh() {
     const CalibrationTabState& state = *state_;
     connection_->setInputs({state.availableDevices(), state.selectedPort(), state.isConnected(),
-                            state.isConnecting(), state.isReadingGains(), lastDetect_, detecting_});
+                            state.isConnecting(), state.isReadingGains(), lastDetect_, detecting_,
+                            state.connectRefusal()});
     settings_->setText(state.targetWeightText());
     status_->setVisible(!state.statusMessage().empty());
     status_->setMessage(QString::fromStdString(shownFailureText(state.statusMessage())),

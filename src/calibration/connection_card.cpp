@@ -35,7 +35,6 @@ ConnectionCard::ConnectionCard(Clock& clock, Actions actions, QWidget* parent)
     auto* label = new QLabel(QStringLiteral("Device"), this);
     calibration_style::styleTitle(label);
     devices_->setObjectName(QStringLiteral("device_list"));
-    devices_->setPlaceholderText(QStringLiteral("No devices found"));
     devices_->setMinimumWidth(160);
     calibration_style::styleComboBox(devices_);
     detect_->setObjectName(QStringLiteral("detect_button"));
@@ -112,6 +111,9 @@ void ConnectionCard::fillDeviceList(const Inputs& inputs) {
     for (std::size_t i = 0; i < listed_.size(); ++i)
         if (inputs.selectedPort == listed_[i].portName())
             chosen = static_cast<int>(i);
+    // What the list shows with nothing chosen: whether there is anything to choose.
+    devices_->setPlaceholderText(listed_.empty() ? QStringLiteral("No devices found")
+                                                 : QStringLiteral("Select a device"));
     devices_->setCurrentIndex(chosen);
     filling_ = false;
 }
@@ -129,7 +131,8 @@ void ConnectionCard::setInputs(const Inputs& inputs) {
                          : GlyphIcon::icon(Glyph::search, calibration_style::accent, 20));
 
     connect_->setBusy(inputs.isConnecting);
-    connect_->setEnabled(!inputs.isConnecting);
+    connect_->setEnabled(!inputs.isConnecting && !inputs.connectRefusal);
+    connect_->setToolTip(QString::fromStdString(inputs.connectRefusal.value_or(std::string())));
     if (inputs.isConnecting) {
         connect_->setText(QStringLiteral("Connecting..."));
     } else if (inputs.isConnected) {

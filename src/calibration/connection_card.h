@@ -37,6 +37,8 @@ class ConnectionCard : public QFrame {
         QDateTime lastDetect;
         // A detection is running: the detect button turns its ring.
         bool isDetecting = false;
+        // Why there is nothing to connect; Connect is off and says so while it is set.
+        std::optional<std::string> connectRefusal;
     };
     // What the card's controls do; required, so that no control is built dead.
     struct Actions {

@@ -10,6 +10,7 @@
 #include "device/decimal_token.h"
 #include "device/force_conversions.h"
 #include "device/serial_port_enumerator.h"
+#include "device/serial_port_loss.h"
 #include "device/usb_device_parser.h"
 #include "mfg_services/calibration_calculator.h"
 #include "mfg_services/calibration_service.h"
@@ -189,6 +190,24 @@ void CalibrationTabState::selectPort(const std::string& portName) {
 
 void CalibrationTabState::setTargetWeightText(std::string text) {
     targetWeightText_ = std::move(text);
+    targetWeightDevice_.reset();
+    if (selectedPort_)
+        targetWeightDevice_ = deviceKey(entryFor(*selectedPort_));
+}
+
+std::string CalibrationTabState::deviceKey(const PortEntry& entry) {
+    return entry.serialNumber.empty() ? "port " + entry.portName : entry.serialNumber;
+}
+
+// The weight of another device type would write a gain that makes this device read wrong.
+void CalibrationTabState::takeTargetWeightFor(const PortEntry& entry) {
+    std::string device = deviceKey(entry);
+    if (targetWeightDevice_ == device)
+        return;
+    targetWeightText_ = isTenvo_   ? tenvoTargetGrams
+                        : isAdlox_ ? adloxTargetGrams
+                                   : plateTargetGrams;
+    targetWeightDevice_ = std::move(device);
 }
 
 CalibrationTabState::PortEntry CalibrationTabState::entryFor(const std::string& portName) const {
@@ -246,7 +265,7 @@ void CalibrationTabState::takeDetectedPorts(const std::vector<SerialPortInfo>& l
 QCoro::Task<> CalibrationTabState::connect() {
     if (!selectedPort_) {
         if (shown_) {
-            statusMessage_ = "Please select a device";
+            statusMessage_ = connectRefusal().value_or(noChoiceText);
             notify();
         }
         co_return;
@@ -267,10 +286,7 @@ QCoro::Task<> CalibrationTabState::connect() {
             entry.deviceType == DeviceType::cable || containsText(entry.serialNumber, "CABLE");
         isAdlox_ =
             entry.deviceType == DeviceType::groin || containsText(entry.serialNumber, "GROIN");
-        if (isTenvo_)
-            targetWeightText_ = "20036";
-        else if (isAdlox_)
-            targetWeightText_ = "16130";
+        takeTargetWeightFor(entry);
 
         const std::shared_ptr<const UsbDeviceCommunicator> communicator =
             deviceCommunicator_ ? deviceCommunicator_
@@ -338,6 +354,15 @@ void CalibrationTabState::releaseConnection() {
     isConnected_ = false;
     serialNumber_.reset();
     deviceType_.reset();
+}
+
+void CalibrationTabState::loseConnection() {
+    releaseConnection();
+    isReadingGains_ = false;
+    smoothedValues_ = {};
+    displayedValues_ = {};
+    statusMessage_ = connectionLostText;
+    notify();
 }
 
 void CalibrationTabState::disconnect(bool updateUI) {
@@ -434,8 +459,14 @@ void CalibrationTabState::pollSerialData() {
             return self && shown_ && port_ == port;
         });
     } catch (...) {
-        if (self)
-            logCalibrationTabState("Error polling serial data: " + currentFailureText());
+        if (!self)
+            return;
+        const std::exception_ptr failure = std::current_exception();
+        logCalibrationTabState("Error polling serial data: " + failureText(failure));
+        // A passing fault leaves the next tick to try again; a port that is gone ends the
+        // connection, so that nothing goes on as if the device were there.
+        if (port_ == port && isPortGone(failure, ports_, port->name()))
+            loseConnection();
     }
 }
 
@@ -536,6 +567,12 @@ QCoro::Task<> CalibrationTabState::setChannelGain(int channel, int gain) {
         deviceCommunicator_ ? deviceCommunicator_
                             : std::make_shared<const UsbDeviceCommunicator>(clock_);
     co_await communicator->setAdcGain(port, channel, gain);
+}
+
+std::optional<std::string> CalibrationTabState::connectRefusal() const {
+    if (isConnected_ || isConnecting_ || selectedPort_)
+        return std::nullopt;
+    return std::string(availableDevices_.empty() ? noDeviceText : noChoiceText);
 }
 
 std::optional<std::string> CalibrationTabState::channelActionsRefusal() const {

@@ -52,6 +52,18 @@ class CalibrationTabState : public QObject {
     static constexpr int autoTareLines = 10;
     // Why a channel's Set and Reset cannot act: they write to the device.
     static constexpr const char* notConnectedText = "Set and Reset work once a device is connected";
+    // Why Connect cannot act: nothing is listed, or nothing of the list is chosen.
+    static constexpr const char* noDeviceText =
+        "No device to connect: plug one in, then search again";
+    static constexpr const char* noChoiceText = "Please select a device";
+    // The poll found the port gone.
+    static constexpr const char* connectionLostText =
+        "Connection lost: Device disconnected or port not found";
+    // The weights the devices are calibrated with, in grams: a Tenvo device's, an Adlox
+    // device's and a plate's (every other device takes the plate path).
+    static constexpr const char* tenvoTargetGrams = "20036";
+    static constexpr const char* adloxTargetGrams = "16130";
+    static constexpr const char* plateTargetGrams = "20011";
     static constexpr int linesPerRepaint = 3;
     static constexpr double smoothing = 0.15;
 
@@ -92,6 +104,9 @@ class CalibrationTabState : public QObject {
     bool hasOpenPort() const { return port_ != nullptr; }
     // notConnectedText while no device is connected; none once one is.
     std::optional<std::string> channelActionsRefusal() const;
+    // Why Connect has nothing to connect (noDeviceText, noChoiceText); none while a device is
+    // chosen, connecting or connected.
+    std::optional<std::string> connectRefusal() const;
     // 1 for a Tenvo device, 2 for an Adlox device, else 4.
     int channelCount() const;
     // The type whose conversion the screen shows: cable for Tenvo, groin for Adlox, else the
@@ -102,6 +117,8 @@ class CalibrationTabState : public QObject {
 
     // --- what the screen does ---
     void selectPort(const std::string& portName);
+    // The operator's weight, for the device chosen in the list (the connected one while
+    // connected): it stays when that device connects again.
     void setTargetWeightText(std::string text);
     void detectDevices();
     // The same with ports listed elsewhere (off the UI thread, while the screen shows a ring).
@@ -136,6 +153,11 @@ class CalibrationTabState : public QObject {
     };
 
     PortEntry entryFor(const std::string& portName) const;
+    // Tells one device from another: its USB serial number, or the port of a placeholder.
+    static std::string deviceKey(const PortEntry& entry);
+    // A device that connects gets its own type's target weight back, unless the text was
+    // set for this same device.
+    void takeTargetWeightFor(const PortEntry& entry);
     void dispatchLine(const std::string& line);
     // The values of channels 0, 1, … from these parts of the line.
     void parseChannels(const std::vector<std::string_view>& parts,
@@ -168,6 +190,9 @@ class CalibrationTabState : public QObject {
     // automatic tare.
     void closePort();
     void releaseConnection();
+    // The poll found the port gone: the connection is released, the readings of the gone
+    // device are cleared, and the status says so.
+    void loseConnection();
     void notify();
 
     const SerialPortEnumerator& ports_;
@@ -184,7 +209,9 @@ class CalibrationTabState : public QObject {
     std::vector<AvailableUsbDevice> availableDevices_;
     std::optional<std::string> serialNumber_;
     std::optional<DeviceType> deviceType_;
-    std::string targetWeightText_ = "20011";
+    std::string targetWeightText_ = plateTargetGrams;
+    // The device the target weight text was set for (deviceKey); none before any.
+    std::optional<std::string> targetWeightDevice_;
     Values currentGains_{defaultGain, defaultGain, defaultGain, defaultGain};
     Values displayedValues_{};
     Values tareOffsets_{};

@@ -256,6 +256,71 @@ TEST_F(CalibrationTabTest, AConnectedPlateShowsItsChannelsAndCalibratesOnce) {
     EXPECT_EQ(ports.openNow(kPort), 0);
 }
 
+// Pulled out while connected: the tab lets go of the port and says so; the readings of the gone
+// device, Tare, Read Gains, Set and Reset go with it.
+TEST_F(CalibrationTabTest, AnUnpluggedDeviceEndsTheConnectionAndTheScreenSaysSo) {
+    attach(SimulatedDevicePeer::plate(), "Stadex", "PL-R010124-0042");
+    connectDevice();
+    clock.advance(500ms);
+    peer->setChannelLoads({20.0 * 9.80665, 0, 0, 0});
+    clock.advance(2s);
+    ASSERT_EQ(find<CompactMetric>("current_1")->value(), "20.000 kg");
+
+    peer->unplug();
+    simulated.removePort(kPort);
+    clock.advance(50ms);
+    EXPECT_EQ(find<StatusMessage>("status_message")->message(),
+              CalibrationTabState::connectionLostText);
+    EXPECT_EQ(find<QPushButton>("connect_button")->text(), "Connect");
+    EXPECT_FALSE(shown("tare_button"));
+    EXPECT_FALSE(shown("read_gains_button"));
+    EXPECT_TRUE(shown("channel_actions_unavailable"));
+    EXPECT_FALSE(find<QPushButton>("set_button_1")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("reset_button_1")->isEnabled());
+    EXPECT_EQ(find<CompactMetric>("current_1")->value(), "0.000 kg");
+    EXPECT_TRUE(find<QComboBox>("device_list")->isEnabled());
+    EXPECT_EQ(ports.openNow(kPort), 0);
+    // Grey behind the status: nothing is connected.
+    const QImage picture = screenshot("calibration_tab_device_unplugged");
+    QWidget* status = find<QWidget>("status_message");
+    const QPoint inside = status->mapTo(window_.get(), QPoint(4, status->height() / 2));
+    EXPECT_EQ(picture.pixelColor(inside).name(), "#eeeeee");
+}
+
+// Connect needs a device: with none found it is off and says why, with several it waits for
+// the choice, and the list tells the two apart.
+TEST_F(CalibrationTabTest, ConnectWaitsForADeviceAndSaysWhy) {
+    tab = new CalibrationTab(ports, service, clock, std::nullopt);
+    show(tab);
+    auto* button = find<QPushButton>("connect_button");
+    auto* list = find<QComboBox>("device_list");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), CalibrationTabState::noDeviceText);
+    EXPECT_EQ(list->placeholderText(), "No devices found");
+    EXPECT_EQ(list->currentIndex(), -1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(find<StatusMessage>("status_message")->message(), "No Orvane devices found");
+    screenshot("calibration_tab_no_device");
+
+    simulated.addPort({kPort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-0042"},
+                      std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate()));
+    simulated.addPort({"/dev/ttyUSB1", "Adlox", 0x10C4, 0xEA60, "Adlox", "GR-R010124-0001"});
+    QTest::mouseClick(find<QToolButton>("detect_button"), Qt::LeftButton);
+    waitForDetection();
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(list->placeholderText(), "Select a device");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), CalibrationTabState::noChoiceText);
+    screenshot("calibration_tab_two_devices_none_chosen");
+
+    list->activated(0);
+    EXPECT_EQ(list->currentText(), "PL-R010124-0042");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(button->toolTip().isEmpty());
+    connectDevice();
+}
+
 TEST_F(CalibrationTabTest, RowsFollowTheDevice) {
     struct Case {
         SimulatedDevicePeer::Profile profile;

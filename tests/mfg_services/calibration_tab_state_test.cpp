@@ -110,8 +110,21 @@ TEST_F(CalibrationTabStateTest, DetectionOffersDevicesWithSerialNumbers) {
     state->detectDevices();
     EXPECT_EQ(state->statusMessage(), "No Orvane devices found");
 
+    // Nothing to connect: Connect says so, and pressing it says so again.
+    EXPECT_EQ(state->connectRefusal(), CalibrationTabState::noDeviceText);
+    run(state->connect());
+    EXPECT_EQ(state->statusMessage(), CalibrationTabState::noDeviceText);
+    EXPECT_FALSE(state->isConnecting());
+
+    // Two devices and none chosen yet: the choice is missing; then nothing is.
+    simulated.addPort(portInfo(kPort, "Stadex", kPlateSerial));
+    simulated.addPort(portInfo("/dev/ttyUSB1", "Tenvo", "CB-R010124-0001"));
+    state->detectDevices();
+    EXPECT_EQ(state->connectRefusal(), CalibrationTabState::noChoiceText);
     run(state->connect());
     EXPECT_EQ(state->statusMessage(), "Please select a device");
+    state->selectPort(kPort);
+    EXPECT_EQ(state->connectRefusal(), std::nullopt);
 }
 
 TEST_F(CalibrationTabStateTest, ConnectingAPlateSetsItUpSmoothsTaresAndRepaints) {
@@ -193,10 +206,9 @@ TEST_F(CalibrationTabStateTest, TheSmallerDevicesSetTheirTargetsAndChannels) {
     const Case cases[] = {
         {SimulatedDevicePeer::cable(), "Tenvo", "CB-R010124-0001", "20036", 1, DeviceType::cable},
         {SimulatedDevicePeer::groin(), "Adlox", "GR-R010124-0001", "16130", 2, DeviceType::groin},
-        // A plate afterwards keeps the text of the device before.
-        {SimulatedDevicePeer::plate(), "Stadex", kPlateSerial, "16130", 4, DeviceType::plate},
+        // A plate afterwards takes its own target back.
+        {SimulatedDevicePeer::plate(), "Stadex", kPlateSerial, "20011", 4, DeviceType::plate},
     };
-    std::string previousTarget = "20011";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product);
         auto device = std::make_shared<SimulatedDevicePeer>(clock, c.profile);
@@ -207,15 +219,77 @@ TEST_F(CalibrationTabStateTest, TheSmallerDevicesSetTheirTargetsAndChannels) {
             state->attach();
         }
         peer = device;
-        state->setTargetWeightText(previousTarget);
         state->detectDevices();
         connect();
         EXPECT_EQ(state->targetWeightText(), c.target);
         EXPECT_EQ(state->channelCount(), c.channels);
         EXPECT_EQ(state->displayDeviceType(), c.displayType);
         EXPECT_EQ(state->lastGainRead(), clock.now().addMSecs(0)) << "read at the connect's end";
-        previousTarget = state->targetWeightText();
         state->disconnect();
+    }
+}
+
+// Set calibrates against the target weight: a target left over from a device of another type
+// would write a gain that makes this one read wrong. Each device connects with its own type's
+// target; a weight the operator typed for the same device stays.
+TEST_F(CalibrationTabStateTest, EachDeviceCalibratesAgainstItsOwnTargetWhateverCameBefore) {
+    struct Device {
+        SimulatedDevicePeer::Profile profile;
+        std::string product;
+        std::string serial;
+    };
+    const Device plate{SimulatedDevicePeer::plate(), "Stadex", kPlateSerial};
+    const Device adlox{SimulatedDevicePeer::groin(), "Adlox", "GR-R010124-0001"};
+    const Device tenvo{SimulatedDevicePeer::cable(), "Tenvo", "CB-R010124-0001"};
+    struct Step {
+        const Device* device;
+        // What the operator types before connecting, if anything.
+        std::optional<std::string> typed;
+        // The target after connecting: the weight the test puts on the device.
+        std::string target;
+    };
+    struct Order {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Order orders[] = {
+        {"plate, Adlox, plate",
+         {{&plate, {}, "20011"}, {&adlox, {}, "16130"}, {&plate, {}, "20011"}}},
+        {"Tenvo, plate", {{&tenvo, {}, "20036"}, {&plate, {}, "20011"}}},
+        {"Adlox, Tenvo", {{&adlox, {}, "16130"}, {&tenvo, {}, "20036"}}},
+        {"a plate's typed weight, the same plate again, then an Adlox",
+         {{&plate, "20500", "20500"}, {&plate, {}, "20500"}, {&adlox, {}, "16130"}}},
+    };
+    for (const Order& order : orders) {
+        state = std::make_unique<CalibrationTabState>(ports, service, clock, std::nullopt);
+        state->attach();
+        for (std::size_t n = 0; n < order.steps.size(); ++n) {
+            const Step& step = order.steps[n];
+            SCOPED_TRACE(std::string(order.name) + ", connection " + std::to_string(n + 1));
+            // A fresh device at its default gains, whose first load cell reads 20 % low.
+            simulated.removePort(kPort);
+            peer = std::make_shared<SimulatedDevicePeer>(clock, step.device->profile);
+            peer->setNoiseCounts(0);
+            peer->setSensitivity({0.8, 1.0, 1.0, 1.0});
+            simulated.addPort(portInfo(kPort, step.device->product, step.device->serial), peer);
+            state->detectDevices();
+            if (step.typed)
+                state->setTargetWeightText(*step.typed);
+            connect();
+            EXPECT_EQ(state->targetWeightText(), step.target);
+
+            clock.advance(500ms);  // automatic tare without load
+            peer->setChannelLoads({std::stod(step.target) / 1000.0 * kGravity, 0, 0, 0});
+            clock.advance(5s);  // the smoothed reading settles, also at a Tenvo's idle rate
+            run(state->calibrateChannel(0));
+            ASSERT_FALSE(gainWrites().empty()) << state->statusMessage();
+            const DeviceCommand written = gainWrites().back();
+            EXPECT_EQ(written[0], 5);
+            EXPECT_NEAR((written[1] << 8) | written[2], 1.25 * 32768, 2);
+            EXPECT_NEAR(peer->gains()[0], 1.25 * 32768, 2);
+            state->disconnect();
+        }
+        state.reset();
     }
 }
 
@@ -564,6 +638,70 @@ TEST_F(CalibrationTabStateTest, TheReceivePathKeepsToItsLineRules) {
     feed("1 100 200 300 400\n1 100 200 300 400\n");
     EXPECT_TRUE(log.contains("more than 4096 characters without a line feed"));
     EXPECT_NEAR(state->smoothedValues()[0], 15 + 0.15 * (100 - 15), 1e-9);
+}
+
+// A poll that finds the port gone ends the connection and says so: nothing goes on as if the
+// device were there. A passing fault on a port the system still lists is tried again.
+TEST_F(CalibrationTabStateTest, APollThatFindsThePortGoneReleasesTheConnection) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"unplugged, and the port gone from the system",
+         [this] {
+             peer->unplug();
+             simulated.removePort(kPort);
+         },
+         true},
+        {"unplugged, the port still listed", [this] { peer->unplug(); }, true},
+        {"a read fault, the port no longer listed",
+         [this] {
+             ports.failNextReads(1);
+             simulated.removePort(kPort);
+         },
+         true},
+        {"a passing read fault", [this] { ports.failNextReads(3); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simulated.removePort(kPort);
+        attach(SimulatedDevicePeer::plate(), "Stadex", kPlateSerial);
+        connect();
+        peer->setChannelLoads({100, 100, 100, 100});
+        clock.advance(1s);
+        ASSERT_NE(state->displayedValues(), (CalibrationTabState::Values{}));
+        const std::string connectedStatus = state->statusMessage();
+
+        DebugLog::Capture log;
+        c.arrange();
+        clock.advance(50ms);
+        EXPECT_TRUE(log.contains("Error polling serial data: Exception: "));
+        if (c.lost) {
+            EXPECT_FALSE(state->isConnected());
+            EXPECT_FALSE(state->hasOpenPort());
+            EXPECT_EQ(ports.openNow(kPort), 0);
+            EXPECT_EQ(state->statusMessage(), CalibrationTabState::connectionLostText);
+            EXPECT_EQ(state->displayedValues(), (CalibrationTabState::Values{}));
+            EXPECT_EQ(state->serialNumber(), std::nullopt);
+            // Nothing acts on the gone device, and nothing says it did.
+            state->tare();
+            EXPECT_EQ(state->statusMessage(), CalibrationTabState::connectionLostText);
+            run(state->resetChannelGain(0));
+            EXPECT_EQ(state->statusMessage(), CalibrationTabState::notConnectedText);
+            EXPECT_TRUE(cloud.calibrationRecords().empty());
+        } else {
+            EXPECT_TRUE(state->isConnected());
+            EXPECT_EQ(state->statusMessage(), connectedStatus);
+            // The lines flow again.
+            peer->setChannelLoads({200, 200, 200, 200});
+            const auto before = state->displayedValues();
+            clock.advance(500ms);
+            EXPECT_GT(state->displayedValues()[0], before[0]);
+        }
+        state.reset();
+    }
 }
 
 TEST_F(CalibrationTabStateTest, AgesOfTheLastGainRead) {

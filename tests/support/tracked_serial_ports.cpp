@@ -5,12 +5,16 @@
 namespace vg::test {
 namespace {
 
-// Passes everything on and notes reads and the open state.
+// Passes everything on and notes reads and the open state; fails the looks at the waiting
+// input that the list asks it to.
 class TrackedPort final : public SerialPort {
   public:
     TrackedPort(std::unique_ptr<SerialPort> inner, std::shared_ptr<std::vector<std::size_t>> reads,
-                std::shared_ptr<bool> open)
-        : inner_(std::move(inner)), reads_(std::move(reads)), open_(std::move(open)) {}
+                std::shared_ptr<bool> open, std::shared_ptr<int> readFaults)
+        : inner_(std::move(inner)),
+          reads_(std::move(reads)),
+          open_(std::move(open)),
+          readFaults_(std::move(readFaults)) {}
     ~TrackedPort() override { *open_ = false; }
 
     const std::string& name() const override { return inner_->name(); }
@@ -40,12 +44,22 @@ class TrackedPort final : public SerialPort {
         reads_->push_back(maxCount);
         return inner_->nonblockingRead(maxCount);
     }
-    std::size_t inputWaiting() override { return inner_->inputWaiting(); }
+    std::size_t inputWaiting() override {
+        if (*readFaults_ > 0) {
+            --*readFaults_;
+            throw SerialPortError(SerialPortError::Kind::other,
+                                  "Reading from " + name() +
+                                      " failed: Resource temporarily unavailable (error code 11)",
+                                  11);
+        }
+        return inner_->inputWaiting();
+    }
 
   private:
     std::unique_ptr<SerialPort> inner_;
     std::shared_ptr<std::vector<std::size_t>> reads_;
     std::shared_ptr<bool> open_;
+    std::shared_ptr<int> readFaults_;
 };
 
 }  // namespace
@@ -56,7 +70,7 @@ std::unique_ptr<SerialPort> TrackedSerialPorts::portByName(const std::string& na
     handles_.push_back(handle);
     // The port shares only the flag: it may outlive this list.
     std::shared_ptr<bool> open(handle, &handle->open);
-    return std::make_unique<TrackedPort>(std::move(inner), reads_, std::move(open));
+    return std::make_unique<TrackedPort>(std::move(inner), reads_, std::move(open), readFaults_);
 }
 
 int TrackedSerialPorts::handedOut(const std::string& name) const {

@@ -24,6 +24,9 @@ class TrackedSerialPorts final : public SerialPortEnumerator {
     // Ports of this name handed out so far, and those of them open now.
     int handedOut(const std::string& name) const;
     int openNow(const std::string& name) const;
+    // The next `count` looks at the waiting input, through any port handed out, fail with a
+    // passing fault, as on a line disturbed for a moment.
+    void failNextReads(int count) { *readFaults_ = count; }
 
   private:
     struct Handle {
@@ -33,6 +36,7 @@ class TrackedSerialPorts final : public SerialPortEnumerator {
 
     const SerialPortEnumerator& inner_;
     std::shared_ptr<std::vector<std::size_t>> reads_ = std::make_shared<std::vector<std::size_t>>();
+    std::shared_ptr<int> readFaults_ = std::make_shared<int>(0);
     mutable std::vector<std::shared_ptr<Handle>> handles_;
 };
 
