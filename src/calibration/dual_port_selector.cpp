@@ -4,12 +4,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
-#include "calibration/spinner_icon_button.h"
 #include "calibration/calibration_style.h"
 #include "calibration/glyph_icon.h"
+#include "calibration/spinner_icon_button.h"
 #include "mfg_services/reference_plate_identifier.h"
 
 namespace vg {
@@ -48,8 +50,12 @@ DualPortSelector::DualPortSelector(Clock& clock, Actions actions, QWidget* paren
       detect_(new QToolButton(choosing_)),
       reference_{makeList("reference_port_list", choosing_),
                  {},
-                 QStringLiteral("No reference plate detected")},
-      dut_{makeList("dut_port_list", choosing_), {}, QStringLiteral("No DUT Stadex detected")},
+                 QStringLiteral("No reference plate detected"),
+                 QStringLiteral("Select the reference plate")},
+      dut_{makeList("dut_port_list", choosing_),
+           {},
+           QStringLiteral("No DUT Stadex detected"),
+           QStringLiteral("Select the plate under calibration")},
       connect_(new SpinnerIconButton(clock, this)),
       connectRow_(new QWidget(this)),
       disconnectRow_(new QWidget(this)) {
@@ -136,7 +142,7 @@ void DualPortSelector::fill(PortList& list, const std::vector<AvailableUsbDevice
             list.combo->addItem(QString::fromStdString(device.serialNumber()),
                                 QString::fromStdString(device.portName()));
     }
-    list.combo->setPlaceholderText(list.emptyHint);
+    list.combo->setPlaceholderText(list.listed.empty() ? list.emptyHint : list.choiceHint);
     int chosen = -1;
     for (std::size_t i = 0; i < list.listed.size(); ++i)
         if (selected == list.listed[i].portName())
@@ -162,6 +168,16 @@ void DualPortSelector::setInputs(const Inputs& inputs) {
     const bool distinctPorts = inputs.selectedDutPort && inputs.selectedRefPort &&
                                *inputs.selectedDutPort != *inputs.selectedRefPort;
     connect_->setEnabled(!inputs.opening && !inputs.connected && distinctPorts);
+    connect_->setToolTip(inputs.opening || inputs.connected ? QString() : missingChoice(inputs));
+}
+
+QString DualPortSelector::missingChoice(const Inputs& inputs) const {
+    QStringList missing;
+    for (const auto& [list, selected] : {std::pair(&reference_, &inputs.selectedRefPort),
+                                         std::pair(&dut_, &inputs.selectedDutPort)})
+        if (!*selected)
+            missing << (list->listed.empty() ? list->emptyHint : list->choiceHint);
+    return missing.join(QStringLiteral(". "));
 }
 
 }  // namespace vg

@@ -49,8 +49,14 @@ class DualPortSelector : public QFrame {
     struct PortList {
         QComboBox* combo;
         std::vector<AvailableUsbDevice> listed;
+        // What the list shows with nothing chosen: that it has no entries, or that one waits
+        // to be chosen.
         QString emptyHint;
+        QString choiceHint;
     };
+    // Why "Connect both" cannot act: the hint of each list without a choice. Empty when both
+    // are chosen.
+    QString missingChoice(const Inputs& inputs) const;
     void fill(PortList& list, const std::vector<AvailableUsbDevice>& devices,
               const std::optional<std::string>& selected, bool opening);
 

@@ -281,6 +281,8 @@ QCoro::Task<> ReferencePlateCalibrationController::openPorts() {
             currentGains_[i] = i < gains->size() ? (*gains)[i] : defaultGain;
         dutConnection_ = dut;
         refConnection_ = ref;
+        watchForLoss(*dut, "The DUT plate", generation);
+        watchForLoss(*ref, "The reference plate", generation);
         const auto entry = std::ranges::find_if(
             dutDevices_, [&dutPort](const auto& d) { return d.portName() == dutPort; });
         if (entry != dutDevices_.end())
@@ -295,6 +297,32 @@ QCoro::Task<> ReferencePlateCalibrationController::openPorts() {
         if (isCurrent(self, generation))
             fail("Failed to open ports: " + failure);
     }
+}
+
+void ReferencePlateCalibrationController::watchForLoss(StadexReadSession& connection,
+                                                       std::string plate,
+                                                       std::uint64_t generation) {
+    // Handled from the event loop, not inside the poll that found the port gone: closing the
+    // connections destroys the reader that polls.
+    connect(&connection, &StadexReadSession::portLost, this,
+            [this, plate = std::move(plate), port = connection.portName(), generation] {
+                clock_.callAfter(0ms, this, [this, plate, port, generation] {
+                    losePlate(plate, port, generation);
+                });
+            });
+}
+
+void ReferencePlateCalibrationController::losePlate(const std::string& plate,
+                                                    const std::string& port,
+                                                    std::uint64_t generation) {
+    if (disposed_ || generation_ != generation)
+        return;
+    closeConnections();
+    dutTareOffsets_.reset();
+    refTareOffsets_.reset();
+    preview_.reset();
+    fail(plate + " was disconnected (" + port +
+         " is gone). Plug it in and connect both plates again.");
 }
 
 QCoro::Task<std::optional<std::vector<int>>>

@@ -134,6 +134,11 @@ class ReferencePlateCalibrationController : public QObject {
                                 std::optional<std::string> serial, double referenceGrams,
                                 std::optional<Readings> tareOffsets);
 
+    // A plate whose port goes ends both connections with an error that says which plate
+    // went: nothing may go on as if it were there.
+    void watchForLoss(StadexReadSession& connection, std::string plate, std::uint64_t generation);
+    void losePlate(const std::string& plate, const std::string& port, std::uint64_t generation);
+
     void setPhase(ReferencePlateCalibrationPhase phase);
     void fail(const std::string& message);
     void closeConnections();

@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "device/serial_port_enumerator.h"
+#include "device/serial_port_loss.h"
 #include "platform/failure.h"
 
 namespace vg {
@@ -89,9 +90,15 @@ void SerialPortLineReader::poll() {
             return true;
         });
     } catch (...) {
-        if (self)
-            DebugLog::write("SerialPortLineReader poll error on " + portName_ + ": " +
-                            currentFailureText());
+        if (!self)
+            return;
+        const std::exception_ptr failure = std::current_exception();
+        DebugLog::write("SerialPortLineReader poll error on " + portName_ + ": " +
+                        failureText(failure));
+        if (port_ == port && isPortGone(failure, ports_, portName_)) {
+            stopPolling();
+            emit portLost();
+        }
     }
 }
 

@@ -21,6 +21,10 @@ class SerialPortEnumerator;
 // Opens one serial port by name, polls it every 10 ms and publishes every complete, trimmed,
 // non-empty text line (lineReceived). Used for one opening: constructed, opened, polled (any
 // number of starts and stops), closed; after close() no line is published again.
+//
+// A poll that fails for a passing fault is logged and the next one tries again; a poll that
+// finds the port gone (its device pulled out, or the port no longer among the system's) stops
+// polling and tells so (portLost).
 class SerialPortLineReader : public QObject {
     Q_OBJECT
 
@@ -60,6 +64,8 @@ class SerialPortLineReader : public QObject {
 
   signals:
     void lineReceived(const std::string& line);
+    // The port is gone; polling has stopped. A listener may close or destroy the reader.
+    void portLost();
 
   private:
     std::string portName_;

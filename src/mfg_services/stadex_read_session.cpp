@@ -40,7 +40,9 @@ StadexReadSession::StadexReadSession(std::string portName, const SerialPortEnume
     : QObject(parent),
       clock_(clock),
       lineReader_(std::move(portName), ports, clock, this),
-      communicator_(clock) {}
+      communicator_(clock) {
+    connect(&lineReader_, &SerialPortLineReader::portLost, this, &StadexReadSession::portLost);
+}
 
 StadexReadSession::~StadexReadSession() {
     close();

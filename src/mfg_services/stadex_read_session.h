@@ -68,6 +68,8 @@ class StadexReadSession : public QObject {
 
   signals:
     void frameReceived(const StadexAdcFrame& frame);
+    // A poll found the port gone (SerialPortLineReader::portLost); streaming has stopped.
+    void portLost();
 
   private:
     Clock& clock_;

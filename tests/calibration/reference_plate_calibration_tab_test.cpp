@@ -104,6 +104,8 @@ TEST_F(ReferencePlateCalibrationTabTest, WithoutPlatesTheListsShowTheirHints) {
     EXPECT_EQ(find<QToolButton>("detect_plates_button")->toolTip(), "Detect devices");
     EXPECT_EQ(find<QLabel>("selector_title")->text(), "1. Select the two Stadex ports");
     EXPECT_TRUE(cardsShown().empty());
+    EXPECT_EQ(find<QPushButton>("connect_both_button")->toolTip(),
+              "No reference plate detected. No DUT Stadex detected");
     screenshot("reference_plate_no_plates");
 
     // Plates appear: a search finds them and chooses both.
@@ -112,6 +114,55 @@ TEST_F(ReferencePlateCalibrationTabTest, WithoutPlatesTheListsShowTheirHints) {
     EXPECT_EQ(refList->currentText(), "PL-R010124-REF-0001");
     EXPECT_EQ(dutList->currentText(), "PL-R010124-0007");
     EXPECT_TRUE(find<QPushButton>("connect_both_button")->isEnabled());
+}
+
+// Two plates under calibration and none chosen: the list asks for the choice instead of
+// claiming that there is none, and "Connect both" waits for it and says so.
+TEST_F(ReferencePlateCalibrationTabTest, AListWithoutAChoiceAsksForOne) {
+    attachPlates();
+    auto second = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+    simulated.addPort({"/dev/ttyUSB2", "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-0008"},
+                      second);
+    showScreen();
+    auto* dutList = find<QComboBox>("dut_port_list");
+    auto* connectBoth = find<QPushButton>("connect_both_button");
+    EXPECT_EQ(dutList->count(), 2);
+    EXPECT_EQ(dutList->currentIndex(), -1);
+    EXPECT_EQ(dutList->placeholderText(), "Select the plate under calibration");
+    EXPECT_TRUE(dutList->isEnabled());
+    EXPECT_EQ(find<QComboBox>("reference_port_list")->currentText(), "PL-R010124-REF-0001");
+    EXPECT_FALSE(connectBoth->isEnabled());
+    EXPECT_EQ(connectBoth->toolTip(), "Select the plate under calibration");
+    screenshot("reference_plate_dut_not_chosen");
+
+    dutList->activated(1);
+    EXPECT_EQ(dutList->currentText(), "PL-R010124-0008");
+    EXPECT_TRUE(connectBoth->isEnabled());
+    EXPECT_TRUE(connectBoth->toolTip().isEmpty());
+}
+
+// A plate pulled out while connected: the cards of the working plates go, the error card says
+// which plate went, and "Connect both" is offered again.
+TEST_F(ReferencePlateCalibrationTabTest, APlatePulledOutShowsWhichAndOffersToConnectAgain) {
+    attachPlates();
+    showScreen();
+    click("connect_both_button");
+    runUntil(Phase::ready);
+    click("tare_both_button");
+    runUntil(Phase::tared);
+
+    dut->unplug();
+    simulated.removePort(kDutPort);
+    runUntil(Phase::error);
+    EXPECT_EQ(cardsShown(), std::vector<std::string>{"error_card"});
+    EXPECT_EQ(find<QLabel>("error_text")->text(),
+              "The DUT plate was disconnected (/dev/ttyUSB0 is gone). Plug it in and connect both "
+              "plates again.");
+    EXPECT_FALSE(shown("disconnect_both_button"));
+    EXPECT_TRUE(shown("connect_both_button"));
+    EXPECT_TRUE(shown("selector_title"));
+    EXPECT_EQ(ports.openNow(kRefPort), 0);
+    screenshot("reference_plate_dut_unplugged");
 }
 
 TEST_F(ReferencePlateCalibrationTabTest, EachPhaseShowsItsCardsAndButtons) {

@@ -3,6 +3,7 @@
 // sample-line rules, the smoothing, capture windows and the idle-rate switch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,15 +262,40 @@ TEST_F(PlateReadSessionTest, OpeningFailuresAndPollFailures) {
     EXPECT_THROW(refused.port(), StateError);
     peer->setRefusesOpen(false);
 
-    SerialPortLineReader reader(kPlatePort, ports, clock);
-    reader.open();
-    reader.startPolling();
-    DebugLog::Capture log;
-    peer->unplug();
-    clock.advance(30ms);
-    EXPECT_TRUE(log.contains(std::string("SerialPortLineReader poll error on ") + kPlatePort +
-                             ": Exception: Reading from"));
-    EXPECT_TRUE(reader.isPolling());
+    // A passing fault is tried again; a port that is gone stops the polling and says so.
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"a passing read fault", [this] { ports.failNextReads(2); }, false},
+        {"a read fault, the port no longer listed",
+         [this] {
+             ports.failNextReads(1);
+             simulated.removePort(kPlatePort);
+         },
+         true},
+        {"unplugged", [this] { peer->unplug(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simulated.removePort(kPlatePort);
+        simulated.addPort({kPlatePort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-0001"},
+                          peer);
+        SerialPortLineReader reader(kPlatePort, ports, clock);
+        int lost = 0;
+        QObject::connect(&reader, &SerialPortLineReader::portLost, [&lost] { ++lost; });
+        reader.open();
+        reader.startPolling();
+        DebugLog::Capture log;
+        c.arrange();
+        clock.advance(50ms);
+        EXPECT_TRUE(log.contains(std::string("SerialPortLineReader poll error on ") + kPlatePort +
+                                 ": Exception: Reading from"));
+        EXPECT_EQ(reader.isPolling(), !c.lost);
+        EXPECT_EQ(lost, c.lost ? 1 : 0);
+    }
 }
 
 }  // namespace

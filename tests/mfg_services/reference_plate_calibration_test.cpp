@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/debug_log.h"
 #include "core/errors.h"
@@ -437,6 +438,64 @@ TEST_F(ReferencePlateCalibrationTest, ResetGainsWritesTheDefaultAndReadsBack) {
     EXPECT_TRUE(controller->errorMessage()->starts_with(
         "Reset gains failed: Exception: Writing to /dev/ttyUSB0 failed: device disconnected"))
         << *controller->errorMessage();
+}
+
+// A plate pulled out while connected ends both connections with an error that names it, so
+// that nothing goes on as if it were there; a passing read fault is tried again.
+TEST_F(ReferencePlateCalibrationTest, APlateThatGoesEndsTheConnectionsAndSaysWhich) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {"the DUT unplugged",
+         [this] {
+             dut->unplug();
+             simulated.removePort(kDutPort);
+         },
+         "The DUT plate was disconnected (/dev/ttyUSB0 is gone). Plug it in and connect both "
+         "plates again."},
+        {"the reference plate unplugged", [this] { ref->unplug(); },
+         "The reference plate was disconnected (/dev/ttyUSB1 is gone). Plug it in and connect "
+         "both plates again."},
+        {"a passing read fault", [this] { ports.failNextReads(2); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simulated.removePort(kDutPort);
+        simulated.removePort(kReferencePlateCalibrationRefPort);
+        dut = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+        ref = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+        dut->setSensitivity(kDutSensitivity);
+        simulated.addPort(plateInfo(kDutPort, kDutSerial), dut);
+        simulated.addPort(plateInfo(kReferencePlateCalibrationRefPort, kRefSerial), ref);
+        controller = std::make_unique<ReferencePlateCalibrationController>(ports, service, clock);
+        open();
+        tareAndCapture();
+
+        c.arrange();
+        clock.advance(50ms);
+        if (c.error) {
+            EXPECT_EQ(controller->phase(), Phase::error);
+            EXPECT_EQ(controller->errorMessage(), c.error);
+            EXPECT_EQ(controller->dutConnection(), nullptr);
+            EXPECT_EQ(controller->refConnection(), nullptr);
+            EXPECT_EQ(controller->preview(), std::nullopt);
+            EXPECT_EQ(controller->dutTareOffsets(), std::nullopt);
+            EXPECT_EQ(ports.openNow(kDutPort), 0);
+            EXPECT_EQ(ports.openNow(kReferencePlateCalibrationRefPort), 0);
+            // Nothing acts on the plates that are gone.
+            run(controller->apply());
+            EXPECT_EQ(controller->errorMessage(), "No preview to apply.");
+            EXPECT_TRUE(gainWrites().empty());
+        } else {
+            EXPECT_EQ(controller->phase(), Phase::captured);
+            run(controller->tare());
+            EXPECT_EQ(controller->phase(), Phase::tared);
+        }
+        controller.reset();
+    }
 }
 
 TEST_F(ReferencePlateCalibrationTest, ExchangesWithTheDutTakeTurns) {
