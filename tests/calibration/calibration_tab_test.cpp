@@ -321,6 +321,35 @@ TEST_F(CalibrationTabTest, ConnectWaitsForADeviceAndSaysWhy) {
     connectDevice();
 }
 
+// An Adlox, then a plate on the same tab: the field shows the plate's own target, and Set
+// makes the plate's reference weight read true.
+TEST_F(CalibrationTabTest, APlateAfterAnAdloxIsSetAgainstItsOwnTarget) {
+    attach(SimulatedDevicePeer::groin(), "Adlox", "GR-R010124-0001");
+    auto* field = find<QLineEdit>("target_weight_field");
+    connectDevice();
+    EXPECT_EQ(field->text(), "16130");
+    click("connect_button");  // Disconnect
+
+    simulated.removePort(kPort);
+    peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+    peer->setNoiseCounts(0);
+    peer->setSensitivity({0.8, 1.0, 1.0, 1.0});
+    simulated.addPort({kPort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-0042"}, peer);
+    QTest::mouseClick(find<QToolButton>("detect_button"), Qt::LeftButton);
+    waitForDetection();
+    connectDevice();
+    EXPECT_EQ(field->text(), "20011");
+    clock.advance(500ms);
+    peer->setChannelLoads({20.011 * 9.80665, 0, 0, 0});
+    clock.advance(2s);
+    click("set_button_1");
+    clock.advance(200ms);
+    EXPECT_EQ(find<CompactMetric>("gain_1")->value(), "40960");
+    clock.advance(2s);
+    EXPECT_EQ(find<CompactMetric>("current_1")->value(), "20.011 kg");
+    screenshot("calibration_tab_plate_after_adlox");
+}
+
 TEST_F(CalibrationTabTest, RowsFollowTheDevice) {
     struct Case {
         SimulatedDevicePeer::Profile profile;
