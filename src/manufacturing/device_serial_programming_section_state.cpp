@@ -426,8 +426,10 @@ void DeviceSerialProgrammingSectionState::afterSuccess(
         error_ = error_ ? *error_ + QLatin1Char('\n') + lost : lost;
     }
     emit changed();
-    // Without the record the generator would offer the number just programmed.
-    if (autoIncrement_ && !recordFailure)
+    // Without the record the generator would offer the number just programmed; after a write
+    // that nothing confirmed the operator deals with this device first, and a new number would
+    // take the warning away.
+    if (autoIncrement_ && status && !recordFailure)
         runDetached(generateNextSerialNumber(), kDeviceSerialProgrammingSectionStateComponent,
                     "Generating a serial number");
     runDetached(loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,

@@ -246,7 +246,8 @@ TEST_F(ESP32NvsTest, WritesAndVerifiesTheSerial) {
                              std::string(kSerial)));
 
     // The same without a status callback.
-    RunningTask<NvsFlashOutcome> quiet(programmer_->flashSerialNumberToNvs("/dev/ttyUSB0", kSerial));
+    RunningTask<NvsFlashOutcome> quiet(
+        programmer_->flashSerialNumberToNvs("/dev/ttyUSB0", kSerial));
     ASSERT_TRUE(quiet.waitUntilDone());
     EXPECT_TRUE(quiet.value().verified());
 }
@@ -310,16 +311,19 @@ TEST_F(ESP32NvsTest, VerificationWarnsUnlessTheDeviceHoldsAnotherSerial) {
          "[ESP32FlashPython] ✗ NVS holds serial_string CABLE-R6B1-0125-0002"},
         {"script missing", Verify::scriptMissing, true,
          "could not run: Verify script not found: " + verifyScript,
-         "⚠️  Warning: Could not verify NVS", "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
+         "⚠️  Warning: Could not verify NVS",
+         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
         {"image missing", Verify::imageMissing, true,
          "could not run: NVS binary not found: " + image, "⚠️  Warning: Could not verify NVS",
          "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
         {"script exits 1 with error text", Verify::fails, true,
          "could not run: NVS verification failed: corrupt page",
-         "⚠️  Warning: Could not verify NVS", "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
+         "⚠️  Warning: Could not verify NVS",
+         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
         {"script times out", Verify::hangs, true,
          "could not run: Verify script timed out after 3 minutes",
-         "⚠️  Warning: Could not verify NVS", "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
+         "⚠️  Warning: Could not verify NVS",
+         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
         {"not verified, no error text", Verify::unconfirmed, true,
          "did not confirm the entries (exit 0)", "⚠️  Warning: NVS verification failed",
          "[ESP32FlashPython] ⚠️  NVS verification failed - but flash completed"},

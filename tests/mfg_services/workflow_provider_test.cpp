@@ -210,25 +210,42 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
         std::vector<S> unfinished;
     };
     const Case cases[] = {
-        {"upload failed", [this] { provider_.setFirmwareUploaded(false); }, S::firmwareUpload,
-         true, {S::firmwareUpload}},
-        {"calibration skipped", [this] { provider_.setCalibrationCompleted(false); },
-         S::calibration, true, {S::calibration}},
-        {"test failed", [this] { provider_.setFirmwareIntegrationTestPassed(false); },
-         S::firmwareIntegrationTest, false, {S::firmwareIntegrationTest}},
+        {"upload failed",
+         [this] { provider_.setFirmwareUploaded(false); },
+         S::firmwareUpload,
+         true,
+         {S::firmwareUpload}},
+        {"calibration skipped",
+         [this] { provider_.setCalibrationCompleted(false); },
+         S::calibration,
+         true,
+         {S::calibration}},
+        {"test failed",
+         [this] { provider_.setFirmwareIntegrationTestPassed(false); },
+         S::firmwareIntegrationTest,
+         false,
+         {S::firmwareIntegrationTest}},
         {"test could not run",
          [this] { provider_.setFirmwareIntegrationTestNotRun("Script not found at: /t.py"); },
-         S::firmwareIntegrationTest, false, {S::firmwareIntegrationTest}},
+         S::firmwareIntegrationTest,
+         false,
+         {S::firmwareIntegrationTest}},
         {"serial changed", [this] { provider_.setSerialNumber("PL-R070125-0002"); },
          S::serialNumber, false, allWork},
         {"serial rewritten, not verified",
          [this] { provider_.setSerialNumberNotVerified("PL-R070125-0001", "no SUCCESS!"); },
-         S::serialNumber, true, {S::serialNumber}},
+         S::serialNumber,
+         true,
+         {S::serialNumber}},
         {"serial rewrite failed",
          [this] { provider_.setSerialNumberProgrammingFailed("PL-R070125-0001"); },
-         S::serialNumber, true, {S::serialNumber}},
+         S::serialNumber,
+         true,
+         {S::serialNumber}},
         {"another serial programmed",
-         [this] { provider_.setSerialNumberProgrammed("PL-R070125-0002"); }, S::calibration, true,
+         [this] { provider_.setSerialNumberProgrammed("PL-R070125-0002"); },
+         S::calibration,
+         true,
          {S::firmwareUpload, S::calibration, S::firmwareIntegrationTest}},
         {"another device type", [this] { provider_.setDeviceType(DeviceType::groin); },
          S::firmwareUpload, true, allWork},
@@ -247,8 +264,8 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
         EXPECT_FALSE(provider_.lastAttemptSucceeded(c.step)) << c.name;
         EXPECT_EQ(provider_.isStepCompleted(c.step), c.markStays) << c.name;
         // The label was printed for the first serial and type only.
-        EXPECT_EQ(provider_.labelPrinted(), c.unfinished != allWork &&
-                                                std::string(c.name) != "another serial programmed")
+        EXPECT_EQ(provider_.labelPrinted(),
+                  c.unfinished != allWork && std::string(c.name) != "another serial programmed")
             << c.name;
     }
 }
