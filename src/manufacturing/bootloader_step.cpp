@@ -69,6 +69,10 @@ QWidget* BootloaderStep::buildLeftColumn() {
     auto* flashLayout = new QVBoxLayout(flash);
     flashLayout->setContentsMargins(16, 16, 16, 16);
     flashLayout->addWidget(new BootloaderFlashPanel(*flow_, {colors::accent, 0x1AFFFFFF, false}));
+    noDeviceType_ = LabelViewStyle::caption(QString::fromLatin1(noDeviceTypeText),
+                                            QStringLiteral("bootloader_step_no_device_type"));
+    noDeviceType_->setWordWrap(true);
+    flashLayout->addWidget(noDeviceType_);
     layout->addWidget(flash);
     return column;
 }
@@ -81,6 +85,8 @@ QWidget* BootloaderStep::buildOverlay() {
 }
 
 void BootloaderStep::followWorkflow() {
+    // The image follows the device type: without one, "Not ready" says why.
+    noDeviceType_->setVisible(!workflow_.deviceType());
     overlay_->setVisible(needsNoBootloader(workflow_.deviceType()));
     overlay_->setGeometry(rect());
     overlay_->raise();

@@ -5,6 +5,8 @@
 
 #include "mfg_services/bootloader_flash_flow.h"
 
+class QLabel;
+
 namespace vg {
 
 class DeviceManufacturingWorkflowProvider;
@@ -17,6 +19,11 @@ class BootloaderStep : public QWidget {
     Q_OBJECT
 
   public:
+    // Under the flash box while the workflow has no device type.
+    static constexpr const char* noDeviceTypeText =
+        "No device type chosen: choose one under Device Type (step 1) to select its bootloader "
+        "image.";
+
     BootloaderStep(BootloaderFlashFlow::Services services,
                    DeviceManufacturingWorkflowProvider& workflow, QWidget* parent = nullptr);
 
@@ -31,6 +38,7 @@ class BootloaderStep : public QWidget {
     DeviceManufacturingWorkflowProvider& workflow_;
     std::shared_ptr<BootloaderFlashFlow> flow_;
     QWidget* overlay_ = nullptr;
+    QLabel* noDeviceType_ = nullptr;
 };
 
 }  // namespace vg

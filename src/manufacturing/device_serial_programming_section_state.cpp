@@ -416,16 +416,20 @@ QCoro::Task<std::optional<std::string>> DeviceSerialProgrammingSectionState::rec
 }
 
 void DeviceSerialProgrammingSectionState::afterSuccess(
-    const QString& status, const std::optional<std::string>& recordFailure) {
+    const std::optional<QString>& status, const std::optional<std::string>& recordFailure) {
     status_ = status;
     // The device holds the serial now: a lost record must be seen, or the generator offers
-    // the same number again.
-    if (recordFailure)
-        error_ = QStringLiteral("Failed to record serial number: ") +
-                 QString::fromStdString(*recordFailure);
+    // the same number again. An unconfirmed write's warning stays beside it.
+    if (recordFailure) {
+        const QString lost = QStringLiteral("Failed to record serial number: ") +
+                             QString::fromStdString(*recordFailure);
+        error_ = error_ ? *error_ + QLatin1Char('\n') + lost : lost;
+    }
     emit changed();
-    // Without the record the generator would offer the number just programmed.
-    if (autoIncrement_ && !recordFailure)
+    // Without the record the generator would offer the number just programmed; after a write
+    // that nothing confirmed the operator deals with this device first, and a new number would
+    // take the warning away.
+    if (autoIncrement_ && status && !recordFailure)
         runDetached(generateNextSerialNumber(), kDeviceSerialProgrammingSectionStateComponent,
                     "Generating a serial number");
     runDetached(loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
@@ -537,7 +541,7 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
     auto choosePort = state->services_.choosePort;
     std::optional<std::string> failure;
     bool cancelled = false;
-    bool programmed = false;
+    NvsFlashOutcome outcome;
     try {
         std::shared_ptr<ESP32Programmer> esp32 = shared->esp32;
         const std::vector<std::string> ports = co_await esp32->listSerialPorts();
@@ -561,9 +565,7 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
             if (state)
                 state->set(state->status_,
                            QStringLiteral("Programming Tenvo on ") + *port + QStringLiteral("..."));
-            programmed = co_await esp32->flashSerialNumberToNvs(port->toStdString(), serial);
-            if (!programmed)
-                throw Failure("Failed to program NVS partition");
+            outcome = co_await esp32->flashSerialNumberToNvs(port->toStdString(), serial);
         }
     } catch (...) {
         failure = currentFailureText();
@@ -578,14 +580,24 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
         }
         co_return;
     }
+    // The serial is in the device either way and is recorded; only a confirmed write is
+    // reported as a success, an unconfirmed one says so and why in the red box.
+    std::optional<QString> success = QStringLiteral("Tenvo programmed successfully!");
+    std::optional<QString> notVerified;
+    if (outcome.notVerified) {
+        success.reset();
+        notVerified = QStringLiteral("Tenvo programmed, not verified: ") +
+                      QString::fromStdString(*outcome.notVerified);
+    }
     if (state) {
         state->programming_ = false;
-        state->set(state->status_, QStringLiteral("Tenvo programmed successfully!"));
+        state->error_ = notVerified;
+        state->set(state->status_, success);
     }
     const std::optional<std::string> recordFailure =
         co_await record(shared, serial, DeviceType::cable, color, notes);
     if (state)
-        state->afterSuccess(QStringLiteral("Tenvo programmed successfully!"), recordFailure);
+        state->afterSuccess(success, recordFailure);
 }
 
 }  // namespace vg

@@ -113,7 +113,10 @@ class DeviceSerialProgrammingSectionState : public QObject {
                                                           std::string serial, DeviceType type,
                                                           std::optional<QString> color,
                                                           QString notes);
-    void afterSuccess(const QString& status, const std::optional<std::string>& recordFailure);
+    // A programming that wrote the serial: `status` for a confirmed write (none for one whose
+    // warning is already in the red box), then the record's outcome.
+    void afterSuccess(const std::optional<QString>& status,
+                      const std::optional<std::string>& recordFailure);
     void set(std::optional<QString>& field, std::optional<QString> value);
     // Detects the bridge chip and makes its programmer; the status names the chip.
     QCoro::Task<> detectBridge();

@@ -96,9 +96,11 @@ QWidget* FirmwareIntegrationTestStep::buildControls() {
                        "border-radius: 6px; padding: 0 16px; background: transparent; }")
             .arg(LabelViewStyle::rgb(LabelViewStyle::orange)));
     layout->addWidget(cancel_);
-    layout->addStretch();
     banner_ = LabelViewStyle::text({}, 15, true, QStringLiteral("integration_test_banner"));
-    layout->addWidget(banner_);
+    // A reason that names a path wraps beside the buttons instead of being cut.
+    banner_->setWordWrap(true);
+    banner_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(banner_, 1);
     connect(run_, &QPushButton::clicked, state_, &FirmwareIntegrationTestStepState::startTest);
     connect(cancel_, &QPushButton::clicked, state_, &FirmwareIntegrationTestStepState::cancel);
     return row;
@@ -111,6 +113,18 @@ QColor FirmwareIntegrationTestStep::lineColor(const QString& line) {
     if (line.contains(QLatin1String("PASS")))
         return QColor(passGreen);
     return QColor(colors::lightText);
+}
+
+QString FirmwareIntegrationTestStep::bannerText(int exitCode,
+                                                const std::optional<QString>& notRunReason) {
+    // A script that never ran has no result of its own: its exit code would blame the device.
+    if (notRunReason)
+        return QStringLiteral("✖  Could not run the tests: ") + *notRunReason;
+    if (exitCode == 0)
+        return QStringLiteral("✔  All tests passed");
+    if (exitCode == -2)
+        return QStringLiteral("✖  Cancelled");
+    return QStringLiteral("✖  Tests failed (exit %1)").arg(exitCode);
 }
 
 QString FirmwareIntegrationTestStep::notApplicableText(const std::optional<DeviceType>& type) {
@@ -134,9 +148,7 @@ void FirmwareIntegrationTestStep::refresh() {
     banner_->setVisible(code.has_value());
     if (code) {
         const bool passed = *code == 0;
-        banner_->setText(passed        ? QStringLiteral("✔  All tests passed")
-                         : *code == -2 ? QStringLiteral("✖  Cancelled")
-                                       : QStringLiteral("✖  Tests failed (exit %1)").arg(*code));
+        banner_->setText(bannerText(*code, state_->notRunReason()));
         banner_->setStyleSheet(
             banner_->styleSheet() +
             QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(passed ? passGreen : failRed)));

@@ -34,6 +34,9 @@ class FirmwareIntegrationTestStep : public QWidget {
     static QColor lineColor(const QString& line);
     // "Tenvo can proceed …" etc.: the overlay's text for the workflow's device type.
     static QString notApplicableText(const std::optional<DeviceType>& type);
+    // The result banner: passed, cancelled, failed with the exit code, or could not run and
+    // why.
+    static QString bannerText(int exitCode, const std::optional<QString>& notRunReason);
 
   private:
     QWidget* buildControls();

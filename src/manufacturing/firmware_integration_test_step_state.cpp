@@ -53,6 +53,7 @@ QCoro::Task<> FirmwareIntegrationTestStepState::runTest(
         co_return;
     state->running_ = true;
     state->exitCode_.reset();
+    state->notRunReason_.reset();
     state->lines_.clear();
     emit state->changed();
     std::shared_ptr<FirmwareIntegrationTestRunner> runner = state->runner_;
@@ -65,7 +66,11 @@ QCoro::Task<> FirmwareIntegrationTestStepState::runTest(
         co_return;
     state->running_ = false;
     state->exitCode_ = code;
-    state->workflow_.setFirmwareIntegrationTestPassed(code == 0);
+    state->notRunReason_ = runner->notRunReason();
+    if (state->notRunReason_)
+        state->workflow_.setFirmwareIntegrationTestNotRun(state->notRunReason_->toStdString());
+    else
+        state->workflow_.setFirmwareIntegrationTestPassed(code == 0);
     emit state->changed();
 }
 

@@ -31,6 +31,8 @@ class FirmwareIntegrationTestStepState : public QObject {
     bool isRunning() const { return running_; }
     const QStringList& logLines() const { return lines_; }
     const std::optional<int>& exitCode() const { return exitCode_; }
+    // Why the last run could not start the script; none when it ran.
+    const std::optional<QString>& notRunReason() const { return notRunReason_; }
     // Plate, groin and nordic devices only.
     bool isApplicable() const;
 
@@ -51,6 +53,7 @@ class FirmwareIntegrationTestStepState : public QObject {
     bool running_ = false;
     QStringList lines_;
     std::optional<int> exitCode_;
+    std::optional<QString> notRunReason_;
 };
 
 }  // namespace vg

@@ -315,12 +315,19 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
     const std::string port =
         state->selectedPort_ ? state->selectedPort_->toStdString() : std::string();
     std::optional<std::string> failure;
+    // Why the device's read-back did not confirm the serial; the write and the record stand.
+    std::optional<std::string> notVerified;
     try {
         bool programmed = false;
-        if (usesEsp32(kind))
-            programmed = co_await programEsp32(shared, serial, port);
-        else
+        if (usesEsp32(kind)) {
+            const std::optional<NvsFlashOutcome> outcome =
+                co_await programEsp32(shared, serial, port);
+            programmed = outcome.has_value();
+            if (outcome)
+                notVerified = outcome->notVerified;
+        } else {
             programmed = co_await programBridge(shared, serial, kind);
+        }
         if (!programmed)
             throw Failure("Failed to program device");
         nlohmann::ordered_json extra = nlohmann::ordered_json::object();
@@ -330,7 +337,10 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
             extra["notes"] = notes.toStdString();
         co_await shared->serials.recordSerialNumber(serial, kind, extra);
         if (shared->workflow) {
-            shared->workflow->setSerialNumberProgrammed(serial);
+            if (notVerified)
+                shared->workflow->setSerialNumberNotVerified(serial, *notVerified);
+            else
+                shared->workflow->setSerialNumberProgrammed(serial);
             shared->workflow->setComPort(port.empty() ? std::nullopt
                                                       : std::optional<std::string>(port));
             if (kind == DeviceType::plate && color)
@@ -338,6 +348,8 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
         }
     } catch (...) {
         failure = currentFailureText();
+        if (shared->workflow)
+            shared->workflow->setSerialNumberProgrammingFailed(serial);
     }
     if (!state)
         co_return;
@@ -346,6 +358,14 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
     if (failure) {
         if (shared->workflow)
             shared->workflow->setError("Failed to program device: " + *failure);
+        co_return;
+    }
+    if (notVerified) {
+        // Written and recorded, but nothing confirmed it: no success is shown.
+        if (shared->workflow)
+            shared->workflow->setError("Serial number " + serial +
+                                       " programmed, not verified: " + *notVerified);
+        co_await state->loadRecentSerialNumbers();
         co_return;
     }
     showSuccessSnackbar(shared->dialogs, QStringLiteral("Device programmed with serial number ") +
@@ -379,8 +399,8 @@ QCoro::Task<bool> SerialNumberStepState::programBridge(std::shared_ptr<Shared> s
     }
 }
 
-QCoro::Task<bool> SerialNumberStepState::programEsp32(std::shared_ptr<Shared> shared,
-                                                      std::string serial, std::string port) {
+QCoro::Task<std::optional<NvsFlashOutcome>> SerialNumberStepState::programEsp32(
+    std::shared_ptr<Shared> shared, std::string serial, std::string port) {
     try {
         if (!shared->esp32)
             shared->esp32 = std::make_shared<ESP32Programmer>(shared->tools, shared->ports);
@@ -392,18 +412,19 @@ QCoro::Task<bool> SerialNumberStepState::programEsp32(std::shared_ptr<Shared> sh
         logSerialNumberStepState("Programming ESP32 device serial: " + serial +
                                  " on port: " + port);
         std::shared_ptr<ESP32Programmer> esp32 = shared->esp32;
-        const bool done =
+        const NvsFlashOutcome outcome =
             co_await esp32->flashSerialNumberToNvs(port, serial, [](const std::string& status) {
                 logSerialNumberStepState("NVS Flash Status: " + status);
             });
-        if (!done)
-            throw Failure("Failed to program NVS partition");
-        logSerialNumberStepState("✓ ESP32 device serial number programmed successfully");
-        co_return true;
+        logSerialNumberStepState(outcome.verified()
+                                     ? "✓ ESP32 device serial number programmed successfully"
+                                     : "ESP32 device serial number programmed, not verified: " +
+                                           *outcome.notVerified);
+        co_return outcome;
     } catch (...) {
         logSerialNumberStepState("Failed to program ESP32 device serial: " + currentFailureText());
     }
-    co_return false;
+    co_return std::nullopt;
 }
 
 }  // namespace vg

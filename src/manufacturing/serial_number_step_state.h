@@ -12,6 +12,7 @@
 
 #include "core/device_type.h"
 #include "device/serial_number_for_cloud.h"
+#include "mfg_services/esp32_flash_python.h"
 #include "mfg_services/manufacturing_tools.h"
 
 namespace vg {
@@ -104,8 +105,10 @@ class SerialNumberStepState : public QObject {
     void followBridgeForm();
     static QCoro::Task<bool> programBridge(std::shared_ptr<Shared> shared, std::string serial,
                                            DeviceType type);
-    static QCoro::Task<bool> programEsp32(std::shared_ptr<Shared> shared, std::string serial,
-                                          std::string port);
+    // The write's outcome; none when it failed (the cause is only logged).
+    static QCoro::Task<std::optional<NvsFlashOutcome>> programEsp32(std::shared_ptr<Shared> shared,
+                                                                    std::string serial,
+                                                                    std::string port);
 
     Services services_;
     // What a programming needs after the screen has gone.

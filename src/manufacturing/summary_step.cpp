@@ -66,22 +66,29 @@ class SummaryCheckRing : public QWidget {
 
 QString unfinishedReason(const DeviceManufacturingWorkflowProvider& workflow,
                          ManufacturingStep step) {
+    // A step that knows why its last attempt fell short says so ("programmed, not verified:
+    // …", "could not run: …").
+    const auto attempt = workflow.lastAttempt(step);
+    if (attempt && attempt->reason)
+        return QString::fromStdString(*attempt->reason);
     switch (step) {
         case ManufacturingStep::deviceSelection:
             return QStringLiteral("not chosen");
         case ManufacturingStep::serialNumber:
-            return QStringLiteral("not programmed into the device");
+            return attempt ? QStringLiteral("the last programming failed")
+                           : QStringLiteral("not programmed into the device");
         case ManufacturingStep::firmwareUpload:
             return QStringLiteral("not uploaded");
         case ManufacturingStep::calibration:
             return QStringLiteral("not completed");
         case ManufacturingStep::firmwareIntegrationTest:
-            return workflow.firmwareIntegrationTestRan() ? QStringLiteral("failed")
-                                                         : QStringLiteral("not run");
+            return attempt ? QStringLiteral("failed") : QStringLiteral("not run");
         default:
             return QStringLiteral("not done");
     }
 }
+
+constexpr const char* kNotRequired = "Not required";
 
 }  // namespace
 
@@ -263,37 +270,45 @@ void SummaryStep::rebuild() {
         return value ? QString::fromStdString(*value) : QString::fromLatin1(none);
     };
     // Every row, the heading and the list of missing steps tell the outcome of each step's
-    // last attempt, as the provider gives it.
+    // last attempt for the device type and serial now in the workflow, as the provider gives
+    // it. A step the device type does not need reads "Not required", with its check mark.
+    const auto required = [this](ManufacturingStep step) { return workflow_.isStepRequired(step); };
     const auto succeeded = [this](ManufacturingStep step) {
         return workflow_.lastAttemptSucceeded(step);
     };
-    const bool firmware = succeeded(ManufacturingStep::firmwareUpload);
-    const bool calibrated = succeeded(ManufacturingStep::calibration);
+    const auto status = [&](ManufacturingStep step, const char* done, const char* notDone) {
+        return QString::fromLatin1(!required(step)   ? kNotRequired
+                                   : succeeded(step) ? done
+                                                     : notDone);
+    };
+    const auto ok = [&](ManufacturingStep step) { return !required(step) || succeeded(step); };
     rowsLayout_->addWidget(new SummaryRow(Icon::devices, QStringLiteral("Device Type"),
                                           getDeviceName(workflow_.deviceType()),
                                           succeeded(ManufacturingStep::deviceSelection)));
-    // A serial that was only chosen, never written into the device, gets no check mark.
-    rowsLayout_->addWidget(new SummaryRow(Icon::tag, QStringLiteral("Serial Number"),
-                                          text(serial, "Not set"),
-                                          succeeded(ManufacturingStep::serialNumber)));
+    // A serial that was only chosen, or written without being confirmed, gets no check mark.
+    rowsLayout_->addWidget(new SummaryRow(
+        Icon::tag, QStringLiteral("Serial Number"),
+        text(serial, required(ManufacturingStep::serialNumber) ? "Not set" : kNotRequired),
+        ok(ManufacturingStep::serialNumber)));
     rowsLayout_->addWidget(new SummaryRow(Icon::usb, PortWording::caption(),
                                           text(port, "Not selected"), port.has_value()));
     // The workflow does not learn which version the image was, so none is named.
-    rowsLayout_->addWidget(new SummaryRow(
-        Icon::memory, QStringLiteral("Firmware"),
-        firmware ? QStringLiteral("Installed") : QStringLiteral("Not uploaded"), firmware));
-    rowsLayout_->addWidget(new SummaryRow(
-        Icon::tune, QStringLiteral("Calibration"),
-        calibrated ? QStringLiteral("Completed") : QStringLiteral("Not completed"), calibrated));
+    rowsLayout_->addWidget(
+        new SummaryRow(Icon::memory, QStringLiteral("Firmware"),
+                       status(ManufacturingStep::firmwareUpload, "Installed", "Not uploaded"),
+                       ok(ManufacturingStep::firmwareUpload)));
+    rowsLayout_->addWidget(
+        new SummaryRow(Icon::tune, QStringLiteral("Calibration"),
+                       status(ManufacturingStep::calibration, "Completed", "Not completed"),
+                       ok(ManufacturingStep::calibration)));
     rowsLayout_->addWidget(new SummaryRow(Icon::label, QStringLiteral("Label"),
                                           succeeded(ManufacturingStep::labelPrinting)
                                               ? QStringLiteral("Printed")
                                               : QStringLiteral("Skipped"),
                                           true));
-    const bool testRequired = workflow_.isStepRequired(ManufacturingStep::firmwareIntegrationTest);
-    rowsLayout_->addWidget(
-        new SummaryRow(Icon::listAlt, QStringLiteral("Firmware Test"), firmwareTestText(workflow_),
-                       !testRequired || succeeded(ManufacturingStep::firmwareIntegrationTest)));
+    rowsLayout_->addWidget(new SummaryRow(Icon::listAlt, QStringLiteral("Firmware Test"),
+                                          firmwareTestText(workflow_),
+                                          ok(ManufacturingStep::firmwareIntegrationTest)));
 
     const QStringList unfinished = unfinishedLines(workflow_);
     const bool finished = unfinished.isEmpty();
@@ -312,13 +327,15 @@ void SummaryStep::rebuild() {
 }
 
 QString SummaryStep::firmwareTestText(const DeviceManufacturingWorkflowProvider& workflow) {
-    if (workflow.lastAttemptSucceeded(ManufacturingStep::firmwareIntegrationTest))
+    constexpr ManufacturingStep step = ManufacturingStep::firmwareIntegrationTest;
+    if (!workflow.isStepRequired(step))
+        return QString::fromLatin1(kNotRequired);
+    const auto attempt = workflow.lastAttempt(step);
+    if (!attempt)
+        return QStringLiteral("Not run");
+    if (attempt->succeeded)
         return QStringLiteral("Passed");
-    if (workflow.firmwareIntegrationTestRan())
-        return QStringLiteral("Failed");
-    return workflow.isStepRequired(ManufacturingStep::firmwareIntegrationTest)
-               ? QStringLiteral("Not run")
-               : QStringLiteral("Not required");
+    return attempt->reason ? QStringLiteral("Could not run") : QStringLiteral("Failed");
 }
 
 QStringList SummaryStep::unfinishedLines(const DeviceManufacturingWorkflowProvider& workflow) {

@@ -16,7 +16,7 @@ constexpr int kLastStepIndex = int(allManufacturingSteps.size()) - 1;
 
 DeviceManufacturingWorkflowProvider::DeviceManufacturingWorkflowProvider(
     CalibrationService& calibration, QObject* parent)
-    : QObject(parent), calibration_(calibration) {}
+    : QObject(parent), calibrationService_(calibration) {}
 
 void DeviceManufacturingWorkflowProvider::markCompleted(ManufacturingStep step, bool completed) {
     completedSteps_[step] = completed;
@@ -43,7 +43,24 @@ void DeviceManufacturingWorkflowProvider::setSerialNumber(const std::string& ser
 
 void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammed(const std::string& serial) {
     programmedSerial_ = serial;
+    serialNumber_ = serial;
+    serialProgramming_ = attemptNow(true);
     setSerialNumber(serial);
+}
+
+void DeviceManufacturingWorkflowProvider::setSerialNumberNotVerified(const std::string& serial,
+                                                                     const std::string& reason) {
+    serialNumber_ = serial;
+    serialProgramming_ = attemptNow(false, "programmed, not verified: " + reason);
+    setSerialNumber(serial);
+}
+
+void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammingFailed(
+    const std::string& serial) {
+    StepAttempt failed = attemptNow(false);
+    failed.serial = serial;
+    serialProgramming_ = std::move(failed);
+    emit changed();
 }
 
 void DeviceManufacturingWorkflowProvider::setComPort(const std::optional<std::string>& port) {
@@ -58,29 +75,36 @@ void DeviceManufacturingWorkflowProvider::setSelectedColor(
 }
 
 void DeviceManufacturingWorkflowProvider::setFirmwareUploaded(bool uploaded) {
-    firmwareUploaded_ = uploaded;
+    firmware_ = attemptNow(uploaded);
     if (uploaded)
         markCompleted(ManufacturingStep::firmwareUpload, true);
     emit changed();
 }
 
 void DeviceManufacturingWorkflowProvider::setCalibrationCompleted(bool completed) {
-    calibrationCompleted_ = completed;
+    calibration_ = attemptNow(completed);
     if (completed)
         markCompleted(ManufacturingStep::calibration, true);
     emit changed();
 }
 
 void DeviceManufacturingWorkflowProvider::setLabelPrinted(bool printed) {
-    labelPrinted_ = printed;
+    label_ = attemptNow(printed);
     if (printed)
         markCompleted(ManufacturingStep::labelPrinting, true);
     emit changed();
 }
 
 void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(bool passed) {
-    firmwareIntegrationTestPassed_ = passed;
+    integrationTest_ = attemptNow(passed);
     markCompleted(ManufacturingStep::firmwareIntegrationTest, passed);
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestNotRun(
+    const std::string& reason) {
+    integrationTest_ = attemptNow(false, "could not run: " + reason);
+    markCompleted(ManufacturingStep::firmwareIntegrationTest, false);
     emit changed();
 }
 
@@ -111,7 +135,7 @@ bool DeviceManufacturingWorkflowProvider::canProceedToNext() const {
         case ManufacturingStep::firmwareIntegrationTest:
             if (deviceType_ == DeviceType::plate || deviceType_ == DeviceType::groin ||
                 deviceType_ == DeviceType::nordic)
-                return firmwareIntegrationTestPassed_;
+                return firmwareIntegrationTestPassed();
             return true;
         case ManufacturingStep::bootloader:
         case ManufacturingStep::firmwareUpload:
@@ -154,10 +178,11 @@ void DeviceManufacturingWorkflowProvider::reset() {
     programmedSerial_.reset();
     comPort_.reset();
     selectedColor_.reset();
-    firmwareUploaded_ = false;
-    calibrationCompleted_ = false;
-    labelPrinted_ = false;
-    firmwareIntegrationTestPassed_ = false;
+    serialProgramming_.reset();
+    firmware_.reset();
+    calibration_.reset();
+    label_.reset();
+    integrationTest_.reset();
     errorMessage_.reset();
     completedSteps_.clear();
     visitedSteps_ = {ManufacturingStep::deviceSelection};
@@ -185,30 +210,57 @@ bool DeviceManufacturingWorkflowProvider::isStepRequired(ManufacturingStep step)
     return false;
 }
 
+DeviceManufacturingWorkflowProvider::StepAttempt DeviceManufacturingWorkflowProvider::attemptNow(
+    bool succeeded, std::optional<std::string> reason) const {
+    return StepAttempt{succeeded, deviceType_, serialNumber_, std::move(reason)};
+}
+
+bool DeviceManufacturingWorkflowProvider::isForCurrentDevice(const StepAttempt& attempt) const {
+    return attempt.type == deviceType_ && attempt.serial == serialNumber_;
+}
+
+bool DeviceManufacturingWorkflowProvider::heldNow(const std::optional<StepAttempt>& attempt) const {
+    return attempt && attempt->succeeded && isForCurrentDevice(*attempt);
+}
+
+const std::optional<DeviceManufacturingWorkflowProvider::StepAttempt>*
+DeviceManufacturingWorkflowProvider::attemptOf(ManufacturingStep step) const {
+    switch (step) {
+        case ManufacturingStep::serialNumber:
+            return &serialProgramming_;
+        case ManufacturingStep::firmwareUpload:
+            return &firmware_;
+        case ManufacturingStep::calibration:
+            return &calibration_;
+        case ManufacturingStep::labelPrinting:
+            return &label_;
+        case ManufacturingStep::firmwareIntegrationTest:
+            return &integrationTest_;
+        case ManufacturingStep::deviceSelection:
+        case ManufacturingStep::bootloader:
+        case ManufacturingStep::summary:
+            return nullptr;
+    }
+    return nullptr;
+}
+
 bool DeviceManufacturingWorkflowProvider::firmwareIntegrationTestRan() const {
-    return completedSteps_.count(ManufacturingStep::firmwareIntegrationTest) > 0;
+    return lastAttempt(ManufacturingStep::firmwareIntegrationTest).has_value();
+}
+
+std::optional<DeviceManufacturingWorkflowProvider::StepAttempt>
+DeviceManufacturingWorkflowProvider::lastAttempt(ManufacturingStep step) const {
+    const std::optional<StepAttempt>* attempt = attemptOf(step);
+    if (attempt == nullptr || !*attempt || !isForCurrentDevice(**attempt))
+        return std::nullopt;
+    return **attempt;
 }
 
 bool DeviceManufacturingWorkflowProvider::lastAttemptSucceeded(ManufacturingStep step) const {
-    switch (step) {
-        case ManufacturingStep::deviceSelection:
-            return deviceType_.has_value();
-        case ManufacturingStep::serialNumber:
-            // Its mark already follows the serial in the field.
-            return isStepCompleted(step);
-        case ManufacturingStep::firmwareUpload:
-            return firmwareUploaded_;
-        case ManufacturingStep::calibration:
-            return calibrationCompleted_;
-        case ManufacturingStep::labelPrinting:
-            return labelPrinted_;
-        case ManufacturingStep::firmwareIntegrationTest:
-            return firmwareIntegrationTestPassed_;
-        case ManufacturingStep::bootloader:
-        case ManufacturingStep::summary:
-            return false;
-    }
-    return false;
+    if (step == ManufacturingStep::deviceSelection)
+        return deviceType_.has_value();
+    const std::optional<StepAttempt>* attempt = attemptOf(step);
+    return attempt != nullptr && heldNow(*attempt);
 }
 
 std::vector<ManufacturingStep> DeviceManufacturingWorkflowProvider::unfinishedSteps() const {
@@ -222,6 +274,7 @@ std::vector<ManufacturingStep> DeviceManufacturingWorkflowProvider::unfinishedSt
 
 QCoro::Task<bool> DeviceManufacturingWorkflowProvider::checkCalibrationInFirebase() {
     if (!serialNumber_ || !deviceType_) {
+        calibration_ = attemptNow(false);
         setError("Serial number and device type must be set");
         co_return false;
     }
@@ -231,15 +284,21 @@ QCoro::Task<bool> DeviceManufacturingWorkflowProvider::checkCalibrationInFirebas
     }
 
     QPointer<DeviceManufacturingWorkflowProvider> self(this);
+    // The answer belongs to the device asked about, also when the operator changes the type or
+    // serial while it is on its way.
+    StepAttempt checked = attemptNow(false);
     std::string error;
     try {
         const nlohmann::ordered_json reply =
-            co_await calibration_.getDeviceCalibration(*deviceType_, *serialNumber_);
+            co_await calibrationService_.getDeviceCalibration(*deviceType_, *serialNumber_);
         if (!self)
             co_return false;
         const auto calibrated = reply.find("calibrated");
         if (calibrated != reply.end() && calibrated->is_boolean() && calibrated->get<bool>()) {
-            setCalibrationCompleted(true);
+            checked.succeeded = true;
+            calibration_ = std::move(checked);
+            markCompleted(ManufacturingStep::calibration, true);
+            emit changed();
             co_return true;
         }
         error = "Device not calibrated";
@@ -252,8 +311,11 @@ QCoro::Task<bool> DeviceManufacturingWorkflowProvider::checkCalibrationInFirebas
     } catch (...) {
         error = "Failed to check calibration: " + currentFailureText();
     }
-    if (self)
+    if (self) {
+        // The device's calibration is what this check found, whatever an earlier one said.
+        calibration_ = std::move(checked);
         setError(error);
+    }
     co_return false;
 }
 

@@ -28,15 +28,28 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     explicit DeviceManufacturingWorkflowProvider(CalibrationService& calibration,
                                                  QObject* parent = nullptr);
 
+    // What one attempt at a step gave, and for which device it was made: an outcome earned for
+    // another device type or serial says nothing about the device now in the workflow.
+    struct StepAttempt {
+        bool succeeded = false;
+        std::optional<DeviceType> type;
+        std::optional<std::string> serial;
+        // Why it did not succeed, where the step knows more than that it failed ("programmed,
+        // not verified: …", "could not run: …").
+        std::optional<std::string> reason;
+    };
+
     ManufacturingStep currentStep() const { return currentStep_; }
     const std::optional<DeviceType>& deviceType() const { return deviceType_; }
     const std::optional<std::string>& serialNumber() const { return serialNumber_; }
     const std::optional<std::string>& comPort() const { return comPort_; }
     const std::optional<std::string>& selectedColor() const { return selectedColor_; }
-    bool firmwareUploaded() const { return firmwareUploaded_; }
-    bool calibrationCompleted() const { return calibrationCompleted_; }
-    bool labelPrinted() const { return labelPrinted_; }
-    bool firmwareIntegrationTestPassed() const { return firmwareIntegrationTestPassed_; }
+    // The flags tell the last attempt's outcome for the device type and serial now in the
+    // workflow: work done for another type or serial does not count.
+    bool firmwareUploaded() const { return heldNow(firmware_); }
+    bool calibrationCompleted() const { return heldNow(calibration_); }
+    bool labelPrinted() const { return heldNow(label_); }
+    bool firmwareIntegrationTestPassed() const { return heldNow(integrationTest_); }
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
     // Completion marks; a missing entry means not completed.
     const std::map<ManufacturingStep, bool>& completedSteps() const { return completedSteps_; }
@@ -46,19 +59,29 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     // Stores the type; clears the colour unless it is a plate; marks deviceSelection.
     void setDeviceType(DeviceType type);
     // Stores the serial (an empty one too). The step is marked only while the serial is the
-    // one last written into the device: choosing or typing a serial is not yet done work.
+    // one last written into the device and confirmed: choosing or typing a serial is not yet
+    // done work.
     void setSerialNumber(const std::string& serial);
-    // The serial was written into the device and recorded: stores it and marks serialNumber.
+    // The serial was written into the device, confirmed and recorded: stores it and marks
+    // serialNumber.
     void setSerialNumberProgrammed(const std::string& serial);
+    // The serial was written and recorded, but the device's read-back did not confirm it
+    // (`reason`): stores it; the step earns no mark and is not finished.
+    void setSerialNumberNotVerified(const std::string& serial, const std::string& reason);
+    // Writing or recording `serial` failed: the step's last attempt did not succeed.
+    void setSerialNumberProgrammingFailed(const std::string& serial);
     const std::optional<std::string>& programmedSerialNumber() const { return programmedSerial_; }
     void setComPort(const std::optional<std::string>& port);
     void setSelectedColor(const std::optional<std::string>& color);
-    // The flags keep the last value; true also marks the step, which stays marked.
+    // The flags keep the last value for the current type and serial; true also marks the step,
+    // which stays marked.
     void setFirmwareUploaded(bool uploaded);
     void setCalibrationCompleted(bool completed);
     void setLabelPrinted(bool printed);
     // The integration test's mark follows the last result.
     void setFirmwareIntegrationTestPassed(bool passed);
+    // The integration test could not run (`reason`): a failed result that names why.
+    void setFirmwareIntegrationTestNotRun(const std::string& reason);
     // Absent clears the navigation bar's error.
     void setError(const std::optional<std::string>& message);
 
@@ -74,12 +97,18 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     // (except for the wireless module) calibration for every device of ours, the integration
     // test for plate, groin and nordic devices. Bootloader, label and summary never are.
     bool isStepRequired(ManufacturingStep step) const;
-    // Whether the integration test ran at least once in this run (passed or failed).
+    // Whether the integration test was attempted for the current device (passed, failed or
+    // could not run).
     bool firmwareIntegrationTestRan() const;
-    // Whether the step's last attempt succeeded: a device type chosen, the serial in the
-    // field written into the device, the last firmware upload, calibration check and label
-    // print done, the last integration test passed. Unlike the sidebar's marks, which stay
-    // once set, this follows a later failure, skip or change. Bootloader and summary: false.
+    // The step's last attempt when it was made for the device type and serial now in the
+    // workflow; none otherwise, and for the steps that keep no attempt (device type,
+    // bootloader, summary).
+    std::optional<StepAttempt> lastAttempt(ManufacturingStep step) const;
+    // Whether the step's last attempt succeeded for the current device: a device type chosen,
+    // the serial in the field written into the device and confirmed, the last firmware
+    // upload, calibration check and label print done, the last integration test passed.
+    // Unlike the sidebar's marks, which stay once set, this follows a later failure, skip or
+    // change of type or serial. Bootloader and summary: false.
     bool lastAttemptSucceeded(ManufacturingStep step) const;
     // The required steps whose last attempt did not succeed, in step order; empty when the
     // device is finished.
@@ -96,7 +125,8 @@ class DeviceManufacturingWorkflowProvider : public QObject {
 
     // Asks the cloud whether the device was calibrated before the calibration step is left
     // (the wireless module needs no calibration and sends nothing). True marks calibration
-    // completed; false sets the error ("Serial number and device type must be set", the
+    // completed; false makes calibration not completed (a passed check before it no longer
+    // counts) and sets the error ("Serial number and device type must be set", the
     // reply's "message", "Device not calibrated" or "Failed to check calibration: …"). Never
     // fails; a reply that arrives after the provider was destroyed changes nothing.
     QCoro::Task<bool> checkCalibrationInFirebase();
@@ -108,18 +138,24 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     void markCompleted(ManufacturingStep step, bool completed);
     void visit(ManufacturingStep step);
     void moveTo(ManufacturingStep step, bool markVisited);
+    StepAttempt attemptNow(bool succeeded, std::optional<std::string> reason = {}) const;
+    bool isForCurrentDevice(const StepAttempt& attempt) const;
+    bool heldNow(const std::optional<StepAttempt>& attempt) const;
+    const std::optional<StepAttempt>* attemptOf(ManufacturingStep step) const;
 
-    CalibrationService& calibration_;
+    CalibrationService& calibrationService_;
     ManufacturingStep currentStep_ = ManufacturingStep::deviceSelection;
     std::optional<DeviceType> deviceType_;
     std::optional<std::string> serialNumber_;
+    // The last serial written and confirmed: the sidebar's mark.
     std::optional<std::string> programmedSerial_;
     std::optional<std::string> comPort_;
     std::optional<std::string> selectedColor_;
-    bool firmwareUploaded_ = false;
-    bool calibrationCompleted_ = false;
-    bool labelPrinted_ = false;
-    bool firmwareIntegrationTestPassed_ = false;
+    std::optional<StepAttempt> serialProgramming_;
+    std::optional<StepAttempt> firmware_;
+    std::optional<StepAttempt> calibration_;
+    std::optional<StepAttempt> label_;
+    std::optional<StepAttempt> integrationTest_;
     std::optional<std::string> errorMessage_;
     std::map<ManufacturingStep, bool> completedSteps_;
     std::vector<ManufacturingStep> visitedSteps_{ManufacturingStep::deviceSelection};

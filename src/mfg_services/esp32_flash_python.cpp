@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "mfg_services/caller_callback.h"
@@ -63,8 +64,9 @@ QString ESP32FlashPython::python() const {
     return *location.path;
 }
 
-QCoro::Task<bool> ESP32FlashPython::generateAndFlashNvs(std::string serialNumber, std::string port,
-                                                        StatusCallback onStatus) {
+QCoro::Task<NvsFlashOutcome> ESP32FlashPython::generateAndFlashNvs(std::string serialNumber,
+                                                                   std::string port,
+                                                                   StatusCallback onStatus) {
     logEsp32FlashPython("Generating and flashing NVS partition");
     logEsp32FlashPython("Serial number: " + serialNumber);
     logEsp32FlashPython("Port: " + port);
@@ -120,10 +122,14 @@ QCoro::Task<bool> ESP32FlashPython::generateAndFlashNvs(std::string serialNumber
         reportFlashStatus(onStatus, "ERROR: Script failed");
         throw Failure(ESP32NvsOutput::failureMessage(examined, port));
     }
+    // The partition is written from here on: what the checks cannot confirm goes into the
+    // outcome, so that no screen reports it as verified.
+    std::vector<std::string> unconfirmed;
     if (!result.standardOutput.contains("SUCCESS!")) {
         logEsp32FlashPython("WARNING: SUCCESS message not found in output");
         logEsp32FlashPython("This might indicate partial completion");
         reportFlashStatus(onStatus, "WARNING: Completion unclear - verify device");
+        unconfirmed.push_back("the flash script did not report SUCCESS!");
     }
     logEsp32FlashPython("✓ NVS generation and flashing completed");
     reportFlashStatus(onStatus, "Verifying NVS partition...");
@@ -132,20 +138,32 @@ QCoro::Task<bool> ESP32FlashPython::generateAndFlashNvs(std::string serialNumber
     try {
         verification = co_await verifyGeneratedNvs(onStatus);
     } catch (...) {
-        logEsp32FlashPython("⚠️  Could not verify NVS: " + currentFailureText());
+        const std::string failure = currentFailureText();
+        logEsp32FlashPython("⚠️  Could not verify NVS: " + failure);
         reportFlashStatus(onStatus, "⚠️  Warning: Could not verify NVS");
-        co_return true;
+        unconfirmed.push_back("the read-back could not run: " + shownFailureText(failure));
     }
-    if (!verification->verified) {
+    if (verification && !verification->verified) {
         logEsp32FlashPython("⚠️  NVS verification failed - but flash completed");
         reportFlashStatus(onStatus, "⚠️  Warning: NVS verification failed");
-        co_return true;
+        unconfirmed.push_back("the read-back did not confirm the entries (exit " +
+                              std::to_string(verification->exitCode) + ")");
     }
-    checkReadBackSerial(*verification, serialNumber, onStatus);
-    logEsp32FlashPython("✓ NVS verification passed");
-    logEsp32FlashPython("Serial: " + verification->entries.at("serial_string"));
+    if (verification && verification->verified) {
+        checkReadBackSerial(*verification, serialNumber, onStatus);
+        logEsp32FlashPython("✓ NVS verification passed");
+        logEsp32FlashPython("Serial: " + verification->entries.at("serial_string"));
+    }
+    NvsFlashOutcome outcome;
+    if (!unconfirmed.empty()) {
+        std::string reasons = unconfirmed.front();
+        for (std::size_t i = 1; i < unconfirmed.size(); ++i)
+            reasons += "; " + unconfirmed[i];
+        outcome.notVerified = reasons;
+        co_return outcome;
+    }
     reportFlashStatus(onStatus, "✓ NVS verified successfully!");
-    co_return true;
+    co_return outcome;
 }
 
 void ESP32FlashPython::checkReadBackSerial(const NvsVerification& verification,

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "mfg_services/manufacturing_tools.h"
@@ -22,11 +23,20 @@ struct NvsVerification {
     std::map<std::string, std::string> entries;
 };
 
+// A serial number write that did not fail: the script wrote the partition, and either every
+// check confirmed it or `notVerified` says which did not ("the flash script did not report
+// SUCCESS!", "the read-back could not run: …", "the read-back did not confirm the entries").
+struct NvsFlashOutcome {
+    std::optional<std::string> notVerified;
+    bool verified() const { return !notVerified; }
+};
+
 // Writes a serial number into an ESP32's NVS partition with the Python scripts of the ESP32
 // tools folder: "flash_nvs_standalone.py <serial> <port>" generates "nvs_partition.bin" and
 // flashes it, "verify_nvs.py <image>" reads the image back. A verification that cannot run or
-// does not confirm the entries only warns, since the partition was written; a read-back serial
-// other than the one asked for fails the programming, since the device would hold a wrong one.
+// does not confirm the entries does not fail the programming, since the partition was written,
+// but the outcome says it is not verified and why; a read-back serial other than the one asked
+// for fails the programming, since the device would hold a wrong one.
 class ESP32FlashPython {
   public:
     using StatusCallback = std::function<void(const std::string&)>;
@@ -40,13 +50,14 @@ class ESP32FlashPython {
     QString imagePath() const { return toolsPath_ + "/nvs_partition.bin"; }
 
     // Removes any image of an earlier run, runs the flash script (killed after three
-    // minutes), then verifies the new image. True once the script exited 0, also when the
-    // verification could not run or did not confirm the entries (reported as warnings).
+    // minutes), then verifies the new image. Gives an outcome once the script exited 0: not
+    // verified, with the reasons, when the script did not report success or the verification
+    // could not run or did not confirm the entries.
     // Fails with the script's problem ("Cannot access port …", "Python script failed: …"),
     // "Python script timed out after 3 minutes", or "NVS verification failed: serial_string
     // is …, expected …" when the image confirmed holds another serial (or none).
-    QCoro::Task<bool> generateAndFlashNvs(std::string serialNumber, std::string port,
-                                          StatusCallback onStatus);
+    QCoro::Task<NvsFlashOutcome> generateAndFlashNvs(std::string serialNumber, std::string port,
+                                                     StatusCallback onStatus);
     QCoro::Task<NvsVerification> verifyGeneratedNvs(StatusCallback onStatus);
     // Fails with "Verify script not found: …", "NVS binary not found: …", "Verify script
     // timed out after 3 minutes", or "NVS verification failed: <error output>" when the

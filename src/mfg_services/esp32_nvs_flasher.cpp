@@ -4,8 +4,8 @@
 
 namespace vg {
 
-QCoro::Task<bool> ESP32NvsFlasher::generateAndFlashNvs(std::string serialNumber, std::string port,
-                                                       ESP32FlashPython::StatusCallback onStatus) {
+QCoro::Task<NvsFlashOutcome> ESP32NvsFlasher::generateAndFlashNvs(
+    std::string serialNumber, std::string port, ESP32FlashPython::StatusCallback onStatus) {
     DebugLog::write("ESP32NvsFlasher", "Using Python implementation");
     // Keeps the Python flasher alive while it works, whatever happens to this object.
     const std::shared_ptr<ESP32FlashPython> flasher = pythonFlasher;

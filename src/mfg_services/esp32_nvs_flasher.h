@@ -18,8 +18,8 @@ class ESP32NvsFlasher {
           esptoolPath_(std::move(esptoolPath)) {}
 
     // What ESP32FlashPython::generateAndFlashNvs gives.
-    QCoro::Task<bool> generateAndFlashNvs(std::string serialNumber, std::string port,
-                                          ESP32FlashPython::StatusCallback onStatus);
+    QCoro::Task<NvsFlashOutcome> generateAndFlashNvs(std::string serialNumber, std::string port,
+                                                     ESP32FlashPython::StatusCallback onStatus);
 
     const std::shared_ptr<ESP32FlashPython> pythonFlasher;
 

@@ -52,7 +52,7 @@ QCoro::Task<bool> ESP32Programmer::flashFirmware(std::string port, QString firmw
                                               std::move(options));
 }
 
-QCoro::Task<bool> ESP32Programmer::flashSerialNumberToNvs(
+QCoro::Task<NvsFlashOutcome> ESP32Programmer::flashSerialNumberToNvs(
     std::string port, std::string serialNumber, ESP32FlashPython::StatusCallback onStatus) {
     co_await initialize();
     const std::shared_ptr<ESP32NvsFlasher> flasher = nvsFlasher_;
@@ -60,12 +60,13 @@ QCoro::Task<bool> ESP32Programmer::flashSerialNumberToNvs(
         // The script writes the serial into a CSV: only the ESP32 forms get that far.
         if (!validateSerialNumber(serialNumber))
             throw Failure("Invalid serial number format: " + serialNumber);
-        const bool done = co_await flasher->generateAndFlashNvs(serialNumber, std::move(port),
-                                                                std::move(onStatus));
-        if (done)
-            DebugLog::write("ESP32Programmer",
-                            "Successfully flashed serial number: " + serialNumber);
-        co_return done;
+        NvsFlashOutcome outcome = co_await flasher->generateAndFlashNvs(
+            serialNumber, std::move(port), std::move(onStatus));
+        DebugLog::write("ESP32Programmer",
+                        outcome.verified() ? "Successfully flashed serial number: " + serialNumber
+                                           : "Flashed serial number " + serialNumber +
+                                                 ", not verified: " + *outcome.notVerified);
+        co_return outcome;
     } catch (...) {
         throw Failure("Failed to flash serial number: " + currentFailureText());
     }

@@ -35,10 +35,10 @@ class ESP32Programmer {
     QCoro::Task<bool> flashFirmware(std::string port, QString firmwarePath,
                                     ESP32FlashOptions options);
     // Initialises (its failure arrives unwrapped), checks the serial against
-    // validateSerialNumber, then writes it into the NVS partition. Failures read "Failed to
-    // flash serial number: …".
-    QCoro::Task<bool> flashSerialNumberToNvs(std::string port, std::string serialNumber,
-                                             ESP32FlashPython::StatusCallback onStatus = {});
+    // validateSerialNumber, then writes it into the NVS partition; the outcome says whether
+    // the write was verified. Failures read "Failed to flash serial number: …".
+    QCoro::Task<NvsFlashOutcome> flashSerialNumberToNvs(
+        std::string port, std::string serialNumber, ESP32FlashPython::StatusCallback onStatus = {});
     // Initialises, then the port detector's list.
     QCoro::Task<std::vector<std::string>> listSerialPorts();
     // CABLE-RnBn-MMYY-NNNN or BRIDGE-RnBn-MMYY-NNNN, whole text, case-sensitive.

@@ -74,9 +74,11 @@ QString FirmwareIntegrationTestRunner::stripAnsi(const QString& line) {
 
 QCoro::Task<int> FirmwareIntegrationTestRunner::run(std::function<void(const QString&)> onLine) {
     cancelled_ = false;
+    notRunReason_.reset();
     if (!scriptExists()) {
-        onLine(QStringLiteral("[ERROR] Script not found at: ") +
-               QDir::toNativeSeparators(scriptPath()));
+        notRunReason_ =
+            QStringLiteral("Script not found at: ") + QDir::toNativeSeparators(scriptPath());
+        onLine(QStringLiteral("[ERROR] ") + *notRunReason_);
         onLine(QStringLiteral("[ERROR] The test scripts must lie in the script folder (setting "
                               "\"%1\" of the settings file).")
                    .arg(QLatin1String(scriptFolderSettingKey)));
@@ -84,8 +86,9 @@ QCoro::Task<int> FirmwareIntegrationTestRunner::run(std::function<void(const QSt
     }
     const ToolLocation python = tools_.locator.locate(ManufacturingTools::python());
     if (!python.found()) {
-        onLine(QStringLiteral("[ERROR] Failed to start Python: ") +
-               QString::fromStdString(python.missingText));
+        notRunReason_ =
+            QStringLiteral("Failed to start Python: ") + QString::fromStdString(python.missingText);
+        onLine(QStringLiteral("[ERROR] ") + *notRunReason_);
         onLine(QStringLiteral("[ERROR] Is python3 installed and on PATH?"));
         co_return -1;
     }
@@ -122,7 +125,8 @@ QCoro::Task<int> FirmwareIntegrationTestRunner::run(std::function<void(const QSt
     running_ = false;
     stopper_.reset();
     if (!started) {
-        onLine(QStringLiteral("[ERROR] Failed to start Python: ") + startFailure);
+        notRunReason_ = QStringLiteral("Failed to start Python: ") + startFailure;
+        onLine(QStringLiteral("[ERROR] ") + *notRunReason_);
         onLine(QStringLiteral("[ERROR] Is python3 installed and on PATH?"));
         co_return -1;
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "mfg_services/manufacturing_tools.h"
 
@@ -31,6 +32,9 @@ class FirmwareIntegrationTestRunner {
     bool scriptExists() const;
 
     QCoro::Task<int> run(std::function<void(const QString&)> onLine);
+    // Why the last run could not start the script ("Script not found at: …", "Failed to start
+    // Python: …"); none when it ran (whatever its exit code) or was never started.
+    const std::optional<QString>& notRunReason() const { return notRunReason_; }
     // Ends a running script (the run then gives -2); nothing when none runs.
     void cancel();
     bool isRunning() const { return running_; }
@@ -44,6 +48,7 @@ class FirmwareIntegrationTestRunner {
     std::shared_ptr<ProcessStopper> stopper_;
     bool cancelled_ = false;
     bool running_ = false;
+    std::optional<QString> notRunReason_;
 };
 
 }  // namespace vg

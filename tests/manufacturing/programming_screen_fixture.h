@@ -60,21 +60,61 @@ class ProgrammingScreenTest : public LabelScreenTest {
                                               {{"stdout", "Flash written and verified\n"}}}}}}));
     }
 
-    // The ESP32 tools of a Tenvo whose serial programming writes the partition but cannot
-    // verify it: esptool, a Python that runs the flash script to its success (writing the
-    // image), and no verify script. Returns the Python stand-in.
-    ToolStandin installNvsToolsWithoutVerifyScript() {
+    // How the stand-in ESP32 tools end a serial write: confirmed; written, but the flash script
+    // never says "SUCCESS!", the verify script is missing, or the read-back does not confirm
+    // the entries; or confirmed to hold another serial.
+    enum class NvsCheck { verified, noSuccessLine, noVerifyScript, notConfirmed, otherSerial };
+    static constexpr const char* otherSerial = "CABLE-R6B1-0125-0999";
+
+    // The ESP32 tools of a Tenvo: esptool, a Python that runs the flash script (writing the
+    // image) and the verify script as `check` has them. Returns the Python stand-in.
+    ToolStandin installNvsTools(NvsCheck check, const std::string& serial) {
         ToolStandin(locator_->inToolsFolder("esp32_programming/" +
                                             ToolDescription::executableName("esptool")));
-        QFile script(locator_->inToolsFolder("esp32_programming/flash_nvs_standalone.py"));
-        if (script.open(QIODevice::WriteOnly))
-            script.write("# flash");
-        ToolStandin python = configureTool(ManufacturingTools::python());
-        python.script(
-            {{{"whenArgs", "flash_nvs_standalone.py"},
-              {"output",
-               {{{"stdout", "SUCCESS!\n"}}, {{"file", "nvs_partition.bin"}, {"text", "image"}}}}}});
+        for (const char* name : {"flash_nvs_standalone.py", "verify_nvs.py"}) {
+            const QString path =
+                locator_->inToolsFolder(QStringLiteral("esp32_programming/") + QLatin1String(name));
+            QFile::remove(path);
+            QFile script(path);
+            if (check != NvsCheck::noVerifyScript || name[0] == 'f')
+                if (script.open(QIODevice::WriteOnly))
+                    script.write("# script");
+        }
+        const std::string readBack = check == NvsCheck::otherSerial ? otherSerial : serial;
+        std::string verifyText = "serial_string = \"" + readBack + "\"\n";
+        if (check != NvsCheck::notConfirmed)
+            verifyText += "All expected entries found and verified!\n";
+        // A screen already open holds the locator: a configured Python is scripted in place.
+        const ToolDescription interpreter = ManufacturingTools::python();
+        ToolStandin python = settings_.toolPaths.count(interpreter.settingKey) > 0
+                                 ? ToolStandin(settings_.toolPaths[interpreter.settingKey])
+                                 : configureTool(interpreter);
+        python.script({{{"whenArgs", "flash_nvs_standalone.py"},
+                        {"output",
+                         {{{"stdout", check == NvsCheck::noSuccessLine ? "done\n" : "SUCCESS!\n"}},
+                          {{"file", "nvs_partition.bin"}, {"text", "image"}}}}},
+                       {{"whenArgs", "verify_nvs.py"}, {"output", {{{"stdout", verifyText}}}}}});
         return python;
+    }
+
+    // What the operator is told after `check`: the reason a write is not verified (after
+    // "programmed, not verified: "), or the failure; empty for a confirmed write.
+    std::string nvsCheckReason(NvsCheck check, const std::string& serial) const {
+        switch (check) {
+            case NvsCheck::verified:
+                return {};
+            case NvsCheck::noSuccessLine:
+                return "the flash script did not report SUCCESS!";
+            case NvsCheck::noVerifyScript:
+                return "the read-back could not run: Verify script not found: " +
+                       locator_->inToolsFolder("esp32_programming/verify_nvs.py").toStdString();
+            case NvsCheck::notConfirmed:
+                return "the read-back did not confirm the entries (exit 0)";
+            case NvsCheck::otherSerial:
+                return "NVS verification failed: serial_string is " + std::string(otherSerial) +
+                       ", expected " + serial;
+        }
+        return {};
     }
 
     void rebuildLocator() {

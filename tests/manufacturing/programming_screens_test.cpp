@@ -925,25 +925,50 @@ TEST_F(SerialNumberStepTest, ACableTakesTheEsp32RoadEvenWithABridgePresent) {
     EXPECT_TRUE(bridge.calls().empty());
 }
 
-// The partition is written once the flash script succeeded: a missing verify script only
-// warns, and the serial is recorded.
-TEST_F(SerialNumberStepTest, ATenvoWithoutTheVerifyScriptIsProgrammedAndRecorded) {
+// The partition is written once the flash script exited 0, so the serial is recorded; but only
+// a write every check confirmed marks the step. One that no check confirmed says "programmed,
+// not verified" and why, and one confirmed to hold another serial fails unrecorded.
+TEST_F(SerialNumberStepTest, ATenvoSerialIsDoneOnlyWhenItsWriteIsConfirmed) {
     ports_.addPort(usbPort("COM4", 0x1A86, 0x7523));
-    test::ToolStandin python = installNvsToolsWithoutVerifyScript();
     workflow_.setDeviceType(DeviceType::cable);
-    SerialNumberStep* step = makeStep();
-    // Shown, the step found the port itself: nothing but the serial is given.
-    EXPECT_EQ(step->state().selectedPort(), "COM4");
-    step->state().setSerialText("CABLE-R6B1-0125-0001");
-    await(SerialNumberStepState::programSerialNumber(&step->state()));
-    EXPECT_FALSE(workflow_.errorMessage()) << *workflow_.errorMessage();
-    ASSERT_EQ(python.calls().size(), 1u);
-    std::vector<std::string> recorded;
-    for (const auto& call : cloud_.calls())
-        if (call.functionName == "record_serial_number")
-            recorded.push_back(call.data.at("serial_number").get<std::string>() + " by " +
-                               call.data.at("user_email").get<std::string>());
-    EXPECT_EQ(recorded, std::vector<std::string>{"CABLE-R6B1-0125-0001 by admin@example.com"});
+    const std::string first = "CABLE-R6B1-0125-0001";
+    for (NvsCheck check : {NvsCheck::verified, NvsCheck::noSuccessLine, NvsCheck::noVerifyScript,
+                           NvsCheck::notConfirmed, NvsCheck::otherSerial}) {
+        SCOPED_TRACE(static_cast<int>(check));
+        // The registry takes every serial once.
+        const std::string serial = "CABLE-R6B1-0125-000" + std::to_string(int(check) + 1);
+        workflow_.reset();
+        workflow_.setDeviceType(DeviceType::cable);
+        test::ToolStandin python = installNvsTools(check, serial);
+        SerialNumberStep* step = makeStep();
+        // Shown, the step found the port itself: nothing but the serial is given.
+        EXPECT_EQ(step->state().selectedPort(), "COM4");
+        step->state().setSerialText(QString::fromStdString(serial));
+        const std::size_t recordsBefore = callsOf("record_serial_number").size();
+        await(SerialNumberStepState::programSerialNumber(&step->state()));
+        const std::string reason = nvsCheckReason(check, serial);
+        const std::size_t records = callsOf("record_serial_number").size() - recordsBefore;
+        if (check == NvsCheck::verified) {
+            EXPECT_FALSE(workflow_.errorMessage()) << *workflow_.errorMessage();
+            EXPECT_TRUE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
+        } else if (check == NvsCheck::otherSerial) {
+            // The ESP32 road reports its failure without the cause, which is logged.
+            EXPECT_EQ(workflow_.errorMessage(),
+                      "Failed to program device: Exception: Failed to program device");
+        } else {
+            EXPECT_EQ(workflow_.errorMessage(),
+                      "Serial number " + serial + " programmed, not verified: " + reason);
+            EXPECT_FALSE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
+        }
+        EXPECT_EQ(workflow_.lastAttemptSucceeded(ManufacturingStep::serialNumber),
+                  check == NvsCheck::verified);
+        EXPECT_EQ(records, check == NvsCheck::otherSerial ? 0u : 1u);
+        delete step;
+    }
+    const auto recorded = callsOf("record_serial_number");
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.front().data.at("serial_number"), first);
+    EXPECT_EQ(recorded.front().data.at("user_email"), "admin@example.com");
 }
 
 TEST(SerialNumberSearchTest, MatchesAnyCase) {
@@ -1354,26 +1379,54 @@ TEST_F(SerialSectionTest, TenvoWithTwoPortsAsksAndCancelReturnsToIdle) {
     screenshot("serial_section_tenvo");
 }
 
-// As in the workflow: the service page's Tenvo programming is recorded although the partition
-// could not be verified.
-TEST_F(SerialSectionTest, ATenvoWithoutTheVerifyScriptIsProgrammedAndRecorded) {
+// As in the workflow: the service page's Tenvo programming is recorded once the partition is
+// written, but reads as a success only when every check confirmed it. Otherwise the red box
+// says "programmed, not verified" and why; a partition confirmed to hold another serial fails.
+TEST_F(SerialSectionTest, ATenvoReadsProgrammedSuccessfullyOnlyWhenItsWriteIsConfirmed) {
     ports_.addPort(usbPort("/dev/ttyUSB0", 0x1A86, 0x7523));
-    test::ToolStandin python = installNvsToolsWithoutVerifyScript();
-    DeviceSerialProgrammingSection* section = makeSection();
-    DeviceSerialProgrammingSectionState& state = section->state();
-    state.onDeviceTypeChanged(DeviceType::cable);
-    settle();
-    state.setSerialText("CABLE-R6B1-0125-0002");
-    RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
-    ASSERT_TRUE(run.waitUntilDone());
-    settle();
-    EXPECT_EQ(state.statusMessage(), "Tenvo programmed successfully!");
-    EXPECT_FALSE(state.errorMessage()) << state.errorMessage()->toStdString();
-    std::vector<std::string> recorded;
-    for (const auto& call : cloud_.calls())
-        if (call.functionName == "record_serial_number")
-            recorded.push_back(call.data.at("serial_number"));
-    EXPECT_EQ(recorded, std::vector<std::string>{"CABLE-R6B1-0125-0002"});
+    for (NvsCheck check : {NvsCheck::verified, NvsCheck::noSuccessLine, NvsCheck::noVerifyScript,
+                           NvsCheck::notConfirmed, NvsCheck::otherSerial}) {
+        SCOPED_TRACE(static_cast<int>(check));
+        // The registry takes every serial once.
+        const std::string serial = "CABLE-R6B1-0125-001" + std::to_string(int(check));
+        installNvsTools(check, serial);
+        DeviceSerialProgrammingSection* section = makeSection();
+        DeviceSerialProgrammingSectionState& state = section->state();
+        state.onDeviceTypeChanged(DeviceType::cable);
+        settle();
+        state.setSerialText(QString::fromStdString(serial));
+        std::size_t recordsBefore = 0;
+        for (const auto& call : cloud_.calls())
+            recordsBefore += call.functionName == "record_serial_number" ? 1 : 0;
+        RunningTask<void> run(DeviceSerialProgrammingSectionState::programDevice(&state));
+        ASSERT_TRUE(run.waitUntilDone());
+        settle();
+        std::vector<std::string> recorded;
+        for (const auto& call : cloud_.calls())
+            if (call.functionName == "record_serial_number")
+                recorded.push_back(call.data.at("serial_number"));
+        const std::string reason = nvsCheckReason(check, serial);
+        auto* shown = section->findChild<QLabel*>("serial_section_error");
+        ASSERT_NE(shown, nullptr);
+        if (check == NvsCheck::verified) {
+            EXPECT_EQ(state.statusMessage(), "Tenvo programmed successfully!");
+            EXPECT_FALSE(state.errorMessage()) << state.errorMessage()->toStdString();
+        } else if (check == NvsCheck::otherSerial) {
+            EXPECT_FALSE(state.statusMessage());
+            EXPECT_EQ(shown->text().toStdString(),
+                      "Failed to program Tenvo: Failed to flash serial number: " + reason);
+        } else {
+            EXPECT_FALSE(state.statusMessage()) << state.statusMessage()->toStdString();
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_EQ(shown->text().toStdString(), "Tenvo programmed, not verified: " + reason);
+            if (check == NvsCheck::noSuccessLine)
+                screenshot("serial_section_tenvo_not_verified");
+        }
+        EXPECT_EQ(recorded.size() - recordsBefore, check == NvsCheck::otherSerial ? 0u : 1u);
+        if (recorded.size() > recordsBefore)
+            EXPECT_EQ(recorded.back(), serial);
+        delete section;
+    }
 }
 
 TEST_F(SerialSectionTest, TenvoWithoutAnyPortSaysSoInThisSystemsWords) {

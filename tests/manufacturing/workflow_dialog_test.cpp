@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "calibration/calibration_tab.h"
+#include "manufacturing/bootloader_step.h"
 #include "manufacturing/calibration_step.h"
 #include "manufacturing/device_selection_step.h"
 #include "manufacturing/dialog_header.h"
@@ -506,6 +507,245 @@ TEST_F(WorkflowDialogTest, SkippingCalibrationAfterAPassedCheckLeavesTheDeviceUn
     expectUnfinishedByItsLastAttempt(Step::calibration, 4, "Calibration", "Not completed",
                                      "Calibration: not completed");
     windowScreenshot(QStringLiteral("workflow_summary_calibration_skipped"));
+}
+
+// A Tenvo taken through the whole run: its serial written through the serial step (the tool
+// stand-ins confirm it), firmware and label done, calibration checked through Next.
+class WorkflowTenvoTest : public WorkflowDialogTest {
+  protected:
+    static constexpr const char* serial = "CABLE-R6B1-0125-0001";
+
+    WorkflowTenvoTest() {
+        ports_.addPort(usbPort("/dev/ttyUSB0", 0x1A86, 0x7523));
+        // The dialog keeps the locator it was opened with: the tools are in place before.
+        installNvsTools(NvsCheck::verified, serial);
+    }
+
+    // The n-th serial of this test, calibrated in the cloud.
+    std::string calibratedSerial(int n) {
+        const std::string made =
+            QStringLiteral("CABLE-R6B1-0125-%1").arg(n, 4, 10, QLatin1Char('0')).toStdString();
+        test::RunningTask<void> done(calibration_.recordChannelCalibration(
+            0, DeviceType::cable, made, 32768.0, 20011.0, 0.0));
+        EXPECT_TRUE(done.waitUntilDone());
+        return made;
+    }
+    void chooseType(const char* card) {
+        clickSidebar(Step::deviceSelection);
+        click(dialog()->content()->screen()->findChild<DeviceTypeCard*>(QLatin1String(card)));
+        settle();
+    }
+    // Writes `written` through the serial step, the stand-ins ending as `check` has it.
+    void programSerial(const std::string& written, NvsCheck check) {
+        installNvsTools(check, written);
+        clickSidebar(Step::serialNumber);
+        auto* step = qobject_cast<SerialNumberStep*>(dialog()->content()->screen());
+        ASSERT_NE(step, nullptr);
+        ASSERT_TRUE(test::waitUntil(
+            [step] { return !step->state().isScanning() && !step->state().isLoadingRecent(); }));
+        step->state().setSerialText(QString::fromStdString(written));
+        click(step->findChild<QPushButton*>(QStringLiteral("serial_step_program")));
+        ASSERT_TRUE(test::waitUntil([step] { return !step->state().isProgramming(); }));
+        settle();
+    }
+    void checkCalibration() {
+        clickSidebar(Step::calibration);
+        click(navigation().nextButton());
+        ASSERT_TRUE(test::waitUntil([this] { return !navigation().isProcessing(); }));
+        settle();
+    }
+    // The run up to a finished Tenvo with `written`.
+    void finishTenvo(const std::string& written) {
+        chooseType("device_card_tenvo");
+        programSerial(written, NvsCheck::verified);
+        workflow().setFirmwareUploaded(true);
+        workflow().setLabelPrinted(true);
+        checkCalibration();
+        ASSERT_TRUE(workflow().unfinishedSteps().empty())
+            << SummaryStep::unfinishedLines(workflow()).join('|').toStdString();
+    }
+    SummaryStep* summary() {
+        clickSidebar(Step::summary);
+        return qobject_cast<SummaryStep*>(dialog()->content()->screen());
+    }
+    QStringList rowValues() {
+        QStringList values;
+        for (SummaryRow* row : summary()->rows())
+            values << row->value() + (row->isOk() ? QStringLiteral(" ✓") : QString());
+        return values;
+    }
+};
+
+// Every road the sidebar opens after a finished Tenvo: the summary follows each step's last
+// attempt for the device type and serial now in the workflow, while the sidebar keeps its marks.
+TEST_F(WorkflowTenvoTest, TheSummaryFollowsTheLastAttemptForTheDeviceNowInTheWorkflow) {
+    struct Case {
+        const char* name;
+        // Given the finished device's serial and another calibrated one.
+        std::function<void(const std::string&, const std::string&)> act;
+        QStringList unfinished;
+        // The rows, with "%1" for the finished serial and "%2" for the other.
+        QStringList rows;
+        // The steps whose sidebar marks stay from the finished run.
+        std::vector<Step> marked;
+    };
+    const Case cases[] = {
+        {"a failed calibration check after a pass",
+         [this](const std::string&, const std::string&) {
+             cloud_.replyNextCall({{"calibrated", false}, {"message", "No calibration found"}});
+             checkCalibration();
+             EXPECT_EQ(workflow().currentStep(), Step::calibration);
+         },
+         {"Calibration: not completed"},
+         {"Tenvo ✓", "%1 ✓", "/dev/ttyUSB0 ✓", "Installed ✓", "Not completed", "Printed ✓",
+          "Not required ✓"},
+         {Step::calibration}},
+        {"another serial written after the check",
+         [this](const std::string&, const std::string& other) {
+             programSerial(other, NvsCheck::verified);
+         },
+         {"Firmware: not uploaded", "Calibration: not completed"},
+         {"Tenvo ✓", "%2 ✓", "/dev/ttyUSB0 ✓", "Not uploaded", "Not completed", "Skipped ✓",
+          "Not required ✓"},
+         {Step::firmwareUpload, Step::calibration, Step::labelPrinting}},
+        {"another serial written that nothing confirmed",
+         [this](const std::string&, const std::string& other) {
+             programSerial(other, NvsCheck::noSuccessLine);
+         },
+         {"Serial Number: programmed, not verified: the flash script did not report SUCCESS!",
+          "Firmware: not uploaded", "Calibration: not completed"},
+         {"Tenvo ✓", "%2", "/dev/ttyUSB0 ✓", "Not uploaded", "Not completed", "Skipped ✓",
+          "Not required ✓"},
+         {Step::firmwareUpload, Step::calibration, Step::labelPrinting}},
+        {"another device type after the work",
+         [this](const std::string&, const std::string&) { chooseType("device_card_adlox"); },
+         {"Serial Number: not programmed into the device", "Firmware: not uploaded",
+          "Calibration: not completed", "Firmware Test: not run"},
+         {"Adlox ✓", "%1", "/dev/ttyUSB0 ✓", "Not uploaded", "Not completed", "Skipped ✓",
+          "Not run"},
+         {Step::serialNumber, Step::firmwareUpload, Step::calibration, Step::labelPrinting}},
+        {"a failed re-run of the serial step with the same serial",
+         [this](const std::string& first, const std::string&) {
+             programSerial(first, NvsCheck::otherSerial);
+         },
+         {"Serial Number: the last programming failed"},
+         {"Tenvo ✓", "%1", "/dev/ttyUSB0 ✓", "Installed ✓", "Completed ✓", "Printed ✓",
+          "Not required ✓"},
+         {Step::serialNumber}},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The registry takes every serial once.
+        const std::string first = calibratedSerial(++made);
+        const std::string other = calibratedSerial(++made);
+        open();
+        finishTenvo(first);
+        EXPECT_EQ(summary()->headingText(), QStringLiteral("Manufacturing Complete"));
+        c.act(first, other);
+        SummaryStep* shown = summary();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->headingText(), QStringLiteral("Manufacturing Incomplete"));
+        EXPECT_FALSE(shown->showsNextSteps());
+        EXPECT_EQ(shown->unfinishedTexts().join('|').toStdString(),
+                  c.unfinished.join('|').toStdString());
+        EXPECT_EQ(rowValues().join('|').toStdString(),
+                  c.rows.join('|')
+                      .replace(QStringLiteral("%1"), QString::fromStdString(first))
+                      .replace(QStringLiteral("%2"), QString::fromStdString(other))
+                      .toStdString());
+        for (Step step : c.marked)
+            EXPECT_TRUE(dialog()->sidebar()->item(step)->isCompleted()) << toString(step);
+        if (c.unfinished.front().contains(QStringLiteral("not verified")))
+            windowScreenshot(QStringLiteral("workflow_summary_serial_not_verified"));
+        if (c.unfinished.size() == 4)
+            windowScreenshot(QStringLiteral("workflow_summary_other_device_type"));
+        host_->closeAllDialogs();
+        settle();
+    }
+}
+
+// The serial step of the workflow: a write that nothing confirmed is no success: the banner
+// says so and why, and the step earns no mark.
+TEST_F(WorkflowTenvoTest, AnUnconfirmedSerialWriteSaysSoInTheBannerAndEarnsNoMark) {
+    open();
+    chooseType("device_card_tenvo");
+    programSerial(serial, NvsCheck::noVerifyScript);
+    EXPECT_EQ(navigation().errorText().toStdString(),
+              "Serial number " + std::string(serial) +
+                  " programmed, not verified: " + nvsCheckReason(NvsCheck::noVerifyScript, serial));
+    EXPECT_FALSE(dialog()->sidebar()->item(Step::serialNumber)->isCompleted());
+    windowScreenshot(QStringLiteral("workflow_serial_not_verified"));
+}
+
+// Steps the device type does not need read "Not required", with their check marks, on every
+// row alike, and are not listed as missing.
+TEST_F(WorkflowDialogTest, StepsAWirelessModuleDoesNotNeedReadNotRequired) {
+    open();
+    workflow().setDeviceType(DeviceType::bleHub);
+    workflow().setSerialNumberProgrammed("BRIDGE-R2B1-0125-0001");
+    workflow().setFirmwareUploaded(true);
+    clickSidebar(Step::summary);
+    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
+    ASSERT_NE(summary, nullptr);
+    QStringList values;
+    for (SummaryRow* row : summary->rows())
+        values << row->value() + (row->isOk() ? QStringLiteral(" ✓") : QString());
+    EXPECT_EQ(values,
+              (QStringList{"Wireless Module ✓", "BRIDGE-R2B1-0125-0001 ✓", "Not selected",
+                           "Installed ✓", "Not required ✓", "Skipped ✓", "Not required ✓"}));
+    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Complete"));
+    windowScreenshot(QStringLiteral("workflow_summary_wireless_module"));
+}
+
+// A test script that is missing never ran: the step's banner and the summary say that, and
+// why, as the log does, instead of blaming the device with an exit code.
+TEST_F(WorkflowDialogTest, AnIntegrationTestThatCouldNotRunSaysWhy) {
+    integrationTest_ = std::make_shared<FirmwareIntegrationTestRunner>(
+        ManufacturingTools{runner_, *locator_}, root_.filePath("no-scripts"));
+    open();
+    workflow().setDeviceType(DeviceType::plate);
+    clickSidebar(Step::firmwareIntegrationTest);
+    auto* step = qobject_cast<FirmwareIntegrationTestStep*>(dialog()->content()->screen());
+    ASSERT_NE(step, nullptr);
+    click(step->findChild<QPushButton*>(QStringLiteral("run_integration_test")));
+    ASSERT_TRUE(test::waitUntil([step] { return step->state().exitCode().has_value(); }));
+    settle();
+    const QString reason =
+        "Script not found at: " + QDir::toNativeSeparators(integrationTest_->scriptPath());
+    auto* banner = step->findChild<QLabel*>(QStringLiteral("integration_test_banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->text(), "✖  Could not run the tests: " + reason);
+    EXPECT_TRUE(step->state().logLines().contains("[ERROR] " + reason));
+    windowScreenshot(QStringLiteral("workflow_integration_test_not_run"));
+
+    clickSidebar(Step::summary);
+    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->rows().back()->value(), QStringLiteral("Could not run"));
+    EXPECT_TRUE(summary->unfinishedTexts().contains("Firmware Test: could not run: " + reason));
+}
+
+// Without a device type the bootloader step cannot choose an image: it says what is missing
+// beside "Not ready", and says nothing once a type is chosen.
+TEST_F(WorkflowDialogTest, TheBootloaderStepWithoutADeviceTypeSaysWhatIsMissing) {
+    open();
+    clickSidebar(Step::bootloader);
+    auto* reason = dialog()->content()->screen()->findChild<QLabel*>(
+        QStringLiteral("bootloader_step_no_device_type"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), QString::fromLatin1(BootloaderStep::noDeviceTypeText));
+    EXPECT_EQ(dialog()->content()->screen()->findChild<QLabel*>("bootloader_status")->text(),
+              QStringLiteral("Status: Not ready"));
+    windowScreenshot(QStringLiteral("workflow_bootloader_no_device_type"));
+
+    workflow().setDeviceType(DeviceType::plate);
+    clickSidebar(Step::bootloader);
+    reason = dialog()->content()->screen()->findChild<QLabel*>(
+        QStringLiteral("bootloader_step_no_device_type"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_FALSE(reason->isVisible());
 }
 
 // Every failure the steps show reaches the operator as its reason: the banner drops the type

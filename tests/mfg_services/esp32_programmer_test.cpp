@@ -211,8 +211,8 @@ class ESP32NvsTest : public ESP32ProgrammerTest {
             {flash, {{"whenArgs", "verify_nvs.py"}, {"output", {{{"stdout", verifyText}}}}}});
     }
 
-    RunningTask<bool> program(const std::string& serial = kSerial) {
-        return RunningTask<bool>(programmer_->flashSerialNumberToNvs(
+    RunningTask<NvsFlashOutcome> program(const std::string& serial = kSerial) {
+        return RunningTask<NvsFlashOutcome>(programmer_->flashSerialNumberToNvs(
             "/dev/ttyUSB0", serial,
             [this](const std::string& status) { statuses_.push_back(status); }));
     }
@@ -229,9 +229,9 @@ TEST_F(ESP32NvsTest, WritesAndVerifiesTheSerial) {
                {{{"stdout", "Generating NVS partition\nBinary created\nSUCCESS!\n"}}}),
            0, kSerial);
     DebugLog::Capture log;
-    RunningTask<bool> run = program();
+    RunningTask<NvsFlashOutcome> run = program();
     ASSERT_TRUE(run.waitUntilDone());
-    EXPECT_TRUE(run.value()) << run.errorText();
+    EXPECT_TRUE(run.value().verified()) << run.errorText();
     const auto calls = python_->calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].args, (QStringList{flashScript_, kSerial, "/dev/ttyUSB0"}));
@@ -246,9 +246,10 @@ TEST_F(ESP32NvsTest, WritesAndVerifiesTheSerial) {
                              std::string(kSerial)));
 
     // The same without a status callback.
-    RunningTask<bool> quiet(programmer_->flashSerialNumberToNvs("/dev/ttyUSB0", kSerial));
+    RunningTask<NvsFlashOutcome> quiet(
+        programmer_->flashSerialNumberToNvs("/dev/ttyUSB0", kSerial));
     ASSERT_TRUE(quiet.waitUntilDone());
-    EXPECT_TRUE(quiet.value());
+    EXPECT_TRUE(quiet.value().verified());
 }
 
 TEST_F(ESP32NvsTest, ADeviceHoldingAnotherSerialIsNotProgrammed) {
@@ -259,7 +260,7 @@ TEST_F(ESP32NvsTest, ADeviceHoldingAnotherSerialIsNotProgrammed) {
     };
     for (const auto& [readBack, message] : cases) {
         script(nlohmann::json::array({{{"stdout", "SUCCESS!\n"}}}), 0, readBack);
-        RunningTask<bool> run = program();
+        RunningTask<NvsFlashOutcome> run = program();
         ASSERT_TRUE(run.waitUntilDone());
         EXPECT_EQ(run.errorText(),
                   "Exception: Failed to flash serial number: Exception: NVS "
@@ -273,10 +274,12 @@ TEST_F(ESP32NvsTest, AStaleImageCannotPassForANewOne) {
     script(nlohmann::json::array({{{"stdout", "SUCCESS!\n"}}}), 0, kSerial,
            /*writesImage=*/false);
     DebugLog::Capture log;
-    RunningTask<bool> run = program();
+    RunningTask<NvsFlashOutcome> run = program();
     ASSERT_TRUE(run.waitUntilDone());
     // The old image is gone, so nothing was verified against it.
-    EXPECT_TRUE(run.value()) << run.errorText();
+    EXPECT_EQ(run.value().notVerified,
+              "the read-back could not run: NVS binary not found: " + image_.toStdString())
+        << run.errorText();
     EXPECT_EQ(statuses_.back(), "⚠️  Warning: Could not verify NVS");
     EXPECT_TRUE(log.contains("Could not verify NVS: Exception: NVS binary not found: " +
                              image_.toStdString()));
@@ -284,33 +287,45 @@ TEST_F(ESP32NvsTest, AStaleImageCannotPassForANewOne) {
 }
 
 // The partition is written once the flash script succeeded: a verification that cannot run
-// or does not confirm the entries only warns, so the serial is still recorded. Only an image
-// confirmed to hold another serial fails the programming.
+// or does not confirm the entries does not fail the programming, so the serial is still
+// recorded, but the outcome is not verified and says why. Only an image confirmed to hold
+// another serial fails the programming.
 TEST_F(ESP32NvsTest, VerificationWarnsUnlessTheDeviceHoldsAnotherSerial) {
     enum class Verify { matches, differs, scriptMissing, imageMissing, fails, hangs, unconfirmed };
     struct Row {
         const char* what;
         Verify verify;
         bool succeeds;
+        // Why the outcome is not verified (after "the read-back "); none when it is.
+        std::optional<std::string> notVerified;
         const char* status;
         const char* logLine;
     };
+    const std::string verifyScript = verifyScript_.toStdString();
+    const std::string image = image_.toStdString();
     const Row rows[] = {
-        {"verified, serial matches", Verify::matches, true, "✓ NVS verified successfully!",
-         "[ESP32FlashPython] ✓ NVS verification passed"},
-        {"verified, serial differs", Verify::differs, false, "✗ NVS verification failed",
+        {"verified, serial matches", Verify::matches, true, std::nullopt,
+         "✓ NVS verified successfully!", "[ESP32FlashPython] ✓ NVS verification passed"},
+        {"verified, serial differs", Verify::differs, false, std::nullopt,
+         "✗ NVS verification failed",
          "[ESP32FlashPython] ✗ NVS holds serial_string CABLE-R6B1-0125-0002"},
-        {"script missing", Verify::scriptMissing, true, "⚠️  Warning: Could not verify NVS",
-         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
-        {"image missing", Verify::imageMissing, true, "⚠️  Warning: Could not verify NVS",
-         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
-        {"script exits 1 with error text", Verify::fails, true,
+        {"script missing", Verify::scriptMissing, true,
+         "could not run: Verify script not found: " + verifyScript,
          "⚠️  Warning: Could not verify NVS",
          "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
-        {"script times out", Verify::hangs, true, "⚠️  Warning: Could not verify NVS",
+        {"image missing", Verify::imageMissing, true,
+         "could not run: NVS binary not found: " + image, "⚠️  Warning: Could not verify NVS",
+         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
+        {"script exits 1 with error text", Verify::fails, true,
+         "could not run: NVS verification failed: corrupt page",
+         "⚠️  Warning: Could not verify NVS",
+         "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
+        {"script times out", Verify::hangs, true,
+         "could not run: Verify script timed out after 3 minutes",
+         "⚠️  Warning: Could not verify NVS",
          "[ESP32FlashPython] ⚠️  Could not verify NVS: "},
         {"not verified, no error text", Verify::unconfirmed, true,
-         "⚠️  Warning: NVS verification failed",
+         "did not confirm the entries (exit 0)", "⚠️  Warning: NVS verification failed",
          "[ESP32FlashPython] ⚠️  NVS verification failed - but flash completed"},
     };
     const nlohmann::json flash = {
@@ -354,7 +369,7 @@ TEST_F(ESP32NvsTest, VerificationWarnsUnlessTheDeviceHoldsAnotherSerial) {
         }
         const std::size_t callsBefore = python_->calls().size();
         DebugLog::Capture log;
-        RunningTask<bool> run = program();
+        RunningTask<NvsFlashOutcome> run = program();
         if (row.verify == Verify::hangs) {
             // The flash script and then the verify script have started.
             ASSERT_TRUE(
@@ -363,7 +378,10 @@ TEST_F(ESP32NvsTest, VerificationWarnsUnlessTheDeviceHoldsAnotherSerial) {
         }
         ASSERT_TRUE(run.waitUntilDone());
         if (row.succeeds) {
-            EXPECT_TRUE(run.value()) << run.errorText();
+            ASSERT_TRUE(run.errorText().empty()) << run.errorText();
+            EXPECT_EQ(run.value().notVerified,
+                      row.notVerified ? std::optional("the read-back " + *row.notVerified)
+                                      : std::nullopt);
         } else {
             EXPECT_EQ(run.errorText(),
                       "Exception: Failed to flash serial number: Exception: NVS verification "
@@ -379,7 +397,7 @@ TEST_F(ESP32NvsTest, VerificationWarnsUnlessTheDeviceHoldsAnotherSerial) {
 TEST_F(ESP32NvsTest, ScriptFailuresAndChecksBeforeStarting) {
     script(nlohmann::json::array({{{"stdout", "Connecting to port\nFailed to connect\n"}}}), 1,
            kSerial);
-    RunningTask<bool> connect = program();
+    RunningTask<NvsFlashOutcome> connect = program();
     ASSERT_TRUE(connect.waitUntilDone());
     EXPECT_EQ(connect.errorText(),
               "Exception: Failed to flash serial number: Exception: Failed to connect to ESP32. "
@@ -387,21 +405,23 @@ TEST_F(ESP32NvsTest, ScriptFailuresAndChecksBeforeStarting) {
               "port is selected\n3. USB cable is working properly");
     EXPECT_EQ(statuses_.back(), "ERROR: Script failed");
 
-    // Exit 0 without "SUCCESS!": a warning, then verification decides.
+    // Exit 0 without "SUCCESS!": written, but not verified, even when the image reads back
+    // right.
     script(nlohmann::json::array({{{"stdout", "done\n"}}}), 0, kSerial);
-    RunningTask<bool> unclear = program();
+    RunningTask<NvsFlashOutcome> unclear = program();
     ASSERT_TRUE(unclear.waitUntilDone());
-    EXPECT_TRUE(unclear.value());
+    EXPECT_EQ(unclear.value().notVerified, "the flash script did not report SUCCESS!")
+        << unclear.errorText();
     EXPECT_TRUE(reported("WARNING: Completion unclear - verify device"));
 
     const std::size_t calls = python_->calls().size();
-    RunningTask<bool> bad = program("CABLE-R6B1-0125-0001\";rm -rf /");
+    RunningTask<NvsFlashOutcome> bad = program("CABLE-R6B1-0125-0001\";rm -rf /");
     ASSERT_TRUE(bad.waitUntilDone());
     EXPECT_EQ(bad.errorText(),
               "Exception: Failed to flash serial number: Exception: Invalid "
               "serial number format: CABLE-R6B1-0125-0001\";rm -rf /");
     QFile::remove(flashScript_);
-    RunningTask<bool> noScript = program();
+    RunningTask<NvsFlashOutcome> noScript = program();
     ASSERT_TRUE(noScript.waitUntilDone());
     EXPECT_EQ(noScript.errorText(),
               "Exception: Failed to flash serial number: Exception: Python "
@@ -412,7 +432,7 @@ TEST_F(ESP32NvsTest, ScriptFailuresAndChecksBeforeStarting) {
 
 TEST_F(ESP32NvsTest, AHangingScriptIsKilledAfterThreeMinutes) {
     python_->script({{{"whenArgs", "flash_nvs_standalone.py"}, {"hang", true}}});
-    RunningTask<bool> run = program();
+    RunningTask<NvsFlashOutcome> run = program();
     ASSERT_TRUE(test::waitUntil([&] { return !python_->calls().empty(); }));
     clock_.advance(179s);
     EXPECT_FALSE(run.waitUntilDone(100ms));

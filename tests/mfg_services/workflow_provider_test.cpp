@@ -196,23 +196,59 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowTheDeviceTypesRequiredWork) {
 }
 
 // A step whose last attempt failed, was skipped or was changed is unfinished again, although
-// the sidebar keeps the mark of an earlier success (firmware, calibration, label).
+// the sidebar keeps the mark of an earlier success (firmware, calibration, label). Work done
+// for one serial or device type says nothing about another: a new serial or type leaves every
+// step that was done for the old one unfinished.
 TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
+    const std::vector<S> allWork{S::serialNumber, S::firmwareUpload, S::calibration,
+                                 S::firmwareIntegrationTest};
     struct Case {
         const char* name;
         std::function<void()> undo;
         S step;
         bool markStays;
+        std::vector<S> unfinished;
     };
     const Case cases[] = {
-        {"upload failed", [this] { provider_.setFirmwareUploaded(false); }, S::firmwareUpload,
-         true},
-        {"calibration skipped", [this] { provider_.setCalibrationCompleted(false); },
-         S::calibration, true},
-        {"test failed", [this] { provider_.setFirmwareIntegrationTestPassed(false); },
-         S::firmwareIntegrationTest, false},
+        {"upload failed",
+         [this] { provider_.setFirmwareUploaded(false); },
+         S::firmwareUpload,
+         true,
+         {S::firmwareUpload}},
+        {"calibration skipped",
+         [this] { provider_.setCalibrationCompleted(false); },
+         S::calibration,
+         true,
+         {S::calibration}},
+        {"test failed",
+         [this] { provider_.setFirmwareIntegrationTestPassed(false); },
+         S::firmwareIntegrationTest,
+         false,
+         {S::firmwareIntegrationTest}},
+        {"test could not run",
+         [this] { provider_.setFirmwareIntegrationTestNotRun("Script not found at: /t.py"); },
+         S::firmwareIntegrationTest,
+         false,
+         {S::firmwareIntegrationTest}},
         {"serial changed", [this] { provider_.setSerialNumber("PL-R070125-0002"); },
-         S::serialNumber, false},
+         S::serialNumber, false, allWork},
+        {"serial rewritten, not verified",
+         [this] { provider_.setSerialNumberNotVerified("PL-R070125-0001", "no SUCCESS!"); },
+         S::serialNumber,
+         true,
+         {S::serialNumber}},
+        {"serial rewrite failed",
+         [this] { provider_.setSerialNumberProgrammingFailed("PL-R070125-0001"); },
+         S::serialNumber,
+         true,
+         {S::serialNumber}},
+        {"another serial programmed",
+         [this] { provider_.setSerialNumberProgrammed("PL-R070125-0002"); },
+         S::calibration,
+         true,
+         {S::firmwareUpload, S::calibration, S::firmwareIntegrationTest}},
+        {"another device type", [this] { provider_.setDeviceType(DeviceType::groin); },
+         S::firmwareUpload, true, allWork},
     };
     for (const Case& c : cases) {
         provider_.reset();
@@ -220,12 +256,17 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
         provider_.setSerialNumberProgrammed("PL-R070125-0001");
         provider_.setFirmwareUploaded(true);
         provider_.setCalibrationCompleted(true);
+        provider_.setLabelPrinted(true);
         provider_.setFirmwareIntegrationTestPassed(true);
         ASSERT_TRUE(provider_.unfinishedSteps().empty()) << c.name;
         c.undo();
-        EXPECT_EQ(provider_.unfinishedSteps(), std::vector<S>{c.step}) << c.name;
+        EXPECT_EQ(provider_.unfinishedSteps(), c.unfinished) << c.name;
         EXPECT_FALSE(provider_.lastAttemptSucceeded(c.step)) << c.name;
         EXPECT_EQ(provider_.isStepCompleted(c.step), c.markStays) << c.name;
+        // The label was printed for the first serial and type only.
+        EXPECT_EQ(provider_.labelPrinted(),
+                  c.unfinished != allWork && std::string(c.name) != "another serial programmed")
+            << c.name;
     }
 }
 
@@ -266,6 +307,29 @@ TEST_F(WorkflowProviderTest, CalibrationCheckOutcomes) {
     EXPECT_TRUE(provider_.isStepCompleted(S::calibration));
     EXPECT_EQ(cloud_.calls().back().data.dump(),
               R"({"serial_number":"PL-R070125-0001","device_type":"stadex"})");
+
+    // A later check that fails takes the completion back; the sidebar keeps its mark.
+    cloud_.replyNextCall({{"calibrated", false}});
+    EXPECT_EQ(finish(provider_.checkCalibrationInFirebase()).value, false);
+    EXPECT_FALSE(provider_.calibrationCompleted());
+    EXPECT_TRUE(provider_.isStepCompleted(S::calibration));
+}
+
+// A reply belongs to the device it was asked for: when the serial changes while the check is
+// on its way, a pass counts for the serial checked, not for the new one.
+TEST_F(WorkflowProviderTest, ACalibrationReplyCountsForTheSerialItWasAskedFor) {
+    provider_.setDeviceType(DeviceType::groin);
+    provider_.setSerialNumber("GR-R040125-0001");
+    cloud_.hold();
+    cloud_.replyNextCall({{"calibrated", true}});
+    test::TaskResult<bool> check(provider_.checkCalibrationInFirebase());
+    provider_.setSerialNumber("GR-R040125-0002");
+    cloud_.release();
+    ASSERT_TRUE(check.isDone());
+    EXPECT_TRUE(check.value());
+    EXPECT_FALSE(provider_.calibrationCompleted());
+    provider_.setSerialNumber("GR-R040125-0001");
+    EXPECT_TRUE(provider_.calibrationCompleted());
 }
 
 TEST_F(WorkflowProviderTest, AReplyAfterTheDialogClosedChangesNothing) {
