@@ -113,7 +113,7 @@ void placeInScrollingColumn(QWidget* screen, QWidget* column, int maxWidth) {
 }
 
 QString fixed(double value, int decimals) {
-    return QString::fromStdString(formatFixed(value, decimals));
+    return QString::fromStdString(formatForDisplay(value, decimals));
 }
 
 }  // namespace vg::calibration_style

@@ -130,9 +130,9 @@ void LiveForceValuesCard::redraw() {
             const std::size_t channel = channelOfColumn(column);
             const double kg = kilograms(displayed[channel], tare ? (*tare)[channel] : 0.0);
             sum += kg;
-            cells[column]->setText(QString::fromStdString(formatFixed(kg, 3)));
+            cells[column]->setText(QString::fromStdString(formatForDisplay(kg, 3)));
         }
-        cells[4]->setText(QString::fromStdString(formatFixed(sum, 3)));
+        cells[4]->setText(QString::fromStdString(formatForDisplay(sum, 3)));
     };
     fill(dutCells_, displayedDut_, dutTare_, [](std::size_t column) { return column; });
     fill(refCells_, displayedRef_, refTare_,

@@ -93,7 +93,7 @@ double minLivePlotRange(ForceUnit unit) {
 
 std::string format(ForceUnit unit, double newtons) {
     const bool wholeUnits = unit == ForceUnit::newton || unit == ForceUnit::grams;
-    return formatFixed(newtons * displayFactor(unit), wholeUnits ? 0 : 1);
+    return formatForDisplay(newtons * displayFactor(unit), wholeUnits ? 0 : 1);
 }
 
 double ForceValue::fromUnit(ForceUnit unit) const {

@@ -26,7 +26,8 @@ double sampleFactor(
 double minLivePlotRange(ForceUnit unit);
 
 // A force in newtons written in the unit without unit text: 0 decimals for newton and
-// grams, 1 for kilogram and lbs ("100.0" for 981 N in kilograms).
+// grams, 1 for kilogram and lbs ("100.0" for 981 N in kilograms). A text for a screen: no
+// sign on a force that rounds to zero.
 std::string format(ForceUnit unit, double newtons);
 
 // A force in newtons, expressed in other units with the sample factors.

@@ -223,7 +223,7 @@ std::string Metric::valueToStringForUnits(ForceUnit forceUnit, DistanceUnit dist
     if (!value)
         return "\u2014";
     const auto places = static_cast<int>(decimalRepresentationForUnits(forceUnit, distanceUnit));
-    return formatFixed(*value, places) + " " + unitForUnits(forceUnit, distanceUnit);
+    return formatForDisplay(*value, places) + " " + unitForUnits(forceUnit, distanceUnit);
 }
 
 std::size_t Metric::hash() const {

@@ -105,7 +105,8 @@ std::optional<double> convertSymmetryIndex(std::optional<double> signedIndex,
         case AsymmetryFormula::limbSymmetryIndex:
             return (100 - std::fabs(s)) / (100 + std::fabs(s)) * 100;
         case AsymmetryFormula::asymmetryIndex:
-            return -200 * s / (std::fabs(s) + 100);
+            // Two equal sides have no asymmetry of either sign: 0, not the -0 of -200 × 0.
+            return s == 0 ? 0.0 : -200 * s / (std::fabs(s) + 100);
     }
     return s;
 }

@@ -122,6 +122,15 @@ std::string formatFixed(double value, int decimals) {
     return incrementMagnitude(std::move(text));
 }
 
+std::string formatForDisplay(double value, int decimals) {
+    std::string text = formatFixed(value, decimals);
+    const bool onlyZeros =
+        text.find_first_not_of("0.", 1) == std::string::npos && text.find('0') != std::string::npos;
+    if (text.front() == '-' && onlyZeros)
+        text.erase(0, 1);
+    return text;
+}
+
 std::string formatShortest(double value) {
     if (!std::isfinite(value))
         return nonFiniteText(value);

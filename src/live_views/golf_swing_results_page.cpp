@@ -24,6 +24,7 @@
 #include "widgets/circular_progress.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
+#include "widgets/display_number.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_box.h"
 
@@ -384,7 +385,7 @@ QWidget* GolfSwingResultsPage::metricsTable(const GolfSwingResult& swing) {
         row->addWidget(name, 1);
         const auto value = metric->convertedValue();
         const QString valueText =
-            value ? QString::number(*value, 'f', static_cast<int>(metric->decimalRepresentation()))
+            value ? displayNumber(*value, static_cast<int>(metric->decimalRepresentation()))
                   : QStringLiteral("?");
         valueTexts_.append(valueText);
         row->addWidget(golfPageLabel(valueText, 13, AppTheme::text, 600));

@@ -164,7 +164,7 @@ QString ConsolidatedMetricRow::cellText(const Metric* metric, bool isSI, Asymmet
         if (!value)
             return dash;
     }
-    return filterText(formatFixed(*value, static_cast<int>(metric->decimalRepresentation())));
+    return filterText(formatForDisplay(*value, static_cast<int>(metric->decimalRepresentation())));
 }
 
 QFont ConsolidatedMetricRow::valueFont() {

@@ -7,6 +7,7 @@
 
 #include "core/golf_swing_result.h"
 #include "widgets/app_theme.h"
+#include "widgets/display_number.h"
 #include "widgets/ov_box.h"
 
 namespace vg {
@@ -47,12 +48,12 @@ QString GolfSwingResultCard::title() const {
 
 QString GolfSwingResultCard::shiftText() const {
     const double value = swing_ ? golfCardMetricValue(*swing_, "peak_weight_shift") : 0.0;
-    return QString::number(value, 'f', 1) + QStringLiteral(" %");
+    return displayNumber(value, 1) + QStringLiteral(" %");
 }
 
 QString GolfSwingResultCard::ratioText() const {
     const double value = swing_ ? golfCardMetricValue(*swing_, "tempo_ratio") : 0.0;
-    return QString::number(value, 'f', 2) + QStringLiteral(":1");
+    return displayNumber(value, 2) + QStringLiteral(":1");
 }
 
 void GolfSwingResultCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -12,6 +12,7 @@
 #include "l10n/cloud_models_localizations.h"
 #include "platform/asset_locator.h"
 #include "widgets/app_theme.h"
+#include "widgets/display_number.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_box_decoration.h"
 
@@ -32,7 +33,7 @@ QColor trialCardColor(QRgb rgba, double opacity = 1.0) {
 // grams.
 QString trialCardForce(ForceUnit unit, double value) {
     const bool decimals = unit == ForceUnit::kilogram || unit == ForceUnit::lbs;
-    return QString::number(value, 'f', decimals ? 1 : 0);
+    return displayNumber(value, decimals ? 1 : 0);
 }
 
 QString trialCardUnit(ForceUnit unit) {
@@ -138,7 +139,7 @@ QString IsometricTrialCardAdvanced::peakText() const {
 std::optional<QString> IsometricTrialCardAdvanced::rfdText() const {
     if (basic_ || !advancedHasRfd_)
         return std::nullopt;
-    return QString::number(rfd_, 'f', 0) + QStringLiteral(" ") + trialCardUnit(unit_) +
+    return displayNumber(rfd_, 0) + QStringLiteral(" ") + trialCardUnit(unit_) +
            QStringLiteral("/s");
 }
 
@@ -153,9 +154,8 @@ std::optional<QString> IsometricTrialCardAdvanced::leftRightText() const {
     QString text = QString::fromStdString(cloud->leftAbbreviated()) + QStringLiteral("/") +
                    QString::fromStdString(cloud->rightAbbreviated());
     if (leftShare_ && rightShare_)
-        text +=
-            QStringLiteral(" %1/%2 %")
-                .arg(QString::number(*leftShare_, 'f', 0), QString::number(*rightShare_, 'f', 0));
+        text += QStringLiteral(" %1/%2 %")
+                    .arg(displayNumber(*leftShare_, 0), displayNumber(*rightShare_, 0));
     return text;
 }
 
@@ -314,7 +314,7 @@ void IsometricTrialCardAdvanced::paintForceTable(QPainter& painter, const QRectF
         area.top(), QString::fromStdString(cloud->peak()) + QStringLiteral(":"), value, unit, 11);
     if (advancedHasRfd_)
         row(area.top() + first + 3, QString::fromStdString(cloud->rfd()) + QStringLiteral(":"),
-            QString::number(rfd_, 'f', 0), unit + QStringLiteral("/s"), 12);
+            displayNumber(rfd_, 0), unit + QStringLiteral("/s"), 12);
 }
 
 void IsometricTrialCardAdvanced::paintLeftRight(QPainter& painter, const QRectF& area) const {
@@ -345,8 +345,8 @@ void IsometricTrialCardAdvanced::paintLeftRight(QPainter& painter, const QRectF&
          trialCardColor(rightColor));
     if (!leftShare_ || !rightShare_)
         return;
-    const QString numbers = QStringLiteral("%1/%2").arg(QString::number(*leftShare_, 'f', 0),
-                                                        QString::number(*rightShare_, 'f', 0));
+    const QString numbers =
+        QStringLiteral("%1/%2").arg(displayNumber(*leftShare_, 0), displayNumber(*rightShare_, 0));
     const QFont numberFont = font(13, QFont::Normal);
     const QFont percentFont = font(11, QFont::Normal);
     const QString percent = QStringLiteral(" %");

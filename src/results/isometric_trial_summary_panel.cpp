@@ -13,6 +13,7 @@
 #include "l10n/cloud_models_localizations.h"
 #include "results/isometrics_stance_picker.h"
 #include "widgets/app_theme.h"
+#include "widgets/display_number.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_box_decoration.h"
 
@@ -105,7 +106,7 @@ void IsometricSymmetryBar::paintEvent(QPaintEvent*) {
 
 QString IsometricTrialSummaryPanel::forceText(double value, ForceUnit unit) {
     const int decimals = unit == ForceUnit::kilogram || unit == ForceUnit::lbs ? 1 : 0;
-    return QString::number(value, 'f', decimals);
+    return displayNumber(value, decimals);
 }
 
 IsometricTrialSummaryPanel::IsometricTrialSummaryPanel(ForceUnit unit, const IsometricTrial& trial,
@@ -162,10 +163,10 @@ IsometricTrialSummaryPanel::IsometricTrialSummaryPanel(ForceUnit unit, const Iso
         row->setSpacing(8);
         leftPercent_ =
             summaryLabel(QString::fromStdString(texts->leftAbbreviated()) + QStringLiteral("  ") +
-                             QString::number(*left, 'f', 0) + QStringLiteral(" %"),
+                             displayNumber(*left, 0) + QStringLiteral(" %"),
                          13, 600, QStringLiteral("left_percent"));
         leftPercent_->setStyleSheet(QStringLiteral("color: #56CEF0;"));
-        rightPercent_ = summaryLabel(QString::number(*right, 'f', 0) + QStringLiteral(" %  ") +
+        rightPercent_ = summaryLabel(displayNumber(*right, 0) + QStringLiteral(" %  ") +
                                          QString::fromStdString(texts->rightAbbreviated()),
                                      13, 600, QStringLiteral("right_percent"));
         rightPercent_->setStyleSheet(QStringLiteral("color: #F4743B;"));

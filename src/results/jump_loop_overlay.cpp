@@ -9,6 +9,7 @@
 #include "results/jump_comparison_rules.h"
 #include "results/series_animation.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/display_number.h"
 
 namespace vg {
 
@@ -169,9 +170,9 @@ void JumpLoopOverlay::addJump(ChartPanel& panel, const SingleJumpResult& jump, c
     // The event's name over its place, as the loop's own tooltip gives it: "0.52 m/s" or
     // "12.3 cm" over "1536 N".
     const auto markerTooltip = [&](const QString& label, QPointF at) {
-        return label + QLatin1Char('\n') + QString::number(at.x(), 'f', velocity ? 2 : 1) +
+        return label + QLatin1Char('\n') + displayNumber(at.x(), velocity ? 2 : 1) +
                (velocity ? QStringLiteral(" m/s") : QStringLiteral(" cm")) + QLatin1Char('\n') +
-               QString::number(at.y(), 'f', 0) + QLatin1Char(' ') + unitText;
+               displayNumber(at.y(), 0) + QLatin1Char(' ') + unitText;
     };
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(loop.size()));

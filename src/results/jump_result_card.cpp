@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/number_format.h"
 #include "l10n/enum_presentation.h"
 #include "widgets/app_theme.h"
+#include "widgets/display_number.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_box.h"
@@ -67,7 +67,7 @@ void JumpResultCard::buildTexts(const SingleJumpResult& jump) {
     const double value =
         shown.convertedValueForUnits(ForceUnit::newton, options_.unit).value_or(0.0);
     const int decimals = options_.unit == DistanceUnit::meters ? 3 : 1;
-    heightValue_ = qs(formatFixed(value, decimals));
+    heightValue_ = displayNumber(value, decimals);
     unitText_ = options_.unit == DistanceUnit::meters ? QStringLiteral(" m")
                 : options_.unit == DistanceUnit::cm   ? QStringLiteral(" cm")
                                                       : QStringLiteral("\"");
@@ -94,8 +94,8 @@ void JumpResultCard::buildTexts(const SingleJumpResult& jump) {
     const auto threshold = annotations.sjThresholdUsed.rawValue;
     if (!options_.comparisonMode && annotations.jumpType() == JumpType::cmj && depth && threshold &&
         *threshold < *depth && *depth < nearSjLimitPercent) {
-        nearSjWarning_ = QStringLiteral("Near SJ threshold: ") + qs(formatFixed(*depth, 1)) +
-                         QStringLiteral("% dip\n(") + qs(formatFixed(*threshold, 0)) +
+        nearSjWarning_ = QStringLiteral("Near SJ threshold: ") + displayNumber(*depth, 1) +
+                         QStringLiteral("% dip\n(") + displayNumber(*threshold, 0) +
                          QStringLiteral("% threshold for CMJ classification)");
     }
 }

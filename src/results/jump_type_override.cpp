@@ -152,10 +152,11 @@ QString JumpTypeOverride::explanationText() const {
     const auto texts = AppLocalizations::of();
     const std::optional<double> depth = jump_->plotAnnotations.countermovementDepthPercent.rawValue;
     const std::optional<double> threshold = jump_->plotAnnotations.sjThresholdUsed.rawValue;
-    const std::string depthText = depth ? formatFixed(*depth, 1) : std::string("?");
+    const std::string depthText = depth ? formatForDisplay(*depth, 1) : std::string("?");
     if (isOverridden())
         return overrideText(texts->cmjOverriddenExplanation(depthText));
-    const std::string thresholdText = threshold ? formatFixed(*threshold, 0) : std::string("?");
+    const std::string thresholdText =
+        threshold ? formatForDisplay(*threshold, 0) : std::string("?");
     return overrideText(texts->nearSjThresholdExplanation(depthText, thresholdText));
 }
 

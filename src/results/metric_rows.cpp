@@ -137,7 +137,7 @@ std::optional<std::string> formatMetricValue(const Metric* metric) {
     const std::optional<double> value = metric->convertedValue();
     if (!value)
         return std::nullopt;
-    return formatFixed(*value, static_cast<int>(metric->decimalRepresentation()));
+    return formatForDisplay(*value, static_cast<int>(metric->decimalRepresentation()));
 }
 
 std::optional<std::string> formatSymmetryValue(const Metric* metric, AsymmetryFormula formula) {
@@ -146,7 +146,7 @@ std::optional<std::string> formatSymmetryValue(const Metric* metric, AsymmetryFo
     const std::optional<double> value = convertSymmetryIndex(metric->convertedValue(), formula);
     if (!value)
         return std::nullopt;
-    return formatFixed(*value, static_cast<int>(metric->decimalRepresentation()));
+    return formatForDisplay(*value, static_cast<int>(metric->decimalRepresentation()));
 }
 
 QString asymmetryColumnLabel(AsymmetryFormula formula) {

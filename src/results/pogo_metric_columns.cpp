@@ -4,11 +4,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "core/number_format.h"
 #include "l10n/cloud_models_localizations.h"
 #include "platform/clock.h"
 #include "widgets/app_theme.h"
 #include "widgets/constrained_tooltip.h"
+#include "widgets/display_number.h"
 
 namespace vg::pogo_columns {
 
@@ -18,10 +18,6 @@ QString pogoColumnText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString pogoFixed(double value, int decimals) {
-    return QString::fromStdString(formatFixed(value, decimals));
-}
-
 template <class Table>
 QStringList pogoRowCells(const Table& table, DistanceUnit unit,
                          const CloudModelsLocalizations& texts) {
@@ -29,24 +25,24 @@ QStringList pogoRowCells(const Table& table, DistanceUnit unit,
     const QString seconds = QLatin1Char(' ') + pogoColumnText(texts.unitSecondsShortest());
     return {
         heightText(value(PogoMetricKey::jumpHeight), unit),
-        pogoFixed(value(PogoMetricKey::rsi), 2),
-        pogoFixed(value(PogoMetricKey::modifiedRsi), 2),
-        pogoFixed(value(PogoMetricKey::power), 0) + QStringLiteral(" W"),
-        pogoFixed(table.powerRelativeToBodyweight(), 2) + QLatin1Char(' ') +
+        displayNumber(value(PogoMetricKey::rsi), 2),
+        displayNumber(value(PogoMetricKey::modifiedRsi), 2),
+        displayNumber(value(PogoMetricKey::power), 0) + QStringLiteral(" W"),
+        displayNumber(table.powerRelativeToBodyweight(), 2) + QLatin1Char(' ') +
             pogoColumnText(texts.wattPerKg()),
-        pogoFixed(value(PogoMetricKey::contactTime), 3) + seconds,
-        pogoFixed(value(PogoMetricKey::flightTime), 3) + seconds,
-        pogoFixed(value(PogoMetricKey::fp1Contribution) * 100, 0) + QLatin1Char('/') +
-            pogoFixed(value(PogoMetricKey::fp2Contribution) * 100, 0) + QLatin1Char(' ') +
+        displayNumber(value(PogoMetricKey::contactTime), 3) + seconds,
+        displayNumber(value(PogoMetricKey::flightTime), 3) + seconds,
+        displayNumber(value(PogoMetricKey::fp1Contribution) * 100, 0) + QLatin1Char('/') +
+            displayNumber(value(PogoMetricKey::fp2Contribution) * 100, 0) + QLatin1Char(' ') +
             pogoColumnText(texts.unitPercentage()),
-        pogoFixed(value(PogoMetricKey::peakForce), 0) + QStringLiteral(" N"),
+        displayNumber(value(PogoMetricKey::peakForce), 0) + QStringLiteral(" N"),
     };
 }
 
 }  // namespace
 
 QString heightNumber(double metres, DistanceUnit unit) {
-    return pogoFixed(metres * factorFromMeters(unit), unit == DistanceUnit::meters ? 3 : 1);
+    return displayNumber(metres * factorFromMeters(unit), unit == DistanceUnit::meters ? 3 : 1);
 }
 
 QString heightText(double metres, DistanceUnit unit) {

@@ -11,6 +11,7 @@
 #include "l10n/enum_presentation.h"
 #include "results/pogo_metric_columns.h"
 #include "widgets/app_theme.h"
+#include "widgets/display_number.h"
 #include "widgets/elided_label.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/ov_box_decoration.h"
@@ -92,7 +93,7 @@ PogoResultCard::PogoResultCard(int number, const PogoSingleJumpResult& hop, Dist
     column->addLayout(second);
 
     const auto fixed2 = [&hop](PogoMetricKey key) {
-        return QString::fromStdString(formatFixed(hop.metricTable.valueOrZero(key), 2));
+        return displayNumber(hop.metricTable.valueOrZero(key), 2);
     };
     rsi_ = pogoCardLabel(QStringLiteral("RSI: ") + fixed2(PogoMetricKey::rsi), 10, 400,
                          QStringLiteral("white"), QStringLiteral("pogo_card_rsi"));

@@ -143,7 +143,7 @@ QString PogoResultSummaryBox::bodyweightText(const PogoAnalysisResults& results,
             CloudModelsLocalizations::of()->pogoSummaryBodyweightNotDetected());
     const double newtons = results.avgMetrics->valueOrZero(PogoMetricKey::bodyweight);
     const int decimals = unit == ForceUnit::kilogram || unit == ForceUnit::lbs ? 1 : 0;
-    return QString::fromStdString(formatFixed(newtons * displayFactor(unit), decimals) + " " +
+    return QString::fromStdString(formatForDisplay(newtons * displayFactor(unit), decimals) + " " +
                                   toString(unit));
 }
 

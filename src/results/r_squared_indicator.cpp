@@ -9,6 +9,7 @@
 
 #include "l10n/cloud_models_localizations.h"
 #include "widgets/clock_animation.h"
+#include "widgets/display_number.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/material_icons.h"
 
@@ -203,7 +204,7 @@ std::optional<RSquaredQuality> RSquaredIndicator::quality() const {
 QString RSquaredIndicator::valueText() const {
     if (!value_)
         return QString::fromStdString(CloudModelsLocalizations::of()->rSquaredUnavailable());
-    return QStringLiteral("r² = ") + QString::number(*value_, 'f', 3);
+    return QStringLiteral("r² = ") + displayNumber(*value_, 3);
 }
 
 QString RSquaredIndicator::qualityLabel() const {

@@ -10,6 +10,7 @@
 #include "device/force_data_container.h"
 #include "l10n/localization_scope.h"
 #include "shell/shell_texts.h"
+#include "widgets/display_number.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/typeface.h"
 
@@ -37,7 +38,7 @@ QString ForceRow::valueText(double newtons, ForceUnit unit, bool shown) {
     double value = ForceValue(newtons).fromUnit(unit);
     if (kilograms == 0.0 || std::abs(kilograms) < 0.5 || !std::isfinite(value))
         value = 0.0;
-    return QString::number(value, 'f', 1) + QLatin1Char(' ') + unitText;
+    return displayNumber(value, 1) + QLatin1Char(' ') + unitText;
 }
 
 void ForceRow::show(const QString& label, int labelPixels, QColor labelColor, double newtons,

@@ -31,6 +31,28 @@ TEST(MetricDisplay, ForceInEachUnit) {
     EXPECT_EQ(force.valueToString(), "1000 N");
 }
 
+// A value that rounds to zero reads without a sign, in every unit: "-0.0 %" would claim a
+// side for a perfectly symmetric jump.
+TEST(MetricDisplay, AValueThatRoundsToZeroHasNoSign) {
+    Metric::setForceUnit(ForceUnit::kilogram);
+    const struct {
+        Metric metric;
+        const char* shown;
+    } cases[] = {
+        {metric("peak_force_symmetry_index", "%", -0.04, 1), "0.0 %"},
+        {metric("peak_force_symmetry_index", "%", -0.0, 1), "0.0 %"},
+        {metric("peak_force_symmetry_index", "%", -0.05, 1), "-0.1 %"},
+        {metric("net_impulse", "N\u00B7s", -0.004, 2), "0.000 Kg\u00B7s"},
+        {metric("rfd", "N/s", -0.4, -1), "0 Kg/s"},
+        {metric("rfd", "N/s", -9.9, -1), "-1 Kg/s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metric.key);
+        EXPECT_EQ(c.metric.valueToString(), c.shown);
+    }
+    Metric::setForceUnit(ForceUnit::newton);
+}
+
 TEST(MetricDisplay, ForceRatesAndImpulsesKeepTheirSuffix) {
     Metric::setForceUnit(ForceUnit::lbs);
     EXPECT_EQ(metric("rfd", "N/s", 1, 0).unit(), "lbs/s");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 
 namespace vg {
@@ -122,6 +123,10 @@ TEST(SymmetryIndex, ConvertsToTheChosenFormula) {
         EXPECT_DOUBLE_EQ(*convertSymmetryIndex(c.s, AsymmetryFormula::asymmetryIndex), c.asymmetry);
     }
     EXPECT_FALSE(convertSymmetryIndex(std::nullopt, AsymmetryFormula::limbSymmetryIndex));
+    // Two equal sides have no asymmetry of either sign: +0, which no view or file can show
+    // as "-0.0".
+    EXPECT_FALSE(std::signbit(*convertSymmetryIndex(0.0, AsymmetryFormula::asymmetryIndex)));
+    EXPECT_FALSE(std::signbit(*convertSymmetryIndex(-0.0, AsymmetryFormula::asymmetryIndex)));
 }
 
 }  // namespace

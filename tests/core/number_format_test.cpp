@@ -105,6 +105,41 @@ TEST(FormatFixed, AgreesWithTheExactExpansionOnManyTiesAndNearTies) {
     }
 }
 
+// Screens show no sign on a value that rounds to zero; files written with formatFixed keep it.
+TEST(FormatForDisplay, DropsTheSignOfAValueThatRoundsToZeroOnly) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int decimals;
+        const char* shown;
+        const char* written;
+    } cases[] = {
+        {-0.04, 1, "0.0", "-0.0"},
+        {-0.4, 0, "0", "-0"},
+        {-0.0, 2, "0.00", "-0.00"},
+        {-0.0004, 3, "0.000", "-0.000"},
+        {-1e-300, 20, "0.00000000000000000000", "-0.00000000000000000000"},
+        // A value that shows a digit keeps its sign.
+        {-0.05, 1, "-0.1", "-0.1"},
+        {-0.5, 0, "-1", "-1"},
+        {-0.0005, 3, "-0.001", "-0.001"},
+        {-10.04, 1, "-10.0", "-10.0"},
+        {-100.0, 0, "-100", "-100"},
+        {0.04, 1, "0.0", "0.0"},
+        {12.345, 2, "12.35", "12.35"},
+        {std::nan(""), 1, "NaN", "NaN"},
+        {-inf, 1, "-Infinity", "-Infinity"},
+        {-1.5e22, 0, "-1.5e+22", "-1.5e+22"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatForDisplay(c.value, c.decimals), c.shown)
+            << "value " << c.value << " decimals " << c.decimals;
+        EXPECT_EQ(formatFixed(c.value, c.decimals), c.written)
+            << "value " << c.value << " decimals " << c.decimals;
+    }
+    EXPECT_THROW(formatForDisplay(1.0, 21), ArgumentError);
+}
+
 TEST(FormatShortest, WritesRecordTextForms) {
     const std::pair<double, const char*> cases[] = {{1.0, "1.0"},
                                                     {0.1, "0.1"},

@@ -40,6 +40,15 @@ TEST(RawDataCsv, TwoChannelRowsHaveFourAndTwoDecimals) {
               "fp1,fp2\r\n1.2346,2.13\r\n-0.5000,-3.00\r\n0.0001,Infinity\r\n2e+21,-Infinity");
 }
 
+// The file keeps what was measured: a small negative force keeps its minus, also where the
+// digits written are all zeros. Screens drop that sign; files do not.
+TEST(RawDataCsv, NegativeForcesThatRoundToZeroKeepTheirSign) {
+    const RawData one({-0.004, -0.0}, std::nullopt, {0, 0}, 1000);
+    EXPECT_EQ(one.toCsvBytes(), "fp1\r\n-0.00\r\n-0.00");
+    const RawData two({-0.00004}, std::vector<double>{-0.004}, {0}, 1000);
+    EXPECT_EQ(two.toCsvBytes(), "fp1,fp2\r\n-0.0000,-0.00");
+}
+
 TEST(RawDataCsv, EmptySeriesWriteOnlyTheHeader) {
     EXPECT_EQ(RawData::empty().toCsvBytes(), "fp1");
     EXPECT_EQ(RawData({}, std::vector<double>{}, {}, 960).toCsvBytes(), "fp1,fp2");

@@ -45,6 +45,10 @@ TEST(ForceUnit, FormatsWithDisplayFactors) {
     EXPECT_EQ(format(ForceUnit::newton, 980.5), "981");
     EXPECT_EQ(format(ForceUnit::grams, 1000), "101972");
     EXPECT_EQ(format(ForceUnit::lbs, 1000), "224.8");
+    // A force that rounds to zero reads without a sign.
+    EXPECT_EQ(format(ForceUnit::kilogram, -0.3), "0.0");
+    EXPECT_EQ(format(ForceUnit::newton, -0.4), "0");
+    EXPECT_EQ(format(ForceUnit::newton, -0.6), "-1");
 }
 
 TEST(ForceUnit, MinimumLivePlotRangeIsTenKilograms) {

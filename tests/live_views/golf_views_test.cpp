@@ -95,6 +95,10 @@ TEST_F(GolfViewsTest, SwingCardShowsShiftAndRatioAndFadesWhenDiscarded) {
     EXPECT_EQ(card->title(), QStringLiteral("Swing #1"));
     EXPECT_EQ(card->shiftText(), QStringLiteral("0.0 %"));
     EXPECT_EQ(card->ratioText(), QStringLiteral("3.14:1"));
+    // A shift that rounds to zero reads without a sign.
+    swing->metricTable.metricByKey("peak_weight_shift")->rawValue = -0.04;
+    EXPECT_EQ(card->shiftText(), QStringLiteral("0.0 %"));
+    swing->metricTable.metricByKey("peak_weight_shift")->rawValue.reset();
     EXPECT_EQ(card->size(), QSize(180, 80));
     EXPECT_EQ(card->contentOpacity(), 1.0);
     swing->isArchived = true;

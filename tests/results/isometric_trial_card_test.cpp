@@ -85,6 +85,9 @@ TEST_F(IsometricTrialCardTest, ForceTextsInTheDisplayUnit) {
     auto* noRfd = card({.rfdNs = std::nullopt}, ForceUnit::lbs);
     EXPECT_EQ(noRfd->peakText(), "224.8 lbs");
     EXPECT_FALSE(noRfd->rfdText());
+    // A rate that rounds to zero reads without a sign.
+    auto* flat = card({.rfdNs = -0.4});
+    EXPECT_EQ(flat->rfdText(), "0 N/s");
     shoot("isometric_trial_cards_units");
 }
 

@@ -38,16 +38,31 @@ TEST(MetricRows, AsymmetryFormulasConvertTheStoredSignedIndex) {
         {20, AsymmetryFormula::asymmetryIndex, "-33.33"},
         {-20, AsymmetryFormula::asymmetryIndex, "33.33"},
         {20, AsymmetryFormula::signedSymmetryIndex, "20.00"},
+        // A perfectly symmetric jump, and sides too close to show a difference: no sign.
+        {0, AsymmetryFormula::asymmetryIndex, "0.00"},
+        {0.001, AsymmetryFormula::asymmetryIndex, "0.00"},
+        {-0.004, AsymmetryFormula::signedSymmetryIndex, "0.00"},
+        {0.002, AsymmetryFormula::asymmetryIndex, "0.00"},
+        {0.006, AsymmetryFormula::asymmetryIndex, "-0.01"},
     };
     for (const Case& c : cases) {
         const Metric si = rowMetric("peak_force_symmetry_index", c.stored);
         EXPECT_EQ(formatSymmetryValue(&si, c.formula), std::optional<std::string>(c.shown))
+            << c.stored << " " << name(c.formula);
+        // The metric filter dialog shows the same.
+        EXPECT_EQ(ConsolidatedMetricRow::cellText(&si, true, c.formula), c.shown)
             << c.stored << " " << name(c.formula);
     }
     const Metric empty = rowMetric("peak_force_symmetry_index", std::nullopt);
     EXPECT_EQ(formatSymmetryValue(&empty, AsymmetryFormula::limbSymmetryIndex), std::nullopt);
     EXPECT_EQ(formatSymmetryValue(nullptr, AsymmetryFormula::limbSymmetryIndex), std::nullopt);
     EXPECT_EQ(formatMetricValue(&empty), std::nullopt);
+    const Metric nearZero = rowMetric("net_impulse", -0.004);
+    EXPECT_EQ(formatMetricValue(&nearZero), std::optional<std::string>("0.00"));
+    EXPECT_EQ(ConsolidatedMetricRow::cellText(&nearZero, false, AsymmetryFormula::asymmetryIndex),
+              "0.00");
+    const Metric belowZero = rowMetric("net_impulse", -0.006);
+    EXPECT_EQ(formatMetricValue(&belowZero), std::optional<std::string>("-0.01"));
 }
 
 TEST(MetricRows, ADropExchangesTwoRows) {

@@ -24,6 +24,7 @@
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_overlay_item.h"
 #include "widgets/charts/label_collision.h"
+#include "widgets/display_number.h"
 
 namespace vg {
 
@@ -730,10 +731,9 @@ std::vector<ChartPanel::TrackballBox> ChartPanel::trackballBoxes(QPointF chartPo
     const TrackballBehavior& ball = *trackball_;
     const int decimals = ball.decimals;
     const auto xText = [&](double x) {
-        return ball.xPrefix + QString::number(x, 'f', ball.xDecimals.value_or(decimals)) +
-               ball.xSuffix;
+        return ball.xPrefix + displayNumber(x, ball.xDecimals.value_or(decimals)) + ball.xSuffix;
     };
-    const auto yText = [&](double y) { return QString::number(y, 'f', decimals) + ball.ySuffix; };
+    const auto yText = [&](double y) { return displayNumber(y, decimals) + ball.ySuffix; };
     const double x = xAxis_->min() + (chartPoint.x() - plot.left()) / plot.width() *
                                          (xAxis_->max() - xAxis_->min());
     const auto screen = [this](QPointF value) { return chartPosition(value); };

@@ -295,6 +295,27 @@ TEST_F(ChartPanelTest, TrackballNamesTheNearestPointOfEverySeries) {
     EXPECT_TRUE(panel->trackballTextAt(QPointF(-5, -5)).isEmpty());
 }
 
+// In flight a plate reads a little below zero; the trackball shows no sign on a force or a
+// time that rounds to zero ("0.0 Kg", not "-0.0 Kg"), and keeps it on one that shows a digit.
+TEST_F(ChartPanelTest, TrackballShowsNoSignOnAValueThatRoundsToZero) {
+    ChartPanel panel;
+    panel.addLine("Total", {{-1.0, -0.04}, {-0.5, -0.04}, {0.5, -0.04}, {1.0, -0.04}}, {});
+    panel.addLine("Left", {{-1.0, -0.2}, {1.0, -0.2}}, {});
+    panel.setXRange(-1, 1);
+    panel.setYRange(-1, 1);
+    panel.setTrackball(TrackballBehavior{.xSuffix = " s", .ySuffix = " Kg"});
+    panel.resize(400, 300);
+    panel.show();
+    QApplication::processEvents();
+    // Just left of 0 s: the pointer's time is a hair below zero.
+    const QPointF atZero = panel.panelPosition({0.0, 0.0});
+    const QStringList lines = panel.trackballTextAt(atZero - QPointF(0.4, 0)).split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "0.0 s");
+    EXPECT_EQ(lines[1], "Total: 0.0 Kg");
+    EXPECT_EQ(lines[2], "Left: -0.2 Kg");
+}
+
 TEST_F(ChartPanelTest, EachPointTrackballWritesOneBoxPerSeriesInItsFormat) {
     auto panel = sampleChart();
     panel->setTrackball(TrackballBehavior{.xDecimals = 2,
