@@ -3,7 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 #include "results/jump_comparison_rules.h"
+#include "widgets/display_number.h"
 
 namespace vg {
 
@@ -16,7 +19,8 @@ CircularMetricComparisonWidget::CircularMetricComparisonWidget(QString name, dou
       first_(first),
       second_(second),
       unit_(std::move(unit)),
-      decimals_(decimals),
+      // A definition's decimals, kept to what a fixed-point text can hold.
+      decimals_(std::clamp(decimals, 0, 20)),
       firstStance_(firstStance),
       secondStance_(secondStance) {
     setObjectName(QStringLiteral("metric_donut_card"));
@@ -32,15 +36,23 @@ QColor CircularMetricComparisonWidget::jump2Color() const {
 }
 
 QString CircularMetricComparisonWidget::percentText() const {
-    return donutPercentText(first_, second_);
+    return donutPercentText(first_, second_, decimals_);
+}
+
+QString CircularMetricComparisonWidget::firstText() const {
+    return displayNumber(first_, decimals_);
+}
+
+QString CircularMetricComparisonWidget::secondText() const {
+    return displayNumber(second_, decimals_);
 }
 
 QColor CircularMetricComparisonWidget::percentColor() const {
-    return donutFavoursSecond(first_, second_) ? jump2Color() : jump1Color();
+    return donutFavoursSecond(first_, second_, decimals_) ? jump2Color() : jump1Color();
 }
 
 double CircularMetricComparisonWidget::share() const {
-    return donutShare(first_, second_);
+    return donutShare(first_, second_, decimals_);
 }
 
 void CircularMetricComparisonWidget::paintEvent(QPaintEvent*) {
@@ -93,8 +105,7 @@ void CircularMetricComparisonWidget::paintEvent(QPaintEvent*) {
     valueFont.setBold(true);
     QFont unitFont = font();
     unitFont.setPixelSize(12);
-    const auto valueRow = [&](int top, double value, const QColor& color) {
-        const QString number = QString::number(value, 'f', decimals_);
+    const auto valueRow = [&](int top, const QString& number, const QColor& color) {
         painter.setFont(valueFont);
         painter.setPen(color);
         painter.drawText(QRect(text.left(), top, text.width(), 22), Qt::AlignVCenter, number);
@@ -105,8 +116,8 @@ void CircularMetricComparisonWidget::paintEvent(QPaintEvent*) {
             QRect(text.left() + used, top, text.width() - used, 22), Qt::AlignVCenter,
             QFontMetrics(unitFont).elidedText(unit_, Qt::ElideRight, text.width() - used));
     };
-    valueRow(text.top() + 24, first_, jump1Color());
-    valueRow(text.top() + 46, second_, jump2Color());
+    valueRow(text.top() + 24, firstText(), jump1Color());
+    valueRow(text.top() + 46, secondText(), jump2Color());
 }
 
 }  // namespace vg

@@ -19,9 +19,13 @@ class CircularMetricComparisonWidget : public QWidget {
                                    int decimals, Stance firstStance, Stance secondStance,
                                    QWidget* parent = nullptr);
 
+    const QString& name() const { return name_; }
     QColor jump1Color() const;
     QColor jump2Color() const;
     QString percentText() const;
+    // The two value lines' numbers, with the card's decimals.
+    QString firstText() const;
+    QString secondText() const;
     // The colour of the percentage: the second's when its shown change is a rise, else the
     // first's.
     QColor percentColor() const;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/metric_comparison.h"
+#include "core/number_format.h"
 #include "core/single_jump_result.h"
 #include "l10n/cloud_models_localizations.h"
+#include "widgets/display_number.h"
 
 namespace vg {
 
@@ -72,19 +75,20 @@ QColor comparisonColor(Stance first, Stance second, bool isFirst) {
     return QColor::fromRgba(isFirst ? kComparisonBlue : kComparisonOrange);
 }
 
-double donutShare(double first, double second) {
-    const double sum = first + second;
-    return sum == 0 ? 0.5 : first / sum;
-}
-
 namespace {
 
-double donutPercentage(double first, double second) {
-    return shownPercentage(first == 0 ? 0 : (second - first) / first * 100);
+// The donut's two values as its value lines show them.
+MetricComparison donutComparison(double first, double second, int decimals) {
+    return {
+        {}, formatForDisplay(first, decimals), formatForDisplay(second, decimals), first, second};
+}
+
+double donutPercentage(const MetricComparison& comparison) {
+    return shownPercentage(comparison.shownPercentageDiff());
 }
 
 QString percentNumber(double shown) {
-    return QString::number(shown, 'f', 1) + QStringLiteral("%");
+    return displayNumber(shown, 1) + QStringLiteral("%");
 }
 
 }  // namespace
@@ -92,18 +96,33 @@ QString percentNumber(double shown) {
 double shownPercentage(double percentage) {
     if (!std::isfinite(percentage))
         return percentage;
-    // Rounded by the very formatting that shows it, so that the text and this value agree.
-    const double shown = QString::number(percentage, 'f', 1).toDouble();
+    // Rounded as the text that shows it, so that the text and this value agree.
+    const double shown = roundToDecimals(percentage, 1);
     return shown == 0 ? 0.0 : shown;
 }
 
-QString donutPercentText(double first, double second) {
-    const double shown = donutPercentage(first, second);
+double donutShare(double first, double second, int decimals) {
+    const MetricComparison comparison = donutComparison(first, second, decimals);
+    const double sum = first + second;
+    // Two values that read the same split the ring evenly, as their "+0.0%" says.
+    if (sum == 0 || comparison.firstText == comparison.secondText)
+        return 0.5;
+    return first / sum;
+}
+
+QString donutPercentText(double first, double second, int decimals) {
+    const double shown = donutPercentage(donutComparison(first, second, decimals));
     return (shown >= 0 ? QStringLiteral("+") : QString()) + percentNumber(shown);
 }
 
-bool donutFavoursSecond(double first, double second) {
-    return first == 0 ? second > first : donutPercentage(first, second) > 0;
+bool donutFavoursSecond(double first, double second, int decimals) {
+    const MetricComparison comparison = donutComparison(first, second, decimals);
+    const double shown = donutPercentage(comparison);
+    if (shown != 0)
+        return shown > 0;
+    // From a first value of 0 there is no change in percent, yet a larger second value that
+    // reads differently still takes the second colour.
+    return first == 0 && second > first && comparison.firstText != comparison.secondText;
 }
 
 DifferenceCell differenceCell(double percentage, Stance firstStance) {

@@ -43,16 +43,19 @@ inline constexpr QRgb kComparisonOrange = 0xFFF4743B;
 bool isLeftRightPair(Stance first, Stance second);
 QColor comparisonColor(Stance first, Stance second, bool isFirst);
 
-// The first value's share of the donut ring: first / (first + second), 0.5 for a zero sum.
-double donutShare(double first, double second);
+// The first value's share of the donut ring: first / (first + second), 0.5 for a zero sum and
+// for two values that read the same with `decimals` places.
+double donutShare(double first, double second, int decimals);
 // A percentage as the comparison shows it, to one decimal. A change that rounds to 0.0 is no
 // change: 0, so that neither its text nor its colour claims a gain or a loss ("-0.0%").
 double shownPercentage(double percentage);
-// "+12.5%", "-5.0%", "+0.0%" (from the first to the second; 0 when the first is 0).
-QString donutPercentText(double first, double second);
+// The donut's change from the first to the second value, its two values shown with
+// `decimals` places: "+12.5%", "-5.0%", and "+0.0%" when the first is 0 or when both values
+// read the same.
+QString donutPercentText(double first, double second, int decimals);
 // Whether the donut's percentage takes the second result's colour: the shown change is a
-// rise, or, from a first value of 0 (no change in percent), the second is larger.
-bool donutFavoursSecond(double first, double second);
+// rise, or, from a first value of 0 (no change in percent), the second is larger and reads so.
+bool donutFavoursSecond(double first, double second, int decimals);
 
 // The difference column's cell for a percentage difference, by the first result's stance.
 struct DifferenceCell {

@@ -121,7 +121,7 @@ void MetricsComparisonWidget::rebuild() {
                          row, 1);
         grid_->addWidget(comparisonCellLabel(QString::fromStdString(comparison.secondText), value),
                          row, 2);
-        const DifferenceCell cell = differenceCell(comparison.percentageDiff(), firstStance_);
+        const DifferenceCell cell = differenceCell(comparison.shownPercentageDiff(), firstStance_);
         auto* difference = comparisonCellLabel(
             cell.text + (cell.asymmetryWarning ? QStringLiteral("  ⚠") : QString()),
             QStringLiteral("color: %1; font-weight: %2;")

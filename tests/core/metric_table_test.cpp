@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/metric_comparison.h"
 
@@ -121,6 +122,43 @@ TEST(MetricComparison, PercentageDifference) {
     EXPECT_EQ((MetricComparison{"m", "", "", 200, 150}.percentageDiff()), -25);
     EXPECT_EQ((MetricComparison{"m", "", "", 0, 150}.percentageDiff()), 0);
     EXPECT_EQ((MetricComparison{"m", "", "", 50, 75}.percentageDiff()), 50);
+}
+
+// A change keeps its direction whatever the sign of the value it starts from: a rise is
+// positive, a fall negative, measured against the first value's size.
+TEST(MetricComparison, ChangeHasTheDirectionOfTheValuesAlsoFromBelowZero) {
+    const struct {
+        double first, second, change;
+    } cases[] = {
+        {200, 150, -25}, {50, 75, 50},    {0, 150, 0},     {0, -150, 0},
+        {0, 0, 0},       {-10, -5, 50},   {-10, -15, -50}, {-4, 4, 200},
+        {10, -10, -200}, {-0.5, -0.5, 0}, {-2, 0, 100},    {2, 0, -100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " -> " + std::to_string(c.second));
+        EXPECT_DOUBLE_EQ(percentageChange(c.first, c.second), c.change);
+        EXPECT_DOUBLE_EQ((MetricComparison{"m", "a", "b", c.first, c.second}.percentageDiff()),
+                         c.change);
+    }
+}
+
+// Two values that read the same are no change, whatever digits were rounded away: symmetry
+// indices of -0.004 and 0.04 both read "0.0 %", yet differ by 1100 % of the first.
+TEST(MetricComparison, ValuesThatReadTheSameShowNoChange) {
+    const struct {
+        MetricComparison comparison;
+        double shown;
+    } cases[] = {
+        {{"Net Impulse SI", "0.0 %", "0.0 %", -0.004, 0.04}, 0},
+        {{"Braking Impulse SI", "0.0 %", "0.0 %", 0.0001, 0.0055}, 0},
+        {{"Peak Force", "136.5 Kg", "136.5 Kg", 136.51, 136.46}, 0},
+        {{"Avg RFD", "201.9 Kg/s", "201.8 Kg/s", 201.9, 201.8}, (201.8 - 201.9) / 201.9 * 100},
+        {{"Symmetry", "-10.0 %", "-5.0 %", -10, -5}, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comparison.metricName);
+        EXPECT_DOUBLE_EQ(c.comparison.shownPercentageDiff(), c.shown);
+    }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include <QLineEdit>
@@ -492,6 +494,118 @@ TEST_F(JumpComparisonDialogTest, AChangeThatShowsAsZeroIsNoChangeInTheCardAndThe
             saveScreenshot(window_->grab(page.geometry()).toImage(),
                            "jump_comparison_equal_values");
     }
+}
+
+// Two nearly identical jumps, compared in the dialog with all metrics shown: values that read
+// the same are "=" in the table and the tie "+0.0%" on their card, whatever digits were
+// rounded away; a change from a value below 0 keeps its direction; no value reads "-0.0".
+TEST_F(JumpComparisonDialogTest,
+       NearlyIdenticalJumpsReadAsEqualAndChangesFromBelowZeroKeepTheirSign) {
+    window_->resize(1100, 1500);
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    const auto set = [](SingleJumpResult& jump, const char* key, double value) {
+        Metric* metric = jump.metricTable.getMetric(key);
+        ASSERT_NE(metric, nullptr) << key;
+        metric->rawValue = value;
+    };
+    struct Row {
+        const char* key;
+        double first, second;
+        QString cell;
+        QRgb cellColor;
+        QString donut;
+        bool donutInSecondColour;
+    };
+    const Row rows[] = {
+        // Both read 0.0 %: once "-0.0 % | 0.0 % | -1100.0%" in red.
+        {"net_impulse_symmetry_index", -0.004, 0.04, "=", 0xFF92959C, "+0.0%", false},
+        // Both read 0.0 %: once "+ 5400.0%" in green.
+        {"braking_impulse_symmetry_index", 0.0001, 0.0055, "=", 0xFF92959C, "+0.0%", false},
+        // A perfectly symmetric pair, stored as -0.
+        {"propulsive_impulse_symmetry_index", -0.0, 0.0, "=", 0xFF92959C, "+0.0%", false},
+        // From -10 % to -5 % is a rise, from -10 % to -15 % a fall.
+        {"peak_force_symmetry_index", -10, -5, "+ 50.0%", 0xFF4CAF50, "+50.0%", true},
+        {"avg_rfd_symmetry_index", -10, -15, "-50.0%", 0xFFF44336, "-50.0%", false},
+    };
+    QStringList grid;
+    for (const Row& row : rows) {
+        set(*first, row.key, row.first);
+        set(*second, row.key, row.second);
+        grid << row.key;
+    }
+    preferences_.preferences().getInstanceWithoutRepair().setStringList(
+        JumpComparisonProvider::gridMetricsKey, grid);
+
+    JumpComparisonDialog dialog(first, second, services(), window_.get());
+    dialog.setGeometry(0, 0, 900, 1500);
+    dialog.show();
+    waitForGraphs(dialog);
+    auto* table = dialog.findChild<MetricsComparisonWidget*>();
+    ASSERT_NE(table, nullptr);
+    if (!table->showsAllMetrics())
+        table->toggleButton()->click();
+    settle();
+    const QList<QLabel*> cells = table->findChildren<QLabel*>("difference_cell");
+    ASSERT_EQ(static_cast<std::size_t>(cells.size()), table->rows().size());
+    const QList<CircularMetricComparisonWidget*> cards =
+        dialog.findChildren<CircularMetricComparisonWidget*>();
+    ASSERT_EQ(cards.size(), static_cast<qsizetype>(std::size(rows)));
+    QList<const QLabel*> rowNames;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        const std::string name = first->metricTable.getMetric(row.key)->name;
+        const auto& compared = table->rows();
+        const auto at =
+            std::find_if(compared.begin(), compared.end(),
+                         [&](const MetricComparison& c) { return c.metricName == name; });
+        ASSERT_NE(at, compared.end());
+        const QLabel* cell = cells[at - compared.begin()];
+        EXPECT_EQ(cell->text(), row.cell);
+        EXPECT_TRUE(cell->styleSheet().contains(QColor::fromRgba(row.cellColor).name()))
+            << cell->styleSheet().toStdString();
+        const auto card = std::find_if(cards.begin(), cards.end(), [&](const auto* c) {
+            return c->name() == QString::fromStdString(name);
+        });
+        ASSERT_NE(card, cards.end());
+        EXPECT_EQ((*card)->percentText(), row.donut);
+        EXPECT_EQ((*card)->percentColor(),
+                  row.donutInSecondColour ? (*card)->jump2Color() : (*card)->jump1Color());
+        if (row.cell == "=")
+            EXPECT_DOUBLE_EQ((*card)->share(), 0.5);  // an even ring for a tie
+        for (const QLabel* label : table->findChildren<QLabel*>())
+            if (label->text() == QString::fromStdString(name))
+                rowNames << label;
+    }
+    // No value on the table or the cards reads as a negative zero.
+    const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0+)?( |$)"));
+    for (const MetricComparison& compared : table->rows()) {
+        EXPECT_FALSE(negativeZero.match(QString::fromStdString(compared.firstText)).hasMatch())
+            << compared.metricName << ": " << compared.firstText;
+        EXPECT_FALSE(negativeZero.match(QString::fromStdString(compared.secondText)).hasMatch())
+            << compared.metricName << ": " << compared.secondText;
+    }
+    for (const auto* card : cards) {
+        EXPECT_FALSE(negativeZero.match(card->firstText()).hasMatch())
+            << card->firstText().toStdString();
+        EXPECT_FALSE(negativeZero.match(card->secondText()).hasMatch())
+            << card->secondText().toStdString();
+    }
+
+    // The picture: the cards and the table down to the last of these rows.
+    auto* content = dialog.findChild<QWidget*>("comparison_content");
+    ASSERT_NE(content, nullptr);
+    content->resize(content->width(), content->sizeHint().height());
+    settle();
+    QImage picture(content->size(), QImage::Format_ARGB32);
+    picture.fill(QColor::fromRgba(0xFF354150));
+    content->render(&picture);
+    ASSERT_EQ(rowNames.size(), static_cast<qsizetype>(std::size(rows)));
+    int bottom = 0;
+    for (const QLabel* name : rowNames)
+        bottom = std::max(bottom, name->mapTo(content, QPoint(0, name->height())).y() + 24);
+    saveScreenshot(picture.copy(0, 0, picture.width(), std::min(bottom, picture.height())),
+                   "jump_comparison_nearly_identical");
 }
 
 // The grid edited by real input: a long press carries a card onto another, a short one moves

@@ -68,7 +68,7 @@ TEST_F(JumpComparisonRulesTest, DonutAndDifferenceCellsCompareTwoValues) {
         // colour of a gain or a loss.
         {100, 100.01, Stance::DUAL, "+0.0%", false, 100 / 200.01, "=", 0xFF92959C, false},
         {100, 100.01, Stance::LEFT, "+0.0%", false, 100 / 200.01, "=", 0xFF92959C, false},
-        {0.7234, 0.7231, Stance::DUAL, "+0.0%", false, 0.7234 / 1.4465, "=", 0xFF92959C, false},
+        {0.7234, 0.7231, Stance::DUAL, "+0.0%", false, 0.5, "=", 0xFF92959C, false},
         {100, 99.951, Stance::DUAL, "+0.0%", false, 100 / 199.951, "=", 0xFF92959C, false},
         // The first change that shows is a change.
         {100, 99.94, Stance::DUAL, "-0.1%", false, 100 / 199.94, "-0.1%", 0xFFF44336, false},
@@ -78,15 +78,54 @@ TEST_F(JumpComparisonRulesTest, DonutAndDifferenceCellsCompareTwoValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(c.first).arg(c.second).toStdString());
-        EXPECT_EQ(donutPercentText(c.first, c.second), c.donut);
-        EXPECT_EQ(donutFavoursSecond(c.first, c.second), c.donutInSecondColour);
-        EXPECT_DOUBLE_EQ(donutShare(c.first, c.second), c.share);
+        EXPECT_EQ(donutPercentText(c.first, c.second, 3), c.donut);
+        EXPECT_EQ(donutFavoursSecond(c.first, c.second, 3), c.donutInSecondColour);
+        EXPECT_DOUBLE_EQ(donutShare(c.first, c.second, 3), c.share);
         const double percentage = c.first == 0 ? 0 : (c.second - c.first) / c.first * 100;
         const DifferenceCell cell = differenceCell(percentage, c.stance);
         EXPECT_EQ(cell.text, c.cell);
         EXPECT_EQ(cell.color, QColor::fromRgba(c.cellColor));
         EXPECT_EQ(cell.asymmetryWarning, c.warning);
     }
+}
+
+// A change keeps its true direction from a value below zero, and two values that read the same
+// at the card's decimals are the tie "+0.0%" in the first colour, whatever digits lie behind.
+TEST_F(JumpComparisonRulesTest, DonutChangesFromBelowZeroAndTiesAsShown) {
+    const struct {
+        double first, second;
+        int decimals;
+        QString donut;
+        bool donutInSecondColour;
+    } cases[] = {
+        {-10, -5, 1, "+50.0%", true},
+        {-10, -15, 1, "-50.0%", false},
+        {-4, 4, 1, "+200.0%", true},
+        {10, -10, 1, "-200.0%", false},
+        // Symmetry indices that both read 0.0 (the table's "-0.0 % | 0.0 %").
+        {-0.004, 0.04, 1, "+0.0%", false},
+        {0.0001, 0.0055, 1, "+0.0%", false},
+        // Both read 136.5, 0.04 % apart.
+        {136.52, 136.46, 1, "+0.0%", false},
+        // Both read 0 from a first value of 0: no colour of a gain.
+        {0, 0.04, 1, "+0.0%", false},
+        // At more decimals they differ and the change shows.
+        {-0.004, 0.04, 3, "+1100.0%", true},
+        {0, 0.04, 2, "+0.0%", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2 at %3")
+                         .arg(c.first)
+                         .arg(c.second)
+                         .arg(c.decimals)
+                         .toStdString());
+        EXPECT_EQ(donutPercentText(c.first, c.second, c.decimals), c.donut);
+        EXPECT_EQ(donutFavoursSecond(c.first, c.second, c.decimals), c.donutInSecondColour);
+    }
+    // Values that read the same split the ring evenly, however their hidden digits lean.
+    EXPECT_DOUBLE_EQ(donutShare(-0.004, 0.04, 1), 0.5);
+    EXPECT_DOUBLE_EQ(donutShare(136.52, 136.46, 1), 0.5);
+    EXPECT_DOUBLE_EQ(donutShare(-10, -5, 1), 2.0 / 3);
 }
 
 TEST_F(JumpComparisonRulesTest, ColoursFollowPositionOutsideALeftRightPair) {
