@@ -518,9 +518,9 @@ TEST_F(JumpComparisonDialogTest,
         bool donutInSecondColour;
     };
     const Row rows[] = {
-        // Both read 0.0 %: once "-0.0 % | 0.0 % | -1100.0%" in red.
+        // Both read 0.0 %, though their hidden digits lie 1100 % of the first apart.
         {"net_impulse_symmetry_index", -0.004, 0.04, "=", 0xFF92959C, "+0.0%", false},
-        // Both read 0.0 %: once "+ 5400.0%" in green.
+        // Both read 0.0 %, though 5400 % apart.
         {"braking_impulse_symmetry_index", 0.0001, 0.0055, "=", 0xFF92959C, "+0.0%", false},
         // A perfectly symmetric pair, stored as -0.
         {"propulsive_impulse_symmetry_index", -0.0, 0.0, "=", 0xFF92959C, "+0.0%", false},

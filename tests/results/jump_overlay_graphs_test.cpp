@@ -14,6 +14,7 @@
 #include "results/jump_overlay_graph.h"
 #include "widgets/charts/chart_legend.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/display_number.h"
 
 namespace vg {
 namespace {
@@ -248,11 +249,13 @@ TEST_F(JumpOverlayGraphsTest, LoopMarkersShowTheirShapesAndNames) {
         EXPECT_EQ(marker->pen().color().rgba(), 0xFFFFFFFFu);
         EXPECT_DOUBLE_EQ(marker->pen().widthF(), 1);
         const QPointF at = marker->at(0);
-        EXPECT_EQ(panel->markerTooltipAt(panel->panelPosition(at)),
+        const QString tooltip = panel->markerTooltipAt(panel->panelPosition(at));
+        EXPECT_EQ(tooltip,
                   QStringLiteral("%1\n%2 m/s\n%3 N")
-                      .arg(expected[i].name)
-                      .arg(at.x(), 0, 'f', 2)
-                      .arg(at.y(), 0, 'f', 0));
+                      .arg(expected[i].name, displayNumber(at.x(), 2), displayNumber(at.y(), 0)));
+        // Braking ends where the velocity turns: it reads 0.00 m/s, with no sign.
+        if (i == 1)
+            EXPECT_EQ(tooltip.split('\n').value(1), "0.00 m/s");
     }
     // The second jump's loop marks in its own colour.
     EXPECT_EQ(markers[3]->color().rgba(), 0xFFF4743Bu);
