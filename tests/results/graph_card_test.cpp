@@ -365,7 +365,7 @@ TEST_F(ChartExportTest, TheUserHearsWhetherTheImageWasSaved) {
 }
 
 // Through the window's own save-file dialog: "squad" typed in a folder that holds squad.png is
-// asked about before the dialog closes. "No" leaves the old image byte for byte (and the
+// asked about once, before anything is written. "No" leaves the old image byte for byte (and the
 // cancel after it writes nothing); "Yes" replaces it with the chart.
 TEST_F(ChartExportTest, AnExistingImageIsReplacedOnlyWhenTheUserSaysSo) {
     const QString existing = folder_.filePath("squad.png");
@@ -381,7 +381,8 @@ TEST_F(ChartExportTest, AnExistingImageIsReplacedOnlyWhenTheUserSaysSo) {
               QStringList{"squad.png already exists.\nDo you want to replace it?"});
     EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_FALSE(refused.isDone());
-    ASSERT_EQ(test::shownSaveFileDialog(*window_), dialog);
+    dialog = test::shownSaveFileDialog(*window_);  // back, for another name
+    ASSERT_NE(dialog, nullptr);
     dialog->reject();
     ASSERT_TRUE(refused.isDone());
     EXPECT_EQ(test::fileBytes(existing), old);
