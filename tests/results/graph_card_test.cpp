@@ -425,6 +425,32 @@ TEST_F(ChartExportTest, TheDialogsExportButtonSavesTheFullscreenChart) {
     host_->closeAllDialogs();
 }
 
+// A chart that cannot be drawn (squeezed to nothing) ends no export in silence: no save dialog
+// opens, and the window's error snackbar says why, as it does for a failed write.
+TEST_F(ChartExportTest, TheDialogsExportButtonSaysWhenTheChartCannotBeDrawn) {
+    DebugLog::Capture log;
+    SingleJumpGraph card(services(), cmj(), false, ForceUnit::newton);
+    card.openGenericFullscreen();
+    auto* dialog = qobject_cast<GraphFullscreenDialog*>(host_->topDialog());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    ChartPanel* chart = dialog->chartKey().panel();
+    ASSERT_NE(chart, nullptr);
+    chart->setFixedSize(0, 0);
+    settle();
+    QTest::mouseClick(dialog->findChild<QToolButton*>("graph_export"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(saveFiles_.saveFileRequests().empty());
+    auto* snackbar = window_->findChild<OverlaySnackbar*>();
+    ASSERT_NE(snackbar, nullptr);
+    EXPECT_EQ(snackbar->type(), SnackbarType::error);
+    EXPECT_EQ(snackbar->message(), "Failed to save (the graph could not be turned into an image)");
+    EXPECT_TRUE(
+        log.contains("\u274C Error exporting chart: the chart could not be drawn (0 x 0 px)"));
+    saveScreenshot(window_->grab().toImage(), "chart_export_not_drawn_snackbar");
+    host_->closeAllDialogs();
+}
+
 TEST_F(GraphCardTest, EmptyGraphShowsFaintAxesUnderTheMessage) {
     const CloudModelsLocalizationsEn texts;
     EmptyGraph empty(ForceUnit::newton, "No isometric raw data to show", texts, window_.get());
