@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <exception>
 #include <optional>
+#include <string>
 
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
@@ -14,6 +15,37 @@
 #include "widgets/charts/chart_key.h"
 
 namespace vg {
+
+namespace {
+
+// Why an export wrote nothing: the log line, and the cause in an error snackbar.
+void reportFailure(DialogHost& messages, const std::string& logLine, const std::string& cause) {
+    DebugLog::write(logLine);
+    showErrorSnackbar(messages,
+                      QString::fromStdString(AppLocalizations::of()->failedToSave(cause)));
+}
+
+// The chart drawn on the dark canvas and encoded as PNG; empty, with the reason in `failure`,
+// when it cannot be drawn or encoded.
+QByteArray chartPng(const ChartPanel& panel, std::string& failure) {
+    const QImage image =
+        panel.renderImage(ChartExport::pixelRatio, QColor::fromRgba(ChartExport::background));
+    if (image.isNull()) {
+        failure = "the chart could not be drawn (" + std::to_string(panel.width()) + " x " +
+                  std::to_string(panel.height()) + " px)";
+        return {};
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || bytes.isEmpty()) {
+        failure = "the image could not be encoded as PNG";
+        return {};
+    }
+    return bytes;
+}
+
+}  // namespace
 
 QString ChartExport::fileName(const QDateTime& now) {
     QString stamp = now.toString(Qt::ISODateWithMs).replace(QLatin1Char(':'), QLatin1Char('-'));
@@ -25,20 +57,20 @@ QCoro::Task<> ChartExport::exportChart(ChartKey key, SaveFileChooser& files, Dia
                                        const Clock& clock) {
     QByteArray bytes;
     QString name;
+    std::string failure;
     try {
-        ChartPanel* panel = key.panel();
+        const ChartPanel* panel = key.panel();
         if (panel == nullptr)
             co_return;
-        const QImage image = panel->renderImage(pixelRatio, QColor::fromRgba(background));
-        if (image.isNull())
-            co_return;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG") || bytes.isEmpty())
-            co_return;
+        bytes = chartPng(*panel, failure);
         name = fileName(clock.now());
     } catch (const std::exception& e) {
-        DebugLog::write(std::string("\u274C Error exporting chart: ") + e.what());
+        failure = e.what();
+    }
+    // The user pressed "Export as Image" and hears why no dialog comes, as for a failed write.
+    if (!failure.empty()) {
+        reportFailure(messages, "\u274C Error exporting chart: " + failure,
+                      AppLocalizations::of()->chartImageNotMade());
         co_return;
     }
     co_await downloadFile(files, messages, std::move(bytes), std::move(name));
@@ -47,9 +79,7 @@ QCoro::Task<> ChartExport::exportChart(ChartKey key, SaveFileChooser& files, Dia
 QCoro::Task<> ChartExport::downloadFile(SaveFileChooser& files, DialogHost& messages,
                                         QByteArray bytes, QString suggestedName) {
     const auto failed = [&messages](const QString& cause) {
-        DebugLog::write("Error saving file: " + cause.toStdString());
-        showErrorSnackbar(messages, QString::fromStdString(
-                                        AppLocalizations::of()->failedToSave(cause.toStdString())));
+        reportFailure(messages, "Error saving file: " + cause.toStdString(), cause.toStdString());
     };
     try {
         // A named request: GCC 12 destroys braced temporaries of a co_await expression twice.
@@ -58,8 +88,8 @@ QCoro::Task<> ChartExport::downloadFile(SaveFileChooser& files, DialogHost& mess
         const std::optional<QString> path = co_await files.chooseSaveFile(std::move(request));
         if (!path)
             co_return;
-        // The dialog added ".png" where the name lacked it and asked before naming an existing
-        // file.
+        // The dialog added ".png" where the name lacked it, and the user agreed to replace an
+        // existing file.
         const QString& target = *path;
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||

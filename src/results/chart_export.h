@@ -14,7 +14,8 @@ class SaveFileChooser;
 
 // The image export of a result chart: a PNG of the chart at three times its size on the dark
 // page colour, saved where the user chooses. A written file is announced with a success
-// snackbar, a failed write with an error snackbar naming the cause; both are logged too.
+// snackbar; a chart that cannot be drawn or encoded, and a failed write, with an error snackbar
+// naming the cause; all are logged too.
 class ChartExport {
   public:
     static constexpr double pixelRatio = 3.0;
@@ -25,7 +26,8 @@ class ChartExport {
     static QString fileName(const QDateTime& now);
 
     // Renders the chart built under the key and offers it for saving; stops without a word
-    // when no chart is built under the key or the image cannot be made.
+    // when no chart is built under the key, and with an error snackbar ("Failed to save (the
+    // graph could not be turned into an image)") when the image cannot be drawn or encoded.
     static QCoro::Task<> exportChart(ChartKey key, SaveFileChooser& files, DialogHost& messages,
                                      const Clock& clock);
 

@@ -138,8 +138,11 @@ QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseSaveFile(SaveFileReq
         dialog->setObjectName(QStringLiteral("save_file_dialog"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
-        // Added to a name typed without a dot before the dialog looks for an existing file, so
-        // that its own question names the file that will be written.
+        // The dialog asks nothing: whichever dialog the desktop shows (Qt's own, GTK's, the
+        // Windows one), its question could only be about the name as typed, while Qt adds the
+        // ending of a native dialog's answer after it closed ("squad" → "squad.xlsx"). The
+        // question below is about the file that will be written, and comes exactly once.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
         dialog->setDefaultSuffix(request.extensions.value(0));
         prepareFileDialog(*dialog, folder, name, request.extensions);
         const std::optional<QString> chosen = co_await runFileDialog(dialog);
@@ -147,8 +150,7 @@ QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseSaveFile(SaveFileReq
             co_return std::nullopt;
         const QString given = QDir::fromNativeSeparators(*chosen);
         const QString path = pathWithOfferedExtension(given, request.extensions);
-        // A path as the dialog gave it was the subject of the dialog's own question.
-        if (path == given || !QFileInfo::exists(path))
+        if (!QFileInfo::exists(path))
             co_return QDir::toNativeSeparators(path);
         if (!self)
             co_return std::nullopt;
@@ -211,8 +213,12 @@ QCoro::Task<std::optional<QString>> WidgetDialogHost::runFileDialog(QFileDialog*
         }
     });
     connect(dialog, &QObject::destroyed, [chosen] { chosen.complete(std::nullopt); });
-    dialog->open();
+    showFileDialog(*dialog);
     co_return co_await chosen;
+}
+
+void WidgetDialogHost::showFileDialog(QFileDialog& dialog) {
+    dialog.open();
 }
 
 void WidgetDialogHost::open(DialogRequest request, const Completion<QVariant>& completion) {

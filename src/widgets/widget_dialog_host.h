@@ -37,17 +37,14 @@ class WidgetDialogHost : public QObject, public ViewDialogHost {
     QCoro::Task<QVariant> openDialog(QString name, QVariantMap arguments = {}) override;
     QCoro::Task<> showErrorDialog(QString message) override;
     QCoro::Task<> showSuccessDialog(QString message) override;
-    // The dialog ("save_file_dialog") offers the request's extensions as its filter and adds
-    // the first to a name typed without any ending ("squad" → "squad.xlsx") before it checks
-    // for an existing file, so that its own question ("squad.xlsx already exists. Do you want
-    // to replace it?", Yes / No) names the file that will be written; "No" keeps it open. (Qt's
-    // widget dialog asks that from its accept() with QMessageBox::warning, a nested event loop
-    // of its own; this host waits for the dialog without one.) A name it gives back with
-    // another ending ("squad.v2", or "squad." with a trailing dot) gets the first extension
-    // here (pathWithOfferedExtension); when that file exists, the same question is asked
-    // ("replace_file_question", window-modal, without a nested event loop), and "No" opens the
-    // dialog again in that folder with the name typed. Completes with the path (native
-    // separators), or none when the user cancelled.
+    // The dialog ("save_file_dialog") offers the request's extensions as its filter; the
+    // path it gives back gets the first of them where it ends in none ("squad" →
+    // "squad.xlsx", "squad.v2" → "squad.v2.xlsx", "squad." → "squad.xlsx";
+    // pathWithOfferedExtension). The dialog itself asks nothing, native or not: when the
+    // completed file exists, the host asks once ("squad.xlsx already exists. Do you want to
+    // replace it?", Yes / No; "replace_file_question", window-modal, without a nested event
+    // loop), and "No" opens the dialog again in that folder with the name given. Completes with
+    // the path (native separators), or none when the user cancelled.
     QCoro::Task<std::optional<QString>> chooseSaveFile(SaveFileRequest request) override;
     QCoro::Task<std::optional<QString>> chooseOpenFile(OpenFileRequest request) override;
     void closeTopDialog(QVariant result = {}) override;
@@ -65,6 +62,12 @@ class WidgetDialogHost : public QObject, public ViewDialogHost {
     QWidget* topDialog() const;
     // The titled snackbar on screen, or none; the others wait their turn.
     TitledSnackbarView* currentSnackbar() const;
+
+  protected:
+    // Shows the prepared file dialog window-modal; its answer comes with its finished signal,
+    // read from selectedFiles() (where Qt adds the default suffix to a native dialog's
+    // answer). Offscreen Qt never shows a desktop's own dialog: a test stands in for one here.
+    virtual void showFileDialog(QFileDialog& dialog);
 
   private:
     struct Entry {

@@ -365,7 +365,7 @@ TEST_F(ChartExportTest, TheUserHearsWhetherTheImageWasSaved) {
 }
 
 // Through the window's own save-file dialog: "squad" typed in a folder that holds squad.png is
-// asked about before the dialog closes. "No" leaves the old image byte for byte (and the
+// asked about once, before anything is written. "No" leaves the old image byte for byte (and the
 // cancel after it writes nothing); "Yes" replaces it with the chart.
 TEST_F(ChartExportTest, AnExistingImageIsReplacedOnlyWhenTheUserSaysSo) {
     const QString existing = folder_.filePath("squad.png");
@@ -381,7 +381,8 @@ TEST_F(ChartExportTest, AnExistingImageIsReplacedOnlyWhenTheUserSaysSo) {
               QStringList{"squad.png already exists.\nDo you want to replace it?"});
     EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_FALSE(refused.isDone());
-    ASSERT_EQ(test::shownSaveFileDialog(*window_), dialog);
+    dialog = test::shownSaveFileDialog(*window_);  // back, for another name
+    ASSERT_NE(dialog, nullptr);
     dialog->reject();
     ASSERT_TRUE(refused.isDone());
     EXPECT_EQ(test::fileBytes(existing), old);
@@ -421,6 +422,32 @@ TEST_F(ChartExportTest, TheDialogsExportButtonSavesTheFullscreenChart) {
     EXPECT_EQ(snackbar->type(), SnackbarType::success);
     EXPECT_EQ(snackbar->message(), "Saved successfully");
     saveScreenshot(window_->grab().toImage(), "chart_export_saved_snackbar");
+    host_->closeAllDialogs();
+}
+
+// A chart that cannot be drawn (squeezed to nothing) ends no export in silence: no save dialog
+// opens, and the window's error snackbar says why, as it does for a failed write.
+TEST_F(ChartExportTest, TheDialogsExportButtonSaysWhenTheChartCannotBeDrawn) {
+    DebugLog::Capture log;
+    SingleJumpGraph card(services(), cmj(), false, ForceUnit::newton);
+    card.openGenericFullscreen();
+    auto* dialog = qobject_cast<GraphFullscreenDialog*>(host_->topDialog());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    ChartPanel* chart = dialog->chartKey().panel();
+    ASSERT_NE(chart, nullptr);
+    chart->setFixedSize(0, 0);
+    settle();
+    QTest::mouseClick(dialog->findChild<QToolButton*>("graph_export"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(saveFiles_.saveFileRequests().empty());
+    auto* snackbar = window_->findChild<OverlaySnackbar*>();
+    ASSERT_NE(snackbar, nullptr);
+    EXPECT_EQ(snackbar->type(), SnackbarType::error);
+    EXPECT_EQ(snackbar->message(), "Failed to save (the graph could not be turned into an image)");
+    EXPECT_TRUE(
+        log.contains("\u274C Error exporting chart: the chart could not be drawn (0 x 0 px)"));
+    saveScreenshot(window_->grab().toImage(), "chart_export_not_drawn_snackbar");
     host_->closeAllDialogs();
 }
 

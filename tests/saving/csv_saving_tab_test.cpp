@@ -135,7 +135,7 @@ TEST_F(CsvSavingTabTest, AFailedWriteAndNoDataAreShown) {
 }
 
 // Through the window's own save-file dialog: "squad" typed in a folder that holds squad.csv
-// is asked about before the dialog closes. "No" leaves the old file byte for byte (and the
+// is asked about once, before anything is written. "No" leaves the old file byte for byte (and the
 // cancel after it writes nothing); "Yes" replaces it with the export.
 TEST_F(CsvSavingTabTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     test::logPlateSamples(rig.container, test::savingPlate(), 12, false);
@@ -157,7 +157,8 @@ TEST_F(CsvSavingTabTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
               QStringList{"squad.csv already exists.\nDo you want to replace it?"});
     EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_FALSE(refused.isDone());
-    ASSERT_EQ(test::shownSaveFileDialog(window), dialog);
+    dialog = test::shownSaveFileDialog(window);  // back, for another name
+    ASSERT_NE(dialog, nullptr);
     dialog->reject();
     ASSERT_TRUE(refused.isDone());
     EXPECT_EQ(test::fileBytes(existing), old);

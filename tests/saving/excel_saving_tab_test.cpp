@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "saving/custom_info_fields_column.h"
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
+#include "support/native_save_dialog_host.h"
 #include "support/save_file_dialog_driver.h"
 #include "widgets/circular_progress.h"
 #include "widgets/combined_unit_picker.h"
@@ -178,7 +180,7 @@ TEST_F(ExcelSavingTabTest, PicturesOfTheMissingFolderMessage) {
 }
 
 // Through the window's own save-file dialog: "squad" typed in a folder that holds squad.xlsx
-// is asked about before the dialog closes. "No" leaves the old workbook byte for byte (and
+// is asked about once, before anything is written. "No" leaves the old workbook byte for byte (and
 // the cancel after it writes nothing); "Yes" replaces it with the new workbook.
 TEST_F(ExcelSavingTabTest, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
     rig.results.jumps = test::twoJumpsToSave();
@@ -202,7 +204,8 @@ TEST_F(ExcelSavingTabTest, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(test::fileBytes(existing), old);
     EXPECT_FALSE(refused.isDone());
     EXPECT_TRUE(tab.isSaving());
-    ASSERT_EQ(test::shownSaveFileDialog(window), dialog);
+    dialog = test::shownSaveFileDialog(window);  // back, for another name
+    ASSERT_NE(dialog, nullptr);
     dialog->reject();
     EXPECT_EQ(dialogs.openDialogs(), QStringList{"error_dialog"});  // "Path not found"
     dialogs.closeAllDialogs();
@@ -221,6 +224,52 @@ TEST_F(ExcelSavingTabTest, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_TRUE(dialogs.openDialogs().isEmpty());
     EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.xlsx"});
     EXPECT_EQ(rig.settings->lastUsedExcelSaveLocation(), rig.folder.path());
+    EXPECT_EQ(rig.returnedToFirstPage, 1);
+}
+
+// Through the desktop's own save dialog (GTK's), which asks nothing about "squad" and whose
+// answer Qt completes to squad.xlsx after it closed: the question still comes, once, before
+// the workbook is written. "No" leaves the old workbook byte for byte; "Yes" replaces it.
+TEST_F(ExcelSavingTabTest, AnExistingWorkbookIsReplacedOnlyWhenTheUserSaysSoInTheDesktopsDialog) {
+    rig.results.jumps = test::twoJumpsToSave();
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    test::NativeSaveDialogHost dialogs(&window, rig.clock);
+    ExcelSaver workbooks(dialogs);
+    rig.settings->updateLastUsedExcelSaveLocation(rig.folder.path());
+    ExcelSavingTab tab(rig.services(dialogs, workbooks));
+    const QString existing = rig.folder.filePath("squad.xlsx");
+    const QByteArray old("PK\x03\x04 the squad workbook of last season");
+    ASSERT_TRUE(test::writeFileBytes(existing, old));
+    const auto question = [&window] { return test::shownReplaceQuestion(window); };
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "yes" : "no");
+        dialogs.typeNext("squad");
+        dialogs.typeNext(std::nullopt);  // after a "No", the user cancels
+        test::TaskResult<void> saved(tab.saveBtnClicked());
+        test::SavingRig::settle();
+        ASSERT_NE(question(), nullptr);
+        EXPECT_EQ(question()->text(), "squad.xlsx already exists.\nDo you want to replace it?");
+        EXPECT_EQ(test::fileBytes(existing), old);
+        question()->button(answer)->click();
+        test::SavingRig::settle();
+        EXPECT_EQ(question(), nullptr);
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(test::fileBytes(existing), old);
+            EXPECT_EQ(dialogs.openDialogs(), QStringList{"error_dialog"});  // "Path not found"
+            dialogs.closeAllDialogs();
+        } else {
+            EXPECT_NE(test::fileBytes(existing), old);
+            EXPECT_TRUE(test::fileBytes(existing).startsWith("PK\x03\x04"));
+            EXPECT_TRUE(dialogs.openDialogs().isEmpty());
+        }
+        ASSERT_TRUE(saved.isDone());
+        EXPECT_EQ(QDir(rig.folder.path()).entryList(QDir::Files), QStringList{"squad.xlsx"});
+    }
+    EXPECT_TRUE(dialogs.desktopQuestions().isEmpty());
+    EXPECT_EQ(dialogs.dialogsShown(), 3);
     EXPECT_EQ(rig.returnedToFirstPage, 1);
 }
 

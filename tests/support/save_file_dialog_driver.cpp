@@ -34,6 +34,14 @@ QFileDialog* shownSaveFileDialog(const QWidget& window) {
     return nullptr;
 }
 
+QMessageBox* shownReplaceQuestion(const QWidget& window) {
+    for (QMessageBox* question :
+         window.findChildren<QMessageBox*>(QStringLiteral("replace_file_question")))
+        if (question->isVisible())
+            return question;
+    return nullptr;
+}
+
 QStringList saveAs(QFileDialog& dialog, const QString& name, QMessageBox::StandardButton answer) {
     QStringList asked;
     const auto answerQuestion = [&asked, answer] {

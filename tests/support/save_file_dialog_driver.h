@@ -15,6 +15,11 @@ namespace vg::test {
 // it is Qt's own widget dialog, never a native one.
 QFileDialog* shownSaveFileDialog(const QWidget& window);
 
+// The dialog host's "… already exists. Do you want to replace it?" question
+// ("replace_file_question") on screen under `window`, or null; an answered one lingers until its
+// deferred deletion.
+QMessageBox* shownReplaceQuestion(const QWidget& window);
+
 // Does what a user does in the save-file dialog: types `name` into its file-name field and
 // presses Enter. Every "… already exists. Do you want to replace it?" question that follows is
 // answered with `answer` (QMessageBox::Yes or QMessageBox::No): the dialog's own, which waits

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/debug_log.h"
+#include "support/native_save_dialog_host.h"
 #include "support/save_file_dialog_driver.h"
 #include "support/task_result.h"
 #include "widget_test_fixture.h"
@@ -376,6 +377,8 @@ class SaveFileDialogTest : public WidgetDialogHostTest {
                                                  : QStringLiteral("(none)");
     }
 
+    QMessageBox* shownQuestion() const { return test::shownReplaceQuestion(*window_); }
+
     QTemporaryDir folder_;
     SaveFileRequest request_{"Save CSV file", folder_.path(), "force_data_export.csv", {"csv"}};
 };
@@ -389,8 +392,10 @@ TEST_F(SaveFileDialogTest, OffersTheSuggestedNameInTheStartFolderAndGivesTheChos
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
     EXPECT_EQ(dialog->nameFilters(), QStringList{"*.csv"});
     EXPECT_EQ(dialog->defaultSuffix(), "csv");
-    // Qt's own widget dialog, also where a native one would be offered.
+    // Offscreen Qt shows its own widget dialog, as no desktop dialog is offered; that one asks
+    // nothing itself either, whichever it is (see TheHostAsksOnceThroughTheDesktopsOwnDialog).
     EXPECT_NE(dialog->findChild<QLineEdit*>("fileNameEdit"), nullptr);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     ASSERT_EQ(dialog->selectedFiles().size(), 1);
     EXPECT_TRUE(dialog->selectedFiles().front().endsWith("/force_data_export.csv"));
     // A window-modal dialog: no named dialog of the host, and the test goes on while it is open.
@@ -405,10 +410,10 @@ TEST_F(SaveFileDialogTest, OffersTheSuggestedNameInTheStartFolderAndGivesTheChos
     EXPECT_EQ(QDir::fromNativeSeparators(*chosen.value()), folder_.filePath("jumps.csv"));
 }
 
-// A name typed without its ending names the file with it before the dialog closes, so the
-// dialog's own question fires for the file that would be replaced; "No" keeps the dialog open
-// and the file as it was, "Yes" gives the path.
-TEST_F(SaveFileDialogTest, TheDialogAsksBeforeANameWithoutItsEndingReplacesAFile) {
+// A name typed without its ending gets it from the dialog; the dialog closes without a word and
+// the host asks once about the file that would be replaced. "No" brings the dialog back with
+// the completed name and leaves the file as it was, "Yes" gives the path.
+TEST_F(SaveFileDialogTest, TheHostAsksBeforeANameWithoutItsEndingReplacesAFile) {
     writeFile("squad.csv", "old squad");
     TaskResult<std::optional<QString>> chosen(host_->chooseSaveFile(request_));
     QFileDialog* dialog = fileDialog();
@@ -417,13 +422,61 @@ TEST_F(SaveFileDialogTest, TheDialogAsksBeforeANameWithoutItsEndingReplacesAFile
     EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::No),
               QStringList{"squad.csv already exists.\nDo you want to replace it?"});
     EXPECT_FALSE(chosen.isDone());
-    ASSERT_EQ(fileDialog(), dialog);
+    QFileDialog* again = fileDialog();
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(again->selectedFiles().front()).fileName(), "squad.csv");
     EXPECT_EQ(contents("squad.csv"), "old squad");
 
-    EXPECT_EQ(test::saveAs(*dialog, "squad", QMessageBox::Yes).size(), 1);
+    // Typed whole, the name is asked about once too.
+    EXPECT_EQ(test::saveAs(*again, "squad.csv", QMessageBox::Yes),
+              QStringList{"squad.csv already exists.\nDo you want to replace it?"});
     EXPECT_EQ(given(chosen), folder_.filePath("squad.csv"));
     EXPECT_EQ(fileDialog(), nullptr);
     EXPECT_EQ(contents("squad.csv"), "old squad");  // the caller writes, not the dialog
+}
+
+// The desktop's own dialog (GTK's: it asks about "squad", which does not exist, and Qt adds the
+// ending after it closed) asks nothing, so the host asks once about the completed name, however
+// it was typed: "No" gives the dialog back (here the user then cancels), "Yes" the path.
+TEST_F(SaveFileDialogTest, TheHostAsksOnceThroughTheDesktopsOwnDialog) {
+    writeFile("squad.csv", "old squad");
+    const struct {
+        QString typed;
+        QMessageBox::StandardButton answer;
+        QString given;
+    } cases[] = {
+        {"squad", QMessageBox::No, "(none)"},
+        {"squad", QMessageBox::Yes, folder_.filePath("squad.csv")},
+        {"squad.csv", QMessageBox::No, "(none)"},
+        {"squad.csv", QMessageBox::Yes, folder_.filePath("squad.csv")},
+        {"squad.", QMessageBox::Yes, folder_.filePath("squad.csv")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + (c.answer == QMessageBox::Yes ? " yes" : " no"));
+        test::NativeSaveDialogHost native(window_.get(), clock_);
+        native.typeNext(c.typed);
+        native.typeNext(std::nullopt);
+        TaskResult<std::optional<QString>> chosen(native.chooseSaveFile(request_));
+        EXPECT_EQ(fileDialog(), nullptr);  // no Qt dialog on screen
+        QMessageBox* question = shownQuestion();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->text(), "squad.csv already exists.\nDo you want to replace it?");
+        EXPECT_FALSE(chosen.isDone());
+        question->button(c.answer)->click();
+        ASSERT_TRUE(chosen.isDone());
+        EXPECT_EQ(given(chosen), c.given);
+        EXPECT_EQ(shownQuestion(), nullptr);
+        EXPECT_TRUE(native.desktopQuestions().isEmpty());
+        EXPECT_EQ(native.dialogsShown(), c.answer == QMessageBox::No ? 2 : 1);
+        EXPECT_EQ(contents("squad.csv"), "old squad");
+    }
+    // A name that names no existing file is given without a question.
+    test::NativeSaveDialogHost native(window_.get(), clock_);
+    native.typeNext("team");
+    TaskResult<std::optional<QString>> chosen(native.chooseSaveFile(request_));
+    EXPECT_EQ(shownQuestion(), nullptr);
+    EXPECT_EQ(given(chosen), folder_.filePath("team.csv"));
 }
 
 // A name with another ending ("squad.v2") or a trailing dot is no name the dialog completes:

@@ -472,6 +472,8 @@ std::vector<QRectF> ChartPanel::markerLabelRects() const {
 
 QImage ChartPanel::renderImage(qreal pixelRatio, QColor background) const {
     const QSize pixels = (QSizeF(size()) * pixelRatio).toSize();
+    if (pixels.isEmpty())
+        return {};  // no area to draw on
     QImage chartImage(pixels, QImage::Format_ARGB32_Premultiplied);
     chartImage.setDevicePixelRatio(pixelRatio);
     chartImage.fill(Qt::transparent);

@@ -142,7 +142,7 @@ class ChartPanel : public QWidget {
     std::vector<QRectF> markerLabelRects() const;
 
     // The panel (legend and chart) drawn at `pixelRatio` onto a canvas filled with
-    // `background`: width × ratio by height × ratio pixels.
+    // `background`: width × ratio by height × ratio pixels; a null image when that is empty.
     QImage renderImage(qreal pixelRatio, QColor background) const;
 
   protected:

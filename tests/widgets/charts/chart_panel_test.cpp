@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -366,9 +367,32 @@ TEST_F(ChartPanelTest, TrackballActivationAndLeaving) {
     }
 }
 
+// Whether Qt's tooltip goes now, without a wait on the real clock. Told to hide
+// (QToolTip::hideText()), the tooltip goes on a short timer of its own (300 ms); left up, it has
+// only its expiry timer, 10 s or more after it was shown. The short timers are fired here by
+// hand: a tip that nobody told to hide stays.
+bool tooltipGoesAtOnce() {
+    if (!QToolTip::isVisible())
+        return true;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->inherits("QTipLabel") || !widget->isVisible())
+            continue;
+        const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(widget);
+        for (const QAbstractEventDispatcher::TimerInfo& timer : timers) {
+            if (timer.interval < 10'000) {
+                QTimerEvent fired(timer.timerId);
+                QApplication::sendEvent(widget, &fired);
+            }
+        }
+    }
+    return !QToolTip::isVisible();
+}
+
 // What the pointer brought up over a chart (a marker's tooltip, a hovering trackball) goes
 // when the pointer leaves, when the chart is hidden under it, and when the language changes;
-// a trackball that stays shown goes only with the language its texts were written in.
+// a trackball that stays shown goes only with the language its texts were written in. (Qt's
+// tooltip also goes by itself when the pointer leaves or its widget hides; from a language
+// change only the chart takes it away.)
 TEST_F(ChartPanelTest, PointerTipsGoWithThePointerTheChartAndTheLanguage) {
     LocalizationScope texts;
     texts.load(Locale("en"));
@@ -410,9 +434,7 @@ TEST_F(ChartPanelTest, PointerTipsGoWithThePointerTheChartAndTheLanguage) {
                 break;
         }
         EXPECT_EQ(panel->isTrackballShown(), c.trackballAfter);
-        // The toolkit's tooltip fades on its own short timer of the real clock; the bound is
-        // far beyond it so that a busy machine never fails the wait.
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30'000));
+        EXPECT_TRUE(tooltipGoesAtOnce());
     }
 }
 
