@@ -85,8 +85,8 @@ QString LabelPrintingTabState::missingColorText() {
 std::optional<QString> LabelPrintingTabState::refusal() const {
     if (showAccessories_) {
         return selectedAccessory_ ? std::nullopt
-                                  : std::optional<QString>(QStringLiteral(
-                                        "Select an accessory product to make its label"));
+                                  : std::optional<QString>(
+                                        QString::fromLatin1(LabelScreenSupport::noAccessoryText));
     }
     if (serialText_.isEmpty()) {
         return QString::fromLatin1(noSerialText);
