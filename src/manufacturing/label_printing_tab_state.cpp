@@ -142,7 +142,7 @@ QCoro::Task<> LabelPrintingTabState::detectSerialNumber() {
                 QStringLiteral("No Orvane devices found among %1 USB port(s).").arg(ports.size()));
         } else {
             showErrorSnackbar(
-                dialogs_, QStringLiteral("No USB devices found. Please connect a Orvane device."));
+                dialogs_, QStringLiteral("No USB devices found. Please connect an Orvane device."));
         }
         co_return;
     }
