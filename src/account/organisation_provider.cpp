@@ -370,6 +370,9 @@ QCoro::Task<> OrganisationProvider::fetchOrgRole(FetchGeneration generation) {
 
 QCoro::Task<> OrganisationProvider::handleUserDataFailure(QString failure, bool networkFailure) {
     const QString email = currentUserEmail().value_or(QStringLiteral("unknown"));
+    // No organisation comes of this fetch: the tag library waits for none until a retry.
+    if (tags_ != nullptr)
+        tags_->organizationUnavailable();
     if (isTransient(failure, networkFailure)) {
         logOrganisationProvider(QStringLiteral("Transient error - keeping user logged in: ") +
                                 failure);

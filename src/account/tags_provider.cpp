@@ -19,13 +19,28 @@ Date dateOf(const QDateTime& moment) {
 
 }  // namespace
 
-TagsProvider::TagsProvider(CloudDatabase database, ListSession session, Clock& clock,
-                           QObject* parent)
+TagsProvider::TagsProvider(CloudDatabase database, ListSession session, SignInSession& signIns,
+                           Clock& clock, QObject* parent)
     : QObject(parent),
       // Its loads end with it (see CloudDatabase::ownedBy).
       database_(database.ownedBy(*this)),
       session_(std::move(session)),
-      clock_(clock) {}
+      clock_(clock) {
+    connect(&signIns, &SignInSession::userChanged, this, &TagsProvider::followSignIn);
+}
+
+void TagsProvider::followSignIn(bool signedIn) {
+    if (!signedIn) {
+        clearOrganization();
+        return;
+    }
+    // The organisation provider names the new user's organisation once it has read it; until
+    // then the library is on its way. A load it may have started already goes on.
+    tags_.clear();
+    isInitialized_ = false;
+    loadFailed_ = false;
+    emit changed();
+}
 
 QString TagsProvider::userId() const {
     return session_.userId ? session_.userId() : QString();
@@ -42,6 +57,16 @@ std::vector<TrialTag> TagsProvider::enabledTags() const {
             enabled.push_back(tag);
     }
     return enabled;
+}
+
+TagsProvider::LibraryState TagsProvider::libraryState() const {
+    // Asked of the session, not of the flags: a start without a stored session is announced
+    // by nobody, and no load ever comes for it.
+    if (!isUserLoggedIn())
+        return LibraryState::signedOut;
+    if (!isInitialized_)
+        return LibraryState::loading;
+    return loadFailed_ ? LibraryState::failed : LibraryState::loaded;
 }
 
 bool TagsProvider::isCurrent(const FetchGeneration& generation) const {
@@ -66,6 +91,7 @@ QCoro::Task<> TagsProvider::setOrganizationId(QString organisationId) {
     organisationId_ = organisationId;
     tags_.clear();
     isInitialized_ = false;
+    loadFailed_ = false;
     emit changed();
     co_await fetchTagsHttp(organisationId);
 }
@@ -96,9 +122,20 @@ void TagsProvider::clearOrganization() {
     ++counter_;
     tags_.clear();
     isInitialized_ = false;
+    loadFailed_ = false;
     emit changed();
     organisationId_.clear();
     isInitialized_ = true;
+    emit changed();
+}
+
+void TagsProvider::organizationUnavailable() {
+    // A library loaded or cleared before stays as it is.
+    if (isInitialized_)
+        return;
+    logTagsProvider(QStringLiteral("Organization unavailable, no tags to load"));
+    isInitialized_ = true;
+    loadFailed_ = true;
     emit changed();
 }
 
@@ -139,6 +176,7 @@ QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
         else
             tags_.clear();
         isInitialized_ = true;
+        loadFailed_ = false;
         emit changed();
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
@@ -147,6 +185,8 @@ QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
         co_return;
     logTagsProvider(QStringLiteral("Error fetching tags: ") + failure);
     isInitialized_ = true;
+    // The views say so: an empty list would read as a library without tags.
+    loadFailed_ = true;
     emit changed();
 }
 

@@ -11,6 +11,7 @@
 #include "account/base_organisation_data_getter.h"
 #include "account/cloud_database.h"
 #include "account/fetch_generation.h"
+#include "account/sign_in_session.h"
 #include "core/organisation_records.h"
 #include "platform/clock.h"
 
@@ -20,14 +21,25 @@ namespace vg {
 // once per organisation, 2 s after it is set, and again on the user's request; never polled.
 // The organisation provider points it at the active organisation and clears it. A load
 // carries the generation it was started for: one overtaken by a newer load, a clearing or a
-// change of user drops its result. changed() follows every change of the state.
+// change of user drops its result. It follows the sign-in itself too: nobody signed in, no
+// library is on its way, whether or not anyone said so. changed() follows every change of the
+// state.
 class TagsProvider : public QObject {
     Q_OBJECT
 
   public:
     static constexpr std::chrono::seconds loadDelay{2};
 
-    TagsProvider(CloudDatabase database, ListSession session, Clock& clock,
+    // What the views of the library can show.
+    enum class LibraryState {
+        loading,    // a load is on its way
+        signedOut,  // nobody is signed in: no library comes
+        failed,     // the last load failed; the library keeps what it held
+        loaded,
+    };
+
+    // `signIns` is the session behind `session`; both must outlive the provider.
+    TagsProvider(CloudDatabase database, ListSession session, SignInSession& signIns, Clock& clock,
                  QObject* parent = nullptr);
 
     // The organisation provider's active organisation, for the user's refreshes.
@@ -39,6 +51,7 @@ class TagsProvider : public QObject {
     // The enabled tags, in library order.
     std::vector<TrialTag> enabledTags() const;
     bool isInitialized() const { return isInitialized_; }
+    LibraryState libraryState() const;
     // The clock its loads wait on; the views of its tags turn their rings on it too.
     Clock& clock() const { return clock_; }
     bool isRefreshing() const { return isRefreshing_; }
@@ -51,6 +64,9 @@ class TagsProvider : public QObject {
     QCoro::Task<> manualRefreshTagsHttp();
     // Empties the library and forgets the organisation; the library counts as loaded.
     void clearOrganization();
+    // The organisation of the signed-in user could not be found out: no load starts until it
+    // is. A library still waited for then counts as failed, so that the views say so.
+    void organizationUnavailable();
 
   signals:
     void changed();
@@ -60,6 +76,7 @@ class TagsProvider : public QObject {
     void parseTagsMap(const nlohmann::ordered_json& library);
     bool isCurrent(const FetchGeneration& generation) const;
     QString userId() const;
+    void followSignIn(bool signedIn);
 
     CloudDatabase database_;
     ListSession session_;
@@ -67,6 +84,7 @@ class TagsProvider : public QObject {
     std::function<QString()> activeOrganisation_;
     std::vector<TrialTag> tags_;
     bool isInitialized_ = false;
+    bool loadFailed_ = false;
     bool isRefreshing_ = false;
     QString organisationId_;
     quint64 counter_ = 0;

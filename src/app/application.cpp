@@ -388,7 +388,7 @@ void Application::registerAccountServices() {
     step(QStringLiteral("register OrganisationProvider"));
     auto& tags = registry.registerSingleton(
         QStringLiteral("TagsProvider"),
-        std::make_unique<TagsProvider>(database, ListSession::of(auth), *clock_));
+        std::make_unique<TagsProvider>(database, ListSession::of(auth), auth, *clock_));
     organisation.attachTags(&tags);
     step(QStringLiteral("register TagsProvider"));
 }

@@ -54,6 +54,7 @@ AccessoryLabelDialog::AccessoryLabelDialog(AccessoryLabelDialogState::Services s
          [this] { return state_->printLabel(); }},
         true);
     column->addWidget(actions_);
+    column->addWidget(actions_->reasonLine());
 
     connect(state_, &AccessoryLabelDialogState::changed, this, &AccessoryLabelDialog::refresh);
     refresh();
@@ -184,6 +185,8 @@ void AccessoryLabelDialog::refresh() {
     }
 
     actions_->update(state_->canAct(), state_->isSaving(), state_->isPrinting());
+    // Grey buttons say why: the same line and tooltips as the label tab's.
+    actions_->setDisabledReason(state_->refusal().value_or(QString()));
 }
 
 void AccessoryLabelDialog::paintEvent(QPaintEvent*) {

@@ -38,8 +38,15 @@ void AccessoryLabelDialogState::decreaseQuantity() {
     }
 }
 
+std::optional<QString> AccessoryLabelDialogState::refusal() const {
+    if (selectedProduct_) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(LabelScreenSupport::noAccessoryText);
+}
+
 bool AccessoryLabelDialogState::canAct() const {
-    return selectedProduct_ && !isPrinting_ && !isSaving_;
+    return !isPrinting_ && !isSaving_ && !refusal();
 }
 
 QCoro::Task<> AccessoryLabelDialogState::printLabel() {

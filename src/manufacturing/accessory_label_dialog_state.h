@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QObject>
+#include <QString>
 #include <optional>
 
 #include "labels/product_table.h"
@@ -37,7 +38,10 @@ class AccessoryLabelDialogState : public QObject {
     // One more or one fewer, within 1 to 100.
     void increaseQuantity();
     void decreaseQuantity();
-    // Whether preview, save and print may start: an accessory chosen and nothing running.
+    // Why preview, save and print cannot start with what the dialog holds: no accessory
+    // chosen. None when they can.
+    std::optional<QString> refusal() const;
+    // Whether preview, save and print may start: nothing running and no refusal.
     bool canAct() const;
 
     // Prints `quantity` labels, each its own print job, and stops at the first that is not

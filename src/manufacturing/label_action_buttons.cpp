@@ -1,6 +1,7 @@
 #include "manufacturing/label_action_buttons.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 #include "manufacturing/busy_button.h"
@@ -28,7 +29,8 @@ LabelActionButtons::LabelActionButtons(const QString& prefix, const Texts& texts
       preview_(new QPushButton(texts.preview)),
       save_(LabelViewStyle::outlinedBusyButton(texts.save, QStringLiteral("Saving..."),
                                                prefix + QStringLiteral("save"))),
-      print_(new BusyButton(texts.print, QStringLiteral("Printing..."))) {
+      print_(new BusyButton(texts.print, QStringLiteral("Printing..."))),
+      reason_(LabelViewStyle::caption({}, prefix + QStringLiteral("refusal"))) {
     preview_->setObjectName(prefix + QStringLiteral("preview"));
     LabelViewStyle::styleOutlined(preview_);
     print_->setObjectName(prefix + QStringLiteral("print"));
@@ -49,6 +51,11 @@ LabelActionButtons::LabelActionButtons(const QString& prefix, const Texts& texts
     if (!alignRight) {
         row->addStretch(1);
     }
+    // Kept here until the screen places it in its own layout.
+    reason_->setParent(this);
+    reason_->setWordWrap(true);
+    reason_->setAlignment((alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    reason_->hide();
 }
 
 void LabelActionButtons::update(bool enabled, bool saving, bool printing) {
@@ -63,6 +70,13 @@ void LabelActionButtons::setDisabledReason(const QString& reason) {
     preview_->setToolTip(reason);
     save_->setToolTip(reason);
     print_->setToolTip(reason);
+    reason_->setVisible(!reason.isEmpty());
+    if (!reason.isEmpty()) {
+        reason_->setText(reason);
+        // A screen that gives reasons keeps their line's room, as the last reason took it:
+        // nothing moves when one goes. A screen that gives none has no gap.
+        LabelViewStyle::keepRoomWhenHidden(reason_);
+    }
 }
 
 void LabelActionButtons::setPrintLook(const QString& text, QRgb fill) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QPushButton;
 
 namespace vg {
@@ -14,7 +15,8 @@ class BusyButton;
 
 // The preview, save and print buttons of a label screen in one row: Preview and the save
 // button outlined, the print button filled; save and print show a spinner and their busy
-// text while their work runs. A press starts the screen's action and lets it run on.
+// text while their work runs. A press starts the screen's action and lets it run on. A line
+// that says why the three are grey comes with them; a screen that tells reasons places it.
 class LabelActionButtons : public QWidget {
     Q_OBJECT
 
@@ -38,8 +40,11 @@ class LabelActionButtons : public QWidget {
 
     // All three on or off; the busy ones read their busy text.
     void update(bool enabled, bool saving, bool printing);
-    // Why the three cannot act, as their tooltip; empty: no tooltip.
+    // Why the three cannot act: their tooltip and the reason line; empty: neither.
     void setDisabledReason(const QString& reason);
+    // The reason line (named `prefix` + "refusal"), hidden while there is no reason, for the
+    // screen to place under the buttons.
+    QLabel* reasonLine() const { return reason_; }
     // The print button's text when idle and its fill.
     void setPrintLook(const QString& text, QRgb fill);
 
@@ -47,6 +52,7 @@ class LabelActionButtons : public QWidget {
     QPushButton* preview_;
     BusyButton* save_;
     BusyButton* print_;
+    QLabel* reason_;
 };
 
 }  // namespace vg

@@ -98,10 +98,7 @@ QWidget* LabelPrintingTab::buildCard() {
          [this] { return state_->directPrint(); }},
         true);
     column->addWidget(actions_);
-    refusal_ = LabelViewStyle::caption({}, QStringLiteral("label_tab_refusal"));
-    refusal_->setWordWrap(true);
-    refusal_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    column->addWidget(refusal_);
+    column->addWidget(actions_->reasonLine());
 
 #ifdef Q_OS_WIN
     auto* hint = new QLabel(QStringLiteral("On Windows use:\nLabelWriter 550\n11354 MultiPurpose"));
@@ -289,10 +286,7 @@ void LabelPrintingTab::refresh() {
 
     actions_->update(state_->canAct(), state_->isSaving(), state_->isPrinting());
     // The buttons stay grey while the tab lacks what a label needs; beside them, the reason.
-    const QString why = state_->refusal().value_or(QString());
-    refusal_->setText(why);
-    refusal_->setVisible(!why.isEmpty());
-    actions_->setDisabledReason(why);
+    actions_->setDisabledReason(state_->refusal().value_or(QString()));
 }
 
 }  // namespace vg

@@ -54,8 +54,6 @@ class LabelPrintingTab : public QWidget {
     QWidget* colorField_ = nullptr;
     QComboBox* color_ = nullptr;
     LabelActionButtons* actions_ = nullptr;
-    // Under the buttons: why they are grey.
-    QLabel* refusal_ = nullptr;
 };
 
 }  // namespace vg

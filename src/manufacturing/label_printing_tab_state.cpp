@@ -85,8 +85,8 @@ QString LabelPrintingTabState::missingColorText() {
 std::optional<QString> LabelPrintingTabState::refusal() const {
     if (showAccessories_) {
         return selectedAccessory_ ? std::nullopt
-                                  : std::optional<QString>(QStringLiteral(
-                                        "Select an accessory product to make its label"));
+                                  : std::optional<QString>(
+                                        QString::fromLatin1(LabelScreenSupport::noAccessoryText));
     }
     if (serialText_.isEmpty()) {
         return QString::fromLatin1(noSerialText);
@@ -142,7 +142,7 @@ QCoro::Task<> LabelPrintingTabState::detectSerialNumber() {
                 QStringLiteral("No Orvane devices found among %1 USB port(s).").arg(ports.size()));
         } else {
             showErrorSnackbar(
-                dialogs_, QStringLiteral("No USB devices found. Please connect a Orvane device."));
+                dialogs_, QStringLiteral("No USB devices found. Please connect an Orvane device."));
         }
         co_return;
     }

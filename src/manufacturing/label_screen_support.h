@@ -24,6 +24,8 @@ class LabelScreenSupport {
     // What every label screen says when the operator closed the print dialog: the operator's
     // choice, told as an information, never as a failure.
     static constexpr const char* printingCancelledText = "Printing cancelled";
+    // Why an accessory screen's buttons are grey while no accessory is chosen.
+    static constexpr const char* noAccessoryText = "Select an accessory product to make its label";
 
     // The accessory rows of the product table, in table order.
     static QList<ProductRow> accessoryRows();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <regex>
 
@@ -146,6 +147,21 @@ QCoro::Task<bool> FTDIProgrammer::programDevice(int deviceIndex, CP2102Config co
     }
 }
 
+void FTDIProgrammer::writeWorkingFile(const QString& path, const QByteArray& bytes) {
+    // Written beside and put in place whole: the tool never reads half a configuration, not
+    // even the previous one cut short. Unbuffered, so that a write that falls short (a full
+    // disk) is seen here: Qt's flush on commit() lets a short write pass unreported.
+    QSaveFile working(path);
+    const bool written = working.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                         working.write(bytes) == bytes.size() && working.commit();
+    if (!written) {
+        const QString reason = working.error() == QFileDevice::NoError
+                                   ? QStringLiteral("only part of it could be written")
+                                   : working.errorString();
+        throw Failure("Cannot write " + path.toStdString() + ": " + reason.toStdString());
+    }
+}
+
 QCoro::Task<bool> FTDIProgrammer::program(int deviceIndex, CP2102Config config) {
     const auto templatePath = getConfigPath(config.deviceType);
     if (!templatePath)
@@ -167,12 +183,7 @@ QCoro::Task<bool> FTDIProgrammer::program(int deviceIndex, CP2102Config config) 
     xml.replace("{PRODUCT_NAME}", xmlEscaped(productName));
 
     const QString workingPath = QFileInfo(toolPath()).absoluteDir().filePath("temp_config.xml");
-    QFile working(workingPath);
-    if (!working.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        working.write(encodeUtf16Le(xml)) < 0)
-        throw Failure("Cannot write " + workingPath.toStdString() + ": " +
-                      working.errorString().toStdString());
-    working.close();
+    writeWorkingFile(workingPath, encodeUtf16Le(xml));
     debug("Config file: " + workingPath.toStdString() +
           (QFileInfo::exists(workingPath) ? " (exists)" : " (missing)"));
     debug("Config content: " + xml.left(500).toStdString());

@@ -44,6 +44,8 @@ class FTDIProgrammer final : public BridgeToolProgrammer {
   private:
     QCoro::Task<ProcessResult> runFTProg(QStringList arguments);
     QCoro::Task<bool> program(int deviceIndex, CP2102Config config);
+    // Replaces the working file with the bytes, whole, or fails saying why.
+    static void writeWorkingFile(const QString& path, const QByteArray& bytes);
 };
 
 }  // namespace vg

@@ -219,10 +219,17 @@ void TagListDialog::rebuildList() {
     }
     rows_->addStretch();
     const auto texts = CloudModelsLocalizations::of();
-    empty_->setText(services_.tags.isUserLoggedIn()
-                        ? QString::fromStdString(texts->noTagsYet())
-                        : QString::fromStdString(texts->loginToUseTags()));
-    empty_->setVisible(listed == 0);
+    const TagsProvider::LibraryState state = services_.tags.libraryState();
+    const bool failed = state == TagsProvider::LibraryState::failed;
+    if (failed)
+        empty_->setText(QString::fromStdString(texts->tagsNotLoadedRefresh()));
+    else if (state == TagsProvider::LibraryState::signedOut)
+        empty_->setText(QString::fromStdString(texts->loginToUseTags()));
+    else
+        empty_->setText(QString::fromStdString(texts->noTagsYet()));
+    // A failed load says so even under the tags it kept from before.
+    empty_->setVisible(listed == 0 || failed);
+    empty_->setWordWrap(true);
     list_->parentWidget()->parentWidget()->setVisible(listed > 0);
 }
 
@@ -272,7 +279,21 @@ TagIds TagTrialDropdown::shownTagIds() const {
 }
 
 bool TagTrialDropdown::showsSpinnerOnly() const {
-    return !services_.tags.isInitialized();
+    return services_.tags.libraryState() == TagsProvider::LibraryState::loading;
+}
+
+QString TagTrialDropdown::emptyFieldText() const {
+    const auto texts = CloudModelsLocalizations::of();
+    switch (services_.tags.libraryState()) {
+        case TagsProvider::LibraryState::signedOut:
+            return QString::fromStdString(texts->loginToUseTags());
+        case TagsProvider::LibraryState::failed:
+            return QString::fromStdString(texts->tagsNotLoaded());
+        case TagsProvider::LibraryState::loading:
+        case TagsProvider::LibraryState::loaded:
+            break;
+    }
+    return placeholder_;
 }
 
 QPushButton* TagTrialDropdown::chipCloseButton(const QString& tagId) const {
@@ -298,7 +319,8 @@ void TagTrialDropdown::rebuild() {
     row->setContentsMargins(10, 8, 6, 8);
     const TagIds shown = shownTagIds();
     if (shown.isEmpty()) {
-        auto* hint = new QLabel(placeholder_);
+        // Without a library, why no tag can be chosen, in place of the invitation to.
+        auto* hint = new QLabel(emptyFieldText());
         hint->setObjectName(QStringLiteral("placeholder"));
         hint->setFont(Typeface::font(13, QFont::Normal, true));
         hint->setStyleSheet(QStringLiteral("color: #9E9E9E; background: transparent;"));

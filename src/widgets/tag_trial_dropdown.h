@@ -66,7 +66,8 @@ class TagListDialog : public QWidget {
 };
 
 // The tag chooser of a result: the chosen tags as removable chips (or the placeholder), a
-// spinner until the library is loaded, a busy layer while the owner applies a change. It
+// spinner while the library is on its way, a busy layer while the owner applies a change.
+// Signed out or after a failed load, the field says so in place of the placeholder. It
 // keeps no selection of its own: the owner passes the ids and rebuilds it with setTagIds().
 class TagTrialDropdown : public QWidget {
     Q_OBJECT
@@ -83,6 +84,9 @@ class TagTrialDropdown : public QWidget {
     bool isSaving() const { return saving_; }
     bool showsSpinnerOnly() const;
     QString placeholderText() const { return placeholder_; }
+    // What the field reads while no tag is shown: the placeholder, or why no library is here
+    // (nobody signed in, a failed load).
+    QString emptyFieldText() const;
     // The close mark of a shown chip.
     QPushButton* chipCloseButton(const QString& tagId) const;
 

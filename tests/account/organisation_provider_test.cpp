@@ -175,6 +175,25 @@ TEST_F(OrganisationProviderTest,
     ASSERT_NE(rig_.auth().currentUser(), nullptr);
 }
 
+// Signed in, the tag library is on its way until the user's organisation is known; a user
+// record that cannot be read ends that wait as a failed load (no spinner that never ends), and
+// the retry that reads it loads the library.
+TEST_F(OrganisationProviderTest, TagsWaitedForAUserRecordThatCannotBeReadCountAsNotLoaded) {
+    rig_.cloud.addFault(QJsonObject{{"path", "/db/users/u-coach.json"},
+                                    {"status", 401},
+                                    {"body", QJsonObject{{"error", "Permission denied"}}},
+                                    {"times", 1}});
+    EXPECT_EQ(tags().libraryState(), TagsProvider::LibraryState::signedOut);
+    signIn("coach");
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return !org().isFetchingData(); }));
+    ASSERT_NE(rig_.auth().currentUser(), nullptr);
+    EXPECT_EQ(tags().libraryState(), TagsProvider::LibraryState::failed);
+    advance(30s);
+    rig_.waitForOrganisation();
+    EXPECT_EQ(tags().libraryState(), TagsProvider::LibraryState::loaded);
+    EXPECT_FALSE(tags().tags().empty());
+}
+
 TEST_F(OrganisationProviderTest, ListsAndTagsAreSortedByName) {
     signInAndLoad("coach");
     EXPECT_EQ(namesOf(org().teams()), (std::vector<std::string>{"Alpha", "beta", "gamma"}));

@@ -2,6 +2,7 @@
 // bodyweight, the view-results action that opens the pogo results page and the bodyweight
 // dialog the device link opens by name; and a held recording analysed again after a look at
 // another analysis tab.
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include "widgets/confirmation_dialog.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
+#include "widgets/tag_trial_dropdown.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg {
@@ -172,6 +174,37 @@ TEST_F(PogoWiringTest, TheRestartWarningDeclinedKeepsTheBodyweightForViewResults
         endLinks();
         app_.reset();
     }
+}
+
+// Started without a stored session, nobody ever signs in, and nobody says so: the results
+// page's tag chooser says that tags need a signed-in account, rather than turning for ever.
+TEST_F(PogoWiringTest, SignedOutTheResultsTagChooserSaysTagsNeedASignIn) {
+    startApp(options());
+    ASSERT_NO_FATAL_FAILURE(playPogoExample());
+    LivePogoJumpAnalysisProvider& pogo = app_->root()->livePogoAnalysis();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pogo.analysing() && pogo.pogoResults(); }, 60000));
+    RecordingBtnsRow* buttons = shownButtons();
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->analyseButton(), Qt::LeftButton);
+    QStackedWidget* pages = app_->window().pageStack();
+    ASSERT_TRUE(runClockUntil([&] { return pages->count() == 2; }, 1s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pogo.analysing(); }, 60000));
+    auto* page = AppBarPage::pageIn<PogoJumpResultsPage>(pages->currentWidget());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->resultView() != nullptr; }, 30'000));
+    // Long after any load could have ended.
+    clock_.advance(60s);
+    QCoreApplication::processEvents();
+    const QList<TagTrialDropdown*> choosers = page->findChildren<TagTrialDropdown*>();
+    ASSERT_FALSE(choosers.isEmpty());
+    for (TagTrialDropdown* chooser : choosers) {
+        EXPECT_FALSE(chooser->showsSpinnerOnly());
+        auto* field = chooser->findChild<QLabel*>(QStringLiteral("placeholder"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), "Log in to use tags");
+    }
+    saveScreenshot(app_->window().grab(), QStringLiteral("pogo_results_signed_out_tags"));
+    endLinks();
 }
 
 // A held recording looked at from centre of pressure or movement, whose tabs ask the plate

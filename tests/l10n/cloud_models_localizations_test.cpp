@@ -71,6 +71,9 @@ const std::vector<TextCase>& textCases() {
         {"searchTags", &CloudModelsLocalizations::searchTags, "Search..."},
         {"noTagsYet", &CloudModelsLocalizations::noTagsYet, "No tags yet"},
         {"loginToUseTags", &CloudModelsLocalizations::loginToUseTags, "Log in to use tags"},
+        {"tagsNotLoaded", &CloudModelsLocalizations::tagsNotLoaded, "Tags could not be loaded"},
+        {"tagsNotLoadedRefresh", &CloudModelsLocalizations::tagsNotLoadedRefresh,
+         "Tags could not be loaded. Refresh to try again."},
         {"units", &CloudModelsLocalizations::units, "Units"},
         {"preferredForceUnit", &CloudModelsLocalizations::preferredForceUnit,
          "Preferred Force Unit"},
@@ -324,7 +327,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(CloudModelsLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const CloudModelsLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 192u);
+    ASSERT_EQ(textCases().size(), 194u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

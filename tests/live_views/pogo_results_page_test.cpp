@@ -29,7 +29,7 @@ class PogoResultsPageTest : public test::PogoLiveViewTest {
     PogoResultsPageTest()
         : database_(Urls(), HttpClient(rig_.clock)),
           tags_(database_, ListSession{[] { return pogoPageNoToken(); }, [] { return QString(); }},
-                rig_.clock) {
+                signIns_, rig_.clock) {
         for (const auto kind : {MetricDefinitionKind::pogoMetricTable,
                                 MetricDefinitionKind::pogoSingleJumpMetricTable})
             MetricDefinitions::load(kind, test::definitionDocument(kind));
@@ -46,6 +46,8 @@ class PogoResultsPageTest : public test::PogoLiveViewTest {
     }
 
     CloudDatabase database_;
+    // Nobody signs in here.
+    SignInSession signIns_;
     TagsProvider tags_;
     test::RecordingFileLauncher launcher_;
     int backs_ = 0;

@@ -286,6 +286,47 @@ TEST_F(LabelMenuActionsTest, TheAccessoryDialogOpensOverTheWindowAndItsCloseButt
     EXPECT_TRUE(host_->openDialogs().isEmpty());
 }
 
+// Until a product is chosen the three buttons are grey, and the dialog says why as the label
+// tab does: a line under them and their tooltip. Choosing one takes both away, and nothing
+// moves.
+TEST_F(LabelMenuActionsTest, WithoutAProductTheDialogSaysWhyItsButtonsAreGrey) {
+    actions_.openAccessoryLabelDialog();
+    auto* dialog = qobject_cast<AccessoryLabelDialog*>(host_->topDialog());
+    ASSERT_NE(dialog, nullptr);
+    const QString why = "Select an accessory product to make its label";
+    auto* line = dialog->findChild<QLabel*>("accessory_label_refusal");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisibleTo(dialog));
+    EXPECT_EQ(line->text(), why);
+    const auto buttons = [&] {
+        return std::vector<QPushButton*>{dialog->findChild<QPushButton*>("accessory_label_preview"),
+                                         dialog->findChild<QPushButton*>("accessory_label_save"),
+                                         dialog->findChild<QPushButton*>("accessory_label_print")};
+    };
+    for (QPushButton* button : buttons()) {
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_EQ(button->toolTip(), why) << button->objectName().toStdString();
+    }
+    QCoreApplication::processEvents();
+    // The whole line shows inside the dialog.
+    EXPECT_TRUE(dialog->rect().contains(QRect(line->mapTo(dialog, QPoint(0, 0)), line->size())));
+    screenshot("accessory_label_dialog_no_product");
+
+    const auto placeOf = [&](QWidget* widget) {
+        return QRect(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size());
+    };
+    const QRect printBefore = placeOf(buttons().back());
+    choose(*dialog, "Cushion-Frame");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(line->isVisibleTo(dialog));
+    EXPECT_EQ(placeOf(buttons().back()), printBefore);
+    for (QPushButton* button : buttons()) {
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_TRUE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+    }
+    host_->closeAllDialogs();
+}
+
 TEST_F(LabelMenuActionsTest, TheDialogWhilePrinting) {
     test::HeldPdfPrinter held;
     SerialLabelPrinter labels({assetFolderReader(QString::fromUtf8(VG_ASSET_DIR)), LabelSettings{},

@@ -89,7 +89,7 @@ TEST_F(LabelPrintingTabTest, DetectReportsPortsWithoutAUsableSerial) {
     const Case cases[] = {
         {"no port at all",
          {},
-         {"No USB devices found. Please connect a Orvane device.", SnackbarType::error}},
+         {"No USB devices found. Please connect an Orvane device.", SnackbarType::error}},
         {"one plate reporting no serial",
          {port("COM5", "Stadex")},
          {"Found 1 Orvane device(s) but serial number(s) unavailable", SnackbarType::info}},

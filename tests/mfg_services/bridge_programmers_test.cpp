@@ -3,6 +3,12 @@
 // the time limit.
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 #include "core/debug_log.h"
 #include "mfg_services/cp2102_programmer_smt.h"
 #include "mfg_services/ftdi_programmer.h"
@@ -217,6 +223,53 @@ TEST_F(FtdiProgrammerTest, ResultsAreJudgedByOutputThenExitCode) {
               "Exception: Failed to program FTDI device: Exception: Invalid serial number "
               "format: PLATE-R5B1-0125-0001");
 }
+
+#ifdef Q_OS_UNIX
+// While it lives, no file of this process grows beyond `bytes`: a write past that falls short,
+// as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        // A write past the limit then fails instead of ending the process.
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = before_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit before_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// A working file that cannot be written whole fails the programming before the tool runs, and
+// the tool's folder keeps the previous file whole rather than a cut one.
+TEST_F(FtdiProgrammerTest, AWorkingFileThatFallsShortFailsAndLeavesThePreviousOneWhole) {
+    ASSERT_EQ(program(0, "PL-R070125-0001", "Stadex"), "");
+    const QByteArray previous = workingFile();
+    ASSERT_GT(previous.size(), 100);
+    const QString path = QFileInfo(tool_->path()).absoluteDir().filePath("temp_config.xml");
+    std::string failure;
+    {
+        const FileSizeLimit limit(100);
+        failure = program(0, "PL-R070125-0002", "Stadex");
+    }
+    EXPECT_TRUE(
+        failure.starts_with("Exception: Failed to program FTDI device: Exception: Cannot "
+                            "write " +
+                            path.toStdString() + ": "))
+        << failure;
+    EXPECT_EQ(tool_->calls().size(), 1u);
+    EXPECT_EQ(workingFile(), previous);
+}
+#endif
 
 TEST(FtdiEncodingTest, Utf16LeWithMarkOrUtf8) {
     const QString text = QString("A\u00e9\u4e2d");

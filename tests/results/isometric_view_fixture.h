@@ -24,7 +24,7 @@ class IsometricViewTest : public GraphTest {
         : database_(Urls(), HttpClient(clock_)),
           tags_(database_,
                 ListSession{[] { return isometricViewsNoToken(); }, [] { return QString(); }},
-                clock_),
+                signIns_, clock_),
           favourites_(preferences_.preferences()) {
         loadIsometricDefinitions();
         TaskResult<void> ready(favourites_.ensureInitialized());
@@ -53,6 +53,8 @@ class IsometricViewTest : public GraphTest {
     }
 
     CloudDatabase database_;
+    // Nobody signs in here.
+    SignInSession signIns_;
     TagsProvider tags_;
     FavoriteMetricsProviderLocal favourites_;
     RecordingFileLauncher launcher_;

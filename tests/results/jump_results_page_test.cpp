@@ -81,7 +81,7 @@ class JumpResultsViewTest : public test::GraphTest {
     JumpResultsViewTest()
         : database_(Urls(), HttpClient(clock_)),
           tags_(database_, ListSession{[] { return resultsNoToken(); }, [] { return QString(); }},
-                clock_),
+                signIns_, clock_),
           favourites_(preferences_.preferences()) {
         test::loadJumpDefinitions();
         test::TaskResult<void> ready(favourites_.ensureInitialized());
@@ -125,6 +125,8 @@ class JumpResultsViewTest : public test::GraphTest {
     }
 
     CloudDatabase database_;
+    // Nobody signs in here.
+    SignInSession signIns_;
     TagsProvider tags_;
     FavoriteMetricsProviderLocal favourites_;
     test::RecordingFileLauncher launcher_;

@@ -66,7 +66,7 @@ class PogoViewsTest : public test::GraphTest {
     PogoViewsTest()
         : database_(Urls(), HttpClient(clock_)),
           tags_(database_, ListSession{[] { return pogoViewsNoToken(); }, [] { return QString(); }},
-                clock_) {
+                signIns_, clock_) {
         for (const auto kind : {MetricDefinitionKind::pogoMetricTable,
                                 MetricDefinitionKind::pogoSingleJumpMetricTable})
             MetricDefinitions::load(kind, test::definitionDocument(kind));
@@ -92,6 +92,8 @@ class PogoViewsTest : public test::GraphTest {
     }
 
     CloudDatabase database_;
+    // Nobody signs in here.
+    SignInSession signIns_;
     TagsProvider tags_;
     test::RecordingFileLauncher launcher_;
 };

@@ -41,7 +41,7 @@ void AccountRig::build() {
                                                   credentials, crashReporter, clock);
     if (parts_ == Parts::all) {
         const CloudDatabase database(urls(), HttpClient(clock));
-        tags_ = std::make_unique<TagsProvider>(database, ListSession::of(*auth_), clock);
+        tags_ = std::make_unique<TagsProvider>(database, ListSession::of(*auth_), *auth_, clock);
         organisation_ =
             std::make_unique<OrganisationProvider>(*auth_, database, crashReporter, clock);
         organisation_->attachTags(tags_.get());

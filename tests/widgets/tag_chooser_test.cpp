@@ -48,7 +48,7 @@ class TagChooserTest : public test::SharedWidgetTest {
             *database_,
             ListSession{[this] { return readyToken(token_); },
                         [this] { return signedIn_ ? QStringLiteral("u-owner") : QString(); }},
-            clock_);
+            signIns_, clock_);
         tags_->setActiveOrganisation([] { return QStringLiteral("org-a"); });
     }
 
@@ -91,6 +91,8 @@ class TagChooserTest : public test::SharedWidgetTest {
     std::unique_ptr<CloudDatabase> database_;
     QString token_;
     bool signedIn_ = true;
+    // Announces sign-ins and sign-outs as the sign-in session does.
+    SignInSession signIns_;
     std::unique_ptr<TagsProvider> tags_;
     test::RecordingFileLauncher launcher_;
     std::vector<TagIds> changes_;
@@ -196,6 +198,97 @@ TEST_F(TagChooserTest, SignedOutThereIsNoRefreshOrEditButton) {
     EXPECT_EQ(list.editButton(), nullptr);
     EXPECT_EQ(list.emptyText(), "Log in to use tags");
     grabbed(list, "tag_list_signed_out");
+}
+
+// Nobody signed in and nobody told so, as at a start without a stored session: no library
+// will come, so no spinner; the field and the list say that tags need a signed-in account.
+// Signing in brings the spinner until the organisation's library is loaded; signing out again
+// says so at once.
+TEST_F(TagChooserTest, SignedOutTheFieldSaysThatTagsNeedASignIn) {
+    signedIn_ = false;
+    tags_ = std::make_unique<TagsProvider>(
+        *database_,
+        ListSession{[this] { return readyToken(token_); },
+                    [this] { return signedIn_ ? QStringLiteral("u-owner") : QString(); }},
+        signIns_, clock_);
+    TagTrialDropdown dropdown(services(), {"g-1"}, recordChanges(), std::nullopt, window_.get());
+    dropdown.resize(300, 40);
+    dropdown.show();
+    EXPECT_FALSE(dropdown.showsSpinnerOnly());
+    EXPECT_EQ(dropdown.findChild<CircularProgress*>(QStringLiteral("progress_ring")), nullptr);
+    auto* field = dropdown.findChild<QLabel*>("placeholder");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "Log in to use tags");
+    grabbed(dropdown, "tag_dropdown_signed_out");
+
+    // A click opens the list, which says the same.
+    QTest::mouseClick(&dropdown, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* list = qobject_cast<TagListDialog*>(host_->topDialog());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->emptyText(), "Log in to use tags");
+    EXPECT_EQ(list->refreshButton(), nullptr);
+    host_->closeAllDialogs();
+
+    signedIn_ = true;
+    emit signIns_.userChanged(true);
+    EXPECT_TRUE(dropdown.showsSpinnerOnly());
+    loadLibrary();
+    EXPECT_EQ(dropdown.shownTagIds(), TagIds{"g-1"});
+
+    signedIn_ = false;
+    emit signIns_.userChanged(false);
+    EXPECT_FALSE(dropdown.showsSpinnerOnly());
+    EXPECT_TRUE(dropdown.shownTagIds().isEmpty());
+    EXPECT_EQ(dropdown.findChild<QLabel*>("placeholder")->text(), "Log in to use tags");
+}
+
+// A load that fails ends the spinner with the reason, in the field and in the list, whose
+// refresh tries again; the tags held from before stay listed under the reason.
+TEST_F(TagChooserTest, AFailedLoadEndsTheSpinnerAndSaysTheTagsCouldNotBeLoaded) {
+    BuildSettings settings;
+    // Nothing answers here.
+    settings.databaseUrl = QStringLiteral("http://127.0.0.1:9/");
+    CloudDatabase unreachable{Urls(settings), HttpClient(clock_)};
+    tags_ = std::make_unique<TagsProvider>(unreachable,
+                                           ListSession{[this] { return readyToken(token_); },
+                                                       [] { return QStringLiteral("u-owner"); }},
+                                           signIns_, clock_);
+    tags_->setActiveOrganisation([] { return QStringLiteral("org-a"); });
+    TagTrialDropdown dropdown(services(), {"g-1"}, recordChanges(), std::nullopt, window_.get());
+    dropdown.resize(300, 40);
+    dropdown.show();
+    runDetached(tags_->setOrganizationId("org-a"), "test", "load tags");
+    EXPECT_TRUE(dropdown.showsSpinnerOnly());
+    clock_.advance(TagsProvider::loadDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tags_->isInitialized(); }, 30000));
+    EXPECT_EQ(tags_->libraryState(), TagsProvider::LibraryState::failed);
+    EXPECT_FALSE(dropdown.showsSpinnerOnly());
+    EXPECT_EQ(dropdown.findChild<QLabel*>("placeholder")->text(), "Tags could not be loaded");
+    // The rebuilt field shows once its show event has come.
+    QCoreApplication::processEvents();
+    grabbed(dropdown, "tag_dropdown_load_failed");
+
+    TagListDialog list(services(), {}, nullptr, window_.get());
+    list.show();
+    EXPECT_EQ(list.emptyText(), "Tags could not be loaded. Refresh to try again.");
+    ASSERT_NE(list.refreshButton(), nullptr);
+    EXPECT_TRUE(list.refreshButton()->isEnabled());
+    grabbed(list, "tag_list_load_failed");
+}
+
+// A signed-in user whose organisation could not be read: the library it waited for counts as
+// failed, no spinner stays; a library already loaded stays as it is.
+TEST_F(TagChooserTest, AnOrganisationThatCannotBeReadEndsTheSpinner) {
+    TagTrialDropdown dropdown(services(), {"g-1"}, recordChanges(), std::nullopt, window_.get());
+    EXPECT_TRUE(dropdown.showsSpinnerOnly());
+    tags_->organizationUnavailable();
+    EXPECT_FALSE(dropdown.showsSpinnerOnly());
+    EXPECT_EQ(dropdown.emptyFieldText(), "Tags could not be loaded");
+    loadLibrary();
+    tags_->organizationUnavailable();
+    EXPECT_EQ(tags_->libraryState(), TagsProvider::LibraryState::loaded);
+    EXPECT_EQ(dropdown.shownTagIds(), TagIds{"g-1"});
 }
 
 class TrialDouble : public ResultTrial {};
