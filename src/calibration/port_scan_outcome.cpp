@@ -20,8 +20,8 @@ QString PortScanOutcome::text(const std::vector<AvailableUsbDevice>& found, cons
     // A device is named by its serial number, a port that gave none by its name.
     QStringList names;
     for (const AvailableUsbDevice& device : found)
-        names << QString::fromStdString(device.serialNumber().empty() ? device.portName()
-                                                                      : device.serialNumber());
+        names << QString::fromStdString(device.hasSerialNumber() ? device.serialNumber()
+                                                                 : device.portName());
     return text(names, at);
 }
 

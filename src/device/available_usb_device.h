@@ -24,6 +24,8 @@ class AvailableUsbDevice : public AvailableDeviceInterface {
     const std::string& productName() const { return productName_; }
     // The port's USB serial, or "?" when it reports none.
     const std::string& serialNumber() const override { return serialNumber_; }
+    // Whether the port reported a USB serial: "?" only holds the place of a missing one.
+    bool hasSerialNumber() const { return !serialNumber_.empty() && serialNumber_ != "?"; }
     DeviceType deviceType() const override { return deviceType_; }
 
     // "AvailableUsbDevice(portName: COM3, productName: Stadex, serialNumber: PL-…,

@@ -68,11 +68,11 @@ void FirmwareUpdateTabState::takePorts(std::vector<SerialPortInfo> ports) {
 
 QString FirmwareUpdateTabState::deviceLabel(const AvailableUsbDevice& device) {
     const QString product = QString::fromStdString(device.productName());
-    const std::string& serial = device.serialNumber();
-    if (serial.empty() || serial == "?")
+    if (!device.hasSerialNumber())
         return QString::fromStdString(device.portName()) + QStringLiteral(" (") + product +
                QStringLiteral(" - No Serial)");
-    return QString::fromStdString(serial) + QStringLiteral(" (") + product + QStringLiteral(")");
+    return QString::fromStdString(device.serialNumber()) + QStringLiteral(" (") + product +
+           QStringLiteral(")");
 }
 
 QCoro::Task<> FirmwareUpdateTabState::startUpdate(QPointer<FirmwareUpdateTabState> state) {

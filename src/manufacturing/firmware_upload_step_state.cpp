@@ -152,8 +152,8 @@ QString FirmwareUploadStepState::portLabel(const AvailableUsbDevice& device) {
     const QString port = QString::fromStdString(device.portName());
     if (device.productName() == unknownDevice)
         return port;
-    const std::string& serial = device.serialNumber();
-    const QString shown = serial.empty() || serial == "?" ? port : QString::fromStdString(serial);
+    const QString shown =
+        device.hasSerialNumber() ? QString::fromStdString(device.serialNumber()) : port;
     return shown + QStringLiteral(" (") + QString::fromStdString(device.productName()) +
            QStringLiteral(")");
 }

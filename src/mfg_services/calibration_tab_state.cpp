@@ -243,9 +243,8 @@ void CalibrationTabState::takeDetectedPorts(const std::vector<SerialPortInfo>& l
         return;
     }
     std::vector<AvailableUsbDevice> kept;
-    std::ranges::copy_if(found, std::back_inserter(kept), [](const AvailableUsbDevice& d) {
-        return !d.serialNumber().empty() && d.serialNumber() != "?";
-    });
+    std::ranges::copy_if(found, std::back_inserter(kept),
+                         [](const AvailableUsbDevice& d) { return d.hasSerialNumber(); });
     availableDevices_ = kept;
     if (selectedPort_ && std::ranges::none_of(kept, [this](const AvailableUsbDevice& d) {
             return d.portName() == *selectedPort_;

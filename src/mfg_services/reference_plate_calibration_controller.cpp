@@ -191,8 +191,7 @@ void ReferencePlateCalibrationController::detectDevices() {
     referenceDevices_.clear();
     dutDevices_.clear();
     for (AvailableUsbDevice& device : devices) {
-        if (device.deviceType() != DeviceType::plate || device.serialNumber().empty() ||
-            device.serialNumber() == "?")
+        if (device.deviceType() != DeviceType::plate || !device.hasSerialNumber())
             continue;
         if (ReferencePlateIdentifier::isReferencePlate(device.serialNumber()))
             referenceDevices_.push_back(std::move(device));

@@ -414,8 +414,10 @@ TEST_F(FirmwareUpdateTabTest, RefreshPortsShowsARingThenWhatItFoundAndWhen) {
     refresh->click();
     ASSERT_TRUE(rig_.runUntil([&] { return !tab.state().isScanning(); }, std::chrono::seconds(5)));
     EXPECT_EQ(child<QComboBox>("firmware_tab_device")->count(), 1);
-    EXPECT_TRUE(outcome->text().startsWith(QStringLiteral("Found: ")))
-        << outcome->text().toStdString();
+    // A port that reports no serial is named by its port, never by the "?" that holds its place.
+    EXPECT_EQ(outcome->text(),
+              QStringLiteral("Found: COM7 (%1)")
+                  .arg(rig_.link.clock.now().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 // Without installed images nothing can be chosen, and the choice says where they go; with an
