@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "export/cell_index.h"
 #include "export/excel_saver_cop.h"
@@ -14,6 +13,7 @@
 #include "export/export_error.h"
 #include "export/file_write_error.h"
 #include "export/xlsx_encoder.h"
+#include "platform/whole_file.h"
 
 namespace vg {
 namespace {
@@ -137,16 +137,8 @@ void ExcelSaver::writeFile(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         throw MissingFolderError(path, QDir::toNativeSeparators(target.absolutePath()));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        failWrite(path, QStringLiteral("Cannot open file"), file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        failWrite(path, QStringLiteral("Cannot write file"), error);
-    }
-    if (!file.commit())
-        failWrite(path, QStringLiteral("Cannot write file"), file.errorString());
+    if (const std::optional<QString> failure = writeWholeFile(path, bytes))
+        failWrite(path, QStringLiteral("Cannot write file"), *failure);
 }
 
 const CellStyle& ExcelSaver::regularStyle() {

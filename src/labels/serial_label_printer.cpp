@@ -1,6 +1,5 @@
 #include "labels/serial_label_printer.h"
 
-#include <QSaveFile>
 #include <stdexcept>
 
 #include "core/debug_log.h"
@@ -11,6 +10,7 @@
 #include "platform/pdf_preview.h"
 #include "platform/pdf_printer.h"
 #include "platform/save_file_chooser.h"
+#include "platform/whole_file.h"
 
 namespace vg {
 
@@ -19,11 +19,9 @@ namespace {
 // Writes the whole file or nothing: an existing file is replaced only once the new one is
 // complete.
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (const std::optional<QString> failure = writeWholeFile(path, bytes))
         throw std::runtime_error("Could not write " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    }
+                                 failure->toStdString());
 }
 
 }  // namespace

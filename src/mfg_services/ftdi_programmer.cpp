@@ -5,13 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <regex>
 
 #include "core/debug_log.h"
 #include "mfg_services/usb_bridge_scanner.h"
 #include "platform/failure.h"
+#include "platform/whole_file.h"
 
 namespace vg {
 
@@ -148,18 +148,10 @@ QCoro::Task<bool> FTDIProgrammer::programDevice(int deviceIndex, CP2102Config co
 }
 
 void FTDIProgrammer::writeWorkingFile(const QString& path, const QByteArray& bytes) {
-    // Written beside and put in place whole: the tool never reads half a configuration, not
-    // even the previous one cut short. Unbuffered, so that a write that falls short (a full
-    // disk) is seen here: Qt's flush on commit() lets a short write pass unreported.
-    QSaveFile working(path);
-    const bool written = working.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         working.write(bytes) == bytes.size() && working.commit();
-    if (!written) {
-        const QString reason = working.error() == QFileDevice::NoError
-                                   ? QStringLiteral("only part of it could be written")
-                                   : working.errorString();
-        throw Failure("Cannot write " + path.toStdString() + ": " + reason.toStdString());
-    }
+    // Put in place whole: the tool never reads half a configuration, not even the previous one
+    // cut short.
+    if (const std::optional<QString> failure = writeWholeFile(path, bytes))
+        throw Failure("Cannot write " + path.toStdString() + ": " + failure->toStdString());
 }
 
 QCoro::Task<bool> FTDIProgrammer::program(int deviceIndex, CP2102Config config) {

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <cmath>
 
 #include "core/debug_log.h"
 #include "platform/small_file.h"
+#include "platform/whole_file.h"
 
 namespace vg {
 
@@ -149,12 +149,14 @@ bool PreferencesStore::flush() {
     if (!dirty_)
         return true;
     const QFileInfo info(filePath_);
-    QSaveFile file(filePath_);
-    if (!QDir().mkpath(info.absolutePath()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(values_).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    const std::optional<QString> failure =
+        QDir().mkpath(info.absolutePath())
+            ? writeWholeFile(filePath_, QJsonDocument(values_).toJson(QJsonDocument::Indented))
+            : QStringLiteral("cannot make the folder");
+    if (failure) {
         DebugLog::write(kPreferencesStoreComponent,
                         "Failed to write " + QDir::toNativeSeparators(filePath_).toStdString() +
-                            ": " + file.errorString().toStdString());
+                            ": " + failure->toStdString());
         return false;
     }
     dirty_ = false;

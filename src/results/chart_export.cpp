@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
 #include <exception>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/dialog_host.h"
 #include "platform/save_file_chooser.h"
+#include "platform/whole_file.h"
 #include "widgets/charts/chart_key.h"
 
 namespace vg {
@@ -91,10 +91,8 @@ QCoro::Task<> ChartExport::downloadFile(SaveFileChooser& files, DialogHost& mess
         // The dialog added ".png" where the name lacked it, and the user agreed to replace an
         // existing file.
         const QString& target = *path;
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit()) {
-            failed(file.errorString());
+        if (const std::optional<QString> failure = writeWholeFile(target, bytes)) {
+            failed(*failure);
             co_return;
         }
         DebugLog::write("Saved: " + target.toStdString() + " (" +

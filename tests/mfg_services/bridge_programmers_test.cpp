@@ -3,17 +3,12 @@
 // the time limit.
 #include <gtest/gtest.h>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
-
 #include "core/debug_log.h"
 #include "mfg_services/cp2102_programmer_smt.h"
 #include "mfg_services/ftdi_programmer.h"
 #include "mfg_services/port_list_bridge_scanner.h"
 #include "mfg_services/tools_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/simulated_serial_port.h"
 
 namespace vg {
@@ -225,29 +220,7 @@ TEST_F(FtdiProgrammerTest, ResultsAreJudgedByOutputThenExitCode) {
 }
 
 #ifdef Q_OS_UNIX
-// While it lives, no file of this process grows beyond `bytes`: a write past that falls short,
-// as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &before_);
-        // A write past the limit then fails instead of ending the process.
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = before_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit before_{};
-    void (*previousHandler_)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 // A working file that cannot be written whole fails the programming before the tool runs, and
 // the tool's folder keeps the previous file whole rather than a cut one.

@@ -5,11 +5,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 
+#include "platform/whole_file.h"
 #include "vg-cloud/cloud_error.h"
 #include "vg-cloud/command_line.h"
 #include "vg-cloud/json_text.h"
@@ -29,10 +29,10 @@ int blockTerminationSignals() {
 }
 
 void writePortFile(const QString& path, quint16 port) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(port) + '\n') < 0 ||
-        !file.commit()) {
-        throw vg::cloud::CloudError("cannot write the port file " + path.toStdString());
+    if (const std::optional<QString> failure =
+            vg::writeWholeFile(path, QByteArray::number(port) + '\n')) {
+        throw vg::cloud::CloudError("cannot write the port file " + path.toStdString() + ": " +
+                                    failure->toStdString());
     }
 }
 
