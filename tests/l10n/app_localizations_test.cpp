@@ -319,6 +319,8 @@ const std::vector<TextCase>& textCases() {
         {"saveData", &AppLocalizations::saveData, "Save data"},
         {"saveCsvFile", &AppLocalizations::saveCsvFile, "Save CSV file"},
         {"savedSuccessfully", &AppLocalizations::savedSuccessfully, "Saved successfully"},
+        {"chartImageNotMade", &AppLocalizations::chartImageNotMade,
+         "the graph could not be turned into an image"},
         {"dataAlreadySavedCloud", &AppLocalizations::dataAlreadySavedCloud,
          "Data already saved to cloud"},
         {"mustPickSaveFolder", &AppLocalizations::mustPickSaveFolder,
@@ -501,7 +503,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 281u);
+    ASSERT_EQ(textCases().size(), 282u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
