@@ -1,6 +1,7 @@
 #include "mfg_services/calibration_tab_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "core/debug_log.h"
@@ -595,7 +596,13 @@ QCoro::Task<> CalibrationTabState::calibrateChannel(int channel) {
     const auto index = static_cast<std::size_t>(channel);
     const std::string channelText = std::to_string(channel + 1);
 
-    const double grams = parseDouble(targetWeightText_).value_or(fallbackTargetGrams);
+    const std::optional<double> target = parseDouble(targetWeightText_);
+    if (!target || !std::isfinite(*target) || *target <= 0) {
+        statusMessage_ = noTargetWeightText;
+        notify();
+        co_return;
+    }
+    const double grams = *target;
     int newGain = 0;
     try {
         const DeviceType conversion =

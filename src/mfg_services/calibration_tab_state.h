@@ -47,8 +47,10 @@ class CalibrationTabState : public QObject {
     static constexpr int defaultGain = 32768;
     static constexpr std::chrono::milliseconds pollInterval{10};
     static constexpr std::size_t maxReadSize = 1024;
-    // Grams calibrated against when the target weight is no number.
-    static constexpr double fallbackTargetGrams = 23243;
+    // Why Set refuses a target weight that is no weight (empty, not a number, not above 0): a
+    // gain computed from a guess would make the device read wrong.
+    static constexpr const char* noTargetWeightText =
+        "Enter the target weight in grams before pressing Set";
     static constexpr int autoTareLines = 10;
     // Why a channel's Set and Reset cannot act: they write to the device.
     static constexpr const char* notConnectedText = "Set and Reset work once a device is connected";

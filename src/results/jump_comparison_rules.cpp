@@ -103,11 +103,13 @@ double shownPercentage(double percentage) {
 
 double donutShare(double first, double second, int decimals) {
     const MetricComparison comparison = donutComparison(first, second, decimals);
-    const double sum = first + second;
+    // The ring shows how large each value is: a signed one (a symmetry index) by its size, so
+    // that values of opposite signs still share the ring rather than overrun it.
+    const double sum = std::fabs(first) + std::fabs(second);
     // Two values that read the same split the ring evenly, as their "+0.0%" says.
     if (sum == 0 || comparison.firstText == comparison.secondText)
         return 0.5;
-    return first / sum;
+    return std::fabs(first) / sum;
 }
 
 QString donutPercentText(double first, double second, int decimals) {

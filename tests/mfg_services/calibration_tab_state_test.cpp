@@ -470,10 +470,21 @@ TEST_F(CalibrationTabStateTest, ResetAndRefusedCalibrations) {
               "Please ensure weight is on sensor.");
     EXPECT_TRUE(gainWrites().empty());
 
-    // An empty target calibrates against 23243 g.
+    // A target that is no weight is refused: no gain is computed from a guess, written into
+    // the device or recorded.
     peer->setChannelLoads({0, 23.243 * kGravity, 0, 0});
     clock.advance(2s);
-    state->setTargetWeightText("");
+    const std::size_t records = cloud.calibrationRecords().size();
+    for (const char* target : {"", "  ", "abc", "0", "-20011", "nan", "inf"}) {
+        SCOPED_TRACE(target);
+        state->setTargetWeightText(target);
+        run(state->calibrateChannel(1));
+        EXPECT_EQ(state->statusMessage(), CalibrationTabState::noTargetWeightText);
+        EXPECT_TRUE(gainWrites().empty());
+        EXPECT_EQ(cloud.calibrationRecords().size(), records);
+        EXPECT_EQ(state->currentGains()[1], 32768);
+    }
+    state->setTargetWeightText("23243");
     run(state->calibrateChannel(1));
     EXPECT_EQ(state->currentGains()[1], 32768);
     EXPECT_EQ(cloud.calibrationRecords().back().at("reference_weight"), 23243.0);

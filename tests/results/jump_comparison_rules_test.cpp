@@ -126,6 +126,10 @@ TEST_F(JumpComparisonRulesTest, DonutChangesFromBelowZeroAndTiesAsShown) {
     EXPECT_DOUBLE_EQ(donutShare(-0.004, 0.04, 1), 0.5);
     EXPECT_DOUBLE_EQ(donutShare(136.52, 136.46, 1), 0.5);
     EXPECT_DOUBLE_EQ(donutShare(-10, -5, 1), 2.0 / 3);
+    // Values of opposite signs share the ring by their sizes, each arc within it.
+    EXPECT_DOUBLE_EQ(donutShare(-7.9, 9.8, 1), 7.9 / 17.7);
+    EXPECT_DOUBLE_EQ(donutShare(-4, 4, 1), 0.5);
+    EXPECT_DOUBLE_EQ(donutShare(10, -30, 1), 0.25);
 }
 
 TEST_F(JumpComparisonRulesTest, ColoursFollowPositionOutsideALeftRightPair) {
