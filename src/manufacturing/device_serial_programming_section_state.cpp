@@ -39,6 +39,11 @@ bool named(const CP2102Device& device) {
     return device.serialNumber && !device.serialNumber->empty();
 }
 
+// A scan lists a device again under the same index and number.
+bool sameDevice(const CP2102Device& a, const CP2102Device& b) {
+    return a.index == b.index && a.number == b.number;
+}
+
 const QString generationFailedText = QStringLiteral(
     "Failed to generate serial number. Please check your internet connection and try again.");
 const QString refusedGenerationText = QStringLiteral(
@@ -270,7 +275,7 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::scanDevices() {
         selected_.reset();
         status_.reset();
         noBridge_ = true;
-        emit changed();
+        afterSelectionChanged();
         co_return;
     }
     if (shared->bridge)
@@ -304,12 +309,11 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::scanDevices() {
         selected_ = devices_.front();
     } else {
         const auto same =
-            std::find_if(devices_.begin(), devices_.end(), [this](const CP2102Device& d) {
-                return d.index == selected_->index && d.number == selected_->number;
-            });
+            std::find_if(devices_.begin(), devices_.end(),
+                         [this](const CP2102Device& d) { return sameDevice(d, *selected_); });
         selected_ = same != devices_.end() ? *same : devices_.front();
     }
-    emit changed();
+    afterSelectionChanged();
 }
 
 QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
@@ -366,18 +370,38 @@ void DeviceSerialProgrammingSectionState::onDeviceTypeChanged(DeviceType type) {
     if (otherType)
         recent_.clear();
     emit changed();
-    // A device that is not ours has no serial form to make one in.
-    if (serial_.isEmpty() && type != DeviceType::notOurDevice)
-        runDetached(generateNextSerialNumber(), kDeviceSerialProgrammingSectionStateComponent,
-                    "Generating a serial number");
+    proposeSerialIfEmpty();
     runDetached(loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
                 "Loading recent serial numbers");
+}
+
+void DeviceSerialProgrammingSectionState::proposeSerialIfEmpty() {
+    // A device that is not ours has no serial form to make one in.
+    if (serial_.isEmpty() && type_ != DeviceType::notOurDevice)
+        runDetached(generateNextSerialNumber(), kDeviceSerialProgrammingSectionStateComponent,
+                    "Generating a serial number");
+}
+
+void DeviceSerialProgrammingSectionState::afterSelectionChanged() {
+    // The serial a named device brought along is its own: written into another device, two
+    // devices would carry it. Once another device (or none) is chosen it gives way to a new
+    // serial of the type; one the operator typed over it stays.
+    const bool leftOwner = serialOwner_ && !(selected_ && sameDevice(*selected_, *serialOwner_));
+    if (leftOwner) {
+        if (serial_ == QString::fromStdString(*serialOwner_->serialNumber))
+            serial_.clear();
+        serialOwner_.reset();
+    }
+    emit changed();
+    if (leftOwner)
+        proposeSerialIfEmpty();
 }
 
 void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& device) {
     selected_ = device;
     bool otherType = false;
     if (named(device)) {
+        serialOwner_ = device;
         serial_ = QString::fromStdString(*device.serialNumber);
         // The device's serial names its type, in either form.
         const std::optional<DeviceType> ofSerial =
@@ -391,7 +415,7 @@ void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& devic
         }
         product_ = QString::fromStdString(device.friendlyName);
     }
-    emit changed();
+    afterSelectionChanged();
     if (otherType)
         runDetached(loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
                     "Loading recent serial numbers");

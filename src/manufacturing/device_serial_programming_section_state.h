@@ -118,6 +118,10 @@ class DeviceSerialProgrammingSectionState : public QObject {
     void afterSuccess(const std::optional<QString>& status,
                       const std::optional<std::string>& recordFailure);
     void set(std::optional<QString>& field, std::optional<QString> value);
+    // Asks for a new serial of the chosen type when the field is empty.
+    void proposeSerialIfEmpty();
+    // After the chosen device changed: a device's own serial never stays for another one.
+    void afterSelectionChanged();
     // Detects the bridge chip and makes its programmer; the status names the chip.
     QCoro::Task<> detectBridge();
 
@@ -125,6 +129,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
     std::shared_ptr<Shared> shared_;
     std::vector<CP2102Device> devices_;
     std::optional<CP2102Device> selected_;
+    // The named device whose own serial was put into the serial field when it was chosen.
+    std::optional<CP2102Device> serialOwner_;
     DeviceType type_ = DeviceType::plate;
     QString serial_;
     QString product_;

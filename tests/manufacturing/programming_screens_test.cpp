@@ -1289,6 +1289,67 @@ TEST_F(SerialSectionTest, SelectingANamedDeviceOffersItsRename) {
     EXPECT_FALSE(DeviceSerialProgrammingSection::debugText(unnamed).contains("Current Serial"));
 }
 
+// A named device's own serial, loaded when it was chosen, is never written into another
+// device: once the choice moves to an unnamed one (picked in the list, or because a scan no
+// longer lists the named one) the field gets a new serial of the type. A serial the operator
+// typed stays with the work.
+TEST_F(SerialSectionTest, ADevicesOwnSerialNeverGoesIntoAnotherDevice) {
+    const QString own = "GROIN-R3B1-0124-0007";
+    const QString typed = "GROIN-R3B1-0124-0042";
+    enum class Leave { pickUnnamed, unplugAndScan, typeThenPickUnnamed };
+    for (Leave leave : {Leave::pickUnnamed, Leave::unplugAndScan, Leave::typeThenPickUnnamed}) {
+        SCOPED_TRACE(static_cast<int>(leave));
+        ports_.removePort("/dev/ttyUSB0");
+        ports_.removePort("/dev/ttyUSB1");
+        ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+        ports_.addPort(bridgePort("/dev/ttyUSB1", own.toStdString()));
+        installCp210x();
+        DeviceSerialProgrammingSection* section = makeSection();
+        DeviceSerialProgrammingSectionState& state = section->state();
+        auto* devices = child<QComboBox>(section, "serial_section_devices");
+        auto* serial = child<QLineEdit>(section, "serial_section_serial");
+        ASSERT_EQ(devices->count(), 2);
+        emit devices->activated(0);
+        settle();
+        ASSERT_EQ(serial->text(), own);
+        if (leave == Leave::typeThenPickUnnamed) {
+            serial->setText(typed);
+            emit serial->textEdited(typed);
+        }
+        if (leave == Leave::unplugAndScan) {
+            ports_.removePort("/dev/ttyUSB1");
+            child<QPushButton>(section, "serial_section_scan")->click();
+        } else {
+            emit devices->activated(1);
+        }
+        settle();
+        ASSERT_TRUE(state.selectedDevice());
+        EXPECT_FALSE(state.selectedDevice()->serialNumber);
+        const QString shown = serial->text();
+        if (leave == Leave::typeThenPickUnnamed)
+            EXPECT_EQ(shown, typed);
+        else
+            EXPECT_TRUE(!shown.isEmpty() && shown != own) << shown.toStdString();
+        auto* program = child<QPushButton>(section, "serial_section_program");
+        EXPECT_EQ(program->text(), "Program Device Now");
+        if (leave == Leave::pickUnnamed)
+            screenshot("serial_section_unnamed_after_named");
+        program->click();
+        while (state.isProgramming())
+            processEventsOrWait(std::chrono::milliseconds(20));
+        settle();
+        EXPECT_EQ(state.statusMessage(), "Device programmed successfully!");
+        std::vector<std::string> recorded;
+        for (const auto& call : cloud_.calls())
+            if (call.functionName == "record_serial_number")
+                recorded.push_back(call.data.at("serial_number"));
+        ASSERT_FALSE(recorded.empty());
+        EXPECT_EQ(recorded.back(), shown.toStdString());
+        EXPECT_EQ(std::count(recorded.begin(), recorded.end(), own.toStdString()), 0);
+        delete section;
+    }
+}
+
 TEST_F(SerialSectionTest, RescansTwoSecondsAfterSuccessAndRecordsAfterTheSectionClosed) {
     ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
     installCp210x();
