@@ -19,6 +19,15 @@ namespace {
 // The bridge needs a moment after it appears before its port can be opened.
 constexpr std::chrono::milliseconds kFirmwareFlashSettle{500};
 
+std::optional<AvailableUsbDevice> listedAt(const std::vector<AvailableUsbDevice>& devices,
+                                           const std::optional<std::string>& port) {
+    if (!port)
+        return std::nullopt;
+    const auto found = std::find_if(devices.begin(), devices.end(),
+                                    [&](const auto& d) { return d.portName() == *port; });
+    return found != devices.end() ? std::optional(*found) : std::nullopt;
+}
+
 }  // namespace
 
 FirmwareFlashState::FirmwareFlashState(Services services, QString readyText, QObject* parent)
@@ -43,7 +52,26 @@ void FirmwareFlashState::setStatus(const QString& text) {
     statusText_ = QString::fromStdString(shownFailureText(text.toStdString()));
     statusDevice_ = lastDevice_;
     statusPort_ = selectedPort_;
+    // Only a flash of this screen is reached for the device at the chosen port.
+    statusOfFlash_ = flashing_;
+    statusListed_ = flashing_ ? listedAt(devices_, selectedPort_) : std::nullopt;
+    statusAt_ = services_.clock.now();
+    statusStamped_ = false;
     emit changed();
+}
+
+bool FirmwareFlashState::statusPortUnchanged() const {
+    return !statusOfFlash_ || listedAt(devices_, statusPort_) == statusListed_;
+}
+
+void FirmwareFlashState::stampStatusOfAnonymousDevice() {
+    if (statusStamped_ || !statusOfFlash_ || !statusPort_ || !statusListed_ ||
+        statusListed_->hasSerialNumber())
+        return;
+    statusText_ += QStringLiteral(" (%1, %2)")
+                       .arg(QString::fromStdString(*statusPort_),
+                            statusAt_.toString(QStringLiteral("HH:mm:ss")));
+    statusStamped_ = true;
 }
 
 void FirmwareFlashState::forgetOtherDevicesStatus() {
@@ -53,7 +81,7 @@ void FirmwareFlashState::forgetOtherDevicesStatus() {
     if (statusText_ == readyText_ || isRunning())
         return;
     const bool otherDevice = device && (!statusDevice_ || !isSameDevice(*statusDevice_, *device));
-    if (otherDevice || selectedPort_ != statusPort_) {
+    if (otherDevice || selectedPort_ != statusPort_ || !statusPortUnchanged()) {
         statusText_ = readyText_;
         emit changed();
     }
@@ -75,6 +103,8 @@ void FirmwareFlashState::setDevices(std::vector<AvailableUsbDevice> devices) {
     if (!selectedPort_ && !devices_.empty())
         selectedPort_ = devices_.front().portName();
     forgetOtherDevicesStatus();
+    if (statusText_ != readyText_ && !isRunning())
+        stampStatusOfAnonymousDevice();
 }
 
 void FirmwareFlashState::noteScan() {

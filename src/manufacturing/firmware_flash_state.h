@@ -92,12 +92,24 @@ class FirmwareFlashState : public QObject {
 
   private:
     // An outcome tells of the device and port it was reached for: once another device is
-    // connected or another port chosen, and nothing runs, the line is ready again.
+    // connected, another port chosen, or a listing shows something else at the port (or
+    // misses it), and nothing runs, the line is ready again.
     void forgetOtherDevicesStatus();
-    // The device connected last (kept while none is), and the device and port of the status.
+    // Whether the last listing shows at the status's port what was there when it was set.
+    bool statusPortUnchanged() const;
+    // Names the port and time of the outcome where a listing cannot tell a board plugged in
+    // since from the one it was reached for (both without a USB serial).
+    void stampStatusOfAnonymousDevice();
+    // The device connected last (kept while none is), and the device and port of the status;
+    // for a status of this screen's flash, what the listing showed at that port; when the
+    // status was set.
     std::optional<Device> lastDevice_;
     std::optional<Device> statusDevice_;
     std::optional<std::string> statusPort_;
+    bool statusOfFlash_ = false;
+    std::optional<AvailableUsbDevice> statusListed_;
+    QDateTime statusAt_;
+    bool statusStamped_ = false;
 };
 
 }  // namespace vg

@@ -256,9 +256,12 @@ TEST_F(FirmwareUpdateTabTest, AnOutcomeIsNotShownForAnotherDeviceOrPort) {
     };
 
     flashTenvo();
-    // A refresh that finds the same port keeps the outcome.
+    // A refresh that finds the same port keeps the outcome; the port gives no serial to tell
+    // the flashed board from another, so the line says where and when it was reached.
+    const QString flashedAt = rig_.link.clock.now().toString(QStringLiteral("HH:mm:ss"));
+    rig_.link.advance(std::chrono::seconds(3));
     tab.state().scanForPorts();
-    EXPECT_EQ(tab.state().statusText(), flashed);
+    EXPECT_EQ(tab.state().statusText(), flashed + QStringLiteral(" (COM5, %1)").arg(flashedAt));
     tab.state().choosePort("COM6");
     EXPECT_EQ(tab.state().statusText(), ready);
 
@@ -284,6 +287,74 @@ TEST_F(FirmwareUpdateTabTest, AnOutcomeIsNotShownForAnotherDeviceOrPort) {
     EXPECT_EQ(tab.state().statusText(), ready);
     EXPECT_EQ(status(), QStringLiteral("Status: ") + ready);
     picture(QStringLiteral("firmware_update_tab_other_device"));
+}
+
+// A blank flash's outcome tells of the board that was at the port: once "Refresh ports" finds
+// another board there (another USB serial, or the port gone meanwhile) the line is ready again.
+// Two boards that give no USB serial look alike: the line then says at which port and when it
+// was reached, so it never reads as the new board's outcome.
+TEST_F(FirmwareUpdateTabTest, ABlankFlashOutcomeIsNotShownForTheNextBoardOnItsPort) {
+    rig_.firmware.addEsp32Companions("tenvo");
+    const std::string port = "/dev/ttyUSB0";
+    const QString ready = QString::fromLatin1(FirmwareUpdateTabState::readyText);
+    const QString flashed = QStringLiteral("Successfully flashed Tenvo!");
+    const auto board = [&](std::optional<std::string> usbSerial) {
+        return SerialPortInfo{.name = port, .description = "Tenvo", .usbSerial = usbSerial};
+    };
+    struct Row {
+        const char* what;
+        std::optional<std::string> flashedSerial;
+        // The board at the port at each refresh after the flash; none while unplugged.
+        std::vector<std::optional<SerialPortInfo>> refreshes;
+        bool stamped;
+        bool ready;
+    };
+    const Row rows[] = {
+        {"the same board again", "5A7C1", {board("5A7C1")}, false, false},
+        {"another board's serial", "5A7C1", {board("9F3E2")}, false, true},
+        {"a board that now gives a serial", std::nullopt, {board("9F3E2")}, false, true},
+        {"the port missing in between",
+         std::nullopt,
+         {std::nullopt, board(std::nullopt)},
+         false,
+         true},
+        {"two boards without a serial", std::nullopt, {board(std::nullopt)}, true, false},
+    };
+    FirmwareUpdateTab* tab = nullptr;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        rig_.link.ports.removePort(port);
+        rig_.link.ports.addPort(board(row.flashedSerial));
+        tab_.reset();
+        tab = &open();
+        ASSERT_TRUE(rig_.runUntil([&] { return !tab->state().devices().empty(); }));
+        tab->state().chooseFirmware(firstFor(DeviceType::cable));
+        ASSERT_EQ(tab->state().selectedPort(), std::optional(port));
+        child<QPushButton>("firmware_tab_flash_blank")->click();
+        ASSERT_TRUE(rig_.runUntil([&] { return !tab->state().isFlashing(); }));
+        ASSERT_EQ(status(), QStringLiteral("Status: ") + flashed);
+        const QString flashedAt = rig_.link.clock.now().toString(QStringLiteral("HH:mm:ss"));
+
+        for (const std::optional<SerialPortInfo>& plugged : row.refreshes) {
+            rig_.link.ports.removePort(port);
+            if (plugged)
+                rig_.link.ports.addPort(*plugged);
+            rig_.link.advance(std::chrono::seconds(40));
+            child<QPushButton>("firmware_tab_refresh")->click();
+            ASSERT_TRUE(rig_.runUntil([&] { return !tab->state().isScanning(); }));
+        }
+        const QString expected =
+            row.ready ? ready
+            : row.stamped
+                ? flashed + QStringLiteral(" (%1, %2)").arg(QString::fromStdString(port), flashedAt)
+                : flashed;
+        EXPECT_EQ(tab->state().statusText().toStdString(), expected.toStdString());
+        // The ready line reads "Not ready" here: nothing is connected to update.
+        if (!row.ready)
+            EXPECT_EQ(status().toStdString(), "Status: " + expected.toStdString());
+        if (row.stamped)
+            picture(QStringLiteral("firmware_update_tab_outcome_of_earlier_board"));
+    }
 }
 
 TEST_F(FirmwareUpdateTabTest, BlankFlashWithoutPortOrFirmwareIsRefused) {
