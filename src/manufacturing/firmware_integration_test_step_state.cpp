@@ -56,6 +56,9 @@ QCoro::Task<> FirmwareIntegrationTestStepState::runTest(
     state->notRunReason_.reset();
     state->lines_.clear();
     emit state->changed();
+    // The result is credited to the device the test was started for.
+    const DeviceManufacturingWorkflowProvider::AttemptTicket ticket =
+        state->workflow_.attemptTicket();
     std::shared_ptr<FirmwareIntegrationTestRunner> runner = state->runner_;
     std::function<void(const QString&)> onLine = [state](const QString& line) {
         if (state)
@@ -68,9 +71,10 @@ QCoro::Task<> FirmwareIntegrationTestStepState::runTest(
     state->exitCode_ = code;
     state->notRunReason_ = runner->notRunReason();
     if (state->notRunReason_)
-        state->workflow_.setFirmwareIntegrationTestNotRun(state->notRunReason_->toStdString());
+        state->workflow_.setFirmwareIntegrationTestNotRun(state->notRunReason_->toStdString(),
+                                                          ticket);
     else
-        state->workflow_.setFirmwareIntegrationTestPassed(code == 0);
+        state->workflow_.setFirmwareIntegrationTestPassed(code == 0, ticket);
     emit state->changed();
 }
 

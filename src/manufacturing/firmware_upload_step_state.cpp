@@ -202,7 +202,9 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
     }
     state->flashing_ = true;
     state->progress_ = 0;
-    workflow.setFirmwareUploaded(false);
+    // The upload is credited to the device it was started for.
+    const DeviceManufacturingWorkflowProvider::AttemptTicket ticket = workflow.attemptTicket();
+    workflow.setFirmwareUploaded(false, ticket);
     state->setStatus(esp32 ? QStringLiteral("Initializing ESP32 flash...")
                            : QStringLiteral("Initializing flash..."));
 
@@ -222,7 +224,7 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
         }
         if (done && state) {
             state->progress_ = 1;
-            workflow.setFirmwareUploaded(true);
+            workflow.setFirmwareUploaded(true, ticket);
             logUploadStep("Firmware upload successful");
             state->setStatus(esp32 ? QStringLiteral("Firmware uploaded! Please disconnect and "
                                                     "reconnect the device to boot normally.")

@@ -259,6 +259,8 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
         co_return;
     }
     const StepLabelPlan plan = currentPlan(*serial);
+    // The labels are credited to the device they were started for.
+    const DeviceManufacturingWorkflowProvider::AttemptTicket ticket = workflow_.attemptTicket();
     const QPointer<LabelPrintingStepState> self(this);
     setBusy(action, true);
     PrintOutcome printed = PrintOutcome::failed;
@@ -284,23 +286,27 @@ QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
         LabelScreenSupport::reportUnexpectedFailure(dialogs_, kLabelPrintingStepStateComponent,
                                                     print, *failure);
     } else if (print) {
-        reportPrint(printed, plan);
+        reportPrint(printed, plan, ticket);
     } else {
-        reportSave(saved, plan);
+        reportSave(saved, plan, ticket);
     }
     setBusy(action, false);
 }
 
-void LabelPrintingStepState::reportPrint(PrintOutcome outcome, const StepLabelPlan& plan) {
+void LabelPrintingStepState::reportPrint(
+    PrintOutcome outcome, const StepLabelPlan& plan,
+    const DeviceManufacturingWorkflowProvider::AttemptTicket& ticket) {
     if (outcome == PrintOutcome::sent) {
-        workflow_.setLabelPrinted(true);
+        workflow_.setLabelPrinted(true, ticket);
     }
     LabelScreenSupport::reportPrint(dialogs_, outcome, plan.printedMessage);
 }
 
-void LabelPrintingStepState::reportSave(const SaveOutcome& outcome, const StepLabelPlan& plan) {
+void LabelPrintingStepState::reportSave(
+    const SaveOutcome& outcome, const StepLabelPlan& plan,
+    const DeviceManufacturingWorkflowProvider::AttemptTicket& ticket) {
     if (outcome.result == SaveOutcome::Result::written) {
-        workflow_.setLabelPrinted(true);
+        workflow_.setLabelPrinted(true, ticket);
     }
     LabelScreenSupport::reportSave(dialogs_, outcome, plan.savedMessage,
                                    QStringLiteral("Failed to save label as PDF"));

@@ -8,11 +8,11 @@
 #include "core/device_type.h"
 #include "labels/product_table.h"
 #include "labels/serial_label_printer.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
 
 namespace vg {
 
 class ConnectedDeviceSource;
-class DeviceManufacturingWorkflowProvider;
 class DialogHost;
 
 // Which labels the workflow's label step makes for one device, and what it tells the operator
@@ -102,8 +102,10 @@ class LabelPrintingStepState : public QObject {
     enum class Action { print, save };
     QCoro::Task<> printOrSave(Action action);
     // Marks the label printed once it was sent or written, and tells the operator.
-    void reportPrint(SerialLabelPrinter::PrintOutcome outcome, const StepLabelPlan& plan);
-    void reportSave(const SerialLabelPrinter::SaveOutcome& outcome, const StepLabelPlan& plan);
+    void reportPrint(SerialLabelPrinter::PrintOutcome outcome, const StepLabelPlan& plan,
+                     const DeviceManufacturingWorkflowProvider::AttemptTicket& ticket);
+    void reportSave(const SerialLabelPrinter::SaveOutcome& outcome, const StepLabelPlan& plan,
+                    const DeviceManufacturingWorkflowProvider::AttemptTicket& ticket);
     StepLabelPlan currentPlan(const QString& serial) const;
     void setBusy(Action action, bool busy);
 

@@ -48,6 +48,26 @@ DeviceType bridgeType(DeviceType type) {
                : DeviceType::plate;
 }
 
+// Why the serial must not be written into a device of `type`; none when it may. A serial
+// names its device type, and a device keeps the serial it is given: the ESP32 check alone
+// would take a Tenvo serial for a wireless module.
+std::optional<std::string> serialOfAnotherTypeText(const std::string& serial,
+                                                   const std::optional<DeviceType>& type) {
+    if (!type)
+        return "Choose the device type before programming a serial number";
+    const std::optional<DeviceType> named = SerialNumberGenerator::typeOfSerial(serial);
+    if (named == type)
+        return std::nullopt;
+    const std::string chosen = displayName(*type);
+    if (*type == DeviceType::notOurDevice)
+        return "Serial number " + serial + " was not written: a device that is not ours " +
+               "gets no serial number.";
+    const std::string owner =
+        named ? "is for " + displayName(*named) + " devices" : "names no device type";
+    return "Serial number " + serial + " " + owner + ", not for " + chosen +
+           ": it was not written. Generate or enter a serial number for " + chosen + ".";
+}
+
 }  // namespace
 
 struct SerialNumberStepState::Shared {
@@ -130,8 +150,9 @@ void SerialNumberStepState::choosePort(const std::optional<QString>& port) {
 }
 
 void SerialNumberStepState::setSerialText(const QString& text) {
-    serialText_ = text;
-    services_.workflow.setSerialNumber(text.toStdString());
+    // One serial everywhere: what is written, recorded and compared is the trimmed text.
+    serialText_ = text.trimmed();
+    services_.workflow.setSerialNumber(serialText_.toStdString());
     emit changed();
 }
 
@@ -292,7 +313,7 @@ void SerialNumberStepState::followBridgeForm() {
 QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberStepState> state) {
     if (!state || state->programming_)
         co_return;
-    const std::string serial = state->serialText_.trimmed().toStdString();
+    const std::string serial = state->serialText_.toStdString();
     DeviceManufacturingWorkflowProvider& workflow = state->services_.workflow;
     if (serial.empty()) {
         workflow.setError("Please enter a serial number");
@@ -303,13 +324,19 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
         workflow.setError("Please select a color variant for Stadex");
         co_return;
     }
+    if (const std::optional<std::string> refused = serialOfAnotherTypeText(serial, type)) {
+        workflow.setError(*refused);
+        co_return;
+    }
     state->programming_ = true;
     workflow.setError(std::nullopt);
     emit state->changed();
 
-    // Everything below may outlive the screen.
+    // Everything below may outlive the screen: the outcome is credited to this type and
+    // serial, whatever the workflow holds when it arrives.
     std::shared_ptr<Shared> shared = state->shared_;
-    const DeviceType kind = type.value_or(DeviceType::plate);
+    const DeviceType kind = *type;
+    const DeviceManufacturingWorkflowProvider::AttemptTicket ticket{kind, serial};
     const std::optional<QString> color = state->color_;
     const QString notes = state->notes_;
     const std::string port =
@@ -338,9 +365,9 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
         co_await shared->serials.recordSerialNumber(serial, kind, extra);
         if (shared->workflow) {
             if (notVerified)
-                shared->workflow->setSerialNumberNotVerified(serial, *notVerified);
+                shared->workflow->setSerialNumberNotVerified(ticket, *notVerified);
             else
-                shared->workflow->setSerialNumberProgrammed(serial);
+                shared->workflow->setSerialNumberProgrammed(ticket);
             shared->workflow->setComPort(port.empty() ? std::nullopt
                                                       : std::optional<std::string>(port));
             if (kind == DeviceType::plate && color)
@@ -349,7 +376,7 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
     } catch (...) {
         failure = currentFailureText();
         if (shared->workflow)
-            shared->workflow->setSerialNumberProgrammingFailed(serial);
+            shared->workflow->setSerialNumberProgrammingFailed(ticket);
     }
     if (!state)
         co_return;

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "core/text.h"
 #include "mfg_services/calibration_service.h"
+#include "mfg_services/serial_number_generator.h"
 #include "platform/failure.h"
 
 namespace vg {
@@ -31,36 +33,61 @@ void DeviceManufacturingWorkflowProvider::setDeviceType(DeviceType type) {
     deviceType_ = type;
     if (type != DeviceType::plate)
         selectedColor_.reset();
+    // A serial names its device type: one of another type must not be written into this
+    // device, recorded under its type or printed on its label.
+    if (serialNumber_ && !serialNumber_->empty() &&
+        SerialNumberGenerator::typeOfSerial(*serialNumber_) != type)
+        serialNumber_.reset();
     markCompleted(ManufacturingStep::deviceSelection, true);
     emit changed();
 }
 
 void DeviceManufacturingWorkflowProvider::setSerialNumber(const std::string& serial) {
-    serialNumber_ = serial;
-    markCompleted(ManufacturingStep::serialNumber, programmedSerial_ == serial);
+    serialNumber_ = std::string(trimmed(serial));
+    markCompleted(ManufacturingStep::serialNumber, programmedSerial_ == serialNumber_);
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::takeWrittenSerial(const AttemptTicket& written) {
+    // Written into a device of a type the operator has since left: the serial is not this
+    // device's, and the workflow keeps the one it holds.
+    if (written.type != deviceType_ || !written.serial) {
+        emit changed();
+        return;
+    }
+    setSerialNumber(*written.serial);
+}
+
+void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammed(const AttemptTicket& written) {
+    programmedSerial_ = written.serial;
+    serialProgramming_ = attemptFor(written, true);
+    takeWrittenSerial(written);
+}
+
+void DeviceManufacturingWorkflowProvider::setSerialNumberNotVerified(const AttemptTicket& written,
+                                                                     const std::string& reason) {
+    serialProgramming_ = attemptFor(written, false, "programmed, not verified: " + reason);
+    takeWrittenSerial(written);
+}
+
+void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammingFailed(
+    const AttemptTicket& written) {
+    serialProgramming_ = attemptFor(written, false);
     emit changed();
 }
 
 void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammed(const std::string& serial) {
-    programmedSerial_ = serial;
-    serialNumber_ = serial;
-    serialProgramming_ = attemptNow(true);
-    setSerialNumber(serial);
+    setSerialNumberProgrammed(AttemptTicket{deviceType_, serial});
 }
 
 void DeviceManufacturingWorkflowProvider::setSerialNumberNotVerified(const std::string& serial,
                                                                      const std::string& reason) {
-    serialNumber_ = serial;
-    serialProgramming_ = attemptNow(false, "programmed, not verified: " + reason);
-    setSerialNumber(serial);
+    setSerialNumberNotVerified(AttemptTicket{deviceType_, serial}, reason);
 }
 
 void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammingFailed(
     const std::string& serial) {
-    StepAttempt failed = attemptNow(false);
-    failed.serial = serial;
-    serialProgramming_ = std::move(failed);
-    emit changed();
+    setSerialNumberProgrammingFailed(AttemptTicket{deviceType_, serial});
 }
 
 void DeviceManufacturingWorkflowProvider::setComPort(const std::optional<std::string>& port) {
@@ -74,38 +101,58 @@ void DeviceManufacturingWorkflowProvider::setSelectedColor(
     emit changed();
 }
 
-void DeviceManufacturingWorkflowProvider::setFirmwareUploaded(bool uploaded) {
-    firmware_ = attemptNow(uploaded);
+void DeviceManufacturingWorkflowProvider::setFirmwareUploaded(bool uploaded,
+                                                              const AttemptTicket& ticket) {
+    firmware_ = attemptFor(ticket, uploaded);
     if (uploaded)
         markCompleted(ManufacturingStep::firmwareUpload, true);
     emit changed();
 }
 
+void DeviceManufacturingWorkflowProvider::setFirmwareUploaded(bool uploaded) {
+    setFirmwareUploaded(uploaded, attemptTicket());
+}
+
 void DeviceManufacturingWorkflowProvider::setCalibrationCompleted(bool completed) {
-    calibration_ = attemptNow(completed);
+    calibration_ = attemptFor(attemptTicket(), completed);
     if (completed)
         markCompleted(ManufacturingStep::calibration, true);
     emit changed();
 }
 
-void DeviceManufacturingWorkflowProvider::setLabelPrinted(bool printed) {
-    label_ = attemptNow(printed);
+void DeviceManufacturingWorkflowProvider::setLabelPrinted(bool printed,
+                                                          const AttemptTicket& ticket) {
+    label_ = attemptFor(ticket, printed);
     if (printed)
         markCompleted(ManufacturingStep::labelPrinting, true);
     emit changed();
 }
 
-void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(bool passed) {
-    integrationTest_ = attemptNow(passed);
+void DeviceManufacturingWorkflowProvider::setLabelPrinted(bool printed) {
+    setLabelPrinted(printed, attemptTicket());
+}
+
+void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(
+    bool passed, const AttemptTicket& ticket) {
+    integrationTest_ = attemptFor(ticket, passed);
     markCompleted(ManufacturingStep::firmwareIntegrationTest, passed);
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(bool passed) {
+    setFirmwareIntegrationTestPassed(passed, attemptTicket());
+}
+
+void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestNotRun(
+    const std::string& reason, const AttemptTicket& ticket) {
+    integrationTest_ = attemptFor(ticket, false, "could not run: " + reason);
+    markCompleted(ManufacturingStep::firmwareIntegrationTest, false);
     emit changed();
 }
 
 void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestNotRun(
     const std::string& reason) {
-    integrationTest_ = attemptNow(false, "could not run: " + reason);
-    markCompleted(ManufacturingStep::firmwareIntegrationTest, false);
-    emit changed();
+    setFirmwareIntegrationTestNotRun(reason, attemptTicket());
 }
 
 void DeviceManufacturingWorkflowProvider::setError(const std::optional<std::string>& message) {
@@ -210,9 +257,9 @@ bool DeviceManufacturingWorkflowProvider::isStepRequired(ManufacturingStep step)
     return false;
 }
 
-DeviceManufacturingWorkflowProvider::StepAttempt DeviceManufacturingWorkflowProvider::attemptNow(
-    bool succeeded, std::optional<std::string> reason) const {
-    return StepAttempt{succeeded, deviceType_, serialNumber_, std::move(reason)};
+DeviceManufacturingWorkflowProvider::StepAttempt DeviceManufacturingWorkflowProvider::attemptFor(
+    const AttemptTicket& ticket, bool succeeded, std::optional<std::string> reason) {
+    return StepAttempt{succeeded, ticket.type, ticket.serial, std::move(reason)};
 }
 
 bool DeviceManufacturingWorkflowProvider::isForCurrentDevice(const StepAttempt& attempt) const {
@@ -274,7 +321,7 @@ std::vector<ManufacturingStep> DeviceManufacturingWorkflowProvider::unfinishedSt
 
 QCoro::Task<bool> DeviceManufacturingWorkflowProvider::checkCalibrationInFirebase() {
     if (!serialNumber_ || !deviceType_) {
-        calibration_ = attemptNow(false);
+        calibration_ = attemptFor(attemptTicket(), false);
         setError("Serial number and device type must be set");
         co_return false;
     }
@@ -286,7 +333,7 @@ QCoro::Task<bool> DeviceManufacturingWorkflowProvider::checkCalibrationInFirebas
     QPointer<DeviceManufacturingWorkflowProvider> self(this);
     // The answer belongs to the device asked about, also when the operator changes the type or
     // serial while it is on its way.
-    StepAttempt checked = attemptNow(false);
+    StepAttempt checked = attemptFor(attemptTicket(), false);
     std::string error;
     try {
         const nlohmann::ordered_json reply =

@@ -39,6 +39,16 @@ class DeviceManufacturingWorkflowProvider : public QObject {
         std::optional<std::string> reason;
     };
 
+    // Who an attempt is for: the device type and serial in the workflow when it started. A
+    // step takes one as it starts and hands it back with the outcome, so an outcome that
+    // arrives after the operator chose another type or serial is credited to the device it
+    // was earned for.
+    struct AttemptTicket {
+        std::optional<DeviceType> type;
+        std::optional<std::string> serial;
+    };
+    AttemptTicket attemptTicket() const { return {deviceType_, serialNumber_}; }
+
     ManufacturingStep currentStep() const { return currentStep_; }
     const std::optional<DeviceType>& deviceType() const { return deviceType_; }
     const std::optional<std::string>& serialNumber() const { return serialNumber_; }
@@ -56,31 +66,43 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     // Steps shown at least once, in the order they were first shown.
     const std::vector<ManufacturingStep>& visitedSteps() const { return visitedSteps_; }
 
-    // Stores the type; clears the colour unless it is a plate; marks deviceSelection.
+    // Stores the type; clears the colour unless it is a plate; marks deviceSelection. A serial
+    // that does not name the new type (by its prefix) goes, so that no step writes or prints
+    // it for this device.
     void setDeviceType(DeviceType type);
-    // Stores the serial (an empty one too). The step is marked only while the serial is the
-    // one last written into the device and confirmed: choosing or typing a serial is not yet
-    // done work.
+    // Stores the serial without blanks at either end (an empty one too). The step is marked
+    // only while the serial is the one last written into the device and confirmed: choosing
+    // or typing a serial is not yet done work.
     void setSerialNumber(const std::string& serial);
-    // The serial was written into the device, confirmed and recorded: stores it and marks
-    // serialNumber.
-    void setSerialNumberProgrammed(const std::string& serial);
+    // The serial (`written.serial`) was written into a device of `written.type`, confirmed and
+    // recorded. Marks serialNumber; the serial becomes the workflow's while that type is
+    // still the one chosen.
+    void setSerialNumberProgrammed(const AttemptTicket& written);
     // The serial was written and recorded, but the device's read-back did not confirm it
-    // (`reason`): stores it; the step earns no mark and is not finished.
+    // (`reason`): stored as above; the step earns no mark and is not finished.
+    void setSerialNumberNotVerified(const AttemptTicket& written, const std::string& reason);
+    // Writing or recording the serial failed: the step's last attempt did not succeed.
+    void setSerialNumberProgrammingFailed(const AttemptTicket& written);
+    // The same for `serial` and the device type now in the workflow.
+    void setSerialNumberProgrammed(const std::string& serial);
     void setSerialNumberNotVerified(const std::string& serial, const std::string& reason);
-    // Writing or recording `serial` failed: the step's last attempt did not succeed.
     void setSerialNumberProgrammingFailed(const std::string& serial);
     const std::optional<std::string>& programmedSerialNumber() const { return programmedSerial_; }
     void setComPort(const std::optional<std::string>& port);
     void setSelectedColor(const std::optional<std::string>& color);
-    // The flags keep the last value for the current type and serial; true also marks the step,
-    // which stays marked.
+    // The flags keep the last value for the device of the ticket (the one taken when the
+    // attempt started); true also marks the step, which stays marked. Without a ticket the
+    // outcome is for the device now in the workflow: an attempt that starts and ends at once.
+    void setFirmwareUploaded(bool uploaded, const AttemptTicket& ticket);
     void setFirmwareUploaded(bool uploaded);
     void setCalibrationCompleted(bool completed);
+    void setLabelPrinted(bool printed, const AttemptTicket& ticket);
     void setLabelPrinted(bool printed);
     // The integration test's mark follows the last result.
+    void setFirmwareIntegrationTestPassed(bool passed, const AttemptTicket& ticket);
     void setFirmwareIntegrationTestPassed(bool passed);
     // The integration test could not run (`reason`): a failed result that names why.
+    void setFirmwareIntegrationTestNotRun(const std::string& reason, const AttemptTicket& ticket);
     void setFirmwareIntegrationTestNotRun(const std::string& reason);
     // Absent clears the navigation bar's error.
     void setError(const std::optional<std::string>& message);
@@ -138,7 +160,10 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     void markCompleted(ManufacturingStep step, bool completed);
     void visit(ManufacturingStep step);
     void moveTo(ManufacturingStep step, bool markVisited);
-    StepAttempt attemptNow(bool succeeded, std::optional<std::string> reason = {}) const;
+    static StepAttempt attemptFor(const AttemptTicket& ticket, bool succeeded,
+                                  std::optional<std::string> reason = {});
+    // Stores a written serial as the workflow's while its type is still the one chosen.
+    void takeWrittenSerial(const AttemptTicket& written);
     bool isForCurrentDevice(const StepAttempt& attempt) const;
     bool heldNow(const std::optional<StepAttempt>& attempt) const;
     const std::optional<StepAttempt>* attemptOf(ManufacturingStep step) const;

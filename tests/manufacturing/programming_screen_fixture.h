@@ -67,8 +67,10 @@ class ProgrammingScreenTest : public LabelScreenTest {
     static constexpr const char* otherSerial = "CABLE-R6B1-0125-0999";
 
     // The ESP32 tools of a Tenvo: esptool, a Python that runs the flash script (writing the
-    // image) and the verify script as `check` has them. Returns the Python stand-in.
-    ToolStandin installNvsTools(NvsCheck check, const std::string& serial) {
+    // image) and the verify script as `check` has them. With a `gate`, the flash script holds
+    // until that file exists. Returns the Python stand-in.
+    ToolStandin installNvsTools(NvsCheck check, const std::string& serial,
+                                const QString& gate = {}) {
         ToolStandin(locator_->inToolsFolder("esp32_programming/" +
                                             ToolDescription::executableName("esptool")));
         for (const char* name : {"flash_nvs_standalone.py", "verify_nvs.py"}) {
@@ -89,10 +91,13 @@ class ProgrammingScreenTest : public LabelScreenTest {
         ToolStandin python = settings_.toolPaths.count(interpreter.settingKey) > 0
                                  ? ToolStandin(settings_.toolPaths[interpreter.settingKey])
                                  : configureTool(interpreter);
-        python.script({{{"whenArgs", "flash_nvs_standalone.py"},
-                        {"output",
-                         {{{"stdout", check == NvsCheck::noSuccessLine ? "done\n" : "SUCCESS!\n"}},
-                          {{"file", "nvs_partition.bin"}, {"text", "image"}}}}},
+        nlohmann::json flashOutput = nlohmann::json::array();
+        if (!gate.isEmpty())
+            flashOutput.push_back({{"waitForFile", gate.toStdString()}});
+        flashOutput.push_back(
+            {{"stdout", check == NvsCheck::noSuccessLine ? "done\n" : "SUCCESS!\n"}});
+        flashOutput.push_back({{"file", "nvs_partition.bin"}, {"text", "image"}});
+        python.script({{{"whenArgs", "flash_nvs_standalone.py"}, {"output", flashOutput}},
                        {{"whenArgs", "verify_nvs.py"}, {"output", {{{"stdout", verifyText}}}}}});
         return python;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
@@ -548,6 +549,16 @@ class WorkflowTenvoTest : public WorkflowDialogTest {
         ASSERT_TRUE(test::waitUntil([step] { return !step->state().isProgramming(); }));
         settle();
     }
+    // The serial step, once its first port scan and recent list are done.
+    SerialNumberStep* serialStep() {
+        clickSidebar(Step::serialNumber);
+        auto* step = qobject_cast<SerialNumberStep*>(dialog()->content()->screen());
+        if (step != nullptr)
+            EXPECT_TRUE(test::waitUntil([step] {
+                return !step->state().isScanning() && !step->state().isLoadingRecent();
+            }));
+        return step;
+    }
     void checkCalibration() {
         clickSidebar(Step::calibration);
         click(navigation().nextButton());
@@ -621,7 +632,7 @@ TEST_F(WorkflowTenvoTest, TheSummaryFollowsTheLastAttemptForTheDeviceNowInTheWor
          [this](const std::string&, const std::string&) { chooseType("device_card_adlox"); },
          {"Serial Number: not programmed into the device", "Firmware: not uploaded",
           "Calibration: not completed", "Firmware Test: not run"},
-         {"Adlox ✓", "%1", "/dev/ttyUSB0 ✓", "Not uploaded", "Not completed", "Skipped ✓",
+         {"Adlox ✓", "Not set", "/dev/ttyUSB0 ✓", "Not uploaded", "Not completed", "Skipped ✓",
           "Not run"},
          {Step::serialNumber, Step::firmwareUpload, Step::calibration, Step::labelPrinting}},
         {"a failed re-run of the serial step with the same serial",
@@ -676,6 +687,119 @@ TEST_F(WorkflowTenvoTest, AnUnconfirmedSerialWriteSaysSoInTheBannerAndEarnsNoMar
                   " programmed, not verified: " + nvsCheckReason(NvsCheck::noVerifyScript, serial));
     EXPECT_FALSE(dialog()->sidebar()->item(Step::serialNumber)->isCompleted());
     windowScreenshot(QStringLiteral("workflow_serial_not_verified"));
+}
+
+// A serial names its device type. One generated for a Tenvo and not yet written goes when the
+// operator chooses the wireless module instead (and the other way round): the workflow holds
+// no serial for the steps to write or print, the serial step starts empty, and the serial
+// typed in again is refused before anything is written or recorded.
+TEST_F(WorkflowTenvoTest, ASerialOfTheDeviceTypeLeftIsNeitherKeptNorWritten) {
+    struct Case {
+        const char* first;
+        const char* then;
+        const char* prefix;
+        const char* owner;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"device_card_tenvo", "device_card_vg_wireless", "CABLE-R6B1-", "Tenvo", "Wireless Module"},
+        {"device_card_vg_wireless", "device_card_tenvo", "BRIDGE-R2B1-", "Wireless Module",
+         "Tenvo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        const test::ToolStandin python = installNvsTools(NvsCheck::verified, serial);
+        const std::size_t callsBefore = python.calls().size();
+        const std::size_t cloudCallsBefore = cloud_.calls().size();
+        open();
+        chooseType(c.first);
+        SerialNumberStep* step = serialStep();
+        ASSERT_NE(step, nullptr);
+        click(step->findChild<QPushButton*>(QStringLiteral("serial_step_generate")));
+        ASSERT_TRUE(test::waitUntil(
+            [step, &c] { return step->state().serialText().startsWith(c.prefix); }));
+        const QString generated = step->state().serialText();
+
+        chooseType(c.then);
+        EXPECT_FALSE(workflow().serialNumber().has_value());
+        step = serialStep();
+        ASSERT_NE(step, nullptr);
+        EXPECT_TRUE(step->state().serialText().isEmpty());
+        EXPECT_TRUE(
+            step->findChild<QLineEdit*>(QStringLiteral("serial_step_serial"))->text().isEmpty());
+        windowScreenshot(QStringLiteral("workflow_serial_after_another_type"));
+
+        step->state().setSerialText(generated);
+        click(step->findChild<QPushButton*>(QStringLiteral("serial_step_program")));
+        const QString refused = QStringLiteral(
+                                    "Serial number %1 is for %2 devices, not for %3: it was not "
+                                    "written. Generate or enter a serial number for %3.")
+                                    .arg(generated, c.owner, c.chosen);
+        EXPECT_EQ(awaitBanner(), refused);
+        EXPECT_FALSE(step->state().isProgramming());
+        windowScreenshot(QStringLiteral("workflow_serial_of_another_type_refused"));
+        EXPECT_EQ(python.calls().size(), callsBefore) << "nothing was written";
+        for (std::size_t i = cloudCallsBefore; i < cloud_.calls().size(); ++i)
+            EXPECT_NE(cloud_.calls()[i].functionName, "record_serial_number");
+        EXPECT_FALSE(workflow().lastAttempt(Step::serialNumber).has_value());
+        EXPECT_EQ(summary()->headingText(), QStringLiteral("Manufacturing Incomplete"));
+        host_->closeAllDialogs();
+        settle();
+    }
+}
+
+// Blanks around a serial are no part of it: a failed write of "CABLE-… " is the last
+// programming of that serial, and the summary says so.
+TEST_F(WorkflowTenvoTest, BlanksAroundTheSerialAreNoPartOfIt) {
+    open();
+    chooseType("device_card_tenvo");
+    programSerial(std::string(serial) + "  ", NvsCheck::otherSerial);
+    EXPECT_EQ(workflow().serialNumber(), serial);
+    SummaryStep* shown = summary();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->unfinishedTexts().contains("Serial Number: the last programming failed"))
+        << shown->unfinishedTexts().join('|').toStdString();
+    EXPECT_EQ(shown->rows().at(1)->value(), QString::fromLatin1(serial));
+}
+
+// The serial write outlives its screen: a Tenvo's serial still being written when the
+// operator chooses the wireless module is credited to the Tenvo. The wireless module gets
+// neither the serial nor its success; the Tenvo chosen again with that serial has both.
+TEST_F(WorkflowTenvoTest, ASerialWriteCountsForTheDeviceTypeItWasStartedFor) {
+    const QString gate = root_.filePath("flash-may-end");
+    const test::ToolStandin python = installNvsTools(NvsCheck::verified, serial, gate);
+    open();
+    chooseType("device_card_tenvo");
+    SerialNumberStep* step = serialStep();
+    ASSERT_NE(step, nullptr);
+    step->state().setSerialText(QString::fromLatin1(serial));
+    click(step->findChild<QPushButton*>(QStringLiteral("serial_step_program")));
+    ASSERT_TRUE(test::waitUntil([&python] {
+        for (const test::StandinCall& call : python.calls())
+            if (call.args.filter(QStringLiteral("flash_nvs_standalone.py")).size() > 0)
+                return true;
+        return false;
+    }));
+
+    chooseType("device_card_vg_wireless");
+    QFile released(gate);
+    ASSERT_TRUE(released.open(QIODevice::WriteOnly));
+    released.close();
+    ASSERT_TRUE(
+        test::waitUntil([this] { return workflow().programmedSerialNumber().has_value(); }));
+    settle();
+    EXPECT_EQ(workflow().deviceType(), DeviceType::bleHub);
+    EXPECT_FALSE(workflow().serialNumber().has_value());
+    EXPECT_FALSE(workflow().lastAttempt(Step::serialNumber).has_value());
+    EXPECT_TRUE(summary()->unfinishedTexts().contains(
+        QStringLiteral("Serial Number: not programmed into the device")));
+
+    chooseType("device_card_tenvo");
+    step = serialStep();
+    ASSERT_NE(step, nullptr);
+    step->state().setSerialText(QString::fromLatin1(serial));
+    EXPECT_TRUE(workflow().lastAttemptSucceeded(Step::serialNumber));
+    EXPECT_TRUE(dialog()->sidebar()->item(Step::serialNumber)->isCompleted());
 }
 
 // Steps the device type does not need read "Not required", with their check marks, on every

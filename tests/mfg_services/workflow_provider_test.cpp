@@ -270,6 +270,107 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
     }
 }
 
+// A serial names its device type: choosing another type drops a serial of the old one (so no
+// step writes, records or prints it for the new device) and keeps one of the new type. The
+// sidebar keeps its marks.
+TEST_F(WorkflowProviderTest, AnotherDeviceTypeDropsASerialThatIsNotOfIt) {
+    struct Case {
+        DeviceType first;
+        std::string serial;
+        DeviceType chosen;
+        std::optional<std::string> kept;
+    };
+    const Case cases[] = {
+        {DeviceType::cable, "CABLE-R6B1-0125-0001", DeviceType::bleHub, std::nullopt},
+        {DeviceType::bleHub, "BRIDGE-R2B1-0125-0001", DeviceType::cable, std::nullopt},
+        {DeviceType::cable, "CABLE-R6B1-0125-0001", DeviceType::groin, std::nullopt},
+        {DeviceType::plate, "PL-R070125-0001", DeviceType::notOurDevice, std::nullopt},
+        {DeviceType::plate, "MY-OWN-TEXT", DeviceType::plate, std::nullopt},
+        {DeviceType::plate, "PLATE-R5B1-0125-0001", DeviceType::plate, "PLATE-R5B1-0125-0001"},
+        {DeviceType::groin, "GR-R040125-0001", DeviceType::groin, "GR-R040125-0001"},
+        {DeviceType::groin, "CABLE-R6B1-0125-0001", DeviceType::cable, "CABLE-R6B1-0125-0001"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.serial + " to " + vg::name(c.chosen);
+        provider_.reset();
+        provider_.setDeviceType(c.first);
+        provider_.setSerialNumberProgrammed(c.serial);
+        provider_.setDeviceType(c.chosen);
+        EXPECT_EQ(provider_.serialNumber(), c.kept) << name;
+        EXPECT_TRUE(provider_.isStepCompleted(S::serialNumber)) << name;
+        EXPECT_EQ(provider_.lastAttemptSucceeded(S::serialNumber),
+                  c.kept.has_value() && c.first == c.chosen)
+            << name;
+    }
+    // An empty field names nothing to drop.
+    provider_.setSerialNumber("");
+    provider_.setDeviceType(DeviceType::groin);
+    EXPECT_EQ(provider_.serialNumber(), "");
+}
+
+// A serial with blanks at either end is the same serial: the workflow holds it trimmed, so
+// the outcome of writing it counts for it.
+TEST_F(WorkflowProviderTest, ASerialIsHeldWithoutBlanksAtItsEnds) {
+    provider_.setDeviceType(DeviceType::cable);
+    provider_.setSerialNumber(" CABLE-R6B1-0125-0001\t ");
+    EXPECT_EQ(provider_.serialNumber(), "CABLE-R6B1-0125-0001");
+    provider_.setSerialNumberProgrammingFailed("CABLE-R6B1-0125-0001");
+    ASSERT_TRUE(provider_.lastAttempt(S::serialNumber).has_value());
+    EXPECT_FALSE(provider_.lastAttempt(S::serialNumber)->succeeded);
+}
+
+// An outcome that arrives after the operator chose another device type counts for the type and
+// serial its attempt was started for, not for the device now in the workflow; the sidebar's
+// marks are set as ever.
+TEST_F(WorkflowProviderTest, AnOutcomeCountsForTheDeviceItsAttemptStartedFor) {
+    using Ticket = DeviceManufacturingWorkflowProvider::AttemptTicket;
+    const std::string tenvo = "CABLE-R6B1-0125-0001";
+    const std::string module = "BRIDGE-R2B1-0125-0001";
+    struct Case {
+        const char* name;
+        S step;
+        std::function<void(const Ticket&)> finish;
+        bool succeeded;
+    };
+    const Case cases[] = {
+        {"serial written", S::serialNumber,
+         [this](const Ticket& t) { provider_.setSerialNumberProgrammed(t); }, true},
+        {"serial not verified", S::serialNumber,
+         [this](const Ticket& t) { provider_.setSerialNumberNotVerified(t, "no SUCCESS!"); },
+         false},
+        {"serial write failed", S::serialNumber,
+         [this](const Ticket& t) { provider_.setSerialNumberProgrammingFailed(t); }, false},
+        {"firmware uploaded", S::firmwareUpload,
+         [this](const Ticket& t) { provider_.setFirmwareUploaded(true, t); }, true},
+        {"label printed", S::labelPrinting,
+         [this](const Ticket& t) { provider_.setLabelPrinted(true, t); }, true},
+        {"test passed", S::firmwareIntegrationTest,
+         [this](const Ticket& t) { provider_.setFirmwareIntegrationTestPassed(true, t); }, true},
+        {"test could not run", S::firmwareIntegrationTest,
+         [this](const Ticket& t) { provider_.setFirmwareIntegrationTestNotRun("no script", t); },
+         false},
+    };
+    for (const Case& c : cases) {
+        provider_.reset();
+        provider_.setDeviceType(DeviceType::cable);
+        provider_.setSerialNumber(tenvo);
+        const Ticket ticket = provider_.attemptTicket();
+        provider_.setDeviceType(DeviceType::bleHub);
+        provider_.setSerialNumber(module);
+        c.finish(ticket);
+        EXPECT_EQ(provider_.serialNumber(), module) << c.name;
+        EXPECT_FALSE(provider_.lastAttempt(c.step).has_value()) << c.name;
+        EXPECT_EQ(provider_.isStepCompleted(c.step), c.succeeded && c.step != S::serialNumber)
+            << c.name;
+
+        provider_.setDeviceType(DeviceType::cable);
+        provider_.setSerialNumber(tenvo);
+        ASSERT_TRUE(provider_.lastAttempt(c.step).has_value()) << c.name;
+        EXPECT_EQ(provider_.lastAttemptSucceeded(c.step), c.succeeded) << c.name;
+        EXPECT_EQ(provider_.isStepCompleted(c.step), c.succeeded) << c.name;
+    }
+}
+
 TEST_F(WorkflowProviderTest, CalibrationCheckOutcomes) {
     EXPECT_EQ(finish(provider_.checkCalibrationInFirebase()).value, false);
     EXPECT_EQ(provider_.errorMessage(), "Serial number and device type must be set");

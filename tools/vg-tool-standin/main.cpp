@@ -7,13 +7,16 @@
 //   {"entries": [
 //     {"whenArgs": ["--list"],
 //      "output": [{"stdout": "a piece"}, {"stdoutHex": "41ff"}, {"stderr": "another"},
-//                 {"file": "name", "text": "..."}, {"file": "name", "hex": "fffe41"}],
+//                 {"file": "name", "text": "..."}, {"file": "name", "hex": "fffe41"},
+//                 {"waitForFile": "/absolute/path"}],
 //      "exitCode": 0,
 //      "hang": false}
 //   ]}
 //
 // Output pieces are written one by one, unbuffered; files are written relative to the working
-// directory. With "hang" the program waits after its output until it is killed. Without a
+// directory; "waitForFile" holds the output there until the test creates that file, so a test
+// can act while the tool is still running. With "hang" the program waits after its output
+// until it is killed. Without a
 // matching entry (or without a script) it exits with code 0 and prints nothing.
 #include <nlohmann/json.hpp>
 
@@ -76,6 +79,12 @@ bool matches(const nlohmann::json& entry, const std::vector<std::string>& args) 
 }
 
 void play(const nlohmann::json& step) {
+    if (step.contains("waitForFile")) {
+        const fs::path gate = step["waitForFile"].get<std::string>();
+        std::error_code error;
+        while (!fs::exists(gate, error))
+            ::usleep(10000);
+    }
     if (step.contains("stdout"))
         writeAll(STDOUT_FILENO, step["stdout"].get<std::string>());
     if (step.contains("stdoutHex"))
