@@ -108,7 +108,11 @@ std::optional<QString> LabelPrintingStepState::currentSerialNumber() const {
     if (std::optional<QString> serial = nonEmpty(workflow_.serialNumber())) {
         return serial;
     }
-    if (connectedSerialNumber_ && !connectedSerialNumber_->isEmpty()) {
+    // A connected device of another type than the one chosen is not the device under work: its
+    // serial would go on the wrong product's label.
+    const bool ofChosenType =
+        !workflow_.deviceType() || connectedDeviceType_ == workflow_.deviceType();
+    if (connectedSerialNumber_ && !connectedSerialNumber_->isEmpty() && ofChosenType) {
         return connectedSerialNumber_;
     }
     return std::nullopt;

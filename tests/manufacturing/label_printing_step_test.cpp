@@ -324,6 +324,23 @@ TEST_F(LabelPrintingStepTest, WithoutAWorkflowSerialTheConnectedDeviceIsUsedWhil
     EXPECT_TRUE(printer_.jobs().empty());
 }
 
+// A connected device stands in for the workflow's serial only when it is of the chosen type.
+TEST_F(LabelPrintingStepTest, AConnectedDeviceOfAnotherTypeLendsNoSerial) {
+    workflow_.setDeviceType(DeviceType::groin);
+    connection_.connectDevice("CABLE-0825-0003", DeviceType::cable);
+    auto step = makeStep();
+    auto* serial = child<QLabel>(*step, "label_step_serial");
+    EXPECT_EQ(serial->text(), "Not selected");
+    EXPECT_FALSE(child<QPushButton>(*step, "label_step_print")->isEnabled());
+    TaskResult<void> printed(step->state().printLabel());
+    ASSERT_TRUE(printed.isDone());
+    EXPECT_EQ(lastOverlay(), (Overlay{"No serial number available", SnackbarType::error}));
+    EXPECT_TRUE(printer_.jobs().empty());
+
+    connection_.connectDevice("GROIN-0825-0004", DeviceType::groin);
+    EXPECT_EQ(serial->text(), "GROIN-0825-0004");
+}
+
 TEST_F(LabelPrintingStepTest, PreviewShowsTheDocumentThatPrintingWouldSend) {
     choosePlate("PLATE-R5B1-0825-0001");
     auto step = makeStep();
