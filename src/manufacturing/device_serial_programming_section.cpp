@@ -170,7 +170,6 @@ DeviceSerialProgrammingSection::DeviceSerialProgrammingSection(
     serialRow->addWidget(serial_, 1);
     generate_ = new QPushButton(QString::fromStdString(AppLocalizations::of()->auto_()));
     generate_->setObjectName(QStringLiteral("serial_section_generate"));
-    generate_->setToolTip(QStringLiteral("Generate next available serial number"));
     LabelViewStyle::styleOutlined(generate_);
     serialRow->addWidget(generate_);
     body->addLayout(serialRow);
@@ -410,7 +409,12 @@ void DeviceSerialProgrammingSection::refresh() {
         QStringLiteral("-R6B1-0125-0001"));
     serial_->setEnabled(!busy && s.isReady());
     notes_->setEnabled(!busy && s.isReady());
-    generate_->setEnabled(!busy && s.isReady());
+    // A device that is not ours has no serial form of this system to make one in.
+    const bool ours = s.selectedDeviceType() != DeviceType::notOurDevice;
+    generate_->setEnabled(!busy && s.isReady() && ours);
+    generate_->setToolTip(ours ? QStringLiteral("Generate next available serial number")
+                               : QStringLiteral("A device that is not ours has no serial number "
+                                                "of this system to generate"));
     autoIncrement_->setEnabled(!busy);
     colorRow_->setVisible(s.selectedDeviceType() == DeviceType::plate);
     {

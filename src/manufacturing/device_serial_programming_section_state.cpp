@@ -317,6 +317,10 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::scanDevices() {
 }
 
 QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
+    // No serial form exists for a device that is not ours: asking the registry would only fail
+    // with a word about the internet connection.
+    if (type_ == DeviceType::notOurDevice)
+        co_return;
     QPointer<DeviceSerialProgrammingSectionState> self(this);
     SerialNumberService& serials = services_.serials;
     const DeviceType type = type_;

@@ -40,6 +40,7 @@
 #include "mfg_services/serial_number_service.h"
 #include "platform/build_settings.h"
 #include "platform/event_wait.h"
+#include "platform/run_detached.h"
 #include "widgets/material_color.h"
 #include "widgets/tab_bar_style.h"
 
@@ -1206,6 +1207,27 @@ TEST_F(SerialSectionTest, OnlyAGenerationFailureEndsWithTheNextSerial) {
     settle();
     EXPECT_FALSE(state.errorMessage()) << state.errorMessage()->toStdString();
     EXPECT_FALSE(state.serialText().isEmpty());
+}
+
+// "Auto" makes no serial for a device that is not ours, and says why, instead of failing with a
+// word about the internet connection.
+TEST_F(SerialSectionTest, AutoIsOffForADeviceThatIsNotOurs) {
+    ports_.addPort(bridgePort("/dev/ttyUSB0", std::nullopt));
+    installCp210x();
+    DeviceSerialProgrammingSection* section = makeSection();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    settle();
+    auto* generate = child<QPushButton>(section, "serial_section_generate");
+    ASSERT_TRUE(state.isReady());
+    EXPECT_TRUE(generate->isEnabled());
+    typeChip(section, DeviceType::notOurDevice)->click();
+    settle();
+    EXPECT_FALSE(generate->isEnabled());
+    EXPECT_TRUE(generate->toolTip().contains("not ours")) << generate->toolTip().toStdString();
+    runDetached(state.generateNextSerialNumber(), "test", "Generating");
+    settle();
+    EXPECT_FALSE(state.errorMessage());
+    EXPECT_TRUE(state.serialText().isEmpty());
 }
 
 // "Auto" for a plate behind a CP210x bridge proposes the form that bridge's check takes.
