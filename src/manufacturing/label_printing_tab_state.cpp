@@ -126,7 +126,7 @@ QCoro::Task<> LabelPrintingTabState::detectSerialNumber() {
     const std::vector<AvailableUsbDevice> recognised = UsbDeviceParser::extractAllDevices(ports);
     std::vector<AvailableUsbDevice> withSerial;
     for (const AvailableUsbDevice& device : recognised) {
-        if (!device.serialNumber().empty() && device.serialNumber() != "?") {
+        if (device.hasSerialNumber()) {
             withSerial.push_back(device);
         }
     }
