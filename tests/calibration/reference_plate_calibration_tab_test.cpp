@@ -44,6 +44,16 @@ class ReferencePlateCalibrationTabTest : public test::CalibrationViewTest {
         show(screen);
     }
 
+    // Both plates plugged in, the screen shown, both connected and tared.
+    void connectAndTareBoth() {
+        attachPlates();
+        showScreen();
+        click("connect_both_button");
+        runUntil(Phase::ready);
+        click("tare_both_button");
+        runUntil(Phase::tared);
+    }
+
     void load(double newtonsPerCell) {
         const std::array<double, 4> cells{newtonsPerCell, newtonsPerCell * 1.1,
                                           newtonsPerCell * 0.9, newtonsPerCell};
@@ -144,12 +154,7 @@ TEST_F(ReferencePlateCalibrationTabTest, AListWithoutAChoiceAsksForOne) {
 // A plate pulled out while connected: the cards of the working plates go, the error card says
 // which plate went, and "Connect both" is offered again.
 TEST_F(ReferencePlateCalibrationTabTest, APlatePulledOutShowsWhichAndOffersToConnectAgain) {
-    attachPlates();
-    showScreen();
-    click("connect_both_button");
-    runUntil(Phase::ready);
-    click("tare_both_button");
-    runUntil(Phase::tared);
+    connectAndTareBoth();
 
     dut->unplug();
     simulated.removePort(kDutPort);
@@ -283,12 +288,7 @@ TEST_F(ReferencePlateCalibrationTabTest, EachPhaseShowsItsCardsAndButtons) {
 }
 
 TEST_F(ReferencePlateCalibrationTabTest, AFailedApplyShowsTheErrorCardUntilDisconnected) {
-    attachPlates();
-    showScreen();
-    click("connect_both_button");
-    runUntil(Phase::ready);
-    click("tare_both_button");
-    runUntil(Phase::tared);
+    connectAndTareBoth();
     load(49.0);
     clock.advance(1s);
     click("capture_button");
@@ -314,12 +314,7 @@ TEST_F(ReferencePlateCalibrationTabTest, AFailedApplyShowsTheErrorCardUntilDisco
 }
 
 TEST_F(ReferencePlateCalibrationTabTest, TheWeightFieldReportsWhatIsTyped) {
-    attachPlates();
-    showScreen();
-    click("connect_both_button");
-    runUntil(Phase::ready);
-    click("tare_both_button");
-    runUntil(Phase::tared);
+    connectAndTareBoth();
     auto* field = find<QLineEdit>("known_weight_field");
     EXPECT_EQ(field->text(), "20");
     EXPECT_DOUBLE_EQ(controller->referenceWeightKg(), 20.011);  // until the user edits it
