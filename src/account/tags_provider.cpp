@@ -29,6 +29,13 @@ TagsProvider::TagsProvider(CloudDatabase database, ListSession session, SignInSe
     connect(&signIns, &SignInSession::userChanged, this, &TagsProvider::followSignIn);
 }
 
+void TagsProvider::startLoading() {
+    tags_.clear();
+    isInitialized_ = false;
+    loadFailed_ = false;
+    emit changed();
+}
+
 void TagsProvider::followSignIn(bool signedIn) {
     if (!signedIn) {
         clearOrganization();
@@ -36,10 +43,7 @@ void TagsProvider::followSignIn(bool signedIn) {
     }
     // The organisation provider names the new user's organisation once it has read it; until
     // then the library is on its way. A load it may have started already goes on.
-    tags_.clear();
-    isInitialized_ = false;
-    loadFailed_ = false;
-    emit changed();
+    startLoading();
 }
 
 QString TagsProvider::userId() const {
@@ -89,10 +93,7 @@ QCoro::Task<> TagsProvider::setOrganizationId(QString organisationId) {
     }
     logTagsProvider(QStringLiteral("Setting organization to: ") + organisationId);
     organisationId_ = organisationId;
-    tags_.clear();
-    isInitialized_ = false;
-    loadFailed_ = false;
-    emit changed();
+    startLoading();
     co_await fetchTagsHttp(organisationId);
 }
 
@@ -120,10 +121,7 @@ void TagsProvider::clearOrganization() {
     logTagsProvider(QStringLiteral("Clearing organization data"));
     // Whatever load runs belongs to what is cleared now.
     ++counter_;
-    tags_.clear();
-    isInitialized_ = false;
-    loadFailed_ = false;
-    emit changed();
+    startLoading();
     organisationId_.clear();
     isInitialized_ = true;
     emit changed();

@@ -77,6 +77,8 @@ class TagsProvider : public QObject {
     bool isCurrent(const FetchGeneration& generation) const;
     QString userId() const;
     void followSignIn(bool signedIn);
+    // Empties the library and marks it on its way, for a new organisation or user.
+    void startLoading();
 
     CloudDatabase database_;
     ListSession session_;

@@ -91,9 +91,12 @@ double minLivePlotRange(ForceUnit unit) {
     return tenKilogramsInNewtons * displayFactor(unit);
 }
 
+int displayDecimals(ForceUnit unit) {
+    return unit == ForceUnit::kilogram || unit == ForceUnit::lbs ? 1 : 0;
+}
+
 std::string format(ForceUnit unit, double newtons) {
-    const bool wholeUnits = unit == ForceUnit::newton || unit == ForceUnit::grams;
-    return formatForDisplay(newtons * displayFactor(unit), wholeUnits ? 0 : 1);
+    return formatForDisplay(newtons * displayFactor(unit), displayDecimals(unit));
 }
 
 double ForceValue::fromUnit(ForceUnit unit) const {

@@ -25,9 +25,11 @@ double sampleFactor(
 // The smallest force range of a live plot axis: the weight of 10 kg in the unit.
 double minLivePlotRange(ForceUnit unit);
 
-// A force in newtons written in the unit without unit text: 0 decimals for newton and
-// grams, 1 for kilogram and lbs ("100.0" for 981 N in kilograms). A text for a screen: no
-// sign on a force that rounds to zero.
+// The decimals a force shows with in the unit: 0 for newton and grams, 1 for kilogram and lbs.
+int displayDecimals(ForceUnit unit);
+
+// A force in newtons written in the unit without unit text, at its display decimals ("100.0" for
+// 981 N in kilograms). A text for a screen: no sign on a force that rounds to zero.
 std::string format(ForceUnit unit, double newtons);
 
 // A force in newtons, expressed in other units with the sample factors.

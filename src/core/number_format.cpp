@@ -124,9 +124,8 @@ std::string formatFixed(double value, int decimals) {
 
 std::string formatForDisplay(double value, int decimals) {
     std::string text = formatFixed(value, decimals);
-    const bool onlyZeros =
-        text.find_first_not_of("0.", 1) == std::string::npos && text.find('0') != std::string::npos;
-    if (text.front() == '-' && onlyZeros)
+    // "-0", "-0.0": nothing but zeros after the sign.
+    if (text.front() == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
         text.erase(0, 1);
     return text;
 }

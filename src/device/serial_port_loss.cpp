@@ -9,6 +9,17 @@ bool meansDeviceGone(const SerialPortError& error) {
            error.kind() == SerialPortError::Kind::accessDenied;
 }
 
+bool isStillListed(const SerialPortEnumerator* ports, const std::string& portName) {
+    if (ports == nullptr)
+        return true;
+    try {
+        return ports->isPresent(portName);
+    } catch (const std::exception& e) {
+        DebugLog::write("Error checking whether " + portName + " is still there: " + e.what());
+        return true;
+    }
+}
+
 bool isPortGone(const std::exception_ptr& failure, const SerialPortEnumerator& ports,
                 const std::string& portName) {
     try {
@@ -18,12 +29,7 @@ bool isPortGone(const std::exception_ptr& failure, const SerialPortEnumerator& p
             return true;
     } catch (...) {
     }
-    try {
-        return !ports.isPresent(portName);
-    } catch (const std::exception& e) {
-        DebugLog::write("Error checking whether " + portName + " is still there: " + e.what());
-        return false;
-    }
+    return !isStillListed(&ports, portName);
 }
 
 }  // namespace vg

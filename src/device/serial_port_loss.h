@@ -12,6 +12,10 @@ namespace vg {
 // port was taken from under the link.
 bool meansDeviceGone(const SerialPortError& error);
 
+// Whether the system still lists the port. When it cannot be asked, or there is no one to ask,
+// the port counts as there: reads that keep failing still end a link.
+bool isStillListed(const SerialPortEnumerator* ports, const std::string& portName);
+
 // Whether a failed read of the open port `portName` means the port is gone for good: its
 // device went, or the system no longer lists the port. Anything else is a passing fault that
 // a later read may get past. When the system cannot be asked, the port counts as there.

@@ -101,24 +101,12 @@ void UsbPollingManager::handleReadFailure(const SerialPortError& error) {
     logUsbPollingManager(std::string("Error reading from port: ") + error.what());
     if (meansDeviceGone(error)) {
         endConnection();
-    } else if (!portStillListed()) {
+    } else if (!isStillListed(ports_, port_->name())) {
         logUsbPollingManager("Port " + port_->name() + " no longer available");
         endConnection();
     } else if (++failedReadCount_ > maxFailedPolls) {
         logUsbPollingManager("Port " + port_->name() + " keeps failing to read");
         endConnection();
-    }
-}
-
-bool UsbPollingManager::portStillListed() const {
-    if (ports_ == nullptr)
-        return true;
-    try {
-        return ports_->isPresent(port_->name());
-    } catch (const std::exception& e) {
-        // Whether it is there cannot be told; reads that keep failing still end the link.
-        logUsbPollingManager(std::string("Error checking port validity: ") + e.what());
-        return true;
     }
 }
 

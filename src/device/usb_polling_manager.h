@@ -64,7 +64,6 @@ class UsbPollingManager : public QObject {
   private:
     void handleTick(std::uint64_t session);
     void handleReadFailure(const SerialPortError& error);
-    bool portStillListed() const;
     void processData(std::vector<std::uint8_t> chunk);
     void endConnection();
 

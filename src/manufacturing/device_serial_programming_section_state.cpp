@@ -44,18 +44,6 @@ bool sameDevice(const CP2102Device& a, const CP2102Device& b) {
     return a.index == b.index && a.number == b.number;
 }
 
-const QString generationFailedText = QStringLiteral(
-    "Failed to generate serial number. Please check your internet connection and try again.");
-const QString refusedGenerationText = QStringLiteral(
-    "The generated serial number %1 is not one this device's USB bridge accepts, so it was not "
-    "used.");
-
-// A failure of making a serial, which the next serial made ends; any other failure stays.
-bool isGenerationFailure(const std::optional<QString>& error) {
-    return error && (*error == generationFailedText ||
-                     error->startsWith(refusedGenerationText.section(QLatin1String("%1"), 0, 0)));
-}
-
 // Whether the serial names the type by its prefix; an empty one names none.
 bool serialIsOfType(const QString& serial, DeviceType type) {
     return SerialNumberGenerator::typeOfSerial(serial.toStdString()) == type;
@@ -347,17 +335,25 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     if (!self || self->type_ != type)
         co_return;
     if (failure) {
-        set(error_, generationFailedText);
+        generationError_ = QStringLiteral(
+            "Failed to generate serial number. Please check your "
+            "internet connection and try again.");
+        set(error_, generationError_);
         co_return;
     }
     if (!accepts(next)) {
-        set(error_, refusedGenerationText.arg(QString::fromStdString(next)));
+        generationError_ = QStringLiteral(
+                               "The generated serial number %1 is not one this device's "
+                               "USB bridge accepts, so it was not used.")
+                               .arg(QString::fromStdString(next));
+        set(error_, generationError_);
         co_return;
     }
     serial_ = QString::fromStdString(next);
     // Only its own failure ends with a serial made: a failed scan or record still stands.
-    if (isGenerationFailure(error_))
+    if (error_ && error_ == generationError_)
         error_.reset();
+    generationError_.reset();
     emit changed();
 }
 

@@ -143,6 +143,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
     bool noBridge_ = false;
     std::optional<QString> status_;
     std::optional<QString> error_;
+    // The last failure of making a serial, which the next serial made ends.
+    std::optional<QString> generationError_;
     std::vector<SerialNumberForCloud> recent_;
     std::optional<QDateTime> lastScanAt_;
 };

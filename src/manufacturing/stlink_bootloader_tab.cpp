@@ -172,20 +172,25 @@ void STLinkBootloaderTab::markInstalledImages() {
     for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
         QStandardItem* item = model->item(row);
         const QString name = item->data(Qt::UserRole).toString();
-        const bool installed = flow_->isInstalled(name);
+        // Tenvo's entry has no image: never installed, and nothing to say where one goes.
+        const bool stm32 = row < kStm32Entries;
+        const std::optional<QString> missing = stm32 ? flow_->missingImageText(name) : std::nullopt;
+        const bool installed = stm32 && !missing;
         const Qt::ItemFlags choosable = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         item->setFlags(installed ? item->flags() | choosable : item->flags() & ~choosable);
         item->setData(installed ? QVariant() : QVariant(QColor(colors::grey)), Qt::ForegroundRole);
-        if (row >= kStm32Entries)
+        if (!stm32)
             continue;
-        const std::optional<QString> missing = flow_->missingImageText(name);
         item->setText(missing ? name + QStringLiteral(" (image not installed)") : name);
         item->setToolTip(missing.value_or(QString()));
     }
 }
 
 void STLinkBootloaderTab::refresh() {
-    markInstalledImages();
+    // A flash reports every line of its tool's output; the list is locked meanwhile, and its
+    // images are looked at again once it ends.
+    if (!flow_->isFlashing())
+        markInstalledImages();
     devices_->setEnabled(!flow_->isFlashing());
     const QString note =
         devices_->currentIndex() >= 0 ? flow_->missingImageText().value_or(QString())

@@ -29,11 +29,9 @@ QColor trialCardColor(QRgb rgba, double opacity = 1.0) {
     return color;
 }
 
-// Force values in the display unit: one decimal for kilogram and lbs, none for newton and
-// grams.
+// Force values already in the display unit, at its display decimals.
 QString trialCardForce(ForceUnit unit, double value) {
-    const bool decimals = unit == ForceUnit::kilogram || unit == ForceUnit::lbs;
-    return displayNumber(value, decimals ? 1 : 0);
+    return displayNumber(value, displayDecimals(unit));
 }
 
 QString trialCardUnit(ForceUnit unit) {

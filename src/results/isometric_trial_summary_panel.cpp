@@ -105,8 +105,7 @@ void IsometricSymmetryBar::paintEvent(QPaintEvent*) {
 }
 
 QString IsometricTrialSummaryPanel::forceText(double value, ForceUnit unit) {
-    const int decimals = unit == ForceUnit::kilogram || unit == ForceUnit::lbs ? 1 : 0;
-    return displayNumber(value, decimals);
+    return displayNumber(value, displayDecimals(unit));
 }
 
 IsometricTrialSummaryPanel::IsometricTrialSummaryPanel(ForceUnit unit, const IsometricTrial& trial,

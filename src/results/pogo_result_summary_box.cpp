@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/number_format.h"
 #include "core/pogo_analysis_results.h"
 #include "l10n/cloud_models_localizations.h"
 #include "l10n/enum_presentation.h"
@@ -142,9 +141,7 @@ QString PogoResultSummaryBox::bodyweightText(const PogoAnalysisResults& results,
         return QString::fromStdString(
             CloudModelsLocalizations::of()->pogoSummaryBodyweightNotDetected());
     const double newtons = results.avgMetrics->valueOrZero(PogoMetricKey::bodyweight);
-    const int decimals = unit == ForceUnit::kilogram || unit == ForceUnit::lbs ? 1 : 0;
-    return QString::fromStdString(formatForDisplay(newtons * displayFactor(unit), decimals) + " " +
-                                  toString(unit));
+    return QString::fromStdString(format(unit, newtons) + " " + toString(unit));
 }
 
 QString PogoResultSummaryBox::heading(int column) const {

@@ -102,7 +102,7 @@ QWidget* SingleJumpGraph::buildChart(const ChartKey& key) {
             .lineColor = kGrid,
             .tooltipBackground = 0xDD000000,
             .textPixelSize = 12,
-            .decimals = unit_ == ForceUnit::kilogram || unit_ == ForceUnit::lbs ? 1 : 0,
+            .decimals = displayDecimals(unit_),
             .xDecimals = 3,
             .xSuffix = QStringLiteral(" s"),
             .ySuffix = QLatin1Char(' ') + QString::fromStdString(toString(unit_))};

@@ -134,6 +134,7 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
     empty_ = new QLabel;
     empty_->setObjectName(QStringLiteral("empty_text"));
     empty_->setAlignment(Qt::AlignCenter);
+    empty_->setWordWrap(true);
     empty_->setFont(Typeface::font(15));
     empty_->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
     column->addWidget(empty_);
@@ -229,7 +230,6 @@ void TagListDialog::rebuildList() {
         empty_->setText(QString::fromStdString(texts->noTagsYet()));
     // A failed load says so even under the tags it kept from before.
     empty_->setVisible(listed == 0 || failed);
-    empty_->setWordWrap(true);
     list_->parentWidget()->parentWidget()->setVisible(listed > 0);
 }
 
