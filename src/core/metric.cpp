@@ -166,6 +166,11 @@ std::string Metric::valueToString() const {
     return valueToStringForUnits(units.force, units.distance);
 }
 
+std::optional<std::string> Metric::numberToString() const {
+    const DisplayUnits units = displayUnits().load();
+    return numberToStringForUnits(units.force, units.distance);
+}
+
 std::optional<double> Metric::convertedValueForForceUnit(ForceUnit unit) const {
     return convertedValueForUnits(unit, distanceUnit());
 }
@@ -219,11 +224,19 @@ std::string Metric::valueToStringForUnits(ForceUnit forceUnit, DistanceUnit dist
     }
     if (valueString && !valueString->empty())
         return *valueString;
+    const auto number = numberToStringForUnits(forceUnit, distanceUnit);
+    if (!number)
+        return "\u2014";
+    return *number + " " + unitForUnits(forceUnit, distanceUnit);
+}
+
+std::optional<std::string> Metric::numberToStringForUnits(ForceUnit forceUnit,
+                                                          DistanceUnit distanceUnit) const {
     const auto value = convertedValueForUnits(forceUnit, distanceUnit);
     if (!value)
-        return "\u2014";
+        return std::nullopt;
     const auto places = static_cast<int>(decimalRepresentationForUnits(forceUnit, distanceUnit));
-    return formatForDisplay(*value, places) + " " + unitForUnits(forceUnit, distanceUnit);
+    return formatForDisplay(*value, places);
 }
 
 std::size_t Metric::hash() const {

@@ -68,6 +68,8 @@ class Metric {
     std::string unit() const;
     std::int64_t decimalRepresentation() const;
     std::string valueToString() const;
+    // The value's number without its unit, as valueToString shows it; none without a value.
+    std::optional<std::string> numberToString() const;
 
     // Display in units given by the caller (workbook export).
     std::optional<double> convertedValueForForceUnit(ForceUnit forceUnit) const;
@@ -77,6 +79,8 @@ class Metric {
     std::int64_t decimalRepresentationForUnits(ForceUnit forceUnit,
                                                DistanceUnit distanceUnit) const;
     std::string valueToStringForUnits(ForceUnit forceUnit, DistanceUnit distanceUnit) const;
+    std::optional<std::string> numberToStringForUnits(ForceUnit forceUnit,
+                                                      DistanceUnit distanceUnit) const;
 
     // Metrics are the same quantity when key, name and laterality agree; values, units and
     // flags are not compared.

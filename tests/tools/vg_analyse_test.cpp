@@ -441,6 +441,46 @@ TEST_F(VgAnalyse, TablePrintsTheJumpHeightsOfThreeCountermovementJumps) {
     EXPECT_EQ(tableValues(newtons.out, "Jump Height (Flight Time)")[0].second, "m");
 }
 
+// --table is read by people: a value that rounds to zero reads as the results table shows it,
+// without a sign, while the JSON keeps the number itself. Both plates carry all but a sliver of
+// the same share, so the jump's symmetry indices are a few hundredths of a percent either side of
+// zero.
+TEST_F(VgAnalyse, TableWritesAValueThatRoundsToZeroWithoutASign) {
+    int belowZero = 0;
+    for (const double leftShare : {0.4999, 0.5001}) {
+        SCOPED_TRACE(leftShare);
+        const auto recording =
+            RecordingBuilder(72, 1000, 2).stand(3).jump({.leftShare = leftShare}).stand(3).build();
+        const fs::path csv = write("jump.csv", csvOf(recording));
+        const ToolRun table =
+            run({"--analysis", "jump", "--rate", "1000", "--table", csv.string()});
+        ASSERT_EQ(table.status, 0) << table.err;
+        const ToolRun numbers =
+            run({"--analysis", "jump", "--rate", "1000", "--metrics-only", csv.string()});
+        ASSERT_EQ(numbers.status, 0) << numbers.err;
+        const json metrics = json::parse(numbers.out).at(0).at("metric_table");
+
+        std::istringstream lines(table.out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const auto first = line.find('\t');
+            const auto second = line.find('\t', first + 1);
+            if (line.starts_with("#") || second == std::string::npos)
+                continue;
+            const std::string value = line.substr(first + 1, second - first - 1);
+            if (const auto number = parseDouble(value); number && *number == 0)
+                EXPECT_FALSE(value.starts_with("-")) << line;
+        }
+        for (const auto& [key, value] : metrics.items()) {
+            if (key.ends_with("_symmetry_index") && value.is_number() && value.get<double>() < 0 &&
+                value.get<double>() > -0.05)
+                ++belowZero;
+        }
+    }
+    // The fixture holds what the test is about: symmetry indices just below zero.
+    EXPECT_GT(belowZero, 0);
+}
+
 // A raw-force CSV holds one or two plates. The example recordings hold eight load cells; read
 // as plates they gave a body mass of 19.5 kg. Such a file is refused, naming the layout that
 // reads it.

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "core/number_format.h"
-
 namespace vg::analyse {
 
 TableSection tableSection(std::string title, const MetricTable& table) {
@@ -13,11 +11,12 @@ TableSection tableSection(std::string title, const MetricTable& table) {
             section.lines.push_back({metric->name, metric->valueToString(), ""});
             continue;
         }
-        const std::optional<double> value = metric->convertedValue();
-        if (!value)
+        // The screens' own text of the number: it is for people to read, so a value that
+        // rounds to zero carries no sign, as in the results table.
+        const std::optional<std::string> number = metric->numberToString();
+        if (!number)
             continue;
-        const auto places = static_cast<int>(metric->decimalRepresentation());
-        section.lines.push_back({metric->name, formatFixed(*value, places), metric->unit()});
+        section.lines.push_back({metric->name, *number, metric->unit()});
     }
     return section;
 }
