@@ -265,6 +265,16 @@ TEST_F(VgAnalyse, PogoHopsWithAGivenOrAnEstimatedBodyWeight) {
     EXPECT_THAT(refused.err, HasSubstr("--body-weight"));
     EXPECT_EQ(refused.out, "");
 
+    // Nobody on the plates, a load cell a few grams below zero: the mean reads as a person reads
+    // it, without the sign of a number that rounds to zero.
+    std::string empty = "fp1,fp2\n";
+    for (int i = 0; i < 1500; ++i)
+        empty += "-0.02,0.0\n";
+    const ToolRun unloaded =
+        run({"--analysis", "pogo", "--rate", "1000", write("empty.csv", empty).string()});
+    EXPECT_EQ(unloaded.status, 1);
+    EXPECT_THAT(unloaded.err, HasSubstr("(mean 0.0 N, variance 0.0 N²)"));
+
     // Standing only: the analysis's own reason, as a failure.
     const auto standing = RecordingBuilder(80, 1000, 2).stand(3).noise(1).build();
     const ToolRun none = run({"--analysis", "pogo", "--rate", "1000", "--body-weight", "785",

@@ -41,7 +41,8 @@ double bodyWeightOfFirstSecond(const ForceColumns& forces, double sampleRate) {
     const double variance = calculateVariance(total);
     if (!(variance <= kQuietVariance) || !(mean >= kLeastBodyWeight)) {
         throw std::runtime_error("The first second is not quiet standing (mean " +
-                                 formatFixed(mean, 1) + " N, variance " + formatFixed(variance, 1) +
+                                 formatForDisplay(mean, 1) + " N, variance " +
+                                 formatForDisplay(variance, 1) +
                                  " N²); give the body weight with --body-weight <N>");
     }
     return mean;
