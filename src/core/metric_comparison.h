@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "core/number_format.h"
 
 namespace vg {
 
@@ -15,6 +19,32 @@ inline double percentageChange(double first, double second) {
     return (second - first) / std::fabs(first) * 100;
 }
 
+// What a comparison shows for a missing value and for a change that has no percentage, as the
+// metric texts show a missing value.
+inline constexpr const char* kNoValueText = "\u2014";
+
+// What a comparison can truthfully say about the change between two values as they read.
+struct ShownChange {
+    enum class Kind {
+        same,          // both values present and read the same
+        noPercentage,  // they read differently, but no percentage exists: a value is missing,
+                       // or the change starts from 0
+        rise,
+        fall,
+    };
+    Kind kind = Kind::same;
+    // The size of a rise or fall in percent, rounded to the one decimal a comparison shows;
+    // 0 for a change too small for that decimal, which still has its direction. 0 for the
+    // other kinds.
+    double percent = 0;
+
+    bool hasDirection() const { return kind == Kind::rise || kind == Kind::fall; }
+    // A rise or fall that rounds to 0.0 % and so is shown as below 0.1 %.
+    bool belowOneDecimal() const { return hasDirection() && percent == 0; }
+
+    bool operator==(const ShownChange&) const = default;
+};
+
 // One metric of two results side by side, in display units.
 struct MetricComparison {
     std::string metricName;
@@ -22,13 +52,39 @@ struct MetricComparison {
     std::string secondText;
     double firstValue = 0;  // 0 when the metric has no value
     double secondValue = 0;
+    // Whether each value exists: a missing value is held as 0 above, yet is no 0 to compare.
+    bool hasFirstValue = true;
+    bool hasSecondValue = true;
+
+    // A comparison of two values that may be missing, each held as 0 when it is.
+    static MetricComparison of(std::string metricName, std::string firstText,
+                               std::string secondText, std::optional<double> first,
+                               std::optional<double> second) {
+        return {std::move(metricName), std::move(firstText), std::move(secondText),
+                first.value_or(0),     second.value_or(0),   first.has_value(),
+                second.has_value()};
+    }
 
     // Change from the first to the second value in percent (percentageChange).
     double percentageDiff() const { return percentageChange(firstValue, secondValue); }
 
-    // The change as the two shown texts allow it: none when they read the same, since the
-    // digits rounded away behind two equal texts are no difference anyone can see.
-    double shownPercentageDiff() const { return firstText == secondText ? 0 : percentageDiff(); }
+    // The change as the two shown texts allow it. Two present values that read the same are the
+    // same, since the digits rounded away behind two equal texts are no difference anyone can
+    // see. Values that read differently always keep the direction of their change, however
+    // small; a missing value, or a first value of 0, gives no percentage at all.
+    ShownChange shownChange() const {
+        using Kind = ShownChange::Kind;
+        if (!hasFirstValue || !hasSecondValue)
+            return {Kind::noPercentage};
+        if (firstText == secondText)
+            return {Kind::same};
+        const double percentage = percentageDiff();
+        if (firstValue == 0 || percentage == 0 || !std::isfinite(percentage))
+            return {Kind::noPercentage};
+        // Rounded as the text that shows it, so that the text and this size agree.
+        return {percentage > 0 ? Kind::rise : Kind::fall,
+                roundToDecimals(std::fabs(percentage), 1)};
+    }
 };
 
 }  // namespace vg

@@ -6,14 +6,12 @@
 #include <algorithm>
 
 #include "results/jump_comparison_rules.h"
-#include "widgets/display_number.h"
 
 namespace vg {
 
-CircularMetricComparisonWidget::CircularMetricComparisonWidget(QString name, double first,
-                                                               double second, QString unit,
-                                                               int decimals, Stance firstStance,
-                                                               Stance secondStance, QWidget* parent)
+CircularMetricComparisonWidget::CircularMetricComparisonWidget(
+    QString name, std::optional<double> first, std::optional<double> second, QString unit,
+    int decimals, Stance firstStance, Stance secondStance, QWidget* parent)
     : QWidget(parent),
       name_(std::move(name)),
       first_(first),
@@ -40,18 +38,26 @@ QString CircularMetricComparisonWidget::percentText() const {
 }
 
 QString CircularMetricComparisonWidget::firstText() const {
-    return displayNumber(first_, decimals_);
+    return donutValueText(first_, decimals_);
 }
 
 QString CircularMetricComparisonWidget::secondText() const {
-    return displayNumber(second_, decimals_);
+    return donutValueText(second_, decimals_);
 }
 
 QColor CircularMetricComparisonWidget::percentColor() const {
-    return donutFavoursSecond(first_, second_, decimals_) ? jump2Color() : jump1Color();
+    switch (donutPercentTint(first_, second_, decimals_)) {
+        case DonutPercentTint::firstResult:
+            return jump1Color();
+        case DonutPercentTint::secondResult:
+            return jump2Color();
+        case DonutPercentTint::noValue:
+            break;
+    }
+    return QColor::fromRgba(kComparisonGrey);
 }
 
-double CircularMetricComparisonWidget::share() const {
+std::optional<double> CircularMetricComparisonWidget::share() const {
     return donutShare(first_, second_, decimals_);
 }
 
@@ -67,18 +73,21 @@ void CircularMetricComparisonWidget::paintEvent(QPaintEvent*) {
     const QRectF donut(10, 10, 70, 70);
     const double radius = donut.width() / 2 - 4;
     const QRectF ring(donut.center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-    QColor background = QColor::fromRgb(0x92959C);
+    QColor background = QColor::fromRgba(kComparisonGrey);
     background.setAlphaF(0.2);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(background, 8, Qt::SolidLine, Qt::FlatCap));
     painter.drawEllipse(ring);
-    const int firstSpan = static_cast<int>(share() * 360 * 16);
-    painter.setPen(QPen(jump1Color(), 8, Qt::SolidLine, Qt::FlatCap));
-    if (firstSpan > 0)
-        painter.drawArc(ring, 90 * 16, firstSpan);
-    painter.setPen(QPen(jump2Color(), 8, Qt::SolidLine, Qt::FlatCap));
-    if (360 * 16 - firstSpan > 0)
-        painter.drawArc(ring, 90 * 16, -(360 * 16 - firstSpan));
+    // A pair with a missing value has no shares: only the background ring.
+    if (const std::optional<double> shared = share()) {
+        const int firstSpan = static_cast<int>(*shared * 360 * 16);
+        painter.setPen(QPen(jump1Color(), 8, Qt::SolidLine, Qt::FlatCap));
+        if (firstSpan > 0)
+            painter.drawArc(ring, 90 * 16, firstSpan);
+        painter.setPen(QPen(jump2Color(), 8, Qt::SolidLine, Qt::FlatCap));
+        if (360 * 16 - firstSpan > 0)
+            painter.drawArc(ring, 90 * 16, -(360 * 16 - firstSpan));
+    }
 
     QFont bold = font();
     bold.setBold(true);
@@ -105,19 +114,23 @@ void CircularMetricComparisonWidget::paintEvent(QPaintEvent*) {
     valueFont.setBold(true);
     QFont unitFont = font();
     unitFont.setPixelSize(12);
-    const auto valueRow = [&](int top, const QString& number, const QColor& color) {
+    const auto valueRow = [&](int top, const std::optional<double>& value, const QString& number,
+                              const QColor& color) {
         painter.setFont(valueFont);
         painter.setPen(color);
         painter.drawText(QRect(text.left(), top, text.width(), 22), Qt::AlignVCenter, number);
+        // A missing value is a bare "—", as the table writes it: no unit of a number not there.
+        if (!value)
+            return;
         const int used = QFontMetrics(valueFont).horizontalAdvance(number + QLatin1Char(' '));
         painter.setFont(unitFont);
-        painter.setPen(QColor::fromRgb(0x92959C));
+        painter.setPen(QColor::fromRgba(kComparisonGrey));
         painter.drawText(
             QRect(text.left() + used, top, text.width() - used, 22), Qt::AlignVCenter,
             QFontMetrics(unitFont).elidedText(unit_, Qt::ElideRight, text.width() - used));
     };
-    valueRow(text.top() + 24, firstText(), jump1Color());
-    valueRow(text.top() + 46, secondText(), jump2Color());
+    valueRow(text.top() + 24, first_, firstText(), jump1Color());
+    valueRow(text.top() + 46, second_, secondText(), jump2Color());
 }
 
 }  // namespace vg

@@ -2,42 +2,45 @@
 
 #include <QColor>
 #include <QWidget>
+#include <optional>
 
 #include "core/shared_enums.h"
 
 namespace vg {
 
 // One metric of two results as a donut card: the ring split by the two values' shares, the
-// change in percent in its centre, the two values in their results' colours beside it.
+// change in percent in its centre, the two values in their results' colours beside it. Either
+// value may be missing: it reads "—", has no share of the ring and gives no percentage.
 class CircularMetricComparisonWidget : public QWidget {
     Q_OBJECT
 
   public:
     static constexpr int cardWidth = 220;
 
-    CircularMetricComparisonWidget(QString name, double first, double second, QString unit,
-                                   int decimals, Stance firstStance, Stance secondStance,
+    CircularMetricComparisonWidget(QString name, std::optional<double> first,
+                                   std::optional<double> second, QString unit, int decimals,
+                                   Stance firstStance, Stance secondStance,
                                    QWidget* parent = nullptr);
 
     const QString& name() const { return name_; }
     QColor jump1Color() const;
     QColor jump2Color() const;
     QString percentText() const;
-    // The two value lines' numbers, with the card's decimals.
+    // The two value lines' numbers, with the card's decimals; "—" for a missing value.
     QString firstText() const;
     QString secondText() const;
-    // The colour of the percentage: the second's when its shown change is a rise, else the
-    // first's.
+    // The colour of the percentage (donutPercentTint).
     QColor percentColor() const;
-    double share() const;
+    // The first value's share of the ring; none when a value is missing.
+    std::optional<double> share() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     QString name_;
-    double first_;
-    double second_;
+    std::optional<double> first_;
+    std::optional<double> second_;
     QString unit_;
     int decimals_;
     Stance firstStance_;

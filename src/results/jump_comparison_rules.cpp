@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/metric_comparison.h"
-#include "core/number_format.h"
 #include "core/single_jump_result.h"
 #include "l10n/cloud_models_localizations.h"
 #include "widgets/display_number.h"
@@ -77,65 +75,90 @@ QColor comparisonColor(Stance first, Stance second, bool isFirst) {
 
 namespace {
 
-// The donut's two values as its value lines show them.
-MetricComparison donutComparison(double first, double second, int decimals) {
-    return {
-        {}, formatForDisplay(first, decimals), formatForDisplay(second, decimals), first, second};
-}
-
-double donutPercentage(const MetricComparison& comparison) {
-    return shownPercentage(comparison.shownPercentageDiff());
-}
-
-QString percentNumber(double shown) {
-    return displayNumber(shown, 1) + QStringLiteral("%");
+// A change's number as the comparison writes it: one decimal, or "<0.1" for a change too small
+// for that decimal, which is still a change.
+QString changeNumber(const ShownChange& change) {
+    return (change.belowOneDecimal() ? QStringLiteral("<0.1") : displayNumber(change.percent, 1)) +
+           QStringLiteral("%");
 }
 
 }  // namespace
 
-double shownPercentage(double percentage) {
-    if (!std::isfinite(percentage))
-        return percentage;
-    // Rounded as the text that shows it, so that the text and this value agree.
-    const double shown = roundToDecimals(percentage, 1);
-    return shown == 0 ? 0.0 : shown;
+QString donutValueText(std::optional<double> value, int decimals) {
+    return value ? displayNumber(*value, decimals) : QString::fromUtf8(kNoValueText);
 }
 
-double donutShare(double first, double second, int decimals) {
-    const MetricComparison comparison = donutComparison(first, second, decimals);
+MetricComparison donutComparison(std::optional<double> first, std::optional<double> second,
+                                 int decimals) {
+    return MetricComparison::of({}, donutValueText(first, decimals).toStdString(),
+                                donutValueText(second, decimals).toStdString(), first, second);
+}
+
+std::optional<double> donutShare(std::optional<double> first, std::optional<double> second,
+                                 int decimals) {
+    if (!first || !second)
+        return std::nullopt;
+    const ShownChange change = donutComparison(first, second, decimals).shownChange();
     // The ring shows how large each value is: a signed one (a symmetry index) by its size, so
     // that values of opposite signs still share the ring rather than overrun it.
-    const double sum = std::fabs(first) + std::fabs(second);
+    const double sum = std::fabs(*first) + std::fabs(*second);
     // Two values that read the same split the ring evenly, as their "+0.0%" says.
-    if (sum == 0 || comparison.firstText == comparison.secondText)
+    if (sum == 0 || change.kind == ShownChange::Kind::same)
         return 0.5;
-    return std::fabs(first) / sum;
+    return std::fabs(*first) / sum;
 }
 
-QString donutPercentText(double first, double second, int decimals) {
-    const double shown = donutPercentage(donutComparison(first, second, decimals));
-    return (shown >= 0 ? QStringLiteral("+") : QString()) + percentNumber(shown);
+QString donutPercentText(std::optional<double> first, std::optional<double> second, int decimals) {
+    const ShownChange change = donutComparison(first, second, decimals).shownChange();
+    switch (change.kind) {
+        case ShownChange::Kind::same:
+            return QStringLiteral("+0.0%");
+        case ShownChange::Kind::noPercentage:
+            return QString::fromUtf8(kNoValueText);
+        case ShownChange::Kind::rise:
+            return QStringLiteral("+") + changeNumber(change);
+        case ShownChange::Kind::fall:
+            break;
+    }
+    return QStringLiteral("-") + changeNumber(change);
 }
 
-bool donutFavoursSecond(double first, double second, int decimals) {
-    const MetricComparison comparison = donutComparison(first, second, decimals);
-    const double shown = donutPercentage(comparison);
-    if (shown != 0)
-        return shown > 0;
-    // From a first value of 0 there is no change in percent, yet a larger second value that
-    // reads differently still takes the second colour.
-    return first == 0 && second > first && comparison.firstText != comparison.secondText;
+DonutPercentTint donutPercentTint(std::optional<double> first, std::optional<double> second,
+                                  int decimals) {
+    const ShownChange change = donutComparison(first, second, decimals).shownChange();
+    switch (change.kind) {
+        case ShownChange::Kind::rise:
+            return DonutPercentTint::secondResult;
+        case ShownChange::Kind::same:
+        case ShownChange::Kind::fall:
+            return DonutPercentTint::firstResult;
+        case ShownChange::Kind::noPercentage:
+            break;
+    }
+    if (!first || !second)
+        return DonutPercentTint::noValue;
+    // From a first value of 0 there is no change in percent, yet a larger second value still
+    // takes the second colour.
+    return *second > *first ? DonutPercentTint::secondResult : DonutPercentTint::firstResult;
 }
 
-DifferenceCell differenceCell(double percentage, Stance firstStance) {
-    const double shown = shownPercentage(percentage);
-    if (shown == 0)
-        return {QStringLiteral("="), QColor::fromRgb(0x92959C)};
+DifferenceCell differenceCell(const ShownChange& change, Stance firstStance) {
+    switch (change.kind) {
+        case ShownChange::Kind::same:
+            return {QStringLiteral("="), QColor::fromRgba(kComparisonGrey)};
+        case ShownChange::Kind::noPercentage:
+            return {QString::fromUtf8(kNoValueText), QColor::fromRgba(kComparisonGrey)};
+        case ShownChange::Kind::rise:
+        case ShownChange::Kind::fall:
+            break;
+    }
+    const bool rise = change.kind == ShownChange::Kind::rise;
     DifferenceCell cell;
-    cell.text = (shown > 0 ? QStringLiteral("+ ") : QString()) + percentNumber(shown);
+    // A rise is written "+ 12.5%", a fall brings its own minus: "-5.0%".
+    cell.text = (rise ? QStringLiteral("+ ") : QStringLiteral("-")) + changeNumber(change);
     if (firstStance == Stance::DUAL) {
-        cell.color = QColor::fromRgb(shown > 0 ? 0x4CAF50 : 0xF44336);
-    } else if (std::abs(shown) > 10) {
+        cell.color = QColor::fromRgb(rise ? 0x4CAF50 : 0xF44336);
+    } else if (change.percent > 10) {
         cell.color = QColor::fromRgb(0xFBC02D);
         cell.extraBold = true;
         cell.asymmetryWarning = true;

@@ -9,6 +9,7 @@
 
 #include "core/force_unit.h"
 #include "core/jump_sync_option.h"
+#include "core/metric_comparison.h"
 #include "core/shared_enums.h"
 
 namespace vg {
@@ -38,33 +39,45 @@ QColor rSquaredQualityColor(RSquaredQuality quality);
 // The blue of the first jump and the orange of the second.
 inline constexpr QRgb kComparisonBlue = 0xFF56CEF0;
 inline constexpr QRgb kComparisonOrange = 0xFFF4743B;
+// The grey of what has no direction: a tie, no percentage, a missing value, a unit.
+inline constexpr QRgb kComparisonGrey = 0xFF92959C;
 // Outside a left/right pair the first result is blue and the second orange; inside one the
 // left leg is blue and the right leg orange.
 bool isLeftRightPair(Stance first, Stance second);
 QColor comparisonColor(Stance first, Stance second, bool isFirst);
 
-// The first value's share of the donut ring: first / (first + second), 0.5 for a zero sum and
-// for two values that read the same with `decimals` places.
-double donutShare(double first, double second, int decimals);
-// A percentage as the comparison shows it, to one decimal. A change that rounds to 0.0 is no
-// change: 0, so that neither its text nor its colour claims a gain or a loss ("-0.0%").
-double shownPercentage(double percentage);
-// The donut's change from the first to the second value, its two values shown with
-// `decimals` places: "+12.5%", "-5.0%", and "+0.0%" when the first is 0 or when both values
-// read the same.
-QString donutPercentText(double first, double second, int decimals);
-// Whether the donut's percentage takes the second result's colour: the shown change is a
-// rise, or, from a first value of 0 (no change in percent), the second is larger and reads so.
-bool donutFavoursSecond(double first, double second, int decimals);
+// The donut card's two values, each possibly missing, as its value lines read them with
+// `decimals` places.
+MetricComparison donutComparison(std::optional<double> first, std::optional<double> second,
+                                 int decimals);
+// A value line's number: `decimals` places, "—" for a missing value (never a 0 it does not have).
+QString donutValueText(std::optional<double> value, int decimals);
+// The first value's share of the donut ring: |first| / (|first| + |second|), 0.5 for a zero
+// sum and for two values that read the same with `decimals` places; none when a value is
+// missing, since a missing value has no share (the ring shows only its background).
+std::optional<double> donutShare(std::optional<double> first, std::optional<double> second,
+                                 int decimals);
+// The donut's centre: "+12.5%", "-5.0%", "+<0.1%" or "-<0.1%" for values that read differently,
+// the tie "+0.0%" for two that read the same, "—" when there is no percentage.
+QString donutPercentText(std::optional<double> first, std::optional<double> second, int decimals);
+// Whose colour the donut's percentage takes.
+enum class DonutPercentTint { firstResult, secondResult, noValue };
+// A rise takes the second result's colour, a fall and a tie the first's. Without a
+// percentage: the second's when it is larger (from a first value of 0), and the grey of a
+// missing value when one is missing.
+DonutPercentTint donutPercentTint(std::optional<double> first, std::optional<double> second,
+                                  int decimals);
 
-// The difference column's cell for a percentage difference, by the first result's stance.
+// The difference column's cell for a change, by the first result's stance: "=" for values
+// that read the same, "—" when there is no percentage, both in grey; else the change with its
+// direction, "+ 12.5%", "-5.0%", and "+ <0.1%" or "-<0.1%" below one decimal.
 struct DifferenceCell {
     QString text;
     QColor color;
     bool extraBold = false;
     bool asymmetryWarning = false;
 };
-DifferenceCell differenceCell(double percentage, Stance firstStance);
+DifferenceCell differenceCell(const ShownChange& change, Stance firstStance);
 
 // The grid moves cards by their positions among the shown cards, the stored list holds hidden
 // keys too: the stored positions of the two shown keys, or none when a position is out of

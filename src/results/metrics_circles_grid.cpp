@@ -94,9 +94,11 @@ std::vector<GridEntry> MetricsCirclesGrid::metricsToCompare() const {
         const Metric* b = gridMetricByKey(second_, key);
         if (a == nullptr || b == nullptr || (!a->convertedValue() && !b->convertedValue()))
             continue;
-        entries.push_back({key, QString::fromStdString(a->name), a->convertedValue().value_or(0),
-                           b->convertedValue().value_or(0), QString::fromStdString(a->unit()),
-                           static_cast<int>(a->decimals)});
+        entries.push_back({key, QString::fromStdString(a->name), a->convertedValue(),
+                           b->convertedValue(), QString::fromStdString(a->unit()),
+                           // The decimals of the value in its display unit, as the table
+                           // beside shows it: a force in kilograms has one more than in newtons.
+                           static_cast<int>(a->decimalRepresentation())});
     }
     return entries;
 }

@@ -25,10 +25,11 @@ class SingleMetricSelectionDialog;
 struct GridEntry {
     QString key;
     QString name;
-    double value1 = 0;
-    double value2 = 0;
+    // Each in display units, none when that result has no value.
+    std::optional<double> value1;
+    std::optional<double> value2;
     QString unit;
-    int decimals = 0;
+    int decimals = 0;  // shown with the unit
 };
 
 // The metrics a chooser offers: those of the table with a value, not excluded, whose name

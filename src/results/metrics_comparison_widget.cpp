@@ -22,9 +22,14 @@ const Metric* comparisonMetricByKey(const MetricTable& table, const std::string&
     return nullptr;
 }
 
-MetricComparison comparisonOf(const Metric& first, const Metric& second) {
-    return {first.name, first.valueToString(), second.valueToString(),
-            first.convertedValue().value_or(0), second.convertedValue().value_or(0)};
+// A row of the first table's metric and the second's. A metric the second table lacks is a
+// missing value there, never the first's value shown again under the second heading.
+MetricComparison comparisonOf(const Metric& first, const Metric* second) {
+    if (second == nullptr)
+        return MetricComparison::of(first.name, first.valueToString(), kNoValueText,
+                                    first.convertedValue(), std::nullopt);
+    return MetricComparison::of(first.name, first.valueToString(), second->valueToString(),
+                                first.convertedValue(), second->convertedValue());
 }
 
 QLabel* comparisonCellLabel(const QString& text, const QString& style) {
@@ -74,7 +79,7 @@ std::vector<MetricComparison> MetricsComparisonWidget::keyMetrics() const {
         const Metric* b = comparisonMetricByKey(second_, key.toStdString());
         if (a == nullptr || b == nullptr || (!a->convertedValue() && !b->convertedValue()))
             continue;
-        rows.push_back(comparisonOf(*a, *b));
+        rows.push_back(comparisonOf(*a, b));
     }
     return rows;
 }
@@ -83,11 +88,9 @@ std::vector<MetricComparison> MetricsComparisonWidget::allMetrics() const {
     std::vector<MetricComparison> rows;
     for (const Metric* a : first_.getAllMetrics()) {
         const Metric* b = comparisonMetricByKey(second_, a->key);
-        if (b == nullptr)
-            b = a;
-        if (!a->convertedValue() && !b->convertedValue())
+        if (!a->convertedValue() && (b == nullptr || !b->convertedValue()))
             continue;
-        rows.push_back(comparisonOf(*a, *b));
+        rows.push_back(comparisonOf(*a, b));
     }
     return rows;
 }
@@ -121,7 +124,7 @@ void MetricsComparisonWidget::rebuild() {
                          row, 1);
         grid_->addWidget(comparisonCellLabel(QString::fromStdString(comparison.secondText), value),
                          row, 2);
-        const DifferenceCell cell = differenceCell(comparison.shownPercentageDiff(), firstStance_);
+        const DifferenceCell cell = differenceCell(comparison.shownChange(), firstStance_);
         auto* difference = comparisonCellLabel(
             cell.text + (cell.asymmetryWarning ? QStringLiteral("  ⚠") : QString()),
             QStringLiteral("color: %1; font-weight: %2;")

@@ -145,19 +145,67 @@ TEST(MetricComparison, ChangeHasTheDirectionOfTheValuesAlsoFromBelowZero) {
 // Two values that read the same are no change, whatever digits were rounded away: symmetry
 // indices of -0.004 and 0.04 both read "0.0 %", yet differ by 1100 % of the first.
 TEST(MetricComparison, ValuesThatReadTheSameShowNoChange) {
+    using Kind = ShownChange::Kind;
     const struct {
         MetricComparison comparison;
-        double shown;
+        ShownChange shown;
     } cases[] = {
-        {{"Net Impulse SI", "0.0 %", "0.0 %", -0.004, 0.04}, 0},
-        {{"Braking Impulse SI", "0.0 %", "0.0 %", 0.0001, 0.0055}, 0},
-        {{"Peak Force", "136.5 Kg", "136.5 Kg", 136.51, 136.46}, 0},
-        {{"Avg RFD", "201.9 Kg/s", "201.8 Kg/s", 201.9, 201.8}, (201.8 - 201.9) / 201.9 * 100},
-        {{"Symmetry", "-10.0 %", "-5.0 %", -10, -5}, 50},
+        {{"Net Impulse SI", "0.0 %", "0.0 %", -0.004, 0.04}, {Kind::same}},
+        {{"Braking Impulse SI", "0.0 %", "0.0 %", 0.0001, 0.0055}, {Kind::same}},
+        {{"Peak Force", "136.5 Kg", "136.5 Kg", 136.51, 136.46}, {Kind::same}},
+        {{"Avg RFD", "201.9 Kg/s", "201.8 Kg/s", 201.9, 201.8}, {Kind::fall, 0.0}},
+        {{"Symmetry", "-10.0 %", "-5.0 %", -10, -5}, {Kind::rise, 50}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.comparison.metricName);
-        EXPECT_DOUBLE_EQ(c.comparison.shownPercentageDiff(), c.shown);
+        EXPECT_EQ(c.comparison.shownChange(), c.shown);
+    }
+}
+
+// What a comparison says of its two values: "the same" exactly when both are present and read
+// the same; otherwise a direction, however small the change, or no percentage at all when a
+// value is missing or the change starts from 0.
+TEST(MetricComparison, TheShownChangeIsTheSameOnlyForValuesThatReadTheSame) {
+    using Kind = ShownChange::Kind;
+    const std::optional<double> none;
+    const struct {
+        std::string first, second;
+        std::optional<double> firstValue, secondValue;
+        Kind kind;
+        double percent;
+        bool belowOneDecimal;
+    } cases[] = {
+        {"100.0", "100.0", 100, 100, Kind::same, 0, false},
+        {"0.0", "0.0", 0, 0.04, Kind::same, 0, false},
+        // A change too small for one decimal keeps its direction.
+        {"92.9", "93.0", 92.94, 92.96, Kind::rise, 0, true},
+        {"273.0", "272.9", 272.96, 272.94, Kind::fall, 0, true},
+        {"152.0", "152.1", 152.04, 152.06, Kind::rise, 0, true},
+        // The shown size is rounded to one decimal: 0.06 % shows as 0.1 %.
+        {"100.00", "100.06", 100, 100.06, Kind::rise, 0.1, false},
+        {"100.0", "112.5", 100, 112.5, Kind::rise, 12.5, false},
+        {"100.0", "95.0", 100, 95, Kind::fall, 5, false},
+        {"-10.0", "-5.0", -10, -5, Kind::rise, 50, false},
+        // From a first value of 0 no percentage exists.
+        {"0.00", "0.60", 0, 0.6, Kind::noPercentage, 0, false},
+        {"0.0", "-1.6", 0, -1.6, Kind::noPercentage, 0, false},
+        // A missing value on either side gives none, whatever the other reads.
+        {"\u2014", "8.0", none, 8, Kind::noPercentage, 0, false},
+        {"8.0", "\u2014", 8, none, Kind::noPercentage, 0, false},
+        {"\u2014", "0.0", none, 0, Kind::noPercentage, 0, false},
+        {"\u2014", "\u2014", none, none, Kind::noPercentage, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + " -> " + c.second);
+        const MetricComparison comparison =
+            MetricComparison::of("m", c.first, c.second, c.firstValue, c.secondValue);
+        const ShownChange shown = comparison.shownChange();
+        EXPECT_EQ(shown.kind, c.kind);
+        EXPECT_DOUBLE_EQ(shown.percent, c.percent);
+        EXPECT_EQ(shown.belowOneDecimal(), c.belowOneDecimal);
+        // A missing value is held as 0 for the prescribed percentage, and known as missing.
+        EXPECT_EQ(comparison.hasFirstValue, c.firstValue.has_value());
+        EXPECT_EQ(comparison.firstValue, c.firstValue.value_or(0));
     }
 }
 

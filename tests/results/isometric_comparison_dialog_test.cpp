@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <set>
 
 #include "account/isometric_comparison_provider.h"
 #include "account/raw_csv_storage.h"
@@ -15,6 +16,7 @@
 #include "isometric_view_fixture.h"
 #include "results/isometric_left_right_comparison_graph.h"
 #include "results/isometric_overlay_graph.h"
+#include "results/metrics_comparison_widget.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/circular_progress.h"
 #include "widgets/dialog_barrier.h"
@@ -252,6 +254,47 @@ TEST_F(IsometricComparisonDialogTest, GridEditsOutliveTheCurvesArrivalAndLeaveTh
     EXPECT_EQ(dialog->totalForceGraph(), curves.data());
     host_->closeAllDialogs();
     settle();
+}
+
+// The metrics a trial without a second channel lacks (the sides of a two-sided trial) read "—"
+// under it, with no percentage: never the first trial's value again, beside it with "=".
+TEST_F(IsometricComparisonDialogTest, AMetricTheSecondTrialLacksReadsAsMissing) {
+    const auto first = trial(Stance::DUAL, true, 0);
+    const auto second = trial(Stance::DUAL, false, 1);
+    // The two-sided trial's peak force on each side.
+    for (const char* side : {"force_peak_left", "force_peak_right"}) {
+        Metric* metric = first->chosenMetrics().getMetric(side);
+        ASSERT_NE(metric, nullptr) << side;
+        metric->rawValue = 500;
+    }
+    IsometricComparisonDialog dialog(comparison(), first, second);
+    dialog.resize(820, 850);
+    waitForGraphs(dialog);
+    ASSERT_EQ(dialog.trial1(), first);
+    auto* table = dialog.findChild<MetricsComparisonWidget*>();
+    ASSERT_NE(table, nullptr);
+    if (!table->showsAllMetrics())
+        table->toggleButton()->click();
+    settle();
+    const QList<QLabel*> cells = table->findChildren<QLabel*>("difference_cell");
+    ASSERT_EQ(static_cast<std::size_t>(cells.size()), table->rows().size());
+    std::set<std::string> secondNames;
+    for (const Metric* metric : second->chosenMetrics().getAllMetrics())
+        secondNames.insert(metric->name);
+    int lacking = 0;
+    for (std::size_t i = 0; i < table->rows().size(); ++i) {
+        const MetricComparison& row = table->rows()[i];
+        if (secondNames.contains(row.metricName))
+            continue;
+        SCOPED_TRACE(row.metricName);
+        ++lacking;
+        EXPECT_NE(row.firstText, "—");
+        EXPECT_EQ(row.secondText, "—");
+        EXPECT_EQ(cells[static_cast<qsizetype>(i)]->text(), "—");
+        EXPECT_TRUE(cells[static_cast<qsizetype>(i)]->styleSheet().contains("#92959c"));
+    }
+    EXPECT_GT(lacking, 0);
+    saveScreenshot(table->grab().toImage(), QStringLiteral("isometric_comparison_missing_sides"));
 }
 
 TEST_F(IsometricComparisonDialogTest, Screenshot) {

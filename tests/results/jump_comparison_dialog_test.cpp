@@ -49,8 +49,8 @@ class JumpComparisonDialogTest : public test::GraphTest {
     JumpComparisonDialogTest() { test::loadJumpDefinitions(); }
 
     static std::shared_ptr<SingleJumpResult> jump(const std::string& type,
-                                                  const std::string& stance = "") {
-        return std::make_shared<SingleJumpResult>(test::analysedJump(type, stance));
+                                                  const std::string& stance = "", int plates = 2) {
+        return std::make_shared<SingleJumpResult>(test::analysedJump(type, stance, plates));
     }
 
     JumpComparisonServices services(RawCsvFetcher fetch = {}) {
@@ -62,6 +62,84 @@ class JumpComparisonDialogTest : public test::GraphTest {
     static void waitForGraphs(JumpComparisonDialog& dialog) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoadingRawData(); }, 30'000));
         settle();
+    }
+
+    // Sets a metric to a value in the display unit the comparison shows it in.
+    static void setShown(Metric& metric, double shown) {
+        metric.rawValue = 1.0;
+        metric.rawValue = shown / *metric.convertedValue();
+    }
+
+    // Opens the comparison of two jumps, with `gridKeys` as its cards and all metrics in its
+    // table, once its graphs are there.
+    std::unique_ptr<JumpComparisonDialog> openWithAllMetrics(
+        const std::shared_ptr<SingleJumpResult>& first,
+        const std::shared_ptr<SingleJumpResult>& second, const QStringList& gridKeys) {
+        preferences_.preferences().getInstanceWithoutRepair().setStringList(
+            JumpComparisonProvider::gridMetricsKey, gridKeys);
+        auto dialog =
+            std::make_unique<JumpComparisonDialog>(first, second, services(), window_.get());
+        dialog->setGeometry(0, 0, 900, 1500);
+        dialog->show();
+        waitForGraphs(*dialog);
+        if (auto* table = dialog->findChild<MetricsComparisonWidget*>();
+            table != nullptr && !table->showsAllMetrics())
+            table->toggleButton()->click();
+        settle();
+        return dialog;
+    }
+
+    // A metric of the first jump as an open comparison shows it: its table row and its card.
+    struct ComparedMetric {
+        const QLabel* name = nullptr;  // the row's name cell
+        const QLabel* cell = nullptr;  // its difference cell
+        const CircularMetricComparisonWidget* card = nullptr;
+    };
+    static ComparedMetric comparedMetric(const JumpComparisonDialog& dialog,
+                                         const SingleJumpResult& first, const char* key) {
+        ComparedMetric shown;
+        const std::string name = first.metricTable.getMetric(key)->name;
+        const auto* table = dialog.findChild<MetricsComparisonWidget*>();
+        if (table == nullptr)
+            return shown;
+        const QList<QLabel*> cells = table->findChildren<QLabel*>("difference_cell");
+        const auto& rows = table->rows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const MetricComparison& c) {
+            return c.metricName == name;
+        });
+        if (row != rows.end() && static_cast<std::size_t>(cells.size()) == rows.size())
+            shown.cell = cells[row - rows.begin()];
+        for (const QLabel* label : table->findChildren<QLabel*>())
+            if (shown.name == nullptr && label->text() == QString::fromStdString(name))
+                shown.name = label;
+        for (const auto* card : dialog.findChildren<CircularMetricComparisonWidget*>())
+            if (card->name() == QString::fromStdString(name))
+                shown.card = card;
+        return shown;
+    }
+    // A difference cell's text and colour.
+    static void expectCell(const QLabel& cell, const QString& text, QRgb color) {
+        EXPECT_EQ(cell.text(), text);
+        EXPECT_TRUE(cell.styleSheet().contains(QColor::fromRgba(color).name()))
+            << cell.styleSheet().toStdString();
+    }
+
+    // The picture of an open comparison: its cards and its table down to the lowest of the
+    // rows named, on the dialog's panel colour.
+    static void saveComparisonPicture(const JumpComparisonDialog& dialog,
+                                      const QList<const QLabel*>& rowNames, const QString& file) {
+        auto* content = dialog.findChild<QWidget*>("comparison_content");
+        ASSERT_NE(content, nullptr);
+        content->resize(content->width(), content->sizeHint().height());
+        settle();
+        QImage picture(content->size(), QImage::Format_ARGB32);
+        picture.fill(QColor::fromRgba(0xFF354150));
+        content->render(&picture);
+        int bottom = 0;
+        for (const QLabel* name : rowNames)
+            bottom = std::max(bottom, name->mapTo(content, QPoint(0, name->height())).y() + 24);
+        saveScreenshot(picture.copy(0, 0, picture.width(), std::min(bottom, picture.height())),
+                       file);
     }
 };
 
@@ -459,24 +537,27 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
     EXPECT_FALSE(fallback.showsAllMetrics());
 }
 
-// Two peak forces 0.03 % apart show as the same: the card's "+0.0%" is in the first colour, not
-// the second's, and the table's cell is "=" rather than a red "-0.0%".
-TEST_F(JumpComparisonDialogTest, AChangeThatShowsAsZeroIsNoChangeInTheCardAndTheTable) {
+// Two peak forces that read the same show as the same, whatever digits lie behind: the card's
+// "+0.0%" is in the first colour, not the second's, and the table's cell is "=" rather than a
+// red "-0.0%".
+TEST_F(JumpComparisonDialogTest, ValuesThatReadTheSameAreNoChangeInTheCardAndTheTable) {
     const auto first = jump("cmj");
     const auto second = jump("cmj");
     Metric* force = second->metricTable.getMetric("peak_force");
     ASSERT_TRUE(force != nullptr && force->rawValue);
-    // An exact tie, and changes too small to show at one decimal on either side of it.
-    for (const double factor : {1.0, 0.9997, 1.0003}) {
-        SCOPED_TRACE(factor);
-        force->rawValue = *first->metricTable.getMetric("peak_force")->rawValue * factor;
+    // All three read the same: "150.0" in kilograms, "1471" in newtons.
+    setShown(*first->metricTable.getMetric("peak_force"), 150.0);
+    // An exact tie, and changes too small to show on either side of it.
+    for (const double value : {150.0, 149.97, 150.03}) {
+        SCOPED_TRACE(value);
+        setShown(*force, value);
         QWidget page(window_.get());
         auto* layout = new QHBoxLayout(&page);
         const Metric& before = *first->metricTable.getMetric("peak_force");
         auto* card = new CircularMetricComparisonWidget(
             QString::fromStdString(before.name), *before.convertedValue(), *force->convertedValue(),
-            QString::fromStdString(before.unit()), static_cast<int>(before.decimals), Stance::DUAL,
-            Stance::DUAL);
+            QString::fromStdString(before.unit()), static_cast<int>(before.decimalRepresentation()),
+            Stance::DUAL, Stance::DUAL);
         auto* table = new MetricsComparisonWidget(first->metricTable, second->metricTable,
                                                   {"peak_force"}, Stance::DUAL, "Jump 1", "Jump 2");
         layout->addWidget(card);
@@ -490,7 +571,8 @@ TEST_F(JumpComparisonDialogTest, AChangeThatShowsAsZeroIsNoChangeInTheCardAndThe
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->text(), "=");
         EXPECT_TRUE(cell->styleSheet().contains("#92959c")) << cell->styleSheet().toStdString();
-        if (factor < 1.0)
+        EXPECT_EQ(card->firstText(), card->secondText());
+        if (value < 150)
             saveScreenshot(window_->grab(page.geometry()).toImage(),
                            "jump_comparison_equal_values");
     }
@@ -534,48 +616,25 @@ TEST_F(JumpComparisonDialogTest,
         set(*second, row.key, row.second);
         grid << row.key;
     }
-    preferences_.preferences().getInstanceWithoutRepair().setStringList(
-        JumpComparisonProvider::gridMetricsKey, grid);
-
-    JumpComparisonDialog dialog(first, second, services(), window_.get());
-    dialog.setGeometry(0, 0, 900, 1500);
-    dialog.show();
-    waitForGraphs(dialog);
-    auto* table = dialog.findChild<MetricsComparisonWidget*>();
+    const auto dialog = openWithAllMetrics(first, second, grid);
+    auto* table = dialog->findChild<MetricsComparisonWidget*>();
     ASSERT_NE(table, nullptr);
-    if (!table->showsAllMetrics())
-        table->toggleButton()->click();
-    settle();
-    const QList<QLabel*> cells = table->findChildren<QLabel*>("difference_cell");
-    ASSERT_EQ(static_cast<std::size_t>(cells.size()), table->rows().size());
+    ASSERT_TRUE(table->showsAllMetrics());
     const QList<CircularMetricComparisonWidget*> cards =
-        dialog.findChildren<CircularMetricComparisonWidget*>();
+        dialog->findChildren<CircularMetricComparisonWidget*>();
     ASSERT_EQ(cards.size(), static_cast<qsizetype>(std::size(rows)));
     QList<const QLabel*> rowNames;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
-        const std::string name = first->metricTable.getMetric(row.key)->name;
-        const auto& compared = table->rows();
-        const auto at =
-            std::find_if(compared.begin(), compared.end(),
-                         [&](const MetricComparison& c) { return c.metricName == name; });
-        ASSERT_NE(at, compared.end());
-        const QLabel* cell = cells[at - compared.begin()];
-        EXPECT_EQ(cell->text(), row.cell);
-        EXPECT_TRUE(cell->styleSheet().contains(QColor::fromRgba(row.cellColor).name()))
-            << cell->styleSheet().toStdString();
-        const auto card = std::find_if(cards.begin(), cards.end(), [&](const auto* c) {
-            return c->name() == QString::fromStdString(name);
-        });
-        ASSERT_NE(card, cards.end());
-        EXPECT_EQ((*card)->percentText(), row.donut);
-        EXPECT_EQ((*card)->percentColor(),
-                  row.donutInSecondColour ? (*card)->jump2Color() : (*card)->jump1Color());
+        const ComparedMetric shown = comparedMetric(*dialog, *first, row.key);
+        ASSERT_TRUE(shown.name != nullptr && shown.cell != nullptr && shown.card != nullptr);
+        expectCell(*shown.cell, row.cell, row.cellColor);
+        EXPECT_EQ(shown.card->percentText(), row.donut);
+        EXPECT_EQ(shown.card->percentColor(),
+                  row.donutInSecondColour ? shown.card->jump2Color() : shown.card->jump1Color());
         if (row.cell == "=")
-            EXPECT_DOUBLE_EQ((*card)->share(), 0.5);  // an even ring for a tie
-        for (const QLabel* label : table->findChildren<QLabel*>())
-            if (label->text() == QString::fromStdString(name))
-                rowNames << label;
+            EXPECT_DOUBLE_EQ(shown.card->share().value_or(-1), 0.5);  // an even ring for a tie
+        rowNames << shown.name;
     }
     // No value on the table or the cards reads as a negative zero.
     const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0+)?( |$)"));
@@ -591,21 +650,87 @@ TEST_F(JumpComparisonDialogTest,
         EXPECT_FALSE(negativeZero.match(card->secondText()).hasMatch())
             << card->secondText().toStdString();
     }
-
     // The picture: the cards and the table down to the last of these rows.
-    auto* content = dialog.findChild<QWidget*>("comparison_content");
-    ASSERT_NE(content, nullptr);
-    content->resize(content->width(), content->sizeHint().height());
-    settle();
-    QImage picture(content->size(), QImage::Format_ARGB32);
-    picture.fill(QColor::fromRgba(0xFF354150));
-    content->render(&picture);
-    ASSERT_EQ(rowNames.size(), static_cast<qsizetype>(std::size(rows)));
-    int bottom = 0;
-    for (const QLabel* name : rowNames)
-        bottom = std::max(bottom, name->mapTo(content, QPoint(0, name->height())).y() + 24);
-    saveScreenshot(picture.copy(0, 0, picture.width(), std::min(bottom, picture.height())),
-                   "jump_comparison_nearly_identical");
+    saveComparisonPicture(*dialog, rowNames, "jump_comparison_nearly_identical");
+}
+
+// Values that read differently never read as equal. A change from a first value of 0, and a
+// comparison with a missing value (a dual-plate jump beside a single-plate one, which has no
+// symmetry indices, in either order), have no percentage: "—" in the table and on the card,
+// where the missing value reads "—" and has no share of the ring. A change too small for one
+// decimal keeps its direction and its colour.
+TEST_F(JumpComparisonDialogTest, ValuesThatReadDifferentlyAlwaysShowHowTheyDiffer) {
+    window_->resize(1100, 1500);
+    const auto dual = jump("cmj");
+    const auto single = jump("cmj", "", 1);
+    ASSERT_TRUE(single->singlePlate);
+    enum class Tint { first, second, grey };
+    struct Row {
+        const char* key;
+        // In display units, set where given; a single-plate jump's symmetry index stays
+        // missing.
+        std::optional<double> first, second;
+        QString firstValue, secondValue;  // the card's value lines
+        QString cell;
+        QRgb cellColor;
+        QString donut;
+        Tint donutTint;
+        bool ringShared;
+    };
+    const std::optional<double> missing;
+    const auto compare = [&](const std::shared_ptr<SingleJumpResult>& first,
+                             const std::shared_ptr<SingleJumpResult>& second,
+                             const std::vector<Row>& rows, const QString& picture) {
+        QStringList grid;
+        for (const Row& row : rows) {
+            for (const auto& [jump, value] : {std::pair{first, row.first}, {second, row.second}}) {
+                Metric* metric = jump->metricTable.getMetric(row.key);
+                ASSERT_NE(metric, nullptr) << row.key;
+                if (value)
+                    setShown(*metric, *value);
+                ASSERT_EQ(metric->rawValue.has_value(), value.has_value()) << row.key;
+            }
+            grid << row.key;
+        }
+        const auto dialog = openWithAllMetrics(first, second, grid);
+        QList<const QLabel*> rowNames;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.key);
+            const ComparedMetric shown = comparedMetric(*dialog, *first, row.key);
+            ASSERT_TRUE(shown.name != nullptr && shown.cell != nullptr && shown.card != nullptr);
+            expectCell(*shown.cell, row.cell, row.cellColor);
+            EXPECT_EQ(shown.card->firstText(), row.firstValue);
+            EXPECT_EQ(shown.card->secondText(), row.secondValue);
+            EXPECT_EQ(shown.card->percentText(), row.donut);
+            const QColor tint = row.donutTint == Tint::first    ? shown.card->jump1Color()
+                                : row.donutTint == Tint::second ? shown.card->jump2Color()
+                                                                : QColor::fromRgb(0x92959C);
+            EXPECT_EQ(shown.card->percentColor(), tint);
+            EXPECT_EQ(shown.card->share().has_value(), row.ringShared);
+            rowNames << shown.name;
+        }
+        saveComparisonPicture(*dialog, rowNames, picture);
+    };
+    // Forces read in kilograms with one decimal here.
+    ASSERT_EQ(dual->metricTable.getMetric("avg_braking_force")->unit(), "Kg");
+    std::vector<Row> rows = {
+        // "0.00 | 0.60": no percentage from 0, the larger second in its colour, its whole ring.
+        {"rsi", 0.0, 0.6, "0.00", "0.60", "—", 0xFF92959C, "—", Tint::second, true},
+        // "92.9 | 93.0" and "273.0 | 272.9": 0.02 % and 0.007 % apart.
+        {"avg_braking_force", 92.94, 92.96, "92.9", "93.0", "+ <0.1%", 0xFF4CAF50, "+<0.1%",
+         Tint::second, true},
+        {"peak_propulsive_force", 272.96, 272.94, "273.0", "272.9", "-<0.1%", 0xFFF44336, "-<0.1%",
+         Tint::first, true},
+        // The single-plate jump has no symmetry index: "8.0 % | — | —", no share of the ring.
+        {"peak_force_symmetry_index", 8.0, missing, "8.0", "—", "—", 0xFF92959C, "—", Tint::grey,
+         false},
+    };
+    compare(dual, single, rows, "jump_comparison_values_that_differ");
+    // The other way round: "— | 8.0 % | —".
+    Row& symmetry = rows.back();
+    std::swap(symmetry.first, symmetry.second);
+    std::swap(symmetry.firstValue, symmetry.secondValue);
+    compare(single, dual, rows, "jump_comparison_missing_first_value");
 }
 
 // The grid edited by real input: a long press carries a card onto another, a short one moves

@@ -45,73 +45,102 @@ TEST_F(JumpComparisonRulesTest, RSquaredIsGradedWithInclusiveBounds) {
 }
 
 TEST_F(JumpComparisonRulesTest, DonutAndDifferenceCellsCompareTwoValues) {
+    using Tint = DonutPercentTint;
+    const std::optional<double> none;
     struct Case {
-        double first, second;
+        std::optional<double> first, second;
         Stance stance;
         QString donut;
-        bool donutInSecondColour;
-        double share;
+        Tint tint;
+        std::optional<double> share;
         QString cell;
         QRgb cellColor;
         bool warning;
     };
     const Case cases[] = {
-        {0, 5, Stance::DUAL, "+0.0%", true, 0, "=", 0xFF92959C, false},
-        {100, 112.5, Stance::DUAL, "+12.5%", true, 100 / 212.5, "+ 12.5%", 0xFF4CAF50, false},
-        {100, 112.5, Stance::LEFT, "+12.5%", true, 100 / 212.5, "+ 12.5%", 0xFFFBC02D, true},
-        {100, 95, Stance::DUAL, "-5.0%", false, 100 / 195.0, "-5.0%", 0xFFF44336, false},
-        {100, 95, Stance::RIGHT, "-5.0%", false, 100 / 195.0, "-5.0%", 0xFFF5F5F5, false},
-        {100, 110, Stance::LEFT, "+10.0%", true, 100 / 210.0, "+ 10.0%", 0xFFF5F5F5, false},
-        {100, 100.005, Stance::DUAL, "+0.0%", false, 100 / 200.005, "=", 0xFF92959C, false},
-        {0, 0, Stance::DUAL, "+0.0%", false, 0.5, "=", 0xFF92959C, false},
-        // Changes that show as 0.0 % are no change, whichever way they lean: no sign, no
-        // colour of a gain or a loss.
-        {100, 100.01, Stance::DUAL, "+0.0%", false, 100 / 200.01, "=", 0xFF92959C, false},
-        {100, 100.01, Stance::LEFT, "+0.0%", false, 100 / 200.01, "=", 0xFF92959C, false},
-        {0.7234, 0.7231, Stance::DUAL, "+0.0%", false, 0.5, "=", 0xFF92959C, false},
-        {100, 99.951, Stance::DUAL, "+0.0%", false, 100 / 199.951, "=", 0xFF92959C, false},
-        // The first change that shows is a change.
-        {100, 99.94, Stance::DUAL, "-0.1%", false, 100 / 199.94, "-0.1%", 0xFFF44336, false},
-        {100, 100.06, Stance::DUAL, "+0.1%", true, 100 / 200.06, "+ 0.1%", 0xFF4CAF50, false},
+        // From a first value of 0 there is no percentage; the larger second keeps its colour
+        // and its whole ring.
+        {0, 5, Stance::DUAL, "—", Tint::secondResult, 0, "—", 0xFF92959C, false},
+        {0, -5, Stance::DUAL, "—", Tint::firstResult, 0, "—", 0xFF92959C, false},
+        {100, 112.5, Stance::DUAL, "+12.5%", Tint::secondResult, 100 / 212.5, "+ 12.5%", 0xFF4CAF50,
+         false},
+        {100, 112.5, Stance::LEFT, "+12.5%", Tint::secondResult, 100 / 212.5, "+ 12.5%", 0xFFFBC02D,
+         true},
+        {100, 95, Stance::DUAL, "-5.0%", Tint::firstResult, 100 / 195.0, "-5.0%", 0xFFF44336,
+         false},
+        {100, 95, Stance::RIGHT, "-5.0%", Tint::firstResult, 100 / 195.0, "-5.0%", 0xFFF5F5F5,
+         false},
+        {100, 110, Stance::LEFT, "+10.0%", Tint::secondResult, 100 / 210.0, "+ 10.0%", 0xFFF5F5F5,
+         false},
+        {0, 0, Stance::DUAL, "+0.0%", Tint::firstResult, 0.5, "=", 0xFF92959C, false},
+        // Values that read the same are the tie, whatever digits lie behind them.
+        {0.7234, 0.7231, Stance::DUAL, "+0.0%", Tint::firstResult, 0.5, "=", 0xFF92959C, false},
+        // Values that read differently keep the direction of a change too small for one
+        // decimal, and its colour.
+        {100, 100.005, Stance::DUAL, "+<0.1%", Tint::secondResult, 100 / 200.005, "+ <0.1%",
+         0xFF4CAF50, false},
+        {100, 100.01, Stance::LEFT, "+<0.1%", Tint::secondResult, 100 / 200.01, "+ <0.1%",
+         0xFFF5F5F5, false},
+        {100, 99.951, Stance::DUAL, "-<0.1%", Tint::firstResult, 100 / 199.951, "-<0.1%",
+         0xFFF44336, false},
+        {100, 99.94, Stance::DUAL, "-0.1%", Tint::firstResult, 100 / 199.94, "-0.1%", 0xFFF44336,
+         false},
+        {100, 100.06, Stance::DUAL, "+0.1%", Tint::secondResult, 100 / 200.06, "+ 0.1%", 0xFF4CAF50,
+         false},
         // A change that shows as 10.0 % is no more than 10 %.
-        {100, 110.04, Stance::LEFT, "+10.0%", true, 100 / 210.04, "+ 10.0%", 0xFFF5F5F5, false},
+        {100, 110.04, Stance::LEFT, "+10.0%", Tint::secondResult, 100 / 210.04, "+ 10.0%",
+         0xFFF5F5F5, false},
+        // A missing value has no share and gives no percentage, whatever the other value.
+        {none, 8, Stance::DUAL, "—", Tint::noValue, none, "—", 0xFF92959C, false},
+        {8, none, Stance::LEFT, "—", Tint::noValue, none, "—", 0xFF92959C, false},
+        {none, 0, Stance::DUAL, "—", Tint::noValue, none, "—", 0xFF92959C, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(c.first).arg(c.second).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 -> %2")
+                         .arg(donutValueText(c.first, 3), donutValueText(c.second, 3))
+                         .toStdString());
         EXPECT_EQ(donutPercentText(c.first, c.second, 3), c.donut);
-        EXPECT_EQ(donutFavoursSecond(c.first, c.second, 3), c.donutInSecondColour);
-        EXPECT_DOUBLE_EQ(donutShare(c.first, c.second, 3), c.share);
-        const double percentage = c.first == 0 ? 0 : (c.second - c.first) / c.first * 100;
-        const DifferenceCell cell = differenceCell(percentage, c.stance);
+        EXPECT_EQ(donutPercentTint(c.first, c.second, 3), c.tint);
+        const std::optional<double> share = donutShare(c.first, c.second, 3);
+        ASSERT_EQ(share.has_value(), c.share.has_value());
+        if (share)
+            EXPECT_DOUBLE_EQ(*share, *c.share);
+        const DifferenceCell cell =
+            differenceCell(donutComparison(c.first, c.second, 3).shownChange(), c.stance);
         EXPECT_EQ(cell.text, c.cell);
         EXPECT_EQ(cell.color, QColor::fromRgba(c.cellColor));
         EXPECT_EQ(cell.asymmetryWarning, c.warning);
     }
+    // A missing value reads as missing, never as 0.
+    EXPECT_EQ(donutValueText(std::nullopt, 1), "—");
+    EXPECT_EQ(donutValueText(0, 1), "0.0");
 }
 
 // A change keeps its true direction from a value below zero, and two values that read the same
 // at the card's decimals are the tie "+0.0%" in the first colour, whatever digits lie behind.
 TEST_F(JumpComparisonRulesTest, DonutChangesFromBelowZeroAndTiesAsShown) {
+    using Tint = DonutPercentTint;
     const struct {
         double first, second;
         int decimals;
         QString donut;
-        bool donutInSecondColour;
+        Tint tint;
     } cases[] = {
-        {-10, -5, 1, "+50.0%", true},
-        {-10, -15, 1, "-50.0%", false},
-        {-4, 4, 1, "+200.0%", true},
-        {10, -10, 1, "-200.0%", false},
+        {-10, -5, 1, "+50.0%", Tint::secondResult},
+        {-10, -15, 1, "-50.0%", Tint::firstResult},
+        {-4, 4, 1, "+200.0%", Tint::secondResult},
+        {10, -10, 1, "-200.0%", Tint::firstResult},
         // Symmetry indices that both read 0.0 (the table's "-0.0 % | 0.0 %").
-        {-0.004, 0.04, 1, "+0.0%", false},
-        {0.0001, 0.0055, 1, "+0.0%", false},
+        {-0.004, 0.04, 1, "+0.0%", Tint::firstResult},
+        {0.0001, 0.0055, 1, "+0.0%", Tint::firstResult},
         // Both read 136.5, 0.04 % apart.
-        {136.52, 136.46, 1, "+0.0%", false},
+        {136.52, 136.46, 1, "+0.0%", Tint::firstResult},
         // Both read 0 from a first value of 0: no colour of a gain.
-        {0, 0.04, 1, "+0.0%", false},
+        {0, 0.04, 1, "+0.0%", Tint::firstResult},
         // At more decimals they differ and the change shows.
-        {-0.004, 0.04, 3, "+1100.0%", true},
-        {0, 0.04, 2, "+0.0%", true},
+        {-0.004, 0.04, 3, "+1100.0%", Tint::secondResult},
+        // From 0 to a value that reads differently: no percentage, in the larger's colour.
+        {0, 0.04, 2, "—", Tint::secondResult},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 -> %2 at %3")
@@ -120,16 +149,16 @@ TEST_F(JumpComparisonRulesTest, DonutChangesFromBelowZeroAndTiesAsShown) {
                          .arg(c.decimals)
                          .toStdString());
         EXPECT_EQ(donutPercentText(c.first, c.second, c.decimals), c.donut);
-        EXPECT_EQ(donutFavoursSecond(c.first, c.second, c.decimals), c.donutInSecondColour);
+        EXPECT_EQ(donutPercentTint(c.first, c.second, c.decimals), c.tint);
     }
     // Values that read the same split the ring evenly, however their hidden digits lean.
-    EXPECT_DOUBLE_EQ(donutShare(-0.004, 0.04, 1), 0.5);
-    EXPECT_DOUBLE_EQ(donutShare(136.52, 136.46, 1), 0.5);
-    EXPECT_DOUBLE_EQ(donutShare(-10, -5, 1), 2.0 / 3);
+    EXPECT_DOUBLE_EQ(donutShare(-0.004, 0.04, 1).value_or(-1), 0.5);
+    EXPECT_DOUBLE_EQ(donutShare(136.52, 136.46, 1).value_or(-1), 0.5);
+    EXPECT_DOUBLE_EQ(donutShare(-10, -5, 1).value_or(-1), 2.0 / 3);
     // Values of opposite signs share the ring by their sizes, each arc within it.
-    EXPECT_DOUBLE_EQ(donutShare(-7.9, 9.8, 1), 7.9 / 17.7);
-    EXPECT_DOUBLE_EQ(donutShare(-4, 4, 1), 0.5);
-    EXPECT_DOUBLE_EQ(donutShare(10, -30, 1), 0.25);
+    EXPECT_DOUBLE_EQ(donutShare(-7.9, 9.8, 1).value_or(-1), 7.9 / 17.7);
+    EXPECT_DOUBLE_EQ(donutShare(-4, 4, 1).value_or(-1), 0.5);
+    EXPECT_DOUBLE_EQ(donutShare(10, -30, 1).value_or(-1), 0.25);
 }
 
 TEST_F(JumpComparisonRulesTest, ColoursFollowPositionOutsideALeftRightPair) {

@@ -71,7 +71,8 @@ std::map<std::string, double> everyCmjEvent() {
     return events;
 }
 
-SingleJumpResult analysedJump(const std::string& jumpType, const std::string& legStance) {
+SingleJumpResult analysedJump(const std::string& jumpType, const std::string& legStance,
+                              int plates) {
     loadJumpDefinitions();
     using synthetic::JumpKind;
     // A little more weight on the left plate, so that the two plate lines part.
@@ -80,12 +81,14 @@ SingleJumpResult analysedJump(const std::string& jumpType, const std::string& le
         shape = {.kind = JumpKind::squat, .flightTime = 0.42, .leftShare = 0.56};
     else if (jumpType == "dj")
         shape = {.kind = JumpKind::drop, .leftShare = 0.56};
-    synthetic::RecordingBuilder builder(75, 1000, 2);
+    synthetic::RecordingBuilder builder(75, 1000, plates);
     builder.stand(2);
     if (legStance == "left_leg")
         builder.shift(1.0, 0.5);
     const synthetic::SyntheticRecording r = builder.jump(shape).stand(2).noise(1.5).build();
-    std::optional<FrameColumn> plate2 = FrameColumn(r.fp2);
+    std::optional<FrameColumn> plate2;
+    if (!r.fp2.empty())
+        plate2 = FrameColumn(r.fp2);
     JumpAnalyser analyser;
     analyser.loadData(DataFrame(r.fp1, plate2, r.sampleRate, r.time));
     analyser.setParameters(true, r.sampleRate, 5);
@@ -99,7 +102,7 @@ SingleJumpResult analysedJump(const std::string& jumpType, const std::string& le
     ordered_json map = results.front();
     if (!legStance.empty())
         map["plot_annotations"]["leg_stance"] = legStance;
-    return SingleJumpResult::fromJson(map, 0, false, "PL-0042", "0.1.0", r.sampleRate,
+    return SingleJumpResult::fromJson(map, 0, !plate2, "PL-0042", "0.1.0", r.sampleRate,
                                       ResultTrial::Date{});
 }
 

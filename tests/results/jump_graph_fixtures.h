@@ -35,9 +35,10 @@ SingleJumpResult handMadeJump(const HandMadeJump& jump);
 // Every event of a CMJ at a distinct time, 0.1 s apart from 0.5 s on (plot start 0).
 std::map<std::string, double> everyCmjEvent();
 
-// A synthetic recording of one jump of the kind, analysed as the live analysis does, on two
-// plates at 1000 Hz: the first jump result. `jumpType` "cmj", "sj", "dj" or "cmrj" (a CMJ
-// whose type is overridden to CMRJ).
-SingleJumpResult analysedJump(const std::string& jumpType, const std::string& legStance = "");
+// A synthetic recording of one jump of the kind, analysed as the live analysis does, on
+// `plates` plates (1 or 2) at 1000 Hz: the first jump result. `jumpType` "cmj", "sj", "dj" or
+// "cmrj" (a CMJ whose type is overridden to CMRJ). One plate gives no left/right metrics.
+SingleJumpResult analysedJump(const std::string& jumpType, const std::string& legStance = "",
+                              int plates = 2);
 
 }  // namespace vg::test
