@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/available_device_interface.h"
+#include "device/known_serial_number.h"
 
 namespace vg {
 
@@ -25,7 +26,7 @@ class AvailableUsbDevice : public AvailableDeviceInterface {
     // The port's USB serial, or "?" when it reports none.
     const std::string& serialNumber() const override { return serialNumber_; }
     // Whether the port reported a USB serial: "?" only holds the place of a missing one.
-    bool hasSerialNumber() const { return !serialNumber_.empty() && serialNumber_ != "?"; }
+    bool hasSerialNumber() const { return knownSerialNumber(serialNumber_).has_value(); }
     DeviceType deviceType() const override { return deviceType_; }
 
     // "AvailableUsbDevice(portName: COM3, productName: Stadex, serialNumber: PL-…,

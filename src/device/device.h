@@ -6,6 +6,7 @@
 #include "core/device_type.h"
 #include "device/adc_type.h"
 #include "device/device_firmware_version.h"
+#include "device/known_serial_number.h"
 #include "device/sample_rate.h"
 #include "device/stadex_meta_data.h"
 
@@ -18,7 +19,9 @@ namespace vg {
 class Device {
   public:
     DeviceType deviceType = DeviceType::notOurDevice;
-    // The USB serial text, the Bluetooth platform name or the simulated serial.
+    // The USB serial text ("?" when the port reports none), the Bluetooth platform name or the
+    // simulated serial. What the device lends to a screen, a label or a record is
+    // knownSerialNumber(device): a place-holder is no serial.
     std::string serialNumber;
     // Serial of the wireless hub the device is reached through.
     std::optional<std::string> bridgeSerialNumber;
@@ -46,7 +49,9 @@ class Device {
 };
 
 // Whether two records are of one physical device: the same type, serial and hub serial. A
-// device that reconnects is the same; another one plugged in its place is not.
+// device that reconnects is the same; another one plugged in its place is not. Two devices
+// without a serial (knownSerialNumber) both hold the place-holder and compare as the same
+// here: a caller that must tell such devices apart needs more than these records.
 bool isSameDevice(const Device& a, const Device& b);
 
 }  // namespace vg

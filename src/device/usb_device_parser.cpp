@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "device/known_serial_number.h"
+
 namespace vg {
 namespace {
 
@@ -48,7 +50,8 @@ std::vector<AvailableUsbDevice> UsbDeviceParser::extractAllDevices(
         for (const SerialPortInfo& port : ports) {
             if (matches(port, signature))
                 devices.emplace_back(port.name, std::string(signature.productText),
-                                     port.usbSerial.value_or("?"), signature.type);
+                                     port.usbSerial.value_or(std::string(missingUsbSerialText)),
+                                     signature.type);
         }
     }
     return devices;

@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 #include "device/analysis_choice.h"
 #include "device/force_data_container.h"
+#include "device/known_serial_number.h"
 #include "live/thread_jump_analysis_executor.h"
 #include "platform/crash_reporter.h"
 
@@ -77,8 +78,8 @@ bool LiveJumpAnalysisProvider::singlePlate() const {
 
 JumpRecordStamp LiveJumpAnalysisProvider::stampFor(double sampleRate) const {
     const auto& device = container_.loggedDevice();
-    return {singlePlate(), device ? device->serialNumber : std::string(), appVersion_, sampleRate,
-            Date(std::chrono::milliseconds(clock_.now().toMSecsSinceEpoch()))};
+    return {singlePlate(), device ? recordedSerialNumber(*device) : std::string(), appVersion_,
+            sampleRate, Date(std::chrono::milliseconds(clock_.now().toMSecsSinceEpoch()))};
 }
 
 // --- cutting windows ---

@@ -10,6 +10,7 @@
 #include "device/analysis_choice.h"
 #include "device/device.h"
 #include "device/force_data_container.h"
+#include "device/known_serial_number.h"
 #include "live/background_analysis_runner.h"
 #include "platform/clock.h"
 #include "platform/crash_reporter.h"
@@ -130,7 +131,7 @@ std::optional<LivePogoJumpAnalysisProvider::Input> LivePogoJumpAnalysisProvider:
     }
     Input input{.frame = DataFrame::empty(),
                 .product = device->productName,
-                .serial = device->serialNumber,
+                .serial = recordedSerialNumber(*device),
                 .sampleCount = logged.size()};
     try {
         input.fs = device->lastSentSampleRate().actualFs();

@@ -92,6 +92,7 @@ QWidget* LabelPrintingStep::buildContent() {
          [this] { return state_->printLabel(); }},
         false);
     column->addWidget(actions_);
+    column->addWidget(actions_->reasonLine());
 
     skip_ = new QPushButton(QString::fromStdString(AppLocalizations::of()->skipPrinting()));
     skip_->setObjectName(QStringLiteral("label_step_skip"));
@@ -122,13 +123,6 @@ QWidget* LabelPrintingStep::buildSerialCard() {
                                           QStringLiteral("label_step_card_heading")));
     texts->addWidget(serial_);
     texts->addWidget(deviceName_);
-    colorMissing_ = LabelViewStyle::text(LabelPrintingStepState::missingColorText(), 14, false,
-                                         QStringLiteral("label_step_color_missing"));
-    colorMissing_->setWordWrap(true);
-    colorMissing_->setStyleSheet(
-        colorMissing_->styleSheet() +
-        QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(LabelViewStyle::orange)));
-    texts->addWidget(colorMissing_);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(kLabelPrintingStepGap, kLabelPrintingStepGap, kLabelPrintingStepGap,
                             kLabelPrintingStepGap);
@@ -165,10 +159,11 @@ void LabelPrintingStep::refresh() {
                         : QString()));
     deviceName_->setText(type ? LabelPrintingStepState::getDeviceName(type) : QString());
     deviceName_->setVisible(type.has_value());
-    colorMissing_->setVisible(state_->isColorMissing());
 
     const bool printed = state_->labelPrinted();
     actions_->update(state_->canAct(), state_->isSaving(), state_->isPrinting());
+    // The buttons stay grey while the step lacks what a label needs; under them, the reason.
+    actions_->setDisabledReason(state_->refusal().value_or(QString()));
     actions_->setPrintLook(printed ? QStringLiteral("Print Again") : QStringLiteral("Print Label"),
                            printed ? LabelViewStyle::green : LabelViewStyle::orange);
     skip_->setVisible(!printed);

@@ -49,7 +49,6 @@ class LabelPrintingStep : public QWidget {
     LabelPrintingStepState* state_;
     QLabel* serial_ = nullptr;
     QLabel* deviceName_ = nullptr;
-    QLabel* colorMissing_ = nullptr;
     LabelActionButtons* actions_ = nullptr;
     QPushButton* skip_ = nullptr;
 };

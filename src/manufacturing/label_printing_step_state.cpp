@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "device/connected_device_source.h"
+#include "device/known_serial_number.h"
 #include "labels/serial_label_printer.h"
 #include "manufacturing/label_screen_support.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
@@ -86,6 +87,20 @@ QCoro::Task<> previewPlan(SerialLabelPrinter& labels, StepLabelPlan plan, QStrin
     co_await labels.showPrintPreview(std::move(request));
 }
 
+// The product family of one of our devices; none without a type, for the wireless module and
+// for a device that is not ours.
+std::optional<QString> familyName(const std::optional<DeviceType>& type) {
+    if (!type || *type == DeviceType::bleHub || *type == DeviceType::notOurDevice) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(displayName(*type));
+}
+
+// How the reasons name a device.
+QString deviceWord(const std::optional<DeviceType>& type) {
+    return familyName(type).value_or(QStringLiteral("device"));
+}
+
 std::optional<QString> nonEmpty(const std::optional<std::string>& text) {
     if (!text || text->empty()) {
         return std::nullopt;
@@ -108,14 +123,17 @@ std::optional<QString> LabelPrintingStepState::currentSerialNumber() const {
     if (std::optional<QString> serial = nonEmpty(workflow_.serialNumber())) {
         return serial;
     }
-    // A connected device of another type than the one chosen is not the device under work: its
-    // serial would go on the wrong product's label.
-    const bool ofChosenType =
-        !workflow_.deviceType() || connectedDeviceType_ == workflow_.deviceType();
-    if (connectedSerialNumber_ && !connectedSerialNumber_->isEmpty() && ofChosenType) {
+    if (connectedSerialNumber_ && connectedIsDeviceUnderWork()) {
         return connectedSerialNumber_;
     }
     return std::nullopt;
+}
+
+bool LabelPrintingStepState::connectedIsDeviceUnderWork() const {
+    // A connected device of another type than the one chosen is not the device under work: its
+    // serial would go on the wrong product's label.
+    return hasConnectedDevice_ &&
+           (!workflow_.deviceType() || connectedDeviceType_ == workflow_.deviceType());
 }
 
 std::optional<DeviceType> LabelPrintingStepState::currentDeviceType() const {
@@ -126,9 +144,35 @@ bool LabelPrintingStepState::labelPrinted() const {
     return workflow_.labelPrinted();
 }
 
+std::optional<QString> LabelPrintingStepState::refusal() const {
+    if (!currentSerialNumber()) {
+        return noSerialText();
+    }
+    if (!currentDeviceType()) {
+        return QStringLiteral("No device type: choose it in the Device Selection step.");
+    }
+    if (isColorMissing()) {
+        return missingColorText();
+    }
+    return std::nullopt;
+}
+
+QString LabelPrintingStepState::noSerialText() const {
+    if (connectedIsDeviceUnderWork()) {
+        // The device is here, but its bridge was never given a serial: the operator left the
+        // serial-number step without programming one.
+        return QStringLiteral(
+                   "No serial number: the connected %1 has none yet. Program one in the Serial "
+                   "Number step.")
+            .arg(deviceWord(connectedDeviceType_));
+    }
+    return QStringLiteral(
+               "No serial number: program one in the Serial Number step, or connect the %1.")
+        .arg(deviceWord(workflow_.deviceType()));
+}
+
 bool LabelPrintingStepState::canAct() const {
-    return !isPrinting_ && !isSaving_ && currentSerialNumber() && currentDeviceType() &&
-           !isColorMissing();
+    return !isPrinting_ && !isSaving_ && !refusal();
 }
 
 bool LabelPrintingStepState::isColorMissing() const {
@@ -150,10 +194,7 @@ QString LabelPrintingStepState::getDeviceTypeString(const std::optional<DeviceTy
 }
 
 QString LabelPrintingStepState::getDeviceName(const std::optional<DeviceType>& type) {
-    if (!type || *type == DeviceType::bleHub || *type == DeviceType::notOurDevice) {
-        return QStringLiteral("Unknown Device");
-    }
-    return QString::fromStdString(displayName(*type));
+    return familyName(type).value_or(QStringLiteral("Unknown Device"));
 }
 
 std::optional<qint64> LabelPrintingStepState::extractCounterFromSerial(const QString& serial) {
@@ -222,7 +263,8 @@ void LabelPrintingStepState::checkConnectedDevice() {
         return;
     }
     hasConnectedDevice_ = true;
-    connectedSerialNumber_ = QString::fromStdString(device->serialNumber);
+    // An unprogrammed bridge reports no serial; what holds its place goes on no label.
+    connectedSerialNumber_ = nonEmpty(knownSerialNumber(*device));
     connectedDeviceType_ = device->deviceType;
     emit changed();
 }
@@ -230,7 +272,7 @@ void LabelPrintingStepState::checkConnectedDevice() {
 void LabelPrintingStepState::followConnection() {
     const std::shared_ptr<const Device> device = connection_.connectedDevice();
     if (device) {
-        if (QString::fromStdString(device->serialNumber) != connectedSerialNumber_ ||
+        if (nonEmpty(knownSerialNumber(*device)) != connectedSerialNumber_ ||
             device->deviceType != connectedDeviceType_) {
             checkConnectedDevice();
         }

@@ -51,6 +51,7 @@ class LabelPrintingStepState : public QObject {
 
     bool isPrinting() const { return isPrinting_; }
     bool isSaving() const { return isSaving_; }
+    // The connected device's serial; none while it has none (an unprogrammed USB bridge).
     const std::optional<QString>& connectedSerialNumber() const { return connectedSerialNumber_; }
     const std::optional<DeviceType>& connectedDeviceType() const { return connectedDeviceType_; }
     bool hasConnectedDevice() const { return hasConnectedDevice_; }
@@ -61,8 +62,11 @@ class LabelPrintingStepState : public QObject {
     // The workflow's device type, else the connected device's.
     std::optional<DeviceType> currentDeviceType() const;
     bool labelPrinted() const;
-    // Whether print, save and preview may start: nothing running, a serial and a type known,
-    // and for a plate its colour (a label never names a colour nobody chose).
+    // Why print, save and preview cannot start with what the step holds: no serial (also while
+    // the connected device has none yet), no device type, no colour for a plate (a label never
+    // names a colour nobody chose). None when they can.
+    std::optional<QString> refusal() const;
+    // Whether print, save and preview may start: nothing running and no refusal.
     bool canAct() const;
     // A plate whose colour variant was not chosen in the serial-number step.
     bool isColorMissing() const;
@@ -107,6 +111,10 @@ class LabelPrintingStepState : public QObject {
     void reportSave(const SerialLabelPrinter::SaveOutcome& outcome, const StepLabelPlan& plan,
                     const DeviceManufacturingWorkflowProvider::AttemptTicket& ticket);
     StepLabelPlan currentPlan(const QString& serial) const;
+    // Whether the connected device stands for the device under work: of the chosen type, or
+    // any while no type is chosen.
+    bool connectedIsDeviceUnderWork() const;
+    QString noSerialText() const;
     void setBusy(Action action, bool busy);
 
     DeviceManufacturingWorkflowProvider& workflow_;

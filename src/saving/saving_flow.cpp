@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "device/force_data_container.h"
+#include "device/known_serial_number.h"
 #include "l10n/app_localizations.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -47,7 +48,7 @@ Recording SavingFlow::recordingOf(const SavingServices& services, std::string at
     const double rate =
         device->hasLastSentSampleRate() ? device->lastSentSampleRate().actualFs() : 0.0;
     const Date now = dateFromMillisecondsSinceEpoch(services.clock.now().toMSecsSinceEpoch());
-    return Recording(now, std::move(athleteId), std::move(comment), device->serialNumber,
+    return Recording(now, std::move(athleteId), std::move(comment), recordedSerialNumber(*device),
                      device->deviceType, rate, recordingFirmwareOf(*device),
                      services.appVersion.toStdString(),
                      OperatingSystemOrvModelExtension::fromCurrent(), std::move(organisationId),

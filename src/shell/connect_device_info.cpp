@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "device/device_connection_provider.h"
+#include "device/known_serial_number.h"
 #include "l10n/app_localizations.h"
 #include "shell/connect_style.h"
 
@@ -68,7 +69,7 @@ void ConnectDeviceInfo::refresh(const DeviceConnectionProvider& connection) {
     const auto texts = AppLocalizations::of();
     name_->setText(q(device->productName.empty() ? kConnectInfoUnknown : device->productName));
     serial_->setText(q(texts->deviceSerial()) + QStringLiteral(": ") +
-                     q(device->serialNumber.empty() ? kConnectInfoUnknown : device->serialNumber));
+                     q(knownSerialNumber(*device).value_or(kConnectInfoUnknown)));
 
     const bool bluetooth = extent_ == Extent::bluetooth;
     const auto bridge = bluetooth ? connection.bridgeSerialNumber() : std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "account/organisation_provider.h"
 #include "device/device_connection_provider.h"
+#include "device/known_serial_number.h"
 #include "l10n/localization_scope.h"
 #include "platform/dialog_host.h"
 #include "platform/run_detached.h"
@@ -63,9 +64,10 @@ QString ConnectedDeviceStatus::statusText() const {
         return shellText(shellTexts()->deviceNotConnected());
     const std::shared_ptr<const Device> device = devices_.connectedDevice();
     QString text = device ? QString::fromStdString(device->productName) : QString();
-    if (organisation_.isAdmin() && device)
-        text += QStringLiteral(" (") + QString::fromStdString(device->serialNumber) +
-                QStringLiteral(")");
+    // A device without a serial (an unprogrammed bridge) shows no "(?)".
+    const std::optional<std::string> serial = device ? knownSerialNumber(*device) : std::nullopt;
+    if (organisation_.isAdmin() && serial)
+        text += QStringLiteral(" (") + QString::fromStdString(*serial) + QStringLiteral(")");
     return text;
 }
 

@@ -12,6 +12,7 @@
 
 #include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
+#include "device/known_serial_number.h"
 #include "l10n/app_localizations.h"
 #include "platform/failure.h"
 #include "platform/run_detached.h"
@@ -369,9 +370,9 @@ void FirmwareUpdateDialog::refresh() {
     const auto present = [&](const std::optional<std::string>& text) {
         return text && !text->empty() ? QString::fromStdString(*text) : unknownDevice;
     };
-    const QString serial = device ? present(isBridge_ ? device->bridgeSerialNumber
-                                                      : std::optional(device->serialNumber))
-                                  : unknownDevice;
+    const QString serial =
+        device ? present(isBridge_ ? device->bridgeSerialNumber : knownSerialNumber(*device))
+               : unknownDevice;
     const QString wireless = QStringLiteral("Wireless Module");
     const QString titleSubject =
         isBridge_ ? wireless : (device ? present(device->productName) : unknownDevice);

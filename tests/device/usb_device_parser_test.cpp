@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "device/device_from_usb_device.h"
+#include "device/known_serial_number.h"
 #include "device/lib_serial_port.h"
 
 namespace vg {
@@ -99,6 +101,30 @@ TEST(UsbDeviceParserTest, ListedByTypeThenPortOrderAndOncePerMatchingType) {
         {"COM2", DeviceType::plate},  {"COM4", DeviceType::plate}, {"COM3", DeviceType::groin},
         {"COM5", DeviceType::nordic}, {"COM1", DeviceType::cable}, {"COM2", DeviceType::cable}};
     EXPECT_EQ(got, expected);
+}
+
+// "?" only holds the place of a USB serial the port did not report: the entry, the device the
+// link builds from it and what they lend to screens, labels and records have no serial then.
+TEST(KnownSerialNumberTest, APlaceHolderIsNoSerial) {
+    const struct {
+        const char* why;
+        std::optional<std::string> usbSerial;
+        std::optional<std::string> known;
+    } cases[] = {
+        {"a programmed bridge", "PL-R010125-01", "PL-R010125-01"},
+        {"no USB serial", std::nullopt, std::nullopt},
+        {"an empty USB serial", "", std::nullopt},
+        {"a serial holding a question mark", "PL-?", "PL-?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto devices = classify({port("COM3", "Stadex", c.usbSerial)});
+        ASSERT_EQ(devices.size(), 1u);
+        EXPECT_EQ(devices[0].hasSerialNumber(), c.known.has_value());
+        const Device device = deviceFromUsbDevice(devices[0]);
+        EXPECT_EQ(knownSerialNumber(device), c.known);
+        EXPECT_EQ(recordedSerialNumber(device), c.known.value_or(""));
+    }
 }
 
 TEST(AvailableUsbDeviceTest, EqualityAndHashCoverAllFourFields) {

@@ -166,6 +166,31 @@ TEST_F(LiveJumpAnalysisTest, CutsNothingUnlessAJumpRecordingRuns) {
     EXPECT_EQ(worker_->windowsRequested, 0);
 }
 
+// Every jump record is stamped with its plate's serial; a plate whose USB bridge reports none
+// (the link holds "?" in its place) stamps the empty text records hold for none.
+TEST_F(LiveJumpAnalysisTest, JumpRecordsCarryTheSerialOnlyOfAPlateThatHasOne) {
+    const struct {
+        const char* serial;
+        const char* stamped;
+    } cases[] = {{"PLATE-TEST-01", "PLATE-TEST-01"}, {"?", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serial);
+        auto plate = test::plateAt();
+        plate->serialNumber = c.serial;
+        startRecording(plate);
+        test::feed(container_, device_, standing(6.2, 960));
+        ASSERT_FALSE(worker_->windows.empty());
+        const WindowAnalysisRequest window = worker_->takeWindow();
+        EXPECT_EQ(window.stamp.deviceSerial, c.stamped);
+        worker_->answerWindow(replyTo(window));
+        stopRecording();
+        ASSERT_FALSE(worker_->recordings.empty());
+        EXPECT_EQ(worker_->takeRecording().stamp.deviceSerial, c.stamped);
+        worker_->windows.clear();
+        worker_->recordings.clear();
+    }
+}
+
 TEST_F(LiveJumpAnalysisTest, OneWindowAtATimeGoesToTheWorkerInArrivalOrder) {
     worker_->readyNow = false;
     startRecording(test::plateAt());

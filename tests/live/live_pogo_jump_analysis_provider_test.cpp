@@ -144,6 +144,26 @@ TEST_F(LivePogoAnalysisTest, StoppingAPogoRecordingAnalysesItOnceMoreButNotInAno
     EXPECT_FALSE(provider_->hasDataToSave());
 }
 
+// The results keep their plate's serial; a plate whose USB bridge reports none (the link
+// holds "?" in its place) leaves the empty text results hold for none.
+TEST_F(LivePogoAnalysisTest, ResultsCarryTheSerialOnlyOfAPlateThatHasOne) {
+    const struct {
+        const char* serial;
+        const char* kept;
+    } cases[] = {{"PLATE-TEST-01", "PLATE-TEST-01"}, {"?", ""}};
+    provider_->setBodyweightN(800);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serial);
+        auto plate = test::plateAt();
+        plate->serialNumber = c.serial;
+        startRecording(plate);
+        record(test::pogoForces(3));
+        stopRecording();
+        ASSERT_TRUE(provider_->pogoResults());
+        EXPECT_EQ(provider_->pogoResults()->deviceSerial, c.kept);
+    }
+}
+
 TEST_F(LivePogoAnalysisTest, ARecordingWithoutHopsGivesResultsWithoutHopsAndNoError) {
     startRecording();
     provider_->setBodyweightN(800);

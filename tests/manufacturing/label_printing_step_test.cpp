@@ -6,11 +6,13 @@
 #include <QTest>
 
 #include "core/debug_log.h"
+#include "device/serial_port_info.h"
 #include "label_screen_fixture.h"
 #include "manufacturing/label_printing_step.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/in_memory_cloud_functions.h"
+#include "support/firmware_rig.h"
 #include "support/task_result.h"
 
 namespace vg {
@@ -190,7 +192,7 @@ TEST_F(LabelPrintingStepTest, APlateWithoutItsColourGetsNoLabel) {
     workflow_.setDeviceType(DeviceType::plate);
     workflow_.setSerialNumber("PL-R071226-0001");
     auto step = makeStep();
-    auto* note = child<QLabel>(*step, "label_step_color_missing");
+    auto* note = child<QLabel>(*step, "label_step_refusal");
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->isHidden());
     EXPECT_EQ(note->text(), LabelPrintingStepState::missingColorText());
@@ -339,6 +341,65 @@ TEST_F(LabelPrintingStepTest, AConnectedDeviceOfAnotherTypeLendsNoSerial) {
 
     connection_.connectDevice("GROIN-0825-0004", DeviceType::groin);
     EXPECT_EQ(serial->text(), "GROIN-0825-0004");
+}
+
+// An Adlox whose bridge was never given a serial, connected over USB after the operator left
+// the serial-number step without one: its port reports no USB serial, and the connection holds
+// "?" in its place. That is no serial: nothing shows it, no label carries it, and the workflow
+// counts no label.
+TEST_F(LabelPrintingStepTest, AConnectedDeviceWithoutAUsbSerialGetsNoLabel) {
+    workflow_.setDeviceType(DeviceType::groin);
+    workflow_.goToStep(ManufacturingStep::serialNumber);
+    workflow_.goToStep(ManufacturingStep::labelPrinting);
+    test::FirmwareRig rig;
+    SerialPortInfo port;
+    port.name = "/dev/ttyUSB0";
+    port.usbVendorId = 0x10C4;
+    port.usbProductId = 0xEA60;
+    port.usbProduct = "Adlox";
+    rig.link.ports.addPort(port, std::make_shared<test::SimulatedDevicePeer>(
+                                     rig.link.clock, test::SimulatedDevicePeer::groin()));
+    ASSERT_TRUE(rig.connectUsb()) << rig.link.dialogs.errorDialogs().join("; ").toStdString();
+    ASSERT_EQ(rig.link.facade->connectedDevice()->serialNumber, "?");
+
+    LabelPrintingStep step({workflow_, *rig.link.facade, rig.link.facade.get(), labels_, dialogs_},
+                           window_.get());
+    step.resize(window_->size());
+    step.show();
+    EXPECT_TRUE(step.state().hasConnectedDevice());
+    EXPECT_EQ(step.state().currentSerialNumber(), std::nullopt);
+    EXPECT_EQ(child<QLabel>(step, "label_step_serial")->text(), "Not selected");
+    EXPECT_EQ(child<QLabel>(step, "label_step_device_name")->text(), "Adlox");
+    const QString reason = QStringLiteral(
+        "No serial number: the connected Adlox has none yet. Program one in the Serial Number "
+        "step.");
+    for (const char* name : {"label_step_preview", "label_step_save", "label_step_print"}) {
+        EXPECT_FALSE(child<QPushButton>(step, name)->isEnabled()) << name;
+        EXPECT_EQ(child<QPushButton>(step, name)->toolTip(), reason) << name;
+    }
+    auto* refusal = child<QLabel>(step, "label_step_refusal");
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_FALSE(refusal->isHidden());
+    EXPECT_EQ(refusal->text(), reason);
+    screenshot("label_step_device_without_serial");
+
+    TaskResult<void> printed(step.state().printLabel());
+    TaskResult<void> saved(step.state().saveAsPdf());
+    TaskResult<void> previewed(step.state().showPreview());
+    ASSERT_TRUE(printed.isDone() && saved.isDone() && previewed.isDone());
+    EXPECT_TRUE(printer_.jobs().empty());
+    EXPECT_TRUE(dialogs_.saveFileRequests().empty());
+    EXPECT_TRUE(preview_.previews().empty());
+    EXPECT_EQ(lastOverlay(), (Overlay{"No serial number available", SnackbarType::error}));
+    EXPECT_FALSE(workflow_.labelPrinted());
+    EXPECT_FALSE(workflow_.isStepCompleted(ManufacturingStep::labelPrinting));
+
+    // Unplugged: no device lends a serial, and the reason says what would.
+    rig.link.facade->disconnect();
+    ASSERT_TRUE(rig.runUntil([&] { return !rig.link.facade->isConnected(); }));
+    EXPECT_FALSE(step.state().hasConnectedDevice());
+    EXPECT_EQ(refusal->text(),
+              "No serial number: program one in the Serial Number step, or connect the Adlox.");
 }
 
 TEST_F(LabelPrintingStepTest, PreviewShowsTheDocumentThatPrintingWouldSend) {

@@ -186,6 +186,25 @@ TEST_F(CloudSavingTabTest, ABalanceTrialOffersTheTagsAndKeepsTheChosenOnes) {
     EXPECT_EQ(tab.selectedTagIds(), QStringList({"tag-baseline", "tag-pre"}));
 }
 
+// A recording (in the cloud or a workbook) names its device by the serial the device has; a
+// plate whose USB bridge reports none (the link holds "?" in its place) is recorded with the
+// empty text recordings hold for none.
+TEST_F(CloudSavingTabTest, ARecordingKeepsTheSerialOnlyOfADeviceThatHasOne) {
+    const struct {
+        const char* serial;
+        const char* recorded;
+    } cases[] = {{"PL-R010125-01", "PL-R010125-01"}, {"?", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serial);
+        auto plate = test::savingPlate();
+        plate->serialNumber = c.serial;
+        test::logPlateSamples(rig.container, plate, 20, false);
+        const Recording recording = SavingFlow::recordingOf(
+            services(), "athlete-1", "", std::nullopt, std::nullopt, std::nullopt, {});
+        EXPECT_EQ(recording.deviceSerialNumber, c.recorded);
+    }
+}
+
 TEST_F(CloudSavingTabTest, ACoachSavesTheJumpsOnceAndTheDialogCloses) {
     signIn("coach@northvalley.example", "coach-demo");
     CloudSavingTab tab(services());

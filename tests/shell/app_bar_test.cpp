@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidgetAction>
 
+#include "device/device_from_usb_device.h"
 #include "shell/analysis_type_header.h"
 #include "shell/app_bar_page.h"
 #include "shell/battery_status_icon.h"
@@ -166,6 +167,18 @@ TEST_F(AppBarTest, AnAdministratorSeesTheSerialAndTheFiveServiceEntries) {
     device_.connectSimulated("Stadex");
     EXPECT_TRUE(status->statusText().startsWith("Stadex ("));
     EXPECT_TRUE(status->statusText().endsWith(")"));
+    // An Adlox as the USB link models it: a port without a USB serial holds "?" in its place,
+    // which is no serial to show.
+    const struct {
+        const char* usbSerial;
+        const char* shown;
+    } adloxes[] = {{"GR-R020125-0001", "Adlox (GR-R020125-0001)"}, {"?", "Adlox"}};
+    for (const auto& c : adloxes) {
+        device_.facade->disconnect();
+        device_.connectBluetooth(deviceFromUsbDevice(
+            AvailableUsbDevice("/dev/ttyUSB0", "Adlox", c.usbSerial, DeviceType::groin)));
+        EXPECT_EQ(status->statusText(), c.shown);
+    }
 
     menu->entries()->popup(QPoint(0, 0));
     QApplication::processEvents();

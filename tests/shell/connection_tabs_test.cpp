@@ -128,8 +128,11 @@ TEST_F(UsbTabTest, AConnectedDeviceShowsItsDetailsAndARecordingDisablesDisconnec
         {"plate", SimulatedDevicePeer::plate(ADCType::CS5530, true),
          connectTestPort("/dev/ttyUSB0", "PL-R010124-0001"), "Stadex", "Serial: PL-R010124-0001",
          "FW: 1.4.2"},
+        // The port reports no USB serial: the device has none to show, not the "?" holding its
+        // place.
         {"cable without USB serial", SimulatedDevicePeer::cable(),
-         connectTestPort("/dev/ttyUSB3", std::nullopt, "Tenvo"), "Tenvo", "Serial: ?", "FW: 5.0.0"},
+         connectTestPort("/dev/ttyUSB3", std::nullopt, "Tenvo"), "Tenvo", "Serial: Unknown",
+         "FW: 5.0.0"},
     };
     for (const UsbConnectCase& c : cases) {
         SCOPED_TRACE(c.name);

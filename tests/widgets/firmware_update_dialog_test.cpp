@@ -208,6 +208,26 @@ TEST_F(FirmwareDialogTest, AFailedUpdateStaysOpenWithTheUploadersError) {
     EXPECT_EQ(dialog->deviceText()->text(), "Connected device: Unknown Device");
 }
 
+// A Tenvo whose port reports no USB serial: the link holds "?" in its place, and the dialog
+// names no serial for it.
+TEST_F(FirmwareDialogTest, ADeviceWithoutAUsbSerialIsNamedAsUnknown) {
+    rig_.firmware.addWholeCatalogue();
+    auto profile = SimulatedDevicePeer::cable();
+    profile.firmware = {9, 0, 0};
+    SerialPortInfo port;
+    port.name = "/dev/ttyUSB0";
+    port.usbVendorId = 0x0403;
+    port.usbProductId = 0x6015;
+    port.usbProduct = "Tenvo";
+    rig_.link.ports.addPort(port, std::make_shared<SimulatedDevicePeer>(rig_.link.clock, profile));
+    ASSERT_TRUE(rig_.connectUsb());
+    ASSERT_EQ(rig_.link.facade->connectedDevice()->serialNumber, "?");
+    FirmwareUpdateDialog* dialog = showDialog();
+    EXPECT_EQ(dialog->title()->text(), "Tenvo - update required");
+    EXPECT_EQ(dialog->deviceText()->text(), "Connected device: Unknown Device");
+    picture("firmware_update_dialog_device_without_serial");
+}
+
 // The failure panel tells of the device whose update failed: once another device connects, the
 // dialog offers that one its update without the other's error.
 TEST_F(FirmwareDialogTest, AFailureIsNotShownForAnotherDevice) {

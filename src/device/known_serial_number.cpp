@@ -1,0 +1,22 @@
+#include "device/known_serial_number.h"
+
+#include "device/device.h"
+
+namespace vg {
+
+std::optional<std::string> knownSerialNumber(std::string_view serial) {
+    if (serial.empty() || serial == missingUsbSerialText) {
+        return std::nullopt;
+    }
+    return std::string(serial);
+}
+
+std::optional<std::string> knownSerialNumber(const Device& device) {
+    return knownSerialNumber(device.serialNumber);
+}
+
+std::string recordedSerialNumber(const Device& device) {
+    return knownSerialNumber(device).value_or(std::string());
+}
+
+}  // namespace vg
