@@ -8,6 +8,7 @@
 #include "device/background_port_listing.h"
 #include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
+#include "device/firmware/write_outcome.h"
 #include "manufacturing/blank_device_flashing_stm32_dialog.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -41,6 +42,11 @@ FirmwareFlashState::FirmwareFlashState(Services services, QString readyText, QOb
             &FirmwareFlashState::forgetOtherDevicesStatus);
     if (const auto device = services_.firmware.connection().connectedDevice())
         lastDevice_ = *device;
+}
+
+QString FirmwareFlashState::flashedNotVerifiedText(const QString& device, const std::string& why) {
+    return device + QLatin1Char(' ') +
+           QString::fromStdString(WriteOutcome::notVerifiedText("flashed", why));
 }
 
 bool FirmwareFlashState::isRunning() const {

@@ -49,6 +49,10 @@ class FirmwareFlashState : public QObject {
     // Lists the devices on the serial ports and keeps the port choice on a listed port.
     virtual void scanForPorts() = 0;
 
+    // "Tenvo flashed, not verified: the flashing tool did not report a verified write": what
+    // a flash is called that the tool or the device did not confirm; never a success.
+    static QString flashedNotVerifiedText(const QString& device, const std::string& why);
+
     // The "Refresh ports" press: the system is asked for its ports off the UI thread while the
     // controls show a turning ring, then the screen's own scan takes over, and the time of the
     // scan is kept so that even an unchanged outcome visibly renews.

@@ -115,16 +115,22 @@ QColor FirmwareIntegrationTestStep::lineColor(const QString& line) {
     return QColor(colors::lightText);
 }
 
-QString FirmwareIntegrationTestStep::bannerText(int exitCode,
-                                                const std::optional<QString>& notRunReason) {
-    // A script that never ran has no result of its own: its exit code would blame the device.
-    if (notRunReason)
-        return QStringLiteral("✖  Could not run the tests: ") + *notRunReason;
-    if (exitCode == 0)
-        return QStringLiteral("✔  All tests passed");
-    if (exitCode == -2)
-        return QStringLiteral("✖  Cancelled");
-    return QStringLiteral("✖  Tests failed (exit %1)").arg(exitCode);
+QString FirmwareIntegrationTestStep::bannerText(const FirmwareIntegrationTestResult& result) {
+    using Kind = FirmwareIntegrationTestResult::Kind;
+    switch (result.kind) {
+        case Kind::passed:
+            return QStringLiteral("✔  All tests passed");
+        case Kind::failed:
+            return QStringLiteral("✖  Tests failed (exit %1)").arg(result.exitCode);
+        case Kind::cancelled:
+            return QStringLiteral("✖  Cancelled");
+        case Kind::couldNotRun:
+            // A script that never ran has no result of its own: its exit code would blame the
+            // device.
+            return QStringLiteral("✖  Could not run the tests: ") +
+                   result.reason.value_or(QString());
+    }
+    return {};
 }
 
 QString FirmwareIntegrationTestStep::notApplicableText(const std::optional<DeviceType>& type) {
@@ -144,11 +150,11 @@ void FirmwareIntegrationTestStep::refresh() {
     run_->setBusy(running);
     run_->setEnabled(!running && state_->isApplicable());
     cancel_->setVisible(running);
-    const std::optional<int>& code = state_->exitCode();
-    banner_->setVisible(code.has_value());
-    if (code) {
-        const bool passed = *code == 0;
-        banner_->setText(bannerText(*code, state_->notRunReason()));
+    const std::optional<FirmwareIntegrationTestResult>& result = state_->result();
+    banner_->setVisible(result.has_value());
+    if (result) {
+        const bool passed = result->passed();
+        banner_->setText(bannerText(*result));
         banner_->setStyleSheet(
             banner_->styleSheet() +
             QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(passed ? passGreen : failRed)));

@@ -36,7 +36,7 @@ class FirmwareIntegrationTestStep : public QWidget {
     static QString notApplicableText(const std::optional<DeviceType>& type);
     // The result banner: passed, cancelled, failed with the exit code, or could not run and
     // why.
-    static QString bannerText(int exitCode, const std::optional<QString>& notRunReason);
+    static QString bannerText(const FirmwareIntegrationTestResult& result);
 
   private:
     QWidget* buildControls();

@@ -52,8 +52,7 @@ QCoro::Task<> FirmwareIntegrationTestStepState::runTest(
     if (!state || state->running_)
         co_return;
     state->running_ = true;
-    state->exitCode_.reset();
-    state->notRunReason_.reset();
+    state->result_.reset();
     state->lines_.clear();
     emit state->changed();
     // The result is credited to the device the test was started for.
@@ -68,13 +67,10 @@ QCoro::Task<> FirmwareIntegrationTestStepState::runTest(
     if (!state)
         co_return;
     state->running_ = false;
-    state->exitCode_ = code;
-    state->notRunReason_ = runner->notRunReason();
-    if (state->notRunReason_)
-        state->workflow_.setFirmwareIntegrationTestNotRun(state->notRunReason_->toStdString(),
-                                                          ticket);
-    else
-        state->workflow_.setFirmwareIntegrationTestPassed(code == 0, ticket);
+    // The runner tells how the run ended; a bare exit code could not tell a cancel from a
+    // failure.
+    state->result_ = runner->lastResult().value_or(FirmwareIntegrationTestResult::ofExitCode(code));
+    state->workflow_.setFirmwareIntegrationTestResult(*state->result_, ticket);
     emit state->changed();
 }
 

@@ -14,9 +14,9 @@ namespace vg {
 class DeviceManufacturingWorkflowProvider;
 
 // The integration test step's state: one run of the script at a time, its output (at most
-// 5000 lines) and the last result, which also goes to the workflow as passed or failed. Lines
-// and results that arrive after the state is gone are dropped; dropping the state cancels the
-// script.
+// 5000 lines) and the last result (passed, failed, cancelled or could not run), which also
+// goes to the workflow. Lines and results that arrive after the state is gone are dropped;
+// dropping the state cancels the script.
 class FirmwareIntegrationTestStepState : public QObject {
     Q_OBJECT
 
@@ -30,9 +30,12 @@ class FirmwareIntegrationTestStepState : public QObject {
 
     bool isRunning() const { return running_; }
     const QStringList& logLines() const { return lines_; }
-    const std::optional<int>& exitCode() const { return exitCode_; }
-    // Why the last run could not start the script; none when it ran.
-    const std::optional<QString>& notRunReason() const { return notRunReason_; }
+    // How the last finished run ended; none before one has.
+    const std::optional<FirmwareIntegrationTestResult>& result() const { return result_; }
+    // The last finished run's code: the script's exit code, -2 cancelled, -1 could not run.
+    std::optional<int> exitCode() const {
+        return result_ ? std::optional(result_->exitCode) : std::nullopt;
+    }
     // Plate, groin and nordic devices only.
     bool isApplicable() const;
 
@@ -52,8 +55,7 @@ class FirmwareIntegrationTestStepState : public QObject {
     DeviceManufacturingWorkflowProvider& workflow_;
     bool running_ = false;
     QStringList lines_;
-    std::optional<int> exitCode_;
-    std::optional<QString> notRunReason_;
+    std::optional<FirmwareIntegrationTestResult> result_;
 };
 
 }  // namespace vg

@@ -139,9 +139,13 @@ QCoro::Task<> FirmwareUpdateTabState::flashBlankDevice(QPointer<FirmwareUpdateTa
         } else {
             throw Failure(unsupportedText);
         }
+        // Only a flash that the tool confirmed is called a success.
+        const std::optional<std::string>& notVerified = services.firmware.notVerified();
         if (state)
-            state->setStatus(done ? QStringLiteral("Successfully flashed %1!").arg(device)
-                                  : blankFlashFailureText(services.firmware, device));
+            state->setStatus(!done ? blankFlashFailureText(services.firmware, device)
+                             : notVerified
+                                 ? flashedNotVerifiedText(device, *notVerified)
+                                 : QStringLiteral("Successfully flashed %1!").arg(device));
     } catch (...) {
         if (state)
             state->setStatus(QStringLiteral("Error: ") +

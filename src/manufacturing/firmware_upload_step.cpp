@@ -166,6 +166,11 @@ void FirmwareUploadStep::refresh() {
     const FirmwareUpdateProvider& firmware = state_->firmware();
     const bool flashing = state_->isFlashing();
     const bool uploaded = workflow.firmwareUploaded();
+    // Flashed, but nothing confirmed it: a warning, never the success's green.
+    const auto attempt = workflow.lastAttempt(ManufacturingStep::firmwareUpload);
+    const bool notVerified =
+        !flashing && attempt &&
+        attempt->outcome == DeviceManufacturingWorkflowProvider::AttemptOutcome::notVerified;
     const bool esp32 = state_->isEsp32Road();
     const std::optional<FirmwareOption> latest =
         FirmwareUploadStepState::latestFirmwareFor(workflow.deviceType());
@@ -208,17 +213,24 @@ void FirmwareUploadStep::refresh() {
                          : QString::fromStdString(latest->assetPath).section(QLatin1Char('/'), -1));
     }
 
-    sign_->setText(flashing   ? QStringLiteral("⌛")
-                   : uploaded ? QStringLiteral("✔")
-                              : QStringLiteral("ⓘ"));
-    colourLabel(sign_, flashing   ? kUploadStepBlue
-                       : uploaded ? LabelViewStyle::green
-                                  : kUploadStepGrey);
-    const bool idle = !flashing && !uploaded;
-    status_->setText(idle && missingImage ? *missingImage : state_->statusText());
-    colourLabel(status_, uploaded               ? LabelViewStyle::green
-                         : idle && missingImage ? LabelViewStyle::orange
-                                                : 0xFFFFFFFF);
+    sign_->setText(flashing      ? QStringLiteral("⌛")
+                   : uploaded    ? QStringLiteral("✔")
+                   : notVerified ? QStringLiteral("⚠")
+                                 : QStringLiteral("ⓘ"));
+    colourLabel(sign_, flashing      ? kUploadStepBlue
+                       : uploaded    ? LabelViewStyle::green
+                       : notVerified ? LabelViewStyle::orange
+                                     : kUploadStepGrey);
+    const bool idle = !flashing && !uploaded && !notVerified;
+    // The device's last flash stays unconfirmed, also on a later visit of the step.
+    status_->setText(notVerified
+                         ? FirmwareUploadStepState::deviceName(attempt->type) + QLatin1Char(' ') +
+                               QString::fromStdString(attempt->reason.value_or(""))
+                     : idle && missingImage ? *missingImage
+                                            : state_->statusText());
+    colourLabel(status_, uploaded                                ? LabelViewStyle::green
+                         : notVerified || (idle && missingImage) ? LabelViewStyle::orange
+                                                                 : 0xFFFFFFFF);
     const bool showBar = flashing || uploaded;
     progress_->setVisible(showBar);
     const double fraction = flashing ? firmware.uploadProgress() / 100.0 : state_->progress();

@@ -148,6 +148,10 @@ QString FirmwareUploadStepState::deviceTypeText(std::optional<DeviceType> type) 
            (esp32 ? QStringLiteral(" (ESP32)") : QStringLiteral(" (STM32)"));
 }
 
+QString FirmwareUploadStepState::deviceName(std::optional<DeviceType> type) {
+    return type ? QString::fromStdString(displayName(*type)) : QStringLiteral("Device");
+}
+
 QString FirmwareUploadStepState::portLabel(const AvailableUsbDevice& device) {
     const QString port = QString::fromStdString(device.portName());
     if (device.productName() == unknownDevice)
@@ -222,7 +226,17 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
                 throw Failure(noPortAfterRescanText);
             done = co_await services.firmware.flashBlankStadex(*firmware);
         }
-        if (done && state) {
+        const std::optional<std::string> notVerified = services.firmware.notVerified();
+        if (done && notVerified && state) {
+            // The image stands, but nothing confirmed it: no success, and the banner says so
+            // as the status line does.
+            state->progress_ = 0;
+            workflow.setFirmwareUploadNotVerified(*notVerified, ticket);
+            const QString text = flashedNotVerifiedText(deviceName(ticket.type), *notVerified);
+            logUploadStep(text.toStdString());
+            state->setStatus(text);
+            workflow.setError(text.toStdString());
+        } else if (done && state) {
             state->progress_ = 1;
             workflow.setFirmwareUploaded(true, ticket);
             logUploadStep("Firmware upload successful");

@@ -58,6 +58,8 @@ class FirmwareUploadStepState : public FirmwareFlashState {
     static std::optional<FirmwareOption> latestFirmwareFor(std::optional<DeviceType> type);
     // "Stadex (STM32)", …; "Not selected" for none.
     static QString deviceTypeText(std::optional<DeviceType> type);
+    // "Tenvo", "Wireless Module", …; "Device" for none.
+    static QString deviceName(std::optional<DeviceType> type);
     // The drop-down label of a port entry.
     static QString portLabel(const AvailableUsbDevice& device);
 

@@ -64,13 +64,17 @@ class SummaryCheckRing : public QWidget {
     bool finished_ = true;
 };
 
+using AttemptOutcome = DeviceManufacturingWorkflowProvider::AttemptOutcome;
+
 QString unfinishedReason(const DeviceManufacturingWorkflowProvider& workflow,
                          ManufacturingStep step) {
     // A step that knows why its last attempt fell short says so ("programmed, not verified:
-    // …", "could not run: …").
+    // …", "flashed, not verified: …", "could not run: …").
     const auto attempt = workflow.lastAttempt(step);
     if (attempt && attempt->reason)
         return QString::fromStdString(*attempt->reason);
+    if (attempt && attempt->outcome == AttemptOutcome::cancelled)
+        return QStringLiteral("cancelled");
     switch (step) {
         case ManufacturingStep::deviceSelection:
             return QStringLiteral("not chosen");
@@ -292,11 +296,9 @@ void SummaryStep::rebuild() {
         ok(ManufacturingStep::serialNumber)));
     rowsLayout_->addWidget(new SummaryRow(Icon::usb, PortWording::caption(),
                                           text(port, "Not selected"), port.has_value()));
-    // The workflow does not learn which version the image was, so none is named.
-    rowsLayout_->addWidget(
-        new SummaryRow(Icon::memory, QStringLiteral("Firmware"),
-                       status(ManufacturingStep::firmwareUpload, "Installed", "Not uploaded"),
-                       ok(ManufacturingStep::firmwareUpload)));
+    rowsLayout_->addWidget(new SummaryRow(Icon::memory, QStringLiteral("Firmware"),
+                                          firmwareText(workflow_),
+                                          ok(ManufacturingStep::firmwareUpload)));
     rowsLayout_->addWidget(
         new SummaryRow(Icon::tune, QStringLiteral("Calibration"),
                        status(ManufacturingStep::calibration, "Completed", "Not completed"),
@@ -326,6 +328,27 @@ void SummaryStep::rebuild() {
     completedAt_->setText(formatDateTime(clock_.now()));
 }
 
+QString SummaryStep::firmwareText(const DeviceManufacturingWorkflowProvider& workflow) {
+    constexpr ManufacturingStep step = ManufacturingStep::firmwareUpload;
+    if (!workflow.isStepRequired(step))
+        return QString::fromLatin1(kNotRequired);
+    // The workflow does not learn which version the image was, so none is named.
+    const auto attempt = workflow.lastAttempt(step);
+    if (!attempt)
+        return QStringLiteral("Not uploaded");
+    switch (attempt->outcome) {
+        case AttemptOutcome::succeeded:
+            return QStringLiteral("Installed");
+        case AttemptOutcome::notVerified:
+            return QStringLiteral("Not verified");
+        case AttemptOutcome::failed:
+        case AttemptOutcome::cancelled:
+        case AttemptOutcome::couldNotRun:
+            break;
+    }
+    return QStringLiteral("Not uploaded");
+}
+
 QString SummaryStep::firmwareTestText(const DeviceManufacturingWorkflowProvider& workflow) {
     constexpr ManufacturingStep step = ManufacturingStep::firmwareIntegrationTest;
     if (!workflow.isStepRequired(step))
@@ -333,9 +356,18 @@ QString SummaryStep::firmwareTestText(const DeviceManufacturingWorkflowProvider&
     const auto attempt = workflow.lastAttempt(step);
     if (!attempt)
         return QStringLiteral("Not run");
-    if (attempt->succeeded)
-        return QStringLiteral("Passed");
-    return attempt->reason ? QStringLiteral("Could not run") : QStringLiteral("Failed");
+    switch (attempt->outcome) {
+        case AttemptOutcome::succeeded:
+            return QStringLiteral("Passed");
+        case AttemptOutcome::cancelled:
+            return QStringLiteral("Cancelled");
+        case AttemptOutcome::couldNotRun:
+            return QStringLiteral("Could not run");
+        case AttemptOutcome::failed:
+        case AttemptOutcome::notVerified:
+            break;
+    }
+    return QStringLiteral("Failed");
 }
 
 QStringList SummaryStep::unfinishedLines(const DeviceManufacturingWorkflowProvider& workflow) {

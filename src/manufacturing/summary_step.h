@@ -51,8 +51,11 @@ class SummaryStep : public QWidget {
     // "2024-03-05 09:07".
     static QString formatDateTime(const QDateTime& time);
 
-    // "Not run", "Passed", "Failed", "Could not run" or "Not required" for the firmware
-    // integration test of the device now in the workflow.
+    // "Installed", "Not verified", "Not uploaded" or "Not required" for the firmware of the
+    // device now in the workflow.
+    static QString firmwareText(const DeviceManufacturingWorkflowProvider& workflow);
+    // "Not run", "Passed", "Failed", "Cancelled", "Could not run" or "Not required" for the
+    // firmware integration test of the device now in the workflow.
     static QString firmwareTestText(const DeviceManufacturingWorkflowProvider& workflow);
     // "Serial Number: not programmed", … for each unfinished required step.
     static QStringList unfinishedLines(const DeviceManufacturingWorkflowProvider& workflow);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "device/firmware/write_outcome.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/serial_number_generator.h"
 #include "platform/failure.h"
@@ -66,7 +67,8 @@ void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammed(const Attemp
 
 void DeviceManufacturingWorkflowProvider::setSerialNumberNotVerified(const AttemptTicket& written,
                                                                      const std::string& reason) {
-    serialProgramming_ = attemptFor(written, false, "programmed, not verified: " + reason);
+    serialProgramming_ = attemptFor(written, AttemptOutcome::notVerified,
+                                    WriteOutcome::notVerifiedText("programmed", reason));
     takeWrittenSerial(written);
 }
 
@@ -113,6 +115,13 @@ void DeviceManufacturingWorkflowProvider::setFirmwareUploaded(bool uploaded) {
     setFirmwareUploaded(uploaded, attemptTicket());
 }
 
+void DeviceManufacturingWorkflowProvider::setFirmwareUploadNotVerified(
+    const std::string& why, const AttemptTicket& ticket) {
+    firmware_ = attemptFor(ticket, AttemptOutcome::notVerified,
+                           WriteOutcome::notVerifiedText("flashed", why));
+    emit changed();
+}
+
 void DeviceManufacturingWorkflowProvider::setCalibrationCompleted(bool completed) {
     calibration_ = attemptFor(attemptTicket(), completed);
     if (completed)
@@ -132,11 +141,32 @@ void DeviceManufacturingWorkflowProvider::setLabelPrinted(bool printed) {
     setLabelPrinted(printed, attemptTicket());
 }
 
+void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestResult(
+    const FirmwareIntegrationTestResult& result, const AttemptTicket& ticket) {
+    using Kind = FirmwareIntegrationTestResult::Kind;
+    switch (result.kind) {
+        case Kind::passed:
+            return recordIntegrationTest(attemptFor(ticket, AttemptOutcome::succeeded));
+        case Kind::failed:
+            return recordIntegrationTest(attemptFor(ticket, AttemptOutcome::failed));
+        case Kind::cancelled:
+            return recordIntegrationTest(attemptFor(ticket, AttemptOutcome::cancelled));
+        case Kind::couldNotRun:
+            return recordIntegrationTest(
+                attemptFor(ticket, AttemptOutcome::couldNotRun,
+                           "could not run: " + result.reason.value_or(QString()).toStdString()));
+    }
+}
+
+void DeviceManufacturingWorkflowProvider::recordIntegrationTest(StepAttempt attempt) {
+    markCompleted(ManufacturingStep::firmwareIntegrationTest, attempt.succeeded());
+    integrationTest_ = std::move(attempt);
+    emit changed();
+}
+
 void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(
     bool passed, const AttemptTicket& ticket) {
-    integrationTest_ = attemptFor(ticket, passed);
-    markCompleted(ManufacturingStep::firmwareIntegrationTest, passed);
-    emit changed();
+    recordIntegrationTest(attemptFor(ticket, passed));
 }
 
 void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(bool passed) {
@@ -145,9 +175,8 @@ void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(bool 
 
 void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestNotRun(
     const std::string& reason, const AttemptTicket& ticket) {
-    integrationTest_ = attemptFor(ticket, false, "could not run: " + reason);
-    markCompleted(ManufacturingStep::firmwareIntegrationTest, false);
-    emit changed();
+    setFirmwareIntegrationTestResult(
+        FirmwareIntegrationTestResult::notRun(QString::fromStdString(reason)), ticket);
 }
 
 void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestNotRun(
@@ -259,7 +288,13 @@ bool DeviceManufacturingWorkflowProvider::isStepRequired(ManufacturingStep step)
 
 DeviceManufacturingWorkflowProvider::StepAttempt DeviceManufacturingWorkflowProvider::attemptFor(
     const AttemptTicket& ticket, bool succeeded, std::optional<std::string> reason) {
-    return StepAttempt{succeeded, ticket.type, ticket.serial, std::move(reason)};
+    return attemptFor(ticket, succeeded ? AttemptOutcome::succeeded : AttemptOutcome::failed,
+                      std::move(reason));
+}
+
+DeviceManufacturingWorkflowProvider::StepAttempt DeviceManufacturingWorkflowProvider::attemptFor(
+    const AttemptTicket& ticket, AttemptOutcome outcome, std::optional<std::string> reason) {
+    return StepAttempt{outcome, ticket.type, ticket.serial, std::move(reason)};
 }
 
 bool DeviceManufacturingWorkflowProvider::isForCurrentDevice(const StepAttempt& attempt) const {
@@ -267,7 +302,7 @@ bool DeviceManufacturingWorkflowProvider::isForCurrentDevice(const StepAttempt& 
 }
 
 bool DeviceManufacturingWorkflowProvider::heldNow(const std::optional<StepAttempt>& attempt) const {
-    return attempt && attempt->succeeded && isForCurrentDevice(*attempt);
+    return attempt && attempt->succeeded() && isForCurrentDevice(*attempt);
 }
 
 const std::optional<DeviceManufacturingWorkflowProvider::StepAttempt>*
@@ -342,7 +377,7 @@ QCoro::Task<bool> DeviceManufacturingWorkflowProvider::checkCalibrationInFirebas
             co_return false;
         const auto calibrated = reply.find("calibrated");
         if (calibrated != reply.end() && calibrated->is_boolean() && calibrated->get<bool>()) {
-            checked.succeeded = true;
+            checked.outcome = AttemptOutcome::succeeded;
             calibration_ = std::move(checked);
             markCompleted(ManufacturingStep::calibration, true);
             emit changed();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/device_type.h"
+#include "mfg_services/firmware_integration_test_runner.h"
 #include "mfg_services/manufacturing_step.h"
 
 namespace vg {
@@ -28,15 +29,31 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     explicit DeviceManufacturingWorkflowProvider(CalibrationService& calibration,
                                                  QObject* parent = nullptr);
 
+    // How one attempt at a step ended. Only `succeeded` counts as done; the others say why
+    // not, so that no screen calls a write nobody confirmed, or a test that never judged the
+    // device, a success or a failure of the device.
+    enum class AttemptOutcome {
+        succeeded,
+        failed,
+        // The work was done (a serial or an image written), but nothing confirmed it.
+        notVerified,
+        // The operator stopped it before it ended.
+        cancelled,
+        // It could not start (a script or interpreter missing): it says nothing of the device.
+        couldNotRun,
+    };
+
     // What one attempt at a step gave, and for which device it was made: an outcome earned for
     // another device type or serial says nothing about the device now in the workflow.
     struct StepAttempt {
-        bool succeeded = false;
+        AttemptOutcome outcome = AttemptOutcome::failed;
         std::optional<DeviceType> type;
         std::optional<std::string> serial;
-        // Why it did not succeed, where the step knows more than that it failed ("programmed,
-        // not verified: …", "could not run: …").
+        // Why it did not succeed, where the step knows more than its outcome ("programmed, not
+        // verified: …", "flashed, not verified: …", "could not run: …").
         std::optional<std::string> reason;
+
+        bool succeeded() const { return outcome == AttemptOutcome::succeeded; }
     };
 
     // Who an attempt is for: the device type and serial in the workflow when it started. A
@@ -95,13 +112,20 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     // outcome is for the device now in the workflow: an attempt that starts and ends at once.
     void setFirmwareUploaded(bool uploaded, const AttemptTicket& ticket);
     void setFirmwareUploaded(bool uploaded);
+    // The image was flashed, but neither the tool nor the device confirmed it (`why`): the
+    // upload is not done and earns no mark; its reason reads "flashed, not verified: " and why.
+    void setFirmwareUploadNotVerified(const std::string& why, const AttemptTicket& ticket);
     void setCalibrationCompleted(bool completed);
     void setLabelPrinted(bool printed, const AttemptTicket& ticket);
     void setLabelPrinted(bool printed);
-    // The integration test's mark follows the last result.
+    // The integration test's last run: passed, failed, cancelled or could not run (with why).
+    // Its mark follows the last result: only a pass has one.
+    void setFirmwareIntegrationTestResult(const FirmwareIntegrationTestResult& result,
+                                          const AttemptTicket& ticket);
+    // A run that passed or failed.
     void setFirmwareIntegrationTestPassed(bool passed, const AttemptTicket& ticket);
     void setFirmwareIntegrationTestPassed(bool passed);
-    // The integration test could not run (`reason`): a failed result that names why.
+    // A run that could not start the script (`reason`).
     void setFirmwareIntegrationTestNotRun(const std::string& reason, const AttemptTicket& ticket);
     void setFirmwareIntegrationTestNotRun(const std::string& reason);
     // Absent clears the navigation bar's error.
@@ -119,8 +143,8 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     // (except for the wireless module) calibration for every device of ours, the integration
     // test for plate, groin and nordic devices. Bootloader, label and summary never are.
     bool isStepRequired(ManufacturingStep step) const;
-    // Whether the integration test was attempted for the current device (passed, failed or
-    // could not run).
+    // Whether the integration test was attempted for the current device (passed, failed,
+    // cancelled or could not run).
     bool firmwareIntegrationTestRan() const;
     // The step's last attempt when it was made for the device type and serial now in the
     // workflow; none otherwise, and for the steps that keep no attempt (device type,
@@ -158,9 +182,13 @@ class DeviceManufacturingWorkflowProvider : public QObject {
 
   private:
     void markCompleted(ManufacturingStep step, bool completed);
+    // The integration test's last attempt; its mark follows it.
+    void recordIntegrationTest(StepAttempt attempt);
     void visit(ManufacturingStep step);
     void moveTo(ManufacturingStep step, bool markVisited);
     static StepAttempt attemptFor(const AttemptTicket& ticket, bool succeeded,
+                                  std::optional<std::string> reason = {});
+    static StepAttempt attemptFor(const AttemptTicket& ticket, AttemptOutcome outcome,
                                   std::optional<std::string> reason = {});
     // Stores a written serial as the workflow's while its type is still the one chosen.
     void takeWrittenSerial(const AttemptTicket& written);

@@ -74,8 +74,8 @@ QStringList ESP32FlashManager::arguments(const std::string& port, const QString&
     return args;
 }
 
-QCoro::Task<bool> ESP32FlashManager::flashFirmware(std::string port, QString firmwarePath,
-                                                   ESP32FlashOptions options) {
+QCoro::Task<WriteOutcome> ESP32FlashManager::flashFirmware(std::string port, QString firmwarePath,
+                                                           ESP32FlashOptions options) {
     // Nothing of this object is used after the tool has been started, so the flash finishes
     // cleanly even when its owner goes away meanwhile.
     reportManagerStatus(options.onStatus, "Initializing flash process...");
@@ -169,11 +169,13 @@ QCoro::Task<bool> ESP32FlashManager::flashFirmware(std::string port, QString fir
             logEsp32FlashManager("This might indicate a partial flash");
             reportManagerStatus(options.onStatus,
                                 "WARNING: Flash may be incomplete - verify device operation");
-            co_return true;
+            // The images stand, but nothing says they arrived whole: the screens must not
+            // call this a success.
+            co_return WriteOutcome::unconfirmed(notVerifiedReason);
         }
         logEsp32FlashManager("Firmware flash completed successfully");
         reportManagerStatus(options.onStatus, "Firmware flashed successfully!");
-        co_return true;
+        co_return WriteOutcome::confirmed();
     } catch (...) {
         const std::string text = currentFailureText();
         logEsp32FlashManager("ERROR: Exception during flash: " + text);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "device/firmware/write_outcome.h"
+
 namespace vg {
 
 class ProcessRunner;
@@ -30,15 +32,20 @@ struct ESP32FlashOptions {
 class ESP32FlashManager {
   public:
     static constexpr std::chrono::minutes timeout{5};
+    // Why a flash that esptool ended with exit code 0 is not confirmed: its output shows
+    // neither "Hash of data verified" nor "Hard resetting".
+    static constexpr const char* notVerifiedReason =
+        "the flashing tool did not report a verified write";
 
     ESP32FlashManager(ProcessRunner& runner, QString toolsPath, QString esptoolPath)
         : runner_(runner), toolsPath_(std::move(toolsPath)), esptoolPath_(std::move(esptoolPath)) {}
 
-    // True on success (also, after a warning status, when esptool's output lacks its success
-    // phrases). Every failure is reported as "ERROR: …" through onStatus and raised as
-    // "Failed to flash firmware: …"; a tool still running after five minutes is killed.
-    QCoro::Task<bool> flashFirmware(std::string port, QString firmwarePath,
-                                    ESP32FlashOptions options);
+    // The flash's outcome once esptool exited 0: confirmed when its output shows a finished
+    // flash, else (after the warning status) not verified, with notVerifiedReason. Every
+    // failure is reported as "ERROR: …" through onStatus and raised as "Failed to flash
+    // firmware: …"; a tool still running after five minutes is killed.
+    QCoro::Task<WriteOutcome> flashFirmware(std::string port, QString firmwarePath,
+                                            ESP32FlashOptions options);
 
     // esptool's arguments for these images (the optional ones only when their file exists).
     static QStringList arguments(const std::string& port, const QString& firmwarePath,

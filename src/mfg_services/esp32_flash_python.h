@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "device/firmware/write_outcome.h"
 #include "mfg_services/manufacturing_tools.h"
 
 namespace vg {
@@ -26,10 +27,7 @@ struct NvsVerification {
 // A serial number write that did not fail: the script wrote the partition, and either every
 // check confirmed it or `notVerified` says which did not ("the flash script did not report
 // SUCCESS!", "the read-back could not run: …", "the read-back did not confirm the entries").
-struct NvsFlashOutcome {
-    std::optional<std::string> notVerified;
-    bool verified() const { return !notVerified; }
-};
+using NvsFlashOutcome = WriteOutcome;
 
 // Writes a serial number into an ESP32's NVS partition with the Python scripts of the ESP32
 // tools folder: "flash_nvs_standalone.py <serial> <port>" generates "nvs_partition.bin" and

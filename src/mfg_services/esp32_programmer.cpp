@@ -44,8 +44,8 @@ QCoro::Task<> ESP32Programmer::initialize() {
     }
 }
 
-QCoro::Task<bool> ESP32Programmer::flashFirmware(std::string port, QString firmwarePath,
-                                                 ESP32FlashOptions options) {
+QCoro::Task<WriteOutcome> ESP32Programmer::flashFirmware(std::string port, QString firmwarePath,
+                                                         ESP32FlashOptions options) {
     co_await initialize();
     const std::shared_ptr<ESP32FlashManager> manager = flashManager_;
     co_return co_await manager->flashFirmware(std::move(port), std::move(firmwarePath),

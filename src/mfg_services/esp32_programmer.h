@@ -31,9 +31,10 @@ class ESP32Programmer {
     // with "Failed to initialize ESP32 programmer: Exception: esptool… not found at … Please
     // copy it to …/". Does nothing once initialised; a failed attempt is repeated whole.
     QCoro::Task<> initialize();
-    // Initialises, then ESP32FlashManager::flashFirmware.
-    QCoro::Task<bool> flashFirmware(std::string port, QString firmwarePath,
-                                    ESP32FlashOptions options);
+    // Initialises, then ESP32FlashManager::flashFirmware: the flash's outcome, confirmed or
+    // not verified and why.
+    QCoro::Task<WriteOutcome> flashFirmware(std::string port, QString firmwarePath,
+                                            ESP32FlashOptions options);
     // Initialises (its failure arrives unwrapped), checks the serial against
     // validateSerialNumber, then writes it into the NVS partition; the outcome says whether
     // the write was verified. Failures read "Failed to flash serial number: …".

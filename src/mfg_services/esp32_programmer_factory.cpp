@@ -13,16 +13,17 @@ class Esp32ProgrammerForUpdates final : public Esp32FirmwareProgrammer {
 
     QCoro::Task<> initialize() override { co_await programmer_.initialize(); }
 
-    QCoro::Task<bool> flashFirmware(std::string port, QString firmwarePath,
-                                    Esp32CompanionImages images, Progress onProgress,
-                                    Status onStatus) override {
+    QCoro::Task<std::optional<WriteOutcome>> flashFirmware(std::string port, QString firmwarePath,
+                                                           Esp32CompanionImages images,
+                                                           Progress onProgress,
+                                                           Status onStatus) override {
         ESP32FlashOptions options;
         options.bootloaderPath = std::move(images.bootloaderPath);
         options.partitionTablePath = std::move(images.partitionTablePath);
         options.otaDataPath = std::move(images.otaDataPath);
         options.onProgress = std::move(onProgress);
         options.onStatus = std::move(onStatus);
-        QCoro::Task<bool> flashing =
+        QCoro::Task<WriteOutcome> flashing =
             programmer_.flashFirmware(std::move(port), std::move(firmwarePath), std::move(options));
         co_return co_await std::move(flashing);
     }

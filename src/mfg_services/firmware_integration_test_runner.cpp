@@ -47,6 +47,18 @@ class OutputLineSplitter {
 
 }  // namespace
 
+FirmwareIntegrationTestResult FirmwareIntegrationTestResult::ofExitCode(int exitCode) {
+    return {exitCode == 0 ? Kind::passed : Kind::failed, exitCode, std::nullopt};
+}
+
+FirmwareIntegrationTestResult FirmwareIntegrationTestResult::cancelledRun() {
+    return {Kind::cancelled, -2, std::nullopt};
+}
+
+FirmwareIntegrationTestResult FirmwareIntegrationTestResult::notRun(QString reason) {
+    return {Kind::couldNotRun, -1, std::move(reason)};
+}
+
 FirmwareIntegrationTestRunner::FirmwareIntegrationTestRunner(ManufacturingTools tools,
                                                              QString scriptDir)
     : tools_(tools), scriptDir_(std::move(scriptDir)) {}
@@ -72,25 +84,30 @@ QString FirmwareIntegrationTestRunner::stripAnsi(const QString& line) {
     return stripped;
 }
 
+int FirmwareIntegrationTestRunner::finish(FirmwareIntegrationTestResult result) {
+    lastResult_ = std::move(result);
+    return lastResult_->exitCode;
+}
+
 QCoro::Task<int> FirmwareIntegrationTestRunner::run(std::function<void(const QString&)> onLine) {
     cancelled_ = false;
-    notRunReason_.reset();
+    lastResult_.reset();
     if (!scriptExists()) {
-        notRunReason_ =
+        const QString reason =
             QStringLiteral("Script not found at: ") + QDir::toNativeSeparators(scriptPath());
-        onLine(QStringLiteral("[ERROR] ") + *notRunReason_);
+        onLine(QStringLiteral("[ERROR] ") + reason);
         onLine(QStringLiteral("[ERROR] The test scripts must lie in the script folder (setting "
                               "\"%1\" of the settings file).")
                    .arg(QLatin1String(scriptFolderSettingKey)));
-        co_return -1;
+        co_return finish(FirmwareIntegrationTestResult::notRun(reason));
     }
     const ToolLocation python = tools_.locator.locate(ManufacturingTools::python());
     if (!python.found()) {
-        notRunReason_ =
+        const QString reason =
             QStringLiteral("Failed to start Python: ") + QString::fromStdString(python.missingText);
-        onLine(QStringLiteral("[ERROR] ") + *notRunReason_);
+        onLine(QStringLiteral("[ERROR] ") + reason);
         onLine(QStringLiteral("[ERROR] Is python3 installed and on PATH?"));
-        co_return -1;
+        co_return finish(FirmwareIntegrationTestResult::notRun(reason));
     }
     ProcessRequest request;
     request.program = *python.path;
@@ -125,19 +142,20 @@ QCoro::Task<int> FirmwareIntegrationTestRunner::run(std::function<void(const QSt
     running_ = false;
     stopper_.reset();
     if (!started) {
-        notRunReason_ = QStringLiteral("Failed to start Python: ") + startFailure;
-        onLine(QStringLiteral("[ERROR] ") + *notRunReason_);
+        const QString reason = QStringLiteral("Failed to start Python: ") + startFailure;
+        onLine(QStringLiteral("[ERROR] ") + reason);
         onLine(QStringLiteral("[ERROR] Is python3 installed and on PATH?"));
-        co_return -1;
+        co_return finish(FirmwareIntegrationTestResult::notRun(reason));
     }
     out->finish();
     err->finish();
+    // A stopped script's exit code is no verdict on the device, whatever it is.
     if (cancelled_) {
         onLine(QString());
         onLine(QStringLiteral("[CANCELLED] Test run cancelled by user."));
-        co_return -2;
+        co_return finish(FirmwareIntegrationTestResult::cancelledRun());
     }
-    co_return exitCode;
+    co_return finish(FirmwareIntegrationTestResult::ofExitCode(exitCode));
 }
 
 void FirmwareIntegrationTestRunner::cancel() {

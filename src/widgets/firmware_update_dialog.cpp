@@ -165,7 +165,16 @@ QCoro::Task<> runUpdate(DialogHost& host, FirmwareUpdateProvider& firmware,
     const bool done = co_await firmware.startFirmwareUpdate(std::move(option));
     const auto texts = AppLocalizations::of();
     TitledSnackbar bar;
-    if (done) {
+    if (done && firmware.notVerified()) {
+        // The image went out but the device never confirmed it: no success is claimed, and
+        // the user learns how to find out.
+        host.closeAllDialogs();
+        bar.title = QString::fromStdString(texts->warningTitle());
+        bar.message = QString::fromStdString(texts->firmwareUpdateNotConfirmed());
+        bar.color = snackbar_colors::orange;
+        bar.position = SnackbarPosition::top;
+        bar.duration = std::chrono::milliseconds(8000);
+    } else if (done) {
         host.closeAllDialogs();
         bar.title = QString::fromStdString(texts->success());
         bar.message = QString::fromStdString(texts->firmwareUpdateSuccess());

@@ -292,12 +292,27 @@ TEST_F(BleFirmwareUploaderTest, ABadOrMissingReplyFailsItsPacket) {
     }
 }
 
+// A link dropped at the commit ends the update as done, since the device may be restarting
+// into its image, but never as confirmed: the status says "not verified" and why.
 TEST_F(BleFirmwareUploaderTest, ALinkDroppedAtCommitCountsAsDoneOtherWriteFailuresDoNot) {
+    {
+        BleRig rig(Peripheral::hub(Peripheral::BehindHub::dualPlate));
+        const ImageFile image(200);
+        EXPECT_TRUE(*update(rig, image).value) << uploader(rig).error().value_or("");
+        EXPECT_EQ(uploader(rig).notVerified(), std::nullopt);
+        EXPECT_EQ(uploader(rig).status(), QStringLiteral("Firmware update successful"));
+        uploader_.reset();
+    }
     {
         BleRig rig(Peripheral::hub(Peripheral::BehindHub::dualPlate));
         rig.peripheral->failOtaWrite(4, "Peripheral disconnected");
         const ImageFile image(200);
         EXPECT_TRUE(*update(rig, image).value) << uploader(rig).error().value_or("");
+        const std::string why = "the device did not confirm the update (Peripheral disconnected)";
+        EXPECT_EQ(uploader(rig).notVerified(), why);
+        EXPECT_EQ(uploader(rig).status(),
+                  QStringLiteral("Firmware sent, not verified: ") + QString::fromStdString(why));
+        EXPECT_EQ(uploader(rig).error(), std::nullopt);
         uploader_.reset();
     }
     {

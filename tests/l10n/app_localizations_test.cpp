@@ -390,6 +390,9 @@ const std::vector<TextCase>& textCases() {
         {"firmwareUpdate", &AppLocalizations::firmwareUpdate, "Firmware Update"},
         {"firmwareUpdateSuccess", &AppLocalizations::firmwareUpdateSuccess,
          "Firmware update completed successfully"},
+        {"firmwareUpdateNotConfirmed", &AppLocalizations::firmwareUpdateNotConfirmed,
+         "The firmware was sent, but the device did not confirm the update. Please reconnect the "
+         "device and check its firmware version."},
         {"noDeviceConnected", &AppLocalizations::noDeviceConnected, "No device connected"},
         {"connectDeviceToUpdate", &AppLocalizations::connectDeviceToUpdate,
          "Connect your device to update its firmware."},
@@ -503,7 +506,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 282u);
+    ASSERT_EQ(textCases().size(), 283u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

@@ -11,12 +11,18 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "device/firmware/firmware_update_provider.h"
 #include "l10n/localization_scope.h"
+#include "mfg_services/esp32_programmer_factory.h"
+#include "platform/process_runner.h"
+#include "platform/tool_locator.h"
 #include "support/firmware_rig.h"
 #include "support/qt_application.h"
+#include "support/running_task.h"
+#include "support/tool_standin.h"
 
 namespace vg {
 namespace {
@@ -236,6 +242,43 @@ TEST_F(FirmwareUpdateTabTest, AFailedBlankFlashSaysSoAndWhy) {
         EXPECT_TRUE(child<QPushButton>("firmware_tab_flash_blank")->isEnabled());
     }
     picture(QStringLiteral("firmware_update_tab_blank_flash_failed"));
+}
+
+// esptool ends a blank Tenvo flash with exit code 0 without saying that it verified the write:
+// the flash stands, and the tab says that it is not verified and why, never that it succeeded.
+TEST_F(FirmwareUpdateTabTest, ABlankFlashEsptoolDidNotConfirmIsNotCalledASuccess) {
+    QTemporaryDir tools;
+    ToolLocatorSettings settings;
+    settings.toolsFolder = tools.path();
+    const ToolLocator locator(settings, tools.filePath("app"), QStringList{});
+    ProcessRunner runner(rig_.link.clock);
+    test::ToolStandin esptool(
+        locator.inToolsFolder("esp32_programming/" + ToolDescription::executableName("esptool")));
+    esptool.script({{{"output",
+                      {{{"stdout", "Chip is ESP32-S3\n"}},
+                       {{"stdout", "Writing at 0x00010000... (100 %)\n"}},
+                       {{"stdout", "Leaving...\n"}}}},
+                     {"exitCode", 0}}});
+    rig_.useEsp32Programmers(esp32ProgrammerFactory({runner, locator}, rig_.link.ports));
+    rig_.firmware.addEsp32Companions("tenvo");
+    rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "Tenvo"});
+    FirmwareUpdateTab& tab = open();
+    tab.state().chooseFirmware(firstFor(DeviceType::cable));
+    tab.state().choosePort("COM5");
+    test::RunningTask<void> flash(FirmwareUpdateTabState::flashBlankDevice(&tab.state()));
+    ASSERT_TRUE(flash.waitUntilDone());
+    ASSERT_EQ(esptool.calls().size(), 1u);
+    const QString notVerified = QStringLiteral(
+        "Tenvo flashed, not verified: the flashing tool did not report a verified write");
+    EXPECT_EQ(tab.state().statusText(), notVerified);
+    EXPECT_EQ(status(), QStringLiteral("Status: ") + notVerified);
+    EXPECT_FALSE(tab.state().isFlashing());
+    for (const QLabel* label : tab.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("Success"), Qt::CaseInsensitive))
+            << label->text().toStdString();
+    for (const TitledSnackbar& bar : rig_.link.dialogs.snackbars())
+        EXPECT_NE(bar.color, snackbar_colors::green) << bar.message.toStdString();
+    picture(QStringLiteral("firmware_update_tab_flash_not_verified"));
 }
 
 // A result line tells of one device: it stays while that device and port are the ones chosen,

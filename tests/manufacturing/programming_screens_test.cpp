@@ -630,6 +630,9 @@ TEST_F(IntegrationTestStepTest, CancelGivesMinusTwo) {
     ASSERT_TRUE(run.waitUntilDone());
     EXPECT_EQ(run.value(), -2);
     EXPECT_EQ(lines.back(), "[CANCELLED] Test run cancelled by user.");
+    // A stopped script judged nothing: the run reads cancelled, never failed.
+    ASSERT_TRUE(runner_->lastResult().has_value());
+    EXPECT_EQ(runner_->lastResult()->kind, FirmwareIntegrationTestResult::Kind::cancelled);
 }
 
 TEST_F(IntegrationTestStepTest, AMissingScriptGivesMinusOne) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "manufacturing/device_manufacturing_workflow_dialog.h"
+#include "manufacturing/firmware_integration_test_step.h"
 #include "manufacturing/navigation_buttons.h"
 #include "manufacturing/programming_screen_fixture.h"
 #include "manufacturing/step_content.h"
@@ -134,6 +135,27 @@ class WorkflowDialogTest : public ProgrammingScreenTest {
         EXPECT_EQ(shown->value(), value);
         EXPECT_FALSE(shown->isOk());
         EXPECT_TRUE(dialog()->sidebar()->item(step)->isCompleted());
+    }
+
+    // Runs the integration test of an Adlox from its step, the script lying in its folder and
+    // the tools as the test configured them; the step, once the run has started.
+    FirmwareIntegrationTestStep* startAdloxIntegrationTest() {
+        const QString scripts = root_.filePath("scripts");
+        QDir().mkpath(scripts);
+        QFile script(scripts + "/test_integration.py");
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("# stand-in\n");
+        script.close();
+        integrationTest_ = std::make_shared<FirmwareIntegrationTestRunner>(
+            ManufacturingTools{runner_, *locator_}, scripts);
+        open();
+        workflow().setDeviceType(DeviceType::groin);
+        clickSidebar(ManufacturingStep::firmwareIntegrationTest);
+        auto* step = qobject_cast<FirmwareIntegrationTestStep*>(dialog()->content()->screen());
+        EXPECT_NE(step, nullptr);
+        if (step != nullptr)
+            click(step->findChild<QPushButton*>(QStringLiteral("run_integration_test")));
+        return step;
     }
 
     // The banner's text once it shows one; empty when none came.

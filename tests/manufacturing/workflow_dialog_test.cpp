@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -22,6 +23,7 @@
 #include "manufacturing/serial_number_step.h"
 #include "manufacturing/summary_step.h"
 #include "manufacturing/workflow_dialog_fixture.h"
+#include "mfg_services/esp32_programmer_factory.h"
 #include "mfg_services/reference_plate_calibration_controller.h"
 #include "mfg_services/stlink_tool.h"
 #include "support/firmware_rig.h"
@@ -850,6 +852,39 @@ TEST_F(WorkflowDialogTest, AnIntegrationTestThatCouldNotRunSaysWhy) {
     EXPECT_TRUE(summary->unfinishedTexts().contains("Firmware Test: could not run: " + reason));
 }
 
+// The operator stops the integration test while it runs: the test judged nothing, so the step's
+// banner and the summary say "Cancelled", not "Failed", and the device is still not finished.
+TEST_F(WorkflowDialogTest, ACancelledIntegrationTestReadsCancelledNotFailed) {
+    test::ToolStandin python = configureTool(ManufacturingTools::python());
+    python.script(nlohmann::json::array(
+        {{{"output", {{{"stdout", "PASS commands\n"}}}}, {"exitCode", 0}, {"hang", true}}}));
+    FirmwareIntegrationTestStep* step = startAdloxIntegrationTest();
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(test::waitUntil(
+        [step] { return step->state().logLines().contains(QStringLiteral("PASS commands")); }));
+    click(step->findChild<QPushButton*>(QStringLiteral("cancel_integration_test")));
+    ASSERT_TRUE(test::waitUntil([step] { return step->state().exitCode().has_value(); }));
+    settle();
+    EXPECT_EQ(step->findChild<QLabel*>(QStringLiteral("integration_test_banner"))->text(),
+              QStringLiteral("✖  Cancelled"));
+    EXPECT_FALSE(dialog()->sidebar()->item(Step::firmwareIntegrationTest)->isCompleted());
+    EXPECT_FALSE(navigation().nextButton()->isEnabled());
+    windowScreenshot(QStringLiteral("workflow_integration_test_cancelled"));
+
+    clickSidebar(Step::summary);
+    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
+    ASSERT_NE(summary, nullptr);
+    SummaryRow* test = summary->rows().back();
+    EXPECT_EQ(test->label(), QStringLiteral("Firmware Test"));
+    EXPECT_EQ(test->value(), QStringLiteral("Cancelled"));
+    EXPECT_FALSE(test->isOk());
+    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
+    EXPECT_TRUE(summary->unfinishedTexts().contains(QStringLiteral("Firmware Test: cancelled")))
+        << summary->unfinishedTexts().join('|').toStdString();
+    summary->findChild<QScrollArea*>()->ensureWidgetVisible(test);
+    windowScreenshot(QStringLiteral("workflow_summary_integration_test_cancelled"));
+}
+
 // Without a device type the bootloader step cannot choose an image: it says what is missing
 // beside "Not ready", and says nothing once a type is chosen.
 TEST_F(WorkflowDialogTest, TheBootloaderStepWithoutADeviceTypeSaysWhatIsMissing) {
@@ -937,12 +972,6 @@ TEST_F(WorkflowDialogTest, StepFailuresShowTheirReasonsWithoutTypeWords) {
 // A Python that cannot be started: the integration test's log gives the reason without the
 // failure's type word.
 TEST_F(WorkflowDialogTest, AnIntegrationTestThatCannotStartLogsTheReasonWithoutTypeWords) {
-    const QString scripts = root_.filePath("scripts");
-    QDir().mkpath(scripts);
-    QFile script(scripts + "/test_integration.py");
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("# stand-in\n");
-    script.close();
     // Executable, but no program the system can start.
     QFile python(root_.filePath("system/python3"));
     QDir().mkpath(root_.filePath("system"));
@@ -952,14 +981,8 @@ TEST_F(WorkflowDialogTest, AnIntegrationTestThatCannotStartLogsTheReasonWithoutT
     python.setPermissions(python.permissions() | QFileDevice::ExeOwner);
     settings_.toolPaths[ManufacturingTools::python().settingKey] = python.fileName();
     rebuildLocator();
-    integrationTest_ = std::make_shared<FirmwareIntegrationTestRunner>(
-        ManufacturingTools{runner_, *locator_}, scripts);
-    open();
-    workflow().setDeviceType(DeviceType::groin);
-    clickSidebar(Step::firmwareIntegrationTest);
-    auto* step = qobject_cast<FirmwareIntegrationTestStep*>(dialog()->content()->screen());
+    FirmwareIntegrationTestStep* step = startAdloxIntegrationTest();
     ASSERT_NE(step, nullptr);
-    click(step->findChild<QPushButton*>(QStringLiteral("run_integration_test")));
     ASSERT_TRUE(test::waitUntil(
         [step] { return !step->state().logLines().filter("Failed to start Python").isEmpty(); }));
     const QString line = step->state().logLines().filter("Failed to start Python").front();
@@ -992,6 +1015,15 @@ class WorkflowFirmwareTest : public WorkflowDialogTest {
     FirmwareUploadStep* uploadStep() const {
         return qobject_cast<FirmwareUploadStep*>(dialog()->content()->screen());
     }
+    // The workflow, open on the upload step of a Tenvo whose serial and calibration are done.
+    void openTenvoUploadStep() {
+        open();
+        workflow().setDeviceType(DeviceType::cable);
+        workflow().setSerialNumberProgrammed("CABLE-R6B1-0125-0001");
+        workflow().setCalibrationCompleted(true);
+        clickSidebar(Step::firmwareUpload);
+        ASSERT_NE(uploadStep(), nullptr);
+    }
     // Presses the step's flash button; the flash has ended once `ended` holds.
     void flash(const std::function<bool()>& ended) {
         click(uploadStep()->findChild<QPushButton*>(QStringLiteral("firmware_upload_flash")));
@@ -1014,12 +1046,7 @@ class WorkflowFirmwareTest : public WorkflowDialogTest {
 // An upload that succeeded and a second one that failed: the device's firmware is not known
 // good any more, and the summary says so in its heading, its list and its row alike.
 TEST_F(WorkflowFirmwareTest, AFailedReuploadLeavesTheDeviceUnfinished) {
-    open();
-    workflow().setDeviceType(DeviceType::cable);
-    workflow().setSerialNumberProgrammed("CABLE-R6B1-0125-0001");
-    workflow().setCalibrationCompleted(true);
-    clickSidebar(Step::firmwareUpload);
-    ASSERT_NE(uploadStep(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openTenvoUploadStep());
     flash([this] { return workflow().firmwareUploaded() && !uploadStep()->state().isFlashing(); });
     ASSERT_EQ(rig_.programmers.flashes().size(), 1u);
 
@@ -1034,6 +1061,64 @@ TEST_F(WorkflowFirmwareTest, AFailedReuploadLeavesTheDeviceUnfinished) {
     expectUnfinishedByItsLastAttempt(Step::firmwareUpload, 3, "Firmware", "Not uploaded",
                                      "Firmware: not uploaded");
     windowScreenshot(QStringLiteral("workflow_summary_firmware_failed"));
+}
+
+// esptool ends with exit code 0 without "Hash of data verified" or "Hard resetting": the
+// image stands, but the upload step, the banner and the summary say that nothing confirmed
+// it, and why; no success is shown, the step earns no mark and the device is not finished.
+TEST_F(WorkflowFirmwareTest, AFlashEsptoolDidNotConfirmIsNoSuccess) {
+    test::ToolStandin esptool(
+        locator_->inToolsFolder("esp32_programming/" + ToolDescription::executableName("esptool")));
+    esptool.script({{{"output",
+                      {{{"stdout", "Chip is ESP32-S3\n"}},
+                       {{"stdout", "Writing at 0x00010000... (100 %)\n"}},
+                       {{"stdout", "Leaving...\n"}}}},
+                     {"exitCode", 0}}});
+    rig_.useEsp32Programmers(
+        esp32ProgrammerFactory(ManufacturingTools{runner_, *locator_}, ports_));
+    firmware_ = rig_.provider.get();
+    ASSERT_NO_FATAL_FAILURE(openTenvoUploadStep());
+    flash([this] { return !uploadStep()->state().isFlashing(); });
+    settle();
+    ASSERT_EQ(esptool.calls().size(), 1u);
+
+    const QString notVerified = QStringLiteral(
+        "Tenvo flashed, not verified: the flashing tool did not report a verified write");
+    EXPECT_EQ(uploadStep()->findChild<QLabel*>(QStringLiteral("firmware_upload_status"))->text(),
+              notVerified);
+    EXPECT_EQ(navigation().errorText(), notVerified);
+    for (const QString& text : shownTexts()) {
+        EXPECT_FALSE(text.contains(QStringLiteral("success"), Qt::CaseInsensitive))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Firmware uploaded"))) << text.toStdString();
+    }
+    EXPECT_EQ(
+        uploadStep()->findChild<QPushButton*>(QStringLiteral("firmware_upload_flash"))->text(),
+        QStringLiteral("⚡ Flash Firmware"));
+    EXPECT_FALSE(workflow().firmwareUploaded());
+    EXPECT_FALSE(dialog()->sidebar()->item(Step::firmwareUpload)->isCompleted());
+    windowScreenshot(QStringLiteral("workflow_firmware_upload_not_verified"));
+
+    clickSidebar(Step::summary);
+    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->headingText(), QStringLiteral("Manufacturing Incomplete"));
+    EXPECT_FALSE(summary->showsNextSteps());
+    EXPECT_EQ(summary->unfinishedTexts(),
+              QStringList{"Firmware: flashed, not verified: the flashing tool did not report a "
+                          "verified write"});
+    SummaryRow* firmware = summary->rows().at(3);
+    EXPECT_EQ(firmware->label(), QStringLiteral("Firmware"));
+    EXPECT_EQ(firmware->value(), QStringLiteral("Not verified"));
+    EXPECT_FALSE(firmware->isOk());
+    windowScreenshot(QStringLiteral("workflow_summary_firmware_not_verified"));
+    summary->findChild<QScrollArea*>()->ensureWidgetVisible(firmware);
+    windowScreenshot(QStringLiteral("workflow_summary_firmware_not_verified_row"));
+
+    // Shown again, the step still says the flash is not confirmed.
+    clickSidebar(Step::firmwareUpload);
+    EXPECT_EQ(uploadStep()->findChild<QLabel*>(QStringLiteral("firmware_upload_status"))->text(),
+              notVerified);
 }
 
 // Where there are no COM ports, the steps name the port as this system does: the serial

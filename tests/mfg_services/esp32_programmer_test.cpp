@@ -78,9 +78,9 @@ TEST_F(ESP32ProgrammerTest, FlashesTheImagesGivenInTheirOrder) {
     flash.otaDataPath = ota;
 
     ESP32Programmer programmer(tools(), ports_);
-    RunningTask<bool> run(programmer.flashFirmware("/dev/ttyUSB0", app, flash));
+    RunningTask<WriteOutcome> run(programmer.flashFirmware("/dev/ttyUSB0", app, flash));
     ASSERT_TRUE(run.waitUntilDone());
-    EXPECT_TRUE(run.value());
+    EXPECT_EQ(run.value(), WriteOutcome::confirmed()) << run.errorText();
     ASSERT_EQ(esptool.calls().size(), 1u);
     EXPECT_EQ(esptool.calls()[0].args, (QStringList{"-b",
                                                     "460800",
@@ -118,7 +118,7 @@ TEST_F(ESP32ProgrammerTest, FlashFailuresAreReportedThenRaised) {
     ESP32Programmer programmer(tools(), ports_);
 
     esptool.script({{{"output", {{"stderr", "could not open port 'COM9'"}}}, {"exitCode", 2}}});
-    RunningTask<bool> busy(programmer.flashFirmware("COM9", app, options()));
+    RunningTask<WriteOutcome> busy(programmer.flashFirmware("COM9", app, options()));
     ASSERT_TRUE(busy.waitUntilDone());
     EXPECT_EQ(busy.errorText(),
               "Exception: Failed to flash firmware: Exception: Cannot access port COM9. Please "
@@ -127,14 +127,17 @@ TEST_F(ESP32ProgrammerTest, FlashFailuresAreReportedThenRaised) {
     EXPECT_TRUE(reported("ERROR: Cannot access port COM9. Is it in use?"));
     EXPECT_EQ(statuses_.back().substr(0, 41), "ERROR: Exception: Cannot access port COM9");
 
+    // Exit code 0 without "Hash of data verified" or "Hard resetting": the flash stands, but
+    // its outcome says that nothing confirmed it.
     esptool.script({{{"output", {{"stdout", "Leaving..."}}}}});
-    RunningTask<bool> unclear(programmer.flashFirmware("COM9", app, options()));
+    RunningTask<WriteOutcome> unclear(programmer.flashFirmware("COM9", app, options()));
     ASSERT_TRUE(unclear.waitUntilDone());
-    EXPECT_TRUE(unclear.value());
+    EXPECT_EQ(unclear.value(),
+              WriteOutcome::unconfirmed("the flashing tool did not report a verified write"));
     EXPECT_EQ(statuses_.back(), "WARNING: Flash may be incomplete - verify device operation");
 
     const std::size_t calls = esptool.calls().size();
-    RunningTask<bool> missing(programmer.flashFirmware("COM9", app + ".gone", options()));
+    RunningTask<WriteOutcome> missing(programmer.flashFirmware("COM9", app + ".gone", options()));
     ASSERT_TRUE(missing.waitUntilDone());
     EXPECT_EQ(missing.errorText(),
               "Exception: Failed to flash firmware: Exception: Firmware file "
@@ -148,7 +151,7 @@ TEST_F(ESP32ProgrammerTest, AHangingEsptoolIsKilledAfterFiveMinutes) {
     esptool.script({{{"output", {{"stdout", "Connecting..."}}}, {"hang", true}}});
     const QString app = writeToolsFile("images/app.bin", "app");
     ESP32Programmer programmer(tools(), ports_);
-    RunningTask<bool> run(programmer.flashFirmware("COM5", app, options()));
+    RunningTask<WriteOutcome> run(programmer.flashFirmware("COM5", app, options()));
     ASSERT_TRUE(test::waitUntil([&] { return !esptool.calls().empty(); }));
     clock_.advance(299s);
     EXPECT_FALSE(run.waitUntilDone(100ms));
@@ -463,11 +466,11 @@ TEST_F(ESP32ProgrammerTest, TheUpdatesFactoryMakesFreshProgrammersOverEsptool) {
     EXPECT_FALSE(init.failed()) << init.errorText();
     Esp32CompanionImages images;
     images.otaDataPath = ota;
-    RunningTask<bool> flash(programmer->flashFirmware(
+    RunningTask<std::optional<WriteOutcome>> flash(programmer->flashFirmware(
         "/dev/ttyACM0", app, images, [this](double p) { progress_.push_back(p); },
         [this](const std::string& s) { statuses_.push_back(s); }));
     ASSERT_TRUE(flash.waitUntilDone());
-    EXPECT_TRUE(flash.value());
+    EXPECT_EQ(flash.value(), WriteOutcome::confirmed()) << flash.errorText();
     ASSERT_EQ(esptool.calls().size(), 1u);
     const QStringList args = esptool.calls()[0].args;
     EXPECT_EQ(args.mid(args.size() - 4), (QStringList{"0xd000", ota, "0x10000", app}));

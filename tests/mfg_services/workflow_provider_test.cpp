@@ -215,6 +215,13 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
          S::firmwareUpload,
          true,
          {S::firmwareUpload}},
+        {"reflashed, not verified",
+         [this] {
+             provider_.setFirmwareUploadNotVerified("no verified write", provider_.attemptTicket());
+         },
+         S::firmwareUpload,
+         true,
+         {S::firmwareUpload}},
         {"calibration skipped",
          [this] { provider_.setCalibrationCompleted(false); },
          S::calibration,
@@ -227,6 +234,14 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
          {S::firmwareIntegrationTest}},
         {"test could not run",
          [this] { provider_.setFirmwareIntegrationTestNotRun("Script not found at: /t.py"); },
+         S::firmwareIntegrationTest,
+         false,
+         {S::firmwareIntegrationTest}},
+        {"test cancelled",
+         [this] {
+             provider_.setFirmwareIntegrationTestResult(
+                 FirmwareIntegrationTestResult::cancelledRun(), provider_.attemptTicket());
+         },
          S::firmwareIntegrationTest,
          false,
          {S::firmwareIntegrationTest}},
@@ -316,7 +331,7 @@ TEST_F(WorkflowProviderTest, ASerialIsHeldWithoutBlanksAtItsEnds) {
     EXPECT_EQ(provider_.serialNumber(), "CABLE-R6B1-0125-0001");
     provider_.setSerialNumberProgrammingFailed("CABLE-R6B1-0125-0001");
     ASSERT_TRUE(provider_.lastAttempt(S::serialNumber).has_value());
-    EXPECT_FALSE(provider_.lastAttempt(S::serialNumber)->succeeded);
+    EXPECT_FALSE(provider_.lastAttempt(S::serialNumber)->succeeded());
 }
 
 // An outcome that arrives after the operator chose another device type counts for the type and
@@ -342,12 +357,20 @@ TEST_F(WorkflowProviderTest, AnOutcomeCountsForTheDeviceItsAttemptStartedFor) {
          [this](const Ticket& t) { provider_.setSerialNumberProgrammingFailed(t); }, false},
         {"firmware uploaded", S::firmwareUpload,
          [this](const Ticket& t) { provider_.setFirmwareUploaded(true, t); }, true},
+        {"firmware not verified", S::firmwareUpload,
+         [this](const Ticket& t) { provider_.setFirmwareUploadNotVerified("no hash", t); }, false},
         {"label printed", S::labelPrinting,
          [this](const Ticket& t) { provider_.setLabelPrinted(true, t); }, true},
         {"test passed", S::firmwareIntegrationTest,
          [this](const Ticket& t) { provider_.setFirmwareIntegrationTestPassed(true, t); }, true},
         {"test could not run", S::firmwareIntegrationTest,
          [this](const Ticket& t) { provider_.setFirmwareIntegrationTestNotRun("no script", t); },
+         false},
+        {"test cancelled", S::firmwareIntegrationTest,
+         [this](const Ticket& t) {
+             provider_.setFirmwareIntegrationTestResult(
+                 FirmwareIntegrationTestResult::cancelledRun(), t);
+         },
          false},
     };
     for (const Case& c : cases) {

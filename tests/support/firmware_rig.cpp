@@ -7,13 +7,18 @@ namespace vg::test {
 using namespace std::chrono_literals;
 
 FirmwareRig::FirmwareRig() : link(DeviceLinkRig::Choice::recorded, ticks.factory()) {
+    useEsp32Programmers(programmers.factory());
+}
+
+void FirmwareRig::useEsp32Programmers(Esp32ProgrammerFactory factory) {
+    provider.reset();
     provider = std::make_unique<FirmwareUpdateProvider>(FirmwareUpdateProvider::Services{
         .connection = *link.facade,
         .dialogs = link.dialogs,
         .ports = link.ports,
         .images = FirmwareImageFolder(firmware.path()),
         .bootloaderKeyText = BuildSettings::compiledIn().bootloaderInitText.toStdString(),
-        .esp32Programmers = programmers.factory(),
+        .esp32Programmers = std::move(factory),
         .clock = link.clock,
     });
 }

@@ -25,6 +25,10 @@ class FirmwareRig {
     FirmwareRig();
     ~FirmwareRig();
 
+    // Makes the provider anew over these ESP32 programmers (the real ones over stand-in tools)
+    // in place of the recording ones; screens must be made after it.
+    void useEsp32Programmers(Esp32ProgrammerFactory factory);
+
     // A device behind a USB port (FTDI ids by default).
     std::shared_ptr<SimulatedDevicePeer> addUsbDevice(SimulatedDevicePeer::Profile profile,
                                                       std::string usbSerial,

@@ -29,9 +29,11 @@ Esp32ProgrammerFactory RecordingEsp32Programmers::factory() const {
             co_return;
         }
 
-        QCoro::Task<bool> flashFirmware(std::string port, QString firmwarePath,
-                                        Esp32CompanionImages images, Progress onProgress,
-                                        Status onStatus) override {
+        QCoro::Task<std::optional<WriteOutcome>> flashFirmware(std::string port,
+                                                               QString firmwarePath,
+                                                               Esp32CompanionImages images,
+                                                               Progress onProgress,
+                                                               Status onStatus) override {
             state_->flashes.push_back({port, firmwarePath, images, contentOf(firmwarePath),
                                        contentOf(images.bootloaderPath)});
             const Script& script = state_->script;
@@ -43,7 +45,9 @@ Esp32ProgrammerFactory RecordingEsp32Programmers::factory() const {
                 onStatus("ERROR: " + *script.flashFailure);
                 throw Failure("Failed to flash firmware: Exception: " + *script.flashFailure);
             }
-            co_return script.result;
+            if (!script.result)
+                co_return std::nullopt;
+            co_return WriteOutcome{script.notVerified};
         }
 
       private:

@@ -31,6 +31,8 @@ class RecordingEsp32Programmers {
                                              "Firmware flashed successfully!"};
         std::vector<double> percents = {0.0, 50.0, 100.0};
         bool result = true;
+        // With a result: the flash is not verified, for this reason.
+        std::optional<std::string> notVerified;
         // The flash fails with this text (after reporting "ERROR: " + it).
         std::optional<std::string> flashFailure;
     };

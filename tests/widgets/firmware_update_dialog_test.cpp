@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "device/ble/simulated_ble_peripheral.h"
 #include "device/firmware/after_connection_dialog_manager.h"
@@ -88,6 +89,24 @@ class FirmwareDialogTest : public test::WidgetTest {
     }
 
     const TitledSnackbar& lastSnackbar() const { return rig_.link.dialogs.snackbars().back(); }
+
+    // A hub of firmware 1.3.0 over Bluetooth, its peripheral arranged by `arrange`, updated
+    // from its dialog until the provider is idle again; the dialog.
+    FirmwareUpdateDialog* updateHub(const std::function<void(SimulatedBlePeripheral&)>& arrange) {
+        rig_.firmware.addWholeCatalogue();
+        auto peripheral = std::make_shared<SimulatedBlePeripheral>(rig_.link.clock,
+                                                                   SimulatedBlePeripheral::hub());
+        EXPECT_TRUE(rig_.run(peripheral->connectToDevice()).finished);
+        arrange(*peripheral);
+        rig_.link.ble->setDevice(hubPlate({1, 3, 0}));
+        rig_.link.facade->connectToBle(peripheral);
+        QCoreApplication::sendPostedEvents();
+        FirmwareUpdateDialog* dialog = showDialog(true);
+        QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+        EXPECT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
+        settle();
+        return dialog;
+    }
 
     FirmwareRig rig_;
     std::unique_ptr<QWidget> backdrop_;
@@ -256,24 +275,33 @@ TEST_F(FirmwareDialogTest, AFailureIsNotShownForAnotherDevice) {
 }
 
 TEST_F(FirmwareDialogTest, AFailedHubUpdateKeepsTheLinkAndShowsTheFailure) {
-    rig_.firmware.addWholeCatalogue();
-    auto peripheral =
-        std::make_shared<SimulatedBlePeripheral>(rig_.link.clock, SimulatedBlePeripheral::hub());
-    ASSERT_TRUE(rig_.run(peripheral->connectToDevice()).finished);
-    peripheral->setOtaReply(SimulatedBlePeripheral::OtaReply::failure, 3);
-    rig_.link.ble->setDevice(hubPlate({1, 3, 0}));
-    rig_.link.facade->connectToBle(peripheral);
-    QCoreApplication::sendPostedEvents();
-    FirmwareUpdateDialog* dialog = showDialog(true);
-    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
-    ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
-    settle();
+    FirmwareUpdateDialog* dialog = updateHub([](SimulatedBlePeripheral& hub) {
+        hub.setOtaReply(SimulatedBlePeripheral::OtaReply::failure, 3);
+    });
     EXPECT_TRUE(rig_.link.facade->isConnected());
     EXPECT_EQ(dialog->errorText()->text(), "Update failed: Firmware update failed");
     EXPECT_EQ(lastSnackbar().message, "Firmware update failed: Firmware update failed");
     EXPECT_EQ(dialog->currentVersion()->text(), "1.3.0");
     EXPECT_TRUE(dialog->mainButton()->isEnabled());
     picture("firmware_update_dialog_failed");
+}
+
+// The hub drops the link while it is sent the commit: the image went out, but nothing says the
+// hub took it. The dialog closes as the link has, and warns instead of claiming a success.
+TEST_F(FirmwareDialogTest, AHubUpdateTheHubNeverConfirmedIsNoSuccess) {
+    updateHub([](SimulatedBlePeripheral& hub) {
+        // INIT, sixteen frames of the 2048-byte image, then the commit.
+        hub.failOtaWrite(18, "Peripheral disconnected");
+    });
+    EXPECT_TRUE(rig_.provider->notVerified().has_value());
+    EXPECT_TRUE(rig_.link.dialogs.history().contains("close all"));
+    EXPECT_EQ(lastSnackbar().title, "Warning");
+    EXPECT_EQ(lastSnackbar().message,
+              "The firmware was sent, but the device did not confirm the update. Please "
+              "reconnect the device and check its firmware version.");
+    EXPECT_EQ(lastSnackbar().color, snackbar_colors::orange);
+    for (const TitledSnackbar& bar : rig_.link.dialogs.snackbars())
+        EXPECT_NE(bar.title, "Success") << bar.message.toStdString();
 }
 
 // No image installed: the dialog says so and names the folder they go in, and so do the

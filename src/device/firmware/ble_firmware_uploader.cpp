@@ -80,8 +80,7 @@ QCoro::Task<bool> BleFirmwareUploader::updateWithExistingConnection(
                 reportStatus(q("Initiating OTA update..."));
                 result = co_await performOtaUpdate(std::move(*image));
                 if (result) {
-                    reportStatus(q("Firmware update successful"));
-                    reportProgress(100.0);
+                    reportDone();
                 } else {
                     setError("Firmware update failed");
                 }
@@ -298,6 +297,10 @@ QCoro::Task<bool> BleFirmwareUploader::sendCommitPacket() {
             text.find("timed out") != std::string::npos ||
             text.find("connection") != std::string::npos) {
             log("Device disconnected during commit - this is expected behavior");
+            // The device may well be restarting into the new image, but it never said it took
+            // the commit: the update is not confirmed.
+            setNotVerified("the device did not confirm the update (" + shownFailureText(text) +
+                           ")");
             co_return true;
         }
         co_return false;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "device/firmware/write_outcome.h"
+
 namespace vg {
 
 // The images of an ESP32 flash besides the application: the second-stage bootloader (0x0),
@@ -30,11 +32,15 @@ class Esp32FirmwareProgrammer {
     // Prepares the programmer once; fails with a text beginning "Failed to initialize ESP32
     // programmer: " when its tool is missing.
     virtual QCoro::Task<> initialize() = 0;
-    // Writes the images to the ESP32-S3 on the port; true on success. Every failure is
-    // reported as "ERROR: …" through `onStatus` and raised as "Failed to flash firmware: …".
-    virtual QCoro::Task<bool> flashFirmware(std::string port, QString firmwarePath,
-                                            Esp32CompanionImages images, Progress onProgress,
-                                            Status onStatus) = 0;
+    // Writes the images to the ESP32-S3 on the port: the write's outcome, confirmed or not
+    // verified and why; none when the programmer says it did not flash without failing. Every
+    // failure is reported as "ERROR: …" through `onStatus` and raised as "Failed to flash
+    // firmware: …".
+    virtual QCoro::Task<std::optional<WriteOutcome>> flashFirmware(std::string port,
+                                                                   QString firmwarePath,
+                                                                   Esp32CompanionImages images,
+                                                                   Progress onProgress,
+                                                                   Status onStatus) = 0;
 };
 
 // Makes a fresh, uninitialised programmer for each blank ESP32 flash.

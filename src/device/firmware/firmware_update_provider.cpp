@@ -248,6 +248,7 @@ bool FirmwareUpdateProvider::fitsConnectedDevice(const FirmwareOption& option, c
 
 QCoro::Task<bool> FirmwareUpdateProvider::startFirmwareUpdate(
     std::optional<FirmwareOption> option) {
+    notVerified_.reset();
     if (!option) {
         showError(noOptionText());
         co_return false;
@@ -289,8 +290,10 @@ QCoro::Task<bool> FirmwareUpdateProvider::updateOverBluetooth(const FirmwareOpti
     const bool result =
         co_await bleUploader_.updateWithExistingConnection(peripheral, device, *firmwareFilePath_);
     // The device restarts into its new firmware; the link goes with it.
-    if (result)
+    if (result) {
+        notVerified_ = bleUploader_.notVerified();
         connection_.disconnect();
+    }
     emit changed();
     co_return result;
 }
@@ -320,6 +323,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::updateOverUsb(const FirmwareOption& op
 }
 
 QCoro::Task<bool> FirmwareUpdateProvider::forceDisconnectAndUpload() {
+    notVerified_.reset();
     if (!firmwareFilePath_) {
         showError(QStringLiteral("Please select a firmware file first"));
         co_return false;
@@ -348,6 +352,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::forceDisconnectAndUpload() {
 
 QCoro::Task<bool> FirmwareUpdateProvider::flashBlankStadex(FirmwareOption option) {
     blankFlashFailure_.reset();
+    notVerified_.reset();
     ++blankFlashes_;
     const auto counted = qScopeGuard([this] { --blankFlashes_; });
     if (refuseWhileUploading())
@@ -422,6 +427,7 @@ QString FirmwareUpdateProvider::loadCompanion(const std::string& folder, const c
 
 QCoro::Task<bool> FirmwareUpdateProvider::flashBlankEsp32(std::string port, FirmwareOption option) {
     blankFlashFailure_.reset();
+    notVerified_.reset();
     ++blankFlashes_;
     const auto counted = qScopeGuard([this] { --blankFlashes_; });
     if (refuseWhileUploading())
@@ -482,17 +488,19 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashEsp32Images(std::string port,
     };
     // Made before it is awaited: GCC 12 mishandles temporaries with captures inside a
     // co_await expression.
-    QCoro::Task<bool> flashing =
+    QCoro::Task<std::optional<WriteOutcome>> flashing =
         programmer->flashFirmware(port, applicationImage, images, onProgress, onStatus);
-    const bool result = co_await std::move(flashing);
-    if (!result && *lastStatus) {
+    const std::optional<WriteOutcome> outcome = co_await std::move(flashing);
+    if (!outcome && *lastStatus) {
         logFirmwareUpdateProvider("Flash failed. Last status: " + **lastStatus);
         snackbar(QStringLiteral("Flash Failed"), QString::fromStdString(**lastStatus), red,
                  kLongTime);
         co_return false;
     }
+    if (outcome)
+        notVerified_ = outcome->notVerified;
     QFile::remove(applicationImage);
-    co_return result;
+    co_return outcome.has_value();
 }
 
 // --- state ---

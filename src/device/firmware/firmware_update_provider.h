@@ -108,6 +108,11 @@ class FirmwareUpdateProvider : public QObject {
     // connecting ends it.
     std::optional<std::string> error() const;
     void resetError();
+    // Why the last update or flash, which returned true, is not confirmed by the device or the
+    // tool that wrote it ("the flashing tool did not report a verified write"); none when it
+    // was confirmed or failed. Cleared when the next one starts. The image stands, but no
+    // screen may call such an update a success.
+    const std::optional<std::string>& notVerified() const { return notVerified_; }
     // Why the last blank flash failed, in the words of the message it showed; none when it did
     // not fail or gave no reason.
     const std::optional<QString>& blankFlashFailure() const { return blankFlashFailure_; }
@@ -174,6 +179,7 @@ class FirmwareUpdateProvider : public QObject {
     // Blank flashes under way, whose failure messages are kept in blankFlashFailure_.
     int blankFlashes_ = 0;
     std::optional<QString> blankFlashFailure_;
+    std::optional<std::string> notVerified_;
 };
 
 }  // namespace vg

@@ -39,6 +39,18 @@ void FirmwareUploader::setError(const std::string& text) {
     emit changed();
 }
 
+void FirmwareUploader::setNotVerified(std::string why) {
+    log("Not verified: " + why);
+    notVerified_ = std::move(why);
+}
+
+void FirmwareUploader::reportDone() {
+    reportStatus(notVerified_ ? QStringLiteral("Firmware sent, not verified: ") +
+                                    QString::fromStdString(*notVerified_)
+                              : QStringLiteral("Firmware update successful"));
+    reportProgress(100.0);
+}
+
 void FirmwareUploader::resetError() {
     error_.reset();
     reportStatus(QString());
@@ -49,6 +61,7 @@ void FirmwareUploader::begin(const QString& firstStatus) {
     isUploading_ = true;
     progress_ = 0.0;
     error_.reset();
+    notVerified_.reset();
     emit changed();
     reportProgress(0.0);
     reportStatus(firstStatus);

@@ -26,6 +26,10 @@ class FirmwareUploader : public QObject {
     bool isUploading() const { return isUploading_; }
     double progress() const { return progress_; }
     const std::optional<std::string>& error() const { return error_; }
+    // Why the last upload, which ended true, is not confirmed by the device ("the device did
+    // not confirm the update (Device disconnected)"); none when it was confirmed or failed.
+    // Cleared when the next upload starts.
+    const std::optional<std::string>& notVerified() const { return notVerified_; }
     const QString& firmwareFilePath() const { return firmwareFilePath_; }
     // The last status text signalled, empty before the first.
     const QString& status() const { return status_; }
@@ -47,6 +51,12 @@ class FirmwareUploader : public QObject {
     // The end of an upload, successful or not.
     void end();
     void setError(const std::string& text);
+    // The transfer went through, but its last step was not confirmed by the device.
+    void setNotVerified(std::string why);
+    // The closing status and progress of an upload that ended true: "Firmware update
+    // successful" only when the device confirmed it, else "Firmware sent, not verified: " and
+    // why.
+    void reportDone();
     void reportStatus(const QString& text);
     void reportProgress(double percent);
     void log(const std::string& message) const;
@@ -60,6 +70,7 @@ class FirmwareUploader : public QObject {
     bool isUploading_ = false;
     double progress_ = 0.0;
     std::optional<std::string> error_;
+    std::optional<std::string> notVerified_;
     QString status_;
 };
 

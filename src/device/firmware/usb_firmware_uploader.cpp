@@ -185,8 +185,8 @@ QCoro::Task<bool> UsbFirmwareUploader::upload() {
         setError("Firmware update failed");
         co_return false;
     }
-    reportStatus(q("Firmware update successful"));
-    reportProgress(100.0);
+    // Every packet was answered by the bootloader.
+    reportDone();
     co_return true;
 }
 
