@@ -90,6 +90,47 @@ class FirmwareDialogTest : public test::WidgetTest {
 
     const TitledSnackbar& lastSnackbar() const { return rig_.link.dialogs.snackbars().back(); }
 
+    // A Tenvo behind USB serial `failed` fails its update; it is unplugged and one behind
+    // `next` connects on another port: the dialog names it as `shownNext`, without the error.
+    void expectAFailureGoesWithTheNextBoard(const std::string& failed, const std::string& next,
+                                            const QString& shownNext) {
+        rig_.firmware.add("assets/firmware/tenvo/tenvo_220925_v12.bin", 3000);
+        auto profile = SimulatedDevicePeer::cable();
+        profile.firmware = {9, 0, 0};
+        // The port names the product, so that a board without a serial is known as a Tenvo.
+        const auto plug = [&](const std::string& serial, const std::string& port) {
+            SerialPortInfo info;
+            info.name = port;
+            info.usbVendorId = 0x0403;
+            info.usbProductId = 0x6015;
+            info.usbProduct = "Tenvo";
+            if (!serial.empty())
+                info.usbSerial = serial;
+            auto peer = std::make_shared<SimulatedDevicePeer>(rig_.link.clock, profile);
+            rig_.link.ports.addPort(info, peer);
+            return peer;
+        };
+        plug(failed, "/dev/ttyUSB0")
+            ->setBootloaderReply(SimulatedDevicePeer::BootloaderReply::none, 4);
+        ASSERT_TRUE(rig_.connectUsb());
+        FirmwareUpdateDialog* dialog = showDialog();
+        dialog->startUpdate();
+        ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
+        settle();
+        ASSERT_TRUE(dialog->errorPanel()->isVisible());
+
+        rig_.link.ports.removePort("/dev/ttyUSB0");
+        plug(next, "/dev/ttyUSB1");
+        ASSERT_TRUE(rig_.connectUsb());
+        settle();
+        EXPECT_EQ(dialog->deviceText()->text(), shownNext);
+        EXPECT_FALSE(dialog->errorPanel()->isVisible())
+            << dialog->errorText()->text().toStdString();
+        EXPECT_TRUE(dialog->durationText()->isVisible());
+        EXPECT_TRUE(dialog->mainButton()->isEnabled());
+        EXPECT_FALSE(rig_.provider->error());
+    }
+
     // A hub of firmware 1.3.0 over Bluetooth, its peripheral arranged by `arrange`, updated
     // from its dialog until the provider is idle again; the dialog.
     FirmwareUpdateDialog* updateHub(const std::function<void(SimulatedBlePeripheral&)>& arrange) {
@@ -250,28 +291,16 @@ TEST_F(FirmwareDialogTest, ADeviceWithoutAUsbSerialIsNamedAsUnknown) {
 // The failure panel tells of the device whose update failed: once another device connects, the
 // dialog offers that one its update without the other's error.
 TEST_F(FirmwareDialogTest, AFailureIsNotShownForAnotherDevice) {
-    rig_.firmware.add("assets/firmware/tenvo/tenvo_220925_v12.bin", 3000);
-    auto profile = SimulatedDevicePeer::cable();
-    profile.firmware = {9, 0, 0};
-    const auto failing = rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0042");
-    failing->setBootloaderReply(SimulatedDevicePeer::BootloaderReply::none, 4);
-    ASSERT_TRUE(rig_.connectUsb());
-    FirmwareUpdateDialog* dialog = showDialog();
-    dialog->startUpdate();
-    ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
-    settle();
-    ASSERT_TRUE(dialog->errorPanel()->isVisible());
-
-    rig_.link.ports.removePort("/dev/ttyUSB0");
-    rig_.addUsbDevice(profile, "CABLE-R2B1-0125-0043", "/dev/ttyUSB1");
-    ASSERT_TRUE(rig_.connectUsb());
-    settle();
-    EXPECT_EQ(dialog->deviceText()->text(), "Connected device: CABLE-R2B1-0125-0043");
-    EXPECT_FALSE(dialog->errorPanel()->isVisible()) << dialog->errorText()->text().toStdString();
-    EXPECT_TRUE(dialog->durationText()->isVisible());
-    EXPECT_TRUE(dialog->mainButton()->isEnabled());
-    EXPECT_FALSE(rig_.provider->error());
+    expectAFailureGoesWithTheNextBoard("CABLE-R2B1-0125-0042", "CABLE-R2B1-0125-0043",
+                                       "Connected device: CABLE-R2B1-0125-0043");
     picture("firmware_update_dialog_other_device");
+}
+
+// Two boards whose ports report no USB serial cannot be told apart: a board that connects
+// after the failed one was unplugged may be another, and is not told its error either.
+TEST_F(FirmwareDialogTest, AFailureIsNotShownForABoardWithoutASerialThatConnectsNext) {
+    expectAFailureGoesWithTheNextBoard("", "", "Connected device: Unknown Device");
+    picture("firmware_update_dialog_other_device_without_serial");
 }
 
 TEST_F(FirmwareDialogTest, AFailedHubUpdateKeepsTheLinkAndShowsTheFailure) {

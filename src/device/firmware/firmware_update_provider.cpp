@@ -9,6 +9,7 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "device/device_connection_provider.h"
+#include "device/known_serial_number.h"
 #include "l10n/app_localizations.h"
 #include "platform/failure.h"
 
@@ -92,13 +93,25 @@ void FirmwareUpdateProvider::snackbar(const QString& title, const QString& messa
 
 void FirmwareUpdateProvider::followConnection() {
     const std::shared_ptr<const Device> device = connection_.connectedDevice();
-    if (!device)
+    if (!device) {
+        lastConnectionEnded_ = lastDevice_.has_value();
         return;
-    const bool another = lastDevice_ && !isSameDevice(*lastDevice_, *device);
+    }
+    const bool another = lastDevice_ && !isLastDevice(*device);
     lastDevice_ = *device;
+    lastConnectionEnded_ = false;
     // The error told of the device before; the one now connected has not failed.
     if (another && !isBusy() && error())
         resetError();
+}
+
+bool FirmwareUpdateProvider::isLastDevice(const Device& device) const {
+    if (!isSameDevice(*lastDevice_, device))
+        return false;
+    // Two boards without a serial carry the same records: once the last one was unplugged,
+    // whatever connects next may be another board, and is not told the other one's error.
+    const bool anonymous = !knownSerialNumber(device) && !knownSerialNumber(*lastDevice_);
+    return !(anonymous && lastConnectionEnded_);
 }
 
 void FirmwareUpdateProvider::setPreparing(bool preparing) {

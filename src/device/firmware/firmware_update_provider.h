@@ -159,6 +159,8 @@ class FirmwareUpdateProvider : public QObject {
     void setPreparing(bool preparing);
     // Follows the connected device; see error().
     void followConnection();
+    // Whether `device` is the one connected last, as far as the records can tell.
+    bool isLastDevice(const Device& device) const;
 
     static constexpr quint32 red = snackbar_colors::red;
     static constexpr std::chrono::milliseconds shortTime{3000};
@@ -176,6 +178,8 @@ class FirmwareUpdateProvider : public QObject {
     std::optional<QString> firmwareFilePath_;
     // The device connected last; kept while none is.
     std::optional<Device> lastDevice_;
+    // Whether lastDevice_ was unplugged since it connected.
+    bool lastConnectionEnded_ = false;
     // Blank flashes under way, whose failure messages are kept in blankFlashFailure_.
     int blankFlashes_ = 0;
     std::optional<QString> blankFlashFailure_;
