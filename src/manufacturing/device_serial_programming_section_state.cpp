@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
+#include "device/firmware/write_outcome.h"
 #include "manufacturing/port_wording.h"
 #include "mfg_services/cp2102_programmer_base.h"
 #include "mfg_services/esp32_programmer.h"
@@ -610,8 +611,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
     std::optional<QString> notVerified;
     if (outcome.notVerified) {
         success.reset();
-        notVerified = QStringLiteral("Tenvo programmed, not verified: ") +
-                      QString::fromStdString(*outcome.notVerified);
+        notVerified = QString::fromStdString(
+            WriteOutcome::notVerifiedText("Tenvo programmed", *outcome.notVerified));
     }
     if (state) {
         state->programming_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
+#include "device/firmware/write_outcome.h"
 #include "device/serial_port_enumerator.h"
 #include "manufacturing/port_wording.h"
 #include "mfg_services/cp2102_programmer_base.h"
@@ -390,8 +391,8 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
     if (notVerified) {
         // Written and recorded, but nothing confirmed it: no success is shown.
         if (shared->workflow)
-            shared->workflow->setError("Serial number " + serial +
-                                       " programmed, not verified: " + *notVerified);
+            shared->workflow->setError(WriteOutcome::notVerifiedText(
+                "Serial number " + serial + " programmed", *notVerified));
         co_await state->loadRecentSerialNumbers();
         co_return;
     }
@@ -443,10 +444,11 @@ QCoro::Task<std::optional<NvsFlashOutcome>> SerialNumberStepState::programEsp32(
             co_await esp32->flashSerialNumberToNvs(port, serial, [](const std::string& status) {
                 logSerialNumberStepState("NVS Flash Status: " + status);
             });
-        logSerialNumberStepState(outcome.verified()
-                                     ? "✓ ESP32 device serial number programmed successfully"
-                                     : "ESP32 device serial number programmed, not verified: " +
-                                           *outcome.notVerified);
+        logSerialNumberStepState(
+            outcome.verified()
+                ? "✓ ESP32 device serial number programmed successfully"
+                : WriteOutcome::notVerifiedText("ESP32 device serial number programmed",
+                                                *outcome.notVerified));
         co_return outcome;
     } catch (...) {
         logSerialNumberStepState("Failed to program ESP32 device serial: " + currentFailureText());
