@@ -144,18 +144,23 @@ void DeviceManufacturingWorkflowProvider::setLabelPrinted(bool printed) {
 void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestResult(
     const FirmwareIntegrationTestResult& result, const AttemptTicket& ticket) {
     using Kind = FirmwareIntegrationTestResult::Kind;
-    switch (result.kind) {
-        case Kind::passed:
-            return recordIntegrationTest(attemptFor(ticket, AttemptOutcome::succeeded));
-        case Kind::failed:
-            return recordIntegrationTest(attemptFor(ticket, AttemptOutcome::failed));
-        case Kind::cancelled:
-            return recordIntegrationTest(attemptFor(ticket, AttemptOutcome::cancelled));
-        case Kind::couldNotRun:
-            return recordIntegrationTest(
-                attemptFor(ticket, AttemptOutcome::couldNotRun,
-                           "could not run: " + result.reason.value_or(QString()).toStdString()));
-    }
+    const auto outcome = [&] {
+        switch (result.kind) {
+            case Kind::passed:
+                return AttemptOutcome::succeeded;
+            case Kind::failed:
+                return AttemptOutcome::failed;
+            case Kind::cancelled:
+                return AttemptOutcome::cancelled;
+            case Kind::couldNotRun:
+                break;
+        }
+        return AttemptOutcome::couldNotRun;
+    }();
+    std::optional<std::string> reason;
+    if (outcome == AttemptOutcome::couldNotRun)
+        reason = "could not run: " + result.reason.value_or(QString()).toStdString();
+    recordIntegrationTest(attemptFor(ticket, outcome, std::move(reason)));
 }
 
 void DeviceManufacturingWorkflowProvider::recordIntegrationTest(StepAttempt attempt) {
@@ -171,17 +176,6 @@ void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(
 
 void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestPassed(bool passed) {
     setFirmwareIntegrationTestPassed(passed, attemptTicket());
-}
-
-void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestNotRun(
-    const std::string& reason, const AttemptTicket& ticket) {
-    setFirmwareIntegrationTestResult(
-        FirmwareIntegrationTestResult::notRun(QString::fromStdString(reason)), ticket);
-}
-
-void DeviceManufacturingWorkflowProvider::setFirmwareIntegrationTestNotRun(
-    const std::string& reason) {
-    setFirmwareIntegrationTestNotRun(reason, attemptTicket());
 }
 
 void DeviceManufacturingWorkflowProvider::setError(const std::optional<std::string>& message) {

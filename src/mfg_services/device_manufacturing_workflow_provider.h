@@ -125,9 +125,6 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     // A run that passed or failed.
     void setFirmwareIntegrationTestPassed(bool passed, const AttemptTicket& ticket);
     void setFirmwareIntegrationTestPassed(bool passed);
-    // A run that could not start the script (`reason`).
-    void setFirmwareIntegrationTestNotRun(const std::string& reason, const AttemptTicket& ticket);
-    void setFirmwareIntegrationTestNotRun(const std::string& reason);
     // Absent clears the navigation bar's error.
     void setError(const std::optional<std::string>& message);
 

@@ -165,22 +165,17 @@ QCoro::Task<> runUpdate(DialogHost& host, FirmwareUpdateProvider& firmware,
     const bool done = co_await firmware.startFirmwareUpdate(std::move(option));
     const auto texts = AppLocalizations::of();
     TitledSnackbar bar;
-    if (done && firmware.notVerified()) {
-        // The image went out but the device never confirmed it: no success is claimed, and
-        // the user learns how to find out.
+    if (done) {
         host.closeAllDialogs();
-        bar.title = QString::fromStdString(texts->warningTitle());
-        bar.message = QString::fromStdString(texts->firmwareUpdateNotConfirmed());
-        bar.color = snackbar_colors::orange;
         bar.position = SnackbarPosition::top;
-        bar.duration = std::chrono::milliseconds(8000);
-    } else if (done) {
-        host.closeAllDialogs();
-        bar.title = QString::fromStdString(texts->success());
-        bar.message = QString::fromStdString(texts->firmwareUpdateSuccess());
-        bar.color = snackbar_colors::green;
-        bar.position = SnackbarPosition::top;
-        bar.duration = std::chrono::milliseconds(3000);
+        // The image went out but the device may never have confirmed it: then no success is
+        // claimed, and the user learns how to find out.
+        const bool confirmed = !firmware.notVerified();
+        bar.title = QString::fromStdString(confirmed ? texts->success() : texts->warningTitle());
+        bar.message = QString::fromStdString(confirmed ? texts->firmwareUpdateSuccess()
+                                                       : texts->firmwareUpdateNotConfirmed());
+        bar.color = confirmed ? snackbar_colors::green : snackbar_colors::orange;
+        bar.duration = std::chrono::milliseconds(confirmed ? 3000 : 8000);
     } else {
         bar.title = QStringLiteral("Error");
         const std::optional<std::string> error = firmware.error();

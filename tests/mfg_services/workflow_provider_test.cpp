@@ -233,7 +233,12 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
          false,
          {S::firmwareIntegrationTest}},
         {"test could not run",
-         [this] { provider_.setFirmwareIntegrationTestNotRun("Script not found at: /t.py"); },
+         [this] {
+             provider_.setFirmwareIntegrationTestResult(
+                 FirmwareIntegrationTestResult::notRun(
+                     QStringLiteral("Script not found at: /t.py")),
+                 provider_.attemptTicket());
+         },
          S::firmwareIntegrationTest,
          false,
          {S::firmwareIntegrationTest}},
@@ -364,7 +369,10 @@ TEST_F(WorkflowProviderTest, AnOutcomeCountsForTheDeviceItsAttemptStartedFor) {
         {"test passed", S::firmwareIntegrationTest,
          [this](const Ticket& t) { provider_.setFirmwareIntegrationTestPassed(true, t); }, true},
         {"test could not run", S::firmwareIntegrationTest,
-         [this](const Ticket& t) { provider_.setFirmwareIntegrationTestNotRun("no script", t); },
+         [this](const Ticket& t) {
+             provider_.setFirmwareIntegrationTestResult(
+                 FirmwareIntegrationTestResult::notRun(QStringLiteral("no script")), t);
+         },
          false},
         {"test cancelled", S::firmwareIntegrationTest,
          [this](const Ticket& t) {
