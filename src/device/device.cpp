@@ -1,5 +1,7 @@
 #include "device/device.h"
 
+#include <atomic>
+
 #include "core/errors.h"
 
 namespace vg {
@@ -31,9 +33,19 @@ ADCType Device::adcType() const {
     return metaData ? metaData->adcType : adcTypeFromSerialNumber(serialNumber);
 }
 
+std::uint64_t Device::nextConnectionNumber() {
+    // Only ever counts up: a number tells connections apart and carries no other state.
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 bool isSameDevice(const Device& a, const Device& b) {
-    return a.deviceType == b.deviceType && a.serialNumber == b.serialNumber &&
-           a.isBridge == b.isBridge && a.bridgeSerialNumber == b.bridgeSerialNumber;
+    if (a.deviceType != b.deviceType || a.isBridge != b.isBridge ||
+        a.bridgeSerialNumber != b.bridgeSerialNumber)
+        return false;
+    if (knownSerialNumber(a) && knownSerialNumber(b))
+        return a.serialNumber == b.serialNumber;
+    return a.connectionNumber != 0 && a.connectionNumber == b.connectionNumber;
 }
 
 }  // namespace vg

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,14 @@ class Device {
     bool isBridge = false;
     std::optional<StadexMetaData> metaData;
     DeviceFirmwareVersion firmwareVersion = DeviceFirmwareVersion::createInvalidVersion();
+    // Numbers the connection the device was read over (nextConnectionNumber()), so that two
+    // records of a device without a serial can still tell one unbroken connection from a
+    // board plugged in since; 0 for a device that no connection read.
+    std::uint64_t connectionNumber = 0;
+
+    // A number no connection of this process has had yet; each connection takes one when it
+    // builds its device.
+    static std::uint64_t nextConnectionNumber();
 
     // The rate last requested from the device; the container times logged samples with it.
     // Throws StateError while no rate has been sent.
@@ -48,10 +57,11 @@ class Device {
     std::optional<SampleRate> lastSentSampleRate_;
 };
 
-// Whether two records are of one physical device: the same type, serial and hub serial. A
-// device that reconnects is the same; another one plugged in its place is not. Two devices
-// without a serial (knownSerialNumber) both hold the place-holder and compare as the same
-// here: a caller that must tell such devices apart needs more than these records.
+// Whether two records are of one physical board. Boards are swapped all day at the same port,
+// so only what the board itself says counts: the same type and hub, and either the same known
+// serial (knownSerialNumber), or, where a serial is unknown, one unbroken connection. A device
+// with a serial that reconnects is the same; a board without one that reconnects cannot be
+// told from another plugged in its place, and is not. Serials alone: isSameSerialNumber.
 bool isSameDevice(const Device& a, const Device& b);
 
 }  // namespace vg

@@ -15,6 +15,10 @@ std::optional<std::string> knownSerialNumber(const Device& device) {
     return knownSerialNumber(device.serialNumber);
 }
 
+bool isSameSerialNumber(std::string_view a, std::string_view b) {
+    return knownSerialNumber(a) && knownSerialNumber(b) && a == b;
+}
+
 std::string recordedSerialNumber(const Device& device) {
     return knownSerialNumber(device).value_or(std::string());
 }

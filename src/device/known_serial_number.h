@@ -17,6 +17,10 @@ inline constexpr std::string_view missingUsbSerialText = "?";
 // Two devices without one are never known to be the same.
 std::optional<std::string> knownSerialNumber(std::string_view serial);
 std::optional<std::string> knownSerialNumber(const Device& device);
+// Whether two serials are known to name one board: both known and equal. A place-holder, an
+// empty text, a port name or a place in a listing names no board, so two entries of listings
+// made at different times without a known serial are never taken for one board.
+bool isSameSerialNumber(std::string_view a, std::string_view b);
 // The serial a record (a recording, a result) keeps of its device: the known one, else the
 // empty text records hold for none.
 std::string recordedSerialNumber(const Device& device);

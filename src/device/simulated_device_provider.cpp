@@ -32,6 +32,7 @@ QCoro::Task<> SimulatedDeviceProvider::connect(AvailableSimulatedDevice entry) {
 
     auto device = std::make_shared<Device>(deviceFromSimulatedDevice(
         entry.firmwareVersion(), entry.deviceType(), entry.name(), entry.serialNumber()));
+    device->connectionNumber = Device::nextConnectionNumber();
     if (entry.deviceType() == DeviceType::plate) {
         // A plate without a stated second plate is the dual set-up.
         device->metaData = StadexMetaData(entry.firmwareVersion(),

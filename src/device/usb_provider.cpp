@@ -126,6 +126,7 @@ QCoro::Task<> UsbProvider::setUpAndPoll(AvailableUsbDevice entry, std::uint64_t 
     setPortConfig(port.get());
 
     auto device = std::make_shared<Device>(deviceFromUsbDevice(entry));
+    device->connectionNumber = Device::nextConnectionNumber();
     device_ = device;
     emit changed();
 

@@ -127,6 +127,7 @@ QCoro::Task<> BleConnectionProvider::runConnect(std::shared_ptr<BlePeripheral> p
     co_await connectAndUpdateStream(peripheral);
     auto device = std::make_shared<Device>(deviceFromBleDevice(
         peripheral->platformName().toStdString(), peripheral->advertisedName().toStdString()));
+    device->connectionNumber = Device::nextConnectionNumber();
     device_ = device;
     peripheral_ = peripheral;
     emit changed();

@@ -257,6 +257,7 @@ QCoro::Task<std::shared_ptr<const Device>> UsbFirmwareUploader::connectToFirstAv
             auto device = std::make_shared<Device>();
             device->serialNumber = serial.empty() ? "BLANK_DEVICE" : serial;
             device->deviceType = type;
+            device->connectionNumber = Device::nextConnectionNumber();
             device_ = device;
             log("Connected to device: " + (serial.empty() ? std::string("BLANK") : serial) +
                 " on port " + info.name);
