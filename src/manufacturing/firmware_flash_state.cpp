@@ -50,20 +50,32 @@ QString FirmwareFlashState::flashedNotVerifiedText(const QString& device, const 
 }
 
 bool FirmwareFlashState::isRunning() const {
-    return flashing_ || services_.firmware.isBusy();
+    return isFlashRunning() || services_.firmware.isBusy();
 }
 
 void FirmwareFlashState::setStatus(const QString& text) {
     // The line shows reasons, never the type words of the failures they come from.
     statusText_ = QString::fromStdString(shownFailureText(text.toStdString()));
-    statusDevice_ = lastDevice_;
+    statusOfFlash_ = isFlashRunning();
+    statusDevice_ = statusOfFlash_ ? std::nullopt : lastDevice_;
+    const std::shared_ptr<const Device> connected =
+        services_.firmware.connection().connectedDevice();
+    statusConnection_ = connected ? connected->connectionNumber : 0;
+    statusChoice_ = selectedPort_;
     statusPort_ = selectedPort_;
-    // Only a flash of this screen is reached for the device at the chosen port.
-    statusOfFlash_ = flashing_;
-    statusListed_ = flashing_ ? listedAt(devices_, selectedPort_) : std::nullopt;
+    statusListed_.reset();
+    noteFlashedPort();
     statusAt_ = services_.clock.now();
     statusStamped_ = false;
     emit changed();
+}
+
+void FirmwareFlashState::noteFlashedPort() {
+    if (!statusOfFlash_)
+        return;
+    if (const std::optional<std::string>& flashed = services_.firmware.flashedPort())
+        statusPort_ = flashed;
+    statusListed_ = listedAt(devices_, statusPort_);
 }
 
 bool FirmwareFlashState::statusPortUnchanged() const {
@@ -71,13 +83,25 @@ bool FirmwareFlashState::statusPortUnchanged() const {
 }
 
 void FirmwareFlashState::stampStatusOfAnonymousDevice() {
-    if (statusStamped_ || !statusOfFlash_ || !statusPort_ || !statusListed_ ||
-        statusListed_->hasSerialNumber())
+    if (statusStamped_ || !statusOfFlash_ || !statusPort_ ||
+        (statusListed_ && statusListed_->hasSerialNumber()))
         return;
     statusText_ += QStringLiteral(" (%1, %2)")
                        .arg(QString::fromStdString(*statusPort_),
                             statusAt_.toString(QStringLiteral("HH:mm:ss")));
     statusStamped_ = true;
+}
+
+bool FirmwareFlashState::statusMayBeOf(const Device* connected) const {
+    if (!connected)
+        return true;
+    if (!statusOfFlash_)
+        return statusDevice_ && isSameDevice(*statusDevice_, *connected);
+    // The flashed board waited at a port where no connection read it: a device connected
+    // since is that board only where the port's listing named it by a known serial.
+    return connected->connectionNumber == statusConnection_ ||
+           (statusListed_ &&
+            isSameSerialNumber(statusListed_->serialNumber(), connected->serialNumber));
 }
 
 void FirmwareFlashState::forgetOtherDevicesStatus() {
@@ -86,8 +110,11 @@ void FirmwareFlashState::forgetOtherDevicesStatus() {
         lastDevice_ = *device;
     if (statusText_ == readyText_ || isRunning())
         return;
-    const bool otherDevice = device && (!statusDevice_ || !isSameDevice(*statusDevice_, *device));
-    if (otherDevice || selectedPort_ != statusPort_ || !statusPortUnchanged()) {
+    const bool otherBoard = !statusMayBeOf(device.get()) || !statusPortUnchanged();
+    if (otherBoard || selectedPort_ != statusChoice_) {
+        // The error of a flash goes with its board, as its outcome does.
+        if (otherBoard && statusOfFlash_)
+            services_.firmware.forgetFlashError();
         statusText_ = readyText_;
         emit changed();
     }

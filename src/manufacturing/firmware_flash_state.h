@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,12 @@ class FirmwareFlashState : public QObject {
 
     // Whether a flash of this screen or any upload of the provider runs.
     bool isRunning() const;
+    // Whether a flash of this screen runs: a blank flash or a forced update. Either reaches
+    // the board waiting at a port, never the connected device.
+    bool isFlashRunning() const { return flashing_ || forcing_; }
+    // Ties the status to the port the flash went to once the provider knows it: a forced
+    // update reports its outcome before it names the port.
+    void noteFlashedPort();
 
     void setStatus(const QString& text);
     // Takes the devices of a scan; a choice no longer listed gives way to the first device.
@@ -92,23 +99,35 @@ class FirmwareFlashState : public QObject {
     QDateTime lastScan_;
     std::optional<std::string> selectedPort_;
     std::vector<AvailableUsbDevice> devices_;
+    // A blank flash of this screen runs.
     bool flashing_ = false;
+    // A forced update of this screen runs.
+    bool forcing_ = false;
 
   private:
-    // An outcome tells of the device and port it was reached for: once another device is
+    // An outcome tells of the board and port it was reached for: once another board is
     // connected, another port chosen, or a listing shows something else at the port (or
     // misses it), and nothing runs, the line is ready again.
     void forgetOtherDevicesStatus();
+    // Whether the connected device (none: nothing connected) may be the board of the status.
+    bool statusMayBeOf(const Device* connected) const;
     // Whether the last listing shows at the status's port what was there when it was set.
     bool statusPortUnchanged() const;
     // Names the port and time of the outcome where a listing cannot tell a board plugged in
-    // since from the one it was reached for (both without a USB serial).
+    // since from the one it was reached for: both without a USB serial, or a flashed port that
+    // the listing does not show as a device of ours.
     void stampStatusOfAnonymousDevice();
-    // The device connected last (kept while none is), and the device and port of the status;
-    // for a status of this screen's flash, what the listing showed at that port; when the
-    // status was set.
+    // The device connected last (kept while none is), and the device of the status: the one
+    // an update reached; none for a flash of this screen.
     std::optional<Device> lastDevice_;
     std::optional<Device> statusDevice_;
+    // For a flash's status, the connection that was current when it was set (0 for none): a
+    // device connected throughout says nothing about the board at the port.
+    std::uint64_t statusConnection_ = 0;
+    // The port chosen when the status was set, and the port it tells of: for a flash, the
+    // port flashed, which a forced update or an STM32 flash finds itself; what the listing
+    // showed at that port; when the status was set.
+    std::optional<std::string> statusChoice_;
     std::optional<std::string> statusPort_;
     bool statusOfFlash_ = false;
     std::optional<AvailableUsbDevice> statusListed_;

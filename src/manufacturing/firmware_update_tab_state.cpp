@@ -98,12 +98,20 @@ QCoro::Task<> FirmwareUpdateTabState::forceUpdate(QPointer<FirmwareUpdateTabStat
     if (optionIsFor(*option, DeviceType::plate)) {
         QPointer<FirmwareFlashState> flashState = state.data();
         const bool entered = co_await enterStm32Bootloader(flashState);
-        if (!entered)
+        if (!entered || !state)
             co_return;
     }
     if (!firmware.setFirmwareReady(*option))
         co_return;
+    // The update reaches whichever board waits in its bootloader: its outcome is that
+    // board's, never the one the application had connected.
+    state->forcing_ = true;
     co_await firmware.forceDisconnectAndUpload();
+    if (state) {
+        state->noteFlashedPort();
+        state->forcing_ = false;
+        emit state->changed();
+    }
 }
 
 QCoro::Task<> FirmwareUpdateTabState::flashBlankDevice(QPointer<FirmwareUpdateTabState> state) {

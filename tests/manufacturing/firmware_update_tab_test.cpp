@@ -65,6 +65,22 @@ class FirmwareUpdateTabTest : public testing::Test {
 
     QString status() { return child<QLabel>("firmware_tab_status")->text(); }
 
+    // Connects the device listed at the port; whether it connected.
+    bool connectUsbAt(const std::string& port) {
+        const auto scan = rig_.link.start(rig_.link.facade->scanForUsbPorts());
+        if (!rig_.runUntil([&] { return scan->finished; }))
+            return false;
+        for (const AvailableUsbDevice& entry : rig_.link.facade->usbProvider().availablePorts()) {
+            if (entry.portName() == port) {
+                rig_.link.facade->connectToUsb(entry);
+                return rig_.runUntil([&] {
+                    return rig_.link.facade->isConnected() && !rig_.link.facade->isConnecting();
+                });
+            }
+        }
+        return false;
+    }
+
     // Where a control sits in the tab.
     QRect placeOf(const char* name) {
         settle();
@@ -398,6 +414,177 @@ TEST_F(FirmwareUpdateTabTest, ABlankFlashOutcomeIsNotShownForTheNextBoardOnItsPo
         if (row.stamped)
             picture(QStringLiteral("firmware_update_tab_outcome_of_earlier_board"));
     }
+}
+
+// Plugs a Tenvo at the port; one without a USB serial is known by its port's product name.
+std::shared_ptr<test::SimulatedDevicePeer> plugTenvo(FirmwareRig& rig, const std::string& port,
+                                                     std::optional<std::string> usbSerial,
+                                                     bool inBootloader = false) {
+    auto profile = test::SimulatedDevicePeer::cable();
+    profile.firmware = {9, 0, 0};
+    profile.inBootloader = inBootloader;
+    auto peer = std::make_shared<test::SimulatedDevicePeer>(rig.link.clock, profile);
+    rig.link.ports.addPort(SerialPortInfo{.name = port,
+                                          .description = "Tenvo",
+                                          .usbVendorId = 0x0403,
+                                          .usbProductId = 0x6015,
+                                          .usbProduct = "Tenvo",
+                                          .usbSerial = std::move(usbSerial)},
+                           peer);
+    return peer;
+}
+
+// Start Update on a board whose port reports no USB serial: nothing tells it from the next
+// such board, so its outcome (and its error) is not shown once another connection begins.
+TEST_F(FirmwareUpdateTabTest, AnUpdateOutcomeIsNotShownForTheNextBoardWithoutASerial) {
+    const QString ready = QString::fromLatin1(FirmwareUpdateTabState::readyText);
+    struct Row {
+        const char* what;
+        bool fails;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"a successful update", false, "Firmware update successful"},
+        {"a failed update", true, nullptr},
+    };
+    rig_.firmware.addWholeCatalogue();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        rig_.link.ports.removePort("/dev/ttyUSB0");
+        auto first = plugTenvo(rig_, "/dev/ttyUSB0", std::nullopt);
+        if (row.fails)
+            first->setBootloaderReply(test::SimulatedDevicePeer::BootloaderReply::none, 4);
+        tab_.reset();
+        FirmwareUpdateTab& tab = open();
+        ASSERT_TRUE(rig_.connectUsb());
+        tab.state().chooseFirmware(firstFor(DeviceType::cable));
+        QCoreApplication::processEvents();
+        child<QPushButton>("firmware_tab_start")->click();
+        ASSERT_TRUE(rig_.runUntil([&] { return rig_.provider->isBusy(); }));
+        ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
+        ASSERT_FALSE(rig_.link.facade->isConnected());
+        settle();
+        if (row.shown)
+            EXPECT_EQ(tab.state().statusText(), QString::fromLatin1(row.shown));
+        EXPECT_EQ(child<QLabel>("firmware_tab_error")->isVisible(), row.fails);
+
+        rig_.link.ports.removePort("/dev/ttyUSB0");
+        plugTenvo(rig_, "/dev/ttyUSB0", std::nullopt);
+        ASSERT_TRUE(rig_.connectUsb());
+        settle();
+        EXPECT_EQ(tab.state().statusText(), ready);
+        EXPECT_EQ(status(), QStringLiteral("Status: ") + ready);
+        EXPECT_FALSE(child<QLabel>("firmware_tab_error")->isVisible());
+        EXPECT_FALSE(rig_.provider->error());
+        if (row.fails)
+            picture(QStringLiteral("firmware_update_tab_next_board_after_failed_update"));
+        rig_.link.facade->disconnect();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Force Update goes to whichever board waits in its bootloader, never to the device the
+// application had connected: its outcome is not shown when that device connects again, nor
+// for the next board at the flashed port. A next board that gives no USB serial cannot be told
+// from the flashed one: the line then names the flashed port and the time, whichever port is
+// chosen in the list. The error of a failed attempt goes with its board.
+TEST_F(FirmwareUpdateTabTest, AForcedUpdateOutcomeStaysWithTheBoardItReached) {
+    const QString ready = QString::fromLatin1(FirmwareUpdateTabState::readyText);
+    const QString success = QStringLiteral("Firmware update successful");
+    enum class Next { earlierDeviceReconnects, boardWithSerialAtPort, boardWithoutSerialAtPort };
+    struct Row {
+        const char* what;
+        bool fails;
+        Next next;
+        bool stamped;
+    };
+    const Row rows[] = {
+        {"the earlier device reconnects", false, Next::earlierDeviceReconnects, false},
+        {"a board with a serial at the port", false, Next::boardWithSerialAtPort, false},
+        {"a board without a serial at the port", false, Next::boardWithoutSerialAtPort, true},
+        {"failed, the earlier device reconnects", true, Next::earlierDeviceReconnects, false},
+        {"failed, a board with a serial at the port", true, Next::boardWithSerialAtPort, false},
+    };
+    rig_.firmware.addWholeCatalogue();
+    const std::string earlierPort = "/dev/ttyUSB0";
+    const std::string bootloaderPort = "/dev/ttyUSB1";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        rig_.link.ports.removePort(earlierPort);
+        rig_.link.ports.removePort(bootloaderPort);
+        // The board in its bootloader is listed first, so the update goes there.
+        auto waiting = plugTenvo(rig_, bootloaderPort, std::nullopt, true);
+        plugTenvo(rig_, earlierPort, "CABLE-R2B1-0125-0042");
+        tab_.reset();
+        FirmwareUpdateTab& tab = open();
+        ASSERT_TRUE(connectUsbAt(earlierPort));
+        if (row.fails)
+            waiting->setBootloaderReply(test::SimulatedDevicePeer::BootloaderReply::none, 4);
+        child<QPushButton>("firmware_tab_refresh")->click();
+        ASSERT_TRUE(rig_.runUntil([&] { return !tab.state().isScanning(); }));
+        tab.state().choosePort(earlierPort);
+        tab.state().chooseFirmware(firstFor(DeviceType::cable));
+        child<QPushButton>("firmware_tab_force")->click();
+        ASSERT_TRUE(rig_.runUntil([&] { return rig_.provider->isBusy(); }));
+        ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
+        settle();
+        EXPECT_EQ(waiting->imageCommitted(), !row.fails);
+        EXPECT_EQ(rig_.provider->flashedPort(), std::optional(bootloaderPort));
+        if (!row.fails)
+            EXPECT_EQ(tab.state().statusText(), success);
+        EXPECT_EQ(child<QLabel>("firmware_tab_error")->isVisible(), row.fails);
+        const QString flashedAt = rig_.link.clock.now().toString(QStringLiteral("HH:mm:ss"));
+
+        rig_.link.advance(std::chrono::seconds(30));
+        if (row.next == Next::earlierDeviceReconnects) {
+            // Only the earlier device is left to connect to.
+            ASSERT_TRUE(connectUsbAt(earlierPort));
+        } else {
+            rig_.link.ports.removePort(bootloaderPort);
+            plugTenvo(rig_, bootloaderPort,
+                      row.next == Next::boardWithSerialAtPort
+                          ? std::optional<std::string>("CABLE-R2B1-0125-0043")
+                          : std::nullopt);
+            child<QPushButton>("firmware_tab_refresh")->click();
+            ASSERT_TRUE(rig_.runUntil([&] { return !tab.state().isScanning(); }));
+        }
+        settle();
+        const QString expected =
+            row.stamped ? success + QStringLiteral(" (%1, %2)")
+                                        .arg(QString::fromStdString(bootloaderPort), flashedAt)
+                        : ready;
+        EXPECT_EQ(tab.state().statusText().toStdString(), expected.toStdString());
+        EXPECT_FALSE(child<QLabel>("firmware_tab_error")->isVisible());
+        EXPECT_FALSE(rig_.provider->error());
+        if (row.stamped)
+            picture(QStringLiteral("firmware_update_tab_forced_update_of_earlier_board"));
+        rig_.link.facade->disconnect();
+        QCoreApplication::processEvents();
+    }
+}
+
+// An STM32 flash goes to the first board waiting in its bootloader, wherever the list's choice
+// stands: the line names the port that was flashed.
+TEST_F(FirmwareUpdateTabTest, ABlankStm32FlashNamesThePortItFlashed) {
+    rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "Stadex"});
+    auto profile = test::SimulatedDevicePeer::plate();
+    profile.inBootloader = true;
+    auto blank = rig_.addUsbDevice(profile, "", "COM7", 0x10C4, 0xEA60);
+    FirmwareUpdateTab& tab = open();
+    tab.state().chooseFirmware(firstFor(DeviceType::plate));
+    tab.state().choosePort("COM5");
+    const auto flash = rig_.link.start(FirmwareUpdateTabState::flashBlankDevice(&tab.state()));
+    ASSERT_TRUE(rig_.runUntil([&] { return !rig_.link.dialogs.openDialogs().isEmpty(); }));
+    rig_.link.dialogs.closeTopDialog(true);
+    ASSERT_TRUE(rig_.runUntil([&] { return flash->finished; }));
+    ASSERT_TRUE(blank->imageCommitted());
+    ASSERT_EQ(tab.state().selectedPort(), std::optional<std::string>("COM5"));
+    const QString flashedAt = rig_.link.clock.now().toString(QStringLiteral("HH:mm:ss"));
+    rig_.link.advance(std::chrono::seconds(3));
+    tab.state().scanForPorts();
+    EXPECT_EQ(tab.state().statusText(),
+              QStringLiteral("Successfully flashed Stadex! (COM7, %1)").arg(flashedAt));
+    picture(QStringLiteral("firmware_update_tab_stm32_flash_port"));
 }
 
 TEST_F(FirmwareUpdateTabTest, BlankFlashWithoutPortOrFirmwareIsRefused) {

@@ -9,7 +9,6 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "device/device_connection_provider.h"
-#include "device/known_serial_number.h"
 #include "l10n/app_localizations.h"
 #include "platform/failure.h"
 
@@ -93,25 +92,22 @@ void FirmwareUpdateProvider::snackbar(const QString& title, const QString& messa
 
 void FirmwareUpdateProvider::followConnection() {
     const std::shared_ptr<const Device> device = connection_.connectedDevice();
-    if (!device) {
-        lastConnectionEnded_ = lastDevice_.has_value();
+    if (!device || isBusy() || !error())
         return;
-    }
-    const bool another = lastDevice_ && !isLastDevice(*device);
-    lastDevice_ = *device;
-    lastConnectionEnded_ = false;
-    // The error told of the device before; the one now connected has not failed.
-    if (another && !isBusy() && error())
+    // The error tells of the board the upload reached; another one now connected has not
+    // failed. A board without a serial that reconnects cannot be told from the next one.
+    if (!updatedDevice_ || !isSameDevice(*updatedDevice_, *device))
         resetError();
 }
 
-bool FirmwareUpdateProvider::isLastDevice(const Device& device) const {
-    if (!isSameDevice(*lastDevice_, device))
-        return false;
-    // Two boards without a serial carry the same records: once the last one was unplugged,
-    // whatever connects next may be another board, and is not told the other one's error.
-    const bool anonymous = !knownSerialNumber(device) && !knownSerialNumber(*lastDevice_);
-    return !(anonymous && lastConnectionEnded_);
+void FirmwareUpdateProvider::beginFlash() {
+    updatedDevice_.reset();
+    flashedPort_.reset();
+}
+
+void FirmwareUpdateProvider::forgetFlashError() {
+    if (!updatedDevice_ && !isBusy() && error())
+        resetError();
 }
 
 void FirmwareUpdateProvider::setPreparing(bool preparing) {
@@ -299,6 +295,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::updateOverBluetooth(const FirmwareOpti
         showError(QString::fromLatin1(wrongDeviceText));
         co_return false;
     }
+    updatedDevice_ = *device;
     emit changed();
     const bool result =
         co_await bleUploader_.updateWithExistingConnection(peripheral, device, *firmwareFilePath_);
@@ -327,6 +324,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::updateOverUsb(const FirmwareOption& op
         showError(QString::fromLatin1(wrongDeviceText));
         co_return false;
     }
+    updatedDevice_ = *device;
     emit changed();
     // The uploader ends the USB connection itself when it is done.
     const bool result =
@@ -343,10 +341,12 @@ QCoro::Task<bool> FirmwareUpdateProvider::forceDisconnectAndUpload() {
     }
     if (refuseWhileUploading())
         co_return false;
+    beginFlash();
     if (connection_.isConnected())
         connection_.disconnect();
     emit changed();
     const bool result = co_await usbUploader_.forceDisconnectAndUpload();
+    flashedPort_ = usbUploader_.bootloaderPort();
     emit changed();
     if (result) {
         snackbar(QStringLiteral("Success"),
@@ -370,6 +370,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankStadex(FirmwareOption option
     const auto counted = qScopeGuard([this] { --blankFlashes_; });
     if (refuseWhileUploading())
         co_return false;
+    beginFlash();
     setPreparing(true);
     bool result = false;
     try {
@@ -382,6 +383,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankStadex(FirmwareOption option
         } else {
             usbUploader_.setFirmwareFile(*firmwareFilePath_);
             result = co_await usbUploader_.forceDisconnectAndUpload();
+            flashedPort_ = usbUploader_.bootloaderPort();
             if (result)
                 snackbar(QStringLiteral("Success"),
                          QString::fromStdString(
@@ -445,6 +447,8 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankEsp32(std::string port, Firm
     const auto counted = qScopeGuard([this] { --blankFlashes_; });
     if (refuseWhileUploading())
         co_return false;
+    beginFlash();
+    flashedPort_ = port;
     setPreparing(true);
     bool result = false;
     if (!option.isFor(DeviceType::cable) && !option.isBridge) {

@@ -104,10 +104,18 @@ class FirmwareUpdateProvider : public QObject {
     bool isPreparing() const { return preparing_ > 0; }
     // The last status of the working uploader; empty while none works.
     QString status() const;
-    // The last upload's error. It belongs to the device that was updated: another device
-    // connecting ends it.
+    // The last upload's error. It belongs to the board the upload reached: the device updated,
+    // or for a forced or blank flash the board waiting at its port, which no connection read.
+    // A device connecting that is not that board (isSameDevice) ends it.
     std::optional<std::string> error() const;
     void resetError();
+    // Ends the error of the last forced or blank flash, whose board has left its port; an
+    // update's error stays with the device it reached.
+    void forgetFlashError();
+    // The port the last forced or blank flash went to: the one given for an ESP32, the one
+    // the uploader found a device waiting in its bootloader at for an STM32, whichever port
+    // an operator chose. None until the flash reached a port.
+    const std::optional<std::string>& flashedPort() const { return flashedPort_; }
     // Why the last update or flash, which returned true, is not confirmed by the device or the
     // tool that wrote it ("the flashing tool did not report a verified write"); none when it
     // was confirmed or failed. Cleared when the next one starts. The image stands, but no
@@ -159,8 +167,8 @@ class FirmwareUpdateProvider : public QObject {
     void setPreparing(bool preparing);
     // Follows the connected device; see error().
     void followConnection();
-    // Whether `device` is the one connected last, as far as the records can tell.
-    bool isLastDevice(const Device& device) const;
+    // A forced or blank flash begins: its board is none of the connected ones.
+    void beginFlash();
 
     static constexpr quint32 red = snackbar_colors::red;
     static constexpr std::chrono::milliseconds shortTime{3000};
@@ -176,10 +184,9 @@ class FirmwareUpdateProvider : public QObject {
     // Preparations under way (a blank flash holds one around its own image's preparation).
     int preparing_ = 0;
     std::optional<QString> firmwareFilePath_;
-    // The device connected last; kept while none is.
-    std::optional<Device> lastDevice_;
-    // Whether lastDevice_ was unplugged since it connected.
-    bool lastConnectionEnded_ = false;
+    // The device the last update reached; none after a forced or blank flash.
+    std::optional<Device> updatedDevice_;
+    std::optional<std::string> flashedPort_;
     // Blank flashes under way, whose failure messages are kept in blankFlashFailure_.
     int blankFlashes_ = 0;
     std::optional<QString> blankFlashFailure_;

@@ -201,6 +201,7 @@ QCoro::Task<bool> UsbFirmwareUploader::forceDisconnectAndUpload() {
         setError("No firmware file selected");
         co_return false;
     }
+    bootloaderPort_.reset();
     begin(q("Looking for device in bootloader mode..."));
 
     bool result = false;
@@ -259,6 +260,7 @@ QCoro::Task<std::shared_ptr<const Device>> UsbFirmwareUploader::connectToFirstAv
             device->deviceType = type;
             device->connectionNumber = Device::nextConnectionNumber();
             device_ = device;
+            bootloaderPort_ = info.name;
             log("Connected to device: " + (serial.empty() ? std::string("BLANK") : serial) +
                 " on port " + info.name);
             co_return std::shared_ptr<const Device>(device);

@@ -87,6 +87,9 @@ class UsbFirmwareUploader : public FirmwareUploader {
     void dispose();
 
     const std::shared_ptr<const Device>& device() const { return device_; }
+    // The port of the device the last forced upload found waiting in its bootloader, which
+    // need not be the port an operator chose; none until one was found.
+    const std::optional<std::string>& bootloaderPort() const { return bootloaderPort_; }
 
     // The first of "GROIN", "NORDIC", "CABLE", "PLATE" that the upper-cased serial contains;
     // notOurDevice for none.
@@ -113,6 +116,7 @@ class UsbFirmwareUploader : public FirmwareUploader {
 
     std::shared_ptr<SerialPort> port_;
     std::shared_ptr<const Device> device_;
+    std::optional<std::string> bootloaderPort_;
 };
 
 }  // namespace vg
