@@ -127,6 +127,47 @@ TEST(KnownSerialNumberTest, APlaceHolderIsNoSerial) {
     }
 }
 
+// Two records are of one board only when the board says so: the same known serial, or, for a
+// board without one, the same unbroken connection. Neither a place-holder nor an empty text
+// makes two boards one.
+TEST(KnownSerialNumberTest, OneBoardOnlyBySerialOrOneConnection) {
+    const auto device = [](std::string serial, std::uint64_t connection) {
+        Device d;
+        d.deviceType = DeviceType::cable;
+        d.serialNumber = std::move(serial);
+        d.connectionNumber = connection;
+        return d;
+    };
+    const struct {
+        const char* why;
+        Device a;
+        Device b;
+        bool same;
+    } cases[] = {
+        {"one serial, reconnected", device("CABLE-1", 1), device("CABLE-1", 2), true},
+        {"two serials", device("CABLE-1", 1), device("CABLE-2", 1), false},
+        {"no serial, one connection", device("?", 3), device("?", 3), true},
+        {"no serial, reconnected or another", device("?", 3), device("?", 4), false},
+        {"empty serials, reconnected", device("", 3), device("", 4), false},
+        {"a serial and none, one connection", device("CABLE-1", 5), device("?", 5), true},
+        {"read by no connection", device("?", 0), device("?", 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(isSameDevice(c.a, c.b), c.same);
+        EXPECT_EQ(isSameDevice(c.b, c.a), c.same);
+    }
+    Device plate = device("CABLE-1", 1);
+    plate.deviceType = DeviceType::plate;
+    EXPECT_FALSE(isSameDevice(plate, device("CABLE-1", 1)));
+
+    EXPECT_TRUE(isSameSerialNumber("PL-1", "PL-1"));
+    EXPECT_FALSE(isSameSerialNumber("PL-1", "PL-2"));
+    EXPECT_FALSE(isSameSerialNumber("?", "?"));
+    EXPECT_FALSE(isSameSerialNumber("", ""));
+    EXPECT_NE(Device::nextConnectionNumber(), Device::nextConnectionNumber());
+}
+
 TEST(AvailableUsbDeviceTest, EqualityAndHashCoverAllFourFields) {
     const AvailableUsbDevice a("COM3", "Stadex", "PL-1", DeviceType::plate);
     EXPECT_EQ(a, AvailableUsbDevice("COM3", "Stadex", "PL-1", DeviceType::plate));
