@@ -15,6 +15,7 @@
 #include "device/usb_device_parser.h"
 #include "mfg_services/calibration_calculator.h"
 #include "mfg_services/calibration_service.h"
+#include "mfg_services/listed_board.h"
 #include "mfg_services/serial_port_line_reader.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -193,31 +194,46 @@ void CalibrationTabState::setTargetWeightText(std::string text) {
     targetWeightText_ = std::move(text);
     targetWeightDevice_.reset();
     if (selectedPort_)
-        targetWeightDevice_ = deviceKey(entryFor(*selectedPort_));
+        targetWeightDevice_ = knownSerialNumber(entryFor(*selectedPort_).serialNumber);
 }
 
-std::string CalibrationTabState::deviceKey(const PortEntry& entry) {
-    return entry.serialNumber.empty() ? "port " + entry.portName : entry.serialNumber;
-}
-
-// The weight of another device type would write a gain that makes this device read wrong.
+// The weight of another device type would write a gain that makes this device read wrong. A
+// weight is kept only for the board it was typed for, and a port's name is no board: another
+// board plugged in at the port would be calibrated against a weight typed for the one before.
 void CalibrationTabState::takeTargetWeightFor(const PortEntry& entry) {
-    std::string device = deviceKey(entry);
-    if (targetWeightDevice_ == device)
+    if (targetWeightDevice_ && isSameSerialNumber(*targetWeightDevice_, entry.serialNumber))
         return;
     targetWeightText_ = isTenvo_   ? tenvoTargetGrams
                         : isAdlox_ ? adloxTargetGrams
                                    : plateTargetGrams;
-    targetWeightDevice_ = std::move(device);
+    targetWeightDevice_ = knownSerialNumber(entry.serialNumber);
+}
+
+CalibrationTabState::PortEntry CalibrationTabState::PortEntry::of(
+    const AvailableUsbDevice& device) {
+    return {device.portName(), device.productName(), device.serialNumber(), device.deviceType()};
+}
+
+CalibrationTabState::PortEntry CalibrationTabState::PortEntry::placeholder(
+    const std::string& portName) {
+    return {portName, "Device", "", std::nullopt};
 }
 
 CalibrationTabState::PortEntry CalibrationTabState::entryFor(const std::string& portName) const {
     for (const AvailableUsbDevice& device : availableDevices_) {
         if (device.portName() == portName)
-            return {device.portName(), device.productName(), device.serialNumber(),
-                    device.deviceType()};
+            return PortEntry::of(device);
     }
-    return {portName, "Device", "", std::nullopt};
+    return PortEntry::placeholder(portName);
+}
+
+CalibrationTabState::PortEntry CalibrationTabState::entryListedNow(
+    const std::string& portName) const {
+    const std::optional<AvailableUsbDevice> device = deviceListedAt(ports_, portName);
+    // A search offers only devices with a serial; any other connects as the placeholder.
+    if (device && device->hasSerialNumber())
+        return PortEntry::of(*device);
+    return PortEntry::placeholder(portName);
 }
 
 void CalibrationTabState::detectDevices() {
@@ -272,6 +288,7 @@ QCoro::Task<> CalibrationTabState::connect() {
     }
     const std::string portName = *selectedPort_;
     const QPointer<CalibrationTabState> self(this);
+    forgetPreviousDevice();
     isConnecting_ = true;
     statusMessage_ = "Connecting...";
     notify();
@@ -281,7 +298,16 @@ QCoro::Task<> CalibrationTabState::connect() {
     try {
         port_ = openPort(ports_, portName);
         const std::shared_ptr<SerialPort> port = port_;
-        const PortEntry entry = entryFor(portName);
+        // The list holds what the last search found, and the board listed may have been
+        // swapped since for one the system gave the same port name: the board is the one the
+        // system lists at the open port, and it must be the one chosen.
+        const PortEntry entry = entryListedNow(portName);
+        if (!listingStillHolds(entryFor(portName).serialNumber, entry.serialNumber)) {
+            logCalibrationTabState("Not connecting: " + portName +
+                                   " no longer holds the device listed");
+            endFailedConnect(notListedDeviceText);
+            co_return;
+        }
         isTenvo_ =
             entry.deviceType == DeviceType::cable || containsText(entry.serialNumber, "CABLE");
         isAdlox_ =
@@ -311,12 +337,11 @@ QCoro::Task<> CalibrationTabState::connect() {
         autoTared_ = false;
         autoTareCount_ = 0;
         if (shown_) {
-            const PortEntry connected = entryFor(portName);
             isConnected_ = true;
             isConnecting_ = false;
-            serialNumber_ = tabSerialNumber_ ? *tabSerialNumber_ : connected.serialNumber;
-            deviceType_ = connected.deviceType;
-            statusMessage_ = "Connected to " + *serialNumber_ + " (" + connected.productName + ")";
+            serialNumber_ = tabSerialNumber_ ? *tabSerialNumber_ : entry.serialNumber;
+            deviceType_ = entry.deviceType;
+            statusMessage_ = "Connected to " + *serialNumber_ + " (" + entry.productName + ")";
             notify();
         }
         co_return;
@@ -325,14 +350,28 @@ QCoro::Task<> CalibrationTabState::connect() {
     }
     if (!self)
         co_return;
-    const std::string status = connectFailureStatus(failure);
     logCalibrationTabState("Connection failed: " + failureText(failure));
+    endFailedConnect(connectFailureStatus(failure));
+}
+
+void CalibrationTabState::endFailedConnect(std::string status) {
     releaseConnection();
     if (shown_) {
         isConnecting_ = false;
-        statusMessage_ = status;
+        statusMessage_ = std::move(status);
         notify();
     }
+}
+
+// The device at the port may be another one now. Its readings and gains, shown, would pass for
+// the new device's, and Set would work out the new device's gain from the gains before were its
+// gain reply refused.
+void CalibrationTabState::forgetPreviousDevice() {
+    currentGains_.fill(defaultGain);
+    lastGainRead_.reset();
+    smoothedValues_ = {};
+    displayedValues_ = {};
+    tareOffsets_ = {};
 }
 
 void CalibrationTabState::closePort() {

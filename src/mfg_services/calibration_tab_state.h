@@ -61,6 +61,12 @@ class CalibrationTabState : public QObject {
     // The poll found the port gone.
     static constexpr const char* connectionLostText =
         "Connection lost: Device disconnected or port not found";
+    // Connect found another board at the chosen port than the last search listed there (one
+    // swapped in, which the system gave the same port name): what the tab records would be
+    // recorded under the serial of the board listed, so it connects nothing.
+    static constexpr const char* notListedDeviceText =
+        "Not connected: the device at this port is not the one listed. Search again, then "
+        "connect";
     // The weights the devices are calibrated with, in grams: a Tenvo device's, an Adlox
     // device's and a plate's (every other device takes the plate path).
     static constexpr const char* tenvoTargetGrams = "20036";
@@ -120,7 +126,8 @@ class CalibrationTabState : public QObject {
     // --- what the screen does ---
     void selectPort(const std::string& portName);
     // The operator's weight, for the device chosen in the list (the connected one while
-    // connected): it stays when that device connects again.
+    // connected): it stays when that device connects again. A device without a known serial
+    // is never known to connect again: it gets its type's weight.
     void setTargetWeightText(std::string text);
     void detectDevices();
     // The same with ports listed elsewhere (off the UI thread, while the screen shows a ring).
@@ -152,11 +159,15 @@ class CalibrationTabState : public QObject {
         std::string productName;
         std::string serialNumber;
         std::optional<DeviceType> deviceType;
+
+        static PortEntry of(const AvailableUsbDevice& device);
+        static PortEntry placeholder(const std::string& portName);
     };
 
     PortEntry entryFor(const std::string& portName) const;
-    // Tells one device from another: its USB serial number, or the port of a placeholder.
-    static std::string deviceKey(const PortEntry& entry);
+    // The entry of the device the system lists at the port now, as a search would offer it, or
+    // the placeholder. Throws SerialPortError when the system cannot be asked.
+    PortEntry entryListedNow(const std::string& portName) const;
     // A device that connects gets its own type's target weight back, unless the text was
     // set for this same device.
     void takeTargetWeightFor(const PortEntry& entry);
@@ -192,6 +203,10 @@ class CalibrationTabState : public QObject {
     // automatic tare.
     void closePort();
     void releaseConnection();
+    // A connect begins: the readings, tare and gains of the device connected before go.
+    void forgetPreviousDevice();
+    // A connect that ends without a connection: released, and the status says why.
+    void endFailedConnect(std::string status);
     // The poll found the port gone: the connection is released, the readings of the gone
     // device are cleared, and the status says so.
     void loseConnection();
@@ -212,7 +227,8 @@ class CalibrationTabState : public QObject {
     std::optional<std::string> serialNumber_;
     std::optional<DeviceType> deviceType_;
     std::string targetWeightText_ = plateTargetGrams;
-    // The device the target weight text was set for (deviceKey); none before any.
+    // The known USB serial number of the device the target weight text was set for; none
+    // before any, and for a device without one.
     std::optional<std::string> targetWeightDevice_;
     Values currentGains_{defaultGain, defaultGain, defaultGain, defaultGain};
     Values displayedValues_{};

@@ -10,6 +10,7 @@
 #include "device/serial_port_enumerator.h"
 #include "device/usb_device_parser.h"
 #include "mfg_services/calibration_service.h"
+#include "mfg_services/listed_board.h"
 #include "mfg_services/reference_plate_calibration_calculator.h"
 #include "mfg_services/reference_plate_identifier.h"
 #include "platform/clock.h"
@@ -80,6 +81,27 @@ class RestartStreaming {
 
 std::string flagText(bool flag) {
     return flag ? "true" : "false";
+}
+
+// The plate the system lists at a port now, against the one the detection listed there.
+struct PlateAtPort {
+    bool asListed = false;
+    std::string serialNow;
+};
+
+PlateAtPort plateAt(const SerialPortEnumerator& ports, const std::vector<AvailableUsbDevice>& list,
+                    const std::string& port) {
+    const auto listed =
+        std::ranges::find_if(list, [&port](const auto& d) { return d.portName() == port; });
+    const std::string listedSerial = listed != list.end() ? listed->serialNumber() : "";
+    const std::optional<AvailableUsbDevice> now = deviceListedAt(ports, port);
+    std::string serialNow = now ? now->serialNumber() : "";
+    return {listingStillHolds(listedSerial, serialNow), std::move(serialNow)};
+}
+
+std::string notListedText(const std::string& port, const std::string& plate) {
+    return "The device at " + port + " is not the " + plate +
+           " listed. Detect the plates again, then connect both plates.";
 }
 
 }  // namespace
@@ -242,6 +264,18 @@ QCoro::Task<> ReferencePlateCalibrationController::openPorts() {
         ref = std::make_shared<StadexReadSession>(refPort, ports_, clock_);
         dut->open();
         ref->open();
+        // The lists hold what the last detection found, and a plate may have been swapped
+        // since for one the system gave the same port name: the DUT's calibration would be
+        // recorded under the serial of the plate listed, and the reference would be a plate
+        // nobody chose. Nothing is sent to a plate that is not the one listed.
+        const PlateAtPort dutNow = plateAt(ports_, dutDevices_, dutPort);
+        const PlateAtPort refNow = plateAt(ports_, referenceDevices_, refPort);
+        if (!dutNow.asListed || !refNow.asListed) {
+            abandon();
+            fail(dutNow.asListed ? notListedText(refPort, "reference plate")
+                                 : notListedText(dutPort, "DUT"));
+            co_return;
+        }
         co_await dut->switchToIdleSampleRate();
         if (!isCurrent(self, generation))
             co_return abandon();
@@ -282,10 +316,7 @@ QCoro::Task<> ReferencePlateCalibrationController::openPorts() {
         refConnection_ = ref;
         watchForLoss(*dut, "The DUT plate", generation);
         watchForLoss(*ref, "The reference plate", generation);
-        const auto entry = std::ranges::find_if(
-            dutDevices_, [&dutPort](const auto& d) { return d.portName() == dutPort; });
-        if (entry != dutDevices_.end())
-            dutSerial_ = entry->serialNumber();
+        dutSerial_ = knownSerialNumber(dutNow.serialNow);
         dutTareOffsets_.reset();
         refTareOffsets_.reset();
         preview_.reset();

@@ -287,6 +287,69 @@ TEST_F(CalibrationTabTest, AnUnpluggedDeviceEndsTheConnectionAndTheScreenSaysSo)
     EXPECT_EQ(picture.pixelColor(inside).name(), "#eeeeee");
 }
 
+// A plate swapped at its port, which the system names as before, while the list still shows
+// the plate the last search found: the same plate connects again without a search; another one
+// is refused, the screen says why and asks for a search, and nothing is recorded under the
+// listed plate's serial. After the search it connects as itself.
+TEST_F(CalibrationTabTest, APlateSwappedAtItsPortConnectsOnlyAfterASearchListsIt) {
+    constexpr const char* plateA = "PL-R010124-0042";
+    constexpr const char* plateB = "PL-R010124-0043";
+    attach(SimulatedDevicePeer::plate(), "Stadex", plateA);
+    peer->setSensitivity({0.8, 1.0, 1.0, 1.0});
+    connectDevice();
+    clock.advance(500ms);
+    peer->setChannelLoads({20.011 * 9.80665, 0, 0, 0});
+    clock.advance(2s);
+    click("set_button_1");
+    clock.advance(200ms);
+    click("connect_button");  // Disconnect
+    connectDevice();          // the same plate, without a search
+    EXPECT_EQ(tab->state().serialNumber(), plateA);
+    EXPECT_EQ(find<CompactMetric>("gain_1")->value(), "40960");
+    click("connect_button");
+    ASSERT_EQ(cloud.calibrationRecords().size(), 1u);
+
+    peer->unplug();
+    simulated.removePort(kPort);
+    peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+    peer->setNoiseCounts(0);
+    peer->setSensitivity({0.8, 1.0, 1.0, 1.0});
+    simulated.addPort({kPort, "Stadex", 0x10C4, 0xEA60, "Stadex", plateB}, peer);
+    click("connect_button");
+    clock.advance(2500ms);
+    EXPECT_FALSE(tab->state().isConnected());
+    EXPECT_EQ(find<StatusMessage>("status_message")->message(),
+              CalibrationTabState::notListedDeviceText);
+    EXPECT_EQ(find<QPushButton>("connect_button")->text(), "Connect");
+    EXPECT_EQ(find<QComboBox>("device_list")->currentText(), plateA);
+    EXPECT_TRUE(find<QToolButton>("detect_button")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("set_button_1")->isEnabled());
+    // The readings and gains shown are no longer those of the plate before: they are not this
+    // one's.
+    EXPECT_EQ(find<CompactMetric>("current_1")->value(), "0.000 kg");
+    EXPECT_EQ(find<CompactMetric>("adc_1")->value(), "0");
+    EXPECT_EQ(find<CompactMetric>("gain_1")->value(), "32768");
+    EXPECT_FALSE(shown("last_read_label"));
+    EXPECT_TRUE(peer->commandBytes().empty());
+    EXPECT_EQ(ports.openNow(kPort), 0);
+    EXPECT_EQ(cloud.calibrationRecords().size(), 1u);
+    screenshot("calibration_tab_other_device_at_port");
+
+    QTest::mouseClick(find<QToolButton>("detect_button"), Qt::LeftButton);
+    waitForDetection();
+    EXPECT_EQ(find<QComboBox>("device_list")->currentText(), plateB);
+    connectDevice();
+    EXPECT_EQ(tab->state().serialNumber(), plateB);
+    clock.advance(500ms);
+    peer->setChannelLoads({20.011 * 9.80665, 0, 0, 0});
+    clock.advance(2s);
+    click("set_button_1");
+    clock.advance(200ms);
+    ASSERT_EQ(cloud.calibrationRecords().size(), 2u);
+    EXPECT_EQ(cloud.calibrationRecords().front().at("serial_number"), plateA);
+    EXPECT_EQ(cloud.calibrationRecords().back().at("serial_number"), plateB);
+}
+
 // Connect needs a device: with none found it is off and says why, with several it waits for
 // the choice, and the list tells the two apart.
 TEST_F(CalibrationTabTest, ConnectWaitsForADeviceAndSaysWhy) {

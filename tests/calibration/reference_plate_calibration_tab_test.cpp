@@ -170,6 +170,45 @@ TEST_F(ReferencePlateCalibrationTabTest, APlatePulledOutShowsWhichAndOffersToCon
     screenshot("reference_plate_dut_unplugged");
 }
 
+// Another plate under calibration plugged in at the port of the one listed, which the system
+// names as before: "Connect both" is refused and the error card says why and asks for a
+// detection; the plates listed connect again without one, and the new one after one.
+TEST_F(ReferencePlateCalibrationTabTest, APlateSwappedAtItsPortConnectsOnlyAfterADetection) {
+    attachPlates();
+    showScreen();
+    click("connect_both_button");
+    runUntil(Phase::ready);
+    click("disconnect_both_button");
+    click("connect_both_button");  // the same plates, without a detection
+    runUntil(Phase::ready);
+    EXPECT_EQ(controller->dutSerial(), "PL-R010124-0007");
+    click("disconnect_both_button");
+
+    dut->unplug();
+    simulated.removePort(kDutPort);
+    auto swapped = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+    simulated.addPort({kDutPort, "Stadex", 0x10C4, 0xEA60, "Stadex", "PL-R010124-0009"}, swapped);
+    click("connect_both_button");
+    runUntil(Phase::error);
+    EXPECT_EQ(cardsShown(), std::vector<std::string>{"error_card"});
+    EXPECT_EQ(find<QLabel>("error_text")->text(),
+              "The device at /dev/ttyUSB0 is not the DUT listed. Detect the plates again, then "
+              "connect both plates.");
+    EXPECT_EQ(find<QComboBox>("dut_port_list")->currentText(), "PL-R010124-0007");
+    EXPECT_TRUE(find<QToolButton>("detect_plates_button")->isEnabled());
+    EXPECT_TRUE(shown("connect_both_button"));
+    EXPECT_TRUE(swapped->commandBytes().empty());
+    EXPECT_EQ(ports.openNow(kDutPort), 0);
+    EXPECT_EQ(ports.openNow(kRefPort), 0);
+    screenshot("reference_plate_other_dut_at_port");
+
+    QTest::mouseClick(find<QToolButton>("detect_plates_button"), Qt::LeftButton);
+    EXPECT_EQ(find<QComboBox>("dut_port_list")->currentText(), "PL-R010124-0009");
+    click("connect_both_button");
+    runUntil(Phase::ready);
+    EXPECT_EQ(controller->dutSerial(), "PL-R010124-0009");
+}
+
 TEST_F(ReferencePlateCalibrationTabTest, EachPhaseShowsItsCardsAndButtons) {
     attachPlates();
     showScreen();

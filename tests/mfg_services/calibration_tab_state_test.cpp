@@ -9,6 +9,7 @@
 
 #include "core/debug_log.h"
 #include "device/force_conversions.h"
+#include "device/known_serial_number.h"
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/calibration_tab_state.h"
 #include "mfg_services/in_memory_cloud_functions.h"
@@ -619,6 +620,132 @@ TEST_F(CalibrationTabStateTest, WhatIsRecordedAndWhatIsNot) {
     run(state->resetChannelGain(0));
     EXPECT_EQ(state->statusMessage(), "Channel 1 reset to default gain");
     EXPECT_TRUE(cloud.calibrationRecords().empty());
+}
+
+// Boards are swapped at one port, and the system gives the next one the same port name: the
+// list still shows what the last search found. Connect takes the board the system lists at the
+// port now, and only when it is the board chosen; nothing is sent to, done with or recorded
+// for another board under the serial of the one listed.
+TEST_F(CalibrationTabStateTest, ABoardSwappedAtItsPortIsNotTakenForTheOneListed) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> tabSerial;
+        // The serial the board plugged in at the port reports; none: the board listed
+        // connects again.
+        std::optional<std::optional<std::string>> swappedIn;
+    };
+    const Case cases[] = {
+        {"the same plate again", std::nullopt, std::nullopt},
+        {"the same plate again, in the workflow", kWorkflowSerial, std::nullopt},
+        {"another plate", std::nullopt, "PL-R010124-0043"},
+        {"a plate without a serial", std::nullopt, std::optional<std::string>()},
+        {"a plate reporting the place-holder", std::nullopt, "?"},
+        {"another plate, in the workflow", kWorkflowSerial, "PL-R010124-0043"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simulated.removePort(kPort);
+        attach(SimulatedDevicePeer::plate(), "Stadex", kPlateSerial, c.tabSerial);
+        connect();
+        state->disconnect();
+        const std::size_t records = cloud.calibrationRecords().size();
+        if (c.swappedIn) {
+            peer->unplug();
+            simulated.removePort(kPort);
+            peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+            peer->setNoiseCounts(0);
+            simulated.addPort(portInfo(kPort, "Stadex", *c.swappedIn), peer);
+        }
+
+        run(state->connect());  // without a search
+        if (!c.swappedIn) {
+            ASSERT_TRUE(state->isConnected()) << state->statusMessage();
+            EXPECT_EQ(state->statusMessage(),
+                      "Connected to " + c.tabSerial.value_or(kPlateSerial) + " (Stadex)");
+            run(state->resetChannelGain(0));
+            ASSERT_EQ(cloud.calibrationRecords().size(), records + 1);
+            EXPECT_EQ(cloud.calibrationRecords().back().at("serial_number"),
+                      c.tabSerial.value_or(kPlateSerial));
+            state.reset();
+            continue;
+        }
+        EXPECT_FALSE(state->isConnected());
+        EXPECT_FALSE(state->isConnecting());
+        EXPECT_EQ(state->statusMessage(), CalibrationTabState::notListedDeviceText);
+        EXPECT_EQ(state->serialNumber(), std::nullopt);
+        EXPECT_FALSE(state->hasOpenPort());
+        EXPECT_EQ(ports.openNow(kPort), 0);
+        EXPECT_TRUE(peer->commandBytes().empty());  // nothing was sent to the board
+        run(state->resetChannelGain(0));
+        EXPECT_EQ(state->statusMessage(), CalibrationTabState::notConnectedText);
+        EXPECT_EQ(cloud.calibrationRecords().size(), records);
+
+        // A search lists the board at the port; a board with a serial then connects as itself.
+        state->detectDevices();
+        const std::optional<std::string> serial = knownSerialNumber(c.swappedIn->value_or(""));
+        if (!serial) {
+            EXPECT_TRUE(state->availableDevices().empty());
+            state.reset();
+            continue;
+        }
+        connect();
+        EXPECT_EQ(state->statusMessage(),
+                  "Connected to " + c.tabSerial.value_or(*serial) + " (Stadex)");
+        run(state->resetChannelGain(0));
+        ASSERT_EQ(cloud.calibrationRecords().size(), records + 1);
+        EXPECT_EQ(cloud.calibrationRecords().back().at("serial_number"),
+                  c.tabSerial.value_or(*serial));
+        state.reset();
+    }
+}
+
+// A port no search listed names no board; once the port names one, a search must list it
+// before it connects.
+TEST_F(CalibrationTabStateTest, APortNoSearchListedConnectsOnlyWhileItNamesNoBoard) {
+    attach(SimulatedDevicePeer::plate(), "Stadex", kPlateSerial);
+    simulated.addPort(portInfo("/dev/ttyUSB1", "Stadex", kPlateSerial),
+                      std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate()));
+    state->selectPort("/dev/ttyUSB1");
+    run(state->connect());
+    EXPECT_FALSE(state->isConnected());
+    EXPECT_EQ(state->statusMessage(), CalibrationTabState::notListedDeviceText);
+    EXPECT_EQ(ports.openNow("/dev/ttyUSB1"), 0);
+}
+
+// What the tab keeps of the device connected before is not given to the next one: the gains
+// it read, and the weight typed for it.
+TEST_F(CalibrationTabStateTest, TheNextDeviceGetsNothingOfTheOneBefore) {
+    attach(SimulatedDevicePeer::plate(), "Stadex", kPlateSerial);
+    peer->setReply(12, {0x40, 0x9C, 0x40, 0x9C, 0x40, 0x9C, 0x40, 0x9C});  // 40000 each
+    connect();
+    ASSERT_EQ(state->currentGains(), (CalibrationTabState::Values{40000, 40000, 40000, 40000}));
+    peer->setChannelLoads({100, 100, 100, 100});
+    clock.advance(1s);
+    ASSERT_NE(state->displayedValues(), (CalibrationTabState::Values{}));
+    ASSERT_NE(state->tareOffsets(), (CalibrationTabState::Values{}));
+    state->disconnect();
+
+    // A plate whose gain reply is refused: it connects, but neither with the readings nor with
+    // the gains of the plate before, from which Set would work out its gain.
+    simulated.removePort(kPort);
+    peer = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+    peer->setReply(12, {0x00, 0x90});
+    simulated.addPort(portInfo(kPort, "Stadex", "PL-R010124-0043"), peer);
+    state->detectDevices();
+    connect();
+    EXPECT_EQ(state->currentGains(), (CalibrationTabState::Values{32768, 32768, 32768, 32768}));
+    EXPECT_EQ(state->lastGainRead(), std::nullopt);
+    EXPECT_EQ(state->displayedValues(), (CalibrationTabState::Values{}));
+    EXPECT_EQ(state->tareOffsets(), (CalibrationTabState::Values{}));
+    state->disconnect();
+
+    // A weight typed for the board at a port no search listed: a port's name is no board, so
+    // the board that connects there gets its type's weight.
+    simulated.addPort(portInfo("/dev/ttyACM0", "Unknown", std::nullopt), peer);
+    state->selectPort("/dev/ttyACM0");
+    state->setTargetWeightText("20500");
+    connect();
+    EXPECT_EQ(state->targetWeightText(), CalibrationTabState::plateTargetGrams);
 }
 
 TEST_F(CalibrationTabStateTest, TheReceivePathKeepsToItsLineRules) {

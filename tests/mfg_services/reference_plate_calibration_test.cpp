@@ -405,6 +405,83 @@ TEST_F(ReferencePlateCalibrationTest, TareAndCaptureFailures) {
               "device connected and logging?");
 }
 
+// Plates are swapped at one port, and the system gives the next one the same port name: the
+// lists still show what the last detection found. Connecting takes the plates the system lists
+// at the ports now, and only when they are the ones chosen: no calibration of another plate is
+// recorded under the DUT's serial, and no plate that was not chosen serves as the reference.
+TEST_F(ReferencePlateCalibrationTest, APlateSwappedAtItsPortIsNotTakenForTheOneListed) {
+    const std::string dutRefused =
+        "The device at /dev/ttyUSB0 is not the DUT listed. Detect the plates again, then connect "
+        "both plates.";
+    struct Case {
+        const char* name;
+        // Where another plate is plugged in, and the serial it reports; none: no plate is.
+        const char* port;
+        std::string serial;
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {"the same plates again", nullptr, "", std::nullopt},
+        {"another DUT", kDutPort, "PL-R010124-0009", dutRefused},
+        {"a DUT without a serial", kDutPort, "?", dutRefused},
+        {"a plate in the reference plate's place", kReferencePlateCalibrationRefPort,
+         "PL-R010124-0010",
+         "The device at /dev/ttyUSB1 is not the reference plate listed. Detect the plates again, "
+         "then connect both plates."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* port : {kDutPort, kReferencePlateCalibrationRefPort})
+            simulated.removePort(port);
+        dut = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+        dut->setSensitivity(kDutSensitivity);
+        ref = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+        simulated.addPort(plateInfo(kDutPort, kDutSerial), dut);
+        simulated.addPort(plateInfo(kReferencePlateCalibrationRefPort, kRefSerial), ref);
+        controller = std::make_unique<ReferencePlateCalibrationController>(ports, service, clock);
+        open();
+        controller->reset();
+        const std::size_t records = cloud.calibrationRecords().size();
+        auto swapped = std::make_shared<SimulatedDevicePeer>(clock, SimulatedDevicePeer::plate());
+        if (c.port) {
+            (c.port == std::string(kDutPort) ? dut : ref)->unplug();
+            simulated.removePort(c.port);
+            simulated.addPort(plateInfo(c.port, c.serial), swapped);
+        }
+
+        run(controller->openPorts());  // without a detection
+        if (!c.error) {
+            ASSERT_EQ(controller->phase(), Phase::ready) << controller->errorMessage().value_or("");
+            EXPECT_EQ(controller->dutSerial(), kDutSerial);
+            continue;
+        }
+        EXPECT_EQ(controller->phase(), Phase::error);
+        EXPECT_EQ(controller->errorMessage(), c.error);
+        EXPECT_EQ(controller->dutConnection(), nullptr);
+        EXPECT_EQ(controller->refConnection(), nullptr);
+        EXPECT_EQ(controller->dutSerial(), std::nullopt);
+        EXPECT_EQ(ports.openNow(kDutPort), 0);
+        EXPECT_EQ(ports.openNow(kReferencePlateCalibrationRefPort), 0);
+        EXPECT_TRUE(swapped->commandBytes().empty());  // nothing was sent to it
+        run(controller->apply());
+        EXPECT_EQ(cloud.calibrationRecords().size(), records);
+
+        // Once a detection lists it, another DUT with a serial is calibrated as itself.
+        if (c.port != std::string(kDutPort) || c.serial == "?")
+            continue;
+        dut = swapped;
+        dut->setSensitivity(kDutSensitivity);
+        open();
+        EXPECT_EQ(controller->dutSerial(), c.serial);
+        tareAndCapture();
+        run(controller->apply());
+        ASSERT_EQ(controller->phase(), Phase::done) << controller->errorMessage().value_or("");
+        ASSERT_EQ(cloud.calibrationRecords().size(), records + 4);
+        for (std::size_t i = records; i < records + 4; ++i)
+            EXPECT_EQ(cloud.calibrationRecords()[i].at("serial_number"), c.serial);
+    }
+}
+
 TEST_F(ReferencePlateCalibrationTest, ResetGainsWritesTheDefaultAndReadsBack) {
     open();
     tareAndCapture();
