@@ -502,25 +502,38 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
     state->set(state->status_, QStringLiteral("Programming device..."));
     if (product.isEmpty())
         product = bridgeProductName(type);
-    const int index = state->selected_->index;
+    const CP2102Device selected = *state->selected_;
     const std::optional<QString> color = state->color_;
     const QString notes = state->notes_;
     Clock& clock = state->services_.clock;
     std::optional<std::string> failure;
     bool programmed = false;
+    bool replaced = false;
     try {
-        std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
-        CP2102Config config{serial, product.toStdString(), type};
-        programmed = co_await bridge->programDevice(index, config);
+        // The write goes to whatever bridge is at the listed index now. One swapped in since
+        // the scan would get what was meant for the listed device: its own serial, or a new
+        // one recorded for it.
+        replaced = !co_await selectedIsStillThere(shared, selected);
+        if (!replaced && state) {
+            std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
+            CP2102Config config{serial, product.toStdString(), type};
+            programmed = co_await bridge->programDevice(selected.index, config);
+        }
     } catch (...) {
         failure = currentFailureText();
     }
     if (!programmed) {
         if (state) {
             state->programming_ = false;
-            state->error_ = QStringLiteral("Failed to program device: ") +
-                            (failure ? QString::fromStdString(*failure)
-                                     : QStringLiteral("Exception: Failed to program device"));
+            state->error_ =
+                replaced ? QStringLiteral(
+                               "Not programmed: Device %1 is no longer %2; another "
+                               "device may be in its place. Scan for Devices again.")
+                               .arg(selected.index + 1)
+                               .arg(QString::fromStdString(*selected.serialNumber))
+                         : QStringLiteral("Failed to program device: ") +
+                               (failure ? QString::fromStdString(*failure)
+                                        : QStringLiteral("Exception: Failed to program device"));
             state->set(state->status_, std::nullopt);
         }
         co_return;
@@ -547,6 +560,19 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
                             "Scanning devices");
         });
     }
+}
+
+QCoro::Task<bool> DeviceSerialProgrammingSectionState::selectedIsStillThere(
+    std::shared_ptr<Shared> shared, CP2102Device selected) {
+    const std::optional<std::string> listed = knownSerialNumber(selected.serialNumber.value_or(""));
+    if (!listed)
+        co_return true;
+    std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
+    const std::vector<CP2102Device> now = co_await bridge->listDevices();
+    co_return std::any_of(now.begin(), now.end(), [&](const CP2102Device& device) {
+        return device.index == selected.index &&
+               isSameSerialNumber(device.serialNumber.value_or(""), *listed);
+    });
 }
 
 QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(

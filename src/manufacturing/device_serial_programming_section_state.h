@@ -99,7 +99,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
     QCoro::Task<> generateNextSerialNumber();
     void onDeviceTypeChanged(DeviceType type);
     void selectDevice(const CP2102Device& device);
-    // One programming; completes when programmed and recorded (or failed).
+    // One programming; completes when programmed and recorded (or failed). A device listed
+    // with a serial is written only while the bridge at its place still carries that serial.
     static QCoro::Task<> programDevice(QPointer<DeviceSerialProgrammingSectionState> state);
 
   signals:
@@ -124,6 +125,10 @@ class DeviceSerialProgrammingSectionState : public QObject {
     void afterSelectionChanged();
     // The product text the chosen type writes when nothing else is entered.
     QString typeProductText() const;
+    // Whether the bridge at the selected device's index still carries the known serial the
+    // scan listed it with (true for a device listed without one: nothing tells those apart).
+    static QCoro::Task<bool> selectedIsStillThere(std::shared_ptr<Shared> shared,
+                                                  CP2102Device selected);
     // Detects the bridge chip and makes its programmer; the status names the chip.
     QCoro::Task<> detectBridge();
 

@@ -1496,6 +1496,48 @@ TEST_F(SerialSectionTest, ABoardPluggedInAnothersPlaceNeverGetsItsSerial) {
     }
 }
 
+// Program writes into the bridge at the listed place as it is now. A named board swapped for
+// another without a new scan is no longer the board the screen shows: nothing is written or
+// recorded, neither the board's own serial nor a rename, and the red box asks for a new scan.
+// That scan lists the board there, and the field gives way to a new serial.
+TEST_F(SerialSectionTest, ABoardSwappedSinceTheScanIsNotProgrammed) {
+    const std::string own = "GROIN-R3B1-0124-0007";
+    for (const std::string& entered : {own, std::string("GROIN-R3B1-0124-0042")}) {
+        SCOPED_TRACE(entered);
+        plugOneBridge(own);
+        const test::ToolStandin tool = installCp210x();
+        DeviceSerialProgrammingSection* section = openAndPickFirst();
+        DeviceSerialProgrammingSectionState& state = section->state();
+        typeSerial(section, entered);
+
+        plugOneBridge(std::nullopt);
+        const std::size_t earlierRecords = recordedSerials().size();
+        pressProgram(section);
+        EXPECT_EQ(state.errorMessage(),
+                  "Not programmed: Device 1 is no longer GROIN-R3B1-0124-0007; another device "
+                  "may be in its place. Scan for Devices again.");
+        EXPECT_FALSE(state.statusMessage());
+        EXPECT_FALSE(state.isProgramming());
+        EXPECT_TRUE(writtenSerials(tool).empty());
+        EXPECT_EQ(recordedSerials().size(), earlierRecords);
+        EXPECT_TRUE(child<QPushButton>(section, "serial_section_program")->isEnabled());
+        if (entered == own)
+            screenshot("serial_section_board_swapped_not_programmed");
+
+        child<QPushButton>(section, "serial_section_scan")->click();
+        settle();
+        EXPECT_FALSE(state.errorMessage());
+        EXPECT_EQ(child<QComboBox>(section, "serial_section_devices")->currentText(),
+                  "○ Device 1: Unnamed");
+        const QString serial = child<QLineEdit>(section, "serial_section_serial")->text();
+        if (entered == own)
+            EXPECT_NE(serial.toStdString(), own);
+        else
+            EXPECT_EQ(serial.toStdString(), entered);
+        delete section;
+    }
+}
+
 // A named board that stays through a rescan is still the board its serial was loaded from:
 // its serial and product text stay, so does a new serial typed for a rename, and the rename
 // is written into it and recorded.
