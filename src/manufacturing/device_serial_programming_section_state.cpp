@@ -4,6 +4,7 @@
 
 #include "core/debug_log.h"
 #include "device/firmware/write_outcome.h"
+#include "device/known_serial_number.h"
 #include "manufacturing/port_wording.h"
 #include "mfg_services/cp2102_programmer_base.h"
 #include "mfg_services/esp32_programmer.h"
@@ -40,8 +41,9 @@ bool named(const CP2102Device& device) {
     return device.serialNumber && !device.serialNumber->empty();
 }
 
-// A scan lists a device again under the same index and number.
-bool sameDevice(const CP2102Device& a, const CP2102Device& b) {
+// The same entry of two listings: the same index and number. It keeps the choice across a
+// rescan; it says nothing of which device is plugged in there.
+bool sameEntry(const CP2102Device& a, const CP2102Device& b) {
     return a.index == b.index && a.number == b.number;
 }
 
@@ -299,7 +301,7 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::scanDevices() {
     } else {
         const auto same =
             std::find_if(devices_.begin(), devices_.end(),
-                         [this](const CP2102Device& d) { return sameDevice(d, *selected_); });
+                         [this](const CP2102Device& d) { return sameEntry(d, *selected_); });
         selected_ = same != devices_.end() ? *same : devices_.front();
     }
     afterSelectionChanged();
@@ -361,7 +363,7 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
 void DeviceSerialProgrammingSectionState::onDeviceTypeChanged(DeviceType type) {
     const bool otherType = type != type_;
     type_ = type;
-    product_ = hasBridgeProgrammer() ? bridgeProductName(type) : QString();
+    product_ = typeProductText();
     if (type != DeviceType::plate)
         color_.reset();
     // A serial of another type would be written into this device: it goes, and so do the
@@ -383,14 +385,24 @@ void DeviceSerialProgrammingSectionState::proposeSerialIfEmpty() {
                     "Generating a serial number");
 }
 
+QString DeviceSerialProgrammingSectionState::typeProductText() const {
+    return hasBridgeProgrammer() ? bridgeProductName(type_) : QString();
+}
+
 void DeviceSerialProgrammingSectionState::afterSelectionChanged() {
-    // The serial a named device brought along is its own: written into another device, two
-    // devices would carry it. Once another device (or none) is chosen it gives way to a new
-    // serial of the type; one the operator typed over it stays.
-    const bool leftOwner = serialOwner_ && !(selected_ && sameDevice(*selected_, *serialOwner_));
+    // The serial in the field is its owner's own: written into another device, two devices
+    // would carry it. It stays only while the chosen device is known to be the owner, by the
+    // same known serial; a device plugged in the owner's place after a rescan is listed in
+    // that place too. Otherwise it gives way to a new serial of the type, and a product text
+    // taken from the owner to the type's; what the operator typed over either stays.
+    const bool leftOwner =
+        serialOwner_ && !(selected_ && isSameSerialNumber(selected_->serialNumber.value_or(""),
+                                                          serialOwner_->serial));
     if (leftOwner) {
-        if (serial_ == QString::fromStdString(*serialOwner_->serialNumber))
+        if (serial_.toStdString() == serialOwner_->serial)
             serial_.clear();
+        if (serialOwner_->product && product_ == *serialOwner_->product)
+            product_ = typeProductText();
         serialOwner_.reset();
     }
     emit changed();
@@ -402,7 +414,8 @@ void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& devic
     selected_ = device;
     bool otherType = false;
     if (named(device)) {
-        serialOwner_ = device;
+        product_ = QString::fromStdString(device.friendlyName);
+        serialOwner_ = SerialOwner{*device.serialNumber, product_};
         serial_ = QString::fromStdString(*device.serialNumber);
         // The device's serial names its type, in either form.
         const std::optional<DeviceType> ofSerial =
@@ -414,7 +427,6 @@ void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& devic
             if (type_ != DeviceType::plate)
                 color_.reset();
         }
-        product_ = QString::fromStdString(device.friendlyName);
     }
     afterSelectionChanged();
     if (otherType)
@@ -490,31 +502,48 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
     state->set(state->status_, QStringLiteral("Programming device..."));
     if (product.isEmpty())
         product = bridgeProductName(type);
-    const int index = state->selected_->index;
+    const CP2102Device selected = *state->selected_;
     const std::optional<QString> color = state->color_;
     const QString notes = state->notes_;
     Clock& clock = state->services_.clock;
     std::optional<std::string> failure;
     bool programmed = false;
+    bool replaced = false;
     try {
-        std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
-        CP2102Config config{serial, product.toStdString(), type};
-        programmed = co_await bridge->programDevice(index, config);
+        // The write goes to whatever bridge is at the listed index now. One swapped in since
+        // the scan would get what was meant for the listed device: its own serial, or a new
+        // one recorded for it.
+        replaced = !co_await selectedIsStillThere(shared, selected);
+        if (!replaced && state) {
+            std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
+            CP2102Config config{serial, product.toStdString(), type};
+            programmed = co_await bridge->programDevice(selected.index, config);
+        }
     } catch (...) {
         failure = currentFailureText();
     }
     if (!programmed) {
         if (state) {
             state->programming_ = false;
-            state->error_ = QStringLiteral("Failed to program device: ") +
-                            (failure ? QString::fromStdString(*failure)
-                                     : QStringLiteral("Exception: Failed to program device"));
+            state->error_ =
+                replaced ? QStringLiteral(
+                               "Not programmed: Device %1 is no longer %2; another "
+                               "device may be in its place. Scan for Devices again.")
+                               .arg(selected.index + 1)
+                               .arg(QString::fromStdString(*selected.serialNumber))
+                         : QStringLiteral("Failed to program device: ") +
+                               (failure ? QString::fromStdString(*failure)
+                                        : QStringLiteral("Exception: Failed to program device"));
             state->set(state->status_, std::nullopt);
         }
         co_return;
     }
     if (state) {
         state->programming_ = false;
+        // The serial is the programmed device's own now, as a named device's is once chosen.
+        const std::optional<QString> ownerProduct =
+            state->serialOwner_ ? state->serialOwner_->product : std::nullopt;
+        state->serialOwner_ = SerialOwner{serial, ownerProduct};
         state->set(state->status_, QStringLiteral("Device programmed successfully!"));
     }
     // Recorded whether or not the section is still shown.
@@ -531,6 +560,19 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
                             "Scanning devices");
         });
     }
+}
+
+QCoro::Task<bool> DeviceSerialProgrammingSectionState::selectedIsStillThere(
+    std::shared_ptr<Shared> shared, CP2102Device selected) {
+    const std::optional<std::string> listed = knownSerialNumber(selected.serialNumber.value_or(""));
+    if (!listed)
+        co_return true;
+    std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
+    const std::vector<CP2102Device> now = co_await bridge->listDevices();
+    co_return std::any_of(now.begin(), now.end(), [&](const CP2102Device& device) {
+        return device.index == selected.index &&
+               isSameSerialNumber(device.serialNumber.value_or(""), *listed);
+    });
 }
 
 QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(

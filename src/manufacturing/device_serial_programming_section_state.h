@@ -99,7 +99,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
     QCoro::Task<> generateNextSerialNumber();
     void onDeviceTypeChanged(DeviceType type);
     void selectDevice(const CP2102Device& device);
-    // One programming; completes when programmed and recorded (or failed).
+    // One programming; completes when programmed and recorded (or failed). A device listed
+    // with a serial is written only while the bridge at its place still carries that serial.
     static QCoro::Task<> programDevice(QPointer<DeviceSerialProgrammingSectionState> state);
 
   signals:
@@ -122,6 +123,12 @@ class DeviceSerialProgrammingSectionState : public QObject {
     void proposeSerialIfEmpty();
     // After the chosen device changed: a device's own serial never stays for another one.
     void afterSelectionChanged();
+    // The product text the chosen type writes when nothing else is entered.
+    QString typeProductText() const;
+    // Whether the bridge at the selected device's index still carries the known serial the
+    // scan listed it with (true for a device listed without one: nothing tells those apart).
+    static QCoro::Task<bool> selectedIsStillThere(std::shared_ptr<Shared> shared,
+                                                  CP2102Device selected);
     // Detects the bridge chip and makes its programmer; the status names the chip.
     QCoro::Task<> detectBridge();
 
@@ -129,8 +136,15 @@ class DeviceSerialProgrammingSectionState : public QObject {
     std::shared_ptr<Shared> shared_;
     std::vector<CP2102Device> devices_;
     std::optional<CP2102Device> selected_;
-    // The named device whose own serial was put into the serial field when it was chosen.
-    std::optional<CP2102Device> serialOwner_;
+    // The device the serial field's text belongs to: the named device it was loaded from, or
+    // the device it was just written into. Only its known serial tells it apart: a place in a
+    // scan's list does not (with one device attached, every device is the first).
+    struct SerialOwner {
+        std::string serial;
+        // The product text the device reported, when the product field was taken from it.
+        std::optional<QString> product;
+    };
+    std::optional<SerialOwner> serialOwner_;
     DeviceType type_ = DeviceType::plate;
     QString serial_;
     QString product_;

@@ -1048,7 +1048,7 @@ class SerialSectionTest : public ProgrammingScreenTest {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
-    void installCp210x() {
+    test::ToolStandin installCp210x() {
         test::ToolStandin tool(locator_->inToolsFolder("cp210x_programming/xpress/CP210xSMT"));
         for (const char* product : {"Stadex", "Adlox"}) {
             const QString config = locator_->inToolsFolder(
@@ -1059,6 +1059,58 @@ class SerialSectionTest : public ProgrammingScreenTest {
             if (file.open(QIODevice::WriteOnly))
                 file.write("config");
         }
+        return tool;
+    }
+
+    // The serials the stand-in bridge tool was asked to write, oldest first.
+    static std::vector<std::string> writtenSerials(const test::ToolStandin& tool) {
+        std::vector<std::string> written;
+        for (const test::StandinCall& call : tool.calls())
+            if (call.args.contains("--set-and-verify-config"))
+                written.push_back(call.args.value(call.args.indexOf("{") + 1).toStdString());
+        return written;
+    }
+
+    // The serials recorded in the registry, oldest first.
+    std::vector<std::string> recordedSerials() const {
+        std::vector<std::string> recorded;
+        for (const auto& call : cloud_.calls())
+            if (call.functionName == "record_serial_number")
+                recorded.push_back(call.data.at("serial_number"));
+        return recorded;
+    }
+
+    // Presses Program (or Rename) and waits until the programming and its record are done.
+    static void pressProgram(DeviceSerialProgrammingSection* section) {
+        child<QPushButton>(section, "serial_section_program")->click();
+        while (section->state().isProgramming())
+            processEventsOrWait(std::chrono::milliseconds(20));
+        settle();
+    }
+
+    // The one bridge attached, at /dev/ttyUSB0, in place of any before: with this USB serial,
+    // or an unprogrammed one (which reports the chip's own product text).
+    void plugOneBridge(std::optional<std::string> serial) {
+        ports_.removePort("/dev/ttyUSB0");
+        SerialPortInfo port = bridgePort("/dev/ttyUSB0", serial);
+        if (!serial)
+            port.description = "CP2102N USB to UART Bridge Controller";
+        ports_.addPort(port);
+    }
+
+    // Opens the section and picks the first device listed, as the operator does.
+    DeviceSerialProgrammingSection* openAndPickFirst() {
+        DeviceSerialProgrammingSection* section = makeSection();
+        emit child<QComboBox>(section, "serial_section_devices")->activated(0);
+        settle();
+        return section;
+    }
+
+    // Types a serial into the field, as the operator does.
+    static void typeSerial(DeviceSerialProgrammingSection* section, const std::string& text) {
+        auto* serial = child<QLineEdit>(section, "serial_section_serial");
+        serial->setText(QString::fromStdString(text));
+        emit serial->textEdited(serial->text());
     }
 
     SerialPortInfo bridgePort(const std::string& name, std::optional<std::string> serial) {
@@ -1373,6 +1425,149 @@ TEST_F(SerialSectionTest, ADevicesOwnSerialNeverGoesIntoAnotherDevice) {
         EXPECT_EQ(std::count(recorded.begin(), recorded.end(), own.toStdString()), 0);
         delete section;
     }
+}
+
+// With one board attached every board is "Device 1": a board plugged in the place of the one
+// before is listed in its place by the next scan and stays chosen. It is not that board: the
+// serial the board before brought along (a named one picked in the list) or was just given
+// (auto-increment off) gives way to a new serial of the type, and the product text the named
+// one reported to the type's. Program writes the new serial, never the one of the board before,
+// and the registry records it once.
+TEST_F(SerialSectionTest, ABoardPluggedInAnothersPlaceNeverGetsItsSerial) {
+    const std::string own = "GROIN-R3B1-0124-0007";
+    enum class Before { namedAndPicked, justProgrammed };
+    for (Before before : {Before::namedAndPicked, Before::justProgrammed}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        const bool named = before == Before::namedAndPicked;
+        plugOneBridge(named ? std::optional(own) : std::nullopt);
+        const test::ToolStandin tool = installCp210x();
+        const std::size_t earlierRecords = recordedSerials().size();
+        DeviceSerialProgrammingSection* section = makeSection();
+        DeviceSerialProgrammingSectionState& state = section->state();
+        auto* devices = child<QComboBox>(section, "serial_section_devices");
+        auto* serial = child<QLineEdit>(section, "serial_section_serial");
+        auto* program = child<QPushButton>(section, "serial_section_program");
+        ASSERT_EQ(devices->count(), 1);
+        if (named) {
+            emit devices->activated(0);
+            settle();
+            ASSERT_EQ(serial->text().toStdString(), own);
+            ASSERT_EQ(state.productText(), "Adlox Groin Device");
+        } else {
+            typeChip(section, DeviceType::groin)->click();
+            settle();
+            section->findChild<QCheckBox*>()->setChecked(false);
+            typeSerial(section, own);
+            pressProgram(section);
+            ASSERT_EQ(state.statusMessage(), "Device programmed successfully!");
+            // The rescan after the write lists the board under its new serial: it is still
+            // the board the serial was written into, and the serial stays.
+            plugOneBridge(own);
+            clock_.advance(DeviceSerialProgrammingSectionState::rescanDelay);
+            settle();
+            ASSERT_EQ(devices->currentText().toStdString(), "✓ Device 1: " + own);
+            ASSERT_EQ(serial->text().toStdString(), own);
+        }
+
+        plugOneBridge(std::nullopt);
+        child<QPushButton>(section, "serial_section_scan")->click();
+        settle();
+        ASSERT_TRUE(state.selectedDevice());
+        EXPECT_FALSE(state.selectedDevice()->serialNumber);
+        EXPECT_EQ(devices->currentText(), "○ Device 1: Unnamed");
+        const QString shown = serial->text();
+        EXPECT_TRUE(!shown.isEmpty() && shown.toStdString() != own) << shown.toStdString();
+        EXPECT_EQ(state.productText(), "Adlox");
+        EXPECT_EQ(program->text(), "Program Device Now");
+        if (named)
+            screenshot("serial_section_board_swapped_and_scanned");
+        pressProgram(section);
+        EXPECT_EQ(state.statusMessage(), "Device programmed successfully!");
+        const std::vector<std::string> written = writtenSerials(tool);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written.back(), shown.toStdString());
+        EXPECT_EQ(std::count(written.begin(), written.end(), own), named ? 0 : 1);
+        std::vector<std::string> recorded = recordedSerials();
+        recorded.erase(recorded.begin(), recorded.begin() + long(earlierRecords));
+        ASSERT_FALSE(recorded.empty());
+        EXPECT_EQ(recorded.back(), shown.toStdString());
+        EXPECT_EQ(std::count(recorded.begin(), recorded.end(), own), named ? 0 : 1);
+        delete section;
+    }
+}
+
+// Program writes into the bridge at the listed place as it is now. A named board swapped for
+// another without a new scan is no longer the board the screen shows: nothing is written or
+// recorded, neither the board's own serial nor a rename, and the red box asks for a new scan.
+// That scan lists the board there, and the field gives way to a new serial.
+TEST_F(SerialSectionTest, ABoardSwappedSinceTheScanIsNotProgrammed) {
+    const std::string own = "GROIN-R3B1-0124-0007";
+    for (const std::string& entered : {own, std::string("GROIN-R3B1-0124-0042")}) {
+        SCOPED_TRACE(entered);
+        plugOneBridge(own);
+        const test::ToolStandin tool = installCp210x();
+        DeviceSerialProgrammingSection* section = openAndPickFirst();
+        DeviceSerialProgrammingSectionState& state = section->state();
+        typeSerial(section, entered);
+
+        plugOneBridge(std::nullopt);
+        const std::size_t earlierRecords = recordedSerials().size();
+        pressProgram(section);
+        EXPECT_EQ(state.errorMessage(),
+                  "Not programmed: Device 1 is no longer GROIN-R3B1-0124-0007; another device "
+                  "may be in its place. Scan for Devices again.");
+        EXPECT_FALSE(state.statusMessage());
+        EXPECT_FALSE(state.isProgramming());
+        EXPECT_TRUE(writtenSerials(tool).empty());
+        EXPECT_EQ(recordedSerials().size(), earlierRecords);
+        EXPECT_TRUE(child<QPushButton>(section, "serial_section_program")->isEnabled());
+        if (entered == own)
+            screenshot("serial_section_board_swapped_not_programmed");
+
+        child<QPushButton>(section, "serial_section_scan")->click();
+        settle();
+        EXPECT_FALSE(state.errorMessage());
+        EXPECT_EQ(child<QComboBox>(section, "serial_section_devices")->currentText(),
+                  "○ Device 1: Unnamed");
+        const QString serial = child<QLineEdit>(section, "serial_section_serial")->text();
+        if (entered == own)
+            EXPECT_NE(serial.toStdString(), own);
+        else
+            EXPECT_EQ(serial.toStdString(), entered);
+        delete section;
+    }
+}
+
+// A named board that stays through a rescan is still the board its serial was loaded from:
+// its serial and product text stay, so does a new serial typed for a rename, and the rename
+// is written into it and recorded.
+TEST_F(SerialSectionTest, ARenameSurvivesARescanOfTheSameBoard) {
+    const std::string own = "GROIN-R3B1-0124-0007";
+    const std::string renamed = "GROIN-R3B1-0124-0042";
+    plugOneBridge(own);
+    const test::ToolStandin tool = installCp210x();
+    DeviceSerialProgrammingSection* section = openAndPickFirst();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    auto* serial = child<QLineEdit>(section, "serial_section_serial");
+    auto* scan = child<QPushButton>(section, "serial_section_scan");
+    scan->click();
+    settle();
+    EXPECT_EQ(serial->text().toStdString(), own);
+    EXPECT_EQ(state.productText(), "Adlox Groin Device");
+
+    typeSerial(section, renamed);
+    scan->click();
+    settle();
+    EXPECT_EQ(serial->text().toStdString(), renamed);
+    EXPECT_EQ(state.productText(), "Adlox Groin Device");
+    auto* program = child<QPushButton>(section, "serial_section_program");
+    EXPECT_EQ(program->text(), "Rename Device Now");
+    EXPECT_TRUE(child<QLabel>(section, "serial_section_rename_warning")->isVisible());
+    screenshot("serial_section_rename_after_rescan");
+    pressProgram(section);
+    EXPECT_EQ(state.statusMessage(), "Device programmed successfully!");
+    EXPECT_EQ(writtenSerials(tool), std::vector<std::string>{renamed});
+    EXPECT_EQ(recordedSerials(), std::vector<std::string>{renamed});
 }
 
 TEST_F(SerialSectionTest, RescansTwoSecondsAfterSuccessAndRecordsAfterTheSectionClosed) {
