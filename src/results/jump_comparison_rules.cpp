@@ -91,7 +91,8 @@ QString donutValueText(std::optional<double> value, int decimals) {
 MetricComparison donutComparison(std::optional<double> first, std::optional<double> second,
                                  int decimals) {
     return MetricComparison::of({}, donutValueText(first, decimals).toStdString(),
-                                donutValueText(second, decimals).toStdString(), first, second);
+                                donutValueText(second, decimals).toStdString(), first, second,
+                                decimals, decimals);
 }
 
 std::optional<double> donutShare(std::optional<double> first, std::optional<double> second,
@@ -137,8 +138,9 @@ DonutPercentTint donutPercentTint(std::optional<double> first, std::optional<dou
     }
     if (!first || !second)
         return DonutPercentTint::noValue;
-    // From a first value of 0 there is no change in percent, yet a larger second value still
-    // takes the second colour.
+    // From a first value that reads 0 there is no change in percent, yet a larger second value
+    // still takes the second colour. Rounding keeps the order of two values that read
+    // differently, so the values held decide it as the values shown would.
     return *second > *first ? DonutPercentTint::secondResult : DonutPercentTint::firstResult;
 }
 

@@ -63,7 +63,7 @@ QString donutPercentText(std::optional<double> first, std::optional<double> seco
 // Whose colour the donut's percentage takes.
 enum class DonutPercentTint { firstResult, secondResult, noValue };
 // A rise takes the second result's colour, a fall and a tie the first's. Without a
-// percentage: the second's when it is larger (from a first value of 0), and the grey of a
+// percentage: the second's when it is larger (from a first value that reads 0), and the grey of a
 // missing value when one is missing.
 DonutPercentTint donutPercentTint(std::optional<double> first, std::optional<double> second,
                                   int decimals);

@@ -141,6 +141,11 @@ TEST_F(JumpComparisonRulesTest, DonutChangesFromBelowZeroAndTiesAsShown) {
         {-0.004, 0.04, 3, "+1100.0%", Tint::secondResult},
         // From 0 to a value that reads differently: no percentage, in the larger's colour.
         {0, 0.04, 2, "—", Tint::secondResult},
+        // The change between the values as they read: from a first value that reads 0 there
+        // is none, and a change to one that reads 0 is one of 100 %, whatever digits lie behind.
+        {0.02, 0.1159, 1, "—", Tint::secondResult},
+        {0.095, -0.024985, 1, "-100.0%", Tint::firstResult},
+        {-0.06, -0.042, 1, "+100.0%", Tint::secondResult},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 -> %2 at %3")
