@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/number_format.h"
 #include "core/single_jump_result.h"
 #include "l10n/cloud_models_localizations.h"
 #include "widgets/display_number.h"
@@ -99,14 +100,16 @@ std::optional<double> donutShare(std::optional<double> first, std::optional<doub
                                  int decimals) {
     if (!first || !second)
         return std::nullopt;
-    const ShownChange change = donutComparison(first, second, decimals).shownChange();
-    // The ring shows how large each value is: a signed one (a symmetry index) by its size, so
-    // that values of opposite signs still share the ring rather than overrun it.
-    const double sum = std::fabs(*first) + std::fabs(*second);
-    // Two values that read the same split the ring evenly, as their "+0.0%" says.
-    if (sum == 0 || change.kind == ShownChange::Kind::same)
+    // The ring shows how large each value reads, as every other part of the card does: a
+    // signed one (a symmetry index) by its size, so that values of opposite signs still share
+    // the ring rather than overrun it.
+    const double shownFirst = std::fabs(roundToDecimals(*first, decimals));
+    const double shownSecond = std::fabs(roundToDecimals(*second, decimals));
+    const double sum = shownFirst + shownSecond;
+    // Two values that read 0 split the ring evenly, as two that read the same do.
+    if (sum == 0)
         return 0.5;
-    return std::fabs(*first) / sum;
+    return shownFirst / sum;
 }
 
 QString donutPercentText(std::optional<double> first, std::optional<double> second, int decimals) {

@@ -323,7 +323,8 @@ TEST_F(IsometricComparisonDialogTest, AMetricTheSecondTrialLacksReadsAsMissing) 
 
 // A relative force that reads 0 % in the first trial has no percentage of change, and a fall
 // to one that reads 0 % is a fall of 100 %: the table and the card work the change out from the
-// values as they read, never from the digits rounded away (+ 38.2 % and -27.7 % here).
+// values as they read, never from the digits rounded away (+ 38.2 % and -27.7 % here), and the
+// ring gives a value that reads 0 no share.
 TEST_F(IsometricComparisonDialogTest, AChangeIsSizedByTheValuesAsTheyRead) {
     window_->resize(1000, 900);
     const auto first = trial(Stance::DUAL, true, 0);
@@ -334,11 +335,12 @@ TEST_F(IsometricComparisonDialogTest, AChangeIsSizedByTheValuesAsTheyRead) {
         QString firstText, secondText, cell, donut;
         QRgb cellColor;
         bool donutInSecondColour;
+        double share;  // the first value's share of the ring
     } rows[] = {
         // 0.4 % and 0.5528 % of the body weight above it.
-        {"force_onset", 1004, 1005.528, "0", "1", "—", "—", 0xFF92959C, true},
+        {"force_onset", 1004, 1005.528, "0", "1", "—", "—", 0xFF92959C, true, 0},
         // 0.6 % and 0.4338 %.
-        {"force_end_of_rise", 1006, 1004.338, "1", "0", "-100.0%", "-100.0%", 0xFFF44336, false},
+        {"force_end_of_rise", 1006, 1004.338, "1", "0", "-100.0%", "-100.0%", 0xFFF44336, false, 1},
     };
     QStringList grid;
     for (const auto& row : rows) {
@@ -379,6 +381,7 @@ TEST_F(IsometricComparisonDialogTest, AChangeIsSizedByTheValuesAsTheyRead) {
         EXPECT_EQ(card->percentText(), row.donut);
         EXPECT_EQ(card->percentColor(),
                   row.donutInSecondColour ? card->jump2Color() : card->jump1Color());
+        EXPECT_DOUBLE_EQ(card->share().value_or(-1), row.share);
     }
     saveScreenshot(dialog->grab().toImage(), QStringLiteral("isometric_comparison_sized_as_read"));
 }

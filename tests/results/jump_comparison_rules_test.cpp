@@ -164,6 +164,10 @@ TEST_F(JumpComparisonRulesTest, DonutChangesFromBelowZeroAndTiesAsShown) {
     EXPECT_DOUBLE_EQ(donutShare(-7.9, 9.8, 1).value_or(-1), 7.9 / 17.7);
     EXPECT_DOUBLE_EQ(donutShare(-4, 4, 1).value_or(-1), 0.5);
     EXPECT_DOUBLE_EQ(donutShare(10, -30, 1).value_or(-1), 0.25);
+    // The ring shares the values as they read: one that reads 0 has none of it.
+    EXPECT_DOUBLE_EQ(donutShare(0.02, 0.1159, 1).value_or(-1), 0);
+    EXPECT_DOUBLE_EQ(donutShare(0.095, -0.024985, 1).value_or(-1), 1);
+    EXPECT_DOUBLE_EQ(donutShare(9.76, -7.896, 1).value_or(-1), 9.8 / 17.7);
 }
 
 TEST_F(JumpComparisonRulesTest, ColoursFollowPositionOutsideALeftRightPair) {
