@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "core/number_format.h"
-
 namespace vg {
 
 // Change from `first` to `second` in percent of the first value's size; 0 when the first is 0.
@@ -28,7 +26,7 @@ struct ShownChange {
     enum class Kind {
         same,          // both values present and read the same
         noPercentage,  // they read differently, but no percentage exists: a value is missing,
-                       // or the change starts from 0
+                       // or the change starts from a value that reads 0
         rise,
         fall,
     };
@@ -55,36 +53,32 @@ struct MetricComparison {
     // Whether each value exists: a missing value is held as 0 above, yet is no 0 to compare.
     bool hasFirstValue = true;
     bool hasSecondValue = true;
+    // The decimal places each text shows its value with. A reader has only the values as the
+    // texts show them, so every change shown is worked out from the values rounded to these.
+    int firstDecimals = 0;
+    int secondDecimals = 0;
 
-    // A comparison of two values that may be missing, each held as 0 when it is.
+    // A comparison of two values that may be missing, each held as 0 when it is, and each
+    // shown by its text with the decimals given.
     static MetricComparison of(std::string metricName, std::string firstText,
                                std::string secondText, std::optional<double> first,
-                               std::optional<double> second) {
+                               std::optional<double> second, int firstDecimals,
+                               int secondDecimals) {
         return {std::move(metricName), std::move(firstText), std::move(secondText),
                 first.value_or(0),     second.value_or(0),   first.has_value(),
-                second.has_value()};
+                second.has_value(),    firstDecimals,        secondDecimals};
     }
 
-    // Change from the first to the second value in percent (percentageChange).
+    // Change from the first to the second value in percent (percentageChange), from every
+    // digit held.
     double percentageDiff() const { return percentageChange(firstValue, secondValue); }
 
     // The change as the two shown texts allow it. Two present values that read the same are the
     // same, since the digits rounded away behind two equal texts are no difference anyone can
-    // see. Values that read differently always keep the direction of their change, however
-    // small; a missing value, or a first value of 0, gives no percentage at all.
-    ShownChange shownChange() const {
-        using Kind = ShownChange::Kind;
-        if (!hasFirstValue || !hasSecondValue)
-            return {Kind::noPercentage};
-        if (firstText == secondText)
-            return {Kind::same};
-        const double percentage = percentageDiff();
-        if (firstValue == 0 || percentage == 0 || !std::isfinite(percentage))
-            return {Kind::noPercentage};
-        // Rounded as the text that shows it, so that the text and this size agree.
-        return {percentage > 0 ? Kind::rise : Kind::fall,
-                roundToDecimals(std::fabs(percentage), 1)};
-    }
+    // see. Values that read differently keep the direction of their change, however small, and
+    // its size is the change between the two values as they read, so that anyone can get it
+    // from the two texts. A missing value, or a first value that reads 0, gives no percentage.
+    ShownChange shownChange() const;
 };
 
 }  // namespace vg

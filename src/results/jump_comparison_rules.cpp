@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/number_format.h"
 #include "core/single_jump_result.h"
 #include "l10n/cloud_models_localizations.h"
 #include "widgets/display_number.h"
@@ -91,21 +92,24 @@ QString donutValueText(std::optional<double> value, int decimals) {
 MetricComparison donutComparison(std::optional<double> first, std::optional<double> second,
                                  int decimals) {
     return MetricComparison::of({}, donutValueText(first, decimals).toStdString(),
-                                donutValueText(second, decimals).toStdString(), first, second);
+                                donutValueText(second, decimals).toStdString(), first, second,
+                                decimals, decimals);
 }
 
 std::optional<double> donutShare(std::optional<double> first, std::optional<double> second,
                                  int decimals) {
     if (!first || !second)
         return std::nullopt;
-    const ShownChange change = donutComparison(first, second, decimals).shownChange();
-    // The ring shows how large each value is: a signed one (a symmetry index) by its size, so
-    // that values of opposite signs still share the ring rather than overrun it.
-    const double sum = std::fabs(*first) + std::fabs(*second);
-    // Two values that read the same split the ring evenly, as their "+0.0%" says.
-    if (sum == 0 || change.kind == ShownChange::Kind::same)
+    // The ring shows how large each value reads, as every other part of the card does: a
+    // signed one (a symmetry index) by its size, so that values of opposite signs still share
+    // the ring rather than overrun it.
+    const double shownFirst = std::fabs(roundToDecimals(*first, decimals));
+    const double shownSecond = std::fabs(roundToDecimals(*second, decimals));
+    const double sum = shownFirst + shownSecond;
+    // Two values that read 0 split the ring evenly, as two that read the same do.
+    if (sum == 0)
         return 0.5;
-    return std::fabs(*first) / sum;
+    return shownFirst / sum;
 }
 
 QString donutPercentText(std::optional<double> first, std::optional<double> second, int decimals) {
@@ -137,8 +141,9 @@ DonutPercentTint donutPercentTint(std::optional<double> first, std::optional<dou
     }
     if (!first || !second)
         return DonutPercentTint::noValue;
-    // From a first value of 0 there is no change in percent, yet a larger second value still
-    // takes the second colour.
+    // From a first value that reads 0 there is no change in percent, yet a larger second value
+    // still takes the second colour. Rounding keeps the order of two values that read
+    // differently, so the values held decide it as the values shown would.
     return *second > *first ? DonutPercentTint::secondResult : DonutPercentTint::firstResult;
 }
 

@@ -52,9 +52,10 @@ MetricComparison donutComparison(std::optional<double> first, std::optional<doub
                                  int decimals);
 // A value line's number: `decimals` places, "—" for a missing value (never a 0 it does not have).
 QString donutValueText(std::optional<double> value, int decimals);
-// The first value's share of the donut ring: |first| / (|first| + |second|), 0.5 for a zero
-// sum and for two values that read the same with `decimals` places; none when a value is
-// missing, since a missing value has no share (the ring shows only its background).
+// The first value's share of the donut ring, of the values as they read with `decimals`
+// places: |first| / (|first| + |second|), so 0.5 for two that read the same, and 0.5 for a zero
+// sum; none when a value is missing, since a missing value has no share (the ring shows only
+// its background).
 std::optional<double> donutShare(std::optional<double> first, std::optional<double> second,
                                  int decimals);
 // The donut's centre: "+12.5%", "-5.0%", "+<0.1%" or "-<0.1%" for values that read differently,
@@ -63,7 +64,7 @@ QString donutPercentText(std::optional<double> first, std::optional<double> seco
 // Whose colour the donut's percentage takes.
 enum class DonutPercentTint { firstResult, secondResult, noValue };
 // A rise takes the second result's colour, a fall and a tie the first's. Without a
-// percentage: the second's when it is larger (from a first value of 0), and the grey of a
+// percentage: the second's when it is larger (from a first value that reads 0), and the grey of a
 // missing value when one is missing.
 DonutPercentTint donutPercentTint(std::optional<double> first, std::optional<double> second,
                                   int decimals);

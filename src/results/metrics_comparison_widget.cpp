@@ -24,12 +24,18 @@ const Metric* comparisonMetricByKey(const MetricTable& table, const std::string&
 
 // A row of the first table's metric and the second's. A metric the second table lacks is a
 // missing value there, never the first's value shown again under the second heading.
+// Each value is compared as its text shows it, with its own metric's decimals.
 MetricComparison comparisonOf(const Metric& first, const Metric* second) {
+    const auto decimals = [](const Metric& metric) {
+        return static_cast<int>(metric.decimalRepresentation());
+    };
     if (second == nullptr)
         return MetricComparison::of(first.name, first.valueToString(), kNoValueText,
-                                    first.convertedValue(), std::nullopt);
+                                    first.convertedValue(), std::nullopt, decimals(first),
+                                    decimals(first));
     return MetricComparison::of(first.name, first.valueToString(), second->valueToString(),
-                                first.convertedValue(), second->convertedValue());
+                                first.convertedValue(), second->convertedValue(), decimals(first),
+                                decimals(*second));
 }
 
 QLabel* comparisonCellLabel(const QString& text, const QString& style) {

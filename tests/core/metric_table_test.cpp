@@ -150,11 +150,15 @@ TEST(MetricComparison, ValuesThatReadTheSameShowNoChange) {
         MetricComparison comparison;
         ShownChange shown;
     } cases[] = {
-        {{"Net Impulse SI", "0.0 %", "0.0 %", -0.004, 0.04}, {Kind::same}},
-        {{"Braking Impulse SI", "0.0 %", "0.0 %", 0.0001, 0.0055}, {Kind::same}},
-        {{"Peak Force", "136.5 Kg", "136.5 Kg", 136.51, 136.46}, {Kind::same}},
-        {{"Avg RFD", "201.9 Kg/s", "201.8 Kg/s", 201.9, 201.8}, {Kind::fall, 0.0}},
-        {{"Symmetry", "-10.0 %", "-5.0 %", -10, -5}, {Kind::rise, 50}},
+        {MetricComparison::of("Net Impulse SI", "0.0 %", "0.0 %", -0.004, 0.04, 1, 1),
+         {Kind::same}},
+        {MetricComparison::of("Braking Impulse SI", "0.0 %", "0.0 %", 0.0001, 0.0055, 1, 1),
+         {Kind::same}},
+        {MetricComparison::of("Peak Force", "136.5 Kg", "136.5 Kg", 136.51, 136.46, 1, 1),
+         {Kind::same}},
+        {MetricComparison::of("Avg RFD", "201.9 Kg/s", "201.8 Kg/s", 201.9, 201.8, 1, 1),
+         {Kind::fall, 0.0}},
+        {MetricComparison::of("Symmetry", "-10.0 %", "-5.0 %", -10, -5, 1, 1), {Kind::rise, 50}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.comparison.metricName);
@@ -171,34 +175,36 @@ TEST(MetricComparison, TheShownChangeIsTheSameOnlyForValuesThatReadTheSame) {
     const struct {
         std::string first, second;
         std::optional<double> firstValue, secondValue;
+        int decimals;
         Kind kind;
         double percent;
         bool belowOneDecimal;
     } cases[] = {
-        {"100.0", "100.0", 100, 100, Kind::same, 0, false},
-        {"0.0", "0.0", 0, 0.04, Kind::same, 0, false},
-        // A change too small for one decimal keeps its direction.
-        {"92.9", "93.0", 92.94, 92.96, Kind::rise, 0, true},
-        {"273.0", "272.9", 272.96, 272.94, Kind::fall, 0, true},
-        {"152.0", "152.1", 152.04, 152.06, Kind::rise, 0, true},
+        {"100.0", "100.0", 100, 100, 1, Kind::same, 0, false},
+        {"0.0", "0.0", 0, 0.04, 1, Kind::same, 0, false},
+        // A change too small for one decimal keeps its direction: these read less than
+        // 0.05 % apart.
+        {"212.9", "213.0", 212.94, 212.96, 1, Kind::rise, 0, true},
+        {"273.0", "272.9", 272.96, 272.94, 1, Kind::fall, 0, true},
+        {"252.0", "252.1", 252.04, 252.06, 1, Kind::rise, 0, true},
         // The shown size is rounded to one decimal: 0.06 % shows as 0.1 %.
-        {"100.00", "100.06", 100, 100.06, Kind::rise, 0.1, false},
-        {"100.0", "112.5", 100, 112.5, Kind::rise, 12.5, false},
-        {"100.0", "95.0", 100, 95, Kind::fall, 5, false},
-        {"-10.0", "-5.0", -10, -5, Kind::rise, 50, false},
+        {"100.00", "100.06", 100, 100.06, 2, Kind::rise, 0.1, false},
+        {"100.0", "112.5", 100, 112.5, 1, Kind::rise, 12.5, false},
+        {"100.0", "95.0", 100, 95, 1, Kind::fall, 5, false},
+        {"-10.0", "-5.0", -10, -5, 1, Kind::rise, 50, false},
         // From a first value of 0 no percentage exists.
-        {"0.00", "0.60", 0, 0.6, Kind::noPercentage, 0, false},
-        {"0.0", "-1.6", 0, -1.6, Kind::noPercentage, 0, false},
+        {"0.00", "0.60", 0, 0.6, 2, Kind::noPercentage, 0, false},
+        {"0.0", "-1.6", 0, -1.6, 1, Kind::noPercentage, 0, false},
         // A missing value on either side gives none, whatever the other reads.
-        {"\u2014", "8.0", none, 8, Kind::noPercentage, 0, false},
-        {"8.0", "\u2014", 8, none, Kind::noPercentage, 0, false},
-        {"\u2014", "0.0", none, 0, Kind::noPercentage, 0, false},
-        {"\u2014", "\u2014", none, none, Kind::noPercentage, 0, false},
+        {"\u2014", "8.0", none, 8, 1, Kind::noPercentage, 0, false},
+        {"8.0", "\u2014", 8, none, 1, Kind::noPercentage, 0, false},
+        {"\u2014", "0.0", none, 0, 1, Kind::noPercentage, 0, false},
+        {"\u2014", "\u2014", none, none, 1, Kind::noPercentage, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first + " -> " + c.second);
-        const MetricComparison comparison =
-            MetricComparison::of("m", c.first, c.second, c.firstValue, c.secondValue);
+        const MetricComparison comparison = MetricComparison::of(
+            "m", c.first, c.second, c.firstValue, c.secondValue, c.decimals, c.decimals);
         const ShownChange shown = comparison.shownChange();
         EXPECT_EQ(shown.kind, c.kind);
         EXPECT_DOUBLE_EQ(shown.percent, c.percent);
@@ -206,6 +212,54 @@ TEST(MetricComparison, TheShownChangeIsTheSameOnlyForValuesThatReadTheSame) {
         // A missing value is held as 0 for the prescribed percentage, and known as missing.
         EXPECT_EQ(comparison.hasFirstValue, c.firstValue.has_value());
         EXPECT_EQ(comparison.firstValue, c.firstValue.value_or(0));
+    }
+}
+
+// The size of a change is the one between the two values as their texts read them, whatever
+// digits were rounded away, so that anyone can get it from the two texts: from a value that
+// reads 0 there is no percentage, and a fall to a value that reads 0 is a fall of 100 %.
+TEST(MetricComparison, TheSizeOfAChangeIsTheOneBetweenTheValuesAsTheyRead) {
+    using Kind = ShownChange::Kind;
+    const struct {
+        std::string name, first, second;
+        double firstValue, secondValue;
+        int firstDecimals, secondDecimals;
+        Kind kind;
+        double percent;
+    } cases[] = {
+        // Symmetry indices and a relative force that read 0 first: from their hidden digits
+        // they were + 479.5 % and + 38.2 %.
+        {"Landing RFD 0–20ms SI", "0.0 %", "0.1 %", 0.02, 0.1159, 1, 1, Kind::noPercentage, 0},
+        {"Propulsive RFD SI", "0.0 %", "-0.1 %", 0.0499, -0.06, 1, 1, Kind::noPercentage, 0},
+        {"Rel. Net Onset Force", "0 %", "1 %", 0.4, 0.5528, 0, 0, Kind::noPercentage, 0},
+        // Falls to a value that reads 0 (-126.3 % and -27.7 % from hidden digits), and a rise
+        // from below 0 to one (+ 30.0 %).
+        {"Landing RFD 0–20ms SI", "0.1 %", "0.0 %", 0.095, -0.024985, 1, 1, Kind::fall, 100},
+        {"Rel. Net Onset Force", "1 %", "0 %", 0.6, 0.4338, 0, 0, Kind::fall, 100},
+        {"Propulsive RFD SI", "-0.1 %", "0.0 %", -0.06, -0.042, 1, 1, Kind::rise, 100},
+        // A symmetry index that changes sides stays a relative change: 17.7 of 9.8.
+        {"Peak Force SI", "9.8 %", "-7.9 %", 9.76, -7.896, 1, 1, Kind::fall, 180.6},
+        // 0.1 of 92.9 and of 152.0 are 0.1 %, though the hidden digits lie 0.02 % apart.
+        {"Avg Braking Force", "92.9 Kg", "93.0 Kg", 92.94, 92.96, 1, 1, Kind::rise, 0.1},
+        {"Peak Force", "152.0 Kg", "152.1 Kg", 152.04, 152.06, 1, 1, Kind::rise, 0.1},
+        // A size on a half rounds as its decimal text does, away from zero: 0.1 of 200.0 is
+        // 0.05 %, never the 0.0499… of a binary quotient.
+        {"Peak Force", "200.0 Kg", "200.1 Kg", 200, 200.1, 1, 1, Kind::rise, 0.1},
+        {"Peak Force", "40.0 Kg", "40.1 Kg", 40, 40.1, 1, 1, Kind::rise, 0.3},
+        // Each value as its own text reads it: 1.0 to 1.25 is 25 %.
+        {"RSI", "1.0", "1.25", 1.04, 1.25, 1, 2, Kind::rise, 25},
+        // Values too large to count in units of their last place still compare.
+        {"Impulse", "100000000000000000000", "50000000000000000000", 1e20, 5e19, 0, 0, Kind::fall,
+         50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + ": " + c.first + " -> " + c.second);
+        const ShownChange shown =
+            MetricComparison::of(c.name, c.first, c.second, c.firstValue, c.secondValue,
+                                 c.firstDecimals, c.secondDecimals)
+                .shownChange();
+        EXPECT_EQ(shown.kind, c.kind);
+        EXPECT_DOUBLE_EQ(shown.percent, c.percent);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <set>
 
 #include "account/isometric_comparison_provider.h"
@@ -14,6 +15,7 @@
 #include "core/isometric_trial.h"
 #include "core/raw_data.h"
 #include "isometric_view_fixture.h"
+#include "results/circular_metric_comparison_widget.h"
 #include "results/isometric_left_right_comparison_graph.h"
 #include "results/isometric_overlay_graph.h"
 #include "results/metrics_comparison_widget.h"
@@ -56,6 +58,35 @@ class IsometricComparisonDialogTest : public test::IsometricViewTest {
     static void waitForGraphs(IsometricComparisonDialog& dialog) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isLoadingRawData(); }, 30'000));
         settle();
+    }
+
+    // The comparison of two trials at its largest width, once its graphs are there.
+    std::unique_ptr<IsometricComparisonDialog> opened(
+        const std::shared_ptr<IsometricTrial>& first,
+        const std::shared_ptr<IsometricTrial>& second) {
+        auto dialog = std::make_unique<IsometricComparisonDialog>(comparison(), first, second);
+        dialog->resize(IsometricComparisonDialog::maxWidth, 850);
+        waitForGraphs(*dialog);
+        return dialog;
+    }
+
+    // The dialog's table showing all metrics, and its difference cells, one for each row (none
+    // when they do not match the rows).
+    struct AllMetrics {
+        MetricsComparisonWidget* table = nullptr;
+        QList<QLabel*> cells;
+    };
+    static AllMetrics allMetrics(IsometricComparisonDialog& dialog) {
+        auto* table = dialog.findChild<MetricsComparisonWidget*>();
+        if (table == nullptr)
+            return {};
+        if (!table->showsAllMetrics())
+            table->toggleButton()->click();
+        settle();
+        const QList<QLabel*> cells = table->findChildren<QLabel*>("difference_cell");
+        if (static_cast<std::size_t>(cells.size()) != table->rows().size())
+            return {table, {}};
+        return {table, cells};
     }
 };
 
@@ -267,17 +298,10 @@ TEST_F(IsometricComparisonDialogTest, AMetricTheSecondTrialLacksReadsAsMissing) 
         ASSERT_NE(metric, nullptr) << side;
         metric->rawValue = 500;
     }
-    IsometricComparisonDialog dialog(comparison(), first, second);
-    dialog.resize(820, 850);
-    waitForGraphs(dialog);
-    ASSERT_EQ(dialog.trial1(), first);
-    auto* table = dialog.findChild<MetricsComparisonWidget*>();
-    ASSERT_NE(table, nullptr);
-    if (!table->showsAllMetrics())
-        table->toggleButton()->click();
-    settle();
-    const QList<QLabel*> cells = table->findChildren<QLabel*>("difference_cell");
-    ASSERT_EQ(static_cast<std::size_t>(cells.size()), table->rows().size());
+    const auto dialog = opened(first, second);
+    ASSERT_EQ(dialog->trial1(), first);
+    const auto [table, cells] = allMetrics(*dialog);
+    ASSERT_TRUE(table != nullptr && !cells.isEmpty());
     std::set<std::string> secondNames;
     for (const Metric* metric : second->chosenMetrics().getAllMetrics())
         secondNames.insert(metric->name);
@@ -295,6 +319,71 @@ TEST_F(IsometricComparisonDialogTest, AMetricTheSecondTrialLacksReadsAsMissing) 
     }
     EXPECT_GT(lacking, 0);
     saveScreenshot(table->grab().toImage(), QStringLiteral("isometric_comparison_missing_sides"));
+}
+
+// A relative force that reads 0 % in the first trial has no percentage of change, and a fall
+// to one that reads 0 % is a fall of 100 %: the table and the card work the change out from the
+// values as they read, never from the digits rounded away (+ 38.2 % and -27.7 % here), and the
+// ring gives a value that reads 0 no share.
+TEST_F(IsometricComparisonDialogTest, AChangeIsSizedByTheValuesAsTheyRead) {
+    window_->resize(1000, 900);
+    const auto first = trial(Stance::DUAL, true, 0);
+    const auto second = trial(Stance::DUAL, true, 1);
+    const struct {
+        const char* base;
+        double first, second;  // the base force in N, of a body weight of 1000 N
+        QString firstText, secondText, cell, donut;
+        QRgb cellColor;
+        bool donutInSecondColour;
+        double share;  // the first value's share of the ring
+    } rows[] = {
+        // 0.4 % and 0.5528 % of the body weight above it.
+        {"force_onset", 1004, 1005.528, "0", "1", "—", "—", 0xFF92959C, true, 0},
+        // 0.6 % and 0.4338 %.
+        {"force_end_of_rise", 1006, 1004.338, "1", "0", "-100.0%", "-100.0%", 0xFFF44336, false, 1},
+    };
+    QStringList grid;
+    for (const auto& row : rows) {
+        for (const auto& [compared, force] : {std::pair{first, row.first}, {second, row.second}}) {
+            compared->chosenMetrics().setSystemWeight(1000);
+            compared->chosenMetrics().metric(row.base).rawValue = force;
+        }
+        grid << QString::fromLatin1(row.base) + QStringLiteral("_relative_net");
+    }
+    preferences_.preferences().getInstanceWithoutRepair().setStringList(
+        IsometricComparisonProvider::gridMetricsKey, grid);
+    const auto dialog = opened(first, second);
+    ASSERT_EQ(dialog->trial1(), first);
+    const auto [table, cells] = allMetrics(*dialog);
+    ASSERT_TRUE(table != nullptr && !cells.isEmpty());
+    for (const auto& row : rows) {
+        const std::string name =
+            first->chosenMetrics().derivedMetric(row.base, IsometricDerivedKind::relativeNet).name;
+        SCOPED_TRACE(name);
+        const auto& compared = table->rows();
+        const auto found =
+            std::find_if(compared.begin(), compared.end(),
+                         [&](const MetricComparison& c) { return c.metricName == name; });
+        ASSERT_NE(found, compared.end());
+        EXPECT_EQ(found->firstText, (row.firstText + QStringLiteral(" %")).toStdString());
+        EXPECT_EQ(found->secondText, (row.secondText + QStringLiteral(" %")).toStdString());
+        const QLabel* cell = cells[found - compared.begin()];
+        EXPECT_EQ(cell->text(), row.cell);
+        EXPECT_TRUE(cell->styleSheet().contains(QColor::fromRgba(row.cellColor).name()))
+            << cell->styleSheet().toStdString();
+        const CircularMetricComparisonWidget* card = nullptr;
+        for (const auto* candidate : dialog->findChildren<CircularMetricComparisonWidget*>())
+            if (candidate->name() == QString::fromStdString(name))
+                card = candidate;
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->firstText(), row.firstText);
+        EXPECT_EQ(card->secondText(), row.secondText);
+        EXPECT_EQ(card->percentText(), row.donut);
+        EXPECT_EQ(card->percentColor(),
+                  row.donutInSecondColour ? card->jump2Color() : card->jump1Color());
+        EXPECT_DOUBLE_EQ(card->share().value_or(-1), row.share);
+    }
+    saveScreenshot(dialog->grab().toImage(), QStringLiteral("isometric_comparison_sized_as_read"));
 }
 
 TEST_F(IsometricComparisonDialogTest, Screenshot) {

@@ -141,6 +141,57 @@ class JumpComparisonDialogTest : public test::GraphTest {
         saveScreenshot(picture.copy(0, 0, picture.width(), std::min(bottom, picture.height())),
                        file);
     }
+
+    enum class Tint { first, second, grey };
+    // A metric compared in an open dialog: the values set and what its card and its table row
+    // then show.
+    struct ComparedRow {
+        const char* key;
+        // In display units, set where given; a single-plate jump's symmetry index stays
+        // missing.
+        std::optional<double> first, second;
+        QString firstValue, secondValue;  // the card's value lines
+        QString cell;
+        QRgb cellColor;
+        QString donut;
+        Tint donutTint;
+        bool ringShared;
+    };
+    // Sets the rows' values, opens the comparison of the two jumps with the rows as its cards
+    // and checks each row's table cell and card, then saves the picture.
+    void expectComparedRows(const std::shared_ptr<SingleJumpResult>& first,
+                            const std::shared_ptr<SingleJumpResult>& second,
+                            const std::vector<ComparedRow>& rows, const QString& picture) {
+        QStringList grid;
+        for (const ComparedRow& row : rows) {
+            for (const auto& [jump, value] : {std::pair{first, row.first}, {second, row.second}}) {
+                Metric* metric = jump->metricTable.getMetric(row.key);
+                ASSERT_NE(metric, nullptr) << row.key;
+                if (value)
+                    setShown(*metric, *value);
+                ASSERT_EQ(metric->rawValue.has_value(), value.has_value()) << row.key;
+            }
+            grid << row.key;
+        }
+        const auto dialog = openWithAllMetrics(first, second, grid);
+        QList<const QLabel*> rowNames;
+        for (const ComparedRow& row : rows) {
+            SCOPED_TRACE(row.key);
+            const ComparedMetric shown = comparedMetric(*dialog, *first, row.key);
+            ASSERT_TRUE(shown.name != nullptr && shown.cell != nullptr && shown.card != nullptr);
+            expectCell(*shown.cell, row.cell, row.cellColor);
+            EXPECT_EQ(shown.card->firstText(), row.firstValue);
+            EXPECT_EQ(shown.card->secondText(), row.secondValue);
+            EXPECT_EQ(shown.card->percentText(), row.donut);
+            const QColor tint = row.donutTint == Tint::first    ? shown.card->jump1Color()
+                                : row.donutTint == Tint::second ? shown.card->jump2Color()
+                                                                : QColor::fromRgb(0x92959C);
+            EXPECT_EQ(shown.card->percentColor(), tint);
+            EXPECT_EQ(shown.card->share().has_value(), row.ringShared);
+            rowNames << shown.name;
+        }
+        saveComparisonPicture(*dialog, rowNames, picture);
+    }
 };
 
 TEST_F(JumpComparisonDialogTest, ALeftRightPairShowsLeftFirstWithoutSwap) {
@@ -664,60 +715,14 @@ TEST_F(JumpComparisonDialogTest, ValuesThatReadDifferentlyAlwaysShowHowTheyDiffe
     const auto dual = jump("cmj");
     const auto single = jump("cmj", "", 1);
     ASSERT_TRUE(single->singlePlate);
-    enum class Tint { first, second, grey };
-    struct Row {
-        const char* key;
-        // In display units, set where given; a single-plate jump's symmetry index stays
-        // missing.
-        std::optional<double> first, second;
-        QString firstValue, secondValue;  // the card's value lines
-        QString cell;
-        QRgb cellColor;
-        QString donut;
-        Tint donutTint;
-        bool ringShared;
-    };
     const std::optional<double> missing;
-    const auto compare = [&](const std::shared_ptr<SingleJumpResult>& first,
-                             const std::shared_ptr<SingleJumpResult>& second,
-                             const std::vector<Row>& rows, const QString& picture) {
-        QStringList grid;
-        for (const Row& row : rows) {
-            for (const auto& [jump, value] : {std::pair{first, row.first}, {second, row.second}}) {
-                Metric* metric = jump->metricTable.getMetric(row.key);
-                ASSERT_NE(metric, nullptr) << row.key;
-                if (value)
-                    setShown(*metric, *value);
-                ASSERT_EQ(metric->rawValue.has_value(), value.has_value()) << row.key;
-            }
-            grid << row.key;
-        }
-        const auto dialog = openWithAllMetrics(first, second, grid);
-        QList<const QLabel*> rowNames;
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.key);
-            const ComparedMetric shown = comparedMetric(*dialog, *first, row.key);
-            ASSERT_TRUE(shown.name != nullptr && shown.cell != nullptr && shown.card != nullptr);
-            expectCell(*shown.cell, row.cell, row.cellColor);
-            EXPECT_EQ(shown.card->firstText(), row.firstValue);
-            EXPECT_EQ(shown.card->secondText(), row.secondValue);
-            EXPECT_EQ(shown.card->percentText(), row.donut);
-            const QColor tint = row.donutTint == Tint::first    ? shown.card->jump1Color()
-                                : row.donutTint == Tint::second ? shown.card->jump2Color()
-                                                                : QColor::fromRgb(0x92959C);
-            EXPECT_EQ(shown.card->percentColor(), tint);
-            EXPECT_EQ(shown.card->share().has_value(), row.ringShared);
-            rowNames << shown.name;
-        }
-        saveComparisonPicture(*dialog, rowNames, picture);
-    };
     // Forces read in kilograms with one decimal here.
     ASSERT_EQ(dual->metricTable.getMetric("avg_braking_force")->unit(), "Kg");
-    std::vector<Row> rows = {
+    std::vector<ComparedRow> rows = {
         // "0.00 | 0.60": no percentage from 0, the larger second in its colour, its whole ring.
         {"rsi", 0.0, 0.6, "0.00", "0.60", "—", 0xFF92959C, "—", Tint::second, true},
-        // "92.9 | 93.0" and "273.0 | 272.9": 0.02 % and 0.007 % apart.
-        {"avg_braking_force", 92.94, 92.96, "92.9", "93.0", "+ <0.1%", 0xFF4CAF50, "+<0.1%",
+        // "212.9 | 213.0" and "273.0 | 272.9": less than 0.05 % apart as they read.
+        {"avg_braking_force", 212.94, 212.96, "212.9", "213.0", "+ <0.1%", 0xFF4CAF50, "+<0.1%",
          Tint::second, true},
         {"peak_propulsive_force", 272.96, 272.94, "273.0", "272.9", "-<0.1%", 0xFFF44336, "-<0.1%",
          Tint::first, true},
@@ -725,12 +730,36 @@ TEST_F(JumpComparisonDialogTest, ValuesThatReadDifferentlyAlwaysShowHowTheyDiffe
         {"peak_force_symmetry_index", 8.0, missing, "8.0", "—", "—", 0xFF92959C, "—", Tint::grey,
          false},
     };
-    compare(dual, single, rows, "jump_comparison_values_that_differ");
+    expectComparedRows(dual, single, rows, "jump_comparison_values_that_differ");
     // The other way round: "— | 8.0 % | —".
-    Row& symmetry = rows.back();
+    ComparedRow& symmetry = rows.back();
     std::swap(symmetry.first, symmetry.second);
     std::swap(symmetry.firstValue, symmetry.secondValue);
-    compare(single, dual, rows, "jump_comparison_missing_first_value");
+    expectComparedRows(single, dual, rows, "jump_comparison_missing_first_value");
+}
+
+// The size of a change in the table and on the card is the one between the two values as they
+// read, never one worked out from digits rounded away: from a value that reads 0 there is no
+// percentage, a change to a value that reads 0 is one of 100 %, and 0.1 of 92.9 is 0.1 %.
+TEST_F(JumpComparisonDialogTest, AChangeIsSizedByTheValuesAsTheyRead) {
+    window_->resize(1100, 1500);
+    const auto first = jump("cmj");
+    const auto second = jump("cmj");
+    const std::vector<ComparedRow> rows = {
+        // "0.0 % | 0.1 %", + 479.5 % from the hidden digits.
+        {"landing_rfd_0_20ms_symmetry_index", 0.02, 0.1159, "0.0", "0.1", "—", 0xFF92959C, "—",
+         Tint::second, true},
+        // "0.1 % | 0.0 %", -126.3 % from the hidden digits.
+        {"decel_rfd_symmetry_index", 0.095, -0.024985, "0.1", "0.0", "-100.0%", 0xFFF44336,
+         "-100.0%", Tint::first, true},
+        // "-0.1 % | 0.0 %", + 30.0 % from the hidden digits.
+        {"propulsive_rfd_symmetry_index", -0.06, -0.042, "-0.1", "0.0", "+ 100.0%", 0xFF4CAF50,
+         "+100.0%", Tint::second, true},
+        // "92.9 | 93.0" in kilograms, 0.02 % apart in the hidden digits.
+        {"avg_braking_force", 92.94, 92.96, "92.9", "93.0", "+ 0.1%", 0xFF4CAF50, "+0.1%",
+         Tint::second, true},
+    };
+    expectComparedRows(first, second, rows, "jump_comparison_sized_as_read");
 }
 
 // The grid edited by real input: a long press carries a card onto another, a short one moves

@@ -141,6 +141,11 @@ TEST_F(JumpComparisonRulesTest, DonutChangesFromBelowZeroAndTiesAsShown) {
         {-0.004, 0.04, 3, "+1100.0%", Tint::secondResult},
         // From 0 to a value that reads differently: no percentage, in the larger's colour.
         {0, 0.04, 2, "—", Tint::secondResult},
+        // The change between the values as they read: from a first value that reads 0 there
+        // is none, and a change to one that reads 0 is one of 100 %, whatever digits lie behind.
+        {0.02, 0.1159, 1, "—", Tint::secondResult},
+        {0.095, -0.024985, 1, "-100.0%", Tint::firstResult},
+        {-0.06, -0.042, 1, "+100.0%", Tint::secondResult},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 -> %2 at %3")
@@ -159,6 +164,10 @@ TEST_F(JumpComparisonRulesTest, DonutChangesFromBelowZeroAndTiesAsShown) {
     EXPECT_DOUBLE_EQ(donutShare(-7.9, 9.8, 1).value_or(-1), 7.9 / 17.7);
     EXPECT_DOUBLE_EQ(donutShare(-4, 4, 1).value_or(-1), 0.5);
     EXPECT_DOUBLE_EQ(donutShare(10, -30, 1).value_or(-1), 0.25);
+    // The ring shares the values as they read: one that reads 0 has none of it.
+    EXPECT_DOUBLE_EQ(donutShare(0.02, 0.1159, 1).value_or(-1), 0);
+    EXPECT_DOUBLE_EQ(donutShare(0.095, -0.024985, 1).value_or(-1), 1);
+    EXPECT_DOUBLE_EQ(donutShare(9.76, -7.896, 1).value_or(-1), 9.8 / 17.7);
 }
 
 TEST_F(JumpComparisonRulesTest, ColoursFollowPositionOutsideALeftRightPair) {
