@@ -124,14 +124,22 @@ bool DeviceSerialProgrammingSectionState::isStepSatisfied(int step) const {
 }
 
 std::optional<QString> DeviceSerialProgrammingSectionState::errorMessage() const {
+    QStringList lines;
+    if (error_)
+        lines << *error_;
+    // A lost record outlasts scans and other failures: until it is made, the registry may
+    // offer that serial for another device.
+    for (const LostRecord& lost : unrecorded_)
+        lines << QStringLiteral("Failed to record serial number %1: %2")
+                     .arg(QString::fromStdString(lost.record.serial),
+                          QString::fromStdString(lost.failure));
     // A Tenvo is found on its serial port when programmed: it needs no bridge.
-    const bool bridgeMissing = noBridge_ && type_ != DeviceType::cable;
-    if (!bridgeMissing)
-        return error_;
     const QString missing = QString::fromLatin1(noBridgeText);
-    if (!error_ || *error_ == missing)
-        return missing;
-    return *error_ + QLatin1Char('\n') + missing;
+    if (noBridge_ && type_ != DeviceType::cable && !lines.contains(missing))
+        lines << missing;
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool DeviceSerialProgrammingSectionState::isReady() const {
@@ -315,6 +323,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     QPointer<DeviceSerialProgrammingSectionState> self(this);
     SerialNumberService& serials = services_.serials;
     const DeviceType type = type_;
+    if (!co_await recordUnrecorded() || !self)
+        co_return;
     std::shared_ptr<CP2102ProgrammerBase> bridge = shared_->bridge;
     const auto accepts = [bridge, type](const std::string& serial) {
         if (type == DeviceType::cable || type == DeviceType::bleHub)
@@ -435,16 +445,15 @@ void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& devic
 }
 
 QCoro::Task<std::optional<std::string>> DeviceSerialProgrammingSectionState::record(
-    std::shared_ptr<Shared> shared, std::string serial, DeviceType type,
-    std::optional<QString> color, QString notes) {
+    std::shared_ptr<Shared> shared, SerialRecord record) {
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();
-    if (type == DeviceType::plate && color)
-        extra["color_variant"] = color->toStdString();
-    if (!notes.isEmpty())
-        extra["notes"] = notes.toStdString();
+    if (record.type == DeviceType::plate && record.color)
+        extra["color_variant"] = record.color->toStdString();
+    if (!record.notes.isEmpty())
+        extra["notes"] = record.notes.toStdString();
     std::optional<std::string> failure;
     try {
-        co_await shared->serials.recordSerialNumber(serial, cloudType(type), extra);
+        co_await shared->serials.recordSerialNumber(record.serial, cloudType(record.type), extra);
     } catch (...) {
         failure = currentFailureText();
         logDeviceSerialProgrammingSectionState("Failed to record serial to Firebase: " + *failure);
@@ -452,24 +461,46 @@ QCoro::Task<std::optional<std::string>> DeviceSerialProgrammingSectionState::rec
     co_return failure;
 }
 
-void DeviceSerialProgrammingSectionState::afterSuccess(
-    const std::optional<QString>& status, const std::optional<std::string>& recordFailure) {
-    status_ = status;
-    // The device holds the serial now: a lost record must be seen, or the generator offers
-    // the same number again. An unconfirmed write's warning stays beside it.
-    if (recordFailure) {
-        const QString lost = QStringLiteral("Failed to record serial number: ") +
-                             QString::fromStdString(*recordFailure);
-        error_ = error_ ? *error_ + QLatin1Char('\n') + lost : lost;
+QCoro::Task<bool> DeviceSerialProgrammingSectionState::recordUnrecorded() {
+    QPointer<DeviceSerialProgrammingSectionState> self(this);
+    std::shared_ptr<Shared> shared = shared_;
+    // Taken out while they are recorded, so that a second caller meanwhile records none twice.
+    std::vector<LostRecord> pending = std::exchange(unrecorded_, {});
+    std::vector<LostRecord> failed;
+    for (LostRecord& lost : pending) {
+        if (std::optional<std::string> failure = co_await record(shared, lost.record)) {
+            lost.failure = std::move(*failure);
+            failed.push_back(std::move(lost));
+        }
     }
-    emit changed();
+    if (!self)
+        co_return false;
+    unrecorded_.insert(unrecorded_.begin(), failed.begin(), failed.end());
+    if (!pending.empty())
+        emit changed();
+    co_return unrecorded_.empty();
+}
+
+QCoro::Task<> DeviceSerialProgrammingSectionState::recordAfterSuccess(
+    QPointer<DeviceSerialProgrammingSectionState> state, std::shared_ptr<Shared> shared,
+    std::optional<QString> status, SerialRecord serial) {
+    // Recorded whether or not the section is still shown.
+    std::optional<std::string> failure = co_await record(std::move(shared), serial);
+    if (!state)
+        co_return;
+    state->status_ = status;
+    // The device holds the serial now: a lost record must be seen, and is made before the next
+    // serial is. An unconfirmed write's warning stays beside it.
+    if (failure)
+        state->unrecorded_.push_back(LostRecord{std::move(serial), std::move(*failure)});
+    emit state->changed();
     // Without the record the generator would offer the number just programmed; after a write
     // that nothing confirmed the operator deals with this device first, and a new number would
     // take the warning away.
-    if (autoIncrement_ && status && !recordFailure)
-        runDetached(generateNextSerialNumber(), kDeviceSerialProgrammingSectionStateComponent,
-                    "Generating a serial number");
-    runDetached(loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
+    if (state->autoIncrement_ && status && !failure)
+        runDetached(state->generateNextSerialNumber(),
+                    kDeviceSerialProgrammingSectionStateComponent, "Generating a serial number");
+    runDetached(state->loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
                 "Loading recent serial numbers");
 }
 
@@ -546,11 +577,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
         state->serialOwner_ = SerialOwner{serial, ownerProduct};
         state->set(state->status_, QStringLiteral("Device programmed successfully!"));
     }
-    // Recorded whether or not the section is still shown.
-    const std::optional<std::string> recordFailure =
-        co_await record(shared, serial, type, color, notes);
-    if (state)
-        state->afterSuccess(QStringLiteral("Device programmed successfully!"), recordFailure);
+    co_await recordAfterSuccess(state, shared, QStringLiteral("Device programmed successfully!"),
+                                SerialRecord{serial, type, color, notes});
     // The list shows the new name once the bridge has re-enumerated.
     if (state) {
         QPointer<DeviceSerialProgrammingSectionState> later = state;
@@ -661,10 +689,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
         state->error_ = notVerified;
         state->set(state->status_, success);
     }
-    const std::optional<std::string> recordFailure =
-        co_await record(shared, serial, DeviceType::cable, color, notes);
-    if (state)
-        state->afterSuccess(success, recordFailure);
+    co_await recordAfterSuccess(state, shared, success,
+                                SerialRecord{serial, DeviceType::cable, color, notes});
 }
 
 }  // namespace vg

@@ -110,14 +110,30 @@ class DeviceSerialProgrammingSectionState : public QObject {
     struct Shared;
     static QCoro::Task<> programTenvo(QPointer<DeviceSerialProgrammingSectionState> state,
                                       std::string serial);
+    // What the registry records of a serial written into a device.
+    struct SerialRecord {
+        std::string serial;
+        DeviceType type = DeviceType::notOurDevice;
+        std::optional<QString> color;
+        QString notes;
+    };
+    // A record that failed, and why.
+    struct LostRecord {
+        SerialRecord record;
+        std::string failure;
+    };
+    // Records the serial in the cloud registry; the failure, if it failed.
     static QCoro::Task<std::optional<std::string>> record(std::shared_ptr<Shared> shared,
-                                                          std::string serial, DeviceType type,
-                                                          std::optional<QString> color,
-                                                          QString notes);
-    // A programming that wrote the serial: `status` for a confirmed write (none for one whose
-    // warning is already in the red box), then the record's outcome.
-    void afterSuccess(const std::optional<QString>& status,
-                      const std::optional<std::string>& recordFailure);
+                                                          SerialRecord record);
+    // Records the serial and goes on after the programming that wrote it: `status` for a
+    // confirmed write (none for one whose warning is already in the red box).
+    static QCoro::Task<> recordAfterSuccess(QPointer<DeviceSerialProgrammingSectionState> state,
+                                            std::shared_ptr<Shared> shared,
+                                            std::optional<QString> status, SerialRecord record);
+    // Records again the serials written but not recorded; whether none is left. The registry
+    // proposes its next serial from its records: asked before, it would offer a serial that
+    // is already in a device.
+    QCoro::Task<bool> recordUnrecorded();
     void set(std::optional<QString>& field, std::optional<QString> value);
     // Asks for a new serial of the chosen type when the field is empty.
     void proposeSerialIfEmpty();
@@ -157,6 +173,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
     bool noBridge_ = false;
     std::optional<QString> status_;
     std::optional<QString> error_;
+    // Serials in devices without a record; each stays in the red box until it is recorded.
+    std::vector<LostRecord> unrecorded_;
     // The last failure of making a serial, which the next serial made ends.
     std::optional<QString> generationError_;
     std::vector<SerialNumberForCloud> recent_;

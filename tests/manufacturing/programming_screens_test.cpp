@@ -1624,10 +1624,54 @@ TEST_F(SerialSectionTest, AFailedRecordShowsBesideTheSuccess) {
     settle();
     EXPECT_EQ(state.statusMessage(), "Device programmed successfully!");
     ASSERT_TRUE(state.errorMessage());
-    EXPECT_TRUE(state.errorMessage()->startsWith("Failed to record serial number: Exception: "))
+    EXPECT_TRUE(state.errorMessage()->startsWith(
+        "Failed to record serial number GROIN-R3B1-0124-0011: Exception: "))
         << state.errorMessage()->toStdString();
     ASSERT_TRUE(run.waitUntilDone());
     cloud_.failEveryCall(std::nullopt);
+}
+
+// A serial written while the registry could not record it stays in the red box through the
+// scans, and is recorded before the next serial is made: the registry makes the next serial
+// from its records, and would offer the one already in a device again.
+TEST_F(SerialSectionTest, ALostRecordIsMadeBeforeTheNextSerial) {
+    plugOneBridge(std::nullopt);
+    installCp210x();
+    DeviceSerialProgrammingSection* section = openAndPickFirst();
+    DeviceSerialProgrammingSectionState& state = section->state();
+    state.onDeviceTypeChanged(DeviceType::groin);
+    settle();
+    const QString written = state.serialText();
+    ASSERT_FALSE(written.isEmpty());
+    cloud_.failEveryCall("registry offline");
+    pressProgram(section);
+    ASSERT_EQ(state.statusMessage(), "Device programmed successfully!");
+    const auto lostShown = [&] {
+        return state.errorMessage() &&
+               state.errorMessage()->contains("Failed to record serial number " + written + ": ");
+    };
+    ASSERT_TRUE(lostShown());
+
+    // The rescan after the write, then the next board, while the registry is still offline.
+    plugOneBridge(written.toStdString());
+    clock_.advance(DeviceSerialProgrammingSectionState::rescanDelay);
+    settle();
+    EXPECT_TRUE(lostShown());
+    plugOneBridge(std::nullopt);
+    child<QPushButton>(section, "serial_section_scan")->click();
+    settle();
+    EXPECT_TRUE(lostShown());
+    EXPECT_NE(state.serialText(), written);
+    screenshot("serial_section_record_lost");
+
+    cloud_.failEveryCall(std::nullopt);
+    child<QPushButton>(section, "serial_section_generate")->click();
+    settle();
+    EXPECT_FALSE(lostShown()) << state.errorMessage().value_or("").toStdString();
+    ASSERT_FALSE(recordedSerials().empty());
+    EXPECT_EQ(recordedSerials().back(), written.toStdString());
+    EXPECT_FALSE(state.serialText().isEmpty());
+    EXPECT_NE(state.serialText(), written);
 }
 
 TEST_F(SerialSectionTest, TenvoWithTwoPortsAsksAndCancelReturnsToIdle) {
