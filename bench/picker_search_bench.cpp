@@ -1,0 +1,210 @@
+// The search fields of the pickers, typed into key by key offscreen: what the UI thread pays per
+// keystroke, from the key press until the event loop is idle again (the list brought up to date,
+// laid out and painted). Each iteration types a word and erases it again with Backspace; the
+// counters give the largest and the median keystroke over all iterations, as processor time of
+// the UI thread (cpu) and as wall-clock time (wall), in milliseconds.
+//
+// The metric picker of the results page lists a dual-plate CMJ's whole metric table, with its
+// groups closed as the dialog opens the first time (argument 0) or all open (1).
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "account/cloud_database.h"
+#include "account/favorite_metrics_provider_local.h"
+#include "account/sign_in_session.h"
+#include "account/tags_provider.h"
+#include "account/user_settings_provider_local.h"
+#include "jump_graph_fixtures.h"
+#include "l10n/localization_scope.h"
+#include "platform/asset_locator.h"
+#include "platform/http_client.h"
+#include "platform/urls.h"
+#include "results/filter_metrics_dialog.h"
+#include "results/static_jump_results.h"
+#include "support/manual_clock.h"
+#include "support/preferences_folder.h"
+#include "support/qt_application.h"
+#include "support/recording_dialog_host.h"
+#include "support/recording_file_launcher.h"
+#include "support/task_result.h"
+#include "widgets/app_theme.h"
+#include "widgets/widget_dialog_host.h"
+
+namespace {
+
+using namespace vg;
+
+QCoro::Task<QString> noToken() {
+    co_return QString();
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs the event loop until nothing is left to do: the posted events, the deletions asked for
+// and the repaints.
+void untilIdle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The cost of every keystroke typed, in milliseconds.
+struct Keystrokes {
+    std::vector<double> cpu;
+    std::vector<double> wall;
+
+    // One key pressed and released in the field, and everything it set off.
+    void press(QLineEdit& field, Qt::Key key, const QString& text = {}) {
+        const double cpuStart = threadCpuMs();
+        const double wallStart = wallMs();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&field, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&field, &up);
+        untilIdle();
+        cpu.push_back(threadCpuMs() - cpuStart);
+        wall.push_back(wallMs() - wallStart);
+    }
+
+    // The word typed letter by letter, then erased with Backspace.
+    void typeAndErase(QLineEdit& field, const QString& word) {
+        for (const QChar letter : word)
+            press(field, static_cast<Qt::Key>(letter.toUpper().unicode()), QString(letter));
+        for (qsizetype i = 0; i < word.size(); ++i)
+            press(field, Qt::Key_Backspace);
+    }
+
+    static double largest(const std::vector<double>& times) {
+        return times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    }
+    static double median(std::vector<double> times) {
+        if (times.empty())
+            return 0;
+        std::sort(times.begin(), times.end());
+        const std::size_t middle = times.size() / 2;
+        return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+
+    void report(benchmark::State& state) const {
+        state.counters["keystrokes"] = static_cast<double>(cpu.size());
+        state.counters["cpu_max_ms"] = largest(cpu);
+        state.counters["cpu_median_ms"] = median(cpu);
+        state.counters["wall_max_ms"] = largest(wall);
+        state.counters["wall_median_ms"] = median(wall);
+    }
+};
+
+// The application's look (fonts, palette, English texts) and a shown 1000 × 800 window with
+// its dialog host, the user's settings and favourites over a temporary preferences folder.
+// The offscreen application with the application's fonts and palette.
+struct Look {
+    Look() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        test::qtApplication();
+        static const int fonts = AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR));
+        (void)fonts;
+        QApplication::setPalette(AppTheme::palette());
+        QFont font(QString::fromLatin1(AppTheme::fontFamily));
+        font.setPixelSize(AppTheme::baseFontPixels);
+        QApplication::setFont(font);
+    }
+};
+
+struct Screen {
+    Screen() {
+        scope.load(Locale("en"));
+        window.resize(1000, 800);
+        test::TaskResult<void> settingsReady(settings.ensureInitialized());
+        test::TaskResult<void> favouritesReady(favourites.ensureInitialized());
+        QCoreApplication::processEvents();
+        tags.clearOrganization();
+        window.show();
+        untilIdle();
+    }
+
+    JumpResultsServices resultsServices() {
+        return {source,
+                favourites,
+                settings,
+                preferences.store(),
+                host,
+                clock,
+                TagChooserServices{tags, host, launcher, QUrl("http://127.0.0.1/portal/")},
+                saveFiles};
+    }
+
+    // Shows the widget over the whole window.
+    template <class W>
+    W* place(W* widget) {
+        widget->setParent(&window);
+        widget->setGeometry(window.rect());
+        widget->show();
+        untilIdle();
+        return widget;
+    }
+
+    Look look;
+    LocalizationScope scope;
+    test::ManualClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))};
+    test::PreferencesFolder preferences;
+    UserSettingsProviderLocal settings{preferences.preferences()};
+    FavoriteMetricsProviderLocal favourites{preferences.preferences()};
+    CloudDatabase database{Urls(), HttpClient(clock)};
+    SignInSession signIns;
+    TagsProvider tags{database,
+                      ListSession{[] { return noToken(); }, [] { return QString(); }},
+                      signIns, clock};
+    test::RecordingFileLauncher launcher;
+    test::RecordingDialogHost saveFiles;
+    StaticJumpResults source;
+    QWidget window;
+    WidgetDialogHost host{&window, clock};
+};
+
+// The results page's metric picker over a dual-plate CMJ: "Braking" typed and erased.
+void BM_FilterMetricsDialogKeystroke(benchmark::State& state) {
+    Screen screen;
+    const auto jump = std::make_shared<SingleJumpResult>(test::analysedJump("cmj"));
+    auto* dialog = screen.place(new FilterMetricsDialog(
+        screen.resultsServices(), AnalysisType::jump, MetricsSubject{jump}));
+    if (state.range(0) == 1) {
+        for (MetricGroupAccordion* group : dialog->accordions())
+            group->setExpanded(true);
+        untilIdle();
+    }
+    dialog->searchField()->setFocus();
+    Keystrokes keys;
+    for (auto _ : state)
+        keys.typeAndErase(*dialog->searchField(), QStringLiteral("Braking"));
+    keys.report(state);
+    state.counters["metrics"] = static_cast<double>(jump->metricTable.getAllMetrics().size());
+    state.counters["rows"] = static_cast<double>(dialog->rows().size());
+    delete dialog;
+}
+BENCHMARK(BM_FilterMetricsDialogKeystroke)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
