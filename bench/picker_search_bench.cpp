@@ -5,7 +5,9 @@
 // the UI thread (cpu) and as wall-clock time (wall), in milliseconds.
 //
 // The metric picker of the results page lists a dual-plate CMJ's whole metric table, with its
-// groups closed as the dialog opens the first time (argument 0) or all open (1).
+// groups closed as the dialog opens the first time (argument 0) or all open (1). The others:
+// the comparison's metric chooser over the same table, the exercise and athlete drop-downs with
+// as many items as the argument, and the recent serial numbers at their most (1000).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -27,7 +29,9 @@
 #include "platform/asset_locator.h"
 #include "platform/http_client.h"
 #include "platform/urls.h"
+#include "manufacturing/recent_serial_numbers_dialog.h"
 #include "results/filter_metrics_dialog.h"
+#include "results/single_metric_selection_dialog.h"
 #include "results/static_jump_results.h"
 #include "support/manual_clock.h"
 #include "support/preferences_folder.h"
@@ -36,6 +40,7 @@
 #include "support/recording_file_launcher.h"
 #include "support/task_result.h"
 #include "widgets/app_theme.h"
+#include "widgets/searchable_dropdown.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace {
@@ -206,5 +211,72 @@ BENCHMARK(BM_FilterMetricsDialogKeystroke)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The comparison's "Add metric" chooser over a dual-plate CMJ's table: "Braking".
+void BM_MetricChooserKeystroke(benchmark::State& state) {
+    Screen screen;
+    const auto jump = std::make_shared<SingleJumpResult>(test::analysedJump("cmj"));
+    SingleMetricSelectionDialog dialog(jump->metricTable, {}, &screen.window);
+    dialog.show();
+    untilIdle();
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("metric_search"));
+    field->setFocus();
+    Keystrokes keys;
+    for (auto _ : state)
+        keys.typeAndErase(*field, QStringLiteral("Braking"));
+    keys.report(state);
+    state.counters["metrics"] = static_cast<double>(jump->metricTable.getAllMetrics().size());
+}
+BENCHMARK(BM_MetricChooserKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The drop-down of the exercise and athlete pickers with as many names as the argument: "Smith".
+void BM_SearchableDropdownKeystroke(benchmark::State& state) {
+    Screen screen;
+    auto* dropdown = screen.place(new SearchableDropdown("Athlete", "Select", "Filter"));
+    dropdown->setGeometry(20, 20, 300, 60);
+    std::vector<SearchableDropdown::Item> items;
+    const QStringList surnames = {"Smith", "Jones", "Brown", "Taylor", "Wilson", "Evans"};
+    for (int i = 0; i < state.range(0); ++i)
+        items.push_back({QString::number(i), QStringLiteral("Athlete %1 %2")
+                                                 .arg(i)
+                                                 .arg(surnames[i % surnames.size()])});
+    dropdown->setItems(std::move(items), std::nullopt);
+    dropdown->openPopup();
+    untilIdle();
+    Keystrokes keys;
+    for (auto _ : state)
+        keys.typeAndErase(*dropdown->filterField(), QStringLiteral("Smith"));
+    keys.report(state);
+    delete dropdown;
+}
+BENCHMARK(BM_SearchableDropdownKeystroke)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The manufacturing tab's recent serial numbers at their most: "GROIN" (every row matches).
+void BM_RecentSerialNumbersKeystroke(benchmark::State& state) {
+    Screen screen;
+    std::vector<SerialNumberForCloud> rows;
+    for (int i = 0; i < RecentSerialNumbersDialog::maxRows; ++i)
+        rows.push_back({.serialNumber = QStringLiteral("GROIN-R3B1-0124-%1")
+                                            .arg(i, 4, 10, QLatin1Char('0'))
+                                            .toStdString(),
+                        .timestamp = "2026-03-05T10:00:00.000",
+                        .userEmail = "maker@example.com",
+                        .pcName = "bench-pc"});
+    auto* dialog = screen.place(new RecentSerialNumbersDialog(
+        std::move(rows), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))));
+    dialog->move(0, 0);
+    auto* field = dialog->findChild<QLineEdit*>();
+    field->setFocus();
+    Keystrokes keys;
+    for (auto _ : state)
+        keys.typeAndErase(*field, QStringLiteral("GROIN"));
+    keys.report(state);
+    delete dialog;
+}
+BENCHMARK(BM_RecentSerialNumbersKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
