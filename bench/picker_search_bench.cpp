@@ -12,8 +12,8 @@
 #include <time.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -26,10 +26,10 @@
 #include "account/user_settings_provider_local.h"
 #include "jump_graph_fixtures.h"
 #include "l10n/localization_scope.h"
+#include "manufacturing/recent_serial_numbers_dialog.h"
 #include "platform/asset_locator.h"
 #include "platform/http_client.h"
 #include "platform/urls.h"
-#include "manufacturing/recent_serial_numbers_dialog.h"
 #include "results/filter_metrics_dialog.h"
 #include "results/single_metric_selection_dialog.h"
 #include "results/static_jump_results.h"
@@ -121,6 +121,16 @@ struct Keystrokes {
 
 // The application's look (fonts, palette, English texts) and a shown 1000 × 800 window with
 // its dialog host, the user's settings and favourites over a temporary preferences folder.
+// Types the word into the field and erases it again at each iteration, and reports the
+// keystrokes.
+void typeInto(benchmark::State& state, QLineEdit& field, const QString& word) {
+    field.setFocus();
+    Keystrokes keys;
+    for (auto _ : state)
+        keys.typeAndErase(field, word);
+    keys.report(state);
+}
+
 // The offscreen application with the application's fonts and palette.
 struct Look {
     Look() {
@@ -176,8 +186,7 @@ struct Screen {
     FavoriteMetricsProviderLocal favourites{preferences.preferences()};
     CloudDatabase database{Urls(), HttpClient(clock)};
     SignInSession signIns;
-    TagsProvider tags{database,
-                      ListSession{[] { return noToken(); }, [] { return QString(); }},
+    TagsProvider tags{database, ListSession{[] { return noToken(); }, [] { return QString(); }},
                       signIns, clock};
     test::RecordingFileLauncher launcher;
     test::RecordingDialogHost saveFiles;
@@ -190,18 +199,14 @@ struct Screen {
 void BM_FilterMetricsDialogKeystroke(benchmark::State& state) {
     Screen screen;
     const auto jump = std::make_shared<SingleJumpResult>(test::analysedJump("cmj"));
-    auto* dialog = screen.place(new FilterMetricsDialog(
-        screen.resultsServices(), AnalysisType::jump, MetricsSubject{jump}));
+    auto* dialog = screen.place(new FilterMetricsDialog(screen.resultsServices(),
+                                                        AnalysisType::jump, MetricsSubject{jump}));
     if (state.range(0) == 1) {
         for (MetricGroupAccordion* group : dialog->accordions())
             group->setExpanded(true);
         untilIdle();
     }
-    dialog->searchField()->setFocus();
-    Keystrokes keys;
-    for (auto _ : state)
-        keys.typeAndErase(*dialog->searchField(), QStringLiteral("Braking"));
-    keys.report(state);
+    typeInto(state, *dialog->searchField(), QStringLiteral("Braking"));
     state.counters["metrics"] = static_cast<double>(jump->metricTable.getAllMetrics().size());
     state.counters["rows"] = static_cast<double>(dialog->rows().size());
     delete dialog;
@@ -219,12 +224,8 @@ void BM_MetricChooserKeystroke(benchmark::State& state) {
     SingleMetricSelectionDialog dialog(jump->metricTable, {}, &screen.window);
     dialog.show();
     untilIdle();
-    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("metric_search"));
-    field->setFocus();
-    Keystrokes keys;
-    for (auto _ : state)
-        keys.typeAndErase(*field, QStringLiteral("Braking"));
-    keys.report(state);
+    typeInto(state, *dialog.findChild<QLineEdit*>(QStringLiteral("metric_search")),
+             QStringLiteral("Braking"));
     state.counters["metrics"] = static_cast<double>(jump->metricTable.getAllMetrics().size());
 }
 BENCHMARK(BM_MetricChooserKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -237,16 +238,13 @@ void BM_SearchableDropdownKeystroke(benchmark::State& state) {
     std::vector<SearchableDropdown::Item> items;
     const QStringList surnames = {"Smith", "Jones", "Brown", "Taylor", "Wilson", "Evans"};
     for (int i = 0; i < state.range(0); ++i)
-        items.push_back({QString::number(i), QStringLiteral("Athlete %1 %2")
-                                                 .arg(i)
-                                                 .arg(surnames[i % surnames.size()])});
+        items.push_back(
+            {QString::number(i),
+             QStringLiteral("Athlete %1 %2").arg(i).arg(surnames[i % surnames.size()])});
     dropdown->setItems(std::move(items), std::nullopt);
     dropdown->openPopup();
     untilIdle();
-    Keystrokes keys;
-    for (auto _ : state)
-        keys.typeAndErase(*dropdown->filterField(), QStringLiteral("Smith"));
-    keys.report(state);
+    typeInto(state, *dropdown->filterField(), QStringLiteral("Smith"));
     delete dropdown;
 }
 BENCHMARK(BM_SearchableDropdownKeystroke)
@@ -260,21 +258,16 @@ void BM_RecentSerialNumbersKeystroke(benchmark::State& state) {
     Screen screen;
     std::vector<SerialNumberForCloud> rows;
     for (int i = 0; i < RecentSerialNumbersDialog::maxRows; ++i)
-        rows.push_back({.serialNumber = QStringLiteral("GROIN-R3B1-0124-%1")
-                                            .arg(i, 4, 10, QLatin1Char('0'))
-                                            .toStdString(),
-                        .timestamp = "2026-03-05T10:00:00.000",
-                        .userEmail = "maker@example.com",
-                        .pcName = "bench-pc"});
+        rows.push_back(
+            {.serialNumber =
+                 QStringLiteral("GROIN-R3B1-0124-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString(),
+             .timestamp = "2026-03-05T10:00:00.000",
+             .userEmail = "maker@example.com",
+             .pcName = "bench-pc"});
     auto* dialog = screen.place(new RecentSerialNumbersDialog(
         std::move(rows), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))));
     dialog->move(0, 0);
-    auto* field = dialog->findChild<QLineEdit*>();
-    field->setFocus();
-    Keystrokes keys;
-    for (auto _ : state)
-        keys.typeAndErase(*field, QStringLiteral("GROIN"));
-    keys.report(state);
+    typeInto(state, *dialog->findChild<QLineEdit*>(), QStringLiteral("GROIN"));
     delete dialog;
 }
 BENCHMARK(BM_RecentSerialNumbersKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1);

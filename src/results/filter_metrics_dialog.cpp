@@ -1,7 +1,7 @@
 #include "results/filter_metrics_dialog.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,6 +53,9 @@ bool trialHasForce100ms(const IsometricTrial* trial) {
 
 constexpr QRgb kFilterAmber = 0xFFFFC107;
 constexpr double kFilterDimmed = 0.4;
+// The text of the side and asymmetry columns.
+constexpr double kFilterLateral = 0.7;
+constexpr QRgb kFilterUnitColour = 0x8CFFFFFF;
 constexpr int kFilterUnitGap = 3;
 // The room a name keeps at the least, and the most it asks for, before it is cut.
 constexpr int kFilterNameMinimum = 90;
@@ -65,19 +68,33 @@ QString filterText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Draws the widget at the opacity; fully opaque, it draws without an effect.
-void setFilterOpacity(QWidget& widget, double opacity) {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
-    if (opacity >= 1.0) {
-        if (effect)
-            widget.setGraphicsEffect(nullptr);
+// A dimmed text is drawn in this role of its label's palette, which QLabel never draws
+// with on its own.
+constexpr QPalette::ColorRole kFilterDimmedRole = QPalette::PlaceholderText;
+
+// Gives the label its text colour at the opacity, and at the dimmed opacity in the dimmed
+// role. An opacity effect would look the same, but each effect paints by rendering its widget
+// apart, and Qt walks the whole window's widgets for every such rendering: with hundreds of
+// dimmed cells one repaint of the list took tens of milliseconds. A search then only switches
+// the role the text is drawn in; a new palette per label and keystroke cost milliseconds too.
+void setTextColours(QLabel& label, const QColor& colour, double opacity) {
+    // Only these roles are the label's own; the others follow its parent.
+    QPalette palette;
+    QColor shown = colour;
+    shown.setAlphaF(colour.alphaF() * opacity);
+    palette.setColor(QPalette::WindowText, shown);
+    QColor dimmed = colour;
+    dimmed.setAlphaF(colour.alphaF() * kFilterDimmed);
+    palette.setColor(kFilterDimmedRole, dimmed);
+    label.setPalette(palette);
+}
+
+void showDimmed(QLabel& label, bool dimmed) {
+    const QPalette::ColorRole role = dimmed ? kFilterDimmedRole : QPalette::WindowText;
+    if (label.foregroundRole() == role)
         return;
-    }
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(&widget);
-        widget.setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
+    label.setForegroundRole(role);
+    label.update();
 }
 
 // Applies the style sheet's rules again after a property they select on has changed; only
@@ -86,6 +103,15 @@ void repolish(QWidget& widget) {
     widget.style()->unpolish(&widget);
     widget.style()->polish(&widget);
     widget.update();
+}
+
+// Repolishes a frame whose border width may have changed with the property. The style change
+// it is told of makes it take the new width, as a new style sheet would; its contents move
+// and the list is laid out again.
+void repolishFrame(QFrame& frame) {
+    repolish(frame);
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(&frame, &changed);
 }
 
 std::optional<QJsonObject> readExpansionEntry(PreferencesStore& store) {
@@ -244,6 +270,8 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
     name->setObjectName(QStringLiteral("filter_name"));
     name->setMinimumWidth(0);
     nameLabel_ = name;
+    const QColor text = palette().color(QPalette::WindowText);
+    setTextColours(*name, text, 1.0);
     showFavourite();
     // The name's explanation shows after the pointer rested on it for half a second.
     auto* named = new ConstrainedTooltip(
@@ -266,11 +294,11 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
             value->setFont(valueFont());
             cellRow->addWidget(value, 1);
             const QString unit = cellUnit(variant, value->text());
+            QLabel* unitLabel = nullptr;
             if (!unit.isEmpty()) {
-                auto* unitLabel = new QLabel(unit);
+                unitLabel = new QLabel(unit);
                 unitLabel->setObjectName(QStringLiteral("filter_unit"));
                 unitLabel->setFont(unitFont());
-                unitLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140);"));
                 cellRow->addWidget(unitLabel);
             }
             // The column is as wide as its widest cell: a number is never cut.
@@ -278,10 +306,12 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
                                                            : cellWidth(variant, isSI, formula);
             cell->setFixedWidth(std::max(width, cellWidth(variant, isSI, formula)));
             ++column;
-            values_.push_back(value);
             row->addWidget(cell);
-            cells_.push_back({cell, lateral || isSI ? 0.7 : 1.0});
-            setFilterOpacity(*cell, cells_.back().opacity);
+            const double opacity = lateral || isSI ? kFilterLateral : 1.0;
+            setTextColours(*value, text, opacity);
+            if (unitLabel)
+                setTextColours(*unitLabel, QColor::fromRgba(kFilterUnitColour), opacity);
+            cells_.push_back({value, unitLabel});
         };
         addCell(metric.base, false, false);
         if (showLateralityColumns) {
@@ -323,15 +353,18 @@ void ConsolidatedMetricRow::showSearchState() {
         repolish(*this);
     }
     const bool dimmed = isDimmed();
-    setFilterOpacity(*nameLabel_, dimmed ? kFilterDimmed : 1.0);
-    for (const Cell& cell : cells_)
-        setFilterOpacity(*cell.widget, dimmed ? kFilterDimmed : cell.opacity);
+    showDimmed(*nameLabel_, dimmed);
+    for (const Cell& cell : cells_) {
+        showDimmed(*cell.value, dimmed);
+        if (cell.unit)
+            showDimmed(*cell.unit, dimmed);
+    }
 }
 
 QStringList ConsolidatedMetricRow::valueTexts() const {
     QStringList texts;
-    for (const QLabel* label : values_)
-        texts << label->text();
+    for (const Cell& cell : cells_)
+        texts << cell.value->text();
     return texts;
 }
 
@@ -392,6 +425,9 @@ void MetricGroupAccordion::setSearchMatches(std::optional<int> matches) {
     showSearchMatches();
     if (matches_.has_value() != wasHighlighted)
         showHighlight();
+    // Laid out now, before the list is painted: laid out later, the list would be painted
+    // twice for one keystroke.
+    layout()->activate();
 }
 
 void MetricGroupAccordion::showSearchMatches() {
@@ -408,7 +444,7 @@ void MetricGroupAccordion::showSearchMatches() {
 
 void MetricGroupAccordion::showHighlight() {
     setProperty("highlighted", matches_.has_value());
-    repolish(*this);
+    repolishFrame(*this);
     trailing_->setStyleSheet(matches_ ? QStringLiteral("color: #56CEF0;")
                                       : QStringLiteral("color: rgba(255,255,255,150);"));
 }
@@ -722,6 +758,8 @@ void FilterMetricsDialog::showSearch() {
         accordions_[i]->setSearchMatches(searching && matches > 0 ? std::optional(matches)
                                                                   : std::nullopt);
     }
+    // The groups' new heights, before the list is painted.
+    list_->activate();
 }
 
 void FilterMetricsDialog::showFavourites() {

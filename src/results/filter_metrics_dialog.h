@@ -67,8 +67,6 @@ class ConsolidatedMetricRow : public QFrame {
     bool isFavourite() const { return favourite_; }
     // Whether the name holds every word of the search (every row does without one).
     bool matchesSearch() const { return matches_; }
-    bool isHighlighted() const { return searching_ && matches_; }
-    bool isDimmed() const { return searching_ && !matches_; }
     QStringList valueTexts() const;
 
     // `searchQuery` empty: no search, neither highlighted nor dimmed.
@@ -89,12 +87,14 @@ class ConsolidatedMetricRow : public QFrame {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    // A value cell and its opacity while the row is not dimmed.
+    // A value cell's labels; no unit beside a text or "—".
     struct Cell {
-        QWidget* widget;
-        double opacity;
+        QLabel* value;
+        QLabel* unit;
     };
 
+    bool isHighlighted() const { return searching_ && matches_; }
+    bool isDimmed() const { return searching_ && !matches_; }
     void showFavourite();
     void showSearchState();
 
@@ -106,7 +106,6 @@ class ConsolidatedMetricRow : public QFrame {
     QLabel* star_ = nullptr;
     QLabel* nameLabel_ = nullptr;
     std::vector<Cell> cells_;
-    std::vector<QLabel*> values_;
     std::function<void(const std::string&)> onToggle_;
 };
 
