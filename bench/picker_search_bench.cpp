@@ -8,6 +8,8 @@
 // groups closed as the dialog opens the first time (argument 0) or all open (1). The others:
 // the comparison's metric chooser over the same table, the exercise and athlete drop-downs with
 // as many items as the argument, and the recent serial numbers at their most (1000).
+//
+// VG_PICKER_BENCH_EACH=1 prints each keystroke's processor time.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -88,6 +91,8 @@ struct Keystrokes {
         QApplication::sendEvent(&field, &up);
         untilIdle();
         cpu.push_back(threadCpuMs() - cpuStart);
+        if (qEnvironmentVariableIsSet("VG_PICKER_BENCH_EACH"))
+            std::fprintf(stderr, "key %d: %.2f ms\n", key, cpu.back());
         wall.push_back(wallMs() - wallStart);
     }
 

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/metric.h"
 #include "core/metric_table.h"
@@ -43,27 +45,12 @@ SingleMetricSelectionDialog::SingleMetricSelectionDialog(const MetricTable& tabl
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     column->addWidget(cancel, 0, Qt::AlignRight);
     connect(search_, &QLineEdit::textChanged, this, [this] { refilter(); });
+    buildRows();
     refilter();
 }
 
-void SingleMetricSelectionDialog::refilter() {
-    while (QLayoutItem* item = rowLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    shown_.clear();
-    const auto offered = offeredGridMetrics(table_, excluded_, search_->text());
-    if (offered.empty()) {
-        auto* none = new QLabel(
-            QString::fromStdString(CloudModelsLocalizations::of()->jumpComparisonNoMetricsFound()));
-        none->setObjectName(QStringLiteral("no_metrics_found"));
-        none->setAlignment(Qt::AlignCenter);
-        none->setStyleSheet(QStringLiteral("color: #92959C;"));
-        rowLayout_->addWidget(none, 1);
-        return;
-    }
-    for (const auto& [key, name] : offered) {
-        shown_ << key;
+void SingleMetricSelectionDialog::buildRows() {
+    for (const auto& [key, name] : offeredGridMetrics(table_, excluded_, QString())) {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
@@ -82,8 +69,36 @@ void SingleMetricSelectionDialog::refilter() {
         label->setStyleSheet(QStringLiteral("color: #F5F5F5;"));
         line->addWidget(label, 1);
         rowLayout_->addWidget(row);
+        rowWidgets_.emplace_back(key, row);
     }
+    none_ = new QLabel(
+        QString::fromStdString(CloudModelsLocalizations::of()->jumpComparisonNoMetricsFound()));
+    none_->setObjectName(QStringLiteral("no_metrics_found"));
+    none_->setAlignment(Qt::AlignCenter);
+    none_->setStyleSheet(QStringLiteral("color: #92959C;"));
+    rowLayout_->addWidget(none_, 1);
     rowLayout_->addStretch();
+}
+
+void SingleMetricSelectionDialog::refilter() {
+    shown_.clear();
+    for (const auto& [key, name] : offeredGridMetrics(table_, excluded_, search_->text()))
+        shown_ << key;
+    // The rows are in the order of the whole list, and a search keeps that order. The list is
+    // hidden meanwhile: each row shown in a shown list would lay out the whole list again.
+    const QSet<QString> shown(shown_.begin(), shown_.end());
+    const bool changed =
+        none_->isHidden() == shown_.isEmpty() ||
+        std::any_of(rowWidgets_.begin(), rowWidgets_.end(), [&](const auto& entry) {
+            return entry.second->isHidden() == shown.contains(entry.first);
+        });
+    if (!changed)
+        return;
+    rows_->hide();
+    for (const auto& [key, row] : rowWidgets_)
+        row->setVisible(shown.contains(key));
+    none_->setVisible(shown_.isEmpty());
+    rows_->show();
 }
 
 }  // namespace vg
