@@ -121,6 +121,7 @@ RecentSerialNumbersDialog::RecentSerialNumbersDialog(std::vector<SerialNumberFor
     listHolder->setAutoFillBackground(false);
     listHolder->setAttribute(Qt::WA_TranslucentBackground);
     layout->addWidget(scroll, 1);
+    buildRows();
     refresh();
 }
 
@@ -131,26 +132,43 @@ void RecentSerialNumbersDialog::setSearch(const QString& text) {
     refresh();
 }
 
+void RecentSerialNumbersDialog::buildRows() {
+    for (const SerialNumberForCloud& row : rows_) {
+        rowWidgets_.push_back(recentDialogRow(row, now_));
+        list_->addWidget(rowWidgets_.back());
+    }
+    none_ = LabelViewStyle::caption(QStringLiteral("⊘\nNo serial numbers found"),
+                                    QStringLiteral("recent_serial_numbers_none"));
+    none_->setAlignment(Qt::AlignCenter);
+    list_->addWidget(none_, 1);
+    list_->addStretch(1);
+}
+
 void RecentSerialNumbersDialog::refresh() {
     const bool searching = !search_->text().isEmpty();
     clear_->setVisible(searching);
     count_->setVisible(searching);
     count_->setText(
         QStringLiteral("Showing %1 of %2 results").arg(shown_.size()).arg(rows_.size()));
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (shown_.empty()) {
-        QLabel* none = LabelViewStyle::caption(QStringLiteral("⊘\nNo serial numbers found"),
-                                               QStringLiteral("recent_serial_numbers_none"));
-        none->setAlignment(Qt::AlignCenter);
-        list_->addWidget(none, 1);
+    // The rows are built once; a search shows and hides them.
+    std::vector<bool> visible;
+    for (const SerialNumberForCloud& row : rows_)
+        visible.push_back(SerialNumberStepState::matchesSerialSearch(row, search_->text()));
+    bool changed = none_->isHidden() == shown_.empty();
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        changed = changed || rowWidgets_[i]->isHidden() == visible[i];
+    if (!changed)
         return;
-    }
-    for (const SerialNumberForCloud& row : shown_)
-        list_->addWidget(recentDialogRow(row, now_));
-    list_->addStretch(1);
+    // The list is hidden meanwhile: each row shown in a shown list would lay out the whole list
+    // again.
+    QWidget* holder = list_->parentWidget();
+    holder->hide();
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        rowWidgets_[i]->setVisible(visible[i]);
+    none_->setVisible(shown_.empty());
+    // "None" alone takes the whole height, centred; rows stand at the top.
+    list_->setStretch(list_->count() - 1, shown_.empty() ? 0 : 1);
+    holder->show();
 }
 
 void RecentSerialNumbersDialog::paintEvent(QPaintEvent*) {
