@@ -258,7 +258,8 @@ BENCHMARK(BM_SearchableDropdownKeystroke)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The manufacturing tab's recent serial numbers at their most: "GROIN" (every row matches).
+// The manufacturing tab's recent serial numbers at their most: "0507", which narrows the thousand
+// rows down to one, letter by letter.
 void BM_RecentSerialNumbersKeystroke(benchmark::State& state) {
     Screen screen;
     std::vector<SerialNumberForCloud> rows;
@@ -272,9 +273,9 @@ void BM_RecentSerialNumbersKeystroke(benchmark::State& state) {
     auto* dialog = screen.place(new RecentSerialNumbersDialog(
         std::move(rows), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))));
     dialog->move(0, 0);
-    typeInto(state, *dialog->findChild<QLineEdit*>(), QStringLiteral("GROIN"));
+    typeInto(state, *dialog->findChild<QLineEdit*>(), QStringLiteral("0507"));
     delete dialog;
 }
-BENCHMARK(BM_RecentSerialNumbersKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RecentSerialNumbersKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "mfg_services/serial_number_service.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "widgets/layout_items.h"
 #include "widgets/material_color.h"
 #include "widgets/view_dialog_host.h"
 
@@ -151,24 +152,16 @@ void RecentSerialNumbersDialog::refresh() {
     count_->setText(
         QStringLiteral("Showing %1 of %2 results").arg(shown_.size()).arg(rows_.size()));
     // The rows are built once; a search shows and hides them.
-    std::vector<bool> visible;
-    for (const SerialNumberForCloud& row : rows_)
-        visible.push_back(SerialNumberStepState::matchesSerialSearch(row, search_->text()));
-    bool changed = none_->isHidden() == shown_.empty();
+    std::vector<std::pair<QWidget*, bool>> visible;
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        changed = changed || rowWidgets_[i]->isHidden() == visible[i];
-    if (!changed)
-        return;
-    // The list is hidden meanwhile: each row shown in a shown list would lay out the whole list
-    // again.
-    QWidget* holder = list_->parentWidget();
-    holder->hide();
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        rowWidgets_[i]->setVisible(visible[i]);
-    none_->setVisible(shown_.empty());
+        visible.emplace_back(rowWidgets_[i],
+                             SerialNumberStepState::matchesSerialSearch(rows_[i], search_->text()));
+    visible.emplace_back(none_, shown_.empty());
     // "None" alone takes the whole height, centred; rows stand at the top.
-    list_->setStretch(list_->count() - 1, shown_.empty() ? 0 : 1);
-    holder->show();
+    const int stretch = shown_.empty() ? 0 : 1;
+    if (list_->stretch(list_->count() - 1) != stretch)
+        list_->setStretch(list_->count() - 1, stretch);
+    setLayoutWidgetsVisible(*list_, visible);
 }
 
 void RecentSerialNumbersDialog::paintEvent(QPaintEvent*) {

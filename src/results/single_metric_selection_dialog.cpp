@@ -7,13 +7,13 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "core/metric.h"
 #include "core/metric_table.h"
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
 #include "results/metrics_circles_grid.h"
+#include "widgets/layout_items.h"
 
 namespace vg {
 
@@ -84,21 +84,13 @@ void SingleMetricSelectionDialog::refilter() {
     shown_.clear();
     for (const auto& [key, name] : offeredGridMetrics(table_, excluded_, search_->text()))
         shown_ << key;
-    // The rows are in the order of the whole list, and a search keeps that order. The list is
-    // hidden meanwhile: each row shown in a shown list would lay out the whole list again.
+    // The rows are in the order of the whole list, and a search keeps that order.
     const QSet<QString> shown(shown_.begin(), shown_.end());
-    const bool changed =
-        none_->isHidden() == shown_.isEmpty() ||
-        std::any_of(rowWidgets_.begin(), rowWidgets_.end(), [&](const auto& entry) {
-            return entry.second->isHidden() == shown.contains(entry.first);
-        });
-    if (!changed)
-        return;
-    rows_->hide();
+    std::vector<std::pair<QWidget*, bool>> visible;
     for (const auto& [key, row] : rowWidgets_)
-        row->setVisible(shown.contains(key));
-    none_->setVisible(shown_.isEmpty());
-    rows_->show();
+        visible.emplace_back(row, shown.contains(key));
+    visible.emplace_back(none_, shown_.isEmpty());
+    setLayoutWidgetsVisible(*rowLayout_, visible);
 }
 
 }  // namespace vg
