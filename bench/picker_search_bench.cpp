@@ -7,15 +7,20 @@
 // The metric picker of the results page lists a dual-plate CMJ's whole metric table, with its
 // groups closed as the dialog opens the first time (argument 0) or all open (1). The others:
 // the comparison's metric chooser over the same table, the exercise and athlete drop-downs with
-// as many items as the argument, and the recent serial numbers at their most (1000).
+// as many items as the argument, the tag list of an organisation with as many tags as the
+// argument (on vg-cloud in-process), and the recent serial numbers at their most (1000).
 //
 // VG_PICKER_BENCH_EACH=1 prints each keystroke's processor time.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +41,8 @@
 #include "results/filter_metrics_dialog.h"
 #include "results/single_metric_selection_dialog.h"
 #include "results/static_jump_results.h"
+#include "support/account_rig.h"
+#include "support/cloud_server.h"
 #include "support/manual_clock.h"
 #include "support/preferences_folder.h"
 #include "support/qt_application.h"
@@ -44,6 +51,7 @@
 #include "support/task_result.h"
 #include "widgets/app_theme.h"
 #include "widgets/searchable_dropdown.h"
+#include "widgets/tag_trial_dropdown.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace {
@@ -257,6 +265,54 @@ BENCHMARK(BM_SearchableDropdownKeystroke)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// vg-cloud's test seed with `count` enabled tags in the first organisation's library, a tenth
+// of them about sprints, written into the folder.
+QString seedWithTags(const QTemporaryDir& folder, int count) {
+    QFile base(test::CloudServer::defaultSeed());
+    base.open(QIODevice::ReadOnly);
+    QJsonObject seed = QJsonDocument::fromJson(base.readAll()).object();
+    QJsonObject tags;
+    for (int i = 0; i < count; ++i)
+        tags.insert(
+            QStringLiteral("t-%1").arg(i),
+            QJsonObject{
+                {"name", QStringLiteral("%1 %2").arg(i % 10 == 0 ? "Sprint" : "Drill").arg(i)},
+                {"description", QStringLiteral("Session block %1").arg(i % 7)},
+                {"enabled", true},
+                {"created_at", qint64{1714550400000}},
+                {"created_by", "u-owner"}});
+    QJsonObject database = seed.value("database").toObject();
+    QJsonObject organisations = database.value("organisations").toObject();
+    QJsonObject first = organisations.value("org-a").toObject();
+    first.insert("tag_library", tags);
+    organisations.insert("org-a", first);
+    database.insert("organisations", organisations);
+    seed.insert("database", database);
+    const QString path = folder.filePath(QStringLiteral("seed.json"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QJsonDocument(seed).toJson());
+    return path;
+}
+
+// The trial's tag list with as many tags as the argument, signed in: "Sprint".
+void BM_TagListKeystroke(benchmark::State& state) {
+    Screen screen;
+    const QTemporaryDir folder;
+    test::AccountRig account(screen.clock, seedWithTags(folder, static_cast<int>(state.range(0))));
+    account.signIn(QStringLiteral("owner@alpha.example"), QStringLiteral("owner-pass"));
+    account.waitForOrganisation();
+    auto* list = screen.place(
+        new TagListDialog(TagChooserServices{account.tags(), screen.host, screen.launcher,
+                                             QUrl("http://127.0.0.1/portal/")},
+                          {}, nullptr));
+    typeInto(state, *list->findChild<QLineEdit*>(QStringLiteral("search_tags")),
+             QStringLiteral("Sprint"));
+    state.counters["tags"] = static_cast<double>(account.tags().enabledTags().size());
+    delete list;
+}
+BENCHMARK(BM_TagListKeystroke)->Arg(30)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The manufacturing tab's recent serial numbers at their most: "0507", which narrows the thousand
 // rows down to one, letter by letter.
