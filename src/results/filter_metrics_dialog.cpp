@@ -53,8 +53,9 @@ bool trialHasForce100ms(const IsometricTrial* trial) {
 
 constexpr QRgb kFilterAmber = 0xFFFFC107;
 constexpr double kFilterDimmed = 0.4;
-// The text of the side and asymmetry columns.
+// The opacity of the texts in the side and asymmetry columns.
 constexpr double kFilterLateral = 0.7;
+// A unit beside a value: white at 140 of 255.
 constexpr QRgb kFilterUnitColour = 0x8CFFFFFF;
 constexpr int kFilterUnitGap = 3;
 // The room a name keeps at the least, and the most it asks for, before it is cut.
