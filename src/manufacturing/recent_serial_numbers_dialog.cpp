@@ -14,6 +14,7 @@
 #include "mfg_services/serial_number_service.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "widgets/layout_items.h"
 #include "widgets/material_color.h"
 #include "widgets/view_dialog_host.h"
 
@@ -121,6 +122,7 @@ RecentSerialNumbersDialog::RecentSerialNumbersDialog(std::vector<SerialNumberFor
     listHolder->setAutoFillBackground(false);
     listHolder->setAttribute(Qt::WA_TranslucentBackground);
     layout->addWidget(scroll, 1);
+    buildRows();
     refresh();
 }
 
@@ -131,26 +133,35 @@ void RecentSerialNumbersDialog::setSearch(const QString& text) {
     refresh();
 }
 
+void RecentSerialNumbersDialog::buildRows() {
+    for (const SerialNumberForCloud& row : rows_) {
+        rowWidgets_.push_back(recentDialogRow(row, now_));
+        list_->addWidget(rowWidgets_.back());
+    }
+    none_ = LabelViewStyle::caption(QStringLiteral("⊘\nNo serial numbers found"),
+                                    QStringLiteral("recent_serial_numbers_none"));
+    none_->setAlignment(Qt::AlignCenter);
+    list_->addWidget(none_, 1);
+    list_->addStretch(1);
+}
+
 void RecentSerialNumbersDialog::refresh() {
     const bool searching = !search_->text().isEmpty();
     clear_->setVisible(searching);
     count_->setVisible(searching);
     count_->setText(
         QStringLiteral("Showing %1 of %2 results").arg(shown_.size()).arg(rows_.size()));
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (shown_.empty()) {
-        QLabel* none = LabelViewStyle::caption(QStringLiteral("⊘\nNo serial numbers found"),
-                                               QStringLiteral("recent_serial_numbers_none"));
-        none->setAlignment(Qt::AlignCenter);
-        list_->addWidget(none, 1);
-        return;
-    }
-    for (const SerialNumberForCloud& row : shown_)
-        list_->addWidget(recentDialogRow(row, now_));
-    list_->addStretch(1);
+    // The rows are built once; a search shows and hides them.
+    std::vector<std::pair<QWidget*, bool>> visible;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        visible.emplace_back(rowWidgets_[i],
+                             SerialNumberStepState::matchesSerialSearch(rows_[i], search_->text()));
+    visible.emplace_back(none_, shown_.empty());
+    // "None" alone takes the whole height, centred; rows stand at the top.
+    const int stretch = shown_.empty() ? 0 : 1;
+    if (list_->stretch(list_->count() - 1) != stretch)
+        list_->setStretch(list_->count() - 1, stretch);
+    setLayoutWidgetsVisible(*list_, visible);
 }
 
 void RecentSerialNumbersDialog::paintEvent(QPaintEvent*) {

@@ -48,6 +48,8 @@ class RecentSerialNumbersDialog : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // One row per serial number, built once; a search shows and hides them.
+    void buildRows();
     void refresh();
 
     std::vector<SerialNumberForCloud> rows_;
@@ -57,6 +59,8 @@ class RecentSerialNumbersDialog : public QWidget {
     QPushButton* clear_ = nullptr;
     QLabel* count_ = nullptr;
     QVBoxLayout* list_ = nullptr;
+    std::vector<QWidget*> rowWidgets_;  // one per row, in order
+    QLabel* none_ = nullptr;
 };
 
 }  // namespace vg

@@ -112,19 +112,21 @@ QDateTime SerialNumberStepState::now() const {
 
 std::vector<SerialNumberForCloud> SerialNumberStepState::filterSerialNumbers(
     const std::vector<SerialNumberForCloud>& rows, const QString& search) {
+    std::vector<SerialNumberForCloud> shown;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(shown),
+                 [&](const SerialNumberForCloud& row) { return matchesSerialSearch(row, search); });
+    return shown;
+}
+
+bool SerialNumberStepState::matchesSerialSearch(const SerialNumberForCloud& row,
+                                                const QString& search) {
     const QString wanted = search.toLower();
     if (wanted.isEmpty())
-        return rows;
-    std::vector<SerialNumberForCloud> shown;
-    for (const SerialNumberForCloud& row : rows) {
-        for (const std::string& field : {row.serialNumber, row.userEmail, row.pcName}) {
-            if (QString::fromStdString(field).toLower().contains(wanted)) {
-                shown.push_back(row);
-                break;
-            }
-        }
-    }
-    return shown;
+        return true;
+    for (const std::string* field : {&row.serialNumber, &row.userEmail, &row.pcName})
+        if (QString::fromStdString(*field).toLower().contains(wanted))
+            return true;
+    return false;
 }
 
 QString SerialNumberStepState::shownName(const std::optional<DeviceType>& type) {

@@ -77,6 +77,8 @@ class SerialNumberStepState : public QObject {
     // in their order; every row for an empty search.
     static std::vector<SerialNumberForCloud> filterSerialNumbers(
         const std::vector<SerialNumberForCloud>& rows, const QString& search);
+    // Whether filterSerialNumbers keeps the row.
+    static bool matchesSerialSearch(const SerialNumberForCloud& row, const QString& search);
 
     // "Stadex", …, "Not selected".
     static QString shownName(const std::optional<DeviceType>& type);

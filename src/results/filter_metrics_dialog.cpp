@@ -1,7 +1,7 @@
 #include "results/filter_metrics_dialog.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,6 +53,10 @@ bool trialHasForce100ms(const IsometricTrial* trial) {
 
 constexpr QRgb kFilterAmber = 0xFFFFC107;
 constexpr double kFilterDimmed = 0.4;
+// The opacity of the texts in the side and asymmetry columns.
+constexpr double kFilterLateral = 0.7;
+// A unit beside a value: white at 140 of 255.
+constexpr QRgb kFilterUnitColour = 0x8CFFFFFF;
 constexpr int kFilterUnitGap = 3;
 // The room a name keeps at the least, and the most it asks for, before it is cut.
 constexpr int kFilterNameMinimum = 90;
@@ -64,10 +69,50 @@ QString filterText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-void setFilterOpacity(QWidget& widget, double opacity) {
-    auto* effect = new QGraphicsOpacityEffect(&widget);
-    effect->setOpacity(opacity);
-    widget.setGraphicsEffect(effect);
+// A dimmed text is drawn in this role of its label's palette, which QLabel never draws
+// with on its own.
+constexpr QPalette::ColorRole kFilterDimmedRole = QPalette::PlaceholderText;
+
+// Gives the label its text colour at the opacity, and at the dimmed opacity in the dimmed
+// role. An opacity effect would look the same, but each effect paints by rendering its widget
+// apart, and Qt walks the whole window's widgets for every such rendering: with hundreds of
+// dimmed cells one repaint of the list took tens of milliseconds. A search then only switches
+// the role the text is drawn in; a new palette per label and keystroke cost milliseconds too.
+void setTextColours(QLabel& label, const QColor& colour, double opacity) {
+    // Only these roles are the label's own; the others follow its parent.
+    QPalette palette;
+    QColor shown = colour;
+    shown.setAlphaF(colour.alphaF() * opacity);
+    palette.setColor(QPalette::WindowText, shown);
+    QColor dimmed = colour;
+    dimmed.setAlphaF(colour.alphaF() * kFilterDimmed);
+    palette.setColor(kFilterDimmedRole, dimmed);
+    label.setPalette(palette);
+}
+
+void showDimmed(QLabel& label, bool dimmed) {
+    const QPalette::ColorRole role = dimmed ? kFilterDimmedRole : QPalette::WindowText;
+    if (label.foregroundRole() == role)
+        return;
+    label.setForegroundRole(role);
+    label.update();
+}
+
+// Applies the style sheet's rules again after a property they select on has changed; only
+// the widget itself is polished again, not its children.
+void repolish(QWidget& widget) {
+    widget.style()->unpolish(&widget);
+    widget.style()->polish(&widget);
+    widget.update();
+}
+
+// Repolishes a frame whose border width may have changed with the property. The style change
+// it is told of makes it take the new width, as a new style sheet would; its contents move
+// and the list is laid out again.
+void repolishFrame(QFrame& frame) {
+    repolish(frame);
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(&frame, &changed);
 }
 
 std::optional<QJsonObject> readExpansionEntry(PreferencesStore& store) {
@@ -196,37 +241,39 @@ int ConsolidatedMetricRow::cellWidth(const Metric* metric, bool isSI, AsymmetryF
 }
 
 ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, bool isFavourite,
-                                             const QString& searchQuery, bool withValues,
-                                             bool showLateralityColumns, AsymmetryFormula formula,
+                                             bool withValues, bool showLateralityColumns,
+                                             AsymmetryFormula formula,
                                              const std::vector<int>& columnWidths, Clock& clock,
                                              std::function<void(const std::string&)> onToggle,
                                              QWidget* parent)
     : QFrame(parent),
       key_(metricRowKey(metric)),
+      name_(filterText(metric.displayName())),
       favourite_(isFavourite),
-      matches_(metricNameMatchesSearch(filterText(metric.displayName()), searchQuery)),
       onToggle_(std::move(onToggle)) {
     setObjectName(QStringLiteral("filter_row_") + filterText(key_));
     setCursor(Qt::PointingHandCursor);
-    const bool searching = !searchQuery.trimmed().isEmpty() || !searchQuery.isEmpty();
-    if (searching && matches_)
-        setStyleSheet(QStringLiteral("#%1 { background: rgba(86,206,240,30); border-radius: 6px; }")
-                          .arg(objectName()));
+    // Set once, before the children: a search then only flips the property and polishes the
+    // row alone again.
+    setProperty("searchMatch", false);
+    setStyleSheet(QStringLiteral("#%1[searchMatch=\"true\"] { background: rgba(86,206,240,30); "
+                                 "border-radius: 6px; }")
+                      .arg(objectName()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(6);
-    auto* star = new QLabel;
-    star->setObjectName(QStringLiteral("filter_star"));
-    star->setFixedSize(18, 18);
-    star->setPixmap(MaterialIcons::pixmap(
-        isFavourite ? QStringLiteral("star") : QStringLiteral("star_border"), 18,
-        isFavourite ? QColor::fromRgba(kFilterAmber) : QColor(255, 255, 255, 90)));
-    row->addWidget(star);
+    star_ = new QLabel;
+    star_->setObjectName(QStringLiteral("filter_star"));
+    star_->setFixedSize(18, 18);
+    row->addWidget(star_);
     // A long name gives way to the values: it is cut with "…", and its tooltip names it whole.
-    auto* name = new ElidedLabel(filterText(metric.displayName()));
+    auto* name = new ElidedLabel(name_);
     name->setObjectName(QStringLiteral("filter_name"));
-    name->setFont(AppTheme::font(13, isFavourite ? 400 : 300));
     name->setMinimumWidth(0);
+    nameLabel_ = name;
+    const QColor text = palette().color(QPalette::WindowText);
+    setTextColours(*name, text, 1.0);
+    showFavourite();
     // The name's explanation shows after the pointer rested on it for half a second.
     auto* named = new ConstrainedTooltip(
         name, filterText(metric.displayName() + ":\n" + metricRowExplanation(metric)), clock,
@@ -234,9 +281,6 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
     named->setObjectName(QStringLiteral("filter_name_tooltip"));
     named->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(named, 1);
-    const bool dimmed = searching && !matches_;
-    if (dimmed)
-        setFilterOpacity(*name, kFilterDimmed);
     if (withValues) {
         std::size_t column = 0;
         auto addCell = [&](const Metric* variant, bool lateral, bool isSI) {
@@ -251,11 +295,11 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
             value->setFont(valueFont());
             cellRow->addWidget(value, 1);
             const QString unit = cellUnit(variant, value->text());
+            QLabel* unitLabel = nullptr;
             if (!unit.isEmpty()) {
-                auto* unitLabel = new QLabel(unit);
+                unitLabel = new QLabel(unit);
                 unitLabel->setObjectName(QStringLiteral("filter_unit"));
                 unitLabel->setFont(unitFont());
-                unitLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140);"));
                 cellRow->addWidget(unitLabel);
             }
             // The column is as wide as its widest cell: a number is never cut.
@@ -263,11 +307,12 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
                                                            : cellWidth(variant, isSI, formula);
             cell->setFixedWidth(std::max(width, cellWidth(variant, isSI, formula)));
             ++column;
-            values_.push_back(value);
             row->addWidget(cell);
-            const double opacity = dimmed ? kFilterDimmed : lateral || isSI ? 0.7 : 1.0;
-            if (opacity < 1.0)
-                setFilterOpacity(*cell, opacity);
+            const double opacity = lateral || isSI ? kFilterLateral : 1.0;
+            setTextColours(*value, text, opacity);
+            if (unitLabel)
+                setTextColours(*unitLabel, QColor::fromRgba(kFilterUnitColour), opacity);
+            cells_.push_back({value, unitLabel});
         };
         addCell(metric.base, false, false);
         if (showLateralityColumns) {
@@ -279,10 +324,48 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
     row->addWidget(new InfoIconButton(filterText(metricRowExplanation(metric)), clock));
 }
 
+void ConsolidatedMetricRow::setSearch(const QString& searchQuery) {
+    const bool searching = !searchQuery.isEmpty();
+    const bool matches = metricNameMatchesSearch(name_, searchQuery);
+    if (searching == searching_ && matches == matches_)
+        return;
+    searching_ = searching;
+    matches_ = matches;
+    showSearchState();
+}
+
+void ConsolidatedMetricRow::setFavourite(bool favourite) {
+    if (favourite == favourite_)
+        return;
+    favourite_ = favourite;
+    showFavourite();
+}
+
+void ConsolidatedMetricRow::showFavourite() {
+    star_->setPixmap(MaterialIcons::pixmap(
+        favourite_ ? QStringLiteral("star") : QStringLiteral("star_border"), 18,
+        favourite_ ? QColor::fromRgba(kFilterAmber) : QColor(255, 255, 255, 90)));
+    nameLabel_->setFont(AppTheme::font(13, favourite_ ? 400 : 300));
+}
+
+void ConsolidatedMetricRow::showSearchState() {
+    if (property("searchMatch").toBool() != isHighlighted()) {
+        setProperty("searchMatch", isHighlighted());
+        repolish(*this);
+    }
+    const bool dimmed = isDimmed();
+    showDimmed(*nameLabel_, dimmed);
+    for (const Cell& cell : cells_) {
+        showDimmed(*cell.value, dimmed);
+        if (cell.unit)
+            showDimmed(*cell.unit, dimmed);
+    }
+}
+
 QStringList ConsolidatedMetricRow::valueTexts() const {
     QStringList texts;
-    for (const QLabel* label : values_)
-        texts << label->text();
+    for (const Cell& cell : cells_)
+        texts << cell.value->text();
     return texts;
 }
 
@@ -291,33 +374,29 @@ void ConsolidatedMetricRow::mouseReleaseEvent(QMouseEvent* event) {
         onToggle_(key_);
 }
 
-MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing,
-                                           std::optional<int> matches, bool highlighted,
-                                           bool expanded, QWidget* body,
-                                           std::function<void(bool)> onExpansion, QWidget* parent)
-    : QFrame(parent), expanded_(expanded), body_(body), onExpansion_(std::move(onExpansion)) {
+MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing, bool expanded,
+                                           QWidget* body, std::function<void(bool)> onExpansion,
+                                           QWidget* parent)
+    : QFrame(parent),
+      name_(std::move(name)),
+      expanded_(expanded),
+      body_(body),
+      onExpansion_(std::move(onExpansion)) {
     setObjectName(QStringLiteral("metric_group"));
+    // Both looks in one sheet, set once: a search flips the property and polishes the frame
+    // alone again, not every row inside it.
+    setProperty("highlighted", false);
     setStyleSheet(
-        QStringLiteral("#metric_group { background: %1; border: %2px solid %3; "
-                       "border-radius: 8px; }")
-            .arg(highlighted ? QStringLiteral("rgba(86,206,240,25)") : QStringLiteral("#2C3744"),
-                 highlighted ? QStringLiteral("1.5") : QStringLiteral("1"),
-                 highlighted ? QStringLiteral("#56CEF0") : QStringLiteral("rgba(255,255,255,30)")));
+        QStringLiteral("#metric_group { background: #2C3744; border: 1px solid "
+                       "rgba(255,255,255,30); border-radius: 8px; }"
+                       "#metric_group[highlighted=\"true\"] { background: rgba(86,206,240,25); "
+                       "border: 1.5px solid #56CEF0; border-radius: 8px; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 4, 8, 4);
     column->setSpacing(2);
     auto* headerRow = new QHBoxLayout;
     header_ = new QToolButton;
     header_->setObjectName(QStringLiteral("metric_group_header"));
-    QString title = name;
-    if (matches)
-        title += QStringLiteral("  (%1 %2)")
-                     .arg(*matches)
-                     .arg(filterText(*matches == 1
-                                         ? CloudModelsLocalizations::of()->metricGroupMatch()
-                                         : CloudModelsLocalizations::of()->metricGroupMatches()));
-    // A "&" in a group name is text, not a shortcut mark.
-    header_->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
     header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header_->setAutoRaise(true);
     header_->setFont(AppTheme::font(14, 600));
@@ -325,8 +404,6 @@ MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing,
     trailing_ = new QLabel(trailing);
     trailing_->setObjectName(QStringLiteral("metric_group_counts"));
     trailing_->setFont(AppTheme::font(12));
-    trailing_->setStyleSheet(highlighted ? QStringLiteral("color: #56CEF0;")
-                                         : QStringLiteral("color: rgba(255,255,255,150);"));
     headerRow->addWidget(header_, 1, Qt::AlignLeft);
     headerRow->addWidget(trailing_);
     column->addLayout(headerRow);
@@ -336,7 +413,45 @@ MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing,
         if (onExpansion_)
             onExpansion_(expanded_);
     });
+    showSearchMatches();
+    showHighlight();
     setExpanded(expanded_);
+}
+
+void MetricGroupAccordion::setSearchMatches(std::optional<int> matches) {
+    if (matches == matches_)
+        return;
+    const bool wasHighlighted = matches_.has_value();
+    matches_ = matches;
+    showSearchMatches();
+    if (matches_.has_value() != wasHighlighted)
+        showHighlight();
+    // Laid out now, before the list is painted: laid out later, the list would be painted
+    // twice for one keystroke.
+    layout()->activate();
+}
+
+void MetricGroupAccordion::showSearchMatches() {
+    QString title = name_;
+    if (matches_)
+        title += QStringLiteral("  (%1 %2)")
+                     .arg(*matches_)
+                     .arg(filterText(*matches_ == 1
+                                         ? CloudModelsLocalizations::of()->metricGroupMatch()
+                                         : CloudModelsLocalizations::of()->metricGroupMatches()));
+    // A "&" in a group name is text, not a shortcut mark.
+    header_->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void MetricGroupAccordion::showHighlight() {
+    setProperty("highlighted", matches_.has_value());
+    repolishFrame(*this);
+    trailing_->setStyleSheet(matches_ ? QStringLiteral("color: #56CEF0;")
+                                      : QStringLiteral("color: rgba(255,255,255,150);"));
+}
+
+void MetricGroupAccordion::setTrailingText(const QString& text) {
+    trailing_->setText(text);
 }
 
 QString MetricGroupAccordion::title() const {
@@ -422,7 +537,7 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         searchQuery_ = text.toLower();
         clearSearch_->setVisible(!text.isEmpty());
-        rebuildList();
+        showSearch();
     });
     searchRow->addWidget(search_, 1);
     searchRow->addWidget(clearSearch_);
@@ -448,8 +563,8 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
     column->addWidget(scroll, 1);
 
     connect(&services_.favourites, &FavoriteMetricsProvider::changed, this,
-            &FilterMetricsDialog::rebuildList);
-    rebuildList();
+            &FilterMetricsDialog::showFavourites);
+    buildList();
 }
 
 FilterMetricsDialog::~FilterMetricsDialog() = default;
@@ -525,17 +640,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> FilterMetricsDialo
     return listed_;
 }
 
-void FilterMetricsDialog::rebuildList() {
-    for (MetricGroupAccordion* accordion : accordions_)
-        accordion->deleteLater();
-    for (MetricGroupAccordion* accordion : accordions_)
-        accordion->hide();
-    accordions_.clear();
-    rows_.clear();
-    listed_.clear();
-    while (QLayoutItem* item = list_->takeAt(0))
-        delete item;
-
+void FilterMetricsDialog::buildList() {
     const auto texts = CloudModelsLocalizations::of();
     const MetricTable& metricTable = table();
     const MetricKeyList favourites = favouriteKeys();
@@ -606,30 +711,21 @@ void FilterMetricsDialog::rebuildList() {
         headerRow->addWidget(placeOf(24));
         bodyColumn->addWidget(header);
 
-        int matches = 0;
-        int favouriteCount = 0;
         std::vector<std::string> keys;
+        std::vector<ConsolidatedMetricRow*> groupRows;
         for (const ConsolidatedMetric& metric : rows) {
             const std::string key = metricRowKey(metric);
             keys.push_back(key);
             const bool isFavourite =
                 std::find(favourites.begin(), favourites.end(), key) != favourites.end();
-            favouriteCount += isFavourite ? 1 : 0;
-            auto* row = new ConsolidatedMetricRow(metric, isFavourite, searchQuery_, withValues,
-                                                  laterality, formula, widths, services_.clock,
+            auto* row = new ConsolidatedMetricRow(metric, isFavourite, withValues, laterality,
+                                                  formula, widths, services_.clock,
                                                   [this](const std::string& k) { toggle(k); });
-            matches += row->matchesSearch() ? 1 : 0;
             rows_.push_back(row);
+            groupRows.push_back(row);
             bodyColumn->addWidget(row);
         }
-        const bool searching = !searchQuery_.isEmpty();
-        const bool highlighted = searching && matches > 0;
-        const QString trailing = QStringLiteral("%1 %2 \u00B7 %3 %4")
-                                     .arg(favouriteCount)
-                                     .arg(filterText(texts->metricGroupToggled()))
-                                     .arg(rows.size())
-                                     .arg(filterText(texts->metricGroupTotal()));
-        // The open state: read once per dialog, then kept across rebuilds.
+        // The open state: read once per dialog, then kept.
         auto known = expanded_.find(group.name);
         if (known == expanded_.end())
             known = expanded_
@@ -639,16 +735,54 @@ void FilterMetricsDialog::rebuildList() {
                         .first;
         const std::string groupName = group.name;
         auto* accordion = new MetricGroupAccordion(
-            filterText(group.name), trailing, highlighted ? std::optional(matches) : std::nullopt,
-            highlighted, known->second, body, [this, context, groupName](bool open) {
+            filterText(group.name), groupCounts(groupRows), known->second, body,
+            [this, context, groupName](bool open) {
                 expanded_[groupName] = open;
                 saveMetricGroupExpansion(services_.preferences, context, groupName, open);
             });
         accordions_.push_back(accordion);
+        groupRows_.push_back(std::move(groupRows));
         listed_.emplace_back(group.name, keys);
         list_->addWidget(accordion);
     }
     list_->addStretch(1);
+}
+
+void FilterMetricsDialog::showSearch() {
+    const bool searching = !searchQuery_.isEmpty();
+    for (std::size_t i = 0; i < accordions_.size(); ++i) {
+        int matches = 0;
+        for (ConsolidatedMetricRow* row : groupRows_[i]) {
+            row->setSearch(searchQuery_);
+            matches += row->matchesSearch() ? 1 : 0;
+        }
+        accordions_[i]->setSearchMatches(searching && matches > 0 ? std::optional(matches)
+                                                                  : std::nullopt);
+    }
+    // The groups' new heights, before the list is painted.
+    list_->activate();
+}
+
+void FilterMetricsDialog::showFavourites() {
+    const MetricKeyList favourites = favouriteKeys();
+    for (std::size_t i = 0; i < accordions_.size(); ++i) {
+        for (ConsolidatedMetricRow* row : groupRows_[i])
+            row->setFavourite(std::find(favourites.begin(), favourites.end(), row->key()) !=
+                              favourites.end());
+        accordions_[i]->setTrailingText(groupCounts(groupRows_[i]));
+    }
+}
+
+QString FilterMetricsDialog::groupCounts(const std::vector<ConsolidatedMetricRow*>& rows) const {
+    const auto texts = CloudModelsLocalizations::of();
+    const auto favouriteCount =
+        std::count_if(rows.begin(), rows.end(),
+                      [](const ConsolidatedMetricRow* row) { return row->isFavourite(); });
+    return QStringLiteral("%1 %2 \u00B7 %3 %4")
+        .arg(favouriteCount)
+        .arg(filterText(texts->metricGroupToggled()))
+        .arg(rows.size())
+        .arg(filterText(texts->metricGroupTotal()));
 }
 
 QFont FilterMetricsDialog::headingFont() {

@@ -48,7 +48,8 @@ void saveMetricGroupExpansion(PreferencesStore& store, const std::string& contex
 void sortFilterRows(std::vector<ConsolidatedMetric>& rows);
 
 // One consolidated metric of the dialog: star, name, the result's values and an info button;
-// a tap anywhere toggles the favourite. Dimmed to 40 % when a search does not match it.
+// a tap anywhere toggles the favourite. While a search runs, a matching row is highlighted and
+// the others are dimmed to 40 %. The row is built once; a search or a star only marks it anew.
 class ConsolidatedMetricRow : public QFrame {
     Q_OBJECT
 
@@ -56,15 +57,21 @@ class ConsolidatedMetricRow : public QFrame {
     // How long the pointer rests on the name before its explanation shows.
     static constexpr std::chrono::milliseconds nameTooltipWait{500};
 
-    ConsolidatedMetricRow(const ConsolidatedMetric& metric, bool isFavourite,
-                          const QString& searchQuery, bool withValues, bool showLateralityColumns,
-                          AsymmetryFormula formula, const std::vector<int>& columnWidths,
-                          Clock& clock, std::function<void(const std::string&)> onToggle,
+    ConsolidatedMetricRow(const ConsolidatedMetric& metric, bool isFavourite, bool withValues,
+                          bool showLateralityColumns, AsymmetryFormula formula,
+                          const std::vector<int>& columnWidths, Clock& clock,
+                          std::function<void(const std::string&)> onToggle,
                           QWidget* parent = nullptr);
 
+    const std::string& key() const { return key_; }
     bool isFavourite() const { return favourite_; }
+    // Whether the name holds every word of the search (every row does without one).
     bool matchesSearch() const { return matches_; }
     QStringList valueTexts() const;
+
+    // `searchQuery` empty: no search, neither highlighted nor dimmed.
+    void setSearch(const QString& searchQuery);
+    void setFavourite(bool favourite);
 
     // "—" for an absent metric or value, a text metric's text, else the number (asymmetry
     // converted to the formula) with the metric's decimals.
@@ -80,10 +87,25 @@ class ConsolidatedMetricRow : public QFrame {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    // A value cell's labels; no unit beside a text or "—".
+    struct Cell {
+        QLabel* value;
+        QLabel* unit;
+    };
+
+    bool isHighlighted() const { return searching_ && matches_; }
+    bool isDimmed() const { return searching_ && !matches_; }
+    void showFavourite();
+    void showSearchState();
+
     std::string key_;
+    QString name_;
     bool favourite_;
-    bool matches_;
-    std::vector<QLabel*> values_;
+    bool matches_ = true;
+    bool searching_ = false;
+    QLabel* star_ = nullptr;
+    QLabel* nameLabel_ = nullptr;
+    std::vector<Cell> cells_;
     std::function<void(const std::string&)> onToggle_;
 };
 
@@ -94,17 +116,25 @@ class MetricGroupAccordion : public QFrame {
     Q_OBJECT
 
   public:
-    MetricGroupAccordion(QString name, QString trailing, std::optional<int> matches,
-                         bool highlighted, bool expanded, QWidget* body,
+    MetricGroupAccordion(QString name, QString trailing, bool expanded, QWidget* body,
                          std::function<void(bool)> onExpansion, QWidget* parent = nullptr);
 
     bool isExpanded() const { return expanded_; }
     QString title() const;
     QString trailingText() const;
     void setExpanded(bool expanded);
+    // The number of rows a search matched; none (no search or no match): the plain name.
+    // With a number the group is highlighted and its title counts the matches.
+    void setSearchMatches(std::optional<int> matches);
+    void setTrailingText(const QString& text);
 
   private:
+    void showSearchMatches();
+    void showHighlight();
+
+    QString name_;
     bool expanded_;
+    std::optional<int> matches_;
     QToolButton* header_;
     QLabel* trailing_;
     QWidget* body_;
@@ -147,7 +177,11 @@ class FilterMetricsDialog : public QFrame {
     const MetricTable& table() const;
 
   private:
-    void rebuildList();
+    // Builds the groups and their rows once; searches and stars then only mark them.
+    void buildList();
+    void showSearch();
+    void showFavourites();
+    QString groupCounts(const std::vector<ConsolidatedMetricRow*>& rows) const;
     // The width of each value column: its widest cell or heading, over every group.
     std::vector<int> columnWidths(const std::vector<ConsolidatedMetric>& all,
                                   const QStringList& headings) const;
@@ -168,6 +202,8 @@ class FilterMetricsDialog : public QFrame {
     QWidget* listContent_ = nullptr;
     std::vector<MetricGroupAccordion*> accordions_;
     std::vector<ConsolidatedMetricRow*> rows_;
+    // The rows of each accordion, in the same order.
+    std::vector<std::vector<ConsolidatedMetricRow*>> groupRows_;
     std::vector<std::pair<std::string, std::vector<std::string>>> listed_;
     // The width the listed rows ask for: the values whole and the names up to a limit.
     int preferredListWidth_ = 0;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "core/metric.h"
@@ -12,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
 #include "results/metrics_circles_grid.h"
+#include "widgets/layout_items.h"
 
 namespace vg {
 
@@ -43,27 +45,12 @@ SingleMetricSelectionDialog::SingleMetricSelectionDialog(const MetricTable& tabl
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     column->addWidget(cancel, 0, Qt::AlignRight);
     connect(search_, &QLineEdit::textChanged, this, [this] { refilter(); });
+    buildRows();
     refilter();
 }
 
-void SingleMetricSelectionDialog::refilter() {
-    while (QLayoutItem* item = rowLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    shown_.clear();
-    const auto offered = offeredGridMetrics(table_, excluded_, search_->text());
-    if (offered.empty()) {
-        auto* none = new QLabel(
-            QString::fromStdString(CloudModelsLocalizations::of()->jumpComparisonNoMetricsFound()));
-        none->setObjectName(QStringLiteral("no_metrics_found"));
-        none->setAlignment(Qt::AlignCenter);
-        none->setStyleSheet(QStringLiteral("color: #92959C;"));
-        rowLayout_->addWidget(none, 1);
-        return;
-    }
-    for (const auto& [key, name] : offered) {
-        shown_ << key;
+void SingleMetricSelectionDialog::buildRows() {
+    for (const auto& [key, name] : offeredGridMetrics(table_, excluded_, QString())) {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
@@ -82,8 +69,28 @@ void SingleMetricSelectionDialog::refilter() {
         label->setStyleSheet(QStringLiteral("color: #F5F5F5;"));
         line->addWidget(label, 1);
         rowLayout_->addWidget(row);
+        rowWidgets_.emplace_back(key, row);
     }
+    none_ = new QLabel(
+        QString::fromStdString(CloudModelsLocalizations::of()->jumpComparisonNoMetricsFound()));
+    none_->setObjectName(QStringLiteral("no_metrics_found"));
+    none_->setAlignment(Qt::AlignCenter);
+    none_->setStyleSheet(QStringLiteral("color: #92959C;"));
+    rowLayout_->addWidget(none_, 1);
     rowLayout_->addStretch();
+}
+
+void SingleMetricSelectionDialog::refilter() {
+    shown_.clear();
+    for (const auto& [key, name] : offeredGridMetrics(table_, excluded_, search_->text()))
+        shown_ << key;
+    // The rows are in the order of the whole list, and a search keeps that order.
+    const QSet<QString> shown(shown_.begin(), shown_.end());
+    std::vector<std::pair<QWidget*, bool>> visible;
+    for (const auto& [key, row] : rowWidgets_)
+        visible.emplace_back(row, shown.contains(key));
+    visible.emplace_back(none_, shown_.isEmpty());
+    setLayoutWidgetsVisible(*rowLayout_, visible);
 }
 
 }  // namespace vg

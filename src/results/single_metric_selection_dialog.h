@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -29,6 +31,8 @@ class SingleMetricSelectionDialog : public QDialog {
     void metricChosen(const QString& key);
 
   private:
+    // One row per metric offered without a search, built once; a search shows and hides them.
+    void buildRows();
     void refilter();
 
     const MetricTable& table_;
@@ -36,6 +40,8 @@ class SingleMetricSelectionDialog : public QDialog {
     QLineEdit* search_ = nullptr;
     QWidget* rows_ = nullptr;
     QVBoxLayout* rowLayout_ = nullptr;
+    std::vector<std::pair<QString, QWidget*>> rowWidgets_;
+    QLabel* none_ = nullptr;
     QStringList shown_;
     QString chosen_;
 };

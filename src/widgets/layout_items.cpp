@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QWidget>
+#include <algorithm>
 
 namespace vg {
 
@@ -13,6 +14,21 @@ void dropLayoutItems(QLayout& layout) {
         }
         delete item;
     }
+}
+
+void setLayoutWidgetsVisible(QLayout& layout,
+                             const std::vector<std::pair<QWidget*, bool>>& widgets) {
+    const bool changed = std::any_of(widgets.begin(), widgets.end(), [](const auto& entry) {
+        return entry.first->isHidden() == entry.second;
+    });
+    if (!changed)
+        return;
+    layout.setEnabled(false);
+    for (const auto& [widget, visible] : widgets)
+        widget->setVisible(visible);
+    layout.setEnabled(true);
+    layout.invalidate();
+    layout.activate();
 }
 
 }  // namespace vg

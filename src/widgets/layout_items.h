@@ -1,6 +1,10 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 class QLayout;
+class QWidget;
 
 namespace vg {
 
@@ -8,5 +12,12 @@ namespace vg {
 // once control is back in the event loop, so that one whose signal led here (a tapped row) is not
 // deleted under its own handler.
 void dropLayoutItems(QLayout& layout);
+
+// Shows each widget whose flag is set and hides the others, all of them in the layout, and lays
+// the layout out once at the end. Shown one by one in a shown layout, each widget would lay
+// the whole layout out again: with hundreds of rows a search took tens of milliseconds more.
+// Nothing happens when every widget already is as asked.
+void setLayoutWidgetsVisible(QLayout& layout,
+                             const std::vector<std::pair<QWidget*, bool>>& widgets);
 
 }  // namespace vg

@@ -14,6 +14,7 @@
 #include "platform/file_launcher.h"
 #include "platform/run_detached.h"
 #include "widgets/circular_progress.h"
+#include "widgets/layout_items.h"
 #include "widgets/material_icons.h"
 #include "widgets/typeface.h"
 #include "widgets/view_dialog_host.h"
@@ -118,7 +119,7 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid #757575; border-radius: 8px;"
                        " padding: 6px; font-size: 12px; }"));
-    connect(search_, &QLineEdit::textChanged, this, &TagListDialog::rebuildList);
+    connect(search_, &QLineEdit::textChanged, this, &TagListDialog::showSearch);
     column->addWidget(search_);
 
     list_ = new QWidget;
@@ -174,14 +175,10 @@ void TagListDialog::rebuildList() {
         delete item->widget();
         delete item;
     }
-    const QString needle = search_->text().toLower();
-    int listed = 0;
+    tagRows_.clear();
     for (const TrialTag& tag : services_.tags.enabledTags()) {
         const QString name = QString::fromStdString(tag.name);
         const QString description = QString::fromStdString(tag.description);
-        if (!name.toLower().contains(needle) && !description.toLower().contains(needle))
-            continue;
-        ++listed;
         const QString id = QString::fromStdString(tag.id);
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("tag_row_") + id);
@@ -217,8 +214,22 @@ void TagListDialog::rebuildList() {
             paint();
         });
         rows_->addWidget(row);
+        tagRows_.push_back({row, name.toLower(), description.toLower()});
     }
     rows_->addStretch();
+    showSearch();
+}
+
+void TagListDialog::showSearch() {
+    const QString needle = search_->text().toLower();
+    std::vector<std::pair<QWidget*, bool>> visible;
+    int listed = 0;
+    for (const TagRow& row : tagRows_) {
+        const bool matches = row.name.contains(needle) || row.description.contains(needle);
+        listed += matches ? 1 : 0;
+        visible.emplace_back(row.widget, matches);
+    }
+    setLayoutWidgetsVisible(*rows_, visible);
     const auto texts = CloudModelsLocalizations::of();
     const TagsProvider::LibraryState state = services_.tags.libraryState();
     const bool failed = state == TagsProvider::LibraryState::failed;
@@ -236,7 +247,7 @@ void TagListDialog::rebuildList() {
 QStringList TagListDialog::listedNames() const {
     QStringList names;
     for (QLabel* label : list_->findChildren<QLabel*>())
-        if (label->font().weight() == QFont::Medium)
+        if (label->font().weight() == QFont::Medium && !label->parentWidget()->isHidden())
             names << label->text();
     return names;
 }
@@ -246,7 +257,9 @@ QString TagListDialog::emptyText() const {
 }
 
 QCheckBox* TagListDialog::tickBox(const QString& tagId) const {
-    return list_->findChild<QCheckBox*>(QStringLiteral("tick_") + tagId);
+    auto* box = list_->findChild<QCheckBox*>(QStringLiteral("tick_") + tagId);
+    // Only a listed tag's box.
+    return box != nullptr && !box->parentWidget()->isHidden() ? box : nullptr;
 }
 
 TagTrialDropdown::TagTrialDropdown(TagChooserServices services, TagIds tagIds,

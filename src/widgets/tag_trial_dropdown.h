@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -51,11 +52,22 @@ class TagListDialog : public QWidget {
     QCheckBox* tickBox(const QString& tagId) const;
 
   private:
+    // A listed tag's row, with its name and description in lower case for the search.
+    struct TagRow {
+        QWidget* widget;
+        QString name;
+        QString description;
+    };
+
+    // One row per enabled tag of the library, built again when the library changes; a search
+    // shows and hides them.
     void rebuildList();
+    void showSearch();
     void followProvider();
 
     TagChooserServices services_;
     TagIds ticked_;
+    std::vector<TagRow> tagRows_;
     QLineEdit* search_;
     QWidget* list_;
     QVBoxLayout* rows_;

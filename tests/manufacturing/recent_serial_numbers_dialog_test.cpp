@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 
 #include "manufacturing/programming_screen_fixture.h"
+#include "manufacturing/serial_number_step_state.h"
 #include "mfg_services/serial_number_service.h"
 
 namespace vg {
@@ -53,6 +56,66 @@ TEST_F(RecentSerialNumbersDialogTest, SearchMatchesAnyCaseInSerialEmailOrPcName)
     dialog.findChild<QPushButton*>(QStringLiteral("recent_serial_numbers_clear"))->click();
     EXPECT_EQ(dialog.shown().size(), 3u);
     EXPECT_TRUE(count->isHidden());
+}
+
+// Typing into the search keeps the rows the dialog built (with a thousand rows, a keystroke that
+// built them again cost the UI thread over a second) and shows those the search finds, in
+// order, or says that none is found.
+TEST_F(RecentSerialNumbersDialogTest, TypingShowsAndHidesTheRowsItBuiltOnce) {
+    std::vector<SerialNumberForCloud> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back(recentRow(i % 3 == 0 ? "PL-R010124-0001" : "GR-R020224-0002",
+                                 i % 2 == 0 ? "adm@maker.example" : "worker@maker.example",
+                                 "BENCH-1"));
+    RecentSerialNumbersDialog dialog(rows, QDateTime(QDate(2024, 3, 5), QTime(10, 7), Qt::UTC));
+    dialog.show();
+    QCoreApplication::processEvents();
+    const auto rowsOf = [&] {
+        std::vector<QWidget*> found;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("✔"))
+                found.push_back(label->parentWidget());
+        return found;
+    };
+    const std::vector<QWidget*> built = rowsOf();
+    ASSERT_EQ(built.size(), rows.size());
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("recent_serial_numbers_search"));
+    auto* none = dialog.findChild<QLabel*>(QStringLiteral("recent_serial_numbers_none"));
+    const auto showsWhatTheSearchFinds = [&] {
+        const auto found = SerialNumberStepState::filterSerialNumbers(rows, field->text());
+        EXPECT_EQ(dialog.shown().size(), found.size());
+        std::vector<std::pair<int, QString>> serials;
+        for (QWidget* row : rowsOf())
+            if (row->isVisibleTo(&dialog))
+                // The serial stands after the tick.
+                serials.emplace_back(row->mapTo(&dialog, QPoint(0, 0)).y(),
+                                     row->findChildren<QLabel*>()[1]->text());
+        std::sort(serials.begin(), serials.end());
+        ASSERT_EQ(serials.size(), found.size());
+        for (std::size_t i = 0; i < found.size(); ++i)
+            EXPECT_EQ(serials[i].second.toStdString(), found[i].serialNumber);
+        const auto* shownNone =
+            dialog.findChild<QLabel*>(QStringLiteral("recent_serial_numbers_none"));
+        EXPECT_EQ(shownNone != nullptr && shownNone->isVisibleTo(&dialog), found.empty());
+        EXPECT_EQ(rowsOf(), built);
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("recent_serial_numbers_none")), none);
+    };
+    showsWhatTheSearchFinds();
+    for (const char* word : {"adm", "pl-", "zz"}) {
+        for (const char* letter = word; *letter != '\0'; ++letter) {
+            QTest::keyClick(field, *letter);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(field->text().toStdString());
+            showsWhatTheSearchFinds();
+        }
+        saveScreenshot(dialog.grab(), QStringLiteral("recent_serial_numbers_search_") + word);
+        while (!field->text().isEmpty()) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(field->text().toStdString());
+            showsWhatTheSearchFinds();
+        }
+    }
 }
 
 TEST_F(RecentSerialNumbersDialogTest, SeeAllLoadsBehindACardThenOpensTheList) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -591,6 +592,67 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
 // Two peak forces that read the same show as the same, whatever digits lie behind: the card's
 // "+0.0%" is in the first colour, not the second's, and the table's cell is "=" rather than a
 // red "-0.0%".
+// Typing into the chooser keeps the rows it built (a keystroke that built them again cost the
+// UI thread up to 80 ms) and lists what the search offers, in order, or says that nothing
+// matches; erased, the search lists everything again.
+TEST_F(JumpComparisonDialogTest, TheChooserShowsAndHidesTheRowsItBuiltOnce) {
+    const auto first = jump("cmj");
+    const QStringList excluded = {"peak_force"};
+    SingleMetricSelectionDialog chooser(first->metricTable, excluded, window_.get());
+    chooser.show();
+    settle();
+    const QList<QPushButton*> selects = chooser.findChildren<QPushButton*>();
+    std::vector<QPointer<QPushButton>> alive(selects.begin(), selects.end());
+    // The names of the rows on screen, top to bottom.
+    const auto listed = [&] {
+        std::vector<std::pair<int, QString>> rows;
+        for (QLabel* label : chooser.findChildren<QLabel*>())
+            if (label->isVisibleTo(&chooser) && label->objectName().isEmpty() &&
+                label->parentWidget() != &chooser)
+                rows.emplace_back(label->mapTo(&chooser, QPoint(0, 0)).y(), label->text());
+        std::sort(rows.begin(), rows.end());
+        QStringList names;
+        for (const auto& [y, name] : rows)
+            names << name;
+        return names;
+    };
+    const auto offersWhatTheSearchFinds = [&] {
+        QStringList keys;
+        QStringList names;
+        for (const auto& [key, name] :
+             offeredGridMetrics(first->metricTable, excluded, chooser.searchField()->text())) {
+            keys << key;
+            names << name;
+        }
+        EXPECT_EQ(chooser.shownKeys(), keys);
+        EXPECT_EQ(listed(), names);
+        const auto* none = chooser.findChild<QLabel*>("no_metrics_found");
+        EXPECT_EQ(none != nullptr && none->isVisibleTo(&chooser), keys.isEmpty());
+        EXPECT_TRUE(std::all_of(alive.begin(), alive.end(),
+                                [](const auto& select) { return !select.isNull(); }));
+        EXPECT_EQ(chooser.findChildren<QPushButton*>(), selects);
+    };
+    ASSERT_GT(chooser.shownKeys().size(), 100);
+    offersWhatTheSearchFinds();
+    for (const auto& [word, found] : {std::pair{"brak", true}, std::pair{"zz", false}}) {
+        for (const char* letter = word; *letter != '\0'; ++letter) {
+            QTest::keyClick(chooser.searchField(), *letter);
+            settle();
+            SCOPED_TRACE(chooser.searchField()->text().toStdString());
+            offersWhatTheSearchFinds();
+        }
+        EXPECT_EQ(!chooser.shownKeys().isEmpty(), found) << word;
+        saveScreenshot(chooser.grab().toImage(),
+                       found ? "metric_chooser_search" : "metric_chooser_nothing_found");
+        while (!chooser.searchField()->text().isEmpty()) {
+            QTest::keyClick(chooser.searchField(), Qt::Key_Backspace);
+            settle();
+            SCOPED_TRACE(chooser.searchField()->text().toStdString());
+            offersWhatTheSearchFinds();
+        }
+    }
+}
+
 TEST_F(JumpComparisonDialogTest, ValuesThatReadTheSameAreNoChangeInTheCardAndTheTable) {
     const auto first = jump("cmj");
     const auto second = jump("cmj");

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <set>
 
 #include "account/cloud_database.h"
 #include "account/favorite_metrics_provider_local.h"
@@ -567,6 +569,136 @@ TEST_F(JumpResultsViewTest, FilterDialogInfoPressExplainsWithoutTouchingTheStar)
         EXPECT_TRUE(info->tooltip()->isTooltipVisible());
         EXPECT_EQ(info->tooltip()->tooltipLabel()->text(), info->tooltip()->message());
     }
+}
+
+// The lightest grey of the widget's area in the picture: text at full strength reads near
+// white, dimmed text a good deal darker.
+int lightestGrey(const QImage& picture, const QWidget& widget, const QWidget& window) {
+    const QRect area(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+    int lightest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            lightest = std::max(lightest, qGray(picture.pixel(x, y)));
+    return lightest;
+}
+
+// Typing into the search keeps every row and group the dialog built (a keystroke that built
+// them again cost the UI thread a fifth of a second) and marks them: a matching row is
+// highlighted, the others are dimmed, and each group counts its matches; erasing the search
+// takes the marks away. A tap on a star keeps them as well and counts the new favourite.
+TEST_F(JumpResultsViewTest, FilterDialogSearchMarksTheRowsItBuiltOnce) {
+    auto* dialog = place(new FilterMetricsDialog(resultsServices(), AnalysisType::jump,
+                                                 MetricsSubject{resultsJump("cmj")}));
+    const std::vector<ConsolidatedMetricRow*> rows = dialog->rows();
+    const std::vector<MetricGroupAccordion*> groups = dialog->accordions();
+    const auto groupNames = dialog->listedGroups();
+    ASSERT_EQ(groups.size(), groupNames.size());
+    std::vector<QPointer<QWidget>> alive(rows.begin(), rows.end());
+    alive.insert(alive.end(), groups.begin(), groups.end());
+    const auto keptEverything = [&] {
+        EXPECT_EQ(dialog->rows(), rows);
+        EXPECT_EQ(dialog->accordions(), groups);
+        EXPECT_TRUE(std::all_of(alive.begin(), alive.end(),
+                                [](const QPointer<QWidget>& widget) { return !widget.isNull(); }));
+    };
+    const QString query = QStringLiteral("brak");
+    const auto matches = [&](const ConsolidatedMetricRow* row) {
+        const auto* name = row->findChild<ElidedLabel*>("filter_name");
+        return name->fullText().contains(query, Qt::CaseInsensitive);
+    };
+    // Only the first group holding both matching and other rows is open, at the top of the list.
+    MetricGroupAccordion* shown = nullptr;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        int found = 0;
+        for (const ConsolidatedMetricRow* row : rows)
+            if (groups[i]->isAncestorOf(row))
+                found += matches(row) ? 1 : 0;
+        const bool mixed = found > 0 && found < static_cast<int>(groupNames[i].second.size());
+        groups[i]->setExpanded(shown == nullptr && mixed);
+        if (shown == nullptr && mixed)
+            shown = groups[i];
+    }
+    ASSERT_NE(shown, nullptr);
+    settle();
+    auto* list = dialog->findChild<QScrollArea*>();
+    std::vector<ConsolidatedMetricRow*> seen;
+    for (ConsolidatedMetricRow* row : rows)
+        if (shown->isAncestorOf(row) &&
+            list->viewport()->rect().contains(
+                QRect(row->mapTo(list->viewport(), QPoint(0, 0)), row->size())))
+            seen.push_back(row);
+    ASSERT_GE(seen.size(), 2u);
+    // The lightest grey of each seen row's name and of a spot of its background.
+    const auto look = [&] {
+        const QImage picture = window_->grab().toImage();
+        std::vector<std::pair<int, QRgb>> looks;
+        for (const ConsolidatedMetricRow* row : seen)
+            looks.emplace_back(
+                lightestGrey(picture, *row->findChild<ElidedLabel*>("filter_name"), *window_),
+                picture.pixel(row->mapTo(window_.get(), QPoint(3, 3))));
+        return looks;
+    };
+    const auto plain = look();
+
+    for (const QChar letter : query) {
+        QTest::keyClick(dialog->searchField(), letter.toLatin1());
+        settle();
+        keptEverything();
+    }
+    for (const ConsolidatedMetricRow* row : rows)
+        EXPECT_EQ(row->matchesSearch(), matches(row)) << row->objectName().toStdString();
+    // The group is highlighted under all its rows; a matching row on top of that.
+    const auto searched = look();
+    std::set<QRgb> matchingBackgrounds;
+    std::set<QRgb> otherBackgrounds;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(seen[i]->objectName().toStdString());
+        if (matches(seen[i])) {
+            EXPECT_GE(searched[i].first, plain[i].first - 10);
+            matchingBackgrounds.insert(searched[i].second);
+        } else {
+            EXPECT_LT(searched[i].first, plain[i].first - 60);
+            otherBackgrounds.insert(searched[i].second);
+        }
+    }
+    ASSERT_EQ(matchingBackgrounds.size(), 1u);
+    ASSERT_EQ(otherBackgrounds.size(), 1u);
+    EXPECT_NE(*matchingBackgrounds.begin(), *otherBackgrounds.begin());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const auto count = std::count_if(rows.begin(), rows.end(), [&](const auto* row) {
+            return groups[i]->isAncestorOf(row) && matches(row);
+        });
+        const QString name = QString::fromStdString(groupNames[i].first);
+        EXPECT_EQ(groups[i]->title(), count == 0 ? name
+                                                 : QStringLiteral("%1  (%2 %3)")
+                                                       .arg(name)
+                                                       .arg(count)
+                                                       .arg(count == 1 ? "match" : "matches"));
+    }
+    saveScreenshot(window_->grab().toImage(), "filter_metrics_dialog_search");
+
+    for (int i = 0; i < query.size(); ++i) {
+        QTest::keyClick(dialog->searchField(), Qt::Key_Backspace);
+        settle();
+        keptEverything();
+    }
+    EXPECT_TRUE(dialog->searchField()->text().isEmpty());
+    EXPECT_EQ(look(), plain);
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        EXPECT_EQ(groups[i]->title(), QString::fromStdString(groupNames[i].first));
+
+    // A tap on a row stars it in place, and its group counts it.
+    ConsolidatedMetricRow* tapped = seen.front();
+    const QString counts = shown->trailingText();
+    const bool wasFavourite = tapped->isFavourite();
+    QTest::mouseClick(tapped, Qt::LeftButton);
+    settle();
+    keptEverything();
+    EXPECT_EQ(tapped->isFavourite(), !wasFavourite);
+    const int before = counts.section(QLatin1Char(' '), 0, 0).toInt();
+    EXPECT_EQ(shown->trailingText().section(QLatin1Char(' '), 0, 0).toInt(),
+              before + (wasFavourite ? -1 : 1));
+    EXPECT_EQ(shown->trailingText().section(QLatin1Char(' '), 1), counts.section(' ', 1));
 }
 
 // --- details, banner, view ---

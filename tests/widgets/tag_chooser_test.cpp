@@ -171,6 +171,53 @@ TEST_F(TagChooserTest, TheListSearchesNamesAndDescriptionsIgnoringCase) {
     EXPECT_EQ(launcher_.urls.front().toString(), "http://127.0.0.1:9/portal/#/exercises");
 }
 
+// Typing into the list's search keeps the rows it built for the library (a keystroke that built
+// them again cost the UI thread a tenth of a second with 200 tags) and lists the tags whose name
+// or description holds the text; a tick stays through searches that hide its tag.
+TEST_F(TagChooserTest, TypingShowsAndHidesTheRowsBuiltForTheLibrary) {
+    loadLibrary();
+    TagListDialog list(services(), {}, nullptr, window_.get());
+    list.show();
+    const auto rowsOf = [&] {
+        QList<QWidget*> rows;
+        for (QWidget* widget : list.findChildren<QWidget*>())
+            if (widget->objectName().startsWith("tag_row_"))
+                rows << widget;
+        return rows;
+    };
+    const QList<QWidget*> built = rowsOf();
+    ASSERT_EQ(built.size(), 2);
+    list.tickBox("g-2")->setChecked(true);
+    auto* field = list.findChild<QLineEdit*>("search_tags");
+    const std::vector<std::pair<QString, QStringList>> steps = {{"a", {"Baseline", "fatigued"}},
+                                                                {"af", {"fatigued"}},
+                                                                {"aft", {"fatigued"}},
+                                                                {"af", {"fatigued"}},
+                                                                {"a", {"Baseline", "fatigued"}},
+                                                                {"", {"Baseline", "fatigued"}},
+                                                                {"b", {"Baseline"}},
+                                                                {"ba", {"Baseline"}},
+                                                                {"bax", {}},
+                                                                {"ba", {"Baseline"}},
+                                                                {"b", {"Baseline"}},
+                                                                {"", {"Baseline", "fatigued"}}};
+    for (const auto& [text, listed] : steps) {
+        if (text.size() > field->text().size())
+            QTest::keyClick(field, text.back().toLatin1());
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(field->text(), text);
+        EXPECT_EQ(list.listedNames(), listed);
+        EXPECT_EQ(list.tickBox("g-1") != nullptr, listed.contains("Baseline"));
+        EXPECT_EQ(list.tickBox("g-2") != nullptr, listed.contains("fatigued"));
+        EXPECT_EQ(list.emptyText(), listed.isEmpty() ? "No tags yet" : "");
+        EXPECT_EQ(rowsOf(), built);
+    }
+    EXPECT_TRUE(list.tickBox("g-2")->isChecked());
+    EXPECT_FALSE(list.tickBox("g-1")->isChecked());
+}
+
 TEST_F(TagChooserTest, TwoQuickRefreshClicksMakeOneRequest) {
     loadLibrary();
     const int before = tagRequests();

@@ -1,0 +1,337 @@
+// The search fields of the pickers, typed into key by key offscreen: what the UI thread pays per
+// keystroke, from the key press until the event loop is idle again (the list brought up to date,
+// laid out and painted). Each iteration types a word and erases it again with Backspace; the
+// counters give the largest and the median keystroke over all iterations, as processor time of
+// the UI thread (cpu) and as wall-clock time (wall), in milliseconds.
+//
+// The metric picker of the results page lists a dual-plate CMJ's whole metric table, with its
+// groups closed as the dialog opens the first time (argument 0) or all open (1). The others:
+// the comparison's metric chooser over the same table, the exercise and athlete drop-downs with
+// as many items as the argument, the tag list of an organisation with as many tags as the
+// argument (on vg-cloud in-process), and the recent serial numbers at their most (1000).
+//
+// VG_PICKER_BENCH_EACH=1 prints each keystroke's processor time.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "account/cloud_database.h"
+#include "account/favorite_metrics_provider_local.h"
+#include "account/sign_in_session.h"
+#include "account/tags_provider.h"
+#include "account/user_settings_provider_local.h"
+#include "jump_graph_fixtures.h"
+#include "l10n/localization_scope.h"
+#include "manufacturing/recent_serial_numbers_dialog.h"
+#include "platform/asset_locator.h"
+#include "platform/http_client.h"
+#include "platform/urls.h"
+#include "results/filter_metrics_dialog.h"
+#include "results/single_metric_selection_dialog.h"
+#include "results/static_jump_results.h"
+#include "support/account_rig.h"
+#include "support/cloud_server.h"
+#include "support/manual_clock.h"
+#include "support/preferences_folder.h"
+#include "support/qt_application.h"
+#include "support/recording_dialog_host.h"
+#include "support/recording_file_launcher.h"
+#include "support/task_result.h"
+#include "widgets/app_theme.h"
+#include "widgets/searchable_dropdown.h"
+#include "widgets/tag_trial_dropdown.h"
+#include "widgets/widget_dialog_host.h"
+
+namespace {
+
+using namespace vg;
+
+QCoro::Task<QString> noToken() {
+    co_return QString();
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs the event loop until nothing is left to do: the posted events, the deletions asked for
+// and the repaints.
+void untilIdle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The cost of every keystroke typed, in milliseconds.
+struct Keystrokes {
+    std::vector<double> cpu;
+    std::vector<double> wall;
+
+    // One key pressed and released in the field, and everything it set off.
+    void press(QLineEdit& field, Qt::Key key, const QString& text = {}) {
+        const double cpuStart = threadCpuMs();
+        const double wallStart = wallMs();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&field, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&field, &up);
+        untilIdle();
+        cpu.push_back(threadCpuMs() - cpuStart);
+        if (qEnvironmentVariableIsSet("VG_PICKER_BENCH_EACH"))
+            std::fprintf(stderr, "key %d: %.2f ms\n", key, cpu.back());
+        wall.push_back(wallMs() - wallStart);
+    }
+
+    // The word typed letter by letter, then erased with Backspace.
+    void typeAndErase(QLineEdit& field, const QString& word) {
+        for (const QChar letter : word)
+            press(field, static_cast<Qt::Key>(letter.toUpper().unicode()), QString(letter));
+        for (qsizetype i = 0; i < word.size(); ++i)
+            press(field, Qt::Key_Backspace);
+    }
+
+    static double largest(const std::vector<double>& times) {
+        return times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    }
+    static double median(std::vector<double> times) {
+        if (times.empty())
+            return 0;
+        std::sort(times.begin(), times.end());
+        const std::size_t middle = times.size() / 2;
+        return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+
+    void report(benchmark::State& state) const {
+        state.counters["keystrokes"] = static_cast<double>(cpu.size());
+        state.counters["cpu_max_ms"] = largest(cpu);
+        state.counters["cpu_median_ms"] = median(cpu);
+        state.counters["wall_max_ms"] = largest(wall);
+        state.counters["wall_median_ms"] = median(wall);
+    }
+};
+
+// The application's look (fonts, palette, English texts) and a shown 1000 × 800 window with
+// its dialog host, the user's settings and favourites over a temporary preferences folder.
+// Types the word into the field and erases it again at each iteration, and reports the
+// keystrokes.
+void typeInto(benchmark::State& state, QLineEdit& field, const QString& word) {
+    field.setFocus();
+    Keystrokes keys;
+    for (auto _ : state)
+        keys.typeAndErase(field, word);
+    keys.report(state);
+}
+
+// The offscreen application with the application's fonts and palette.
+struct Look {
+    Look() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        test::qtApplication();
+        static const int fonts = AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR));
+        (void)fonts;
+        QApplication::setPalette(AppTheme::palette());
+        QFont font(QString::fromLatin1(AppTheme::fontFamily));
+        font.setPixelSize(AppTheme::baseFontPixels);
+        QApplication::setFont(font);
+    }
+};
+
+struct Screen {
+    Screen() {
+        scope.load(Locale("en"));
+        window.resize(1000, 800);
+        test::TaskResult<void> settingsReady(settings.ensureInitialized());
+        test::TaskResult<void> favouritesReady(favourites.ensureInitialized());
+        QCoreApplication::processEvents();
+        tags.clearOrganization();
+        window.show();
+        untilIdle();
+    }
+
+    JumpResultsServices resultsServices() {
+        return {source,
+                favourites,
+                settings,
+                preferences.store(),
+                host,
+                clock,
+                TagChooserServices{tags, host, launcher, QUrl("http://127.0.0.1/portal/")},
+                saveFiles};
+    }
+
+    // Shows the widget over the whole window.
+    template <class W>
+    W* place(W* widget) {
+        widget->setParent(&window);
+        widget->setGeometry(window.rect());
+        widget->show();
+        untilIdle();
+        return widget;
+    }
+
+    Look look;
+    LocalizationScope scope;
+    test::ManualClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))};
+    test::PreferencesFolder preferences;
+    UserSettingsProviderLocal settings{preferences.preferences()};
+    FavoriteMetricsProviderLocal favourites{preferences.preferences()};
+    CloudDatabase database{Urls(), HttpClient(clock)};
+    SignInSession signIns;
+    TagsProvider tags{database, ListSession{[] { return noToken(); }, [] { return QString(); }},
+                      signIns, clock};
+    test::RecordingFileLauncher launcher;
+    test::RecordingDialogHost saveFiles;
+    StaticJumpResults source;
+    QWidget window;
+    WidgetDialogHost host{&window, clock};
+};
+
+// The results page's metric picker over a dual-plate CMJ: "Braking" typed and erased.
+void BM_FilterMetricsDialogKeystroke(benchmark::State& state) {
+    Screen screen;
+    const auto jump = std::make_shared<SingleJumpResult>(test::analysedJump("cmj"));
+    auto* dialog = screen.place(new FilterMetricsDialog(screen.resultsServices(),
+                                                        AnalysisType::jump, MetricsSubject{jump}));
+    if (state.range(0) == 1) {
+        for (MetricGroupAccordion* group : dialog->accordions())
+            group->setExpanded(true);
+        untilIdle();
+    }
+    typeInto(state, *dialog->searchField(), QStringLiteral("Braking"));
+    state.counters["metrics"] = static_cast<double>(jump->metricTable.getAllMetrics().size());
+    state.counters["rows"] = static_cast<double>(dialog->rows().size());
+    delete dialog;
+}
+BENCHMARK(BM_FilterMetricsDialogKeystroke)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The comparison's "Add metric" chooser over a dual-plate CMJ's table: "Braking".
+void BM_MetricChooserKeystroke(benchmark::State& state) {
+    Screen screen;
+    const auto jump = std::make_shared<SingleJumpResult>(test::analysedJump("cmj"));
+    SingleMetricSelectionDialog dialog(jump->metricTable, {}, &screen.window);
+    dialog.show();
+    untilIdle();
+    typeInto(state, *dialog.findChild<QLineEdit*>(QStringLiteral("metric_search")),
+             QStringLiteral("Braking"));
+    state.counters["metrics"] = static_cast<double>(jump->metricTable.getAllMetrics().size());
+}
+BENCHMARK(BM_MetricChooserKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The drop-down of the exercise and athlete pickers with as many names as the argument: "Smith".
+void BM_SearchableDropdownKeystroke(benchmark::State& state) {
+    Screen screen;
+    auto* dropdown = screen.place(new SearchableDropdown("Athlete", "Select", "Filter"));
+    dropdown->setGeometry(20, 20, 300, 60);
+    std::vector<SearchableDropdown::Item> items;
+    const QStringList surnames = {"Smith", "Jones", "Brown", "Taylor", "Wilson", "Evans"};
+    for (int i = 0; i < state.range(0); ++i)
+        items.push_back(
+            {QString::number(i),
+             QStringLiteral("Athlete %1 %2").arg(i).arg(surnames[i % surnames.size()])});
+    dropdown->setItems(std::move(items), std::nullopt);
+    dropdown->openPopup();
+    untilIdle();
+    typeInto(state, *dropdown->filterField(), QStringLiteral("Smith"));
+    delete dropdown;
+}
+BENCHMARK(BM_SearchableDropdownKeystroke)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// vg-cloud's test seed with `count` enabled tags in the first organisation's library, a tenth
+// of them about sprints, written into the folder.
+QString seedWithTags(const QTemporaryDir& folder, int count) {
+    QFile base(test::CloudServer::defaultSeed());
+    base.open(QIODevice::ReadOnly);
+    QJsonObject seed = QJsonDocument::fromJson(base.readAll()).object();
+    QJsonObject tags;
+    for (int i = 0; i < count; ++i)
+        tags.insert(
+            QStringLiteral("t-%1").arg(i),
+            QJsonObject{
+                {"name", QStringLiteral("%1 %2").arg(i % 10 == 0 ? "Sprint" : "Drill").arg(i)},
+                {"description", QStringLiteral("Session block %1").arg(i % 7)},
+                {"enabled", true},
+                {"created_at", qint64{1714550400000}},
+                {"created_by", "u-owner"}});
+    QJsonObject database = seed.value("database").toObject();
+    QJsonObject organisations = database.value("organisations").toObject();
+    QJsonObject first = organisations.value("org-a").toObject();
+    first.insert("tag_library", tags);
+    organisations.insert("org-a", first);
+    database.insert("organisations", organisations);
+    seed.insert("database", database);
+    const QString path = folder.filePath(QStringLiteral("seed.json"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QJsonDocument(seed).toJson());
+    return path;
+}
+
+// The trial's tag list with as many tags as the argument, signed in: "Sprint".
+void BM_TagListKeystroke(benchmark::State& state) {
+    Screen screen;
+    const QTemporaryDir folder;
+    test::AccountRig account(screen.clock, seedWithTags(folder, static_cast<int>(state.range(0))));
+    account.signIn(QStringLiteral("owner@alpha.example"), QStringLiteral("owner-pass"));
+    account.waitForOrganisation();
+    auto* list = screen.place(
+        new TagListDialog(TagChooserServices{account.tags(), screen.host, screen.launcher,
+                                             QUrl("http://127.0.0.1/portal/")},
+                          {}, nullptr));
+    typeInto(state, *list->findChild<QLineEdit*>(QStringLiteral("search_tags")),
+             QStringLiteral("Sprint"));
+    state.counters["tags"] = static_cast<double>(account.tags().enabledTags().size());
+    delete list;
+}
+BENCHMARK(BM_TagListKeystroke)->Arg(30)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The manufacturing tab's recent serial numbers at their most: "0507", which narrows the thousand
+// rows down to one, letter by letter.
+void BM_RecentSerialNumbersKeystroke(benchmark::State& state) {
+    Screen screen;
+    std::vector<SerialNumberForCloud> rows;
+    for (int i = 0; i < RecentSerialNumbersDialog::maxRows; ++i)
+        rows.push_back(
+            {.serialNumber =
+                 QStringLiteral("GROIN-R3B1-0124-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString(),
+             .timestamp = "2026-03-05T10:00:00.000",
+             .userEmail = "maker@example.com",
+             .pcName = "bench-pc"});
+    auto* dialog = screen.place(new RecentSerialNumbersDialog(
+        std::move(rows), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))));
+    dialog->move(0, 0);
+    typeInto(state, *dialog->findChild<QLineEdit*>(), QStringLiteral("0507"));
+    delete dialog;
+}
+BENCHMARK(BM_RecentSerialNumbersKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
