@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "device/available_device_interface.h"
 #include "device/known_serial_number.h"
@@ -45,6 +48,10 @@ class AvailableUsbDevice : public AvailableDeviceInterface {
     std::string serialNumber_;
     DeviceType deviceType_;
 };
+
+// The entry a listing holds at the port, or none.
+std::optional<AvailableUsbDevice> listedAt(std::span<const AvailableUsbDevice> listing,
+                                           std::string_view port);
 
 }  // namespace vg
 

@@ -19,6 +19,12 @@ bool isSameSerialNumber(std::string_view a, std::string_view b) {
     return knownSerialNumber(a) && knownSerialNumber(b) && a == b;
 }
 
+bool listingStillHolds(std::string_view listedSerial, std::string_view serialNow) {
+    if (!knownSerialNumber(listedSerial))
+        return !knownSerialNumber(serialNow);
+    return isSameSerialNumber(listedSerial, serialNow);
+}
+
 std::string recordedSerialNumber(const Device& device) {
     return knownSerialNumber(device).value_or(std::string());
 }

@@ -1,6 +1,5 @@
 #include "manufacturing/firmware_flash_state.h"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -20,13 +19,10 @@ namespace {
 // The bridge needs a moment after it appears before its port can be opened.
 constexpr std::chrono::milliseconds kFirmwareFlashSettle{500};
 
-std::optional<AvailableUsbDevice> listedAt(const std::vector<AvailableUsbDevice>& devices,
-                                           const std::optional<std::string>& port) {
-    if (!port)
-        return std::nullopt;
-    const auto found = std::find_if(devices.begin(), devices.end(),
-                                    [&](const auto& d) { return d.portName() == *port; });
-    return found != devices.end() ? std::optional(*found) : std::nullopt;
+// The entry the listing holds at the port; none without a port.
+std::optional<AvailableUsbDevice> entryAt(const std::vector<AvailableUsbDevice>& devices,
+                                          const std::optional<std::string>& port) {
+    return port ? listedAt(devices, *port) : std::nullopt;
 }
 
 }  // namespace
@@ -75,11 +71,11 @@ void FirmwareFlashState::noteFlashedPort() {
         return;
     if (const std::optional<std::string>& flashed = services_.firmware.flashedPort())
         statusPort_ = flashed;
-    statusListed_ = listedAt(devices_, statusPort_);
+    statusListed_ = entryAt(devices_, statusPort_);
 }
 
 bool FirmwareFlashState::statusPortUnchanged() const {
-    return !statusOfFlash_ || listedAt(devices_, statusPort_) == statusListed_;
+    return !statusOfFlash_ || entryAt(devices_, statusPort_) == statusListed_;
 }
 
 void FirmwareFlashState::stampStatusOfAnonymousDevice() {
@@ -128,10 +124,7 @@ void FirmwareFlashState::choosePort(std::optional<std::string> port) {
 
 void FirmwareFlashState::setDevices(std::vector<AvailableUsbDevice> devices) {
     devices_ = std::move(devices);
-    const bool listed =
-        selectedPort_ && std::any_of(devices_.begin(), devices_.end(),
-                                     [&](const auto& d) { return d.portName() == *selectedPort_; });
-    if (!listed)
+    if (!entryAt(devices_, selectedPort_))
         selectedPort_.reset();
     if (!selectedPort_ && !devices_.empty())
         selectedPort_ = devices_.front().portName();

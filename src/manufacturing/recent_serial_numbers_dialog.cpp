@@ -129,7 +129,6 @@ RecentSerialNumbersDialog::RecentSerialNumbersDialog(std::vector<SerialNumberFor
 void RecentSerialNumbersDialog::setSearch(const QString& text) {
     if (search_->text() != text)
         search_->setText(text);
-    shown_ = SerialNumberStepState::filterSerialNumbers(rows_, text);
     refresh();
 }
 
@@ -146,17 +145,22 @@ void RecentSerialNumbersDialog::buildRows() {
 }
 
 void RecentSerialNumbersDialog::refresh() {
-    const bool searching = !search_->text().isEmpty();
+    const QString search = search_->text();
+    // The rows are built once; a search shows and hides them.
+    shown_.clear();
+    std::vector<std::pair<QWidget*, bool>> visible;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const bool matches = SerialNumberStepState::matchesSerialSearch(rows_[i], search);
+        if (matches)
+            shown_.push_back(rows_[i]);
+        visible.emplace_back(rowWidgets_[i], matches);
+    }
+    visible.emplace_back(none_, shown_.empty());
+    const bool searching = !search.isEmpty();
     clear_->setVisible(searching);
     count_->setVisible(searching);
     count_->setText(
         QStringLiteral("Showing %1 of %2 results").arg(shown_.size()).arg(rows_.size()));
-    // The rows are built once; a search shows and hides them.
-    std::vector<std::pair<QWidget*, bool>> visible;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        visible.emplace_back(rowWidgets_[i],
-                             SerialNumberStepState::matchesSerialSearch(rows_[i], search_->text()));
-    visible.emplace_back(none_, shown_.empty());
     // "None" alone takes the whole height, centred; rows stand at the top.
     const int stretch = shown_.empty() ? 0 : 1;
     if (list_->stretch(list_->count() - 1) != stretch)

@@ -15,7 +15,6 @@
 #include "device/usb_device_parser.h"
 #include "mfg_services/calibration_calculator.h"
 #include "mfg_services/calibration_service.h"
-#include "mfg_services/listed_board.h"
 #include "mfg_services/serial_port_line_reader.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -220,16 +219,15 @@ CalibrationTabState::PortEntry CalibrationTabState::PortEntry::placeholder(
 }
 
 CalibrationTabState::PortEntry CalibrationTabState::entryFor(const std::string& portName) const {
-    for (const AvailableUsbDevice& device : availableDevices_) {
-        if (device.portName() == portName)
-            return PortEntry::of(device);
-    }
+    if (const std::optional<AvailableUsbDevice> device = listedAt(availableDevices_, portName))
+        return PortEntry::of(*device);
     return PortEntry::placeholder(portName);
 }
 
 CalibrationTabState::PortEntry CalibrationTabState::entryListedNow(
     const std::string& portName) const {
-    const std::optional<AvailableUsbDevice> device = deviceListedAt(ports_, portName);
+    const std::optional<AvailableUsbDevice> device =
+        listedAt(UsbDeviceParser::extractAllDevices(ports_.listPorts()), portName);
     // A search offers only devices with a serial; any other connects as the placeholder.
     if (device && device->hasSerialNumber())
         return PortEntry::of(*device);

@@ -10,7 +10,6 @@
 #include "device/serial_port_enumerator.h"
 #include "device/usb_device_parser.h"
 #include "mfg_services/calibration_service.h"
-#include "mfg_services/listed_board.h"
 #include "mfg_services/reference_plate_calibration_calculator.h"
 #include "mfg_services/reference_plate_identifier.h"
 #include "platform/clock.h"
@@ -89,14 +88,13 @@ struct PlateAtPort {
     std::string serialNow;
 };
 
-PlateAtPort plateAt(const SerialPortEnumerator& ports, const std::vector<AvailableUsbDevice>& list,
-                    const std::string& port) {
-    const auto listed =
-        std::ranges::find_if(list, [&port](const auto& d) { return d.portName() == port; });
-    const std::string listedSerial = listed != list.end() ? listed->serialNumber() : "";
-    const std::optional<AvailableUsbDevice> now = deviceListedAt(ports, port);
+PlateAtPort plateAt(const std::vector<AvailableUsbDevice>& detected,
+                    const std::vector<AvailableUsbDevice>& listedNow, const std::string& port) {
+    const std::optional<AvailableUsbDevice> listed = listedAt(detected, port);
+    const std::optional<AvailableUsbDevice> now = listedAt(listedNow, port);
     std::string serialNow = now ? now->serialNumber() : "";
-    return {listingStillHolds(listedSerial, serialNow), std::move(serialNow)};
+    return {listingStillHolds(listed ? listed->serialNumber() : "", serialNow),
+            std::move(serialNow)};
 }
 
 std::string notListedText(const std::string& port, const std::string& plate) {
@@ -268,8 +266,10 @@ QCoro::Task<> ReferencePlateCalibrationController::openPorts() {
         // since for one the system gave the same port name: the DUT's calibration would be
         // recorded under the serial of the plate listed, and the reference would be a plate
         // nobody chose. Nothing is sent to a plate that is not the one listed.
-        const PlateAtPort dutNow = plateAt(ports_, dutDevices_, dutPort);
-        const PlateAtPort refNow = plateAt(ports_, referenceDevices_, refPort);
+        const std::vector<AvailableUsbDevice> listedNow =
+            UsbDeviceParser::extractAllDevices(ports_.listPorts());
+        const PlateAtPort dutNow = plateAt(dutDevices_, listedNow, dutPort);
+        const PlateAtPort refNow = plateAt(referenceDevices_, listedNow, refPort);
         if (!dutNow.asListed || !refNow.asListed) {
             abandon();
             fail(dutNow.asListed ? notListedText(refPort, "reference plate")
