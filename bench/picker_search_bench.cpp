@@ -151,10 +151,8 @@ struct Look {
         test::qtApplication();
         static const int fonts = AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR));
         (void)fonts;
-        QApplication::setPalette(AppTheme::palette());
-        QFont font(QString::fromLatin1(AppTheme::fontFamily));
-        font.setPixelSize(AppTheme::baseFontPixels);
-        QApplication::setFont(font);
+        // As the application themes itself, style included.
+        AppTheme::apply(*qApp, 1.0);
     }
 };
 
