@@ -261,9 +261,7 @@ void CalibrationTabState::takeDetectedPorts(const std::vector<SerialPortInfo>& l
     std::ranges::copy_if(found, std::back_inserter(kept),
                          [](const AvailableUsbDevice& d) { return d.hasSerialNumber(); });
     availableDevices_ = kept;
-    if (selectedPort_ && std::ranges::none_of(kept, [this](const AvailableUsbDevice& d) {
-            return d.portName() == *selectedPort_;
-        }))
+    if (selectedPort_ && !listedAt(kept, *selectedPort_))
         selectedPort_.reset();
     if (!kept.empty()) {
         statusMessage_ = "Found " + std::to_string(kept.size()) + " Orvane device(s)";

@@ -23,7 +23,8 @@ struct CP2102Device {
     std::optional<std::string> serialNumber;
     std::string friendlyName;
 
-    // Two devices are the same when index and number are.
+    // Two entries of listings are the same entry when index and number are; that says nothing
+    // of which board is plugged in there, which only a known serial tells.
     friend bool operator==(const CP2102Device& a, const CP2102Device& b) {
         return a.index == b.index && a.number == b.number;
     }

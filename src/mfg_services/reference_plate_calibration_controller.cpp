@@ -218,13 +218,9 @@ void ReferencePlateCalibrationController::detectDevices() {
         else
             dutDevices_.push_back(std::move(device));
     }
-    const auto listsPort = [](const std::vector<AvailableUsbDevice>& list,
-                              const std::string& port) {
-        return std::ranges::any_of(list, [&port](const auto& d) { return d.portName() == port; });
-    };
-    if (selectedDutPort_ && !listsPort(dutDevices_, *selectedDutPort_))
+    if (selectedDutPort_ && !listedAt(dutDevices_, *selectedDutPort_))
         selectedDutPort_.reset();
-    if (selectedRefPort_ && !listsPort(referenceDevices_, *selectedRefPort_))
+    if (selectedRefPort_ && !listedAt(referenceDevices_, *selectedRefPort_))
         selectedRefPort_.reset();
     if (!selectedRefPort_ && referenceDevices_.size() == 1)
         selectedRefPort_ = referenceDevices_.front().portName();
