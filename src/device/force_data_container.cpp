@@ -280,6 +280,7 @@ void ForceDataContainer::clearLoggedData() {
     plotHasLoad_ = false;
     queue(Event::containerWasReset);
     hasAnySample_ = false;
+    ++recordingNumber_;
     savedToCloud_ = false;
     lastFailure_.clear();
     emit changed();

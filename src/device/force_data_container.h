@@ -139,6 +139,12 @@ class ForceDataContainer : public QObject {
     bool hasAnySample() const { return hasAnySample_; }
     bool loadApplied() const { return loadApplied_; }
     bool plotHasLoad() const { return plotHasLoad_; }
+    // Names the recording the container holds: it changes whenever the logged data is
+    // replaced or discarded (every start of a recording, reset and clear), never otherwise,
+    // and no two recordings of the process share it. What is remembered of one recording
+    // (an upload, an analysis, the coach's edits) carries it, so that it never lands on the
+    // recording that took its place.
+    std::uint64_t recordingNumber() const { return recordingNumber_; }
     bool savedToCloud() const { return savedToCloud_; }
     void setSavedToCloud(bool saved);
 
@@ -200,6 +206,7 @@ class ForceDataContainer : public QObject {
     int cha2UnchangedCount_ = 0;
     bool isLogging_ = false;
     bool hasAnySample_ = false;
+    std::uint64_t recordingNumber_ = 1;
     bool savedToCloud_ = false;
     bool loadApplied_ = false;
     bool plotHasLoad_ = false;
