@@ -296,6 +296,32 @@ TEST_F(ForceDataContainerTest, ClearingKeepsOffsetsAndTheLoggingFlag) {
     EXPECT_TRUE(container.last100Samples().empty());
 }
 
+// Whatever remembers a recording names it by its number: each way of replacing or discarding
+// the logged data gives a new one, and nothing else does.
+TEST_F(ForceDataContainerTest, EveryNewRecordingHasANumberOfItsOwn) {
+    const auto device = cableDevice();
+    std::vector<std::uint64_t> seen{container.recordingNumber()};
+    const auto expectNew = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), container.recordingNumber()), 0);
+        seen.push_back(container.recordingNumber());
+    };
+    container.startLogging(device);
+    expectNew("start");
+    const std::uint64_t recording = container.recordingNumber();
+    feed(steadyForce(20, 150, 0), device);
+    container.stopLogging();
+    container.tare();
+    container.setSavedToCloud(true);
+    EXPECT_EQ(container.recordingNumber(), recording) << "samples, stop, tare and the saved mark";
+    container.startLogging(device);
+    expectNew("start again");
+    container.clearLoggedData();
+    expectNew("clear");
+    container.reset();
+    expectNew("reset");
+}
+
 TEST_F(ForceDataContainerTest, TareTakesTheMeanRawValues) {
     const auto device = plateDevice(true);
     for (int i = 0; i < 10; ++i)
