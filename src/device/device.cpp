@@ -45,6 +45,10 @@ bool isSameDevice(const Device& a, const Device& b) {
         return false;
     if (knownSerialNumber(a) && knownSerialNumber(b))
         return a.serialNumber == b.serialNumber;
+    return isSameConnection(a, b);
+}
+
+bool isSameConnection(const Device& a, const Device& b) {
     return a.connectionNumber != 0 && a.connectionNumber == b.connectionNumber;
 }
 

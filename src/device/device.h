@@ -63,5 +63,8 @@ class Device {
 // with a serial that reconnects is the same; a board without one that reconnects cannot be
 // told from another plugged in its place, and is not. Serials alone: isSameSerialNumber.
 bool isSameDevice(const Device& a, const Device& b);
+// Whether two records were read over one unbroken connection: the same connection number. A
+// record no connection numbered (0) shares a connection with none, not even another such one.
+bool isSameConnection(const Device& a, const Device& b);
 
 }  // namespace vg

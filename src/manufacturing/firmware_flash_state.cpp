@@ -56,22 +56,31 @@ void FirmwareFlashState::setStatus(const QString& text) {
     statusDevice_ = statusOfFlash_ ? std::nullopt : lastDevice_;
     const std::shared_ptr<const Device> connected =
         services_.firmware.connection().connectedDevice();
-    statusConnection_ = connected ? connected->connectionNumber : 0;
+    statusConnected_ = connected ? std::optional<Device>(*connected) : std::nullopt;
     statusChoice_ = selectedPort_;
-    statusPort_ = selectedPort_;
-    statusListed_.reset();
-    noteFlashedPort();
+    tieStatusToPort();
     statusAt_ = services_.clock.now();
     statusStamped_ = false;
     emit changed();
 }
 
-void FirmwareFlashState::noteFlashedPort() {
+void FirmwareFlashState::tieStatusToPort() {
+    statusPort_ = selectedPort_;
+    statusListed_.reset();
     if (!statusOfFlash_)
         return;
     if (const std::optional<std::string>& flashed = services_.firmware.flashedPort())
         statusPort_ = flashed;
     statusListed_ = entryAt(devices_, statusPort_);
+}
+
+void FirmwareFlashState::noteFlashedPort() {
+    if (!statusOfFlash_ || !services_.firmware.flashedPort())
+        return;
+    // The scan may move the choice off a port that went; that is no choice of the operator's.
+    scanForPorts();
+    statusChoice_ = selectedPort_;
+    tieStatusToPort();
 }
 
 bool FirmwareFlashState::statusPortUnchanged() const {
@@ -95,7 +104,7 @@ bool FirmwareFlashState::statusMayBeOf(const Device* connected) const {
         return statusDevice_ && isSameDevice(*statusDevice_, *connected);
     // The flashed board waited at a port where no connection read it: a device connected
     // since is that board only where the port's listing named it by a known serial.
-    return connected->connectionNumber == statusConnection_ ||
+    return (statusConnected_ && isSameConnection(*statusConnected_, *connected)) ||
            (statusListed_ &&
             isSameSerialNumber(statusListed_->serialNumber(), connected->serialNumber));
 }

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,8 +74,10 @@ class FirmwareFlashState : public QObject {
     // Whether a flash of this screen runs: a blank flash or a forced update. Either reaches
     // the board waiting at a port, never the connected device.
     bool isFlashRunning() const { return flashing_ || forcing_; }
-    // Ties the status to the port the flash went to once the provider knows it: a forced
-    // update reports its outcome before it names the port.
+    // Called when a flash of this screen has ended: ties the status to the port the flash went
+    // to, which the provider names only now (a forced update reports its outcome before), and
+    // reads the ports again, so that the outcome is held against what that port shows now
+    // rather than against a listing made before a board was swapped there.
     void noteFlashedPort();
 
     void setStatus(const QString& text);
@@ -105,6 +106,9 @@ class FirmwareFlashState : public QObject {
     bool forcing_ = false;
 
   private:
+    // Ties the status to the port it tells of (the flashed port once known, else the chosen
+    // one) and to what the last listing shows there.
+    void tieStatusToPort();
     // An outcome tells of the board and port it was reached for: once another board is
     // connected, another port chosen, or a listing shows something else at the port (or
     // misses it), and nothing runs, the line is ready again.
@@ -121,9 +125,9 @@ class FirmwareFlashState : public QObject {
     // an update reached; none for a flash of this screen.
     std::optional<Device> lastDevice_;
     std::optional<Device> statusDevice_;
-    // For a flash's status, the connection that was current when it was set (0 for none): a
-    // device connected throughout says nothing about the board at the port.
-    std::uint64_t statusConnection_ = 0;
+    // For a flash's status, the device connected when it was set; none while nothing was. A
+    // device connected throughout (isSameConnection) says nothing about the board at the port.
+    std::optional<Device> statusConnected_;
     // The port chosen when the status was set, and the port it tells of: for a flash, the
     // port flashed, which a forced update or an STM32 flash finds itself; what the listing
     // showed at that port; when the status was set.

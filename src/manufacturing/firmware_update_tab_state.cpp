@@ -160,6 +160,7 @@ QCoro::Task<> FirmwareUpdateTabState::flashBlankDevice(QPointer<FirmwareUpdateTa
                              QString::fromStdString(currentFailureText()));
     }
     if (state) {
+        state->noteFlashedPort();
         state->flashing_ = false;
         emit state->changed();
     }

@@ -253,6 +253,8 @@ QCoro::Task<> FirmwareUploadStepState::uploadFirmware(QPointer<FirmwareUploadSte
         logUploadStep("Upload error: " + text);
         errorText = QString::fromStdString(text);
     }
+    if (state)
+        state->noteFlashedPort();
     if (failed) {
         const QString message =
             QStringList{

@@ -168,6 +168,21 @@ TEST(KnownSerialNumberTest, OneBoardOnlyBySerialOrOneConnection) {
     EXPECT_NE(Device::nextConnectionNumber(), Device::nextConnectionNumber());
 }
 
+// One unbroken connection only where a connection numbered both records alike: two records
+// that no connection numbered are not taken for one connection.
+TEST(KnownSerialNumberTest, OneConnectionOnlyByOneConnectionNumber) {
+    const auto read = [](std::uint64_t connection) {
+        Device d;
+        d.serialNumber = "?";
+        d.connectionNumber = connection;
+        return d;
+    };
+    EXPECT_TRUE(isSameConnection(read(7), read(7)));
+    EXPECT_FALSE(isSameConnection(read(7), read(8)));
+    EXPECT_FALSE(isSameConnection(read(0), read(0)));
+    EXPECT_FALSE(isSameConnection(read(0), read(7)));
+}
+
 TEST(AvailableUsbDeviceTest, EqualityAndHashCoverAllFourFields) {
     const AvailableUsbDevice a("COM3", "Stadex", "PL-1", DeviceType::plate);
     EXPECT_EQ(a, AvailableUsbDevice("COM3", "Stadex", "PL-1", DeviceType::plate));

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "device/ble/simulated_ble_peripheral.h"
+#include "device/device_connection_provider.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "l10n/localization_scope.h"
 #include "mfg_services/esp32_programmer_factory.h"
@@ -39,7 +41,10 @@ const FirmwareOption& firstFor(DeviceType type) {
 
 class FirmwareUpdateTabTest : public testing::Test {
   protected:
-    explicit FirmwareUpdateTabTest(bool withImages = true) {
+    explicit FirmwareUpdateTabTest(
+        bool withImages = true,
+        test::DeviceLinkRig::Bluetooth bluetooth = test::DeviceLinkRig::Bluetooth::recorded)
+        : rig_(bluetooth) {
         test::qtApplication();
         if (withImages)
             rig_.firmware.addWholeCatalogue();
@@ -491,7 +496,12 @@ TEST_F(FirmwareUpdateTabTest, AnUpdateOutcomeIsNotShownForTheNextBoardWithoutASe
 TEST_F(FirmwareUpdateTabTest, AForcedUpdateOutcomeStaysWithTheBoardItReached) {
     const QString ready = QString::fromLatin1(FirmwareUpdateTabState::readyText);
     const QString success = QStringLiteral("Firmware update successful");
-    enum class Next { earlierDeviceReconnects, boardWithSerialAtPort, boardWithoutSerialAtPort };
+    enum class Next {
+        earlierDeviceReconnects,
+        boardWithSerialAtPort,
+        boardWithoutSerialAtPort,
+        boardWithoutSerialConnects
+    };
     struct Row {
         const char* what;
         bool fails;
@@ -502,6 +512,9 @@ TEST_F(FirmwareUpdateTabTest, AForcedUpdateOutcomeStaysWithTheBoardItReached) {
         {"the earlier device reconnects", false, Next::earlierDeviceReconnects, false},
         {"a board with a serial at the port", false, Next::boardWithSerialAtPort, false},
         {"a board without a serial at the port", false, Next::boardWithoutSerialAtPort, true},
+        // Neither the flashed board nor this one gives a serial: a place-holder names no board.
+        {"a board without a serial connects at the port", false, Next::boardWithoutSerialConnects,
+         false},
         {"failed, the earlier device reconnects", true, Next::earlierDeviceReconnects, false},
         {"failed, a board with a serial at the port", true, Next::boardWithSerialAtPort, false},
     };
@@ -539,6 +552,10 @@ TEST_F(FirmwareUpdateTabTest, AForcedUpdateOutcomeStaysWithTheBoardItReached) {
         if (row.next == Next::earlierDeviceReconnects) {
             // Only the earlier device is left to connect to.
             ASSERT_TRUE(connectUsbAt(earlierPort));
+        } else if (row.next == Next::boardWithoutSerialConnects) {
+            rig_.link.ports.removePort(bootloaderPort);
+            plugTenvo(rig_, bootloaderPort, std::nullopt);
+            ASSERT_TRUE(connectUsbAt(bootloaderPort));
         } else {
             rig_.link.ports.removePort(bootloaderPort);
             plugTenvo(rig_, bootloaderPort,
@@ -561,6 +578,44 @@ TEST_F(FirmwareUpdateTabTest, AForcedUpdateOutcomeStaysWithTheBoardItReached) {
         rig_.link.facade->disconnect();
         QCoreApplication::processEvents();
     }
+}
+
+// Force Update reaches whichever board waits in its bootloader, whatever the last listing showed
+// at its port: once the port is known the ports are read again, so the outcome is not taken for
+// the named board that was listed there before an unnamed one was swapped in, and the list
+// shows what the port holds now.
+TEST_F(FirmwareUpdateTabTest, AForcedUpdateIsHeldAgainstTheBoardNowAtThePort) {
+    const std::string port = "/dev/ttyUSB1";
+    const std::string named = "CABLE-R2B1-0125-0042";
+    plugTenvo(rig_, port, named);
+    FirmwareUpdateTab& tab = open();
+    child<QPushButton>("firmware_tab_refresh")->click();
+    ASSERT_TRUE(rig_.runUntil([&] { return !tab.state().isScanning(); }));
+    ASSERT_EQ(listedAt(tab.state().devices(), port)->serialNumber(), named);
+
+    rig_.link.ports.removePort(port);
+    auto waiting = plugTenvo(rig_, port, std::nullopt, true);
+    tab.state().chooseFirmware(firstFor(DeviceType::cable));
+    child<QPushButton>("firmware_tab_force")->click();
+    ASSERT_TRUE(rig_.runUntil([&] { return rig_.provider->isBusy(); }));
+    ASSERT_TRUE(rig_.runUntil([&] { return !rig_.provider->isBusy(); }));
+    settle();
+    ASSERT_TRUE(waiting->imageCommitted());
+    ASSERT_EQ(rig_.provider->flashedPort(), std::optional(port));
+    EXPECT_EQ(tab.state().statusText().toStdString(), "Firmware update successful");
+    const std::optional<AvailableUsbDevice> nowListed = listedAt(tab.state().devices(), port);
+    ASSERT_TRUE(nowListed);
+    EXPECT_FALSE(nowListed->hasSerialNumber());
+    EXPECT_EQ(child<QComboBox>("firmware_tab_device")->currentText(),
+              QString::fromStdString(port) + QStringLiteral(" (Tenvo - No Serial)"));
+
+    // The named board, never updated, connects at another port.
+    plugTenvo(rig_, "/dev/ttyUSB2", named);
+    ASSERT_TRUE(connectUsbAt("/dev/ttyUSB2"));
+    settle();
+    EXPECT_EQ(tab.state().statusText().toStdString(), FirmwareUpdateTabState::readyText);
+    EXPECT_EQ(status().toStdString(), "Status: Ready to update firmware");
+    picture(QStringLiteral("firmware_update_tab_named_board_after_forced_update"));
 }
 
 // An STM32 flash goes to the first board waiting in its bootloader, wherever the list's choice
@@ -719,6 +774,84 @@ TEST_F(FirmwareUpdateTabTest, RefreshPortsShowsARingThenWhatItFoundAndWhen) {
     EXPECT_EQ(outcome->text(),
               QStringLiteral("Found: COM7 (%1)")
                   .arg(rig_.link.clock.now().toString(QStringLiteral("HH:mm:ss"))));
+}
+
+// The firmware tab over the real Bluetooth link and the simulated central.
+class FirmwareUpdateTabOverBluetoothTest : public FirmwareUpdateTabTest {
+  protected:
+    FirmwareUpdateTabOverBluetoothTest()
+        : FirmwareUpdateTabTest(true, test::DeviceLinkRig::Bluetooth::simulated) {}
+};
+
+// A flash reaches a board that no connection read. A device connected throughout says nothing
+// of that board: the scans of the link and the signal reads of a Bluetooth device leave the
+// flash's line and its red error as they are. A device that connects since ends both.
+TEST_F(FirmwareUpdateTabOverBluetoothTest, AFlashsOutcomeStaysWhileADeviceIsConnectedThroughout) {
+    enum class Link { usb, bluetooth };
+    const struct Row {
+        const char* what;
+        Link link;
+    } rows[] = {{"a Tenvo over USB", Link::usb}, {"a Tenvo over Bluetooth", Link::bluetooth}};
+    const QString ready = QString::fromLatin1(FirmwareUpdateTabState::readyText);
+    // A port the blank-device list offers, with no board in its bootloader anywhere.
+    rig_.link.ports.addPort(SerialPortInfo{.name = "COM5", .description = "Stadex"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        rig_.link.ports.removePort("/dev/ttyUSB0");
+        rig_.link.ports.removePort("/dev/ttyUSB2");
+        if (row.link == Link::usb) {
+            plugTenvo(rig_, "/dev/ttyUSB0", "CABLE-R2B1-0125-0042");
+            ASSERT_TRUE(connectUsbAt("/dev/ttyUSB0"));
+        } else {
+            auto peripheral = std::make_shared<SimulatedBlePeripheral>(
+                rig_.link.clock, SimulatedBlePeripheral::cable());
+            peripheral->setLoad(0.0, 0.0);
+            rig_.link.central->addPeripheral(peripheral);
+            ASSERT_TRUE(rig_.link.connectBluetooth(peripheral));
+        }
+        tab_.reset();
+        FirmwareUpdateTab& tab = open();
+        tab.state().chooseFirmware(firstFor(DeviceType::plate));
+        const auto flash = rig_.link.start(FirmwareUpdateTabState::flashBlankDevice(&tab.state()));
+        ASSERT_TRUE(rig_.runUntil([&] { return !rig_.link.dialogs.openDialogs().isEmpty(); }));
+        rig_.link.dialogs.closeTopDialog(true);
+        ASSERT_TRUE(rig_.runUntil([&] { return flash->finished; }));
+        settle();
+        const QString failed = tab.state().statusText();
+        EXPECT_TRUE(failed.startsWith(QStringLiteral("Error: Failed to flash blank Stadex")))
+            << failed.toStdString();
+        ASSERT_TRUE(rig_.provider->error());
+        ASSERT_TRUE(child<QLabel>("firmware_tab_error")->isVisible());
+        ASSERT_TRUE(rig_.link.facade->isConnected());
+
+        int linkChanges = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            rig_.link.facade.get(), &DeviceConnectionProvider::changed, [&] { ++linkChanges; });
+        const auto scan = rig_.link.start(rig_.link.facade->scanForUsbPorts());
+        ASSERT_TRUE(rig_.runUntil([&] { return scan->finished; }));
+        // Long enough for the Bluetooth link to read the signal strength a few times.
+        rig_.runUntil([] { return false; }, std::chrono::seconds(10));
+        QObject::disconnect(counting);
+        settle();
+        EXPECT_GT(linkChanges, 0);
+        EXPECT_EQ(tab.state().statusText().toStdString(), failed.toStdString());
+        EXPECT_TRUE(child<QLabel>("firmware_tab_error")->isVisible());
+        EXPECT_TRUE(rig_.provider->error());
+        if (row.link == Link::bluetooth)
+            picture(QStringLiteral("firmware_update_tab_flash_error_device_connected"));
+
+        // Another device connects.
+        rig_.link.facade->disconnect();
+        QCoreApplication::processEvents();
+        plugTenvo(rig_, "/dev/ttyUSB2", "CABLE-R2B1-0125-0043");
+        ASSERT_TRUE(connectUsbAt("/dev/ttyUSB2"));
+        settle();
+        EXPECT_EQ(tab.state().statusText().toStdString(), ready.toStdString());
+        EXPECT_FALSE(child<QLabel>("firmware_tab_error")->isVisible());
+        EXPECT_FALSE(rig_.provider->error());
+        rig_.link.facade->disconnect();
+        QCoreApplication::processEvents();
+    }
 }
 
 // Without installed images nothing can be chosen, and the choice says where they go; with an

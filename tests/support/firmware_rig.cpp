@@ -6,7 +6,8 @@ namespace vg::test {
 
 using namespace std::chrono_literals;
 
-FirmwareRig::FirmwareRig() : link(DeviceLinkRig::Choice::recorded, ticks.factory()) {
+FirmwareRig::FirmwareRig(DeviceLinkRig::Bluetooth bluetooth)
+    : link(DeviceLinkRig::Choice::recorded, ticks.factory(), bluetooth) {
     useEsp32Programmers(programmers.factory());
 }
 

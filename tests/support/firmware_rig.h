@@ -22,7 +22,9 @@ namespace vg::test {
 // firmware update provider over all of them.
 class FirmwareRig {
   public:
-    FirmwareRig();
+    // `bluetooth`: the recording Bluetooth double, or the real link over the simulated
+    // central.
+    explicit FirmwareRig(DeviceLinkRig::Bluetooth bluetooth = DeviceLinkRig::Bluetooth::recorded);
     ~FirmwareRig();
 
     // Makes the provider anew over these ESP32 programmers (the real ones over stand-in tools)

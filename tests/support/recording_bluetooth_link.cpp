@@ -39,8 +39,11 @@ QCoro::Task<> RecordingBluetoothLink::disconnect() {
 QCoro::Task<> RecordingBluetoothLink::connect(std::shared_ptr<BlePeripheral> peripheral) {
     ++connects_;
     peripheral_ = std::move(peripheral);
-    if (nextDevice_)
+    if (nextDevice_) {
         device_ = std::make_shared<Device>(*nextDevice_);
+        // As the real link does: each connection reads its device anew.
+        device_->connectionNumber = Device::nextConnectionNumber();
+    }
     emit connectionChanged();
     emit changed();
     co_return;

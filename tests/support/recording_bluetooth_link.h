@@ -14,7 +14,8 @@
 namespace vg::test {
 
 // A Bluetooth link that reaches no radio: connect() holds the device the test set (a cable
-// device or a plate behind the hub), and every command is recorded with the clock time it
+// device or a plate behind the hub) under a connection number of its own, as a real connection
+// numbers what it reads, and every command is recorded with the clock time it
 // came at ("300 ms: start logging"). A rate command can be made to fail or to hang; hanging
 // commands end when the link is destroyed, so no waiting coroutine is left behind.
 class RecordingBluetoothLink final : public BluetoothLink {

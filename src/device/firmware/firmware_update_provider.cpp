@@ -95,14 +95,25 @@ void FirmwareUpdateProvider::followConnection() {
     if (!device || isBusy() || !error())
         return;
     // The error tells of the board the upload reached; another one now connected has not
-    // failed. A board without a serial that reconnects cannot be told from the next one.
-    if (!updatedDevice_ || !isSameDevice(*updatedDevice_, *device))
+    // failed. A board without a serial that reconnects cannot be told from the next one. A
+    // flash reached a board that no connection read: only a device that connects since tells
+    // that the operator has gone on to another board.
+    if (updatedDevice_ ? !isSameDevice(*updatedDevice_, *device) : connectedSinceFlash(*device))
         resetError();
 }
 
 void FirmwareUpdateProvider::beginFlash() {
     updatedDevice_.reset();
     flashedPort_.reset();
+}
+
+void FirmwareUpdateProvider::endFlash() {
+    const std::shared_ptr<const Device> device = connection_.connectedDevice();
+    connectedAtFlashEnd_ = device ? std::optional<Device>(*device) : std::nullopt;
+}
+
+bool FirmwareUpdateProvider::connectedSinceFlash(const Device& device) const {
+    return !connectedAtFlashEnd_ || !isSameConnection(*connectedAtFlashEnd_, device);
 }
 
 void FirmwareUpdateProvider::forgetFlashError() {
@@ -347,6 +358,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::forceDisconnectAndUpload() {
     emit changed();
     const bool result = co_await usbUploader_.forceDisconnectAndUpload();
     flashedPort_ = usbUploader_.bootloaderPort();
+    endFlash();
     emit changed();
     if (result) {
         snackbar(QStringLiteral("Success"),
@@ -399,6 +411,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankStadex(FirmwareOption option
                  red, kMediumTime);
         result = false;
     }
+    endFlash();
     setPreparing(false);
     co_return result;
 }
@@ -468,6 +481,7 @@ QCoro::Task<bool> FirmwareUpdateProvider::flashBlankEsp32(std::string port, Firm
             result = false;
         }
     }
+    endFlash();
     setPreparing(false);
     co_return result;
 }

@@ -106,7 +106,9 @@ class FirmwareUpdateProvider : public QObject {
     QString status() const;
     // The last upload's error. It belongs to the board the upload reached: the device updated,
     // or for a forced or blank flash the board waiting at its port, which no connection read.
-    // A device connecting that is not that board (isSameDevice) ends it.
+    // A device connecting that is not that board (isSameDevice) ends it; after a flash, any
+    // device that connects, but not one connected since before the flash ended (a scan or a
+    // signal read of it changes nothing of the flashed board).
     std::optional<std::string> error() const;
     void resetError();
     // Ends the error of the last forced or blank flash, whose board has left its port; an
@@ -169,6 +171,11 @@ class FirmwareUpdateProvider : public QObject {
     void followConnection();
     // A forced or blank flash begins: its board is none of the connected ones.
     void beginFlash();
+    // A forced or blank flash has ended: the connection then current is not one that came
+    // since.
+    void endFlash();
+    // Whether the connected device came since the last flash ended.
+    bool connectedSinceFlash(const Device& device) const;
 
     static constexpr quint32 red = snackbar_colors::red;
     static constexpr std::chrono::milliseconds shortTime{3000};
@@ -187,6 +194,8 @@ class FirmwareUpdateProvider : public QObject {
     // The device the last update reached; none after a forced or blank flash.
     std::optional<Device> updatedDevice_;
     std::optional<std::string> flashedPort_;
+    // The device connected when the last forced or blank flash ended; none while none was.
+    std::optional<Device> connectedAtFlashEnd_;
     // Blank flashes under way, whose failure messages are kept in blankFlashFailure_.
     int blankFlashes_ = 0;
     std::optional<QString> blankFlashFailure_;
