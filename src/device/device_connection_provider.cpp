@@ -53,7 +53,8 @@ DeviceConnectionProvider::DeviceConnectionProvider(Services services, QObject* p
       oldDatasetService_({services.container, simulatedDeviceProvider_, services.choice,
                           services.liveAnalysis, services.settings, services.assets,
                           services.dialogs, services.clock}),
-      currentInterface_(&usbProvider_) {
+      currentInterface_(&usbProvider_),
+      recordingEndNotices_(services.container, services.dialogs) {
     if (!bleProvider_) {
         bleProvider_ = std::make_unique<BleConnectionProvider>(
             *bleCentral_, bleScanner_, services.container, services.dialogs, services.connectDialog,

@@ -22,6 +22,7 @@
 #include "device/force_data_container.h"
 #include "device/live_analysis_hooks.h"
 #include "device/old_dataset_service.h"
+#include "device/recording_end_notices.h"
 #include "device/serial_port_enumerator.h"
 #include "device/simulated_device_provider.h"
 #include "device/usb_provider.h"
@@ -202,6 +203,8 @@ class DeviceConnectionProvider : public QObject, public ConnectedDeviceSource {
     OldDatasetService oldDatasetService_;
     DeviceConnectionInterface* currentInterface_;
     std::vector<QMetaObject::Connection> listeners_;
+    // A recording the container ends by itself is told, whichever connection fed it.
+    RecordingEndNotices recordingEndNotices_;
 };
 
 }  // namespace vg

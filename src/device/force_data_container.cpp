@@ -201,8 +201,10 @@ bool ForceDataContainer::logSample(const ForceSample& stored,
 
     checkCha2StillConnected(stored.forceChan2(), *device);
     // The watchdog may have ended the recording already; one stop is enough.
-    if (isLogging_ && stored.sampleTimeSec().value_or(0.0) > recordingLimitSec)
+    if (isLogging_ && stored.sampleTimeSec().value_or(0.0) > recordingLimitSec) {
         stopLogging();
+        queue(Event::recordingLimitReached);
+    }
     return plotChanged;
 }
 
@@ -549,6 +551,9 @@ void ForceDataContainer::deliverPendingEvents() {
                         break;
                     case Event::rightPlateDisconnected:
                         emit rightPlateDisconnected();
+                        break;
+                    case Event::recordingLimitReached:
+                        emit recordingLimitReached();
                         break;
                     case Event::addFailed:
                         emit addFailed(pending.message);

@@ -45,7 +45,8 @@ struct ForceStability {
 // last10SamplesUpdated is raised once per delivery that stored a sample (add() is a delivery
 // of one). The streams containerWasResetStream, loggingChangedStream and last10SamplesUpdated
 // are delivered later from the event loop, in the order they were raised, never from inside
-// the call that raised them; so are rightPlateDisconnected and addFailed.
+// the call that raised them; so are rightPlateDisconnected, recordingLimitReached and
+// addFailed.
 //
 // add() and addBatch() never throw: a failure inside them (a logged sample that cannot be
 // timed because its device has no sample rate, a listener that throws) is logged and reported
@@ -156,6 +157,8 @@ class ForceDataContainer : public QObject {
     // The second plate of a dual plate stopped sending and the recording was stopped; the
     // owner shows rightPlateDisconnectedTitle / rightPlateDisconnectedMessage.
     void rightPlateDisconnected();
+    // The recording reached recordingLimitSec and was stopped.
+    void recordingLimitReached();
     void addFailed(const QString& message);
 
   private:
@@ -165,6 +168,7 @@ class ForceDataContainer : public QObject {
         loggingStopped,
         last10SamplesUpdated,
         rightPlateDisconnected,
+        recordingLimitReached,
         addFailed,
     };
     struct PendingEvent {

@@ -14,6 +14,7 @@
 #include "device/device_from_usb_device.h"
 #include "device/serial_number.h"
 #include "device/usb_device_parser.h"
+#include "l10n/app_localizations.h"
 #include "platform/dialog_host.h"
 
 namespace vg {
@@ -62,7 +63,8 @@ UsbProvider::UsbProvider(ForceDataContainer& container, DialogHost& dialogs,
       ports_(ports),
       clock_(clock),
       tickWorkers_(std::move(tickWorkers)),
-      deviceCommunicator_(clock) {}
+      deviceCommunicator_(clock),
+      lostLinkNotice_(dialogs, clock) {}
 
 UsbProvider::~UsbProvider() {
     if (pollingManager_ != nullptr)
@@ -138,7 +140,7 @@ QCoro::Task<> UsbProvider::setUpAndPoll(AvailableUsbDevice entry, std::uint64_t 
 
     dropPollingManager();
     pollingManager_ = new UsbPollingManager(
-        container_, port, device, [this] { disconnectNow(); }, tickWorkers_, &ports_, this);
+        container_, port, device, [this] { linkLost(); }, tickWorkers_, &ports_, this);
     pollingManager_->startPolling();
     co_await clock_.sleepFor(pollingSettleTime);
     isConnecting_ = false;
@@ -181,8 +183,14 @@ void UsbProvider::finishConnecting(std::uint64_t attempt) {
 // --- disconnect ---
 
 QCoro::Task<> UsbProvider::disconnect() {
+    lostLinkNotice_.forget();
     disconnectNow();
     co_return;
+}
+
+void UsbProvider::linkLost() {
+    disconnectNow();
+    lostLinkNotice_.linkLost(QString::fromStdString(AppLocalizations::of()->usbConnectionLost()));
 }
 
 void UsbProvider::disconnectNow() {

@@ -9,14 +9,15 @@
 
 #include "device/available_usb_device.h"
 #include "device/device.h"
-#include "platform/clock.h"
 #include "device/device_connection_interface.h"
 #include "device/force_data_container.h"
+#include "device/lost_link_notice.h"
 #include "device/serial_port.h"
 #include "device/serial_port_enumerator.h"
 #include "device/usb_device_communicator.h"
 #include "device/usb_polling_manager.h"
 #include "device/usb_tick_worker.h"
+#include "platform/clock.h"
 
 namespace vg {
 
@@ -35,7 +36,7 @@ class DialogHost;
 // Failures: a failed connect disconnects and shows the error dialog "Failed to connect to
 // device …" through the dialog host; only an entry without a port name fails to the caller.
 // A running link whose device vanishes, whose port is taken or whose input stays unreadable
-// disconnects without a dialog.
+// disconnects and says "USB connection lost" in the error dialog, as the Bluetooth link does.
 class UsbProvider final : public DeviceConnectionInterface {
     Q_OBJECT
 
@@ -105,6 +106,8 @@ class UsbProvider final : public DeviceConnectionInterface {
     QCoro::Task<std::vector<AvailableUsbDevice>> scanInBackground();
     void finishConnecting(std::uint64_t attempt);
     void disconnectNow();
+    // The poll loop found the link broken: ends it and tells the user.
+    void linkLost();
     void dropPollingManager();
     void closePort();
     void sendCmd(std::span<const std::uint8_t> bytes);
@@ -116,6 +119,7 @@ class UsbProvider final : public DeviceConnectionInterface {
     Clock& clock_;
     UsbTickWorkerFactory tickWorkers_;
     UsbDeviceCommunicator deviceCommunicator_;
+    LostLinkNotice lostLinkNotice_;
 
     bool isConnecting_ = false;
     bool isScanning_ = false;

@@ -38,6 +38,11 @@ std::vector<ResultTrial*> isoPageTrials(IsometricResultsSource& source) {
     return trials;
 }
 
+// The trials the source lists at the moment of the call, none once the source is gone.
+TagsForAllButton::ListedTrials listedIsoTrials(QPointer<IsometricResultsSource> source) {
+    return [source] { return source ? isoPageTrials(*source) : std::vector<ResultTrial*>{}; };
+}
+
 }  // namespace
 
 IsometricResultsBtnRow::IsometricResultsBtnRow(const IsometricResultsServices& services,
@@ -57,9 +62,12 @@ IsometricResultsBtnRow::IsometricResultsBtnRow(const IsometricResultsServices& s
     row->addStretch(1);
 
     IsometricResultsSource* source = &source_;
-    tagsForAll_ =
-        new TagsForAllButton(services.views.tags, services.preferences, isoPageTrials(source_),
-                             [source] { source->notifyRecordsChanged(); });
+    const QPointer<IsometricResultsSource> guarded = source;
+    tagsForAll_ = new TagsForAllButton(services.views.tags, services.preferences,
+                                       listedIsoTrials(guarded), [guarded] {
+                                           if (guarded)
+                                               guarded->notifyRecordsChanged();
+                                       });
     row->addWidget(tagsForAll_);
     compare_ = new CompareButton(
         source_.comparisonMode(), [source] { source->toggleComparisonMode(); },
@@ -81,7 +89,7 @@ bool IsometricResultsBtnRow::showsCompare(IsometricResultsSource& source) {
 }
 
 void IsometricResultsBtnRow::refresh() {
-    tagsForAll_->setTrials(isoPageTrials(source_));
+    tagsForAll_->refresh();
     compare_->setState(source_.comparisonMode(), source_.trialCount());
     if (!showsCompare(source_))
         compare_->setVisible(false);

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -33,6 +34,11 @@ std::vector<ResultTrial*> pageTrials(const JumpResultsSource& source) {
     return trials;
 }
 
+// The jumps the source lists at the moment of the call, none once the source is gone.
+TagsForAllButton::ListedTrials listedJumps(QPointer<JumpResultsSource> source) {
+    return [source] { return source ? pageTrials(*source) : std::vector<ResultTrial*>{}; };
+}
+
 }  // namespace
 
 JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
@@ -56,8 +62,12 @@ JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
     row->addStretch(1);
 
     JumpResultsSource* source = &services_.source;
-    tagsForAll_ = new TagsForAllButton(services_.tags, services_.preferences, pageTrials(*source),
-                                       [source] { source->notifyRecordsChanged(); });
+    const QPointer<JumpResultsSource> guarded = source;
+    tagsForAll_ = new TagsForAllButton(services_.tags, services_.preferences, listedJumps(guarded),
+                                       [guarded] {
+                                           if (guarded)
+                                               guarded->notifyRecordsChanged();
+                                       });
     row->addWidget(tagsForAll_);
     compare_ = new CompareButton(
         source->comparisonMode(), [source] { source->toggleComparisonMode(); },
@@ -72,7 +82,7 @@ JumpResultsTopHeader::JumpResultsTopHeader(const JumpResultsServices& services,
 
 void JumpResultsTopHeader::refresh() {
     const JumpResultsSource& source = services_.source;
-    tagsForAll_->setTrials(pageTrials(source));
+    tagsForAll_->refresh();
     compare_->setState(source.comparisonMode(), static_cast<int>(source.jumpResults().size()));
     save_->setEnabled(!source.isAnalysingFullDataset() && source.hasDataToSave());
 }

@@ -125,11 +125,12 @@ void TagsForAllDialog::apply() {
 }
 
 TagsForAllButton::TagsForAllButton(TagChooserServices services, PreferencesStore& store,
-                                   std::vector<ResultTrial*> trials,
-                                   std::function<void()> onTagsApplied, QWidget* parent)
+                                   ListedTrials listedTrials, std::function<void()> onTagsApplied,
+                                   QWidget* parent)
     : QPushButton(parent),
       services_(services),
       store_(store),
+      listedTrials_(std::move(listedTrials)),
       onTagsApplied_(std::move(onTagsApplied)) {
     setObjectName(QStringLiteral("tags_for_all_button"));
     setText(QString::fromStdString(AppLocalizations::of()->tags()));
@@ -138,12 +139,11 @@ TagsForAllButton::TagsForAllButton(TagChooserServices services, PreferencesStore
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(buttonStyle(colors::panel));
     connect(this, &QPushButton::clicked, this, &TagsForAllButton::showTagsDialog);
-    setTrials(std::move(trials));
+    refresh();
 }
 
-void TagsForAllButton::setTrials(std::vector<ResultTrial*> trials) {
-    trials_ = std::move(trials);
-    setVisible(!trials_.empty());
+void TagsForAllButton::refresh() {
+    setVisible(!listedTrials_().empty());
 }
 
 TagIds TagsForAllButton::commonTags(const std::vector<ResultTrial*>& trials) {
@@ -161,6 +161,14 @@ TagIds TagsForAllButton::commonTags(const std::vector<ResultTrial*>& trials) {
     return common;
 }
 
+void TagsForAllButton::applyTags(const std::vector<ResultTrial*>& trials, const TagIds& ids) {
+    std::vector<std::string> tags;
+    for (const QString& id : ids)
+        tags.push_back(id.toStdString());
+    for (ResultTrial* trial : trials)
+        trial->tags = tags;
+}
+
 void TagsForAllButton::showTagsDialog() {
     const auto app = AppLocalizations::of();
     DialogRequest request;
@@ -168,18 +176,16 @@ void TagsForAllButton::showTagsDialog() {
     ViewDialogHost* dialogs = &services_.dialogs;
     const TagChooserServices services = services_;
     PreferencesStore* store = &store_;
-    const TagIds initial = commonTags(trials_);
-    const std::vector<ResultTrial*> trials = trials_;
+    const TagIds initial = commonTags(listedTrials_());
+    // The dialog may outlive this button (the page rebuilds its header when an analysis
+    // ends): it keeps its own copies of the page's accessors.
+    const ListedTrials listed = listedTrials_;
     const std::function<void()> applied = onTagsApplied_;
     const QString title = QString::fromStdString(app->applyTagsToAll());
     const QString description = QString::fromStdString(app->applyTagsToAllDescription());
     request.build = [=] {
-        auto onApply = [trials, applied](TagIds ids) {
-            std::vector<std::string> copy;
-            for (const QString& id : ids)
-                copy.push_back(id.toStdString());
-            for (ResultTrial* trial : trials)
-                trial->tags = copy;
+        auto onApply = [listed, applied](TagIds ids) {
+            applyTags(listed(), ids);
             if (applied)
                 applied();
         };

@@ -54,23 +54,34 @@ class TagsForAllDialog : public QWidget {
 };
 
 // "Tags" for all trials of the shown results; hidden while there are none.
+//
+// The page's records may be replaced while the dialog is open (an analysis that ends behind
+// it), so the button holds no record: it asks the page for the trials it lists when the
+// dialog opens (for the preselection) and again when "Apply to all" is pressed, and writes
+// the tags into those.
 class TagsForAllButton : public QPushButton {
     Q_OBJECT
 
   public:
+    // The trials the page lists at the moment of the call; none once the page lists nothing.
+    using ListedTrials = std::function<std::vector<ResultTrial*>()>;
+
     TagsForAllButton(TagChooserServices services, PreferencesStore& store,
-                     std::vector<ResultTrial*> trials, std::function<void()> onTagsApplied,
+                     ListedTrials listedTrials, std::function<void()> onTagsApplied,
                      QWidget* parent = nullptr);
 
-    void setTrials(std::vector<ResultTrial*> trials);
+    // Shows the button while the page lists trials.
+    void refresh();
     // The tags every trial has, in the first trial's order.
     static TagIds commonTags(const std::vector<ResultTrial*>& trials);
+    // Gives every trial the tags.
+    static void applyTags(const std::vector<ResultTrial*>& trials, const TagIds& ids);
     void showTagsDialog();
 
   private:
     TagChooserServices services_;
     PreferencesStore& store_;
-    std::vector<ResultTrial*> trials_;
+    ListedTrials listedTrials_;
     std::function<void()> onTagsApplied_;
 };
 

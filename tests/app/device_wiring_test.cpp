@@ -77,6 +77,7 @@
 #include "synthetic/synthetic_jump.h"
 #include "synthetic/synthetic_pull.h"
 #include "widgets/charts/chart_panel.h"
+#include "widgets/error_dialog.h"
 #include "widgets/grey_button.h"
 #include "widgets/overlay_snackbar.h"
 #include "widgets/pick_old_dataset_dialog.h"
@@ -145,6 +146,29 @@ TEST_F(DeviceWiringTest, ASimulatedPlateRecordsThroughThePickerIntoTheContainer)
         [this] { return !container().loggedSamples().empty() && !container().isLogging(); }, 10s));
     EXPECT_GT(container().loggedSamples().size(), 1000u);
     EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
+    endLinks();
+}
+
+// A recording that reaches its 5-minute limit stops by itself; the window says so in the error
+// dialog over whatever page the coach is on, until it is read.
+TEST_F(DeviceWiringTest, ARecordingThatReachesItsLimitSaysSoInTheWindow) {
+    startApp(options());
+    const auto plate = test::plateAt(BaseRate::ADS1220_20HZ_CS5530_30HZ, ADCType::CS5530, false);
+    container().startLogging(plate);
+    const std::vector<ForceSample> standing(9100, ForceSample(700.0));
+    test::feed(container(), plate, standing, 30, [] { QCoreApplication::sendPostedEvents(); });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(container().isLogging());
+    EXPECT_GT(*container().loggedSamples().back().sampleTimeSec(), 300.0);
+    ASSERT_EQ(app_->dialogHost().openDialogs(), QStringList{ErrorDialog::dialogName});
+    auto* dialog = app_->dialogHost().topDialog()->findChild<ErrorDialog*>();
+    if (dialog == nullptr)
+        dialog = qobject_cast<ErrorDialog*>(app_->dialogHost().topDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text(),
+              "Error: The recording stopped at its 5-minute limit. Nothing after that was "
+              "recorded.");
+    saveScreenshot(app_->window().grab(), "app_recording_limit_reached");
     endLinks();
 }
 

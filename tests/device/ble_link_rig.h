@@ -9,6 +9,7 @@
 #include "device/ble/ble_scanner.h"
 #include "device/ble/simulated_ble_central.h"
 #include "device/force_data_container.h"
+#include "support/english_texts.h"
 #include "support/manual_clock.h"
 #include "support/recording_connect_dialog.h"
 #include "support/recording_crash_reports.h"
@@ -57,6 +58,7 @@ class BleRig {
         return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
     }
 
+    std::unique_ptr<LocalizationScope> texts = englishTextsUnlessScoped();
     ManualClock clock;
     SimulatedBleCentral central{clock};
     std::shared_ptr<SimulatedBlePeripheral> peripheral;

@@ -359,6 +359,27 @@ TEST(DeviceConnectionProviderTest, ADisconnectStopsLoggingAndKeepsTheSamples) {
     EXPECT_EQ(rig.facade->connectionType(), ConnectionType::simulated);
 }
 
+// The second plate of a dual plate stops sending: the recording stops and the red snackbar
+// says what to do.
+TEST(DeviceConnectionProviderTest, ASecondPlateThatStopsSendingIsToldInTheSnackbar) {
+    DeviceLinkRig rig;
+    const auto plate = test::plateAt();
+    rig.container.startLogging(plate);
+    rig.container.add(ForceSample(300.0, 300.0), plate);
+    rig.container.add(ForceSample(300.0), plate);
+    rig.advance(1ms);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(rig.container.isLogging());
+    ASSERT_EQ(rig.dialogs.snackbars().size(), 1u);
+    const TitledSnackbar& notice = rig.dialogs.snackbars().front();
+    EXPECT_EQ(notice.title, ForceDataContainer::rightPlateDisconnectedTitle);
+    EXPECT_EQ(notice.message, ForceDataContainer::rightPlateDisconnectedMessage);
+    EXPECT_EQ(notice.color, snackbar_colors::red);
+    EXPECT_EQ(notice.position, SnackbarPosition::bottom);
+    EXPECT_EQ(notice.duration, 7s);
+    EXPECT_TRUE(rig.dialogs.errorDialogs().isEmpty());
+}
+
 // --- over USB, against a simulated device on a serial port ---
 
 class UsbThroughTheFacadeTest : public testing::Test {
@@ -419,6 +440,34 @@ TEST_F(UsbThroughTheFacadeTest, StoppingAUsbRecordingSendsNothing) {
     EXPECT_EQ(ticks_.running(), 1u);
     rig_.facade->disconnect();
     QCoreApplication::sendPostedEvents();
+}
+
+// A recording that ends by itself says why: the 300-s limit in the error dialog, once; a
+// recording stopped on purpose and a deliberate disconnect say nothing.
+TEST_F(UsbThroughTheFacadeTest, ARecordingThatReachesItsLimitSaysSo) {
+    connectUsb();
+    const auto rate = rig_.start(rig_.facade->sendSampleRateToDevice(
+        SampleRate(BaseRate::ADS1220_20HZ_CS5530_30HZ, ADCType::CS5530)));
+    ASSERT_TRUE(rate->finished);
+    rig_.container.startLogging(rig_.facade->connectedDevice());
+    ASSERT_TRUE(runUntil([&] { return !rig_.container.isLogging(); }, 310s));
+    EXPECT_GT(rig_.clock.steadyTime(), 299s);
+    rig_.advance(1ms);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rig_.dialogs.errorDialogs(),
+              QStringList{"The recording stopped at its 5-minute limit. Nothing after that was "
+                          "recorded."});
+    EXPECT_GT(*rig_.container.loggedSamples().back().sampleTimeSec(), 300.0);
+
+    rig_.container.startLogging(rig_.facade->connectedDevice());
+    runUntil([] { return false; }, 2s);  // two seconds of the next recording
+    const auto stop = rig_.start(rig_.facade->stopLogging());
+    ASSERT_TRUE(stop->finished);
+    rig_.facade->disconnect();
+    rig_.advance(1ms);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rig_.dialogs.errorDialogs().size(), 1);
+    EXPECT_TRUE(rig_.dialogs.snackbars().empty());
 }
 
 TEST_F(UsbThroughTheFacadeTest, SimulatedThenUsbThenSimulatedSwitchesCleanly) {

@@ -125,6 +125,7 @@ TEST_F(ForceDataContainerTest, RecordingStopsByItselfAfter300Seconds) {
     container.startLogging(device);
     deliverQueued();
     QSignalSpy loggingChanged(&container, &ForceDataContainer::loggingChangedStream);
+    QSignalSpy limitReached(&container, &ForceDataContainer::recordingLimitReached);
     for (int i = 0; i < 7000; ++i)
         container.add(ForceSample(500), device);
 
@@ -139,9 +140,16 @@ TEST_F(ForceDataContainerTest, RecordingStopsByItselfAfter300Seconds) {
     EXPECT_TRUE(container.loadApplied());
 
     EXPECT_EQ(loggingChanged.count(), 0);  // delivered later, never from inside add
+    EXPECT_EQ(limitReached.count(), 0);
     deliverQueued();
     ASSERT_EQ(loggingChanged.count(), 1);
     EXPECT_EQ(loggingChanged[0][0].toBool(), false);
+    // The reason is told once; a stop for any other reason tells none.
+    EXPECT_EQ(limitReached.count(), 1);
+    container.startLogging(device);
+    container.stopLogging();
+    deliverQueued();
+    EXPECT_EQ(limitReached.count(), 1);
 }
 
 // The room of a whole recording is in memory once Start returns: the sample path takes no page

@@ -11,6 +11,7 @@
 #include "device/usb_provider.h"
 #include "manual_tick_worker.h"
 #include "pty_device_line.h"
+#include "support/english_texts.h"
 #include "support/manual_clock.h"
 #include "support/recording_dialog_host.h"
 #include "support/run_on_clock.h"
@@ -32,6 +33,7 @@ TEST(UsbLinkPtyTest, APlateStreamsOverTheSystemSerialLayerUntilItsCableIsPulled)
     static char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
 
+    const auto texts = test::englishTextsUnlessScoped();
     test::ManualClock clock;
     test::ManualTicks ticks;
     const LibSerialPortEnumerator ports;
@@ -94,7 +96,7 @@ TEST(UsbLinkPtyTest, APlateStreamsOverTheSystemSerialLayerUntilItsCableIsPulled)
     EXPECT_FALSE(provider.isConnected());
     EXPECT_EQ(connectionEvents, 3);
     EXPECT_TRUE(log.contains("device disconnected"));
-    EXPECT_TRUE(dialogs.errorDialogs().isEmpty());
+    EXPECT_EQ(dialogs.errorDialogs(), QStringList{"USB connection lost"});
     EXPECT_FALSE(container.isLogging());
     EXPECT_EQ(container.loggedSamples().size(), logged);
 }

@@ -12,6 +12,7 @@
 #include "device/device_commands.h"
 #include "device/device_errors.h"
 #include "manual_tick_worker.h"
+#include "support/english_texts.h"
 #include "support/recording_dialog_host.h"
 #include "support/run_on_clock.h"
 #include "support/simulated_serial_port.h"
@@ -121,6 +122,7 @@ class UsbRig {
         EXPECT_LE(static_cast<double>(count), sent + 2.0);
     }
 
+    std::unique_ptr<LocalizationScope> texts = test::englishTextsUnlessScoped();
     test::ManualClock clock;
     test::ManualTicks ticks;
     test::SimulatedSerialPortEnumerator ports;
@@ -320,8 +322,8 @@ TEST(UsbLinkEndToEnd, AnUnplugMidStreamEndsTheLinkAndKeepsTheRecording) {
     EXPECT_FALSE(rig.provider.port());
     EXPECT_EQ(rig.ticks.running(), 0u);
     EXPECT_TRUE(log.contains("Error reading from port: "));
-    // A failing link ends without a dialog.
-    EXPECT_TRUE(rig.dialogs.errorDialogs().isEmpty());
+    // The coach is told that the link, and with it the recording, ended.
+    EXPECT_EQ(rig.dialogs.errorDialogs(), QStringList{"USB connection lost"});
 
     EXPECT_FALSE(rig.container.isLogging());
     ASSERT_EQ(loggingChanged.count(), 1);

@@ -146,6 +146,15 @@ const std::vector<TextCase>& textCases() {
         {"tare", &AppLocalizations::tare, "Tare"},
         {"failedToStartLogging", &AppLocalizations::failedToStartLogging,
          "Failed to start logging"},
+        {"bluetoothConnectionLost", &AppLocalizations::bluetoothConnectionLost,
+         "Bluetooth connection lost"},
+        {"usbConnectionLost", &AppLocalizations::usbConnectionLost, "USB connection lost"},
+        {"recordingLimitReached", &AppLocalizations::recordingLimitReached,
+         "The recording stopped at its 5-minute limit. Nothing after that was recorded."},
+        {"rightPlateDisconnected", &AppLocalizations::rightPlateDisconnected,
+         "Right plate disconnected"},
+        {"rightPlateDisconnectedHint", &AppLocalizations::rightPlateDisconnectedHint,
+         "Re-insert USB cable in PC when switching between single/dual plate modes."},
         {"disclaimerJumpAnalysis", &AppLocalizations::disclaimerJumpAnalysis,
          "Disclaimer: (Live results are estimates and may be recalculated once logging finishes)"},
         {"longPressToSelectZoomAreaTip", &AppLocalizations::longPressToSelectZoomAreaTip,
@@ -506,7 +515,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 283u);
+    ASSERT_EQ(textCases().size(), 288u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

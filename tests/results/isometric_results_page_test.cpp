@@ -10,6 +10,7 @@
 #include "isometric_view_fixture.h"
 #include "platform/asset_locator.h"
 #include "platform/preferences_store.h"
+#include "platform/run_detached.h"
 #include "results/isometric_trial_card_advanced.h"
 #include "results/isometric_trial_details.h"
 #include "results/metrics_table_widget.h"
@@ -90,6 +91,33 @@ TEST_F(IsometricResultsPageTest, OpensOutsideComparisonModeWithNothingSelected) 
     // The title, for the app bar the page opens under.
     EXPECT_EQ(page->windowTitle(), "Isometric results");
     saveScreenshot(window_->grab().toImage(), QStringLiteral("isometric_results_page"));
+}
+
+// The trials may be replaced while the dialog is open (a new analysis): the tags go to the
+// trials the page lists when "Apply to all" is pressed.
+TEST_F(IsometricResultsPageTest, TagsForAllGoToTheTrialsListedAtApply) {
+    setTrials({trial(Stance::DUAL, true, 0), trial(Stance::DUAL, true, 1)});
+    auto* page = openPage();
+    TagsForAllButton* button = page->buttonRow()->tagsForAllButton();
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    QWidget* top = host_->topDialog();
+    ASSERT_NE(top, nullptr);
+    auto* dialog = qobject_cast<TagsForAllDialog*>(top);
+    if (dialog == nullptr)
+        dialog = top->findChild<TagsForAllDialog*>();
+    ASSERT_NE(dialog, nullptr);
+
+    setTrials(
+        {trial(Stance::DUAL, true, 0), trial(Stance::DUAL, true, 1), trial(Stance::DUAL, true, 2)});
+    settle();
+    runDetached(dialog->dropdown()->changeSelection({"t-3"}), "test", "change");
+    settle();
+    dialog->apply();
+    settle();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(source_.trialAt(i)->tags, std::vector<std::string>{"t-3"}) << i;
 }
 
 TEST_F(IsometricResultsPageTest, CompareOnlyForTwoOrMoreTrialsWithAnAdvancedOne) {

@@ -25,6 +25,7 @@
 #include "platform/asset_locator.h"
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
+#include "platform/run_detached.h"
 #include "platform/urls.h"
 #include "results/annotations_picker.h"
 #include "results/filter_metrics_dialog.h"
@@ -1049,6 +1050,40 @@ TEST_F(JumpResultsPageTest, OverridingJumpThreeOfFiveKeepsItsEditsAndMarksIt) {
     EXPECT_EQ(analyses, 2);
     EXPECT_FALSE(source.jumpResults()[2]->plotAnnotations.jumpTypeWasOverridden);
     delete page;
+}
+
+// "Tags" is offered over the records of an analysis that is about to replace them: what the
+// dialog applies goes to the jumps the page lists when "Apply to all" is pressed.
+TEST_F(JumpResultsPageTest, TagsForAllOpenedWhileAnalysingGoToTheJumpsListedAtApply) {
+    source_.setJumps({resultsJump("cmj", "", 0), resultsJump("cmj", "", 1)});
+    source_.setAnalysing(true);
+    JumpResultsPage* page = openPage();
+    ASSERT_NE(page->analysingView(), nullptr);
+    TagsForAllButton* button = page->header()->tagsForAllButton();
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    QWidget* top = host_->topDialog();
+    ASSERT_NE(top, nullptr);
+    auto* dialog = qobject_cast<TagsForAllDialog*>(top);
+    if (dialog == nullptr)
+        dialog = top->findChild<TagsForAllDialog*>();
+    ASSERT_NE(dialog, nullptr);
+
+    // The analysis ends behind the dialog: the records it opened over are gone.
+    const Jumps fresh{resultsJump("cmj", "", 0), resultsJump("cmj", "", 1)};
+    source_.setJumps(fresh);
+    source_.setAnalysing(false);
+    settle();
+    ASSERT_EQ(page->analysingView(), nullptr);
+
+    runDetached(dialog->dropdown()->changeSelection({"t-1", "t-2"}), "test", "change");
+    settle();
+    dialog->apply();
+    settle();
+    for (const Jump& jump : source_.jumpResults())
+        EXPECT_EQ(jump->tags, (std::vector<std::string>{"t-1", "t-2"}));
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
 }
 
 // --- fullscreen dialog and events picker ---

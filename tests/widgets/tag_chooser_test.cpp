@@ -372,7 +372,11 @@ TEST_F(TagsForAllTest, ApplyingReplacesEveryTrialsTagsAndStoresTheSet) {
     b.tags = {"g-1", "g-2"};
     int applied = 0;
     TagsForAllButton button(
-        services(), *store_, {&a, &b}, [&] { ++applied; }, window_.get());
+        services(), *store_,
+        [&] {
+            return std::vector<ResultTrial*>{&a, &b};
+        },
+        [&] { ++applied; }, window_.get());
     button.show();
     EXPECT_TRUE(button.isVisible());
     grabbed(button, "tags_for_all_button");
@@ -409,7 +413,8 @@ TEST_F(TagsForAllTest, ApplyingReplacesEveryTrialsTagsAndStoresTheSet) {
     EXPECT_TRUE(a.tags.empty());
     EXPECT_EQ(store_->getStringList(TagsForAllDialog::lastUsedKey), QStringList{});
 
-    TagsForAllButton none(services(), *store_, {}, nullptr, window_.get());
+    TagsForAllButton none(
+        services(), *store_, [] { return std::vector<ResultTrial*>{}; }, nullptr, window_.get());
     EXPECT_TRUE(none.isHidden());
 }
 

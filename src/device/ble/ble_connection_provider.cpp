@@ -13,6 +13,7 @@
 #include "device/byte_text.h"
 #include "device/data_parser_extension.h"
 #include "device/device_errors.h"
+#include "l10n/app_localizations.h"
 #include "platform/dialog_host.h"
 
 namespace vg {
@@ -43,7 +44,8 @@ BleConnectionProvider::BleConnectionProvider(BleCentral& central, BleScanner& sc
       dialogs_(dialogs),
       reports_(reports),
       clock_(clock),
-      connectDialog_(connectDialog) {}
+      connectDialog_(connectDialog),
+      lostLinkNotice_(dialogs, clock) {}
 
 BleConnectionProvider::~BleConnectionProvider() {
     QObject::disconnect(stateSubscription_);
@@ -498,7 +500,7 @@ void BleConnectionProvider::disconnectNow() {
         forgetLink();
         chargingCharacteristic_.reset();
         isCharging_.reset();
-        lastConnectionLostNotice_.reset();
+        lostLinkNotice_.forget();
         emit connectionChanged();
         isDisconnecting_ = false;
         emit changed();
@@ -536,15 +538,11 @@ void BleConnectionProvider::onConnectionState(BleConnectionState state) {
         forgetLink();
         cancelRssiTimer();
         emit changed();
-        const std::chrono::milliseconds now = clock_.steadyTime();
-        if (!lastConnectionLostNotice_ ||
-            now - *lastConnectionLostNotice_ > lostLinkNoticeInterval) {
-            lastConnectionLostNotice_ = now;
-            // A hub whose own serial cannot be read drops its link on purpose; its error
-            // dialog says what to do.
-            if (!readingBridgeSerial_ && !bridgeSerialReadFailed_)
-                startDetached(dialogs_.showErrorDialog(QString::fromLatin1(connectionLostText)));
-        }
+        // A hub whose own serial cannot be read drops its link on purpose; its error dialog
+        // says what to do.
+        lostLinkNotice_.linkLost(
+            QString::fromStdString(AppLocalizations::of()->bluetoothConnectionLost()),
+            readingBridgeSerial_ || bridgeSerialReadFailed_);
     }
     emit changed();
 }

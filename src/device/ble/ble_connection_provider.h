@@ -18,6 +18,7 @@
 #include "device/device.h"
 #include "device/device_commands.h"
 #include "device/force_data_container.h"
+#include "device/lost_link_notice.h"
 #include "platform/clock.h"
 #include "platform/crash_report_sink.h"
 
@@ -50,9 +51,7 @@ class BleConnectionProvider final : public BluetoothLink {
     static constexpr std::chrono::milliseconds firstPacketPollInterval{50};
     static constexpr std::chrono::milliseconds rssiTimeout{5'000};
     static constexpr std::chrono::milliseconds statusPollInterval{10'000};
-    static constexpr std::chrono::milliseconds lostLinkNoticeInterval{30'000};
     static constexpr std::chrono::milliseconds bridgeSerialTimeout{6'000};
-    static constexpr const char* connectionLostText = "Bluetooth connection lost";
     static constexpr const char* noDeviceBehindHubText = "No device connected to bridge";
     static constexpr const char* bridgeFirmwareErrorCode = "BRIDGE-FW-001";
 
@@ -217,7 +216,7 @@ class BleConnectionProvider final : public BluetoothLink {
     bool firstPacketReceived_ = false;
     bool readingBridgeSerial_ = false;
     bool bridgeSerialReadFailed_ = false;
-    std::optional<std::chrono::milliseconds> lastConnectionLostNotice_;
+    LostLinkNotice lostLinkNotice_;
 
     QMetaObject::Connection stateSubscription_;
     // The characteristics' value subscriptions of the link; they end with it.
