@@ -38,9 +38,11 @@
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/port_list_bridge_scanner.h"
 #include "mfg_services/serial_number_service.h"
+#include "mfg_services/serial_record_keeper.h"
 #include "platform/build_settings.h"
 #include "platform/event_wait.h"
 #include "platform/run_detached.h"
+#include "support/preferences_folder.h"
 #include "widgets/material_color.h"
 #include "widgets/tab_bar_style.h"
 
@@ -362,12 +364,15 @@ class ServicePageTest : public ProgrammingScreenTest {
   protected:
     PortListBridgeScanner scanner_{ports_};
     SerialNumberService serials_{cloud_, clock_};
+    test::PreferencesFolder preferencesFolder_;
+    SerialRecordKeeper records_{serials_, preferencesFolder_.preferences()};
 
     FirmwareUpdatePage::Services services() {
         FirmwareUpdatePage::Services services{
             bootloaderServices(), ports_, calibration_, {ports_, labels_, dialogs_}, clock_};
         services.scanner = &scanner_;
         services.serials = &serials_;
+        services.serialRecords = &records_;
         services.viewDialogs = &dialogs_;
         return services;
     }
@@ -454,6 +459,7 @@ TEST_F(ServicePageTest, EachTabStartsItsWorkWhenShownAndTheSerialTabOnEveryVisit
             bootloaderServices(), ports, calibration_, {ports_, labels_, dialogs_}, clock_};
         s.scanner = &scanner;
         s.serials = &serials_;
+        s.serialRecords = &records_;
         s.viewDialogs = &dialogs_;
         return s;
     };
@@ -711,6 +717,7 @@ class SerialNumberStepTest : public ProgrammingScreenTest {
                                            scanner_,
                                            ports_,
                                            serials_,
+                                           records_,
                                            workflow_,
                                            clock_,
                                            dialogs_,
@@ -756,6 +763,8 @@ class SerialNumberStepTest : public ProgrammingScreenTest {
 
     PortListBridgeScanner scanner_{ports_};
     SerialNumberService serials_{cloud_, clock_};
+    test::PreferencesFolder preferencesFolder_;
+    SerialRecordKeeper records_{serials_, preferencesFolder_.preferences()};
     DeviceManufacturingWorkflowProvider workflow_{calibration_};
 };
 
@@ -1007,6 +1016,7 @@ class SerialSectionTest : public ProgrammingScreenTest {
                                                    scanner_,
                                                    ports_,
                                                    serials_,
+                                                   records_,
                                                    clock_,
                                                    std::string("admin@example.com"),
                                                    choosePort_},
@@ -1122,6 +1132,8 @@ class SerialSectionTest : public ProgrammingScreenTest {
 
     PortListBridgeScanner scanner_{ports_};
     SerialNumberService serials_{cloud_, clock_};
+    test::PreferencesFolder preferencesFolder_;
+    SerialRecordKeeper records_{serials_, preferencesFolder_.preferences()};
     std::function<QCoro::Task<std::optional<QString>>(QStringList)> choosePort_;
 };
 
