@@ -1550,6 +1550,45 @@ TEST_F(SerialSectionTest, ABoardSwappedSinceTheScanIsNotProgrammed) {
     }
 }
 
+// A board listed without a serial holds its place only while the board there still carries
+// none: a finished board plugged in its place since the scan is not renamed to the new serial
+// (its label and record would name no device), and nothing is recorded. Another unnamed board
+// cannot be told from the listed one and is written as before.
+TEST_F(SerialSectionTest, ABoardListedUnnamedIsWrittenOnlyWhileItStillCarriesNoSerial) {
+    const std::string finished = "GROIN-R3B1-0124-0007";
+    for (const std::optional<std::string>& swappedIn :
+         {std::optional<std::string>(finished), std::optional<std::string>()}) {
+        SCOPED_TRACE(swappedIn.value_or("unnamed"));
+        plugOneBridge(std::nullopt);
+        const test::ToolStandin tool = installCp210x();
+        DeviceSerialProgrammingSection* section = openAndPickFirst();
+        DeviceSerialProgrammingSectionState& state = section->state();
+        state.onDeviceTypeChanged(DeviceType::groin);
+        settle();
+        const std::string proposed = state.serialText().toStdString();
+        ASSERT_FALSE(proposed.empty());
+
+        plugOneBridge(swappedIn);
+        const std::size_t earlierRecords = recordedSerials().size();
+        pressProgram(section);
+        if (swappedIn) {
+            EXPECT_EQ(state.errorMessage(),
+                      "Not programmed: Device 1 is no longer the unnamed device listed; another "
+                      "device may be in its place. Scan for Devices again.");
+            EXPECT_FALSE(state.statusMessage());
+            EXPECT_TRUE(writtenSerials(tool).empty());
+            EXPECT_EQ(recordedSerials().size(), earlierRecords);
+            screenshot("serial_section_unnamed_board_swapped");
+        } else {
+            EXPECT_EQ(state.statusMessage(), "Device programmed successfully!");
+            EXPECT_EQ(writtenSerials(tool), std::vector<std::string>{proposed});
+            ASSERT_EQ(recordedSerials().size(), earlierRecords + 1);
+            EXPECT_EQ(recordedSerials().back(), proposed);
+        }
+        delete section;
+    }
+}
+
 // A named board that stays through a rescan is still the board its serial was loaded from:
 // its serial and product text stay, so does a new serial typed for a rename, and the rename
 // is written into it and recorded.
