@@ -199,9 +199,8 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
         window_->resize(800, 900);
         step_->setGeometry(window_->rect());
         step_->show();
-        EXPECT_TRUE(test::waitUntil([&] {
-            return !step_->state().isScanning() && !step_->state().isLoadingRecent();
-        }));
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return !step_->state().isScanning() && !step_->state().isLoadingRecent(); }));
         // The bridge known, as the start's detection leaves it.
         await(step_->state().initializeServices());
         return step_;
@@ -354,13 +353,14 @@ TEST_F(SerialRecordsCloudTest, AlreadyRecordedOnARetryMeansRecorded) {
     ASSERT_TRUE(namesLostRecord(state, lost)) << state.errorMessage().value_or("").toStdString();
     ASSERT_EQ(registered().front(), lost);
 
-    restart();
-    plugBoard();
-    DeviceSerialProgrammingSectionState& again = openSectionForAdlox();
-    EXPECT_FALSE(namesLostRecord(again, lost));
-    EXPECT_FALSE(again.errorMessage()) << again.errorMessage().value_or("").toStdString();
-    EXPECT_FALSE(again.serialText().isEmpty());
-    EXPECT_NE(again.serialText().toStdString(), lost);
+    auto* field = child<QLineEdit>(section_, "serial_section_serial");
+    field->setText(QString());
+    emit field->textEdited(QString());
+    pressAuto();
+    EXPECT_FALSE(namesLostRecord(state, lost));
+    EXPECT_FALSE(state.errorMessage()) << state.errorMessage().value_or("").toStdString();
+    EXPECT_FALSE(state.serialText().isEmpty());
+    EXPECT_NE(state.serialText().toStdString(), lost);
     EXPECT_TRUE(records_->waiting().empty());
 }
 
