@@ -320,10 +320,11 @@ QCoro::Task<> Application::setupServiceLocator() {
                                makeLiveIsometricAnalysis(registry, *clock_, *crashReporter_));
     step(QStringLiteral("register LiveIsometricAnalysisProvider"));
     // The service side's own entries, after the application's table.
-    manufacturing().registerManufacturingServices(registry, Urls(options_.settings),
-                                                  registry.get<AuthProviderInterface>());
+    manufacturing().registerManufacturingServices(
+        registry, Urls(options_.settings), registry.get<AuthProviderInterface>(), *preferences_);
     step(QStringLiteral("register ManufacturingTools"));
     step(QStringLiteral("register SerialNumberService"));
+    step(QStringLiteral("register SerialRecordKeeper"));
     step(QStringLiteral("register CalibrationService"));
     manufacturing().registerLabelPrinting(registry, options_.settings, assets_, *window_,
                                           *dialogHost_);

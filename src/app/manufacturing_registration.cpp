@@ -9,6 +9,7 @@
 #include "mfg_services/esp32_programmer_factory.h"
 #include "mfg_services/rest_cloud_function_caller.h"
 #include "mfg_services/serial_number_service.h"
+#include "mfg_services/serial_record_keeper.h"
 #include "platform/asset_locator.h"
 #include "widgets/dialog_pdf_preview.h"
 #include "widgets/system_pdf_printer.h"
@@ -56,9 +57,9 @@ void ManufacturingRegistration::registerFirmwareUpdates(ServiceRegistry& registr
     registry.get<AfterConnectionDialogManager>();
 }
 
-void ManufacturingRegistration::registerManufacturingServices(ServiceRegistry& registry,
-                                                              const Urls& urls,
-                                                              AuthProviderInterface& auth) const {
+void ManufacturingRegistration::registerManufacturingServices(
+    ServiceRegistry& registry, const Urls& urls, AuthProviderInterface& auth,
+    SafeSharedPreferences& preferences) const {
     registry.registerSingleton(QStringLiteral("ManufacturingTools"),
                                std::make_unique<ManufacturingTools>(tools));
     const auto caller = [urls, &auth, &clock = clock](RestCloudFunctionCaller::LogStyle log) {
@@ -69,6 +70,11 @@ void ManufacturingRegistration::registerManufacturingServices(ServiceRegistry& r
         QStringLiteral("SerialNumberService"), [caller, &clock = clock] {
             return std::make_unique<SerialNumberService>(
                 caller(RestCloudFunctionCaller::serialNumberLog()), clock);
+        });
+    registry.registerLazySingleton<SerialRecordKeeper>(
+        QStringLiteral("SerialRecordKeeper"), [&registry, &preferences] {
+            return std::make_unique<SerialRecordKeeper>(registry.get<SerialNumberService>(),
+                                                        preferences);
         });
     registry.registerLazySingleton<CalibrationService>(
         QStringLiteral("CalibrationService"), [caller, &clock = clock] {

@@ -14,6 +14,7 @@ class AuthProviderInterface;
 class ConnectDialogCloser;
 class DeviceConnectionProvider;
 class DialogHost;
+class SafeSharedPreferences;
 class SerialPortEnumerator;
 class ServiceRegistry;
 class ViewDialogHost;
@@ -37,9 +38,11 @@ struct ManufacturingRegistration {
     void registerFirmwareUpdates(ServiceRegistry& registry, const BuildSettings& settings,
                                  const QString& firmwareFolder) const;
     // The manufacturing tools, and the serial-number and calibration services, created on
-    // first use, each calling the cloud functions over HTTPS with the session's token.
+    // first use, each calling the cloud functions over HTTPS with the session's token; and the
+    // keeper of the serials' records, whose waiting records live in `preferences`.
     void registerManufacturingServices(ServiceRegistry& registry, const Urls& urls,
-                                       AuthProviderInterface& auth) const;
+                                       AuthProviderInterface& auth,
+                                       SafeSharedPreferences& preferences) const;
     // The label operations of the label screens and the administrator menu, as
     // SerialLabelPrinter: printing through the system print dialog over the window, saving
     // and previews through the window's dialog host, the maker's texts from the settings.

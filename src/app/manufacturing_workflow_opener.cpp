@@ -9,6 +9,7 @@
 #include "mfg_services/firmware_integration_test_runner.h"
 #include "mfg_services/manufacturing_tools.h"
 #include "mfg_services/serial_number_service.h"
+#include "mfg_services/serial_record_keeper.h"
 #include "mfg_services/usb_bridge_scanner.h"
 #include "platform/run_detached.h"
 #include "widgets/view_dialog_host.h"
@@ -42,6 +43,7 @@ DeviceManufacturingWorkflowDialog::Services ManufacturingWorkflowOpener::service
     };
     services.scanner = scanner_.get();
     services.serials = &registry_.get<SerialNumberService>();
+    services.serialRecords = &registry_.get<SerialRecordKeeper>();
     services.firmware = &firmware;
     services.labels = &registry_.get<SerialLabelPrinter>();
     services.connection = &connection;

@@ -8,6 +8,7 @@
 #include "mfg_services/calibration_service.h"
 #include "mfg_services/manufacturing_tools.h"
 #include "mfg_services/serial_number_service.h"
+#include "mfg_services/serial_record_keeper.h"
 #include "mfg_services/usb_bridge_scanner.h"
 #include "widgets/view_dialog_host.h"
 
@@ -41,6 +42,7 @@ FirmwareUpdatePage::Services ServicePageOpener::services() {
     services.connection = &registry_.get<DeviceConnectionProvider>();
     services.scanner = scanner_.get();
     services.serials = &registry_.get<SerialNumberService>();
+    services.serialRecords = &registry_.get<SerialRecordKeeper>();
     services.viewDialogs = &dialogs_;
     if (const std::optional<QString> email = organisation_.currentUserEmail())
         services.userEmail = email->toStdString();

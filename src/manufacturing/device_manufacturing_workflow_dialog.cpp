@@ -154,11 +154,12 @@ QWidget* DeviceManufacturingWorkflowDialog::buildScreen(ManufacturingStep step) 
         case ManufacturingStep::bootloader:
             return new BootloaderStep(s.bootloader, workflow);
         case ManufacturingStep::serialNumber:
-            if (!s.scanner || !s.serials)
+            if (!s.scanner || !s.serials || !s.serialRecords)
                 return missingStepNote(QStringLiteral("Serial number programming"));
-            return new SerialNumberStep({s.bootloader.tools, *s.scanner, s.ports, *s.serials,
-                                         workflow, s.clock, s.dialogs, s.userEmail},
-                                        &s.dialogs);
+            return new SerialNumberStep(
+                {s.bootloader.tools, *s.scanner, s.ports, *s.serials, *s.serialRecords, workflow,
+                 s.clock, s.dialogs, s.userEmail},
+                &s.dialogs);
         case ManufacturingStep::firmwareUpload:
             if (!s.firmware)
                 return missingStepNote(QStringLiteral("Firmware upload"));

@@ -22,6 +22,7 @@ class FirmwareUpdateProvider;
 class NavigationButtons;
 class SerialLabelPrinter;
 class SerialNumberService;
+class SerialRecordKeeper;
 class SerialPortEnumerator;
 class StepContent;
 class StepperSidebar;
@@ -49,6 +50,7 @@ class DeviceManufacturingWorkflowDialog : public QWidget {
         Clock& clock;
         UsbBridgeScanner* scanner = nullptr;
         SerialNumberService* serials = nullptr;
+        SerialRecordKeeper* serialRecords = nullptr;
         FirmwareUpdateProvider* firmware = nullptr;
         SerialLabelPrinter* labels = nullptr;
         // Which device is connected, and the object whose changed() says it changed.

@@ -10,6 +10,7 @@
 #include "mfg_services/esp32_programmer.h"
 #include "mfg_services/serial_number_generator.h"
 #include "mfg_services/serial_number_service.h"
+#include "mfg_services/serial_record_keeper.h"
 #include "mfg_services/usb_programmer_factory.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -47,6 +48,17 @@ bool sameEntry(const CP2102Device& a, const CP2102Device& b) {
     return a.index == b.index && a.number == b.number;
 }
 
+// The registry's entries of a record: the colour of a plate, the notes when there are any.
+SerialRecordKeeper::Record keeperRecord(std::string serial, DeviceType type,
+                                        const std::optional<QString>& color, const QString& notes) {
+    SerialRecordKeeper::Record record{std::move(serial), cloudType(type)};
+    if (type == DeviceType::plate && color)
+        record.extra["color_variant"] = color->toStdString();
+    if (!notes.isEmpty())
+        record.extra["notes"] = notes.toStdString();
+    return record;
+}
+
 // Whether the serial names the type by its prefix; an empty one names none.
 bool serialIsOfType(const QString& serial, DeviceType type) {
     return SerialNumberGenerator::typeOfSerial(serial.toStdString()) == type;
@@ -59,6 +71,7 @@ struct DeviceSerialProgrammingSectionState::Shared {
     UsbBridgeScanner& scanner;
     const SerialPortEnumerator& ports;
     SerialNumberService& serials;
+    SerialRecordKeeper& records;
     std::shared_ptr<CP2102ProgrammerBase> bridge;
     std::shared_ptr<ESP32Programmer> esp32;
 };
@@ -68,8 +81,12 @@ DeviceSerialProgrammingSectionState::DeviceSerialProgrammingSectionState(Service
     : QObject(parent),
       services_(std::move(services)),
       shared_(std::make_shared<Shared>(Shared{services_.tools, services_.scanner, services_.ports,
-                                              services_.serials, nullptr, nullptr})) {
+                                              services_.serials, services_.records, nullptr,
+                                              nullptr})) {
     services_.serials.userEmail = services_.userEmail;
+    // A record made or lost by another screen changes the red box.
+    connect(&services_.records, &SerialRecordKeeper::changed, this,
+            &DeviceSerialProgrammingSectionState::changed);
 }
 
 DeviceSerialProgrammingSectionState::~DeviceSerialProgrammingSectionState() {
@@ -127,12 +144,14 @@ std::optional<QString> DeviceSerialProgrammingSectionState::errorMessage() const
     QStringList lines;
     if (error_)
         lines << *error_;
-    // A lost record outlasts scans and other failures: until it is made, the registry may
-    // offer that serial for another device.
-    for (const LostRecord& lost : unrecorded_)
-        lines << QStringLiteral("Failed to record serial number %1: %2")
-                     .arg(QString::fromStdString(lost.record.serial),
-                          QString::fromStdString(lost.failure));
+    // A lost record outlasts scans, other failures, the section and the application: until it
+    // is made, the registry may offer that serial for another device. One being asked for the
+    // first time has no failure yet.
+    for (const SerialRecordKeeper::Waiting& lost : services_.records.waiting())
+        if (!lost.failure.empty())
+            lines << QStringLiteral("Failed to record serial number %1: %2")
+                         .arg(QString::fromStdString(lost.record.serial),
+                              QString::fromStdString(lost.failure));
     // A Tenvo is found on its serial port when programmed: it needs no bridge.
     const QString missing = QString::fromLatin1(noBridgeText);
     if (noBridge_ && type_ != DeviceType::cable && !lines.contains(missing))
@@ -323,8 +342,16 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     QPointer<DeviceSerialProgrammingSectionState> self(this);
     SerialNumberService& serials = services_.serials;
     const DeviceType type = type_;
-    if (!co_await recordUnrecorded() || !self)
+    // The registry proposes its next serial from its records: asked before every serial in a
+    // device is recorded, it would propose one of those again.
+    const bool allRecorded = co_await services_.records.recordWaiting();
+    if (!self)
         co_return;
+    if (!allRecorded) {
+        generationError_ = QString::fromLatin1(noSerialWhileUnrecordedText);
+        set(error_, generationError_);
+        co_return;
+    }
     std::shared_ptr<CP2102ProgrammerBase> bridge = shared_->bridge;
     const auto accepts = [bridge, type](const std::string& serial) {
         if (type == DeviceType::cable || type == DeviceType::bleHub)
@@ -444,60 +471,30 @@ void DeviceSerialProgrammingSectionState::selectDevice(const CP2102Device& devic
                     "Loading recent serial numbers");
 }
 
-QCoro::Task<std::optional<std::string>> DeviceSerialProgrammingSectionState::record(
-    std::shared_ptr<Shared> shared, SerialRecord record) {
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
-    if (record.type == DeviceType::plate && record.color)
-        extra["color_variant"] = record.color->toStdString();
-    if (!record.notes.isEmpty())
-        extra["notes"] = record.notes.toStdString();
-    std::optional<std::string> failure;
-    try {
-        co_await shared->serials.recordSerialNumber(record.serial, cloudType(record.type), extra);
-    } catch (...) {
-        failure = currentFailureText();
-        logDeviceSerialProgrammingSectionState("Failed to record serial to Firebase: " + *failure);
-    }
-    co_return failure;
-}
-
-QCoro::Task<bool> DeviceSerialProgrammingSectionState::recordUnrecorded() {
-    QPointer<DeviceSerialProgrammingSectionState> self(this);
-    std::shared_ptr<Shared> shared = shared_;
-    // Taken out while they are recorded, so that a second caller meanwhile records none twice.
-    std::vector<LostRecord> pending = std::exchange(unrecorded_, {});
-    std::vector<LostRecord> failed;
-    for (LostRecord& lost : pending) {
-        if (std::optional<std::string> failure = co_await record(shared, lost.record)) {
-            lost.failure = std::move(*failure);
-            failed.push_back(std::move(lost));
-        }
-    }
-    if (!self)
-        co_return false;
-    unrecorded_.insert(unrecorded_.begin(), failed.begin(), failed.end());
-    if (!pending.empty())
-        emit changed();
-    co_return unrecorded_.empty();
-}
-
 QCoro::Task<> DeviceSerialProgrammingSectionState::recordAfterSuccess(
     QPointer<DeviceSerialProgrammingSectionState> state, std::shared_ptr<Shared> shared,
     std::optional<QString> status, SerialRecord serial) {
-    // Recorded whether or not the section is still shown.
-    std::optional<std::string> failure = co_await record(std::move(shared), serial);
+    // Recorded whether or not the section is still shown. A record that could not be made is
+    // kept by the keeper, shown in the red box and made before the next serial is.
+    const SerialRecordKeeper::Result recorded = co_await shared->records.recordWritten(
+        keeperRecord(serial.serial, serial.type, serial.color, serial.notes));
     if (!state)
         co_return;
     state->status_ = status;
-    // The device holds the serial now: a lost record must be seen, and is made before the next
-    // serial is. An unconfirmed write's warning stays beside it.
-    if (failure)
-        state->unrecorded_.push_back(LostRecord{std::move(serial), std::move(*failure)});
+    // A refusal is the registry's answer, not a lost record: it is said once, beside an
+    // unconfirmed write's warning.
+    if (recorded.outcome == SerialRecordKeeper::Outcome::refused) {
+        const QString refusal = QStringLiteral("Serial number %1 was written but not recorded: %2")
+                                    .arg(QString::fromStdString(serial.serial),
+                                         QString::fromStdString(recorded.failure));
+        state->error_ = state->error_ ? *state->error_ + QLatin1Char('\n') + refusal : refusal;
+    }
     emit state->changed();
     // Without the record the generator would offer the number just programmed; after a write
     // that nothing confirmed the operator deals with this device first, and a new number would
     // take the warning away.
-    if (state->autoIncrement_ && status && !failure)
+    if (state->autoIncrement_ && status &&
+        recorded.outcome == SerialRecordKeeper::Outcome::recorded)
         runDetached(state->generateNextSerialNumber(),
                     kDeviceSerialProgrammingSectionStateComponent, "Generating a serial number");
     runDetached(state->loadRecentSerialNumbers(), kDeviceSerialProgrammingSectionStateComponent,
@@ -526,6 +523,10 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
         state->set(
             state->error_,
             QStringLiteral("Invalid serial number format. Expected: PREFIX-REVISION-MMYY-####"));
+        co_return;
+    }
+    if (std::optional<QString> refusal = state->waitingSerialRefusal(serial)) {
+        state->set(state->error_, std::move(refusal));
         co_return;
     }
     state->programming_ = true;
@@ -561,7 +562,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
                                "Not programmed: Device %1 is no longer %2; another "
                                "device may be in its place. Scan for Devices again.")
                                .arg(selected.index + 1)
-                               .arg(QString::fromStdString(*selected.serialNumber))
+                               .arg(named(selected) ? QString::fromStdString(*selected.serialNumber)
+                                                    : QStringLiteral("the unnamed device listed"))
                          : QStringLiteral("Failed to program device: ") +
                                (failure ? QString::fromStdString(*failure)
                                         : QStringLiteral("Exception: Failed to program device"));
@@ -592,15 +594,29 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
 
 QCoro::Task<bool> DeviceSerialProgrammingSectionState::selectedIsStillThere(
     std::shared_ptr<Shared> shared, CP2102Device selected) {
-    const std::optional<std::string> listed = knownSerialNumber(selected.serialNumber.value_or(""));
-    if (!listed)
-        co_return true;
     std::shared_ptr<CP2102ProgrammerBase> bridge = shared->bridge;
     const std::vector<CP2102Device> now = co_await bridge->listDevices();
     co_return std::any_of(now.begin(), now.end(), [&](const CP2102Device& device) {
         return device.index == selected.index &&
-               isSameSerialNumber(device.serialNumber.value_or(""), *listed);
+               listingStillHolds(selected.serialNumber.value_or(""),
+                                 device.serialNumber.value_or(""));
     });
+}
+
+std::optional<QString> DeviceSerialProgrammingSectionState::waitingSerialRefusal(
+    const std::string& serial) const {
+    if (!services_.records.isWaiting(serial))
+        return std::nullopt;
+    // Written again into the device that carries it, the serial stays that device's own; a
+    // Tenvo cannot be told from another one.
+    const bool ownDevice = type_ != DeviceType::cable && selected_ &&
+                           isSameSerialNumber(selected_->serialNumber.value_or(""), serial);
+    if (ownDevice)
+        return std::nullopt;
+    return QStringLiteral(
+               "Not programmed: serial number %1 is already in another device and waits for its "
+               "record. Use a new serial number once it is recorded.")
+        .arg(QString::fromStdString(serial));
 }
 
 QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
@@ -625,6 +641,10 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
         state->set(
             state->error_,
             QStringLiteral("Invalid Tenvo serial number format. Expected: CABLE-RxBx-MMYY-####"));
+        co_return;
+    }
+    if (std::optional<QString> refusal = state->waitingSerialRefusal(serial)) {
+        state->set(state->error_, std::move(refusal));
         co_return;
     }
     state->programming_ = true;

@@ -23,13 +23,16 @@ class Clock;
 class ESP32Programmer;
 class SerialNumberService;
 class SerialPortEnumerator;
+class SerialRecordKeeper;
 class UsbBridgeScanner;
 
 // The service page's serial-number section: find the USB bridge devices, pick one (a named one
 // can be renamed), choose the device type and serial, program it into the bridge (or a Tenvo's
-// ESP32) and record it in the cloud registry. Every programmed serial is recorded, also when
-// the section has been closed meanwhile, and a failed record shows in the red box beside the
-// success, so the generator never proposes a number that is already in a device.
+// ESP32) and record it in the cloud registry. Every programmed serial is recorded through the
+// record keeper, also when the section has been closed meanwhile; a serial in a device without
+// a record shows in the red box (also one written by an earlier visit or run) until it is
+// recorded, and no new serial is proposed before, so the generator never proposes a number
+// that is already in a device.
 class DeviceSerialProgrammingSectionState : public QObject {
     Q_OBJECT
 
@@ -37,12 +40,17 @@ class DeviceSerialProgrammingSectionState : public QObject {
     static constexpr std::chrono::milliseconds rescanDelay{2000};
     static constexpr const char* noBridgeText =
         "No supported USB-to-serial chip detected. Please connect a device.";
+    // Why the serial field stays empty while a written serial waits for its record.
+    static constexpr const char* noSerialWhileUnrecordedText =
+        "No new serial number is proposed until every serial number written into a device is "
+        "recorded: the registry would propose it again.";
 
     struct Services {
         ManufacturingTools tools;
         UsbBridgeScanner& scanner;
         const SerialPortEnumerator& ports;
         SerialNumberService& serials;
+        SerialRecordKeeper& records;
         Clock& clock;
         std::optional<std::string> userEmail;
         // Asks which port a Tenvo is on; none when the operator cancels.
@@ -117,23 +125,14 @@ class DeviceSerialProgrammingSectionState : public QObject {
         std::optional<QString> color;
         QString notes;
     };
-    // A record that failed, and why.
-    struct LostRecord {
-        SerialRecord record;
-        std::string failure;
-    };
-    // Records the serial in the cloud registry; the failure, if it failed.
-    static QCoro::Task<std::optional<std::string>> record(std::shared_ptr<Shared> shared,
-                                                          SerialRecord record);
     // Records the serial and goes on after the programming that wrote it: `status` for a
     // confirmed write (none for one whose warning is already in the red box).
     static QCoro::Task<> recordAfterSuccess(QPointer<DeviceSerialProgrammingSectionState> state,
                                             std::shared_ptr<Shared> shared,
                                             std::optional<QString> status, SerialRecord record);
-    // Records again the serials written but not recorded; whether none is left. The registry
-    // proposes its next serial from its records: asked before, it would offer a serial that
-    // is already in a device.
-    QCoro::Task<bool> recordUnrecorded();
+    // Why `serial` must not be written into the chosen device: it is in another device and
+    // waits for its record. None when it may.
+    std::optional<QString> waitingSerialRefusal(const std::string& serial) const;
     void set(std::optional<QString>& field, std::optional<QString> value);
     // Asks for a new serial of the chosen type when the field is empty.
     void proposeSerialIfEmpty();
@@ -141,8 +140,9 @@ class DeviceSerialProgrammingSectionState : public QObject {
     void afterSelectionChanged();
     // The product text the chosen type writes when nothing else is entered.
     QString typeProductText() const;
-    // Whether the bridge at the selected device's index still carries the known serial the
-    // scan listed it with (true for a device listed without one: nothing tells those apart).
+    // Whether the bridge at the selected device's index is still the one the scan listed: the
+    // same known serial, or still none for a device listed without one (nothing tells two
+    // unnamed devices apart, but one that carries a serial now is another device).
     static QCoro::Task<bool> selectedIsStillThere(std::shared_ptr<Shared> shared,
                                                   CP2102Device selected);
     // Detects the bridge chip and makes its programmer; the status names the chip.
@@ -173,8 +173,6 @@ class DeviceSerialProgrammingSectionState : public QObject {
     bool noBridge_ = false;
     std::optional<QString> status_;
     std::optional<QString> error_;
-    // Serials in devices without a record; each stays in the red box until it is recorded.
-    std::vector<LostRecord> unrecorded_;
     // The last failure of making a serial, which the next serial made ends.
     std::optional<QString> generationError_;
     std::vector<SerialNumberForCloud> recent_;

@@ -41,12 +41,13 @@ QWidget* placeholder(const QString& text) {
 
 // The serial-number section in a scrolling area with a margin of 16.
 QWidget* serialNumberTab(const FirmwareUpdatePage::Services& services) {
-    if (!services.scanner || !services.serials || !services.viewDialogs)
+    if (!services.scanner || !services.serials || !services.serialRecords || !services.viewDialogs)
         return placeholder(QStringLiteral("Serial number programming is not part of this build."));
     auto* section = new DeviceSerialProgrammingSection({services.bootloader.tools,
                                                         *services.scanner,
                                                         services.ports,
                                                         *services.serials,
+                                                        *services.serialRecords,
                                                         services.clock,
                                                         services.userEmail,
                                                         {}},

@@ -17,6 +17,7 @@ class CalibrationService;
 class DeviceConnectionProvider;
 class FirmwareUpdateProvider;
 class SerialNumberService;
+class SerialRecordKeeper;
 class UsbBridgeScanner;
 class ViewDialogHost;
 
@@ -42,6 +43,7 @@ class FirmwareUpdatePage : public QWidget {
         // The serial-number section's services; without them the tab shows a placeholder.
         UsbBridgeScanner* scanner = nullptr;
         SerialNumberService* serials = nullptr;
+        SerialRecordKeeper* serialRecords = nullptr;
         ViewDialogHost* viewDialogs = nullptr;
         std::optional<std::string> userEmail;
     };

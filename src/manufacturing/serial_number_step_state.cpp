@@ -11,6 +11,7 @@
 #include "mfg_services/esp32_programmer.h"
 #include "mfg_services/serial_number_generator.h"
 #include "mfg_services/serial_number_service.h"
+#include "mfg_services/serial_record_keeper.h"
 #include "mfg_services/usb_programmer_factory.h"
 #include "platform/clock.h"
 #include "platform/dialog_host.h"
@@ -69,6 +70,18 @@ std::optional<std::string> serialOfAnotherTypeText(const std::string& serial,
            ": it was not written. Generate or enter a serial number for " + chosen + ".";
 }
 
+// The serials in devices that wait for their record, and why no new serial is proposed.
+std::string waitingRecordsText(const SerialRecordKeeper& records) {
+    std::string text;
+    for (const SerialRecordKeeper::Waiting& lost : records.waiting())
+        text += "Serial number " + lost.record.serial + " is in a device but not recorded: " +
+                (lost.failure.empty() ? std::string("its record is being made") : lost.failure) +
+                "\n";
+    return text +
+           "No new serial number is proposed until every serial number written into a device is "
+           "recorded: the registry would propose it again.";
+}
+
 }  // namespace
 
 struct SerialNumberStepState::Shared {
@@ -76,6 +89,7 @@ struct SerialNumberStepState::Shared {
     UsbBridgeScanner& scanner;
     const SerialPortEnumerator& ports;
     SerialNumberService& serials;
+    SerialRecordKeeper& records;
     DialogHost& dialogs;
     QPointer<DeviceManufacturingWorkflowProvider> workflow;
     std::shared_ptr<CP2102ProgrammerBase> bridge;
@@ -85,9 +99,9 @@ struct SerialNumberStepState::Shared {
 SerialNumberStepState::SerialNumberStepState(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
-      shared_(std::make_shared<Shared>(Shared{services_.tools, services_.scanner, services_.ports,
-                                              services_.serials, services_.dialogs,
-                                              &services_.workflow, nullptr, nullptr})) {
+      shared_(std::make_shared<Shared>(
+          Shared{services_.tools, services_.scanner, services_.ports, services_.serials,
+                 services_.records, services_.dialogs, &services_.workflow, nullptr, nullptr})) {
     // The screen is built anew each time the step is shown: it starts from what the workflow
     // already holds, so a serial chosen before Next (or a sidebar jump) is still the one that
     // Program Device & Save writes.
@@ -252,6 +266,15 @@ QCoro::Task<> SerialNumberStepState::generateNextSerialNumber() {
         color_.reset();
         services_.workflow.setSelectedColor(std::nullopt);
     }
+    // The registry proposes its next serial from its records: asked before every serial in a
+    // device is recorded, it would propose one of those again.
+    const bool allRecorded = co_await services_.records.recordWaiting();
+    if (!self)
+        co_return;
+    if (!allRecorded) {
+        services_.workflow.setError(waitingRecordsText(services_.records));
+        co_return;
+    }
     const std::optional<std::string> revision =
         pcbVersion2_ ? std::nullopt : SerialNumberGenerator::legacyRevision(*type);
     std::string next;
@@ -331,6 +354,14 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
         workflow.setError(*refused);
         co_return;
     }
+    // The step cannot tell one board from another: a serial in a device that waits for its
+    // record may be in the board set aside, and goes into no other.
+    if (state->services_.records.isWaiting(serial)) {
+        workflow.setError("Not programmed: serial number " + serial +
+                          " is already in a device and waits for its record. Use a new serial "
+                          "number once it is recorded.");
+        co_return;
+    }
     state->programming_ = true;
     workflow.setError(std::nullopt);
     emit state->changed();
@@ -360,42 +391,66 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
         }
         if (!programmed)
             throw Failure("Failed to program device");
-        nlohmann::ordered_json extra = nlohmann::ordered_json::object();
-        if (kind == DeviceType::plate && color)
-            extra["color_variant"] = color->toStdString();
-        if (!notes.isEmpty())
-            extra["notes"] = notes.toStdString();
-        co_await shared->serials.recordSerialNumber(serial, kind, extra);
-        if (shared->workflow) {
-            if (notVerified)
-                shared->workflow->setSerialNumberNotVerified(ticket, *notVerified);
-            else
-                shared->workflow->setSerialNumberProgrammed(ticket);
-            shared->workflow->setComPort(port.empty() ? std::nullopt
-                                                      : std::optional<std::string>(port));
-            if (kind == DeviceType::plate && color)
-                shared->workflow->setSelectedColor(color->toStdString());
-        }
     } catch (...) {
         failure = currentFailureText();
-        if (shared->workflow)
+    }
+    if (failure) {
+        if (shared->workflow) {
             shared->workflow->setSerialNumberProgrammingFailed(ticket);
+            if (state)
+                shared->workflow->setError("Failed to program device: " + *failure);
+        }
+        if (state) {
+            state->programming_ = false;
+            emit state->changed();
+        }
+        co_return;
+    }
+
+    // The serial is in the device: whatever the registry says, the device is told apart by it
+    // from now on, and one not recorded waits in the keeper for its record.
+    SerialRecordKeeper::Record record{serial, kind};
+    if (kind == DeviceType::plate && color)
+        record.extra["color_variant"] = color->toStdString();
+    if (!notes.isEmpty())
+        record.extra["notes"] = notes.toStdString();
+    const SerialRecordKeeper::Result recorded = co_await shared->records.recordWritten(record);
+    const bool isRecorded = recorded.outcome == SerialRecordKeeper::Outcome::recorded;
+    std::vector<std::string> warnings;
+    if (notVerified)
+        warnings.push_back(
+            WriteOutcome::notVerifiedText("Serial number " + serial + " programmed", *notVerified));
+    if (!isRecorded)
+        warnings.push_back("Serial number " + serial +
+                           " programmed, not recorded: " + recorded.failure +
+                           (recorded.outcome == SerialRecordKeeper::Outcome::notRecorded
+                                ? ". It is recorded before the next serial number is made."
+                                : ""));
+    if (shared->workflow) {
+        if (!isRecorded)
+            shared->workflow->setSerialNumberNotRecorded(ticket, recorded.failure);
+        else if (notVerified)
+            shared->workflow->setSerialNumberNotVerified(ticket, *notVerified);
+        else
+            shared->workflow->setSerialNumberProgrammed(ticket);
+        shared->workflow->setComPort(port.empty() ? std::nullopt
+                                                  : std::optional<std::string>(port));
+        if (kind == DeviceType::plate && color)
+            shared->workflow->setSelectedColor(color->toStdString());
     }
     if (!state)
         co_return;
     state->programming_ = false;
     emit state->changed();
-    if (failure) {
+    if (!warnings.empty()) {
+        // Written, but not done: no success is shown.
+        std::string text;
+        for (const std::string& line : warnings)
+            text += (text.empty() ? "" : "\n") + line;
         if (shared->workflow)
-            shared->workflow->setError("Failed to program device: " + *failure);
-        co_return;
-    }
-    if (notVerified) {
-        // Written and recorded, but nothing confirmed it: no success is shown.
-        if (shared->workflow)
-            shared->workflow->setError(WriteOutcome::notVerifiedText(
-                "Serial number " + serial + " programmed", *notVerified));
-        co_await state->loadRecentSerialNumbers();
+            shared->workflow->setError(text);
+        if (isRecorded)
+            co_await state->loadRecentSerialNumbers();
         co_return;
     }
     showSuccessSnackbar(shared->dialogs, QStringLiteral("Device programmed with serial number ") +

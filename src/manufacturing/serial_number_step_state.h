@@ -24,14 +24,17 @@ class DialogHost;
 class ESP32Programmer;
 class SerialNumberService;
 class SerialPortEnumerator;
+class SerialRecordKeeper;
 class UsbBridgeScanner;
 
 // The workflow's serial-number step: the ports, the serial field with its generator, the
 // recent serials of the device type, the colour of a plate and the notes; and the one action
 // that programs the serial into the device (its USB bridge, or the ESP32's NVS partition for
-// cables and wireless modules) and records it in the cloud registry. Outcomes go to the
-// workflow's error text and the overlay messages. A programming that outlives the screen
-// still records its serial and updates the workflow.
+// cables and wireless modules) and records it in the cloud registry through the record keeper
+// it shares with the service page: a serial written but not recorded is kept there, said
+// ("programmed, not recorded"), and recorded before the next serial is generated. Outcomes go
+// to the workflow's error text and the overlay messages. A programming that outlives the
+// screen still records its serial and updates the workflow.
 class SerialNumberStepState : public QObject {
     Q_OBJECT
 
@@ -41,6 +44,7 @@ class SerialNumberStepState : public QObject {
         UsbBridgeScanner& scanner;
         const SerialPortEnumerator& ports;
         SerialNumberService& serials;
+        SerialRecordKeeper& records;
         DeviceManufacturingWorkflowProvider& workflow;
         Clock& clock;
         DialogHost& dialogs;

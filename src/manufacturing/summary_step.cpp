@@ -344,6 +344,7 @@ QString SummaryStep::firmwareText(const DeviceManufacturingWorkflowProvider& wor
         case AttemptOutcome::failed:
         case AttemptOutcome::cancelled:
         case AttemptOutcome::couldNotRun:
+        case AttemptOutcome::notRecorded:
             break;
     }
     return QStringLiteral("Not uploaded");
@@ -365,6 +366,7 @@ QString SummaryStep::firmwareTestText(const DeviceManufacturingWorkflowProvider&
             return QStringLiteral("Could not run");
         case AttemptOutcome::failed:
         case AttemptOutcome::notVerified:
+        case AttemptOutcome::notRecorded:
             break;
     }
     return QStringLiteral("Failed");

@@ -72,6 +72,13 @@ void DeviceManufacturingWorkflowProvider::setSerialNumberNotVerified(const Attem
     takeWrittenSerial(written);
 }
 
+void DeviceManufacturingWorkflowProvider::setSerialNumberNotRecorded(const AttemptTicket& written,
+                                                                     const std::string& reason) {
+    serialProgramming_ =
+        attemptFor(written, AttemptOutcome::notRecorded, "programmed, not recorded: " + reason);
+    takeWrittenSerial(written);
+}
+
 void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammingFailed(
     const AttemptTicket& written) {
     serialProgramming_ = attemptFor(written, false);

@@ -37,6 +37,8 @@ class DeviceManufacturingWorkflowProvider : public QObject {
         failed,
         // The work was done (a serial or an image written), but nothing confirmed it.
         notVerified,
+        // A serial was written, but the registry has no record of it yet.
+        notRecorded,
         // The operator stopped it before it ended.
         cancelled,
         // It could not start (a script or interpreter missing): it says nothing of the device.
@@ -98,7 +100,10 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     // The serial was written and recorded, but the device's read-back did not confirm it
     // (`reason`): stored as above; the step earns no mark and is not finished.
     void setSerialNumberNotVerified(const AttemptTicket& written, const std::string& reason);
-    // Writing or recording the serial failed: the step's last attempt did not succeed.
+    // The serial was written, but not recorded (`reason`: why): stored as above, the step
+    // earns no mark and is not finished.
+    void setSerialNumberNotRecorded(const AttemptTicket& written, const std::string& reason);
+    // Writing the serial failed: the step's last attempt did not succeed.
     void setSerialNumberProgrammingFailed(const AttemptTicket& written);
     // The same for `serial` and the device type now in the workflow.
     void setSerialNumberProgrammed(const std::string& serial);

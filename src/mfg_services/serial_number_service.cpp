@@ -1,5 +1,7 @@
 #include "mfg_services/serial_number_service.h"
 
+#include <string_view>
+
 #include "core/debug_log.h"
 #include "mfg_services/cloud_function_caller.h"
 #include "mfg_services/cloud_product_key.h"
@@ -14,6 +16,10 @@ namespace {
 constexpr int kGeneratorLimit = 1000;
 
 }  // namespace
+
+bool SerialRecordRefused::alreadyRecorded() const {
+    return std::string_view(what()).ends_with(" is already recorded");
+}
 
 QCoro::Task<std::vector<SerialNumberForCloud>> SerialNumberService::getRecentSerialNumbers(
     DeviceType deviceType, int limit) {
@@ -73,8 +79,8 @@ QCoro::Task<> SerialNumberService::recordSerialNumber(std::string serialNumber,
         }
         const auto error = reply.find("error");
         if (error == reply.end())
-            throw Failure("Failed to record serial number");
-        throw Failure(error->is_string() ? error->get<std::string>() : error->dump());
+            throw SerialRecordRefused("Failed to record serial number");
+        throw SerialRecordRefused(error->is_string() ? error->get<std::string>() : error->dump());
     } catch (...) {
         DebugLog::write("Error recording serial number: " + currentFailureText());
         throw;

@@ -12,8 +12,19 @@
 #include "device/serial_number_for_cloud.h"
 #include "mfg_services/cloud_function_caller.h"
 #include "platform/clock.h"
+#include "platform/failure.h"
 
 namespace vg {
+
+// The registry answered a record and did not take it (its reply's "success" is not true):
+// asking again changes nothing. Its message is the reply's "error".
+class SerialRecordRefused : public Failure {
+  public:
+    using Failure::Failure;
+    // Whether the registry already holds a record of the serial: its answer names the serial
+    // "already recorded".
+    bool alreadyRecorded() const;
+};
 
 // The manufacturing tools' client of the cloud's serial-number registry: lists the serials
 // recorded for a device type, records a programmed one with who programmed it and where, and
@@ -37,8 +48,9 @@ class SerialNumberService {
 
     // "record_serial_number" with "serial_number", "device_type", "user_email", "pc_name"
     // and then the extra entries (which replace any of the first four of the same key).
-    // Fails with the reply's "error", or "Failed to record serial number", unless the reply's
-    // "success" is the JSON value true.
+    // Fails with SerialRecordRefused carrying the reply's "error", or "Failed to record serial
+    // number", unless the reply's "success" is the JSON value true; a call that gets no reply
+    // fails with the caller's failure.
     QCoro::Task<> recordSerialNumber(
         std::string serialNumber, DeviceType deviceType,
         nlohmann::ordered_json extra = nlohmann::ordered_json::object());

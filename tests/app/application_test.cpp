@@ -90,7 +90,8 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
         "CopProvider, "
         "register LocaleProvider, register UsbFirmwareUploader, register FirmwareUpdateProvider, "
         "register LiveIsometricAnalysisProvider, register ManufacturingTools, "
-        "register SerialNumberService, register CalibrationService, "
+        "register SerialNumberService, register SerialRecordKeeper, "
+        "register CalibrationService, "
         "register SerialLabelPrinter");
     EXPECT_GT(steps.indexOf("register ForceDataContainer"), steps.indexOf("setupServiceLocator"));
     EXPECT_LT(steps.indexOf("register SerialLabelPrinter"), steps.indexOf("setLocale"));
@@ -101,7 +102,8 @@ TEST_F(ApplicationTest, StartUpRunsItsStepsInOrderWithoutWaitingForTheWindow) {
               "LivePogoJumpAnalysisProvider, CopConditionsManager, CopProvider, LocaleProvider, "
               "UsbFirmwareUploader, FirmwareUpdateProvider, LiveIsometricAnalysisProvider, "
               "ManufacturingTools, "
-              "SerialNumberService, CalibrationService, SerialLabelPrinter, "
+              "SerialNumberService, SerialRecordKeeper, CalibrationService, "
+              "SerialLabelPrinter, "
               "ApplicationLabelPrinting, ConnectDialogCloser");
     // The after-connection prompts are made once the firmware provider exists; the language
     // table with the first lookup of the language; the cloud services of manufacturing on

@@ -97,11 +97,13 @@ class ManufacturingWiringTest : public test::AppCloudTest {
         settle();
     }
 
-    // The administrator signed in, the workflow opened from the menu with a Tenvo chosen, on
-    // its serial-number step.
-    void openSerialStepForATenvo() {
-        startApp(benchOptions());
-        signIn(QStringLiteral("admin@vigrant.example"), QStringLiteral("admin-demo"));
+    // The administrator signed in (unless the application runs already), the workflow opened
+    // from the menu with a Tenvo chosen, on its serial-number step.
+    void openSerialStepForATenvo(bool start = true) {
+        if (start) {
+            startApp(benchOptions());
+            signIn(QStringLiteral("admin@vigrant.example"), QStringLiteral("admin-demo"));
+        }
         QAction* entry = app_->root()->recordingPage()->appBar()->menu()->entry(
             QStringLiteral("menu_manufacturing"));
         ASSERT_NE(entry, nullptr);
@@ -226,6 +228,70 @@ TEST_F(ManufacturingWiringTest, TheSerialStepReachedAgainKeepsTheSerialTheWorkfl
         << workflow()->workflow().errorMessage().value_or("");
     EXPECT_FALSE(workflow()->workflow().errorMessage())
         << workflow()->workflow().errorMessage().value_or("");
+    app_->dialogHost().closeAllDialogs();
+    settle();
+}
+
+// A Tenvo's serial written while the registry cannot record it: the step says so, and the
+// record outlives the workflow. Opened again for the next device, the workflow proposes no
+// serial until the registry has recorded the first one, and then the one after it.
+TEST_F(ManufacturingWiringTest, ASerialWrittenWithoutItsRecordIsRecordedBeforeTheNextOne) {
+    ASSERT_NO_FATAL_FAILURE(openSerialStepForATenvo());
+    SerialNumberStep* step = screen<SerialNumberStep>();
+    QTest::mouseClick(step->findChild<QPushButton*>(QStringLiteral("serial_step_generate")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] {
+        settle();
+        return workflow()->workflow().serialNumber().value_or("").size() > 0;
+    }));
+    const std::string serial = *workflow()->workflow().serialNumber();
+    scriptPython(serial);
+    cloud_.addFault({{"path", "record_serial_number"},
+                     {"status", 503},
+                     {"body", QJsonObject{{"error", "registry offline"}}}});
+    QTest::mouseClick(step->findChild<QPushButton*>(QStringLiteral("serial_step_program")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            settle();
+            return workflow()->workflow().errorMessage().has_value() &&
+                   !step->state().isProgramming();
+        },
+        60s));
+    EXPECT_EQ(*workflow()->workflow().errorMessage(),
+              "Serial number " + serial +
+                  " programmed, not recorded: Exception: registry offline. It is recorded before "
+                  "the next serial number is made.");
+    app_->dialogHost().closeAllDialogs();
+    ASSERT_TRUE(test::waitUntil([&] {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return workflow() == nullptr;
+    }));
+
+    // The next device, the registry still offline: nothing is proposed, and the step says why.
+    ASSERT_NO_FATAL_FAILURE(openSerialStepForATenvo(false));
+    step = screen<SerialNumberStep>();
+    QTest::mouseClick(step->findChild<QPushButton*>(QStringLiteral("serial_step_generate")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] {
+        settle();
+        return workflow()->workflow().errorMessage().has_value();
+    }));
+    EXPECT_TRUE(QString::fromStdString(*workflow()->workflow().errorMessage())
+                    .startsWith(QString::fromStdString("Serial number " + serial +
+                                                       " is in a device but not recorded")));
+    EXPECT_TRUE(step->state().serialText().isEmpty());
+
+    cloud_.clearFaults();
+    QTest::mouseClick(step->findChild<QPushButton*>(QStringLiteral("serial_step_generate")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] {
+        settle();
+        return !step->state().serialText().isEmpty();
+    }));
+    EXPECT_TRUE(cloud_.server().registry().hasSerialNumber(QString::fromStdString(serial)));
+    EXPECT_NE(step->state().serialText().toStdString(), serial);
     app_->dialogHost().closeAllDialogs();
     settle();
 }

@@ -38,9 +38,11 @@
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/port_list_bridge_scanner.h"
 #include "mfg_services/serial_number_service.h"
+#include "mfg_services/serial_record_keeper.h"
 #include "platform/build_settings.h"
 #include "platform/event_wait.h"
 #include "platform/run_detached.h"
+#include "support/preferences_folder.h"
 #include "widgets/material_color.h"
 #include "widgets/tab_bar_style.h"
 
@@ -362,12 +364,15 @@ class ServicePageTest : public ProgrammingScreenTest {
   protected:
     PortListBridgeScanner scanner_{ports_};
     SerialNumberService serials_{cloud_, clock_};
+    test::PreferencesFolder preferencesFolder_;
+    SerialRecordKeeper records_{serials_, preferencesFolder_.preferences()};
 
     FirmwareUpdatePage::Services services() {
         FirmwareUpdatePage::Services services{
             bootloaderServices(), ports_, calibration_, {ports_, labels_, dialogs_}, clock_};
         services.scanner = &scanner_;
         services.serials = &serials_;
+        services.serialRecords = &records_;
         services.viewDialogs = &dialogs_;
         return services;
     }
@@ -454,6 +459,7 @@ TEST_F(ServicePageTest, EachTabStartsItsWorkWhenShownAndTheSerialTabOnEveryVisit
             bootloaderServices(), ports, calibration_, {ports_, labels_, dialogs_}, clock_};
         s.scanner = &scanner;
         s.serials = &serials_;
+        s.serialRecords = &records_;
         s.viewDialogs = &dialogs_;
         return s;
     };
@@ -711,6 +717,7 @@ class SerialNumberStepTest : public ProgrammingScreenTest {
                                            scanner_,
                                            ports_,
                                            serials_,
+                                           records_,
                                            workflow_,
                                            clock_,
                                            dialogs_,
@@ -756,6 +763,8 @@ class SerialNumberStepTest : public ProgrammingScreenTest {
 
     PortListBridgeScanner scanner_{ports_};
     SerialNumberService serials_{cloud_, clock_};
+    test::PreferencesFolder preferencesFolder_;
+    SerialRecordKeeper records_{serials_, preferencesFolder_.preferences()};
     DeviceManufacturingWorkflowProvider workflow_{calibration_};
 };
 
@@ -1007,6 +1016,7 @@ class SerialSectionTest : public ProgrammingScreenTest {
                                                    scanner_,
                                                    ports_,
                                                    serials_,
+                                                   records_,
                                                    clock_,
                                                    std::string("admin@example.com"),
                                                    choosePort_},
@@ -1122,6 +1132,8 @@ class SerialSectionTest : public ProgrammingScreenTest {
 
     PortListBridgeScanner scanner_{ports_};
     SerialNumberService serials_{cloud_, clock_};
+    test::PreferencesFolder preferencesFolder_;
+    SerialRecordKeeper records_{serials_, preferencesFolder_.preferences()};
     std::function<QCoro::Task<std::optional<QString>>(QStringList)> choosePort_;
 };
 
@@ -1534,6 +1546,45 @@ TEST_F(SerialSectionTest, ABoardSwappedSinceTheScanIsNotProgrammed) {
             EXPECT_NE(serial.toStdString(), own);
         else
             EXPECT_EQ(serial.toStdString(), entered);
+        delete section;
+    }
+}
+
+// A board listed without a serial holds its place only while the board there still carries
+// none: a finished board plugged in its place since the scan is not renamed to the new serial
+// (its label and record would name no device), and nothing is recorded. Another unnamed board
+// cannot be told from the listed one and is written as before.
+TEST_F(SerialSectionTest, ABoardListedUnnamedIsWrittenOnlyWhileItStillCarriesNoSerial) {
+    const std::string finished = "GROIN-R3B1-0124-0007";
+    for (const std::optional<std::string>& swappedIn :
+         {std::optional<std::string>(finished), std::optional<std::string>()}) {
+        SCOPED_TRACE(swappedIn.value_or("unnamed"));
+        plugOneBridge(std::nullopt);
+        const test::ToolStandin tool = installCp210x();
+        DeviceSerialProgrammingSection* section = openAndPickFirst();
+        DeviceSerialProgrammingSectionState& state = section->state();
+        state.onDeviceTypeChanged(DeviceType::groin);
+        settle();
+        const std::string proposed = state.serialText().toStdString();
+        ASSERT_FALSE(proposed.empty());
+
+        plugOneBridge(swappedIn);
+        const std::size_t earlierRecords = recordedSerials().size();
+        pressProgram(section);
+        if (swappedIn) {
+            EXPECT_EQ(state.errorMessage(),
+                      "Not programmed: Device 1 is no longer the unnamed device listed; another "
+                      "device may be in its place. Scan for Devices again.");
+            EXPECT_FALSE(state.statusMessage());
+            EXPECT_TRUE(writtenSerials(tool).empty());
+            EXPECT_EQ(recordedSerials().size(), earlierRecords);
+            screenshot("serial_section_unnamed_board_swapped");
+        } else {
+            EXPECT_EQ(state.statusMessage(), "Device programmed successfully!");
+            EXPECT_EQ(writtenSerials(tool), std::vector<std::string>{proposed});
+            ASSERT_EQ(recordedSerials().size(), earlierRecords + 1);
+            EXPECT_EQ(recordedSerials().back(), proposed);
+        }
         delete section;
     }
 }

@@ -18,6 +18,8 @@
 #include "mfg_services/firmware_integration_test_runner.h"
 #include "mfg_services/port_list_bridge_scanner.h"
 #include "mfg_services/serial_number_service.h"
+#include "mfg_services/serial_record_keeper.h"
+#include "support/preferences_folder.h"
 #include "widgets/dialog_barrier.h"
 
 namespace vg::test {
@@ -45,6 +47,7 @@ class WorkflowDialogTest : public ProgrammingScreenTest {
             clock_};
         services.scanner = &scanner_;
         services.serials = &serials_;
+        services.serialRecords = &records_;
         services.firmware = firmware_;
         services.integrationTest = integrationTest_;
         return services;
@@ -167,6 +170,8 @@ class WorkflowDialogTest : public ProgrammingScreenTest {
     std::unique_ptr<RunningTask<void>> opening_;
     PortListBridgeScanner scanner_{ports_};
     SerialNumberService serials_{cloud_, clock_};
+    test::PreferencesFolder preferencesFolder_;
+    SerialRecordKeeper records_{serials_, preferencesFolder_.preferences()};
     FirmwareUpdateProvider* firmware_ = nullptr;
     std::shared_ptr<FirmwareIntegrationTestRunner> integrationTest_;
 };

@@ -46,7 +46,9 @@ nlohmann::ordered_json InMemoryCloudFunctions::answer(const std::string& functio
     if (functionName == "record_serial_number") {
         for (const auto& [key, row] : serialRows_)
             if (row.value("serial_number", "") == data.at("serial_number"))
-                return {{"success", false}, {"error", "Serial number already exists"}};
+                return {{"success", false},
+                        {"error", "Serial number " + data.at("serial_number").get<std::string>() +
+                                      " is already recorded"}};
         serialRows_.emplace_back(data.at("device_type").get<std::string>(), data);
         return {{"success", true}};
     }

@@ -129,6 +129,46 @@ TEST_F(SerialNumberServiceTest, OnlyTheJsonValueTrueCountsAsRecorded) {
               "Exception: Permission denied. You may not have access to this function.");
 }
 
+// The registry's answer that it will not record a serial is told apart from a call that got
+// no answer: only the first is a refusal, and only "… is already recorded" says that the
+// registry holds the serial.
+TEST_F(SerialNumberServiceTest, ARefusalIsToldApartFromACallWithoutAnswer) {
+    struct Case {
+        std::optional<nlohmann::ordered_json> reply;
+        bool refused;
+        bool alreadyRecorded;
+    };
+    const Case cases[] = {
+        {nlohmann::ordered_json{{"success", false},
+                                {"error", "Serial number S is already recorded"}},
+         true, true},
+        {nlohmann::ordered_json{{"success", false}, {"error", "Quota exceeded"}}, true, false},
+        {nlohmann::ordered_json{{"success", false}}, true, false},
+        {std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        if (c.reply)
+            cloud_.replyNextCall(*c.reply);
+        else
+            cloud_.failNextCall("registry offline");
+        std::optional<bool> alreadyRecorded;
+        bool failed = false;
+        auto attempt = [&]() -> QCoro::Task<> {
+            try {
+                co_await service_.recordSerialNumber("S", DeviceType::groin);
+            } catch (const SerialRecordRefused& refused) {
+                alreadyRecorded = refused.alreadyRecorded();
+            } catch (...) {
+                failed = true;
+            }
+        };
+        EXPECT_EQ(finishVoid(attempt()).error, "");
+        EXPECT_EQ(alreadyRecorded.has_value(), c.refused) << c.reply.value_or("none").dump();
+        EXPECT_EQ(alreadyRecorded.value_or(false), c.alreadyRecorded);
+        EXPECT_EQ(failed, !c.refused);
+    }
+}
+
 TEST(ComputerNameTest, FallsBackToTheHostName) {
     qputenv("COMPUTERNAME", "WORKSHOP-PC");
     EXPECT_EQ(SerialNumberService::getPCName(), "WORKSHOP-PC");

@@ -1,0 +1,196 @@
+#include "mfg_services/serial_record_keeper.h"
+
+#include <algorithm>
+
+#include "account/safe_shared_preferences.h"
+#include "core/debug_log.h"
+#include "mfg_services/serial_number_service.h"
+#include "platform/failure.h"
+#include "platform/serial_queue.h"
+
+namespace vg {
+
+namespace {
+
+constexpr const char* kSerialRecordKeeperComponent = "SerialRecordKeeper";
+
+void logSerialRecordKeeper(const std::string& line) {
+    DebugLog::write(kSerialRecordKeeperComponent, line);
+}
+
+// Why a serial kept by an earlier run waits: its record was still being asked for.
+constexpr const char* kClosedWhileRecording = "the application closed before its record was made";
+
+std::string toText(const SerialRecordKeeper::Waiting& waiting) {
+    nlohmann::ordered_json entry;
+    entry["serial_number"] = waiting.record.serial;
+    entry["device_type"] = toJson(waiting.record.type);
+    entry["extra"] = waiting.record.extra;
+    entry["failure"] = waiting.failure;
+    return entry.dump();
+}
+
+std::optional<SerialRecordKeeper::Waiting> fromText(const QString& text) {
+    const nlohmann::ordered_json entry =
+        nlohmann::ordered_json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+    if (!entry.is_object())
+        return std::nullopt;
+    const auto serial = entry.find("serial_number");
+    const auto type = entry.find("device_type");
+    if (serial == entry.end() || !serial->is_string() || serial->get<std::string>().empty() ||
+        type == entry.end() || !type->is_string())
+        return std::nullopt;
+    SerialRecordKeeper::Waiting waiting;
+    waiting.record.serial = serial->get<std::string>();
+    waiting.record.type = deviceTypeFromString(type->get<std::string>());
+    if (const auto extra = entry.find("extra"); extra != entry.end() && extra->is_object())
+        waiting.record.extra = *extra;
+    const auto failure = entry.find("failure");
+    waiting.failure =
+        failure != entry.end() && failure->is_string() && !failure->get<std::string>().empty()
+            ? failure->get<std::string>()
+            : std::string(kClosedWhileRecording);
+    return waiting;
+}
+
+}  // namespace
+
+// What a record in flight needs: it goes on when the keeper is gone.
+struct SerialRecordKeeper::State {
+    SerialNumberService& serials;
+    SafeSharedPreferences& preferences;
+    SerialRecordKeeper* owner = nullptr;
+    std::vector<Waiting> waiting;
+    // Entries of the store this build cannot read: written back as they were.
+    QStringList unreadable;
+    // One record asked for at a time, in the order asked.
+    SerialQueue queue;
+
+    std::vector<Waiting>::iterator find(std::string_view serial) {
+        return std::find_if(waiting.begin(), waiting.end(),
+                            [&](const Waiting& w) { return w.record.serial == serial; });
+    }
+
+    void load() {
+        std::optional<QStringList> stored;
+        try {
+            stored = preferences.getInstance().getStringList(QLatin1String(preferencesKey));
+        } catch (const std::exception& e) {
+            logSerialRecordKeeper(std::string("Cannot read the serials waiting for a record: ") +
+                                  e.what());
+        }
+        for (const QString& text : stored.value_or(QStringList())) {
+            if (std::optional<Waiting> entry = fromText(text))
+                waiting.push_back(std::move(*entry));
+            else
+                unreadable << text;
+        }
+    }
+
+    // Written at once: the serial is in a device, and a record lost with the application would
+    // let the registry propose it again.
+    void save() {
+        QStringList texts = unreadable;
+        for (const Waiting& entry : waiting)
+            texts << QString::fromStdString(toText(entry));
+        try {
+            PreferencesStore& store = preferences.getInstance();
+            if (texts.isEmpty())
+                store.remove(QLatin1String(preferencesKey));
+            else
+                store.setStringList(QLatin1String(preferencesKey), texts);
+            store.flush();
+        } catch (const std::exception& e) {
+            logSerialRecordKeeper(std::string("Cannot keep the serials waiting for a record: ") +
+                                  e.what());
+        }
+    }
+
+    void notify() {
+        if (owner)
+            emit owner->changed();
+    }
+};
+
+SerialRecordKeeper::SerialRecordKeeper(SerialNumberService& serials,
+                                       SafeSharedPreferences& preferences, QObject* parent)
+    : QObject(parent), state_(std::make_shared<State>(State{serials, preferences, this})) {
+    state_->load();
+}
+
+SerialRecordKeeper::~SerialRecordKeeper() {
+    state_->owner = nullptr;
+}
+
+const std::vector<SerialRecordKeeper::Waiting>& SerialRecordKeeper::waiting() const {
+    return state_->waiting;
+}
+
+bool SerialRecordKeeper::isWaiting(std::string_view serial) const {
+    return state_->find(serial) != state_->waiting.end();
+}
+
+QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::recordWritten(Record record) {
+    std::shared_ptr<State> state = state_;
+    // A type the registry files nothing under is refused before anything is asked.
+    try {
+        SerialNumberService::deviceTypeToString(record.type);
+    } catch (...) {
+        co_return Result{Outcome::refused, currentFailureText()};
+    }
+    const auto kept = state->find(record.serial);
+    const bool retry = kept != state->waiting.end();
+    if (retry)
+        kept->record = record;
+    else
+        state->waiting.push_back(Waiting{record, {}});
+    state->save();
+    co_return co_await attempt(state, std::move(record), retry);
+}
+
+QCoro::Task<bool> SerialRecordKeeper::recordWaiting() {
+    std::shared_ptr<State> state = state_;
+    std::vector<Record> records;
+    for (const Waiting& entry : state->waiting)
+        records.push_back(entry.record);
+    for (Record& record : records)
+        co_await attempt(state, std::move(record), true);
+    co_return state->waiting.empty();
+}
+
+QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::attempt(std::shared_ptr<State> state,
+                                                                    Record record, bool retry) {
+    co_await state->queue.acquire();
+    SerialQueue::Turn turn(state->queue);
+    // Made (or refused) by an earlier turn meanwhile.
+    if (state->find(record.serial) == state->waiting.end())
+        co_return Result{Outcome::recorded, {}};
+    Result result;
+    try {
+        co_await state->serials.recordSerialNumber(record.serial, record.type, record.extra);
+    } catch (const SerialRecordRefused& refused) {
+        // Asked again for a serial this station wrote, "already recorded" is the record made by
+        // an earlier attempt whose answer was lost.
+        if (!(retry && refused.alreadyRecorded()))
+            result = Result{Outcome::refused, failureText(refused)};
+    } catch (...) {
+        result = Result{Outcome::notRecorded, currentFailureText()};
+    }
+    const auto kept = state->find(record.serial);
+    if (kept != state->waiting.end()) {
+        if (result.outcome == Outcome::notRecorded)
+            kept->failure = result.failure;
+        else
+            state->waiting.erase(kept);
+    }
+    if (result.outcome == Outcome::refused)
+        logSerialRecordKeeper("The registry refused the record of " + record.serial + ": " +
+                              result.failure);
+    state->save();
+    state->notify();
+    co_return result;
+}
+
+}  // namespace vg
+
+#include "moc_serial_record_keeper.cpp"

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <nlohmann/json.hpp>
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/device_type.h"
+
+namespace vg {
+
+class SafeSharedPreferences;
+class SerialNumberService;
+
+// The registry's records of the serials written into devices. The registry proposes the next
+// serial from its records, so a serial that is in a device without a record would be proposed
+// again and written into a second device. Every written serial is therefore kept in the
+// preferences from before its record is asked for until the registry has it: a record that
+// could not be made outlives the screen that wrote the serial and the application, is named
+// by the screens while it waits, and is made again before any new serial is proposed. The
+// workflow's serial step and the service page's Serial tab share the one instance.
+class SerialRecordKeeper : public QObject {
+    Q_OBJECT
+
+  public:
+    // The preferences key: a list of JSON texts, one per serial waiting for its record.
+    static constexpr const char* preferencesKey = "unrecorded_serial_numbers";
+
+    // What the registry records of a written serial.
+    struct Record {
+        std::string serial;
+        DeviceType type = DeviceType::notOurDevice;
+        // Entries added to the record ("color_variant", "notes").
+        nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    };
+    // A serial in a device without a record, and why the last attempt did not make it.
+    struct Waiting {
+        Record record;
+        std::string failure;
+    };
+
+    enum class Outcome {
+        recorded,
+        // Not recorded, and kept: made again before the next serial.
+        notRecorded,
+        // The registry answered and would not record it (it already holds that serial): not
+        // kept, since asking again changes nothing.
+        refused,
+    };
+    struct Result {
+        Outcome outcome = Outcome::recorded;
+        // Why, for anything but recorded: the failure's full text form.
+        std::string failure;
+    };
+
+    SerialRecordKeeper(SerialNumberService& serials, SafeSharedPreferences& preferences,
+                       QObject* parent = nullptr);
+    ~SerialRecordKeeper() override;
+
+    // Records a serial just written into a device. A serial that was waiting already (written
+    // again into the same device) is a retry: the registry's "already recorded" then means
+    // that its record was made.
+    QCoro::Task<Result> recordWritten(Record record);
+    // Makes the records that wait; whether none is left. Records are asked for one at a time:
+    // a call while another runs waits for it, so a record being retried still counts as not
+    // made.
+    QCoro::Task<bool> recordWaiting();
+
+    // The serials without a record, oldest first, including one being recorded.
+    const std::vector<Waiting>& waiting() const;
+    bool isWaiting(std::string_view serial) const;
+
+  signals:
+    void changed();
+
+  private:
+    struct State;
+    static QCoro::Task<Result> attempt(std::shared_ptr<State> state, Record record, bool retry);
+
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace vg

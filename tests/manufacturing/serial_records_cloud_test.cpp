@@ -1,0 +1,428 @@
+// The records of written serials against vg-cloud on 127.0.0.1: the Serial tab and the
+// workflow's serial step with simulated ports and the bridge tool's stand-in, the registry made
+// unreachable by the server's fault injector, and a "restart" as a new screen and keeper over
+// the same preferences folder.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "manufacturing/device_serial_programming_section.h"
+#include "manufacturing/programming_screen_fixture.h"
+#include "manufacturing/serial_number_step.h"
+#include "mfg_services/device_manufacturing_workflow_provider.h"
+#include "mfg_services/port_list_bridge_scanner.h"
+#include "mfg_services/rest_cloud_function_caller.h"
+#include "mfg_services/serial_number_service.h"
+#include "mfg_services/serial_record_keeper.h"
+#include "platform/event_wait.h"
+#include "support/account_rig.h"
+
+namespace vg {
+namespace {
+
+using test::RunningTask;
+
+template <typename T>
+T* child(QWidget* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
+  protected:
+    SerialRecordsCloudTest() {
+        rig_.signIn(QStringLiteral("admin@alpha.example"), QStringLiteral("admin-pass"));
+        startKeeper();
+        installCp210x();
+    }
+
+    ~SerialRecordsCloudTest() override {
+        delete section_;
+        delete step_;
+    }
+
+    // The keeper as the application makes it at start, over the same preferences folder.
+    void startKeeper() {
+        records_.reset();
+        preferences_.restart();
+        records_ = std::make_unique<SerialRecordKeeper>(serials_, preferences_.preferences());
+    }
+
+    // The application closed and started again: the screens and the keeper are made anew.
+    void restart() {
+        delete section_;
+        delete step_;
+        startKeeper();
+    }
+
+    // The registry does not answer records (503), or answers them again.
+    void recordsFail() {
+        rig_.cloud.addFault({{"path", "record_serial_number"},
+                             {"status", 503},
+                             {"body", QJsonObject{{"error", "registry offline"}}}});
+    }
+    void recordsAnswered() { rig_.cloud.clearFaults(); }
+
+    int requestsTo(const char* function) const {
+        return rig_.requestsTo(QString::fromLatin1(function));
+    }
+
+    // The serials the registry holds for groin devices, newest first.
+    std::vector<std::string> registered(DeviceType type = DeviceType::groin) {
+        RunningTask<std::vector<SerialNumberForCloud>> rows(
+            serials_.getRecentSerialNumbers(type, 100));
+        EXPECT_TRUE(rows.waitUntilDone());
+        std::vector<std::string> serials;
+        for (const SerialNumberForCloud& row : rows.value())
+            serials.push_back(row.serialNumber);
+        return serials;
+    }
+
+    void installCp210x() {
+        test::ToolStandin tool(locator_->inToolsFolder("cp210x_programming/xpress/CP210xSMT"));
+        const QString config = locator_->inToolsFolder(
+            "cp210x_programming/xpress/Simplicity_Studio/Adlox/Adlox.configuration");
+        QDir().mkpath(QFileInfo(config).absolutePath());
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("config");
+        bridgeTool_.emplace(tool);
+    }
+
+    // The serials the bridge tool was asked to write, oldest first.
+    std::vector<std::string> written() const {
+        std::vector<std::string> serials;
+        for (const test::StandinCall& call : bridgeTool_->calls())
+            if (call.args.contains("--set-and-verify-config"))
+                serials.push_back(call.args.value(call.args.indexOf("{") + 1).toStdString());
+        return serials;
+    }
+
+    // The one bridge attached: an unprogrammed board, or one carrying `serial`.
+    void plugBoard(std::optional<std::string> serial = std::nullopt) {
+        ports_.removePort("/dev/ttyUSB0");
+        SerialPortInfo port = usbPort("/dev/ttyUSB0", 0x10C4, 0xEA60);
+        port.usbSerial = serial;
+        port.description = serial ? "Adlox Groin Device" : "CP2102N USB to UART Bridge Controller";
+        ports_.addPort(port);
+    }
+
+    // The Serial tab opened, its scan done, the first board chosen, then Adlox chosen.
+    DeviceSerialProgrammingSectionState& openSectionForAdlox() {
+        section_ = new DeviceSerialProgrammingSection({{runner_, *locator_},
+                                                       scanner_,
+                                                       ports_,
+                                                       serials_,
+                                                       *records_,
+                                                       clock_,
+                                                       std::string("admin@alpha.example"),
+                                                       {}},
+                                                      dialogs_, window_.get());
+        window_->resize(700, 1250);
+        section_->setGeometry(window_->rect());
+        section_->show();
+        DeviceSerialProgrammingSectionState& state = section_->state();
+        EXPECT_TRUE(test::waitUntil([&] { return !state.devices().empty(); }));
+        emit child<QComboBox>(section_, "serial_section_devices")->activated(0);
+        chooseAdlox();
+        return state;
+    }
+
+    // Chooses Adlox and waits until the serial it asks for is made or refused.
+    void chooseAdlox() {
+        DeviceSerialProgrammingSectionState& state = section_->state();
+        const int asked = requestsTo("record_serial_number") + requestsTo("get_serial_numbers");
+        state.onDeviceTypeChanged(DeviceType::groin);
+        EXPECT_TRUE(settled(state, asked));
+    }
+
+    // Presses Auto and waits as above.
+    void pressAuto() {
+        DeviceSerialProgrammingSectionState& state = section_->state();
+        const int asked = requestsTo("record_serial_number") + requestsTo("get_serial_numbers");
+        child<QPushButton>(section_, "serial_section_generate")->click();
+        EXPECT_TRUE(settled(state, asked));
+    }
+
+    // The tab has a serial in its field, or says why it proposes none, after the registry was
+    // asked at least once more than `asked` times.
+    bool settled(DeviceSerialProgrammingSectionState& state, int asked) {
+        return test::waitUntil([&] {
+            const bool registryAsked =
+                requestsTo("record_serial_number") + requestsTo("get_serial_numbers") > asked;
+            return registryAsked && (!state.serialText().isEmpty() || proposesNone(state));
+        });
+    }
+
+    static bool proposesNone(const DeviceSerialProgrammingSectionState& state) {
+        return state.errorMessage() &&
+               state.errorMessage()->contains(QString::fromLatin1(
+                   DeviceSerialProgrammingSectionState::noSerialWhileUnrecordedText));
+    }
+
+    static bool namesLostRecord(const DeviceSerialProgrammingSectionState& state,
+                                const std::string& serial) {
+        return state.errorMessage() &&
+               state.errorMessage()->contains(QStringLiteral("Failed to record serial number ") +
+                                              QString::fromStdString(serial) + ": Exception: ");
+    }
+
+    // Presses Program and waits until the write, and the record it asks for, have ended; after
+    // a write, also until the recent serials have been asked for again.
+    void pressProgram(bool writes = true) {
+        const int listsAsked = requestsTo("get_serial_numbers");
+        child<QPushButton>(section_, "serial_section_program")->click();
+        ASSERT_TRUE(test::waitUntil([&] {
+            const auto& waiting = records_->waiting();
+            return !section_->state().isProgramming() &&
+                   section_->state().statusMessage() != "Programming device..." &&
+                   std::all_of(waiting.begin(), waiting.end(),
+                               [](const auto& entry) { return !entry.failure.empty(); }) &&
+                   (!writes || requestsTo("get_serial_numbers") > listsAsked);
+        }));
+    }
+
+    SerialNumberStep* openStep() {
+        step_ = new SerialNumberStep({{runner_, *locator_},
+                                      scanner_,
+                                      ports_,
+                                      serials_,
+                                      *records_,
+                                      workflow_,
+                                      clock_,
+                                      dialogs_,
+                                      std::string("admin@alpha.example")},
+                                     &dialogs_, window_.get());
+        window_->resize(800, 900);
+        step_->setGeometry(window_->rect());
+        step_->show();
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return !step_->state().isScanning() && !step_->state().isLoadingRecent(); }));
+        // The bridge known, as the start's detection leaves it.
+        await(step_->state().initializeServices());
+        return step_;
+    }
+
+    template <typename T>
+    static void await(QCoro::Task<T> task) {
+        RunningTask<T> run(std::move(task));
+        ASSERT_TRUE(run.waitUntilDone());
+    }
+
+    // Outlives the service, whose calls end (cancelled) when it goes.
+    test::PreferencesFolder preferences_;
+    test::AccountRig rig_{clock_, test::CloudServer::defaultSeed(),
+                          test::AccountRig::Parts::sessionOnly};
+    SerialNumberService serials_{
+        std::make_unique<RestCloudFunctionCaller>(rig_.urls(), rig_.auth(), HttpClient(clock_),
+                                                  RestCloudFunctionCaller::serialNumberLog()),
+        clock_};
+    std::unique_ptr<SerialRecordKeeper> records_;
+    PortListBridgeScanner scanner_{ports_};
+    std::optional<test::ToolStandin> bridgeTool_;
+    DeviceManufacturingWorkflowProvider workflow_{calibration_};
+    QPointer<DeviceSerialProgrammingSection> section_;
+    QPointer<SerialNumberStep> step_;
+};
+
+// A serial written while the registry cannot record it stays with the station: the tab is
+// left and the application started again, the next board is plugged and Adlox chosen, and the
+// tab names the serial, proposes none and refuses to write it into the new board. Once the
+// registry answers, Auto records it first and proposes the next serial.
+TEST_F(SerialRecordsCloudTest, ALostRecordOutlivesTheTabAndTheApplication) {
+    plugBoard();
+    DeviceSerialProgrammingSectionState* state = &openSectionForAdlox();
+    const std::string lost = state->serialText().toStdString();
+    ASSERT_FALSE(lost.empty());
+    recordsFail();
+    pressProgram();
+    EXPECT_EQ(state->statusMessage(), "Device programmed successfully!");
+    EXPECT_TRUE(namesLostRecord(*state, lost)) << state->errorMessage().value_or("").toStdString();
+
+    restart();
+    plugBoard();
+    state = &openSectionForAdlox();
+    EXPECT_TRUE(state->serialText().isEmpty()) << state->serialText().toStdString();
+    EXPECT_TRUE(namesLostRecord(*state, lost)) << state->errorMessage().value_or("").toStdString();
+    EXPECT_TRUE(proposesNone(*state));
+    screenshot("serial_section_waiting_record_after_restart");
+
+    // Typed by hand, the waiting serial is not written into the new board either.
+    auto* field = child<QLineEdit>(section_, "serial_section_serial");
+    field->setText(QString::fromStdString(lost));
+    emit field->textEdited(field->text());
+    pressProgram(false);
+    EXPECT_EQ(written(), std::vector<std::string>{lost});
+    EXPECT_TRUE(state->errorMessage()->contains(
+        QString::fromStdString("Not programmed: serial number " + lost)));
+
+    recordsAnswered();
+    field->setText(QString());
+    emit field->textEdited(QString());
+    pressAuto();
+    EXPECT_FALSE(namesLostRecord(*state, lost));
+    EXPECT_FALSE(proposesNone(*state));
+    const std::vector<std::string> inRegistry = registered();
+    ASSERT_FALSE(inRegistry.empty());
+    EXPECT_EQ(inRegistry.front(), lost);
+    EXPECT_FALSE(state->serialText().isEmpty());
+    EXPECT_NE(state->serialText().toStdString(), lost);
+    EXPECT_TRUE(records_->waiting().empty());
+}
+
+// While a lost record is being asked for again, a second request for a serial (Auto pressed
+// twice) waits for that attempt: it neither asks the registry for a serial nor gets one that
+// the failing attempt leaves in a device.
+TEST_F(SerialRecordsCloudTest, ARecordBeingRetriedStillCountsAsNotRecorded) {
+    plugBoard();
+    DeviceSerialProgrammingSectionState& state = openSectionForAdlox();
+    const std::string lost = state.serialText().toStdString();
+    recordsFail();
+    pressProgram();
+    ASSERT_TRUE(namesLostRecord(state, lost));
+    rig_.cloud.clearFaults();
+    // The retry is answered late, and then not recorded.
+    rig_.cloud.addFault({{"path", "record_serial_number"},
+                         {"status", 503},
+                         {"body", QJsonObject{{"error", "registry offline"}}},
+                         {"delay_ms", 5000}});
+    const int proposalsAsked = requestsTo("get_serial_numbers");
+    const int recordsAsked = requestsTo("record_serial_number");
+    auto* autoButton = child<QPushButton>(section_, "serial_section_generate");
+    autoButton->click();
+    ASSERT_TRUE(test::waitUntil([&] { return requestsTo("record_serial_number") > recordsAsked; }));
+    autoButton->click();
+    for (int i = 0; i < 10; ++i)
+        processEventsOrWait(std::chrono::milliseconds(10));
+    EXPECT_EQ(requestsTo("get_serial_numbers"), proposalsAsked);
+    clock_.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(test::waitUntil([&] { return proposesNone(state); }));
+    clock_.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return requestsTo("record_serial_number") >= recordsAsked + 2; }));
+    clock_.advance(std::chrono::seconds(5));
+    for (int i = 0; i < 10; ++i)
+        processEventsOrWait(std::chrono::milliseconds(10));
+    EXPECT_EQ(requestsTo("get_serial_numbers"), proposalsAsked);
+    EXPECT_TRUE(state.serialText().isEmpty()) << state.serialText().toStdString();
+    EXPECT_TRUE(namesLostRecord(state, lost));
+}
+
+// A record the registry refuses (the serial is recorded already) is the registry's answer, not
+// a lost record: it is said once, never asked again, and the next serial is proposed.
+TEST_F(SerialRecordsCloudTest, ARefusedRecordIsSaidAndNotRetried) {
+    const std::string recorded = "GROIN-R3B1-0124-0007";
+    {
+        RunningTask<void> seed(serials_.recordSerialNumber(recorded, DeviceType::groin));
+        ASSERT_TRUE(seed.waitUntilDone());
+    }
+    plugBoard(recorded);
+    DeviceSerialProgrammingSectionState& state = openSectionForAdlox();
+    ASSERT_EQ(state.serialText().toStdString(), recorded);
+    const int recordsAsked = requestsTo("record_serial_number");
+    pressProgram();
+    EXPECT_EQ(written(), std::vector<std::string>{recorded});
+    ASSERT_TRUE(state.errorMessage());
+    EXPECT_EQ(*state.errorMessage(),
+              QString::fromStdString("Serial number " + recorded +
+                                     " was written but not recorded: Exception: Serial number " +
+                                     recorded + " is already recorded"));
+    EXPECT_TRUE(records_->waiting().empty());
+    screenshot("serial_section_record_refused");
+
+    auto* field = child<QLineEdit>(section_, "serial_section_serial");
+    field->setText(QString());
+    emit field->textEdited(QString());
+    pressAuto();
+    EXPECT_FALSE(state.serialText().isEmpty());
+    EXPECT_NE(state.serialText().toStdString(), recorded);
+    EXPECT_EQ(requestsTo("record_serial_number"), recordsAsked + 1);
+}
+
+// The registry recorded the serial but its answer was lost: asked again for that serial, its
+// "already recorded" is the record made, and the next serial follows it.
+TEST_F(SerialRecordsCloudTest, AlreadyRecordedOnARetryMeansRecorded) {
+    plugBoard();
+    DeviceSerialProgrammingSectionState& state = openSectionForAdlox();
+    const std::string lost = state.serialText().toStdString();
+    rig_.cloud.addFault({{"path", "record_serial_number"}, {"action", "truncate"}, {"times", 1}});
+    pressProgram();
+    ASSERT_TRUE(namesLostRecord(state, lost)) << state.errorMessage().value_or("").toStdString();
+    ASSERT_EQ(registered().front(), lost);
+
+    auto* field = child<QLineEdit>(section_, "serial_section_serial");
+    field->setText(QString());
+    emit field->textEdited(QString());
+    pressAuto();
+    EXPECT_FALSE(namesLostRecord(state, lost));
+    EXPECT_FALSE(state.errorMessage()) << state.errorMessage().value_or("").toStdString();
+    EXPECT_FALSE(state.serialText().isEmpty());
+    EXPECT_NE(state.serialText().toStdString(), lost);
+    EXPECT_TRUE(records_->waiting().empty());
+}
+
+// The workflow's step: a serial written while the registry cannot record it is "programmed,
+// not recorded", not a failed programming; the workflow keeps it as the device's serial, the
+// next board does not get it, no serial is generated before it is recorded, and the Serial tab
+// names it too.
+TEST_F(SerialRecordsCloudTest, TheStepSaysProgrammedNotRecordedAndTheNextSerialWaits) {
+    workflow_.setDeviceType(DeviceType::groin);
+    plugBoard();
+    SerialNumberStepState& step = openStep()->state();
+    await(step.generateNextSerialNumber());
+    const std::string lost = step.serialText().toStdString();
+    ASSERT_FALSE(lost.empty());
+    recordsFail();
+    await(SerialNumberStepState::programSerialNumber(&step));
+    EXPECT_EQ(written(), std::vector<std::string>{lost});
+    ASSERT_TRUE(workflow_.errorMessage());
+    EXPECT_EQ(*workflow_.errorMessage(),
+              "Serial number " + lost +
+                  " programmed, not recorded: Exception: registry offline. It is recorded before "
+                  "the next serial number is made.");
+    EXPECT_EQ(workflow_.serialNumber(), lost);
+    EXPECT_FALSE(workflow_.lastAttemptSucceeded(ManufacturingStep::serialNumber));
+    ASSERT_TRUE(workflow_.lastAttempt(ManufacturingStep::serialNumber));
+    EXPECT_EQ(workflow_.lastAttempt(ManufacturingStep::serialNumber)->reason,
+              "programmed, not recorded: Exception: registry offline");
+    screenshot("serial_number_step_not_recorded");
+
+    // The next board: Program with the same serial writes nothing, Auto Generate proposes none.
+    plugBoard();
+    await(SerialNumberStepState::programSerialNumber(&step));
+    EXPECT_EQ(written(), std::vector<std::string>{lost});
+    EXPECT_EQ(workflow_.errorMessage(),
+              "Not programmed: serial number " + lost +
+                  " is already in a device and waits for its record. Use a new serial number "
+                  "once it is recorded.");
+    const int proposalsAsked = requestsTo("get_serial_numbers");
+    await(step.generateNextSerialNumber());
+    EXPECT_EQ(step.serialText().toStdString(), lost);
+    EXPECT_EQ(requestsTo("get_serial_numbers"), proposalsAsked);
+    EXPECT_EQ(workflow_.errorMessage(),
+              "Serial number " + lost +
+                  " is in a device but not recorded: Exception: registry offline\nNo new serial "
+                  "number is proposed until every serial number written into a device is "
+                  "recorded: the registry would propose it again.");
+
+    // The one keeper: the Serial tab names the step's serial.
+    restart();
+    DeviceSerialProgrammingSectionState& tab = openSectionForAdlox();
+    EXPECT_TRUE(namesLostRecord(tab, lost)) << tab.errorMessage().value_or("").toStdString();
+    EXPECT_TRUE(proposesNone(tab));
+
+    recordsAnswered();
+    workflow_.setError(std::nullopt);
+    SerialNumberStepState& next = openStep()->state();
+    await(next.generateNextSerialNumber());
+    EXPECT_FALSE(workflow_.errorMessage()) << *workflow_.errorMessage();
+    EXPECT_EQ(registered().front(), lost);
+    EXPECT_NE(next.serialText().toStdString(), lost);
+    EXPECT_FALSE(next.serialText().isEmpty());
+}
+
+}  // namespace
+}  // namespace vg
