@@ -351,8 +351,8 @@ class ProviderRecordingSaver final : public CloudRecordingSaver {
   public:
     explicit ProviderRecordingSaver(OrganisationProvider& organisation)
         : organisation_(organisation) {}
-    QCoro::Task<> addNewRecording(Recording recording) override {
-        co_await organisation_.addNewRecording(std::move(recording));
+    QCoro::Task<> addNewRecording(Recording recording, QString saveKey) override {
+        co_await organisation_.addNewRecording(std::move(recording), std::move(saveKey));
     }
     bool isSaving() const override { return organisation_.isSaving(); }
 
