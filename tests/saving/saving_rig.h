@@ -93,6 +93,8 @@ class SuspendingCloudSaver : public CloudRecordingSaver {
         saved.push_back(std::move(recording));
         keys.push_back(std::move(saveKey));
         co_await Gate{this};
+        if (failure)
+            throw std::runtime_error(*failure);
     }
     bool isSaving() const override { return static_cast<bool>(waiting_); }
     void release() {
@@ -102,6 +104,8 @@ class SuspendingCloudSaver : public CloudRecordingSaver {
 
     std::vector<Recording> saved;
     std::vector<QString> keys;
+    // The failure the upload ends with once released; none: it succeeds.
+    std::optional<std::string> failure;
 
   private:
     struct Gate {
