@@ -408,7 +408,7 @@ QCoro::Task<> OrganisationProvider::logoutUser() {
     }
 }
 
-QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording) {
+QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording, QString saveKey) {
     if (activeOrganisationId_.isEmpty())
         throw std::runtime_error(
             "No organisation selected. Please select an organisation and try again.");
@@ -426,7 +426,7 @@ QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording) {
         uploads.preparePogoForUpload(recording);
         uploads.prepareIsometricForUpload(recording);
         co_await saveFunction.saveRecordingViaCloudFunction(organisationId, athleteId, recording,
-                                                            uploads.entries());
+                                                            uploads.entries(), saveKey);
     } catch (...) {
         failure = std::current_exception();
     }

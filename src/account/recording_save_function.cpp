@@ -30,6 +30,23 @@ bool saveFailureContains(const QString& text, std::initializer_list<const char*>
     return false;
 }
 
+// A refusal of a repeated save key that names where the first save went.
+void throwIfSavedElsewhere(const nlohmann::ordered_json& body) {
+    const auto details = body.find("details");
+    if (details == body.end() || !details->is_object())
+        return;
+    const auto organisation = details->find("organisationId");
+    const auto athlete = details->find("athleteId");
+    if (organisation == details->end() || !organisation->is_string() || athlete == details->end() ||
+        !athlete->is_string())
+        return;
+    const auto error = body.find("error");
+    throw RecordingSavedElsewhere(
+        error != body.end() ? saveErrorText(*error) : std::string("already-exists"),
+        QString::fromStdString(organisation->get<std::string>()),
+        QString::fromStdString(athlete->get<std::string>()));
+}
+
 }  // namespace
 
 QString RecordingSaveFunction::userMessageFor(const QString& failure) {
@@ -54,14 +71,15 @@ QString RecordingSaveFunction::userMessageFor(const QString& failure) {
 
 QCoro::Task<QString> RecordingSaveFunction::saveRecordingViaCloudFunction(
     QString organisationId, QString athleteId, Recording recording,
-    std::vector<RawDataUpload> files) const {
+    std::vector<RawDataUpload> files, QString saveKey) const {
     return save(*this, std::move(organisationId), std::move(athleteId), std::move(recording),
-                std::move(files));
+                std::move(files), std::move(saveKey));
 }
 
 QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QString organisationId,
                                                  QString athleteId, Recording recording,
-                                                 std::vector<RawDataUpload> files) {
+                                                 std::vector<RawDataUpload> files,
+                                                 QString saveKey) {
     QString failure;
     try {
         nlohmann::ordered_json uploads = nlohmann::ordered_json::array();
@@ -72,7 +90,8 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
         nlohmann::ordered_json data = {{"organisationId", organisationId.toStdString()},
                                        {"athleteId", athleteId.toStdString()},
                                        {"recording", recording.toJson()},
-                                       {"rawDataFiles", std::move(uploads)}};
+                                       {"rawDataFiles", std::move(uploads)},
+                                       {"saveKey", saveKey.toStdString()}};
         const nlohmann::ordered_json reply = co_await self.callFunctionViaRest(std::move(data));
         const auto success = reply.is_object() ? reply.find("success") : reply.end();
         if (success != reply.end() && success->is_boolean() && success->get<bool>()) {
@@ -84,6 +103,9 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
         const auto error = reply.is_object() ? reply.find("error") : reply.end();
         throw std::runtime_error(error != reply.end() ? saveErrorText(*error)
                                                       : std::string("Unknown error"));
+    } catch (const RecordingSavedElsewhere&) {
+        // Not a fault: the recording is safe in the cloud, and the caller says where.
+        throw;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -142,6 +164,8 @@ QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
             throw std::runtime_error("Failed with HTTP " + std::to_string(response.statusCode));
         }
         const auto error = body.is_object() ? body.find("error") : body.end();
+        if (response.statusCode == 409)
+            throwIfSavedElsewhere(body);
         throw std::runtime_error(error != body.end() ? saveErrorText(*error)
                                                      : std::string("Request failed"));
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <vector>
 
 #include "account/raw_data_uploads.h"
@@ -16,8 +17,25 @@ namespace vg {
 class AuthProviderInterface;
 class CrashReportSink;
 
+// The cloud already holds this save's recording, under another organisation or athlete than
+// the save names: a repeat of a save whose reply was lost, after the destination was changed.
+// Nothing was stored by the repeat. The text is the cloud's own.
+class RecordingSavedElsewhere : public std::runtime_error {
+  public:
+    RecordingSavedElsewhere(const std::string& text, QString organisationId, QString athleteId)
+        : std::runtime_error(text),
+          organisationId(std::move(organisationId)),
+          athleteId(std::move(athleteId)) {}
+
+    QString organisationId;
+    QString athleteId;
+};
+
 // The cloud function "save_recording": the recording's JSON form and its raw-force files in
 // one call, with the signed-in user's identity token, 60 s as a whole on the client's clock.
+// The call carries the save key of its recording: the cloud stores one recording per key and
+// answers a repeat with the first one's id, so that a retry after a lost or late reply saves
+// nothing twice; a repeat that names another destination fails with RecordingSavedElsewhere.
 // A failure is reported to the crash-report service (waiting for the report) with the
 // organisation, athlete, device kind and file count, and then thrown with a message for the
 // user (userMessageFor). Request bodies are never logged: they hold the raw data and the
@@ -30,10 +48,11 @@ class RecordingSaveFunction {
                           CrashReportSink& crash)
         : auth_(&auth), urls_(std::move(urls)), http_(http), crash_(&crash) {}
 
-    // The new recording's id.
+    // The new recording's id, or the first one's for a repeated key.
     QCoro::Task<QString> saveRecordingViaCloudFunction(QString organisationId, QString athleteId,
                                                        Recording recording,
-                                                       std::vector<RawDataUpload> files) const;
+                                                       std::vector<RawDataUpload> files,
+                                                       QString saveKey) const;
 
     // The message shown for a failure's text; the first matching rule wins.
     static QString userMessageFor(const QString& failure);
@@ -42,7 +61,7 @@ class RecordingSaveFunction {
     // Runs on its own copy of the function, so that it never depends on its caller's lifetime.
     static QCoro::Task<QString> save(RecordingSaveFunction self, QString organisationId,
                                      QString athleteId, Recording recording,
-                                     std::vector<RawDataUpload> files);
+                                     std::vector<RawDataUpload> files, QString saveKey);
     QCoro::Task<nlohmann::ordered_json> callFunctionViaRest(nlohmann::ordered_json data) const;
     QCoro::Task<QString> getIdToken() const;
 

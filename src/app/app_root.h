@@ -85,6 +85,9 @@ class AppRoot : public QObject {
         // The CSV tab of the saving dialog for the menu's "Export raw .csv"; none: an empty
         // panel.
         std::function<QWidget*()> csvSavingTab = {};
+        // Whether a cloud save of the recording the container holds is still running (the
+        // saving wiring's uploads); none: no cloud save is wired, so none runs.
+        std::function<bool()> cloudSaveRunning = {};
         // The serial ports of the manufacturing workflow; none: the system's.
         const SerialPortEnumerator* serialPorts = nullptr;
     };

@@ -448,8 +448,10 @@ void Application::runWithCrashReporting() {
                                               registry_->get<DeviceConnectionProvider>(), *clock_));
     AppRoot::Environment environment{options_.settings, assets_, *crashReporter_, *clock_,
                                      *preferences_};
-    if (saving_)
+    if (saving_) {
         environment.csvSavingTab = saving_->csvSavingTab();
+        environment.cloudSaveRunning = saving_->cloudSaveOfRecordingRunning();
+    }
     environment.serialPorts = serialPorts_.get();
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,
                                       *jumpInstructions_, environment);

@@ -25,6 +25,7 @@
 #include "platform/urls.h"
 #include "saving/cloud_recording_saver.h"
 #include "saving/csv_saving_tab.h"
+#include "saving/recording_uploads.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_dialog.h"
 #include "saving/saving_services.h"
@@ -38,8 +39,8 @@ class OrganisationRecordingSaver final : public CloudRecordingSaver {
     explicit OrganisationRecordingSaver(OrganisationProvider& organisation)
         : organisation_(organisation) {}
 
-    QCoro::Task<> addNewRecording(Recording recording) override {
-        co_await organisation_.addNewRecording(std::move(recording));
+    QCoro::Task<> addNewRecording(Recording recording, QString saveKey) override {
+        co_await organisation_.addNewRecording(std::move(recording), std::move(saveKey));
     }
     bool isSaving() const override { return organisation_.isSaving(); }
 
@@ -119,17 +120,19 @@ class LiveSaveableResults final : public SaveableResults {
             isometric_->isometricResults()->trialsExcludingDiscardedOnes().size());
     }
 
+    // A copy: the live results stay as they are until the save has succeeded.
     std::shared_ptr<IsometricAnalysisResults> isometricResultsToSave(bool keptOnly) override {
-        IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
-        if (live == nullptr)
+        if (!isometric_ || !isometric_->isometricResults())
             return nullptr;
-        if (keptOnly && live->trials.size() != live->trialsExcludingDiscardedOnes().size()) {
-            live->trials = live->trialsExcludingDiscardedOnes();
-            isometric_->notifyRecordsChanged();
-        }
-        return std::make_shared<IsometricAnalysisResults>(*live);
+        const IsometricAnalysisResults& live = *isometric_->isometricResults();
+        auto copy = std::make_shared<IsometricAnalysisResults>(live);
+        if (keptOnly)
+            copy->trials = live.trialsExcludingDiscardedOnes();
+        return copy;
     }
 
+    // The live results drop their discarded trials, as the saved ones did, and take the
+    // storage paths of the upload; the chosen trial stays the same record.
     void isometricResultsSaved(const IsometricAnalysisResults& saved) override {
         IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
         if (live == nullptr)
@@ -140,9 +143,34 @@ class LiveSaveableResults final : public SaveableResults {
                     record.pathToRawCsv = trial.pathToRawCsv;
             }
         }
+        if (live->trials.size() == live->trialsExcludingDiscardedOnes().size()) {
+            isometric_->notifyRecordsChanged();
+            return;
+        }
+        const int chosen = chosenAmongKept(*live, isometric_->chosenTrialIndex());
+        live->trials = live->trialsExcludingDiscardedOnes();
+        // The comparison selection names places in the list that changed.
+        isometric_->clearComparisonSelection();
+        isometric_->setChosenTrialIndex(chosen);
+        isometric_->notifyRecordsChanged();
     }
 
   private:
+    // Where the chosen trial stands once the discarded trials are gone: its own place among
+    // the kept ones, or, when it was discarded itself, the kept trial before it (the first
+    // when there is none).
+    static int chosenAmongKept(const IsometricAnalysisResults& results, int chosen) {
+        int keptBefore = 0;
+        for (int i = 0; i < static_cast<int>(results.trials.size()); ++i) {
+            const bool discarded = results.trials[static_cast<std::size_t>(i)].isArchived;
+            if (i == chosen)
+                return discarded ? std::max(0, keptBefore - 1) : keptBefore;
+            if (!discarded)
+                ++keptBefore;
+        }
+        return 0;
+    }
+
     QPointer<LiveJumpAnalysisProvider> jumps_;
     QPointer<CopProvider> cop_;
     QPointer<LivePogoJumpAnalysisProvider> pogo_;
@@ -167,6 +195,7 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
     wiring->results_ = std::make_unique<LiveSaveableResults>();
     wiring->cloudSaver_ =
         std::make_unique<OrganisationRecordingSaver>(registry.get<OrganisationProvider>());
+    wiring->uploads_ = std::make_unique<RecordingUploads>();
 
     SavingServices services{dialogs,
                             clock,
@@ -178,6 +207,7 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
                             *wiring->results_,
                             *wiring->excelSaver_,
                             launcher,
+                            *wiring->uploads_,
                             std::move(returnToFirstPage)};
     services.organisation = &registry.get<OrganisationProvider>();
     services.cloudSaver = wiring->cloudSaver_.get();
@@ -201,6 +231,12 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
 
 std::function<QWidget*()> SavingWiring::csvSavingTab() {
     return [this]() -> QWidget* { return new CsvSavingTab(*services_); };
+}
+
+std::function<bool()> SavingWiring::cloudSaveOfRecordingRunning() {
+    return [uploads = uploads_.get(), &container = services_->container] {
+        return uploads->isRunning(container.recordingNumber());
+    };
 }
 
 SavingWiring::~SavingWiring() = default;

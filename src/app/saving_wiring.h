@@ -22,6 +22,7 @@ class LiveJumpAnalysisProvider;
 class LivePogoJumpAnalysisProvider;
 class LiveSaveableResults;
 class CloudRecordingSaver;
+class RecordingUploads;
 class SafeSharedPreferences;
 class SaveableResults;
 class ServiceRegistry;
@@ -47,6 +48,8 @@ class SavingWiring {
 
     // Makes the CSV tab alone, for the menu's "Export raw .csv" dialog.
     std::function<QWidget*()> csvSavingTab();
+    // Whether a cloud save of the recording the container holds now is still running.
+    std::function<bool()> cloudSaveOfRecordingRunning();
 
     // The live jump analysis, once the root view has made it: the tabs then save its jumps.
     void joinLiveJumps(LiveJumpAnalysisProvider& jumps);
@@ -69,6 +72,7 @@ class SavingWiring {
     std::unique_ptr<ExcelSaver> excelSaver_;
     std::unique_ptr<LiveSaveableResults> results_;
     std::unique_ptr<CloudRecordingSaver> cloudSaver_;
+    std::unique_ptr<RecordingUploads> uploads_;
     std::unique_ptr<OrganisationChangers> changers_;
     std::unique_ptr<SavingServices> services_;
 };

@@ -288,9 +288,12 @@ void ForceDataContainer::clearLoggedData() {
     emit changed();
 }
 
-void ForceDataContainer::setSavedToCloud(bool saved) {
-    savedToCloud_ = saved;
+bool ForceDataContainer::markSavedToCloud(std::uint64_t recording) {
+    if (recording != recordingNumber_)
+        return false;
+    savedToCloud_ = true;
     emit changed();
+    return true;
 }
 
 // ---- tare ---------------------------------------------------------------------------------

@@ -146,8 +146,12 @@ class ForceDataContainer : public QObject {
     // (an upload, an analysis, the coach's edits) carries it, so that it never lands on the
     // recording that took its place.
     std::uint64_t recordingNumber() const { return recordingNumber_; }
+    // Whether the recording the container holds was saved to the cloud.
     bool savedToCloud() const { return savedToCloud_; }
-    void setSavedToCloud(bool saved);
+    // Marks the named recording saved (and notifies) while the container still holds it; an
+    // upload that ends after another recording took its place marks nothing. Whether it
+    // marked.
+    bool markSavedToCloud(std::uint64_t recording);
 
   signals:
     void changed();

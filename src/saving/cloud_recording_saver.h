@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QString>
 
 #include "core/recording.h"
 
@@ -11,11 +12,12 @@ namespace vg {
 // trials and saves the recording to the active organisation; it fails with an exception whose
 // text the user reads ("No organisation selected. Please select an organisation and try
 // again." without an active organisation). isSaving() holds while it runs and changes are
-// announced by the organisation provider's changed().
+// announced by the organisation provider's changed(). The save key names the recording's save
+// (RecordingUploads::saveKeyOf): a retry with it stores nothing twice.
 class CloudRecordingSaver {
   public:
     virtual ~CloudRecordingSaver() = default;
-    virtual QCoro::Task<> addNewRecording(Recording recording) = 0;
+    virtual QCoro::Task<> addNewRecording(Recording recording, QString saveKey) = 0;
     virtual bool isSaving() const = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "account/auth_provider_interface.h"
 #include "account/organisation_provider.h"
+#include "account/recording_save_function.h"
 #include "core/debug_log.h"
 #include "core/golf_analysis_results.h"
 #include "device/force_data_container.h"
@@ -23,6 +24,7 @@
 #include "saving/cloud_recording_saver.h"
 #include "saving/cop_saving.h"
 #include "saving/exercise_picker.h"
+#include "saving/recording_uploads.h"
 #include "saving/save_button_ring.h"
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
@@ -326,34 +328,76 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     saving_ = true;
     refreshSaveButton();
     QPointer<CloudSavingTab> self(this);
+    // The save belongs to the recording held at the press: its outcome and its mark go to
+    // that recording, whatever the container holds when the upload ends.
+    const std::uint64_t recordingNumber = services.container.recordingNumber();
+    const CarriedRecording carried = carriedRecording();
+    std::function<void()> keepInLiveResults;
     std::optional<QString> errorMessage;
+    std::optional<QString> failureReason;
     try {
-        co_await saveRecording();
+        PreparedCloudSave prepared = prepareSave();
+        const RecordingUploads::Running running(services.uploads, recordingNumber);
+        co_await services.cloudSaver->addNewRecording(std::move(prepared.recording),
+                                                      services.uploads.saveKeyOf(recordingNumber));
+        keepInLiveResults = std::move(prepared.keepInLiveResults);
     } catch (const CloudNothingToSave&) {
         errorMessage = QString::fromStdString(texts->nothingToSave());
+    } catch (const RecordingSavedElsewhere& e) {
+        // The recording is safe under the athlete of the first save; nothing was stored now.
+        errorMessage = QString::fromStdString(
+            texts->recordingAlreadySavedToAthlete(athleteNameOf(services, e.athleteId)));
     } catch (const std::exception& e) {
         const QString text = SavingFlow::failureText(e);
         DebugLog::write("CloudSavingTab", "Cloud save failed: " + text.toStdString());
         if (services.crashReports)
             services.crashReports->report(
                 {"CloudSaveException", text.toStdString(), {{"context", "Cloud save"}}, {}});
-        errorMessage =
-            QString::fromStdString(texts->failedToSave(SavingFlow::shownText(e).toStdString()));
+        failureReason = SavingFlow::shownText(e);
+        errorMessage = QString::fromStdString(texts->failedToSave(failureReason->toStdString()));
     }
     if (self) {
         self->saving_ = false;
         self->refreshSaveButton();
     }
+    const bool stillHeld = services.container.recordingNumber() == recordingNumber;
     if (errorMessage) {
+        if (!stillHeld && failureReason)
+            errorMessage = QString::fromStdString(texts->earlierRecordingNotSaved(
+                carried.athlete, carried.time, failureReason->toStdString()));
         co_await services.host.showErrorDialog(*errorMessage);
         co_return;
     }
-    services.container.setSavedToCloud(true);
     services.choices.setLastSaveWasExcel(false);
+    if (!services.container.markSavedToCloud(recordingNumber)) {
+        // The coach has moved on: the page shown is another recording's, so the outcome names
+        // the recording it belongs to and leaves the page where it is.
+        showInfoSnackbar(services.host, QString::fromStdString(texts->earlierRecordingSaved(
+                                            carried.athlete, carried.time)));
+        co_return;
+    }
+    if (keepInLiveResults)
+        keepInLiveResults();
     SavingFlow::finishWithSuccess(services, QString::fromLatin1(successDialogName), {});
 }
 
-QCoro::Task<> CloudSavingTab::saveRecording() {
+CloudSavingTab::CarriedRecording CloudSavingTab::carriedRecording() const {
+    const auto athlete = services_.choices.chosenAthlete();
+    return {athlete ? athlete->name : std::string(),
+            services_.clock.now().toLocalTime().toString(QStringLiteral("HH:mm")).toStdString()};
+}
+
+std::string CloudSavingTab::athleteNameOf(const SavingServices& services,
+                                          const QString& athleteId) {
+    if (services.organisation) {
+        for (const AthleteMetadata& athlete : services.organisation->athletes())
+            if (athlete.id == athleteId.toStdString())
+                return athlete.name;
+    }
+    return athleteId.toStdString();
+}
+
+CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
     OrganisationProvider& organisation = *services_.organisation;
     const auto athlete = services_.choices.chosenAthlete();
     if (!athlete)
@@ -367,37 +411,64 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
     RecordingOptions options;
     options.channelAmount = services_.container.channelsInLoggedData();
     const std::string comment = commentField_ ? commentField_->toPlainText().toStdString() : "";
-    Recording recording = SavingFlow::recordingOf(services_, athlete->id, comment,
-                                                  organisation.activeOrganisationId().toStdString(),
-                                                  athlete->teamId, teamName, options);
-
+    PreparedCloudSave prepared{
+        SavingFlow::recordingOf(services_, athlete->id, comment,
+                                organisation.activeOrganisationId().toStdString(), athlete->teamId,
+                                teamName, options),
+        {}};
+    Recording& recording = prepared.recording;
+    // The upload is built from copies: a save changes nothing of the live results before it
+    // has succeeded (the upload writes storage paths into what it sends). What the cloud now
+    // holds goes back into the live records afterwards.
+    SaveableResults& results = services_.results;
     const AnalysisType type = services_.choices.pickedAnalysisType();
     const bool golfSwing =
         type == AnalysisType::movement &&
         services_.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing;
     if (type == AnalysisType::jump || (type == AnalysisType::movement && !golfSwing)) {
-        const auto jumps = services_.results.jumpsToSave();
+        const auto jumps = results.jumpsToSave();
         if (jumps.empty())
             throw CloudNothingToSave();
-        recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>(JumpAnalysisResults{jumps});
+        auto sent = std::make_shared<JumpAnalysisResults>();
+        for (const auto& jump : jumps)
+            sent->jumps.push_back(std::make_shared<SingleJumpResult>(*jump));
+        recording.jumpAnalysis = sent;
+        prepared.keepInLiveResults = [jumps, sent] {
+            for (std::size_t i = 0; i < jumps.size(); ++i)
+                if (!jumps[i]->pathToRawCsv)
+                    jumps[i]->pathToRawCsv = sent->jumps[i]->pathToRawCsv;
+        };
     } else if (type == AnalysisType::centerOfPressure) {
-        CopTrial* trial = services_.results.copTrialToSave();
+        CopTrial* trial = results.copTrialToSave();
         if (trial == nullptr)
             throw CloudNothingToSave();
         std::vector<std::string> tags;
         for (const QString& id : selectedTagIds_)
             tags.push_back(id.toStdString());
+        CopTrial sent = *trial;
         recording.copAnalysis =
-            copResultsForSaving(recording, *trial, copConditionsOf(services_), std::move(tags));
+            copResultsForSaving(recording, sent, copConditionsOf(services_), std::move(tags));
+        prepared.keepInLiveResults = [&results, sent] {
+            if (CopTrial* live = results.copTrialToSave()) {
+                live->testConditions = sent.testConditions;
+                live->tags = sent.tags;
+            }
+        };
     } else if (type == AnalysisType::pogo) {
-        const std::shared_ptr<PogoAnalysisResults> pogo = services_.results.pogoResults();
+        const std::shared_ptr<PogoAnalysisResults> pogo = results.pogoResults();
         if (!pogo)
             throw CloudNothingToSave();
-        // The provider's own record carries the recording's comment from now on.
-        pogo->comment = comment;
-        recording.pogoJumpAnalysis = pogo;
+        auto sent = std::make_shared<PogoAnalysisResults>(*pogo);
+        sent->comment = comment;
+        recording.pogoJumpAnalysis = sent;
+        // The provider's own record carries the recording's comment once it is saved.
+        prepared.keepInLiveResults = [pogo, sent] {
+            pogo->comment = sent->comment;
+            if (!pogo->pathToRawCsv)
+                pogo->pathToRawCsv = sent->pathToRawCsv;
+        };
     } else if (type == AnalysisType::golf || golfSwing) {
-        const auto swings = services_.results.golfSwingsToSave();
+        const auto swings = results.golfSwingsToSave();
         if (swings.empty())
             throw CloudNothingToSave();
         GolfAnalysisResults golf;
@@ -405,29 +476,23 @@ QCoro::Task<> CloudSavingTab::saveRecording() {
             golf.swings.push_back(*swing);
         recording.golfAnalysis = std::make_shared<GolfAnalysisResults>(std::move(golf));
     } else if (type == AnalysisType::isometric) {
-        auto isometrics = services_.results.isometricResultsToSave(true);
-        if (!isometrics)
+        const std::shared_ptr<IsometricAnalysisResults> sent = results.isometricResultsToSave(true);
+        if (!sent)
             throw CloudNothingToSave();
-        recording.isometricAnalysis = isometrics;
+        recording.isometricAnalysis = sent;
         // The groin device's recordings carry no exercise.
         const auto& device = services_.container.loggedDevice();
         if (!device || device->deviceType != DeviceType::groin) {
             const auto& exercise = services_.choices.chosenExercise();
             recording.exerciseName = exercise ? exercise->name : std::string();
         }
+        prepared.keepInLiveResults = [&results, sent] { results.isometricResultsSaved(*sent); };
     } else {
         // Every analysis type has its branch above; a type added later has nothing to save
         // until it gets one.
         throw CloudNothingToSave();
     }
-    // The dialog, and this tab with it, may be dismissed during the upload: what follows it
-    // uses only what outlives the tab.
-    const std::shared_ptr<IsometricAnalysisResults> savedIsometrics = recording.isometricAnalysis;
-    SaveableResults& results = services_.results;
-    CloudRecordingSaver& saver = *services_.cloudSaver;
-    co_await saver.addNewRecording(std::move(recording));
-    if (savedIsometrics)
-        results.isometricResultsSaved(*savedIsometrics);
+    return prepared;
 }
 
 QWidget* CloudSavingTab::cloudSaveSuccessDialog(ViewDialogHost& host, FileLauncher* launcher,

@@ -3,7 +3,10 @@
 #include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <string>
 
+#include "core/recording.h"
 #include "saving/saving_services.h"
 
 class QLabel;
@@ -26,8 +29,10 @@ class TagTrialDropdown;
 // portal; signed in it shows who is signed in, the refresh of the cloud data, the organisation,
 // the team, athlete and exercise the results go to, a comment (and the tags of a balance
 // trial), the summary line and the save button. A save builds the recording of the picked
-// analysis, hands it to the cloud, marks the data saved, closes the dialog and shows the
-// cloud's success dialog 300 ms later.
+// analysis from copies of the live results, hands it to the cloud, marks the recording saved,
+// closes the dialog and shows the cloud's success dialog 300 ms later. An upload that ends
+// after the container holds another recording marks nothing and names the recording it
+// carried in its outcome.
 class CloudSavingTab : public QWidget {
     Q_OBJECT
 
@@ -68,7 +73,22 @@ class CloudSavingTab : public QWidget {
     void refreshSignedIn();
     void refreshTagDropdown();
     void refreshSaveButton();
-    QCoro::Task<> saveRecording();
+
+    // The recording as the coach knows it, to name it in an outcome shown after the coach
+    // has moved on: the athlete and the time the save began.
+    struct CarriedRecording {
+        std::string athlete;
+        std::string time;
+    };
+    // A recording built for the upload, and what the save leaves in the live results once it
+    // has succeeded.
+    struct PreparedCloudSave {
+        Recording recording;
+        std::function<void()> keepInLiveResults;
+    };
+    CarriedRecording carriedRecording() const;
+    static std::string athleteNameOf(const SavingServices& services, const QString& athleteId);
+    PreparedCloudSave prepareSave();
 
     SavingServices services_;
     QVBoxLayout* layout_ = nullptr;

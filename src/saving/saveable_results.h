@@ -38,15 +38,17 @@ class SaveableResults : public QObject {
     virtual CopTrial* copTrialToSave() { return nullptr; }
     // The golf swings not discarded, in order (the live golf analysis' swingsToSave).
     virtual std::vector<std::shared_ptr<GolfSwingResult>> golfSwingsToSave() const { return {}; }
-    // The isometric results a save carries, or none without results: the kept trials only for
-    // the cloud (the live results then drop their discarded trials too), all of them for the
-    // workbook, whose writer decides what it shows.
+    // A copy of the isometric results a save carries, or none without results: the kept trials
+    // only for the cloud, all of them for the workbook, whose writer decides what it shows.
+    // The live results are left as they are.
     virtual std::shared_ptr<IsometricAnalysisResults> isometricResultsToSave(bool keptOnly) {
         (void)keptOnly;
         return nullptr;
     }
-    // After a cloud save: the raw-data storage paths the upload wrote into the saved trials go
-    // back into the live records, so that a later save sends those files no more.
+    // After a successful cloud save of the recording the live results still hold: they drop
+    // their discarded trials, as the saved results did, and the raw-data storage paths the
+    // upload wrote into the saved trials go back into the live records, so that a later save
+    // sends those files no more.
     virtual void isometricResultsSaved(const IsometricAnalysisResults& saved) { (void)saved; }
 
   signals:

@@ -21,6 +21,7 @@ class InfoSheetProvider;
 class OrganisationChangers;
 class OrganisationProvider;
 class PreferencesStore;
+class RecordingUploads;
 class SaveableResults;
 class TagsProvider;
 class UserSettingsProvider;
@@ -42,6 +43,8 @@ struct SavingServices {
     ExcelSaver& excelSaver;
     // Opens the web portal, the info-sheet template and saved files.
     FileLauncher& launcher;
+    // The save keys and running uploads of the cloud saves, kept for the run.
+    RecordingUploads& uploads;
     // Leaves the results page after a save: the navigator goes back to its first page.
     RequiredAction<void()> returnToFirstPage;
     // The cloud side; the cloud tab offers only the sign-in hint while it is absent.

@@ -31,9 +31,11 @@ ConfirmationDialog::ConfirmationDialog(DialogHost& host, const Texts& texts, QWi
     connect(cancel_, &QPushButton::clicked, this, [&host] { host.closeTopDialog(); });
 }
 
-ConfirmationDialog* restartRecordingWarning(DialogHost& host) {
+ConfirmationDialog* restartRecordingWarning(DialogHost& host, bool cloudSaveRunning) {
     auto* dialog = new ConfirmationDialog(
-        host, {text(&AppLocalizations::warningTitle), text(&AppLocalizations::unsavedDataWarning),
+        host, {text(&AppLocalizations::warningTitle),
+               text(cloudSaveRunning ? &AppLocalizations::saveRunningRestartWarning
+                                     : &AppLocalizations::unsavedDataWarning),
                text(&AppLocalizations::restartRecordingButton),
                QStringLiteral("restartRecordingButton")});
     dialog->setObjectName(QStringLiteral("restart_recording_warning"));
@@ -49,11 +51,13 @@ ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host) {
     return dialog;
 }
 
-ConfirmationDialog* clearRawDataConfirmationDialog(DialogHost& host) {
-    auto* dialog =
-        new ConfirmationDialog(host, {QString(), text(&AppLocalizations::clearRawDataConfirmation),
-                                      text(&AppLocalizations::clearButton),
-                                      QStringLiteral("clearButton"), Qt::AlignHCenter});
+ConfirmationDialog* clearRawDataConfirmationDialog(DialogHost& host, bool cloudSaveRunning) {
+    auto* dialog = new ConfirmationDialog(
+        host,
+        {QString(),
+         text(cloudSaveRunning ? &AppLocalizations::saveRunningClearConfirmation
+                               : &AppLocalizations::clearRawDataConfirmation),
+         text(&AppLocalizations::clearButton), QStringLiteral("clearButton"), Qt::AlignHCenter});
     dialog->setObjectName(QStringLiteral("clear_raw_data_confirmation"));
     return dialog;
 }

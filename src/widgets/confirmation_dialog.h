@@ -41,11 +41,13 @@ class ConfirmationDialog : public DialogColumn {
     QPushButton* cancel_;
 };
 
-// "Warning" — "You still have unsaved data. Start over anyway?" — "Restart recording".
-ConfirmationDialog* restartRecordingWarning(DialogHost& host);
+// "Warning" — "You still have unsaved data. Start over anyway?" — "Restart recording"; while a
+// cloud save of the recording runs, the question says so instead.
+ConfirmationDialog* restartRecordingWarning(DialogHost& host, bool cloudSaveRunning);
 // "Warning" — "You still have unsaved data. Shutdown anyway?" — "Shutdown".
 ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host);
-// "Are you sure you want to clear the raw data?" (centred) — "Clear".
-ConfirmationDialog* clearRawDataConfirmationDialog(DialogHost& host);
+// "Are you sure you want to clear the raw data?" (centred) — "Clear"; while a cloud save of the
+// recording runs, the question says so first.
+ConfirmationDialog* clearRawDataConfirmationDialog(DialogHost& host, bool cloudSaveRunning);
 
 }  // namespace vg

@@ -7,7 +7,8 @@
 namespace vg {
 
 void registerRecordingDialogs(ViewDialogHost& host, ForceDataContainer& container,
-                              const ConnectedDeviceSource* devices, FileLauncher& launcher) {
+                              const ConnectedDeviceSource* devices, FileLauncher& launcher,
+                              std::function<bool()> cloudSaveRunning) {
     namespace names = recording_dialogs;
     const auto name = [](const char* text) { return QString::fromLatin1(text); };
     host.registerDialog(name(names::zeroDevice),
@@ -15,18 +16,20 @@ void registerRecordingDialogs(ViewDialogHost& host, ForceDataContainer& containe
                              return new ZeroDeviceDialog(host, container, devices);
                          },
                          true});
-    host.registerDialog(
-        name(names::restartRecordingWarning),
-        {[&host](const QVariantMap&) -> QWidget* { return vg::restartRecordingWarning(host); },
-         true});
+    host.registerDialog(name(names::restartRecordingWarning),
+                        {[&host, cloudSaveRunning](const QVariantMap&) -> QWidget* {
+                             return vg::restartRecordingWarning(host, cloudSaveRunning());
+                         },
+                         true});
     host.registerDialog(
         name(names::shutdownUnsavedDataWarning),
         {[&host](const QVariantMap&) -> QWidget* { return vg::shutdownUnsavedDataWarning(host); },
          true});
-    host.registerDialog(
-        name(names::clearRawDataConfirmation),
-        {[&host](const QVariantMap&) -> QWidget* { return clearRawDataConfirmationDialog(host); },
-         true});
+    host.registerDialog(name(names::clearRawDataConfirmation),
+                        {[&host, cloudSaveRunning](const QVariantMap&) -> QWidget* {
+                             return clearRawDataConfirmationDialog(host, cloudSaveRunning());
+                         },
+                         true});
     host.registerDialog(
         name(names::saveSuccess),
         {[&host, &launcher](const QVariantMap& arguments) -> QWidget* {

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QUuid>
 
 #include "account/organisation_provider.h"
 #include "account/raw_data_uploads.h"
@@ -77,8 +78,9 @@ class CloudSaveTest : public testing::Test {
     cloud::RecordingTable& recordings() { return rig_.cloud.server().recordings(); }
 
     // Saves and waits; the failure's message, empty on success.
-    std::string save(const Recording& recording) {
-        test::RunningTask<void> saving(org().addNewRecording(recording));
+    std::string save(const Recording& recording,
+                     const QString& saveKey = QUuid::createUuid().toString()) {
+        test::RunningTask<void> saving(org().addNewRecording(recording, saveKey));
         EXPECT_TRUE(saving.waitUntilDone());
         if (!saving.failed())
             return {};
@@ -203,7 +205,8 @@ class SaveFunctionTest : public CloudSaveTest {
         const RecordingSaveFunction save = function();
         std::vector<RawDataUpload> files{{QStringLiteral("x"), QByteArray("fp1\r\n1.00")}};
         return test::RunningTask<QString>(save.saveRecordingViaCloudFunction(
-            QStringLiteral("org-a"), QStringLiteral("a-1"), recording_, std::move(files)));
+            QStringLiteral("org-a"), QStringLiteral("a-1"), recording_, std::move(files),
+            QUuid::createUuid().toString(QUuid::WithoutBraces)));
     }
 
     static std::string failureOf(const test::RunningTask<QString>& task) {
@@ -318,14 +321,119 @@ TEST_F(CloudSaveTest, AFailedSaveGivesTheTrialsTheirPathsBackAndARetrySendsEvery
                                     {"status", 500},
                                     {"body", QJsonObject{{"error", "internal"}}},
                                     {"times", 1}});
-    EXPECT_EQ(save(recording), "Failed to save data. Please try again or contact support.");
+    // The retry carries the same key: a save refused before it was stored is stored by it.
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    EXPECT_EQ(save(recording, key), "Failed to save data. Please try again or contact support.");
     EXPECT_FALSE(jumps[0]->pathToRawCsv.has_value());
     EXPECT_FALSE(jumps[1]->pathToRawCsv.has_value());
     EXPECT_FALSE(org().isSaving());
+    EXPECT_EQ(recordings().recordingCount(), 0);
 
-    ASSERT_EQ(save(recording), "");
+    ASSERT_EQ(save(recording, key), "");
+    EXPECT_EQ(recordings().recordingCount(), 1);
     expectStored(jumps[0]->pathToRawCsv, *jumps[0]->rawData());
     expectStored(jumps[1]->pathToRawCsv, *jumps[1]->rawData());
+}
+
+// The first attempt of a save whose reply is lost: vg-cloud stores it, the client hears a
+// failure. `fault` is the reply's loss; `late` the delay by which it misses the 60 s limit.
+class LostReplyTest : public CloudSaveTest {
+  protected:
+    LostReplyTest() {
+        signInCoach();
+        nextRecording(31);
+    }
+
+    // A new recording with one jump at the minute, and its own key.
+    void nextRecording(int minute) {
+        recording_ = recordingOf(DeviceType::plate);
+        recording_.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+        recording_.jumpAnalysis->jumps = {jumpAt(localDate(minute, 0), 700)};
+        key_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+
+    // The first attempt, which fails although the cloud stored the recording.
+    void loseTheReply(const QJsonObject& fault, std::chrono::seconds late) {
+        const int before = recordings().recordingCount();
+        rig_.cloud.addFault(fault);
+        test::SentRequests sent;
+        const int calls = rig_.requestsTo("save_recording");
+        test::RunningTask<void> first(org().addNewRecording(recording_, key_));
+        if (late > 0s) {
+            ASSERT_TRUE(test::waitUntil([&] {
+                return rig_.requestsTo("save_recording") == calls + 1 &&
+                       sent.count("save_recording") == 1;
+            }));
+            clock_.advance(RecordingSaveFunction::callTimeout);
+            ASSERT_TRUE(first.waitUntilDone());
+            clock_.advance(late);
+        }
+        ASSERT_TRUE(first.waitUntilDone());
+        ASSERT_TRUE(first.failed());
+        ASSERT_TRUE(test::waitUntil([&] { return recordings().recordingCount() == before + 1; }));
+        // The failed save gave its path back; the retry names the same file again.
+        ASSERT_FALSE(recording_.jumpAnalysis->jumps[0]->pathToRawCsv.has_value());
+    }
+
+    QString key_;
+    Recording recording_ = recordingOf(DeviceType::plate);
+};
+
+TEST_F(LostReplyTest, TheRetryOfTheRecordingIsAnsweredWithTheFirstSaveAndStoresNothingTwice) {
+    struct Case {
+        const char* name;
+        QJsonObject fault;
+        std::chrono::seconds late;
+    };
+    const Case cases[] = {
+        {"cut short", QJsonObject{{"path", "save_recording"}, {"action", "truncate"}, {"times", 1}},
+         std::chrono::seconds(0)},
+        {"later than the limit",
+         QJsonObject{
+             {"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 61000}, {"times", 1}},
+         std::chrono::seconds(1)},
+    };
+    int minute = 31;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nextRecording(++minute);
+        ASSERT_NO_FATAL_FAILURE(loseTheReply(c.fault, c.late));
+        const QStringList stored = recordings().recordingIds();
+        EXPECT_EQ(save(recording_, key_), "");
+        EXPECT_EQ(recordings().recordingIds(), stored);
+        expectStored(recording_.jumpAnalysis->jumps[0]->pathToRawCsv,
+                     *recording_.jumpAnalysis->jumps[0]->rawData());
+    }
+    // Each recording has its own key: both are stored.
+    EXPECT_EQ(recordings().recordingCount(), 2);
+}
+
+// The coach picks another athlete before retrying: the cloud keeps the recording where it is,
+// stores no second copy, and the failure says where the recording is.
+TEST_F(LostReplyTest, ARetryToAnotherAthleteStoresNothingAndNamesTheFirstAthlete) {
+    ASSERT_NO_FATAL_FAILURE(
+        loseTheReply(QJsonObject{{"path", "save_recording"}, {"action", "truncate"}, {"times", 1}},
+                     std::chrono::seconds(0)));
+    Recording toBen = recording_;
+    toBen.athleteId = "a-2";
+    test::RunningTask<void> retry(org().addNewRecording(toBen, key_));
+    ASSERT_TRUE(retry.waitUntilDone());
+    ASSERT_TRUE(retry.failed());
+    try {
+        retry.value();
+    } catch (const RecordingSavedElsewhere& e) {
+        EXPECT_EQ(e.athleteId, "a-1");
+        EXPECT_EQ(e.organisationId, "org-a");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "another failure: " << e.what();
+    }
+    EXPECT_EQ(recordings().recordingCount(), 1);
+    EXPECT_EQ(recordings().recording(recordings().recordingIds().front())->athlete, "a-1");
+    EXPECT_FALSE(toBen.jumpAnalysis->jumps[0]->pathToRawCsv.has_value());
+    EXPECT_FALSE(org().isSaving());
+    // Back to the first athlete, the retry confirms the save.
+    EXPECT_EQ(save(recording_, key_), "");
+    EXPECT_EQ(recordings().recordingCount(), 1);
 }
 
 }  // namespace

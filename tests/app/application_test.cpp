@@ -470,7 +470,7 @@ TEST_F(CloseGuardTest, AClickOutsideTheQuestionKeepsTheWindow) {
 TEST_F(CloseGuardTest, SavedDataStillAsksAndShutdownClosesWithTheLastChangeInTheFile) {
     record();
     container().stopLogging();
-    container().setSavedToCloud(true);
+    container().markSavedToCloud(container().recordingNumber());
     app_->registry().get<UserSettingsProvider>().setHideBodyWeight(true);
     requestClose();
     ASSERT_NE(warning(), nullptr);

@@ -278,7 +278,7 @@ TEST_F(ForceDataContainerTest, ClearingKeepsOffsetsAndTheLoggingFlag) {
     container.tare();
     container.startLogging(device);
     feed(steadyForce(20, 150, 0), device);
-    container.setSavedToCloud(true);
+    ASSERT_TRUE(container.markSavedToCloud(container.recordingNumber()));
     deliverQueued();
     QSignalSpy reset(&container, &ForceDataContainer::containerWasResetStream);
 
@@ -491,6 +491,26 @@ TEST_F(ForceDataContainerTest, EstimatedSampleRate) {
 
 // The rate stated for a recording is the one its device recorded at; the round figure of the
 // estimate would call a 960-Hz recording 1000 Hz.
+// The saved mark belongs to the recording that was uploaded: once another recording took its
+// place, the late mark of the first changes nothing.
+TEST_F(ForceDataContainerTest, TheSavedMarkOfAReplacedRecordingMarksNothing) {
+    const auto device = cableDevice();
+    container.startLogging(device);
+    feed(steadyForce(20, 150, 0), device);
+    const std::uint64_t first = container.recordingNumber();
+    container.stopLogging();
+    container.startLogging(device);
+    feed(steadyForce(20, 150, 0), device);
+    ASSERT_NE(container.recordingNumber(), first);
+    QSignalSpy changes(&container, &ForceDataContainer::changed);
+    EXPECT_FALSE(container.markSavedToCloud(first));
+    EXPECT_FALSE(container.savedToCloud());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(container.markSavedToCloud(container.recordingNumber()));
+    EXPECT_TRUE(container.savedToCloud());
+    EXPECT_EQ(changes.count(), 1);
+}
+
 TEST_F(ForceDataContainerTest, RecordingSampleRateIsTheDevicesActualRate) {
     struct Case {
         SampleRate rate;

@@ -49,17 +49,10 @@ class CloudSavingTabTest : public testing::Test {
     }
 
     SavingServices services() {
-        SavingServices s{rig.host,
-                         rig.clock,
-                         rig.container,
-                         choices,
-                         *rig.settings,
-                         rig.prefs.store(),
-                         *rig.roster,
-                         rig.results,
-                         *rig.excelSaver,
-                         rig.launcher,
-                         [this] { ++rig.returnedToFirstPage; }};
+        SavingServices s{rig.host,     rig.clock,     rig.container,
+                         choices,      *rig.settings, rig.prefs.store(),
+                         *rig.roster,  rig.results,   *rig.excelSaver,
+                         rig.launcher, rig.uploads,   [this] { ++rig.returnedToFirstPage; }};
         s.organisation = &account.organisation();
         s.cloudSaver = &saver;
         s.crashReports = &crashReports;
@@ -138,7 +131,8 @@ TEST_F(CloudSavingTabTest, WhileUploadingTheButtonShowsTheRing) {
     for (const char* language : {"en", "de"}) {
         SCOPED_TRACE(language);
         rig.scope.load(Locale(language));
-        rig.container.setSavedToCloud(false);
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
         test::SuspendingCloudSaver upload;
         SavingServices s = services();
         s.cloudSaver = &upload;
@@ -271,7 +265,8 @@ TEST_F(CloudSavingTabTest, ClosingTheDialogDuringTheUploadLosesNothing) {
           Row{"golf", AnalysisType::golf}, Row{"balance", AnalysisType::centerOfPressure},
           Row{"isometric", AnalysisType::isometric}}) {
         SCOPED_TRACE(row.name);
-        rig.container.setSavedToCloud(false);
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
         rig.results.pogo = test::pogoResults(3);
         rig.results.copTrial = test::balanceTrial();
         rig.results.isometrics.emplace(std::vector<IsometricTrial>{kept}, std::nullopt, 2,
@@ -351,8 +346,8 @@ class ProviderRecordingSaver final : public CloudRecordingSaver {
   public:
     explicit ProviderRecordingSaver(OrganisationProvider& organisation)
         : organisation_(organisation) {}
-    QCoro::Task<> addNewRecording(Recording recording) override {
-        co_await organisation_.addNewRecording(std::move(recording));
+    QCoro::Task<> addNewRecording(Recording recording, QString saveKey) override {
+        co_await organisation_.addNewRecording(std::move(recording), std::move(saveKey));
     }
     bool isSaving() const override { return organisation_.isSaving(); }
 
@@ -569,6 +564,81 @@ TEST_F(CloudBalanceSaveTest, WithoutAFinishedTrialThereIsNothingToSave) {
     ASSERT_EQ(rig.host.errorDialogs().size(), 1);
     EXPECT_EQ(stored().recordingCount(), before);
     EXPECT_FALSE(rig.container.savedToCloud());
+}
+
+// The dialog dismissed during a slow upload, the coach restarts and records the next athlete;
+// then the first upload ends. Its outcome belongs to the recording it carried: the new
+// recording stays unsaved and on its page, and the outcome names the first recording.
+TEST_F(CloudSavingTabTest, AnUploadEndingAfterTheNextRecordingStartedMarksNothingAndNamesItsOwn) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
+    const std::string athlete = choices.chosenAthlete()->name;
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed" : "saved");
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        const std::uint64_t first = rig.container.recordingNumber();
+        const QString time = rig.clock.now().toLocalTime().toString("HH:mm");
+        test::SuspendingCloudSaver upload;
+        if (fails)
+            upload.failure = "Network error. Please check your internet connection.";
+        SavingServices s = services();
+        s.cloudSaver = &upload;
+        auto tab = std::make_unique<CloudSavingTab>(s);
+        test::RunningTask<void> run(tab->saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        EXPECT_TRUE(rig.uploads.isRunning(first));
+        tab.reset();
+        // "Restart recording": the next athlete's recording.
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        EXPECT_FALSE(rig.uploads.isRunning(rig.container.recordingNumber()));
+        const int returned = rig.returnedToFirstPage;
+        const auto messages = rig.host.overlayMessages().size();
+        const auto errors = rig.host.errorDialogs().size();
+
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        EXPECT_FALSE(rig.uploads.isRunning(first));
+        EXPECT_FALSE(rig.container.savedToCloud());
+        EXPECT_EQ(rig.returnedToFirstPage, returned);
+        const QString named = QString::fromStdString(athlete) + " from " + time;
+        if (fails) {
+            ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
+            EXPECT_EQ(rig.host.errorDialogs().back(),
+                      "The recording of " + named +
+                          " could not be saved (Network error. Please check your internet "
+                          "connection.).");
+        } else {
+            ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1);
+            EXPECT_EQ(rig.host.overlayMessages().back().message,
+                      "The recording of " + named + " was saved to the cloud.");
+            EXPECT_EQ(rig.host.overlayMessages().back().type, SnackbarType::info);
+        }
+
+        // The new recording's own save goes out, under its own key.
+        const auto sent = saver.saved.size();
+        CloudSavingTab next(services());
+        save(next);
+        ASSERT_EQ(saver.saved.size(), sent + 1);
+        EXPECT_NE(saver.keys.back(), upload.keys.front());
+        EXPECT_TRUE(rig.container.savedToCloud());
+    }
+}
+
+// A retry of the same recording carries the key of its first attempt.
+TEST_F(CloudSavingTabTest, EverySaveOfOneRecordingCarriesOneKey) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
+    saver.failure = "Failed to save data. Please try again or contact support.";
+    CloudSavingTab tab(services());
+    save(tab);
+    saver.failure.reset();
+    save(tab);
+    ASSERT_EQ(saver.keys.size(), 2u);
+    EXPECT_EQ(saver.keys[0], saver.keys[1]);
+    EXPECT_FALSE(saver.keys[0].isEmpty());
+    EXPECT_TRUE(rig.container.savedToCloud());
 }
 
 }  // namespace

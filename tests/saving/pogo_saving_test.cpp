@@ -29,17 +29,10 @@ class PogoSavingTest : public testing::Test {
     }
 
     SavingServices cloudServices() {
-        SavingServices s{rig.host,
-                         rig.clock,
-                         rig.container,
-                         choices,
-                         *rig.settings,
-                         rig.prefs.store(),
-                         *rig.roster,
-                         rig.results,
-                         *rig.excelSaver,
-                         rig.launcher,
-                         [this] { ++rig.returnedToFirstPage; }};
+        SavingServices s{rig.host,     rig.clock,     rig.container,
+                         choices,      *rig.settings, rig.prefs.store(),
+                         *rig.roster,  rig.results,   *rig.excelSaver,
+                         rig.launcher, rig.uploads,   [this] { ++rig.returnedToFirstPage; }};
         s.organisation = &account.organisation();
         s.cloudSaver = &saver;
         s.crashReports = &crashReports;
@@ -77,17 +70,29 @@ TEST_F(PogoSavingTest, TheWorkbookHoldsThePogoSheetOfTheProvidersRecord) {
     EXPECT_FALSE(QFile::exists(rig.folder.filePath("none.xlsx")));
 }
 
-TEST_F(PogoSavingTest, TheCloudGetsTheRecordItselfWithTheRecordingsComment) {
+// The cloud gets a copy of the record with the recording's comment; the live record takes the
+// comment once the save has succeeded, and a failed save leaves it as it was.
+TEST_F(PogoSavingTest, TheRecordTakesTheRecordingsCommentOnlyOnceSaved) {
     account.signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
     account.waitForOrganisation();
     test::SavingRig::settle();
+    const auto before = rig.results.pogo->comment;
     CloudSavingTab tab(cloudServices());
     tab.commentField()->setPlainText("hops on the hard floor");
+    saver.failure = "Network error. Please check your internet connection.";
+    test::TaskResult<void> failed(tab.saveBtnClicked());
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return failed.isDone(); }));
+    EXPECT_EQ(rig.results.pogo->comment, before);
+
+    saver.failure.reset();
     test::TaskResult<void> run(tab.saveBtnClicked());
     ASSERT_TRUE(test::AccountRig::waitUntil([&] { return run.isDone(); }));
-    EXPECT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
+    ASSERT_EQ(rig.host.errorDialogs().size(), 1) << rig.host.errorDialogs().join("|").toStdString();
     ASSERT_EQ(saver.saved.size(), 1u);
-    EXPECT_EQ(saver.saved[0].pogoJumpAnalysis, rig.results.pogo);
+    ASSERT_TRUE(saver.saved[0].pogoJumpAnalysis);
+    EXPECT_NE(saver.saved[0].pogoJumpAnalysis, rig.results.pogo);
+    EXPECT_EQ(saver.saved[0].pogoJumpAnalysis->comment, "hops on the hard floor");
+    EXPECT_EQ(saver.saved[0].pogoJumpAnalysis->jumps.size(), rig.results.pogo->jumps.size());
     EXPECT_FALSE(saver.saved[0].jumpAnalysis);
     EXPECT_EQ(rig.results.pogo->comment, "hops on the hard floor");
 }

@@ -21,6 +21,7 @@
 #include "live/choice_provider.h"
 #include "platform/completion.h"
 #include "saving/cloud_recording_saver.h"
+#include "saving/recording_uploads.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_services.h"
 #include "support/in_memory_organisation.h"
@@ -88,9 +89,12 @@ class SavingDialogHost : public RecordingDialogHost {
 // A cloud save that keeps the recording and then waits until the test releases it.
 class SuspendingCloudSaver : public CloudRecordingSaver {
   public:
-    QCoro::Task<> addNewRecording(Recording recording) override {
+    QCoro::Task<> addNewRecording(Recording recording, QString saveKey) override {
         saved.push_back(std::move(recording));
+        keys.push_back(std::move(saveKey));
         co_await Gate{this};
+        if (failure)
+            throw std::runtime_error(*failure);
     }
     bool isSaving() const override { return static_cast<bool>(waiting_); }
     void release() {
@@ -99,6 +103,9 @@ class SuspendingCloudSaver : public CloudRecordingSaver {
     }
 
     std::vector<Recording> saved;
+    std::vector<QString> keys;
+    // The failure the upload ends with once released; none: it succeeds.
+    std::optional<std::string> failure;
 
   private:
     struct Gate {
@@ -113,8 +120,9 @@ class SuspendingCloudSaver : public CloudRecordingSaver {
 // The cloud save as a double: keeps what it was given, or fails with the scripted message.
 class FakeCloudSaver : public CloudRecordingSaver {
   public:
-    QCoro::Task<> addNewRecording(Recording recording) override {
+    QCoro::Task<> addNewRecording(Recording recording, QString saveKey) override {
         ++calls;
+        keys.push_back(std::move(saveKey));
         if (failure)
             throw std::runtime_error(*failure);
         saved.push_back(std::move(recording));
@@ -123,6 +131,7 @@ class FakeCloudSaver : public CloudRecordingSaver {
     bool isSaving() const override { return false; }
 
     int calls = 0;
+    std::vector<QString> keys;
     std::optional<std::string> failure;
     std::vector<Recording> saved;
 };
@@ -160,6 +169,7 @@ class SavingRig {
     SavingDialogHost host;
     RecordingFileLauncher launcher;
     InMemoryOrganisation organisation;
+    RecordingUploads uploads;
     std::unique_ptr<ChoiceProvider> choices;
     std::unique_ptr<UserSettingsProviderLocal> settings;
     ForceDataContainer container{clock};

@@ -104,7 +104,7 @@ TEST(ConnectDialogUsbPtyTest, SearchConnectAndTheManagerSwapsTheDialogForTheZero
         .tickWorkers = ticks.factory(),
         .bleCentral = std::make_unique<SimulatedBleCentral>(clock),
     });
-    registerRecordingDialogs(host, container, facade.get(), launcher);
+    registerRecordingDialogs(host, container, facade.get(), launcher, [] { return false; });
     ConnectDeviceDialog dialog(host, *facade, clock);
     connectDialog.forwardTo = &dialog;
     FirmwareUpdateProvider firmware({.connection = *facade,

@@ -42,7 +42,8 @@ class RecordingDialogsTest : public test::WidgetTest {
         static const int fonts = AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR));
         EXPECT_GT(fonts, 0);
         AppTheme::apply(*qApp, 1.0);
-        registerRecordingDialogs(*host_, container_, &devices_, launcher_);
+        registerRecordingDialogs(*host_, container_, &devices_, launcher_,
+                                 [this] { return cloudSaveRunning_; });
     }
 
     // The container delivers its sample notifications from the event loop.
@@ -67,6 +68,7 @@ class RecordingDialogsTest : public test::WidgetTest {
     }
 
     ForceDataContainer container_{clock_};
+    bool cloudSaveRunning_ = false;
     FixedDevice devices_;
     test::RecordingFileLauncher launcher_;
 };
@@ -188,6 +190,30 @@ TEST_F(RecordingDialogsTest, WarningsAnswerTrueOnlyForTheirConfirmingButton) {
         clickOutside();
         ASSERT_TRUE(dismissed.isDone());
         EXPECT_FALSE(names::isConfirmed(dismissed.value()));
+    }
+}
+
+// While a cloud save of the recording runs, the questions before a restart and a clear say so:
+// going on drops the recording whose save may still fail.
+TEST_F(RecordingDialogsTest, RestartAndClearSayThatACloudSaveIsStillRunning) {
+    cloudSaveRunning_ = true;
+    const std::pair<const char*, const char*> cases[] = {
+        {names::restartRecordingWarning,
+         "A cloud save of this recording is still running.\nStart over anyway?"},
+        {names::clearRawDataConfirmation,
+         "A cloud save of this recording is still running.\nAre you sure you want to clear the "
+         "raw data?"},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        TaskResult<QVariant> answer(host_->openDialog(name));
+        auto* dialog = top<ConfirmationDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->message()->text(), message);
+        saveScreenshot(window_->grab(), QString::fromLatin1(name) + "_save_running");
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        ASSERT_TRUE(answer.isDone());
+        EXPECT_TRUE(names::isConfirmed(answer.value()));
     }
 }
 

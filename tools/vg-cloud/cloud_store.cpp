@@ -22,6 +22,8 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS tree (path TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS recordings (id TEXT PRIMARY KEY, organisation TEXT NOT NULL, "
     "athlete TEXT NOT NULL, uid TEXT NOT NULL, recording TEXT NOT NULL, saved_at INTEGER NOT NULL)",
+    // The key a client gave a save, and the recording the first save with it stored.
+    "CREATE TABLE IF NOT EXISTS save_keys (key TEXT PRIMARY KEY, recording TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS objects (name TEXT PRIMARY KEY, organisation TEXT NOT NULL, "
     "content BLOB NOT NULL, content_type TEXT NOT NULL, updated_at INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS serial_numbers (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -35,9 +37,9 @@ const char* const kSchema[] = {
     "id TEXT NOT NULL, project TEXT NOT NULL, event TEXT NOT NULL, received_at INTEGER NOT NULL)",
 };
 
-const char* const kTables[] = {"settings",     "keys",        "accounts", "refresh_tokens",
-                               "tree",         "recordings",  "objects",  "serial_numbers",
-                               "calibrations", "crash_events"};
+const char* const kTables[] = {"settings",       "keys",         "accounts",    "refresh_tokens",
+                               "tree",           "recordings",   "save_keys",   "objects",
+                               "serial_numbers", "calibrations", "crash_events"};
 
 }  // namespace
 

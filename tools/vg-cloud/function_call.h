@@ -16,6 +16,9 @@ namespace vg::cloud {
 struct FunctionError {
     int status;
     QString message;
+    // What the caller needs beyond the message to act on the refusal; sent as "details"
+    // when not empty.
+    QJsonObject details = {};
 };
 
 [[noreturn]] void refuseArgument(const QString& why);

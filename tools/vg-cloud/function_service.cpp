@@ -59,7 +59,11 @@ Reply FunctionService::handle(const IncomingRequest& request, const QString& nam
             function->second({*auth.caller, body->value("data").toObject(), request.body});
         return Reply::jsonText(200, "{\"result\":" + result + "}");
     } catch (const FunctionError& error) {
-        return Reply::error(error.status, error.message);
+        if (error.details.isEmpty()) {
+            return Reply::error(error.status, error.message);
+        }
+        return Reply::json(error.status,
+                           QJsonObject{{"error", error.message}, {"details", error.details}});
     }
 }
 

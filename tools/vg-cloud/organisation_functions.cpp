@@ -65,12 +65,36 @@ void OrganisationFunctions::requireManager(const FunctionCall& call,
     }
 }
 
+void OrganisationFunctions::requireSameDestination(const FunctionCall& call,
+                                                   const QString& recordingId,
+                                                   const QString& organisation,
+                                                   const QString& athlete) const {
+    const std::optional<StoredRecording> stored = recordings_.recording(recordingId);
+    if (!stored || stored->uid != call.caller.uid) {
+        // Says nothing of another user's record.
+        throw FunctionError{409,
+                            QStringLiteral("already-exists: the recording was saved by another "
+                                           "user")};
+    }
+    if (stored->organisation != organisation || stored->athlete != athlete) {
+        throw FunctionError{
+            409,
+            QStringLiteral("already-exists: the recording is already saved to athlete %1 of "
+                           "organisation %2")
+                .arg(stored->athlete, stored->organisation),
+            QJsonObject{{"organisationId", stored->organisation},
+                        {"athleteId", stored->athlete},
+                        {"recordingId", recordingId}}};
+    }
+}
+
 QByteArray OrganisationFunctions::saveRecording(const FunctionCall& call) {
     const FunctionArguments arguments(call.data);
     const QString organisation = arguments.key(QStringLiteral("organisationId"));
     const QString athlete = arguments.key(QStringLiteral("athleteId"));
     const QJsonObject recording = arguments.object(QStringLiteral("recording"));
     const QJsonArray files = arguments.array(QStringLiteral("rawDataFiles"));
+    const std::optional<QString> saveKey = arguments.optionalKey(QStringLiteral("saveKey"));
 
     requireMember(call, organisation);
     if (!rights_.hasAthlete(organisation, athlete)) {
@@ -109,11 +133,21 @@ QByteArray OrganisationFunctions::saveRecording(const FunctionCall& call) {
         objects.append({path, *content});
     }
 
+    CloudStore::Transaction transaction(store_);
+    if (saveKey) {
+        // A repeat of a save whose reply was lost: the recording is stored once.
+        if (const std::optional<QString> earlier = recordings_.recordingIdOfKey(*saveKey)) {
+            requireSameDestination(call, *earlier, organisation, athlete);
+            return success("recordingId", *earlier);
+        }
+    }
     const QString id = randomId();
     const qint64 now = clock_.now().toMSecsSinceEpoch();
-    CloudStore::Transaction transaction(store_);
     recordings_.putRecording(id, {organisation, athlete, call.caller.uid, jsonText(recording)},
                              now);
+    if (saveKey) {
+        recordings_.putSaveKey(*saveKey, id);
+    }
     for (const auto& [name, content] : objects) {
         // A retry after a lost reply replaces the files of the first attempt.
         recordings_.putObject(name, {organisation, content, "text/csv"}, now);

@@ -13,9 +13,10 @@ class OrganisationRights;
 class RecordingTable;
 
 // The cloud functions that add to an organisation: save_recording (the recording and its
-// raw-force files in one transaction) and create_athlete, create_team, create_exercise. Each
-// returns the JSON text of its result, or throws FunctionError. Members only; an athlete
-// member creates nothing and saves only for its own linked athlete.
+// raw-force files in one transaction; a save that carries a "saveKey" is stored once, and a
+// repeat of the key is answered with the first save's id) and create_athlete, create_team,
+// create_exercise. Each returns the JSON text of its result, or throws FunctionError. Members only;
+// an athlete member creates nothing and saves only for its own linked athlete.
 class OrganisationFunctions {
   public:
     OrganisationFunctions(CloudStore& store, DataTree& tree, RecordingTable& recordings,
@@ -32,6 +33,11 @@ class OrganisationFunctions {
     // other than its own recordings) an athlete.
     void requireMember(const FunctionCall& call, const QString& organisation) const;
     void requireManager(const FunctionCall& call, const QString& organisation) const;
+    // A repeated save key stands for the same save: refused with already-exists (409), and
+    // the first save's destination in the details for its own caller, when the repeat names
+    // another organisation or athlete, or comes from another user.
+    void requireSameDestination(const FunctionCall& call, const QString& recordingId,
+                                const QString& organisation, const QString& athlete) const;
 
     CloudStore& store_;
     DataTree& tree_;

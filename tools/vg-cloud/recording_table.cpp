@@ -41,6 +41,21 @@ QStringList RecordingTable::recordingIds() const {
     return ids;
 }
 
+void RecordingTable::putSaveKey(const QString& key, const QString& recordingId) {
+    SqlQuery(store_.database(),
+             QStringLiteral("INSERT INTO save_keys (key, recording) VALUES (?, ?)"),
+             {key, recordingId});
+}
+
+std::optional<QString> RecordingTable::recordingIdOfKey(const QString& key) const {
+    SqlQuery query(store_.database(),
+                   QStringLiteral("SELECT recording FROM save_keys WHERE key = ?"), {key});
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    return query.value(0).toString();
+}
+
 void RecordingTable::putObject(const QString& name, const StoredObject& object, qint64 updatedAt) {
     SqlQuery(store_.database(),
              QStringLiteral("INSERT OR REPLACE INTO objects (name, organisation, content, "

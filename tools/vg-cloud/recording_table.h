@@ -36,6 +36,10 @@ class RecordingTable {
     // The ids of the saved recordings, oldest first.
     QStringList recordingIds() const;
 
+    // The save key of a stored recording, and the recording stored under a key.
+    void putSaveKey(const QString& key, const QString& recordingId);
+    std::optional<QString> recordingIdOfKey(const QString& key) const;
+
     // Replaces an object of the same name.
     void putObject(const QString& name, const StoredObject& object, qint64 updatedAt);
     std::optional<StoredObject> object(const QString& name) const;
