@@ -320,7 +320,7 @@ TEST_F(ForceDataContainerTest, EveryNewRecordingHasANumberOfItsOwn) {
     feed(steadyForce(20, 150, 0), device);
     container.stopLogging();
     container.tare();
-    container.setSavedToCloud(true);
+    container.markSavedToCloud(recording);
     EXPECT_EQ(container.recordingNumber(), recording) << "samples, stop, tare and the saved mark";
     container.startLogging(device);
     expectNew("start again");
