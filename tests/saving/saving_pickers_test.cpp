@@ -141,6 +141,21 @@ TEST_F(SavingPickersTest, ACoachPicksTeamAndAthleteAndCanAddBoth) {
     EXPECT_EQ(rig.host.dialogs()[1].name, "add_athlete");
 }
 
+TEST_F(SavingPickersTest, ATeamIsChosenByItsItemAfterAPollReorderedTheList) {
+    signIn("coach@northvalley.example", "coach-demo");
+    AthletePicker picker(services());
+    ASSERT_TRUE(picker.teamDropdown());
+    // A team made in the portal sorts first; the poll does not tell the picker.
+    account.cloud.server().tree().write({"organisations", "north-valley", "teams", "team-aa"},
+                                        QJsonObject{{"name", "Aardvarks"}});
+    rig.clock.advance(30s);
+    ASSERT_TRUE(
+        test::AccountRig::waitUntil([&] { return account.organisation().teams().size() == 4; }));
+    picker.teamDropdown()->choose(dropdownIndexOf(*picker.teamDropdown(), "Sprinters"));
+    ASSERT_TRUE(choices.chosenTeam());
+    EXPECT_EQ(choices.chosenTeam()->id, "team-sprinters");
+}
+
 TEST_F(SavingPickersTest, ACoachWithAnEmptyTeamSeesNoAthletesAndCanStillAddOne) {
     signIn("coach@northvalley.example", "coach-demo");
     test::RunningTask<void> created(
