@@ -193,7 +193,15 @@ void ChoiceProvider::setChosenAthlete(std::optional<std::string> athleteId) {
     logChoiceProvider("Setting chosen athlete to " + athleteId.value_or("null"));
     const AthleteMetadata* athlete = athleteId ? organisationAthlete(*athleteId) : nullptr;
     storedAthlete_ = athlete != nullptr ? std::optional(*athlete) : std::nullopt;
+    teamFollowsAthlete();
     emit changed();
+}
+
+void ChoiceProvider::teamFollowsAthlete() {
+    if (!storedAthlete_ || (storedTeam_ && storedTeam_->id == storedAthlete_->teamId))
+        return;
+    if (const Team* team = organisationTeam(storedAthlete_->teamId))
+        storedTeam_ = *team;
 }
 
 std::vector<AthleteMetadata> ChoiceProvider::athletesInChosenTeam() const {
@@ -268,10 +276,7 @@ void ChoiceProvider::followAthlete() {
     }
     storedAthlete_ = *same;  // the reloaded entry, renamed or not, without a notification
     // Moved to another team in the portal: the team follows the athlete the coach chose.
-    if (storedTeam_ && same->teamId != storedTeam_->id) {
-        if (const Team* team = organisationTeam(same->teamId))
-            storedTeam_ = *team;
-    }
+    teamFollowsAthlete();
 }
 
 }  // namespace vg

@@ -90,7 +90,8 @@ class ChoiceProvider : public QObject, public AnalysisChoice {
     // its team's name). Any other account: the organisation's entry of the stored athlete's id
     // while it is one of the chosen team's, that is while the picker shows it.
     std::optional<AthleteMetadata> chosenAthlete() const;
-    // The organisation's athlete of that id, or none; notifies.
+    // The organisation's athlete of that id, or none, with the athlete's team when the
+    // organisation lists it; notifies.
     void setChosenAthlete(std::optional<std::string> athleteId);
 
     // An athlete account: its stored athlete. Otherwise the athletes of the chosen team (none
@@ -111,6 +112,8 @@ class ChoiceProvider : public QObject, public AnalysisChoice {
     void followOrganisation();
     void followTeam(const std::optional<Team>& firstTeam);
     void followAthlete();
+    // The stored team becomes the stored athlete's, when the organisation lists it.
+    void teamFollowsAthlete();
     std::optional<AthleteMetadata> accountAthlete() const;
     QCoro::Task<> handleChannelModeSwitch(AnalysisType oldType, AnalysisType newType);
     bool isAthleteAccount() const { return orgProvider_.isAthlete(); }

@@ -146,7 +146,7 @@ TEST_F(ChoiceOrganisationTest, ARenameInThePortalKeepsTheChosenTeamAndAthlete) {
     EXPECT_EQ(choice_.chosenTeam(), team("a", "Team Alpha"));
 }
 
-TEST_F(ChoiceOrganisationTest, AnAthleteMovedToAnotherTeamStaysChosenWithItsTeam) {
+TEST_F(ChoiceOrganisationTest, TheTeamFollowsTheChosenAthlete) {
     seedClub();
     choice_.setChosenAthlete("alex");
     org_.athleteList[1].teamId = "b";
@@ -154,6 +154,10 @@ TEST_F(ChoiceOrganisationTest, AnAthleteMovedToAnotherTeamStaysChosenWithItsTeam
     EXPECT_EQ(choice_.chosenTeam(), team("b", "Team B"));
     EXPECT_EQ(idOf(choice_.chosenAthlete()), "alex");
     EXPECT_EQ(choice_.athletesInChosenTeam().size(), 2u);
+    // So does an athlete of another team chosen by id.
+    choice_.setChosenAthlete("anna");
+    EXPECT_EQ(choice_.chosenTeam(), team("a", "Team A"));
+    EXPECT_EQ(idOf(choice_.chosenAthlete()), "anna");
 }
 
 // A list emptied by a refused fetch, then answered again.

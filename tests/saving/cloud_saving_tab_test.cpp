@@ -611,6 +611,9 @@ TEST_F(CloudSessionChoiceTest, ARefusedListPollShowsAndSavesNobodyAndMovesNobody
         EXPECT_EQ(tab.athletePicker()->noTeamsText() != nullptr, teams);
         EXPECT_FALSE(tab.saveButton()->isEnabled());
         EXPECT_FALSE(choices.chosenAthlete().has_value());
+        tab.resize(400, 720);
+        tab.show();
+        test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_refused_") + list);
 
         // Refresh brings the list back, and Leo with it.
         ASSERT_TRUE(tab.refreshButton());
