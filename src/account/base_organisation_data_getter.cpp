@@ -61,11 +61,24 @@ void BaseOrganisationDataGetter::markLoaded() {
         emit changed();
 }
 
+void BaseOrganisationDataGetter::markAnswered(bool answered) {
+    const bool wasLoaded = loaded_;
+    const bool wasFailed = failed_;
+    loaded_ = true;
+    failed_ = !answered;
+    // A refused fetch has just emptied the list, and the first answer after one fills it
+    // again: whoever holds a choice from the list must hear of both, or it would act on a list
+    // it believes unchanged.
+    if (!wasLoaded || failed_ != wasFailed)
+        emit changed();
+}
+
 QCoro::Task<> BaseOrganisationDataGetter::listen(std::optional<UserOrgMembership> membership) {
     const QPointer<BaseOrganisationDataGetter> self(this);
     pollTimer_.reset();
     clearList();
     loaded_ = false;
+    failed_ = false;
     ++counter_;
     membership_ = std::move(membership);
     if (!membership_) {
@@ -89,6 +102,7 @@ void BaseOrganisationDataGetter::clearAndCancelListeners() {
     pollTimer_.reset();
     clearList();
     loaded_ = false;
+    failed_ = false;
     ++counter_;
     emit changed();
 }
@@ -139,7 +153,8 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration g
     if (!self || !isCurrent(generation))
         co_return;
     std::optional<nlohmann::ordered_json> snapshot;
-    if (response.statusCode != 200) {
+    const bool answered = response.statusCode == 200;
+    if (!answered) {
         notifyError(QStringLiteral("Failed to load all ") + kind_ + QStringLiteral(": ") +
                         QString::fromUtf8(response.body),
                     QStringLiteral("HTTP fetch all ") + kind_);
@@ -153,7 +168,7 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration g
             QString::fromUtf8(e.what()));
         notifyError(QString::fromUtf8(e.what()), kind_ + QStringLiteral(" processSnapshot"));
     }
-    markLoaded();
+    markAnswered(answered);
 }
 
 QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration generation,

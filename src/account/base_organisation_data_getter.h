@@ -28,8 +28,9 @@ namespace vg {
 // dropped without touching the list or re-arming the poll.
 //
 // changed() is emitted when the loaded flag turns true after a fetch, when listen() has no
-// membership and on clearing; a poll that only changes the list does not emit it (views see
-// it at their next rebuild, or after the organisation's refreshData()).
+// membership, on clearing, and when a refused fetch empties the list or the first answer after
+// one fills it again; a poll that only changes the list does not emit it (views see it at their
+// next rebuild, or after the organisation's refreshData()).
 class BaseOrganisationDataGetter : public QObject {
     Q_OBJECT
 
@@ -56,6 +57,9 @@ class BaseOrganisationDataGetter : public QObject {
 
     const QString& kind() const { return kind_; }
     bool isLoaded() const { return loaded_; }
+    // The last fetch of the whole kind was refused (a status other than 200): the list is
+    // empty for want of an answer, not for want of entries.
+    bool lastFetchFailed() const { return failed_; }
     const std::optional<UserOrgMembership>& membership() const { return membership_; }
     bool isPolling() const { return pollTimer_ != nullptr; }
 
@@ -104,6 +108,7 @@ class BaseOrganisationDataGetter : public QObject {
     QCoro::Task<> fetchAllChildrenHttp(FetchGeneration generation, QString token);
     QCoro::Task<> fetchSingleChildHttp(FetchGeneration generation, QString token, QString id);
     void markLoaded();
+    void markAnswered(bool answered);
     void startPolling(const FetchGeneration& generation);
 
     QString kind_;
@@ -113,6 +118,7 @@ class BaseOrganisationDataGetter : public QObject {
     Clock& clock_;
     std::optional<UserOrgMembership> membership_;
     bool loaded_ = false;
+    bool failed_ = false;
     quint64 counter_ = 0;
     std::unique_ptr<QObject> pollTimer_;
 };

@@ -60,6 +60,8 @@ class OrganisationProvider final : public OrganisationLists {
     bool isAthlete() const override;
     std::optional<std::string> linkedAthleteId() const override;
     bool isFetchingData() const override { return isFetchingData_; }
+    bool teamListFailed() const override { return teamListProvider_->lastFetchFailed(); }
+    bool athleteListFailed() const override { return athleteGetter_->lastFetchFailed(); }
 
     const std::vector<UserOrgMembership>& memberships() const { return memberships_; }
     const QString& activeOrganisationId() const { return activeOrganisationId_; }
@@ -75,6 +77,8 @@ class OrganisationProvider final : public OrganisationLists {
     std::optional<UserOrgMembership> currentMembership() const;
     bool isCoachOrOwner() const;
     std::vector<Exercise> exercisesFor(DeviceType kind) const;
+    // The exercise list is empty because its last fetch was refused.
+    bool exerciseListFailed() const { return exerciseGetter_->lastFetchFailed(); }
 
     AthleteListProvider& athleteGetter() { return *athleteGetter_; }
     TeamListProvider& teamListProvider() { return *teamListProvider_; }

@@ -22,11 +22,6 @@ void runDetached(QCoro::Task<> task, std::string what) {
     vg::runDetached(std::move(task), kChoiceProviderComponent, std::move(what));
 }
 
-template <typename T>
-bool contains(const std::vector<T>& list, const T& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 }  // namespace
 
 ChoiceProvider::ChoiceProvider(OrganisationLists& orgProvider, SignInSession* session, Clock& clock,
@@ -136,25 +131,26 @@ const AthleteMetadata* ChoiceProvider::organisationAthlete(const std::string& id
 }
 
 std::optional<Team> ChoiceProvider::chosenTeam() const {
-    if (storedTeam_ && organisationTeam(storedTeam_->id) != nullptr)
-        return storedTeam_;
-    return std::nullopt;
+    const Team* listed = storedTeam_ ? organisationTeam(storedTeam_->id) : nullptr;
+    return listed != nullptr ? std::optional(*listed) : std::nullopt;
 }
 
 void ChoiceProvider::setChosenTeam(std::optional<Team> team) {
-    if (!team || !contains(orgProvider_.teams(), *team)) {
+    // The organisation's own entry of that id: a team shown under an older name is the same.
+    const Team* listed = team ? organisationTeam(team->id) : nullptr;
+    if (listed == nullptr) {
         storedTeam_.reset();
         return;
     }
-    storedTeam_ = team;
-    if (!storedAthlete_ || storedAthlete_->teamId != team->id) {
+    storedTeam_ = *listed;
+    if (!storedAthlete_ || storedAthlete_->teamId != listed->id) {
         const auto& athletes = orgProvider_.athletes();
         const auto first = std::find_if(athletes.begin(), athletes.end(),
-                                        [&](const auto& a) { return a.teamId == team->id; });
+                                        [&](const auto& a) { return a.teamId == listed->id; });
         if (first != athletes.end()) {
             setChosenAthlete(first->id);
         } else {
-            logChoiceProvider("No athletes found in team " + team->name +
+            logChoiceProvider("No athletes found in team " + listed->name +
                               " - setting chosenAthlete to null");
             setChosenAthlete(std::nullopt);
         }
@@ -163,8 +159,26 @@ void ChoiceProvider::setChosenTeam(std::optional<Team> team) {
 }
 
 std::optional<AthleteMetadata> ChoiceProvider::chosenAthlete() const {
-    if (!isAthleteAccount())
-        return storedAthlete_;
+    if (!isAthleteAccount()) {
+        // The athlete the picker shows: listed, and one of the listed chosen team's. A stored
+        // athlete whose list or team is missing for now stays stored, but nothing is saved for
+        // an athlete the coach cannot see.
+        const AthleteMetadata* listed =
+            storedAthlete_ ? organisationAthlete(storedAthlete_->id) : nullptr;
+        const std::optional<Team> team = chosenTeam();
+        if (listed == nullptr || !team || listed->teamId != team->id)
+            return std::nullopt;
+        return *listed;
+    }
+    const std::optional<AthleteMetadata> athlete = accountAthlete();
+    // Saved with its team's name, which a refused team list does not give.
+    if (athlete && !athlete->teamId.empty() && orgProvider_.teamListFailed() &&
+        organisationTeam(athlete->teamId) == nullptr)
+        return std::nullopt;
+    return athlete;
+}
+
+std::optional<AthleteMetadata> ChoiceProvider::accountAthlete() const {
     const auto& athletes = orgProvider_.athletes();
     if (athletes.empty())
         return std::nullopt;
@@ -179,15 +193,24 @@ void ChoiceProvider::setChosenAthlete(std::optional<std::string> athleteId) {
     logChoiceProvider("Setting chosen athlete to " + athleteId.value_or("null"));
     const AthleteMetadata* athlete = athleteId ? organisationAthlete(*athleteId) : nullptr;
     storedAthlete_ = athlete != nullptr ? std::optional(*athlete) : std::nullopt;
+    teamFollowsAthlete();
     emit changed();
+}
+
+void ChoiceProvider::teamFollowsAthlete() {
+    if (!storedAthlete_ || (storedTeam_ && storedTeam_->id == storedAthlete_->teamId))
+        return;
+    if (const Team* team = organisationTeam(storedAthlete_->teamId))
+        storedTeam_ = *team;
 }
 
 std::vector<AthleteMetadata> ChoiceProvider::athletesInChosenTeam() const {
     if (isAthleteAccount() && storedAthlete_)
         return {*storedAthlete_};
-    if (!storedTeam_)
+    const std::optional<Team> team = chosenTeam();
+    if (!team)
         return {};
-    return athletesForTeam(*storedTeam_);
+    return athletesForTeam(*team);
 }
 
 std::vector<AthleteMetadata> ChoiceProvider::athletesForTeam(const Team& team) const {
@@ -214,7 +237,6 @@ std::optional<std::string> ChoiceProvider::firstAthleteIdInChosenTeam() const {
 
 void ChoiceProvider::followOrganisation() {
     const auto& teams = orgProvider_.teams();
-    const auto& athletes = orgProvider_.athletes();
     const std::optional<Team> firstTeam =
         teams.empty() ? std::nullopt : std::optional(teams.front());
 
@@ -226,30 +248,35 @@ void ChoiceProvider::followOrganisation() {
         }
     }
 
-    if (!storedTeam_) {
-        setChosenTeam(firstTeam);
-    } else if (contains(teams, *storedTeam_)) {
-        // The reloaded list's own entry, without a notification of its own.
-        const Team* same = organisationTeam(storedTeam_->id);
-        storedTeam_ = same != nullptr ? *same : *firstTeam;
-    } else {
-        setChosenTeam(firstTeam);
+    // A list emptied by a refused fetch says nothing about what was chosen from it: the choice
+    // waits, untouched, for the list to answer again.
+    if (orgProvider_.teamListFailed() || orgProvider_.athleteListFailed()) {
+        emit changed();
+        return;
     }
-
-    if (!storedAthlete_) {
-        setChosenAthlete(firstAthleteIdInChosenTeam());
-    } else if (contains(athletes, *storedAthlete_)) {
-        const AthleteMetadata* same = organisationAthlete(storedAthlete_->id);
-        if (same != nullptr) {
-            storedAthlete_ = *same;
-        } else {
-            const auto members = athletesInChosenTeam();
-            storedAthlete_ = members.empty() ? std::nullopt : std::optional(members.front());
-        }
-    } else {
-        setChosenAthlete(firstAthleteIdInChosenTeam());
-    }
+    followTeam(firstTeam);
+    followAthlete();
     emit changed();
+}
+
+void ChoiceProvider::followTeam(const std::optional<Team>& firstTeam) {
+    const Team* same = storedTeam_ ? organisationTeam(storedTeam_->id) : nullptr;
+    if (same != nullptr)
+        storedTeam_ = *same;  // the reloaded entry, renamed or not, without a notification
+    else
+        setChosenTeam(firstTeam);
+}
+
+void ChoiceProvider::followAthlete() {
+    const AthleteMetadata* same =
+        storedAthlete_ ? organisationAthlete(storedAthlete_->id) : nullptr;
+    if (same == nullptr) {
+        setChosenAthlete(firstAthleteIdInChosenTeam());
+        return;
+    }
+    storedAthlete_ = *same;  // the reloaded entry, renamed or not, without a notification
+    // Moved to another team in the portal: the team follows the athlete the coach chose.
+    teamFollowsAthlete();
 }
 
 }  // namespace vg

@@ -78,19 +78,24 @@ class ChoiceProvider : public QObject, public AnalysisChoice {
     // True while the organisation's lists are being fetched.
     bool isLoading() const { return orgProvider_.isFetchingData(); }
 
-    // The stored team while the organisation lists a team of its id.
+    // The organisation's entry of the stored team's id, none while it lists none.
     std::optional<Team> chosenTeam() const;
-    // A team the organisation does not list (or none) clears the choice without notifying.
-    // Otherwise stores it, moves the athlete to the team's first one when the chosen athlete
-    // is of another team, and notifies.
+    // A team whose id the organisation does not list (or none) clears the choice without
+    // notifying. Otherwise stores the organisation's entry, moves the athlete to the team's
+    // first one when the chosen athlete is of another team, and notifies.
     void setChosenTeam(std::optional<Team> team);
 
-    // An athlete account: its linked athlete, else the organisation's first (none without
-    // athletes). Any other account: the stored athlete.
+    // The athlete a save goes to. An athlete account: its linked athlete, else the
+    // organisation's first (none without athletes, and none while a refused team list hides
+    // its team's name). Any other account: the organisation's entry of the stored athlete's id
+    // while it is one of the chosen team's, that is while the picker shows it.
     std::optional<AthleteMetadata> chosenAthlete() const;
-    // The organisation's athlete of that id, or none; notifies.
+    // The organisation's athlete of that id, or none, with the athlete's team when the
+    // organisation lists it; notifies.
     void setChosenAthlete(std::optional<std::string> athleteId);
 
+    // An athlete account: its stored athlete. Otherwise the athletes of the chosen team (none
+    // while the organisation does not list it).
     std::vector<AthleteMetadata> athletesInChosenTeam() const;
     std::vector<AthleteMetadata> athletesForTeam(const Team& team) const;
 
@@ -101,7 +106,15 @@ class ChoiceProvider : public QObject, public AnalysisChoice {
     void changed();
 
   private:
+    // Keeps the stored team and athlete by their ids through every reload (taking the new
+    // entries, renamed or not); only a team or athlete the organisation no longer lists is
+    // replaced, and nothing while a list is empty for a refused fetch.
     void followOrganisation();
+    void followTeam(const std::optional<Team>& firstTeam);
+    void followAthlete();
+    // The stored team becomes the stored athlete's, when the organisation lists it.
+    void teamFollowsAthlete();
+    std::optional<AthleteMetadata> accountAthlete() const;
     QCoro::Task<> handleChannelModeSwitch(AnalysisType oldType, AnalysisType newType);
     bool isAthleteAccount() const { return orgProvider_.isAthlete(); }
     std::optional<std::string> firstAthleteIdInChosenTeam() const;

@@ -81,9 +81,17 @@ AthletePicker::AthletePicker(SavingServices services, QWidget* parent)
                                            athletePickerFilterHint());
     teamDropdown_->setObjectName(QStringLiteral("cloud_team_dropdown"));
     connect(teamDropdown_, &SearchableDropdown::chosen, this, [this](int index) {
-        const auto& teams = services_.choices.teams();
-        if (index >= 0 && static_cast<std::size_t>(index) < teams.size())
-            services_.choices.setChosenTeam(teams[static_cast<std::size_t>(index)]);
+        // By the item's id: the team list may have been reloaded since the items were set.
+        const auto& items = teamDropdown_->items();
+        if (index < 0 || static_cast<std::size_t>(index) >= items.size())
+            return;
+        const std::string id = items[static_cast<std::size_t>(index)].key.toStdString();
+        for (const Team& team : services_.choices.teams()) {
+            if (team.id == id) {
+                services_.choices.setChosenTeam(team);
+                return;
+            }
+        }
     });
     noTeams_ = athletePickerText(12, colors::grey);
     noTeams_->setObjectName(QStringLiteral("cloud_no_teams"));

@@ -311,7 +311,10 @@ void CloudSavingTab::refreshSaveButton() {
     if (!saveButton_)
         return;
     const bool busy = saving_ || (services_.cloudSaver && services_.cloudSaver->isSaving());
-    saveButton_->setEnabled(services_.choices.chosenAthlete().has_value() && !busy);
+    // Only for an athlete the picker shows: not while it shows its progress ring instead.
+    const bool athleteShown =
+        services_.choices.chosenAthlete().has_value() && !services_.choices.isLoading();
+    saveButton_->setEnabled(athleteShown && !busy);
     saveRing_->setBusy(busy);
 }
 

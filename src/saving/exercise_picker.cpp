@@ -41,11 +41,18 @@ ExercisePicker::ExercisePicker(SavingServices services, QWidget* parent)
                                        QString::fromStdString(texts->filter()));
     dropdown_->setObjectName(QStringLiteral("cloud_exercise_dropdown"));
     connect(dropdown_, &SearchableDropdown::chosen, this, [this](int index) {
-        if (!services_.organisation)
+        // By the item's name (one item per name): the list may have been reloaded since the
+        // items were set.
+        const auto& items = dropdown_->items();
+        if (!services_.organisation || index < 0 || static_cast<std::size_t>(index) >= items.size())
             return;
-        const auto exercises = services_.organisation->exercisesFor(deviceType());
-        if (index >= 0 && static_cast<std::size_t>(index) < exercises.size())
-            services_.choices.setChosenExercise(exercises[static_cast<std::size_t>(index)]);
+        const std::string name = items[static_cast<std::size_t>(index)].key.toStdString();
+        for (const Exercise& exercise : services_.organisation->exercisesFor(deviceType())) {
+            if (exercise.name == name) {
+                services_.choices.setChosenExercise(exercise);
+                return;
+            }
+        }
     });
     noExercises_ = new QLabel;
     noExercises_->setObjectName(QStringLiteral("cloud_no_exercises"));
@@ -94,10 +101,32 @@ QPushButton* ExercisePicker::addButton() const {
     return exercisePickerShown(this, add_);
 }
 
+namespace {
+
+// The listed entry of the chosen exercise: the one of its key (renamed or not), else one of its
+// name; null when the list has neither.
+const Exercise* listedExercise(const std::vector<Exercise>& exercises, const Exercise& chosen) {
+    if (!chosen.key.empty()) {
+        const auto byKey = std::find_if(exercises.begin(), exercises.end(),
+                                        [&](const Exercise& e) { return e.key == chosen.key; });
+        if (byKey != exercises.end())
+            return &*byKey;
+    }
+    const auto byName = std::find(exercises.begin(), exercises.end(), chosen);
+    return byName != exercises.end() ? &*byName : nullptr;
+}
+
+}  // namespace
+
 void ExercisePicker::keepChoiceValid(const std::vector<Exercise>& exercises) {
-    const auto& chosen = services_.choices.chosenExercise();
-    if (chosen && std::find(exercises.begin(), exercises.end(), *chosen) == exercises.end())
-        services_.choices.setChosenExercise(std::nullopt, false);
+    // A list emptied by a refused fetch says nothing about the chosen exercise: it waits for
+    // the list to answer again.
+    if (services_.organisation && services_.organisation->exerciseListFailed())
+        return;
+    if (const auto& chosen = services_.choices.chosenExercise()) {
+        const Exercise* listed = listedExercise(exercises, *chosen);
+        services_.choices.setChosenExercise(listed ? std::optional(*listed) : std::nullopt, false);
+    }
     if (!services_.choices.chosenExercise() && !exercises.empty())
         services_.choices.setChosenExercise(exercises.front(), false);
 }

@@ -298,6 +298,31 @@ TEST_F(OrganisationProviderTest, APollAnswered401EmptiesTheTeamsAndReportsIt) {
     ASSERT_TRUE(AccountRig::waitUntil([&] { return org().teams().size() == 3; }));
 }
 
+TEST_F(OrganisationProviderTest, ARefusedPollAndTheAnswerAfterItAreAnnounced) {
+    signInAndLoad("coach");
+    for (const char* list : {"teams", "athlete_metadata"}) {
+        SCOPED_TRACE(list);
+        const bool teams = std::string(list) == "teams";
+        const auto failed = [&] {
+            return teams ? org().teamListFailed() : org().athleteListFailed();
+        };
+        const auto empty = [&] { return teams ? org().teams().empty() : org().athletes().empty(); };
+        rig_.cloud.addFault(QJsonObject{
+            {"path", QStringLiteral("/o-main/%1.json").arg(list)}, {"status", 503}, {"times", 1}});
+        QSignalSpy changes(&org(), &OrganisationLists::changed);
+        advance(30s);
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return changes.count() > 0; }));
+        EXPECT_TRUE(empty());
+        EXPECT_TRUE(failed());
+        // The next poll's answer is announced too.
+        changes.clear();
+        advance(30s);
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return !empty(); }));
+        EXPECT_FALSE(failed());
+        EXPECT_GE(changes.count(), 1);
+    }
+}
+
 // --- late replies ---
 
 TEST_F(OrganisationProviderTest, ALateListOfTheFormerOrganisationIsDropped) {

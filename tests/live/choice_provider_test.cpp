@@ -60,7 +60,7 @@ TEST_F(ChoiceOrganisationTest, TheFirstLoadChoosesTheFirstTeamAndItsFirstAthlete
     EXPECT_GE(changes.count(), 1);
 }
 
-TEST_F(ChoiceOrganisationTest, AnOrganisationWithoutTeamsKeepsOnlyAStillListedAthlete) {
+TEST_F(ChoiceOrganisationTest, AnOrganisationWithoutTeamsShowsAndSavesNoAthlete) {
     org_.athleteList = {athlete("anna", "a", "Anna")};
     org_.reload();
     EXPECT_FALSE(choice_.chosenTeam().has_value());
@@ -73,6 +73,11 @@ TEST_F(ChoiceOrganisationTest, AnOrganisationWithoutTeamsKeepsOnlyAStillListedAt
     org_.reload();
     EXPECT_FALSE(choice_.chosenTeam().has_value());
     EXPECT_TRUE(choice_.athletesInChosenTeam().empty());
+    // The picker shows no athlete, so none is there to save to; Anna stays stored and is
+    // chosen again once her team is listed.
+    EXPECT_FALSE(choice_.chosenAthlete().has_value());
+    org_.teamList = {team("a", "Team A")};
+    org_.reload();
     EXPECT_EQ(idOf(choice_.chosenAthlete()), "anna");
 }
 
@@ -121,6 +126,104 @@ TEST_F(ChoiceOrganisationTest, AReloadKeepsTheChoicesAsTheNewEntriesOfTheSameIds
     org_.teamList.erase(org_.teamList.begin() + 1);
     org_.reload();
     EXPECT_EQ(choice_.chosenTeam(), team("a", "Team A"));
+}
+
+TEST_F(ChoiceOrganisationTest, ARenameInThePortalKeepsTheChosenTeamAndAthlete) {
+    seedClub();
+    choice_.setChosenAthlete("alex");
+    org_.teamList[0].name = "Team Alpha";
+    org_.athleteList[1].name = "Alexander";
+    // The lists are renamed by a poll, which does not tell; the next change of the
+    // organisation does.
+    EXPECT_EQ(choice_.chosenAthlete()->name, "Alexander");
+    org_.reload();
+    EXPECT_EQ(choice_.chosenTeam(), team("a", "Team Alpha"));
+    ASSERT_EQ(idOf(choice_.chosenAthlete()), "alex");
+    EXPECT_EQ(choice_.chosenAthlete()->name, "Alexander");
+    // A team chosen under its old name is still that team.
+    choice_.setChosenTeam(team("b", "Team B"));
+    choice_.setChosenTeam(team("a", "Team A"));
+    EXPECT_EQ(choice_.chosenTeam(), team("a", "Team Alpha"));
+}
+
+TEST_F(ChoiceOrganisationTest, TheTeamFollowsTheChosenAthlete) {
+    seedClub();
+    choice_.setChosenAthlete("alex");
+    org_.athleteList[1].teamId = "b";
+    org_.reload();
+    EXPECT_EQ(choice_.chosenTeam(), team("b", "Team B"));
+    EXPECT_EQ(idOf(choice_.chosenAthlete()), "alex");
+    EXPECT_EQ(choice_.athletesInChosenTeam().size(), 2u);
+    // So does an athlete of another team chosen by id.
+    choice_.setChosenAthlete("anna");
+    EXPECT_EQ(choice_.chosenTeam(), team("a", "Team A"));
+    EXPECT_EQ(idOf(choice_.chosenAthlete()), "anna");
+}
+
+// A list emptied by a refused fetch, then answered again.
+struct RefusedList {
+    const char* name;
+    bool teams;
+};
+
+class ChoiceRefusedListTest : public ChoiceOrganisationTest,
+                              public testing::WithParamInterface<RefusedList> {
+  protected:
+    void refuse() {
+        if (GetParam().teams) {
+            org_.teamList.clear();
+            org_.teamsFailed = true;
+        } else {
+            org_.athleteList.clear();
+            org_.athletesFailed = true;
+        }
+        org_.reload();
+    }
+};
+
+TEST_P(ChoiceRefusedListTest, NeitherTheFailureNorTheRecoveryMovesTheChoice) {
+    seedClub();
+    choice_.setChosenTeam(team("a", "Team A"));
+    choice_.setChosenAthlete("alex");
+    QSignalSpy changes(&choice_, &ChoiceProvider::changed);
+    refuse();
+    EXPECT_GE(changes.count(), 1);
+    // Nothing shown, nothing to save to.
+    EXPECT_FALSE(choice_.chosenAthlete().has_value());
+    EXPECT_TRUE(choice_.athletesInChosenTeam().empty());
+    // Further changes of the organisation while the list stays refused (a refresh, the save's
+    // own flag) keep the choice waiting.
+    org_.fetching = true;
+    org_.reload();
+    org_.fetching = false;
+    org_.reload();
+    EXPECT_FALSE(choice_.chosenAthlete().has_value());
+
+    org_.teamsFailed = false;
+    org_.athletesFailed = false;
+    seedClub();
+    EXPECT_EQ(choice_.chosenTeam(), team("a", "Team A"));
+    EXPECT_EQ(idOf(choice_.chosenAthlete()), "alex");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ChoiceRefusedListTest,
+                         testing::Values(RefusedList{"teams", true},
+                                         RefusedList{"athletes", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChoiceOrganisationTest, AnAthleteAccountSavesNothingWhileItsTeamsAreRefused) {
+    seedClub();
+    org_.athleteAccount = true;
+    org_.linkedAthlete = "alex";
+    org_.reload();
+    org_.teamList.clear();
+    org_.teamsFailed = true;
+    org_.reload();
+    EXPECT_FALSE(choice_.chosenAthlete().has_value());
+    // A team the organisation really no longer lists does not stop the account's saves.
+    org_.teamsFailed = false;
+    org_.reload();
+    EXPECT_EQ(idOf(choice_.chosenAthlete()), "alex");
 }
 
 TEST_F(ChoiceOrganisationTest, AnAthleteAccountAlwaysHasItsLinkedAthlete) {

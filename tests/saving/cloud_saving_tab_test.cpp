@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "account/organisation_provider.h"
 #include "live/cop_conditions_manager.h"
@@ -23,6 +24,7 @@
 #include "support/pogo_fixtures.h"
 #include "support/recording_crash_reports.h"
 #include "support/running_task.h"
+#include "vg-cloud/data_tree.h"
 #include "vg-cloud/recording_table.h"
 #include "widgets/circular_progress.h"
 #include "widgets/searchable_dropdown.h"
@@ -495,6 +497,137 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
     save(tab);
     EXPECT_EQ(stored().recordingCount(), before + 1);
     EXPECT_TRUE(rig.container.savedToCloud());
+}
+
+// The coach's choice for a session of several sets, through the real picker, and the record
+// each save stores at vg-cloud.
+class CloudSessionChoiceTest : public CloudSavingTabAgainstCloudTest {
+  protected:
+    static void choose(SearchableDropdown* dropdown, const QString& text) {
+        ASSERT_TRUE(dropdown);
+        const auto& items = dropdown->items();
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](const auto& item) { return item.text == text; });
+        ASSERT_NE(found, items.end()) << text.toStdString();
+        dropdown->choose(static_cast<int>(found - items.begin()));
+    }
+
+    void chooseLeo(CloudSavingTab& tab) {
+        choose(tab.teamDropdown(), QStringLiteral("Sprinters"));
+        choose(tab.athleteDropdown(), QStringLiteral("Leo Marchetti"));
+        ASSERT_EQ(choices.chosenAthlete()->id, "ath-leo");
+    }
+
+    // Saves the next set (a new recording of the same results) and gives the stored record.
+    QJsonObject saveSet(CloudSavingTab& tab) {
+        rig.container.setSavedToCloud(false);
+        const int before = stored().recordingCount();
+        save(tab);
+        EXPECT_EQ(stored().recordingCount(), before + 1)
+            << rig.host.errorDialogs().join("|").toStdString();
+        return QJsonDocument::fromJson(
+                   stored().recording(stored().recordingIds().last())->recording)
+            .object();
+    }
+
+    void advancePoll() {
+        rig.clock.advance(30s);
+        test::SavingRig::settle();
+    }
+};
+
+TEST_F(CloudSessionChoiceTest, AnAthleteRenamedInThePortalGetsEverySetOfTheSession) {
+    signIn("coach@northvalley.example", "coach-demo");
+    CloudSavingTab tab(cloudServices());
+    chooseLeo(tab);
+    account.cloud.server().tree().write(
+        {"organisations", "north-valley", "athlete_metadata", "ath-leo", "name"},
+        QStringLiteral("Leo Marchetti-Rossi"));
+    advancePoll();
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        const auto& athletes = account.organisation().athletes();
+        return std::any_of(athletes.begin(), athletes.end(),
+                           [](const auto& a) { return a.name == "Leo Marchetti-Rossi"; });
+    }));
+
+    // The first set's own saving flag is a change of the organisation; the second set still
+    // goes to Leo, shown under his new name.
+    EXPECT_EQ(saveSet(tab)["athlete_id"].toString().toStdString(), "ath-leo");
+    test::SavingRig::settle();
+    EXPECT_EQ(tab.athleteDropdown()->shownText().toStdString(), "Leo Marchetti-Rossi");
+    const QJsonObject second = saveSet(tab);
+    EXPECT_EQ(second["athlete_id"].toString().toStdString(), "ath-leo");
+    EXPECT_EQ(second["team_name"].toString().toStdString(), "Sprinters");
+}
+
+TEST_F(CloudSessionChoiceTest, WhileTheListsAreFetchedThePickerShowsNobodyAndNothingIsSaved) {
+    signIn("coach@northvalley.example", "coach-demo");
+    CloudSavingTab tab(cloudServices());
+    chooseLeo(tab);
+    EXPECT_TRUE(tab.saveButton()->isEnabled());
+    account.cloud.addFault(QJsonObject{{"path", "/north-valley/teams.json"},
+                                       {"action", "pass"},
+                                       {"delay_ms", 2000},
+                                       {"times", 1}});
+    ASSERT_TRUE(tab.refreshButton());
+    tab.refreshButton()->click();
+    ASSERT_TRUE(
+        test::AccountRig::waitUntil([&] { return account.organisation().isFetchingData(); }));
+    test::SavingRig::settle();
+    EXPECT_TRUE(tab.athletePicker()->showsProgressOnly());
+    EXPECT_FALSE(tab.saveButton()->isEnabled());
+    rig.clock.advance(2s);
+    ASSERT_TRUE(
+        test::AccountRig::waitUntil([&] { return !account.organisation().isFetchingData(); }));
+    test::SavingRig::settle();
+    EXPECT_TRUE(tab.saveButton()->isEnabled());
+    EXPECT_EQ(tab.athleteDropdown()->shownText().toStdString(), "Leo Marchetti");
+}
+
+TEST_F(CloudSessionChoiceTest, ARefusedListPollShowsAndSavesNobodyAndMovesNobody) {
+    signIn("coach@northvalley.example", "coach-demo");
+    for (const char* list : {"teams", "athlete_metadata"}) {
+        SCOPED_TRACE(list);
+        CloudSavingTab tab(cloudServices());
+        chooseLeo(tab);
+        account.cloud.addFault(
+            QJsonObject{{"path", QStringLiteral("/north-valley/%1.json").arg(list)},
+                        {"status", 503},
+                        {"times", 1}});
+        advancePoll();
+        const bool teams = std::string(list) == "teams";
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+            return teams ? account.organisation().teams().empty()
+                         : account.organisation().athletes().empty();
+        }));
+        test::SavingRig::settle();
+        // The dialog shows nobody, and the disk icon cannot save to nobody.
+        ASSERT_TRUE(tab.athletePicker()->noAthletesText());
+        EXPECT_EQ(tab.athletePicker()->noTeamsText() != nullptr, teams);
+        EXPECT_FALSE(tab.saveButton()->isEnabled());
+        EXPECT_FALSE(choices.chosenAthlete().has_value());
+        tab.resize(400, 720);
+        tab.show();
+        test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_refused_") + list);
+
+        // Refresh brings the list back, and Leo with it.
+        ASSERT_TRUE(tab.refreshButton());
+        tab.refreshButton()->click();
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+            return !account.organisation().isFetchingData() &&
+                   !account.organisation().teams().empty() &&
+                   !account.organisation().athletes().empty();
+        }));
+        test::SavingRig::settle();
+        ASSERT_TRUE(tab.athleteDropdown());
+        EXPECT_EQ(tab.athleteDropdown()->shownText().toStdString(), "Leo Marchetti");
+        EXPECT_EQ(tab.teamDropdown()->shownText().toStdString(), "Sprinters");
+        EXPECT_TRUE(tab.saveButton()->isEnabled());
+        const QJsonObject record = saveSet(tab);
+        EXPECT_EQ(record["athlete_id"].toString().toStdString(), "ath-leo");
+        EXPECT_EQ(record["team_id"].toString().toStdString(), "team-sprinters");
+        EXPECT_EQ(record["team_name"].toString().toStdString(), "Sprinters");
+    }
 }
 
 // A finished balance trial saved through the organisation provider to vg-cloud.

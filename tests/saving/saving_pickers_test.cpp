@@ -2,17 +2,20 @@
 // demo organisation in-process, with the real create calls.
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
 #include "account/cloud_organisation_changers.h"
 #include "platform/http_client.h"
+#include "platform/run_detached.h"
 #include "saving/add_exercise_dialog.h"
 #include "saving/athlete_picker.h"
 #include "saving/exercise_picker.h"
 #include "saving/saving_rig.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
+#include "vg-cloud/data_tree.h"
 #include "widgets/ov_form_field.h"
 #include "widgets/searchable_dropdown.h"
 
@@ -131,6 +134,21 @@ TEST_F(SavingPickersTest, ACoachPicksTeamAndAthleteAndCanAddBoth) {
     EXPECT_EQ(rig.host.dialogs()[1].name, "add_athlete");
 }
 
+TEST_F(SavingPickersTest, ATeamIsChosenByItsItemAfterAPollReorderedTheList) {
+    signIn("coach@northvalley.example", "coach-demo");
+    AthletePicker picker(services());
+    ASSERT_TRUE(picker.teamDropdown());
+    // A team made in the portal sorts first; the poll does not tell the picker.
+    account.cloud.server().tree().write({"organisations", "north-valley", "teams", "team-aa"},
+                                        QJsonObject{{"name", "Aardvarks"}});
+    rig.clock.advance(30s);
+    ASSERT_TRUE(
+        test::AccountRig::waitUntil([&] { return account.organisation().teams().size() == 4; }));
+    picker.teamDropdown()->choose(dropdownIndexOf(*picker.teamDropdown(), "Sprinters"));
+    ASSERT_TRUE(choices.chosenTeam());
+    EXPECT_EQ(choices.chosenTeam()->id, "team-sprinters");
+}
+
 TEST_F(SavingPickersTest, ACoachWithAnEmptyTeamSeesNoAthletesAndCanStillAddOne) {
     signIn("coach@northvalley.example", "coach-demo");
     test::RunningTask<void> created(
@@ -211,6 +229,45 @@ TEST_F(SavingPickersTest, TheExerciseFollowsTheAnalysisAndTheDevice) {
     ASSERT_TRUE(picker.noExercisesText());
     EXPECT_EQ(picker.noExercisesText()->text(), "No exercises found for bleHub...");
     EXPECT_TRUE(picker.addButton());
+}
+
+TEST_F(SavingPickersTest, TheChosenExerciseOutlivesARenameAndARefusedList) {
+    signIn("coach@northvalley.example", "coach-demo");
+    useDevice(DeviceType::plate);
+    ExercisePicker picker(services());
+    choices.setPickedAnalysisType(AnalysisType::isometric);
+    const auto plate = exerciseNames(DeviceType::plate);
+    ASSERT_EQ(plate.size(), 3u);
+    ASSERT_TRUE(picker.dropdown());
+    picker.dropdown()->choose(
+        dropdownIndexOf(*picker.dropdown(), QString::fromStdString(plate[2])));
+    ASSERT_TRUE(choices.chosenExercise());
+    const std::string key = choices.chosenExercise()->key;
+    ASSERT_FALSE(key.empty());
+
+    // Renamed in the portal: the same exercise under its new name.
+    const std::string renamed = plate[2] + " (3 s)";
+    account.cloud.server().tree().write({"organisations", "north-valley", "exercises",
+                                         "PLATE_DEVICE", QString::fromStdString(key), "name"},
+                                        QString::fromStdString(renamed));
+    rig.clock.advance(30s);
+    ASSERT_TRUE(test::AccountRig::waitUntil(
+        [&] { return exerciseNames(DeviceType::plate)[2] == renamed; }));
+    runDetached(account.organisation().refreshData(), "test", "refresh");
+    waitForLists();
+    EXPECT_EQ(choices.chosenExercise()->key, key);
+    EXPECT_EQ(picker.dropdown()->shownText().toStdString(), renamed);
+
+    // A refused poll empties the list; the choice waits for the next answer.
+    account.cloud.addFault(
+        QJsonObject{{"path", "/north-valley/exercises.json"}, {"status", 503}, {"times", 1}});
+    rig.clock.advance(30s);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return picker.noExercisesText() != nullptr; }));
+    EXPECT_EQ(choices.chosenExercise()->key, key);
+    rig.clock.advance(30s);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return picker.dropdown() != nullptr; }));
+    EXPECT_EQ(choices.chosenExercise()->key, key);
+    EXPECT_EQ(picker.dropdown()->shownText().toStdString(), renamed);
 }
 
 TEST_F(SavingPickersTest, AnExerciseIsCreatedTrimmedAndListedAfterTheRefresh) {

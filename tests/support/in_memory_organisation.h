@@ -19,6 +19,8 @@ class InMemoryOrganisation final : public OrganisationLists {
     bool isAthlete() const override { return athleteAccount; }
     std::optional<std::string> linkedAthleteId() const override { return linkedAthlete; }
     bool isFetchingData() const override { return fetching; }
+    bool teamListFailed() const override { return teamsFailed; }
+    bool athleteListFailed() const override { return athletesFailed; }
 
     void reload() { emit changed(); }
 
@@ -27,6 +29,9 @@ class InMemoryOrganisation final : public OrganisationLists {
     bool athleteAccount = false;
     std::optional<std::string> linkedAthlete;
     bool fetching = false;
+    // The list's last fetch was refused (the test empties the list itself).
+    bool teamsFailed = false;
+    bool athletesFailed = false;
 };
 
 }  // namespace vg::test
