@@ -520,7 +520,8 @@ class CloudSessionChoiceTest : public CloudSavingTabAgainstCloudTest {
 
     // Saves the next set (a new recording of the same results) and gives the stored record.
     QJsonObject saveSet(CloudSavingTab& tab) {
-        rig.container.setSavedToCloud(false);
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
         const int before = stored().recordingCount();
         save(tab);
         EXPECT_EQ(stored().recordingCount(), before + 1)
