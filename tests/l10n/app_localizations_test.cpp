@@ -155,6 +155,11 @@ const std::vector<TextCase>& textCases() {
          "Right plate disconnected"},
         {"rightPlateDisconnectedHint", &AppLocalizations::rightPlateDisconnectedHint,
          "Re-insert USB cable in PC when switching between single/dual plate modes."},
+        {"saveRunningRestartWarning", &AppLocalizations::saveRunningRestartWarning,
+         "A cloud save of this recording is still running.\nStart over anyway?"},
+        {"saveRunningClearConfirmation", &AppLocalizations::saveRunningClearConfirmation,
+         "A cloud save of this recording is still running.\nAre you sure you want to clear the raw "
+         "data?"},
         {"disclaimerJumpAnalysis", &AppLocalizations::disclaimerJumpAnalysis,
          "Disclaimer: (Live results are estimates and may be recalculated once logging finishes)"},
         {"longPressToSelectZoomAreaTip", &AppLocalizations::longPressToSelectZoomAreaTip,
@@ -509,13 +514,28 @@ const std::vector<MessageCase>& messageCases() {
          [](const AppLocalizations& l) { return l.updateMessage("2.6.9", "3.0.1"); },
          "A critical update is required to continue using Vigrant.\nYou are on version (2.6.9) but "
          "the latest version is (3.0.1)\nPlease update the app. We hope you understand."},
+        {"earlierRecordingSaved",
+         [](const AppLocalizations& l) {
+             return l.earlierRecordingSaved("Leo Marchetti", "09:41");
+         },
+         "The recording of Leo Marchetti from 09:41 was saved to the cloud."},
+        {"earlierRecordingNotSaved",
+         [](const AppLocalizations& l) {
+             return l.earlierRecordingNotSaved("Leo Marchetti", "09:41", "Network error");
+         },
+         "The recording of Leo Marchetti from 09:41 could not be saved (Network error)."},
+        {"recordingAlreadySavedToAthlete",
+         [](const AppLocalizations& l) {
+             return l.recordingAlreadySavedToAthlete("Leo Marchetti");
+         },
+         "This recording is already saved in the cloud, to Leo Marchetti. Nothing more was saved."},
     };
     return cases;
 }
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 288u);
+    ASSERT_EQ(textCases().size(), 290u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
@@ -523,7 +543,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 23u);
+    ASSERT_EQ(messageCases().size(), 26u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }
