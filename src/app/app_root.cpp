@@ -102,7 +102,7 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
                                                            providers_.choice, environment.clock,
                                                            &environment.crashReporter)),
       navigation_(new ResultsNavigation(
-          environment.clock,
+          environment.clock, providers_.forceDataContainer,
           [this, &window](QWidget* page) {
               // Results pages show the application's app bar above them.
               auto* framed = new AppBarPage(page, *shell_);

@@ -1,31 +1,27 @@
 #include "core/jump_edit_carry.h"
 
-#include <cstdint>
-#include <map>
+#include "core/result_edit_carry.h"
 
 namespace vg {
 
 void carryOverJumpEdits(const std::vector<std::shared_ptr<SingleJumpResult>>& previous,
                         const std::vector<std::shared_ptr<SingleJumpResult>>& fresh) {
-    std::map<std::int64_t, const SingleJumpResult*> byIndex;
-    for (const auto& jump : previous)
-        if (jump && jump->detectedJumpIndex)
-            byIndex.emplace(*jump->detectedJumpIndex, jump.get());
-    for (const auto& jump : fresh) {
-        if (!jump || !jump->detectedJumpIndex)
-            continue;
-        const auto found = byIndex.find(*jump->detectedJumpIndex);
-        if (found == byIndex.end())
-            continue;
-        const SingleJumpResult& old = *found->second;
-        jump->isArchived = old.isArchived;
-        jump->tags = old.tags;
-        jump->withArmswing = old.withArmswing;
-        jump->comment = old.comment;
-        if (old.plotAnnotations.legStanceMetric.valueString)
-            jump->plotAnnotations.setStanceValueString(
-                *old.plotAnnotations.legStanceMetric.valueString);
-    }
+    carryOverEditsByPlace(
+        previous, fresh,
+        [](const std::shared_ptr<SingleJumpResult>& jump) -> std::optional<PlaceInRecording> {
+            if (!jump || !jump->detectedJumpIndex)
+                return std::nullopt;
+            const auto index = static_cast<double>(*jump->detectedJumpIndex);
+            return PlaceInRecording{index, index};
+        },
+        [](const std::shared_ptr<SingleJumpResult>& from,
+           const std::shared_ptr<SingleJumpResult>& to) {
+            carryOverResultEdits(*from, *to);
+            to->withArmswing = from->withArmswing;
+            if (from->plotAnnotations.legStanceMetric.valueString)
+                to->plotAnnotations.setStanceValueString(
+                    *from->plotAnnotations.legStanceMetric.valueString);
+        });
 }
 
 }  // namespace vg

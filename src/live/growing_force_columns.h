@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -15,14 +16,17 @@ namespace vg {
 template <class Columns>
 class GrowingForceColumns {
   public:
-    // Copies the samples logged since the last call; `append(columns, sample)` adds one. A copy
-    // that a job still shares is left as it is and continued in a new one; fewer samples than
-    // copied (the data were cleared and the reset is still on its way) start a new copy.
+    // Copies the samples of recording `recording` (the container's recordingNumber) logged
+    // since the last call; `append(columns, sample)` adds one. A copy that a job still shares
+    // is left as it is and continued in a new one. A copy of another recording is never
+    // continued, whatever its length: the analysis of a recording reads that recording alone.
     template <class Append>
-    void copyNew(const std::vector<ForceSample>& logged, Append append) {
-        if (!columns_ || logged.size() < copied_) {
+    void copyNew(std::uint64_t recording, const std::vector<ForceSample>& logged, Append append) {
+        // Fewer samples than copied cannot belong to the recording copied: start again.
+        if (!columns_ || recording != recording_ || logged.size() < copied_) {
             columns_ = std::make_shared<Columns>();
             copied_ = 0;
+            recording_ = recording;
         }
         if (logged.size() == copied_)
             return;
@@ -47,6 +51,7 @@ class GrowingForceColumns {
   private:
     std::shared_ptr<Columns> columns_;
     std::size_t copied_ = 0;
+    std::uint64_t recording_ = 0;
 };
 
 }  // namespace vg

@@ -6,6 +6,7 @@
 
 #include "analysis/golf/golf_swing_analyzer.h"
 #include "core/debug_log.h"
+#include "core/result_edit_carry.h"
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
 
@@ -58,6 +59,7 @@ GolfSwingList LiveGolfSwingProvider::swingsToSave() const {
 void LiveGolfSwingProvider::clear() {
     ++generation_;
     swings_.clear();
+    swingsRecording_.reset();
     chosenSwingIndex_ = 0;
     errorMessage_.reset();
     lastAnalysedSampleTime_ = 0;
@@ -95,19 +97,13 @@ GolfSwingList LiveGolfSwingProvider::analyseRecording() const {
     return swings;
 }
 
-void LiveGolfSwingProvider::takeSwings(GolfSwingList swings) {
+void LiveGolfSwingProvider::takeSwings(GolfSwingList swings, std::uint64_t recording) {
     // The results page may run the full analysis again on the same recording: the swings the
     // user discarded there must stay discarded, or they would be saved after all.
-    for (const auto& old : swings_) {
-        if (!old->isArchived)
-            continue;
-        for (const auto& swing : swings) {
-            if (swing->plotAnnotations.plotStartTimeInWholeRecording ==
-                old->plotAnnotations.plotStartTimeInWholeRecording)
-                swing->isArchived = true;
-        }
-    }
+    if (swingsRecording_ == recording)
+        carryOverGolfSwingEdits(swings_, swings);
     swings_ = std::move(swings);
+    swingsRecording_ = recording;
 }
 
 void LiveGolfSwingProvider::setFailure(const std::exception& failure) {
@@ -121,7 +117,7 @@ void LiveGolfSwingProvider::analyzeCurrentData() {
     analysing_ = true;
     emit changed();
     try {
-        takeSwings(analyseRecording());
+        takeSwings(analyseRecording(), container_.recordingNumber());
         const int count = static_cast<int>(swings_.size());
         if (chosenSwingIndex_ >= count && count > 0)
             chosenSwingIndex_ = count - 1;
@@ -146,13 +142,16 @@ QCoro::Task<> LiveGolfSwingProvider::triggerFullAnalysis() {
     emit changed();
 
     const std::uint64_t generation = generation_;
+    const std::uint64_t recording = container_.recordingNumber();
     QPointer<LiveGolfSwingProvider> self(this);
     co_await clock_.sleepFor(fullAnalysisYield);
     if (!self)
         co_return;
-    if (generation == generation_ && container_.loggedDevice()) {
+    // The recording asked for is still the one held (its reset may still be on its way).
+    if (generation == generation_ && recording == container_.recordingNumber() &&
+        container_.loggedDevice()) {
         try {
-            takeSwings(analyseRecording());
+            takeSwings(analyseRecording(), recording);
             chosenSwingIndex_ = 0;
             if (swings_.empty())
                 errorMessage_ = noSwingsText;

@@ -77,15 +77,17 @@ class LiveGolfSwingProvider : public QObject {
     bool isGolfSwingPicked() const;
     // The analyser's swings over every logged sample; throws on failure.
     GolfSwingList analyseRecording() const;
-    // Takes the new swings; a swing whose window starts where a discarded one of the same
-    // recording started stays discarded.
-    void takeSwings(GolfSwingList swings);
+    // Takes the new swings of recording `recording` (the container's recordingNumber); a swing
+    // found again in the same recording keeps what the user changed on it (discarded, tags).
+    void takeSwings(GolfSwingList swings, std::uint64_t recording);
     void setFailure(const std::exception& failure);
 
     ForceDataContainer& container_;
     ChoiceProvider& choices_;
     Clock& clock_;
     GolfSwingList swings_;
+    // The recording swings_ belong to.
+    std::optional<std::uint64_t> swingsRecording_;
     int chosenSwingIndex_ = 0;
     bool analysing_ = false;
     std::optional<std::string> errorMessage_;

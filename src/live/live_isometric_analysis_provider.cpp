@@ -6,6 +6,7 @@
 #include "account/user_settings_provider.h"
 #include "analysis/isometric/isometric_analysis_full.h"
 #include "core/debug_log.h"
+#include "core/result_edit_carry.h"
 #include "device/analysis_choice.h"
 #include "device/device.h"
 #include "device/force_data_container.h"
@@ -113,12 +114,13 @@ void LiveIsometricAnalysisProvider::submit(std::shared_ptr<const Request> reques
 // --- the analysis ---
 
 void LiveIsometricAnalysisProvider::copyNewColumns() {
-    columns_.copyNew(container_.loggedSamples(), [](Columns& columns, const ForceSample& sample) {
-        columns.cha1.push_back(sample.forceChan1().newtons());
-        const auto& cha2 = sample.forceChan2();
-        columns.cha2.push_back(cha2 ? cha2->newtons() : 0.0);
-        columns.missingCha2 = columns.missingCha2 || !cha2;
-    });
+    columns_.copyNew(container_.recordingNumber(), container_.loggedSamples(),
+                     [](Columns& columns, const ForceSample& sample) {
+                         columns.cha1.push_back(sample.forceChan1().newtons());
+                         const auto& cha2 = sample.forceChan2();
+                         columns.cha2.push_back(cha2 ? cha2->newtons() : 0.0);
+                         columns.missingCha2 = columns.missingCha2 || !cha2;
+                     });
 }
 
 std::optional<LiveIsometricAnalysisProvider::Request> LiveIsometricAnalysisProvider::makeRequest() {
@@ -128,6 +130,7 @@ std::optional<LiveIsometricAnalysisProvider::Request> LiveIsometricAnalysisProvi
     copyNewColumns();
     Request request;
     request.deviceType = device->deviceType;
+    request.recording = container_.recordingNumber();
     request.sampleCount = columns_.copied();
     request.channelAmount = container_.channelsInLoggedData();
     const IsometricAnalysisSettings settings =
@@ -176,6 +179,9 @@ nlohmann::ordered_json LiveIsometricAnalysisProvider::runAnalysis(const Request&
 void LiveIsometricAnalysisProvider::applyAnalysis(const nlohmann::ordered_json& map,
                                                   const Request& request,
                                                   std::chrono::milliseconds startedAt) {
+    // The container holds another recording by now; its reset is on its way.
+    if (request.recording != container_.recordingNumber())
+        return;
     try {
         const Date date(std::chrono::milliseconds(clock_.now().toMSecsSinceEpoch()));
         IsometricPresentedResults presented =
@@ -184,7 +190,10 @@ void LiveIsometricAnalysisProvider::applyAnalysis(const nlohmann::ordered_json& 
         for (IsometricTrial& trial : presented.results.trials)
             trial.chosenMetrics().setSystemWeight(bodyweightN_);
         presented.results.channelAmount = request.channelAmount;
+        if (results_ && resultsRecording_ == request.recording)
+            carryOverIsometricTrialEdits(results_->trials, presented.results.trials);
         results_ = std::move(presented.results);
+        resultsRecording_ = request.recording;
         stillActive_ = std::move(presented.stillActive);
         chosenTrialIndex_ = 0;
     } catch (const std::exception& e) {
@@ -238,22 +247,29 @@ void LiveIsometricAnalysisProvider::handleLoggingChanged(bool isLogging) {
         analyseWholeRecording();
 }
 
-void LiveIsometricAnalysisProvider::analyseWholeRecording() {
+bool LiveIsometricAnalysisProvider::analyseWholeRecording() {
     std::optional<Request> request;
     try {
         request = makeRequest();
     } catch (const std::exception& e) {
         reportFailure(e.what(), Request{});
-        return;
+        return false;
     }
     if (!request)
-        return;
+        return false;
     // Minutes of samples take longer than a frame: the worker analyses them, and views keep
     // the results page and saving shut until the trials are in.
     ++fullAnalyses_;
     analysingWholeRecording_ = true;
     emit changed();
     submit(std::make_shared<const Request>(std::move(*request)), Run::wholeRecording);
+    return true;
+}
+
+void LiveIsometricAnalysisProvider::reanalyseWholeRecording() {
+    runner_.invalidate();
+    if (!analyseWholeRecording())
+        dropRunnerWork();
 }
 
 void LiveIsometricAnalysisProvider::dropRunnerWork() {
@@ -270,9 +286,7 @@ void LiveIsometricAnalysisProvider::forceAnalyse() {
     const auto& logged = container_.loggedSamples();
     if (logged.empty() || logged.back().sampleTimeSec().value_or(0.0) < minRecordedSeconds)
         return;
-    // Whatever the runner still has belongs to older state than this analysis.
-    dropRunnerWork();
-    analyseWholeRecording();
+    reanalyseWholeRecording();
 }
 
 void LiveIsometricAnalysisProvider::handleSettingsChanged() {
@@ -291,15 +305,16 @@ void LiveIsometricAnalysisProvider::minFrcChanged() {
     // Minutes of samples take longer than a frame: as after the stop, the worker analyses the
     // whole recording and the results wait meanwhile. The reply of an earlier change, still
     // on its way, belongs to older settings and is dropped.
-    dropRunnerWork();
-    analyseWholeRecording();
+    reanalyseWholeRecording();
 }
 
 void LiveIsometricAnalysisProvider::clear() {
     runner_.invalidate();
     analysingWholeRecording_ = false;
     results_.reset();
+    resultsRecording_.reset();
     stillActive_.clear();
+    columns_.clear();
     gate_.reset();
     comparisonMode_ = false;
     comparisonSelection_.clear();

@@ -98,7 +98,7 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     // The user's isometric settings changed: analysed again, through the runner, when samples
     // exist (after logging the whole recording, isAnalysing() until its trials are in).
     void minFrcChanged();
-    // Drops the results (the container's reset does this).
+    // Drops the results and the copy of the recording (the container's reset does this).
     void clear();
 
     // --- bodyweight and threshold ---
@@ -152,6 +152,8 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
         DeviceType deviceType = DeviceType::plate;
         int channelAmount = 1;
         std::size_t sampleCount = 0;
+        // The container's recordingNumber of the recording analysed.
+        std::uint64_t recording = 0;
         std::string deviceText;  // for messages and reports
         QMap<QString, QString> tags;
     };
@@ -162,8 +164,14 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     enum class Run { live, wholeRecording };
     // Runs the analysis through the runner.
     void submitLiveAnalysis();
-    // The analysis of the whole recording (after the stop, or asked for), through the runner.
-    void analyseWholeRecording();
+    // The analysis of the whole recording (after the stop, or asked for), through the runner;
+    // false when none could start.
+    bool analyseWholeRecording();
+    // The whole recording once more (asked for, or after a settings change): whatever the
+    // runner still has belongs to older state, and isAnalysing() stays on from the analysis
+    // it replaces to this one, so that nothing waiting for the results takes the gap between
+    // them for the end.
+    void reanalyseWholeRecording();
     // Hands one analysis to the runner; a whole-recording run ends isAnalysing() when its
     // reply (or failure) comes in.
     void submit(std::shared_ptr<const Request> request, Run run);
@@ -187,6 +195,9 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     BackgroundAnalysisRunner runner_;
 
     std::optional<IsometricAnalysisResults> results_;
+    // The recording results_ belong to: a new analysis of the same recording keeps the edits
+    // the results page made on its trials.
+    std::optional<std::uint64_t> resultsRecording_;
     std::vector<bool> stillActive_;
     std::optional<double> bodyweightN_;
     LiveAnalysisGate gate_{minRecordedSeconds, minStepSeconds};

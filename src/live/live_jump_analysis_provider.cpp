@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/debug_log.h"
+#include "core/jump_edit_carry.h"
 #include "core/number_format.h"
 #include "device/analysis_choice.h"
 #include "device/force_data_container.h"
@@ -86,7 +87,8 @@ JumpRecordStamp LiveJumpAnalysisProvider::stampFor(double sampleRate) const {
 
 void LiveJumpAnalysisProvider::copyNewForces() {
     forces_.copyNew(
-        container_.loggedSamples(), [](ForceColumns& forces, const ForceSample& sample) {
+        container_.recordingNumber(), container_.loggedSamples(),
+        [](ForceColumns& forces, const ForceSample& sample) {
             forces.cha1.push_back(sample.forceChan1().newtons());
             const auto& cha2 = sample.forceChan2();
             forces.cha2.push_back(cha2 ? std::optional<double>(cha2->newtons()) : std::nullopt);
@@ -216,6 +218,7 @@ void LiveJumpAnalysisProvider::handleAnalysisResults(const WindowAnalysisReply& 
 
 void LiveJumpAnalysisProvider::filterOutDuplicateJumps() {
     jumpResults_ = JumpWindowGrouping::confidentJumps(windowResults_);
+    jumpsRecording_.reset();
     emit changed();
 }
 
@@ -260,6 +263,7 @@ void LiveJumpAnalysisProvider::analyseFullDataset() {
     }
     // Whatever windows are still out belong to the live grouping this analysis replaces.
     ++generation_;
+    requestedRecording_ = container_.recordingNumber();
     windowQueue_.clear();
     isAnalysingFullDataset_ = true;
     emit changed();
@@ -279,6 +283,7 @@ void LiveJumpAnalysisProvider::analyseFullDataset() {
         executor_->analyseRecording(std::move(request));
     } catch (const std::exception& e) {
         jumpResults_.clear();
+        jumpsRecording_.reset();
         logError(e.what());
         isAnalysingFullDataset_ = false;
         emit changed();
@@ -286,14 +291,20 @@ void LiveJumpAnalysisProvider::analyseFullDataset() {
 }
 
 void LiveJumpAnalysisProvider::handleFullAnalysisResults(const FullAnalysisReply& reply) {
-    if (reply.generation != generation_)
+    // A reply overtaken by another analysis, or of a recording the container no longer holds
+    // (its reset is on its way).
+    if (reply.generation != generation_ || requestedRecording_ != container_.recordingNumber())
         return;
     debug("[Full] Worker took: " + formatFixed(reply.workerMilliseconds, 1) + "ms");
     if (reply.error) {
         jumpResults_.clear();
+        jumpsRecording_.reset();
         logError(reply.error);
     } else {
+        if (jumpsRecording_ == requestedRecording_)
+            carryOverJumpEdits(jumpResults_, reply.jumps);
         jumpResults_ = reply.jumps;
+        jumpsRecording_ = requestedRecording_;
         chosenJumpIndex_ = 0;
         logError(std::nullopt);
     }
@@ -323,12 +334,15 @@ void LiveJumpAnalysisProvider::clear() {
     minPeakHeight_.reset();
     windowResults_.clear();
     jumpResults_.clear();
+    jumpsRecording_.reset();
     jumpTypeOverrides_.clear();
     comparisonSelection_.clear();
     chosenJumpIndex_ = 0;
     comparisonMode_ = false;
-    // A full analysis still at work belongs to the data just dropped.
+    // A full analysis still at work belongs to the data just dropped, and so does its error:
+    // the next recording's live page starts without it.
     isAnalysingFullDataset_ = false;
+    errorText_.reset();
     emit changed();
 }
 

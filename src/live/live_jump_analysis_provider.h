@@ -33,7 +33,9 @@ using JumpList = std::vector<std::shared_ptr<SingleJumpResult>>;
 // hands it to the analysis executor, one window at a time; a jump seen in at least two windows
 // is listed, from the window whose centre lies nearest its takeoff. When logging stops, the
 // whole recording is analysed with the user's jump-type overrides and its jumps replace the
-// live ones. It also holds the chosen jump, the comparison selection and the last error.
+// live ones; every further full analysis of the same recording (View results again, an
+// override) keeps what the user changed by hand on the jumps it finds again. It also holds the
+// chosen jump, the comparison selection and the last error.
 //
 // Created by the root view with the registry's container and choice provider; the views
 // observe changed() and read it, the results pages edit its records in place.
@@ -171,6 +173,11 @@ class LiveJumpAnalysisProvider : public QObject {
     GrowingForceColumns<ForceColumns> forces_;
     // The state replies must belong to; see the class comment.
     std::uint64_t generation_ = 0;
+    // The recording (the container's recordingNumber) of the full analysis last started, and
+    // the one whose full analysis gave jumpResults_ (none for the live jumps of the windows): a
+    // new full analysis of the same recording keeps the hand edits of the jumps it finds again.
+    std::uint64_t requestedRecording_ = 0;
+    std::optional<std::uint64_t> jumpsRecording_;
 };
 
 }  // namespace vg

@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "core/number_format.h"
+#include "core/result_edit_carry.h"
 #include "device/analysis_choice.h"
 #include "device/device.h"
 #include "device/force_data_container.h"
@@ -132,7 +133,8 @@ std::optional<LivePogoJumpAnalysisProvider::Input> LivePogoJumpAnalysisProvider:
     Input input{.frame = DataFrame::empty(),
                 .product = device->productName,
                 .serial = recordedSerialNumber(*device),
-                .sampleCount = logged.size()};
+                .sampleCount = logged.size(),
+                .recording = container_.recordingNumber()};
     try {
         input.fs = device->lastSentSampleRate().actualFs();
         std::vector<double> fp1;
@@ -194,6 +196,9 @@ void LivePogoJumpAnalysisProvider::analyseInBackground() {
         auto map = std::make_shared<const nlohmann::ordered_json>(
             analysePogoJumps(input->frame, input->bodyweightN, input->fs));
         return [this, input, map, started] {
+            // The container holds another recording by now; its reset is on its way.
+            if (input->recording != container_.recordingNumber())
+                return;
             try {
                 applyMap(*map, *input);
             } catch (const std::exception& e) {
@@ -220,7 +225,10 @@ void LivePogoJumpAnalysisProvider::applyMap(const nlohmann::ordered_json& map, c
     results->date = Date(std::chrono::milliseconds(clock_.now().toMSecsSinceEpoch()));
     if (auto raw = trimmedRawData(map))
         results->setRawData(std::move(raw));
+    if (pogoResults_ && resultsRecording_ == input.recording)
+        carryOverPogoEdits(*pogoResults_, *results);
     pogoResults_ = std::move(results);
+    resultsRecording_ = input.recording;
     errorMessage_.reset();
 }
 
@@ -275,6 +283,7 @@ void LivePogoJumpAnalysisProvider::logError(const std::string& text) {
 void LivePogoJumpAnalysisProvider::clear() {
     runner_->invalidate();
     pogoResults_.reset();
+    resultsRecording_.reset();
     lastAnalysedSampleTime_.reset();
     errorMessage_.reset();
     emit changed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -28,7 +29,9 @@ class ForceDataContainer;
 // synchronously; only they raise `analysing`.
 //
 // The results pages and views edit the held record in place (tags, exclusions, armswing) and
-// then ask the provider to notify. Failures become the error message and a crash report.
+// then ask the provider to notify; a new analysis of the same recording (View results again)
+// keeps those edits, matching the hops by their flights in the recording. Failures become the error
+// message and a crash report.
 //
 // UI thread only.
 class LivePogoJumpAnalysisProvider : public QObject {
@@ -88,6 +91,8 @@ class LivePogoJumpAnalysisProvider : public QObject {
         std::string product;
         std::string serial;
         std::size_t sampleCount = 0;
+        // The container's recordingNumber of the recording analysed.
+        std::uint64_t recording = 0;
     };
 
     void dataAddedCallback();
@@ -118,6 +123,9 @@ class LivePogoJumpAnalysisProvider : public QObject {
     bool analysing_ = false;
     std::optional<std::string> errorMessage_;
     std::shared_ptr<PogoAnalysisResults> pogoResults_;
+    // The recording pogoResults_ belong to: a new analysis of the same recording keeps the
+    // edits the results page made on the series.
+    std::optional<std::uint64_t> resultsRecording_;
     std::optional<double> lastAnalysedSampleTime_;
     std::optional<double> bodyweightN_;
     std::string appVersion_;

@@ -1,11 +1,13 @@
 #include "live_views/results_navigation.h"
 
 #include "core/debug_log.h"
+#include "device/force_data_container.h"
 
 namespace vg {
 
-ResultsNavigation::ResultsNavigation(Clock& clock, PagePusher push, QObject* parent)
-    : QObject(parent), clock_(clock), push_(std::move(push)) {}
+ResultsNavigation::ResultsNavigation(Clock& clock, const ForceDataContainer& container,
+                                     PagePusher push, QObject* parent)
+    : QObject(parent), clock_(clock), container_(container), push_(std::move(push)) {}
 
 void ResultsNavigation::registerResultsPage(AnalysisType type, PageFactory factory) {
     pages_[type] = std::move(factory);
@@ -20,10 +22,16 @@ void ResultsNavigation::registerAction(AnalysisType type, std::function<void()> 
 }
 
 void ResultsNavigation::openResultsPage(AnalysisType type) {
-    clock_.callAfter(pushDelay, this, [this, type] { pushResultsPage(type); });
+    const std::uint64_t recording = container_.recordingNumber();
+    clock_.callAfter(pushDelay, this,
+                     [this, type, recording] { pushResultsPage(type, recording); });
 }
 
-void ResultsNavigation::pushResultsPage(AnalysisType type) {
+void ResultsNavigation::pushResultsPage(AnalysisType type, std::uint64_t recording) {
+    if (recording != container_.recordingNumber()) {
+        DebugLog::write("ResultsNavigation", "The recording asked about is gone: no results page");
+        return;
+    }
     const auto page = pages_.find(type);
     if (page == pages_.end() || !push_) {
         DebugLog::write("ResultsNavigation", "No results page to open");
@@ -33,12 +41,13 @@ void ResultsNavigation::pushResultsPage(AnalysisType type) {
 }
 
 void ResultsNavigation::openResultsPageWhenAnalysed(AnalysisType type) {
-    clock_.callAfter(pushDelay, this, [this, type] {
-        if (isAnalysing(type)) {
-            waitingPages_.insert(type);
+    const std::uint64_t recording = container_.recordingNumber();
+    clock_.callAfter(pushDelay, this, [this, type, recording] {
+        if (isAnalysing(type) && recording == container_.recordingNumber()) {
+            waitingPages_[type] = recording;
             return;
         }
-        pushResultsPage(type);
+        pushResultsPage(type, recording);
     });
 }
 
@@ -71,8 +80,14 @@ void ResultsNavigation::setAnalysing(AnalysisType type, bool analysing) {
     const bool changed = analysing ? analysing_.insert(type).second : analysing_.erase(type) > 0;
     if (changed)
         emit analysingChanged();
-    if (!analysing && waitingPages_.erase(type) > 0)
-        pushResultsPage(type);
+    if (analysing)
+        return;
+    const auto waiting = waitingPages_.find(type);
+    if (waiting == waitingPages_.end())
+        return;
+    const std::uint64_t recording = waiting->second;
+    waitingPages_.erase(waiting);
+    pushResultsPage(type, recording);
 }
 
 }  // namespace vg

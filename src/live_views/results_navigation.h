@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -14,13 +15,19 @@ class QWidget;
 
 namespace vg {
 
+class ForceDataContainer;
+
 // What the view-results buttons of every live page share: the results page of each analysis
 // type, the live providers' "forget your results" actions, and the actions that start the
 // results of the types whose providers are not jump's. The results pages and providers
 // register here as they come; the buttons only dispatch.
 //
 // Opening a results page means pushing it onto the window's page stack 100 ms after asking,
-// so that the provider calls made right after the request have started by then.
+// so that the provider calls made right after the request have started by then. A page is
+// asked for the recording the container holds at the request (its recordingNumber): when the
+// container holds another by the time the page is due (a new recording started, the recording
+// was deleted), the page does not open, for it would show the results of nothing or of the
+// recording before over the one running.
 class ResultsNavigation : public QObject {
     Q_OBJECT
 
@@ -30,7 +37,8 @@ class ResultsNavigation : public QObject {
     using PageFactory = std::function<QWidget*()>;
     using PagePusher = std::function<void(QWidget*)>;
 
-    ResultsNavigation(Clock& clock, PagePusher push, QObject* parent = nullptr);
+    ResultsNavigation(Clock& clock, const ForceDataContainer& container, PagePusher push,
+                      QObject* parent = nullptr);
 
     // The results page of the type; a later registration replaces it.
     void registerResultsPage(AnalysisType type, PageFactory factory);
@@ -65,16 +73,18 @@ class ResultsNavigation : public QObject {
     void pagePushed(QWidget* page);
 
   private:
-    void pushResultsPage(AnalysisType type);
+    // Pushes the type's results page when the container still holds `recording`.
+    void pushResultsPage(AnalysisType type, std::uint64_t recording);
 
     Clock& clock_;
+    const ForceDataContainer& container_;
     PagePusher push_;
     std::map<AnalysisType, PageFactory> pages_;
     std::map<AnalysisType, std::vector<std::function<void()>>> clears_;
     std::map<AnalysisType, std::function<void()>> actions_;
     std::set<AnalysisType> analysing_;
-    // Pages due whose providers are still analysing.
-    std::set<AnalysisType> waitingPages_;
+    // Pages due whose providers are still analysing, with the recording each was asked for.
+    std::map<AnalysisType, std::uint64_t> waitingPages_;
 };
 
 }  // namespace vg

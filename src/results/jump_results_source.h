@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/jump_edit_carry.h"
 #include "core/shared_enums.h"
 #include "core/single_jump_result.h"
 
@@ -68,17 +67,14 @@ class JumpResultsSource : public QObject {
 
 // The source over a provider with the live jump analysis's operations (jumpResults,
 // errorText, …, and the signals changed() and comparisonReady(list)): forwards each call and
-// relays both signals. An override through it keeps the hand edits of the jumps that the new
-// analysis finds again (by detected-jump index), whether or not the provider does so itself.
+// relays both signals. The provider keeps the hand edits of the jumps that a new analysis of
+// the same recording finds again, whichever way that analysis was asked for.
 template <class Provider>
 class ProviderJumpResultsSource : public JumpResultsSource {
   public:
     explicit ProviderJumpResultsSource(Provider& provider, QObject* parent = nullptr)
         : JumpResultsSource(parent), provider_(provider) {
-        connect(&provider_, &Provider::changed, this, [this] {
-            carryEditsOverNewAnalysis();
-            emit changed();
-        });
+        connect(&provider_, &Provider::changed, this, &JumpResultsSource::changed);
         connect(&provider_, &Provider::comparisonReady, this, [this](const auto& jumps) {
             emit comparisonReady(Jumps(jumps.begin(), jumps.end()));
         });
@@ -105,34 +101,12 @@ class ProviderJumpResultsSource : public JumpResultsSource {
     }
     void toggleJumpForComparison(int index) override { provider_.toggleJumpForComparison(index); }
     void setJumpTypeOverride(int index, std::optional<JumpType> type) override {
-        const auto& jumps = provider_.jumpResults();
-        if (index < 0 || index >= static_cast<int>(jumps.size()))
-            return;
-        // The new analysis replaces every record: keep the old ones to copy the hand edits from.
-        beforeOverride_ = Jumps(jumps.begin(), jumps.end());
         provider_.setJumpTypeOverride(index, type);
-        // No analysis started (no device, say): nothing will replace them.
-        if (!provider_.isAnalysingFullDataset())
-            beforeOverride_.reset();
     }
     void notifyRecordsChanged() override { provider_.notifyRecordsChanged(); }
 
   private:
-    // Once the analysis after an override has replaced the jumps, their discard flags, tags,
-    // arm swing, stance and comments come over from the jumps they were found as before.
-    void carryEditsOverNewAnalysis() {
-        if (!beforeOverride_ || provider_.isAnalysingFullDataset())
-            return;
-        // The first notice after the analysis: the new jumps (or a failure, or none at all).
-        const auto& now = provider_.jumpResults();
-        const Jumps fresh(now.begin(), now.end());
-        if (fresh != *beforeOverride_)
-            carryOverJumpEdits(*beforeOverride_, fresh);
-        beforeOverride_.reset();
-    }
-
     Provider& provider_;
-    std::optional<Jumps> beforeOverride_;
 };
 
 }  // namespace vg

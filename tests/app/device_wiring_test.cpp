@@ -912,5 +912,53 @@ TEST_F(DeviceWiringTest, AMinimumForceChangeAfterARecordingAnalysesOnTheWorker) 
     EXPECT_EQ(iso->fullAnalyses(), 2);
 }
 
+// View results of an isometric recording, then the next recording started (or the recording
+// deleted) before the results page was due: the page asked for the recording before never
+// opens over the live page, and the coach cannot save from it mid-recording.
+TEST_F(DeviceWiringTest, AResultsPageAskedForTheRecordingBeforeNeverOpens) {
+    startApp(options());
+    app_->registry().get<UserSettingsProvider>().setIsometricSettingsForDevice(
+        DeviceType::plate, {.minFrcThres = 100, .findBw = false});
+    choice().setPickedAnalysisType(AnalysisType::isometric);
+    LiveIsometricAnalysisProvider* iso = app_->root()->liveIsometricAnalysis();
+    ASSERT_NE(iso, nullptr);
+    ResultsNavigation& navigation = app_->root()->resultsNavigation();
+    int pushed = 0;
+    QObject::connect(&navigation, &ResultsNavigation::pagePushed, &navigation, [&] { ++pushed; });
+    synthetic::PullShape pull;
+    pull.start = 2.0;
+    pull.plateau = 1200;
+    const synthetic::PullRecording pulls =
+        synthetic::PullRecordingBuilder(960, 8, 2).pull(pull).noise(1.0).build();
+    std::vector<ForceSample> samples;
+    for (std::size_t i = 0; i < pulls.size(); ++i)
+        samples.emplace_back(pulls.channel1[i], pulls.channel2[i]);
+    const auto plate = test::plateAt();
+    const std::vector<std::pair<const char*, std::function<void()>>> endings = {
+        {"the next recording", [&] { container().startLogging(plate); }},
+        {"Delete recording", [&] { container().clearLoggedData(); }},
+    };
+    for (const auto& [name, end] : endings) {
+        container().startLogging(plate);
+        test::feed(container(), plate, samples, 96, [] { QCoreApplication::sendPostedEvents(); });
+        container().stopLogging();
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !iso->isAnalysing(); }, 30000)) << name;
+
+        ASSERT_TRUE(navigation.runAction(AnalysisType::isometric)) << name;
+        ASSERT_TRUE(iso->isAnalysing()) << name;
+        end();
+        QCoreApplication::sendPostedEvents();
+        clock_.advance(ResultsNavigation::pushDelay);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !iso->isAnalysing(); }, 30000)) << name;
+        clock_.advance(ResultsNavigation::pushDelay);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pushed, 0) << name;
+        if (container().isLogging())
+            container().stopLogging();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
 }  // namespace
 }  // namespace vg

@@ -225,5 +225,34 @@ TEST_F(JumpComparisonWiringTest, OverridingThroughTheBannerKeepsTheHandEdits) {
     endLinks();
 }
 
+// View results pressed again after Back analyses the whole recording once more and replaces
+// every record: what the coach changed by hand on the jumps (discarded, tags, comment) stays on
+// the jumps found again, and the discarded jump is not saved.
+TEST_F(JumpComparisonWiringTest, ViewingTheResultsAgainKeepsTheHandEdits) {
+    startApp(cloudOptions());
+    signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+    ASSERT_NO_FATAL_FAILURE(recordThreeJumps());
+    ASSERT_NO_FATAL_FAILURE(viewResultsOfThreeJumps());
+
+    const std::shared_ptr<SingleJumpResult> first = live().jumpResults()[0];
+    first->tags = {"tag-sprint"};
+    first->comment = "good depth";
+    live().jumpResults()[1]->isArchived = true;
+    live().notifyRecordsChanged();
+    QTest::mouseClick(resultsPage()->header()->backButton(), Qt::LeftButton);
+    ASSERT_TRUE(runClockUntil([&] { return resultsPage() == nullptr; }));
+
+    ASSERT_NO_FATAL_FAILURE(viewResultsOfThreeJumps());
+    const auto& fresh = live().jumpResults();
+    ASSERT_EQ(fresh.size(), 3u);
+    ASSERT_NE(fresh[0], first) << "the whole recording was analysed again";
+    EXPECT_EQ(fresh[0]->tags, std::vector<std::string>{"tag-sprint"});
+    EXPECT_EQ(fresh[0]->comment, std::optional<std::string>("good depth"));
+    EXPECT_TRUE(fresh[1]->isArchived);
+    EXPECT_FALSE(fresh[2]->isArchived);
+    EXPECT_EQ(live().jumpsToSave().size(), 2u);
+    endLinks();
+}
+
 }  // namespace
 }  // namespace vg

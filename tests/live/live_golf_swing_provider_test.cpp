@@ -140,13 +140,17 @@ TEST_F(LiveGolfSwingProviderTest, KeepsTheChosenSwingWhileItExistsElseTakesTheLa
     EXPECT_EQ(provider_.chosenSwing(), provider_.swings().front());
     EXPECT_EQ(provider_.chosenSwingIndex(), 0);
 
-    // The full analysis chooses the first swing and keeps what was discarded.
+    // The full analysis chooses the first swing and keeps what was discarded and tagged.
     provider_.setChosenSwingIndex(2);
     provider_.swings()[1]->isArchived = true;
+    provider_.swings()[0]->tags = {"t-drive"};
+    const auto before = provider_.swings()[0];
     fullAnalysis();
     ASSERT_EQ(provider_.swings().size(), 3u);
+    ASSERT_NE(provider_.swings()[0], before);
     EXPECT_EQ(provider_.chosenSwingIndex(), 0);
     EXPECT_FALSE(provider_.swings()[0]->isArchived);
+    EXPECT_EQ(provider_.swings()[0]->tags, std::vector<std::string>{"t-drive"});
     EXPECT_TRUE(provider_.swings()[1]->isArchived);
     const auto toSave = provider_.swingsToSave();
     ASSERT_EQ(toSave.size(), 2u);
@@ -161,6 +165,16 @@ TEST_F(LiveGolfSwingProviderTest, KeepsTheChosenSwingWhileItExistsElseTakesTheLa
     choice_.setPickedAnalysisType(AnalysisType::jump);
     start();
     EXPECT_TRUE(provider_.swings().empty());
+
+    // The same swings recorded again are a new recording's: nothing of the edits before.
+    choice_.setPickedAnalysisType(AnalysisType::movement);
+    play(samples);
+    stop();
+    fullAnalysis();
+    ASSERT_EQ(provider_.swings().size(), 3u);
+    EXPECT_TRUE(provider_.hasDataToSave());
+    EXPECT_EQ(provider_.swingsToSave().size(), 3u);
+    EXPECT_TRUE(provider_.swings()[0]->tags.empty());
 }
 
 TEST_F(LiveGolfSwingProviderTest, StoppingInAnotherTypeLeavesTheSwings) {

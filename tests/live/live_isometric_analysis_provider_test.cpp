@@ -356,6 +356,96 @@ TEST_F(LiveIsometricAnalysisTest, ASettingsChangeAfterLoggingRunsOnTheWorkerAndT
     EXPECT_EQ(provider_->fullAnalyses(), 4);
 }
 
+// --- one recording's analyses ---
+
+// Athlete A's pulls recorded on isometrics, then athlete B recorded for longer on jumps: the
+// isometric analysis of B's recording, asked for afterwards, reads B's forces alone.
+TEST_F(LiveIsometricAnalysisTest, AnAnalysisReadsTheRecordingItNamesAndNothingBefore) {
+    useInlineWorker();
+    setPlateSettings({.minFrcThres = 100, .findBw = false});
+    startRecording(test::plateAt());
+    feedSamples(samplesOfPulls(threePulls()), 96);
+    stopRecording();
+    ASSERT_EQ(trialCount(), 3u);
+
+    choice_.picked = AnalysisType::jump;
+    startRecording(test::plateAt());
+    feedSamples(resting(20, 960), 96);
+    stopRecording();
+    choice_.picked = AnalysisType::isometric;
+    provider_->forceAnalyse();
+    deliverEvents();
+    ASSERT_TRUE(provider_->isometricResults());
+    EXPECT_EQ(trialCount(), 0u) << "B stood still: none of A's pulls is B's";
+}
+
+// The coach's edits of the trials (discarded, tags, comment) stay on the trials that every
+// new analysis of the same recording finds again, whoever asks for it: View results again,
+// or a new minimum force that moves each trial's window a little. A new recording starts
+// without them.
+TEST_F(LiveIsometricAnalysisTest, AnotherAnalysisOfTheSameRecordingKeepsTheTrialEdits) {
+    useInlineWorker();
+    setPlateSettings({.minFrcThres = 100, .findBw = false});
+    const auto samples = samplesOfPulls(threePulls());
+    startRecording(test::plateAt());
+    feedSamples(samples, 96);
+    stopRecording();
+    ASSERT_EQ(trialCount(), 3u);
+    IsometricAnalysisResults& edited = *provider_->editableResults();
+    edited.trials[0].tags = {"t-left"};
+    edited.trials[0].comment = "slow start";
+    edited.trials[1].isArchived = true;
+    const double firstStart = edited.trials[0].startTime;
+
+    const std::vector<std::pair<std::string, std::function<void()>>> reanalyses = {
+        {"View results", [&] { provider_->forceAnalyse(); }},
+        {"a new minimum force", [&] { setPlateSettings({.minFrcThres = 400}); }},
+    };
+    for (const auto& [name, reanalyse] : reanalyses) {
+        reanalyse();
+        deliverEvents();
+        ASSERT_FALSE(provider_->isAnalysing()) << name;
+        ASSERT_EQ(trialCount(), 3u) << name;
+        const auto& trials = provider_->isometricResults()->trials;
+        EXPECT_EQ(trials[0].tags, std::vector<std::string>{"t-left"}) << name;
+        EXPECT_EQ(trials[0].comment, std::optional<std::string>("slow start")) << name;
+        EXPECT_FALSE(trials[0].isArchived) << name;
+        EXPECT_TRUE(trials[1].isArchived) << name;
+        EXPECT_TRUE(trials[2].tags.empty()) << name;
+        EXPECT_FALSE(trials[2].isArchived) << name;
+    }
+    EXPECT_NE(provider_->isometricResults()->trials[0].startTime, firstStart)
+        << "the trials were found with the new threshold";
+
+    startRecording(test::plateAt());
+    feedSamples(samples, 96);
+    stopRecording();
+    ASSERT_EQ(trialCount(), 3u);
+    for (const IsometricTrial& trial : provider_->isometricResults()->trials) {
+        EXPECT_FALSE(trial.isArchived);
+        EXPECT_TRUE(trial.tags.empty());
+        EXPECT_FALSE(trial.comment);
+    }
+}
+
+// View results waits for the trials; a reanalysis asked for while one runs never lets
+// isAnalysing() drop in between, so nothing waiting for the results takes the gap for them.
+TEST_F(LiveIsometricAnalysisTest, AReanalysisKeepsTheWaitUnbrokenUntilItsTrialsAreIn) {
+    startRecording(test::plateAt());
+    feedSamples(samplesOfPulls(threePulls()), 96);
+    worker_->runAll();
+    stopRecording();
+    ASSERT_TRUE(provider_->isAnalysing());
+    std::vector<bool> seen;
+    QObject::connect(provider_.get(), &LiveIsometricAnalysisProvider::changed, provider_.get(),
+                     [&] { seen.push_back(provider_->isAnalysing()); });
+    provider_->forceAnalyse();
+    setPlateSettings({.minFrcThres = 400});
+    EXPECT_TRUE(std::ranges::all_of(seen, [](bool analysing) { return analysing; }));
+    worker_->runAll();
+    EXPECT_FALSE(provider_->isAnalysing());
+}
+
 // --- results ---
 
 TEST_F(LiveIsometricAnalysisTest, TheFinalAnalysisBuildsTrialsWithTheBodyweight) {

@@ -517,6 +517,105 @@ TEST_F(LiveJumpAnalysisTest, FullAnalysisFailuresLeaveNoJumpsAndShowTheError) {
     EXPECT_TRUE(worker_->recordings.empty());
 }
 
+// --- one recording's analyses ---
+
+// Answers the full analysis asked for last with three fresh records, detected jumps 0 to 2.
+void answerWithThreeJumps(test::ManualJumpAnalysisExecutor& worker) {
+    FullAnalysisReply reply;
+    reply.generation = worker.takeRecording().generation;
+    reply.jumps = {test::jumpAt(2.0, "CMJ", "dual_leg", 0), test::jumpAt(6.0, "CMJ", "dual_leg", 1),
+                   test::jumpAt(10.0, "CMJ", "dual_leg", 2)};
+    worker.answerRecording(reply);
+}
+
+// Every new full analysis of the recording the coach has edited keeps the hand edits of the
+// jumps it finds again, whichever way it was asked for; a new recording starts without them.
+TEST_F(LiveJumpAnalysisTest, EveryFullAnalysisOfTheSameRecordingKeepsTheHandEdits) {
+    startRecording(test::plateAt());
+    test::feed(container_, device_, standing(1, 960));
+    stopRecording();
+    answerWithThreeJumps(*worker_);
+    ASSERT_EQ(provider_->jumpResults().size(), 3u);
+    provider_->jumpResults()[0]->tags = {"t-1"};
+    provider_->jumpResults()[0]->comment = "deep";
+    provider_->jumpResults()[0]->withArmswing = true;
+    provider_->jumpResults()[1]->isArchived = true;
+
+    const std::vector<std::pair<std::string, std::function<void()>>> reanalyses = {
+        {"View results", [&] { provider_->triggerFullAnalysis(); }},
+        {"an override", [&] { provider_->setJumpTypeOverride(2, JumpType::sj); }},
+        {"View results after the override", [&] { provider_->triggerFullAnalysis(); }},
+    };
+    for (const auto& [name, reanalyse] : reanalyses) {
+        const JumpList before = provider_->jumpResults();
+        reanalyse();
+        ASSERT_TRUE(provider_->isAnalysingFullDataset()) << name;
+        answerWithThreeJumps(*worker_);
+        const JumpList& jumps = provider_->jumpResults();
+        ASSERT_EQ(jumps.size(), 3u) << name;
+        ASSERT_NE(jumps[0], before[0]) << name << ": new records";
+        EXPECT_EQ(jumps[0]->tags, std::vector<std::string>{"t-1"}) << name;
+        EXPECT_EQ(jumps[0]->comment, std::optional<std::string>("deep")) << name;
+        EXPECT_TRUE(jumps[0]->withArmswing) << name;
+        EXPECT_TRUE(jumps[1]->isArchived) << name;
+        EXPECT_FALSE(jumps[2]->isArchived) << name;
+        EXPECT_EQ(provider_->jumpsToSave().size(), 2u) << name;
+    }
+
+    startRecording(test::plateAt());
+    test::feed(container_, device_, standing(1, 960));
+    stopRecording();
+    answerWithThreeJumps(*worker_);
+    for (const auto& jump : provider_->jumpResults()) {
+        EXPECT_FALSE(jump->isArchived);
+        EXPECT_TRUE(jump->tags.empty());
+        EXPECT_FALSE(jump->comment);
+    }
+}
+
+// The live jumps of the windows are numbered by their windows: the full analysis after the
+// stop takes nothing from them.
+TEST_F(LiveJumpAnalysisTest, TheFullAnalysisAfterTheStopTakesNothingFromTheLiveJumps) {
+    startRecording(test::plateAt());
+    test::feed(container_, device_, standing(7.2, 960));
+    worker_->answerWindow(
+        replyTo(worker_->takeWindow(), {test::jumpAt(4.0, "CMJ", "dual_leg", 0)}));
+    worker_->answerWindow(
+        replyTo(worker_->takeWindow(), {test::jumpAt(4.01, "CMJ", "dual_leg", 0)}));
+    ASSERT_EQ(provider_->jumpResults().size(), 1u);
+    provider_->jumpResults()[0]->isArchived = true;
+    stopRecording();
+    clock_.advance(30ms);
+    answerWithThreeJumps(*worker_);
+    EXPECT_FALSE(provider_->jumpResults()[0]->isArchived);
+}
+
+// A reply that comes in after the container took another recording, before its reset
+// reached the provider, belongs to the recording before: it is dropped, and the next
+// recording's live page shows no error of the one before.
+TEST_F(LiveJumpAnalysisTest, TheNextRecordingStartsWithoutTheResultsOrErrorOfTheOneBefore) {
+    startRecording(test::plateAt());
+    test::feed(container_, device_, standing(1, 960));
+    stopRecording();
+    FullAnalysisReply failed;
+    failed.generation = worker_->takeRecording().generation;
+    failed.error = "No data loaded for analysis";
+    worker_->answerRecording(failed);
+    ASSERT_EQ(provider_->errorText(), "No data loaded for analysis");
+    provider_->triggerFullAnalysis();
+    const FullAnalysisRequest pending = worker_->takeRecording();
+
+    container_.startLogging(test::plateAt());
+    FullAnalysisReply late;
+    late.generation = pending.generation;
+    late.jumps = {test::jumpAt(2.0, "CMJ", "dual_leg", 0)};
+    worker_->answerRecording(late);
+    EXPECT_TRUE(provider_->jumpResults().empty()) << "a reply of the recording before";
+    deliverEvents();
+    EXPECT_EQ(provider_->errorText(), std::nullopt);
+    EXPECT_FALSE(provider_->isAnalysingFullDataset());
+}
+
 // --- choosing, saving and comparing ---
 
 class LiveJumpSelectionTest : public LiveJumpAnalysisTest {

@@ -199,6 +199,46 @@ TEST_F(LivePogoAnalysisTest, OtherDevicesGiveTheDualPlateMessageAndKeepEarlierRe
     }
 }
 
+// View results again analyses the whole recording again and replaces the record: the coach's
+// tags, comment, arm swing, average count and left-out hops stay, each hop by its flight in the
+// recording, and the averages follow them. A new recording starts without them.
+TEST_F(LivePogoAnalysisTest, ViewResultsAgainKeepsTheSeriesEdits) {
+    startRecording();
+    provider_->setBodyweightN(800);
+    record(test::pogoForces(10), false);
+    stopRecording();
+    const auto first = provider_->pogoResults();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->jumps.size(), 10u);
+    first->tags = {"t-pogo"};
+    first->comment = "stiff";
+    first->withArmswing = true;
+    first->avgCount = 3;
+    first->excludedJumpIndices.insert(first->jumps[2].numberInSequence);
+    first->recalculateAverages();
+    const auto averages = first->avgMetrics;
+
+    provider_->analyseData();
+    const auto again = provider_->pogoResults();
+    ASSERT_TRUE(again);
+    ASSERT_NE(again, first) << "a new record";
+    EXPECT_EQ(again->tags, std::vector<std::string>{"t-pogo"});
+    EXPECT_EQ(again->comment, std::optional<std::string>("stiff"));
+    EXPECT_TRUE(again->withArmswing);
+    EXPECT_EQ(again->avgCount, 3);
+    EXPECT_EQ(again->excludedJumpIndices.values(), first->excludedJumpIndices.values());
+    ASSERT_TRUE(again->avgMetrics);
+    EXPECT_EQ(again->avgMetrics->toJson(), averages->toJson());
+
+    startRecording();
+    record(test::pogoForces(10), false);
+    stopRecording();
+    ASSERT_TRUE(provider_->pogoResults());
+    EXPECT_TRUE(provider_->pogoResults()->tags.empty());
+    EXPECT_TRUE(provider_->pogoResults()->excludedJumpIndices.empty());
+    EXPECT_EQ(provider_->pogoResults()->avgCount, 5);
+}
+
 TEST_F(LivePogoAnalysisTest, RepliesOlderThanAResetOrAClearAreDropped) {
     startRecording();
     provider_->setBodyweightN(800);

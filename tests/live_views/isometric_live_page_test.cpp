@@ -23,6 +23,7 @@
 #include "platform/asset_locator.h"
 #include "results/isometric_trial_card_advanced.h"
 #include "support/isometric_test_trials.h"
+#include "support/manual_analysis_job_executor.h"
 #include "support/test_plates.h"
 #include "synthetic/synthetic_pull.h"
 #include "widgets/charts/chart_legend.h"
@@ -326,6 +327,78 @@ TEST_F(IsometricLivePageTest, ViewResultsOpensThePageOnceTheWorkerHasAnalysed) {
     EXPECT_EQ(threaded.isometricResults()->trials.size(), 3u);
     EXPECT_TRUE(threaded.hasDataToSave());
     EXPECT_TRUE(button->isEnabled());
+}
+
+// View results asked about one recording opens its page on that recording's results, or not
+// at all: when the recording is deleted or the next one starts before the page is due, or
+// while it waits for the analysis, no page covers the live page.
+TEST_F(IsometricLivePageTest, AWaitingResultsPageNeverOpensOverAnotherRecording) {
+    auto executor = std::make_unique<test::ManualAnalysisJobExecutor>();
+    test::ManualAnalysisJobExecutor& worker = *executor;
+    LiveIsometricAnalysisProvider manual(rig_.container, rig_.choiceProvider, rig_.settings,
+                                         rig_.clock, nullptr, std::move(executor));
+    QObject::connect(&manual, &LiveIsometricAnalysisProvider::changed, &navigation_, [&] {
+        navigation_.setAnalysing(AnalysisType::isometric, manual.isAnalysing());
+    });
+    navigation_.registerResultsPage(AnalysisType::isometric, [] { return new QWidget; });
+    navigation_.registerAction(AnalysisType::isometric, [&] {
+        navigation_.openResultsPageWhenAnalysed(AnalysisType::isometric);
+        manual.forceAnalyse();
+    });
+    const auto plate = test::plateAt();
+    const auto samples = isoSamples(isoThreePulls());
+    const auto record = [&] {
+        startRecording(plate);
+        play(plate, samples);
+        stopRecording();
+        worker.runAll();
+        settle();
+    };
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds before;  // from the press to the end of the recording
+        std::function<void()> end;
+    };
+    const std::vector<Case> cases = {
+        {"the next recording, before the page is due", std::chrono::milliseconds(40),
+         [&] { startRecording(plate); }},
+        {"the next recording, while the page waits", ResultsNavigation::pushDelay,
+         [&] { startRecording(plate); }},
+        {"Delete recording, before the page is due", std::chrono::milliseconds(40),
+         [&] {
+             rig_.container.clearLoggedData();
+             settle();
+         }},
+        {"Delete recording, while the page waits", ResultsNavigation::pushDelay,
+         [&] {
+             rig_.container.clearLoggedData();
+             settle();
+         }},
+    };
+    for (const Case& c : cases) {
+        record();
+        navigation_.runAction(AnalysisType::isometric);
+        ASSERT_TRUE(manual.isAnalysing()) << c.name;
+        rig_.clock.advance(c.before);
+        c.end();
+        rig_.clock.advance(ResultsNavigation::pushDelay);
+        worker.runAll();
+        settle();
+        EXPECT_TRUE(pushedPages_.empty()) << c.name;
+        if (rig_.container.isLogging())
+            stopRecording();
+        worker.runAll();
+    }
+
+    // Asked and left alone, the page opens once on its trials.
+    record();
+    navigation_.runAction(AnalysisType::isometric);
+    rig_.clock.advance(ResultsNavigation::pushDelay);
+    EXPECT_TRUE(pushedPages_.empty());
+    worker.runAll();
+    settle();
+    ASSERT_EQ(pushedPages_.size(), 1u);
+    EXPECT_EQ(manual.isometricResults()->trials.size(), 3u);
 }
 
 }  // namespace

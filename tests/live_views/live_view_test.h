@@ -137,7 +137,7 @@ class LiveViewTest : public WidgetTest {
     ManualJumpAnalysisExecutor* worker_ = nullptr;
     std::unique_ptr<LiveJumpAnalysisProvider> liveJump_;
     std::vector<QWidget*> pushedPages_;
-    ResultsNavigation navigation_{rig_.clock,
+    ResultsNavigation navigation_{rig_.clock, rig_.container,
                                   [this](QWidget* page) { pushedPages_.push_back(page); }};
     int connectDialogs_ = 0;
     // The views' dialog host: the recording one, or the window's (host_) for real dialogs.

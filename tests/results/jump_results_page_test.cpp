@@ -204,11 +204,10 @@ TEST(ProviderJumpResultsSource, ForwardsCallsAndRelaysBothSignals) {
     EXPECT_EQ(provider.overridden.first, 1);
     EXPECT_TRUE(source.isAnalysingFullDataset());
     provider.finishAnalysis();
-    // New records, with the edits of the jumps they were before.
+    // The provider's new records, as it made them: keeping the hand edits is the provider's.
     ASSERT_NE(source.jumpResults()[1], before);
-    EXPECT_TRUE(source.jumpResults()[1]->isArchived);
-    EXPECT_EQ(source.jumpResults()[1]->tags, std::vector<std::string>{"t-2"});
-    EXPECT_FALSE(source.jumpResults()[0]->isArchived);
+    EXPECT_EQ(&source.jumpResults(), &provider.jumps);
+    EXPECT_FALSE(source.isAnalysingFullDataset());
     int changes = 0;
     Jumps relayed;
     QObject::connect(&source, &JumpResultsSource::changed, [&] { ++changes; });
