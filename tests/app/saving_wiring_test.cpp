@@ -33,6 +33,7 @@
 #include "shell/recording_page.h"
 #include "support/running_task.h"
 #include "vg-cloud/recording_table.h"
+#include "widgets/error_dialog.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/widget_dialog_host.h"
@@ -211,6 +212,63 @@ TEST_F(SavingWiringTest, AnIsometricCloudSaveDropsTheDiscardedTrialAndKeepsTheUp
         ASSERT_TRUE(live.trials[i].pathToRawCsv);
         EXPECT_EQ(QString::fromStdString(*live.trials[i].pathToRawCsv), path);
     }
+    endLinks();
+}
+
+// A cloud save that fails changes nothing of the results: the discarded trial stays (it can
+// still be restored, and a workbook still lists it) and the chosen trial is the one the coach
+// chose. The retry that succeeds drops the discarded trial, and the chosen trial is still the
+// same trial, now at its new place in the list.
+TEST_F(SavingWiringTest, AFailedIsometricSaveChangesNothingAndTheChosenTrialFollowsItsRecord) {
+    startApp(cloudOptions());
+    signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+    ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::isometric, "3 IMTP with bodyweight"));
+    LiveIsometricAnalysisProvider& iso = *app_->root()->liveIsometricAnalysis();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !iso.isAnalysing() && iso.isometricResults() &&
+               iso.isometricResults()->trials.size() >= 3;
+    }));
+    IsometricAnalysisResults& live = *iso.editableResults();
+    const std::size_t recorded = live.trials.size();
+    live.trials[0].isArchived = true;
+    iso.setChosenTrialIndex(2);
+    iso.notifyRecordsChanged();
+    const IsometricTrial chosen = *iso.chosenTrial();
+    if (!choice().chosenAthlete())
+        choice().setChosenAthlete(choice().athletes().front().id);
+    const int before = stored().recordingCount();
+    cloud_.addFault(QJsonObject{{"path", "save_recording"}, {"status", 500}, {"times", 1}});
+
+    const auto pressSave = [&] {
+        SavingFlow::openDetached(app_->dialogHost(), QString::fromLatin1(SavingFlow::dialogName),
+                                 {});
+        QCoreApplication::processEvents();
+        auto* dialog = app_->window().findChild<SavingDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        QPushButton* save = dialog->cloudTab()->saveButton();
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(pressSave());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName); }));
+    EXPECT_EQ(stored().recordingCount(), before);
+    EXPECT_FALSE(container().savedToCloud());
+    ASSERT_EQ(live.trials.size(), recorded);
+    EXPECT_TRUE(live.trials[0].isArchived);
+    EXPECT_EQ(iso.chosenTrialIndex(), 2);
+    app_->dialogHost().closeAllDialogs();
+    QCoreApplication::processEvents();
+
+    ASSERT_NO_FATAL_FAILURE(pressSave());
+    ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    ASSERT_EQ(live.trials.size(), recorded - 1);
+    ASSERT_NE(iso.chosenTrial(), nullptr);
+    EXPECT_EQ(iso.chosenTrialIndex(), 1);
+    EXPECT_TRUE(*iso.chosenTrial() == chosen);
+    app_->dialogHost().closeAllDialogs();
     endLinks();
 }
 
