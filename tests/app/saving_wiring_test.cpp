@@ -47,6 +47,37 @@ class SavingWiringTest : public test::AppCloudTest {
   protected:
     ChoiceProvider& choice() { return app_->registry().get<ChoiceProvider>(); }
     cloud::RecordingTable& stored() { return cloud_.server().recordings(); }
+    LiveIsometricAnalysisProvider& iso() { return *app_->root()->liveIsometricAnalysis(); }
+
+    // The coach signs in, records the three pulls of an example, and an athlete is chosen;
+    // returns once at least `trials` trials are in.
+    void recordIsometricTrials(std::size_t trials) {
+        startApp(cloudOptions());
+        signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+        ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::isometric, "3 IMTP with bodyweight"));
+        ASSERT_TRUE(test::waitUntil([&] {
+            return !iso().isAnalysing() && iso().isometricResults() &&
+                   iso().isometricResults()->trials.size() >= trials;
+        }));
+        if (!choice().chosenAthlete())
+            choice().setChosenAthlete(choice().athletes().front().id);
+    }
+
+    // Opens the saving dialog on its cloud tab and presses its save button.
+    void pressCloudSave(const char* screenshot = nullptr) {
+        SavingFlow::openDetached(app_->dialogHost(), QString::fromLatin1(SavingFlow::dialogName),
+                                 {});
+        QCoreApplication::processEvents();
+        auto* dialog = app_->window().findChild<SavingDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->currentTabIndex(), 0);
+        QPushButton* save = dialog->cloudTab()->saveButton();
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+        if (screenshot != nullptr)
+            saveScreenshot(app_->window().grab(), screenshot);
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
 
     // Plays the example `label` on the simulated plate (960 Hz) in the analysis `type`, until
     // the recording has stopped.
@@ -158,40 +189,22 @@ TEST_F(SavingWiringTest, A960HzRecordingIsStatedAndExportedAtItsRate) {
     endLinks();
 }
 
-// The cloud save of an isometric recording through the real live results: the discarded trial
-// is dropped from the live results before the upload, the cloud gets the kept trials with their
-// raw files, and the storage paths the upload wrote go back into the live trials, so that a
-// later save sends those files no more.
+// The cloud save of an isometric recording through the real live results: the cloud gets the
+// kept trials with their raw files; once it has them, the live results drop the discarded
+// trial, as the cloud did, and the storage paths the upload wrote go back into the live
+// trials, so that a later save sends those files no more.
 TEST_F(SavingWiringTest, AnIsometricCloudSaveDropsTheDiscardedTrialAndKeepsTheUploadPaths) {
-    startApp(cloudOptions());
-    signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
-    ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::isometric, "3 IMTP with bodyweight"));
-    LiveIsometricAnalysisProvider& iso = *app_->root()->liveIsometricAnalysis();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return !iso.isAnalysing() && iso.isometricResults() &&
-               iso.isometricResults()->trials.size() >= 2;
-    }));
+    ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(2));
     // The coach discards the first trial on the results page.
-    IsometricAnalysisResults& live = *iso.editableResults();
+    IsometricAnalysisResults& live = *iso().editableResults();
     const std::size_t recorded = live.trials.size();
     live.trials[0].isArchived = true;
-    iso.notifyRecordsChanged();
+    iso().notifyRecordsChanged();
     for (const IsometricTrial& trial : live.trials)
         ASSERT_FALSE(trial.pathToRawCsv);
-    if (!choice().chosenAthlete())
-        choice().setChosenAthlete(choice().athletes().front().id);
     const int before = stored().recordingCount();
 
-    SavingFlow::openDetached(app_->dialogHost(), QString::fromLatin1(SavingFlow::dialogName), {});
-    QCoreApplication::processEvents();
-    auto* dialog = app_->window().findChild<SavingDialog*>();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->currentTabIndex(), 0);
-    QPushButton* save = dialog->cloudTab()->saveButton();
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(save->isEnabled());
-    saveScreenshot(app_->window().grab(), "app_saving_dialog_cloud_isometric");
-    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave("app_saving_dialog_cloud_isometric"));
     ASSERT_TRUE(test::waitUntil([&] { return stored().recordingCount() == before + 1; }));
     ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
 
@@ -220,37 +233,18 @@ TEST_F(SavingWiringTest, AnIsometricCloudSaveDropsTheDiscardedTrialAndKeepsTheUp
 // chose. The retry that succeeds drops the discarded trial, and the chosen trial is still the
 // same trial, now at its new place in the list.
 TEST_F(SavingWiringTest, AFailedIsometricSaveChangesNothingAndTheChosenTrialFollowsItsRecord) {
-    startApp(cloudOptions());
-    signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
-    ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::isometric, "3 IMTP with bodyweight"));
-    LiveIsometricAnalysisProvider& iso = *app_->root()->liveIsometricAnalysis();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return !iso.isAnalysing() && iso.isometricResults() &&
-               iso.isometricResults()->trials.size() >= 3;
-    }));
+    ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(3));
+    LiveIsometricAnalysisProvider& iso = this->iso();
     IsometricAnalysisResults& live = *iso.editableResults();
     const std::size_t recorded = live.trials.size();
     live.trials[0].isArchived = true;
     iso.setChosenTrialIndex(2);
     iso.notifyRecordsChanged();
     const IsometricTrial chosen = *iso.chosenTrial();
-    if (!choice().chosenAthlete())
-        choice().setChosenAthlete(choice().athletes().front().id);
     const int before = stored().recordingCount();
     cloud_.addFault(QJsonObject{{"path", "save_recording"}, {"status", 500}, {"times", 1}});
 
-    const auto pressSave = [&] {
-        SavingFlow::openDetached(app_->dialogHost(), QString::fromLatin1(SavingFlow::dialogName),
-                                 {});
-        QCoreApplication::processEvents();
-        auto* dialog = app_->window().findChild<SavingDialog*>();
-        ASSERT_NE(dialog, nullptr);
-        QPushButton* save = dialog->cloudTab()->saveButton();
-        ASSERT_NE(save, nullptr);
-        ASSERT_TRUE(save->isEnabled());
-        QTest::mouseClick(save, Qt::LeftButton);
-    };
-    ASSERT_NO_FATAL_FAILURE(pressSave());
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
     ASSERT_TRUE(test::waitUntil(
         [&] { return app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName); }));
     EXPECT_EQ(stored().recordingCount(), before);
@@ -261,7 +255,7 @@ TEST_F(SavingWiringTest, AFailedIsometricSaveChangesNothingAndTheChosenTrialFoll
     app_->dialogHost().closeAllDialogs();
     QCoreApplication::processEvents();
 
-    ASSERT_NO_FATAL_FAILURE(pressSave());
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
     ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
     EXPECT_EQ(stored().recordingCount(), before + 1);
     ASSERT_EQ(live.trials.size(), recorded - 1);
