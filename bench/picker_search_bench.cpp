@@ -1,16 +1,23 @@
-// The search fields of the pickers, typed into key by key offscreen: what the UI thread pays per
+// The search fields of the pickers, typed into key by key: what the UI thread pays per
 // keystroke, from the key press until the event loop is idle again (the list brought up to date,
 // laid out and painted). Each iteration types a word and erases it again with Backspace; the
 // counters give the largest and the median keystroke over all iterations, as processor time of
 // the UI thread (cpu) and as wall-clock time (wall), in milliseconds.
 //
 // The metric picker of the results page lists a dual-plate CMJ's whole metric table, with its
-// groups closed as the dialog opens the first time (argument 0) or all open (1). The others:
+// groups closed as the dialog opens the first time (argument 0) or all open (1); the isometric
+// test's picker lists a two-plate trial's table, its groups closed (0), the first one open (1) or
+// all open (2). The others:
 // the comparison's metric chooser over the same table, the exercise and athlete drop-downs with
 // as many items as the argument, the tag list of an organisation with as many tags as the
 // argument (on vg-cloud in-process), and the recent serial numbers at their most (1000).
 //
 // VG_PICKER_BENCH_EACH=1 prints each keystroke's processor time.
+//
+// It runs offscreen unless QT_QPA_PLATFORM names another platform: the offscreen platform does not
+// pay for what a real window puts on its display, so the figures of a real display come from
+// QT_QPA_PLATFORM=xcb with DISPLAY set (bench/picker_search_display.sh runs it so on a virtual
+// X display).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -43,6 +50,7 @@
 #include "results/static_jump_results.h"
 #include "support/account_rig.h"
 #include "support/cloud_server.h"
+#include "support/isometric_test_trials.h"
 #include "support/manual_clock.h"
 #include "support/preferences_folder.h"
 #include "support/qt_application.h"
@@ -147,7 +155,8 @@ void typeInto(benchmark::State& state, QLineEdit& field, const QString& word) {
 // The offscreen application with the application's fonts and palette.
 struct Look {
     Look() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         test::qtApplication();
         static const int fonts = AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR));
         (void)fonts;
@@ -225,6 +234,28 @@ void BM_FilterMetricsDialogKeystroke(benchmark::State& state) {
 BENCHMARK(BM_FilterMetricsDialogKeystroke)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The isometric test's metric picker over a two-plate trial: "Impulse" typed and erased.
+void BM_IsometricFilterMetricsDialogKeystroke(benchmark::State& state) {
+    Screen screen;
+    test::loadIsometricDefinitions();
+    const auto trial = std::make_shared<IsometricTrial>(test::isometricTrial(test::TrialShape{}));
+    auto* dialog = screen.place(new FilterMetricsDialog(
+        screen.resultsServices(), AnalysisType::isometric, MetricsSubject{.trial = trial}));
+    const std::vector<MetricGroupAccordion*> groups = dialog->accordions();
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        groups[i]->setExpanded(state.range(0) == 2 || (state.range(0) == 1 && i == 0));
+    untilIdle();
+    typeInto(state, *dialog->searchField(), QStringLiteral("Impulse"));
+    state.counters["rows"] = static_cast<double>(dialog->rows().size());
+    delete dialog;
+}
+BENCHMARK(BM_IsometricFilterMetricsDialogKeystroke)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
