@@ -5,7 +5,8 @@
 // the UI thread (cpu) and as wall-clock time (wall), in milliseconds.
 //
 // The metric picker of the results page lists a dual-plate CMJ's whole metric table, with its
-// groups closed as the dialog opens the first time (argument 0) or all open (1); the isometric
+// groups closed as the dialog opens the first time (argument 0) or all open (1), alone in the
+// window or as the results page opens it, over the page; the isometric
 // test's picker lists a two-plate trial's table, its groups closed (0), the first one open (1) or
 // all open (2). The others:
 // the comparison's metric chooser over the same table, the exercise and athlete drop-downs with
@@ -46,6 +47,7 @@
 #include "platform/http_client.h"
 #include "platform/urls.h"
 #include "results/filter_metrics_dialog.h"
+#include "results/jump_results_page.h"
 #include "results/single_metric_selection_dialog.h"
 #include "results/static_jump_results.h"
 #include "support/account_rig.h"
@@ -89,6 +91,15 @@ void untilIdle() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+}
+
+// Runs the event loop for a while of real time.
+void settleFor(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        untilIdle();
     }
 }
 
@@ -232,6 +243,45 @@ void BM_FilterMetricsDialogKeystroke(benchmark::State& state) {
     delete dialog;
 }
 BENCHMARK(BM_FilterMetricsDialogKeystroke)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The same picker as the results page opens it: through the dialog host, over the page of the
+// jump, which paints again under the dialog's rounded corners. Groups closed (0) or all open (1).
+void BM_FilterMetricsOverResultsKeystroke(benchmark::State& state) {
+    Screen screen;
+    screen.window.resize(1280, 900);
+    const auto jump = std::make_shared<SingleJumpResult>(test::analysedJump("cmj"));
+    screen.source.setJumps({jump});
+    JumpResultsOpeners openers{
+        .openComparison = [](std::shared_ptr<SingleJumpResult>, std::shared_ptr<SingleJumpResult>,
+                             std::function<void()>) {},
+        .openSaving = [] {},
+        .popToFirstRoute = [] {}};
+    QWidget* page = screen.place(jumpResultsPageFactory(screen.resultsServices(), openers)());
+    // The page's charts animate into place on the real clock: typed into meanwhile, each
+    // keystroke would pay for frames of the animation as well.
+    settleFor(std::chrono::seconds(2));
+    openFilterMetricsDialog(screen.resultsServices(), MetricsSubject{jump});
+    untilIdle();
+    auto* dialog = qobject_cast<FilterMetricsDialog*>(screen.host.topDialog());
+    if (dialog == nullptr) {
+        state.SkipWithError("the picker did not open");
+        return;
+    }
+    if (state.range(0) == 1) {
+        for (MetricGroupAccordion* group : dialog->accordions())
+            group->setExpanded(true);
+        untilIdle();
+    }
+    typeInto(state, *dialog->searchField(), QStringLiteral("Braking"));
+    screen.host.closeAllDialogs();
+    untilIdle();
+    delete page;
+}
+BENCHMARK(BM_FilterMetricsOverResultsKeystroke)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)

@@ -71,6 +71,8 @@ class ConsolidatedMetricRow : public QFrame {
 
     // `searchQuery` empty: no search, neither highlighted nor dimmed.
     void setSearch(const QString& searchQuery);
+    // Whether the row's group holds matches of the search, and so the colour the row stands on.
+    void setGroupHighlighted(bool highlighted);
     void setFavourite(bool favourite);
 
     // "—" for an absent metric or value, a text metric's text, else the number (asymmetry
@@ -85,6 +87,7 @@ class ConsolidatedMetricRow : public QFrame {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     // A value cell's labels; no unit beside a text or "—".
@@ -103,6 +106,7 @@ class ConsolidatedMetricRow : public QFrame {
     bool favourite_;
     bool matches_ = true;
     bool searching_ = false;
+    bool groupHighlighted_ = false;
     QLabel* star_ = nullptr;
     QLabel* nameLabel_ = nullptr;
     std::vector<Cell> cells_;
@@ -127,6 +131,9 @@ class MetricGroupAccordion : public QFrame {
     // With a number the group is highlighted and its title counts the matches.
     void setSearchMatches(std::optional<int> matches);
     void setTrailingText(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void showSearchMatches();

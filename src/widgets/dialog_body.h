@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QWidget>
+
+class QAbstractScrollArea;
+class QVBoxLayout;
+
+namespace vg {
+
+// The inside of a dialog with rounded corners that opens over a page: filled with the dialog's
+// colour and opaque to the painting system. The dialog's corners let the page show through, so
+// a change anywhere in a dialog without it (a keystroke in its search field, a row marked)
+// repainted the page's part under it as well, charts and all; inside the body, the change
+// repaints the body alone. The body stands within the rounded corners, inset by the dialog's
+// margins.
+class DialogBody : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit DialogBody(QColor fill, QWidget* parent = nullptr);
+
+    // Fills the dialog with a body at `margins` and gives the column for its contents.
+    static QVBoxLayout* fill(QWidget& dialog, QColor fill, const QMargins& margins);
+    // Has a widget that changes often but leaves its corners unpainted (a search field with
+    // rounded corners) fill its rectangle with the dialog's colour first: it is then opaque,
+    // and its repaints stay within it too.
+    static void fillUnder(QWidget& widget, const QColor& fill);
+    // The same for a scrolling view's vertical scroll bar, which is repainted whenever the
+    // length of what it scrolls changes.
+    static void fillUnderScrollBar(QAbstractScrollArea& view, const QColor& fill);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor fill_;
+};
+
+}  // namespace vg
