@@ -11,7 +11,8 @@
 // all open (2). The others:
 // the comparison's metric chooser over the same table, the exercise and athlete drop-downs with
 // as many items as the argument, the tag list of an organisation with as many tags as the
-// argument (on vg-cloud in-process), and the recent serial numbers at their most (1000).
+// argument (on vg-cloud in-process), also over the results page, and the recent serial numbers at
+// their most (1000).
 //
 // VG_PICKER_BENCH_EACH=1 prints each keystroke's processor time.
 //
@@ -248,23 +249,34 @@ BENCHMARK(BM_FilterMetricsDialogKeystroke)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The results page of a dual-plate CMJ in a 1280 × 900 window, at rest: what a dialog opens over.
+// Whatever in the dialog is repainted and not opaque has the page's part under it painted again.
+struct ResultsPage {
+    explicit ResultsPage(Screen& screen)
+        : jump(std::make_shared<SingleJumpResult>(test::analysedJump("cmj"))) {
+        screen.window.resize(1280, 900);
+        screen.source.setJumps({jump});
+        JumpResultsOpeners openers{
+            .openComparison = [](std::shared_ptr<SingleJumpResult>,
+                                 std::shared_ptr<SingleJumpResult>, std::function<void()>) {},
+            .openSaving = [] {},
+            .popToFirstRoute = [] {}};
+        page.reset(screen.place(jumpResultsPageFactory(screen.resultsServices(), openers)()));
+        // The page's charts animate into place on the real clock: typed into meanwhile, each
+        // keystroke would pay for frames of the animation as well.
+        settleFor(std::chrono::seconds(2));
+    }
+
+    std::shared_ptr<SingleJumpResult> jump;
+    std::unique_ptr<QWidget> page;
+};
+
 // The same picker as the results page opens it: through the dialog host, over the page of the
-// jump, which paints again under the dialog's rounded corners. Groups closed (0) or all open (1).
+// jump. Groups closed (0) or all open (1).
 void BM_FilterMetricsOverResultsKeystroke(benchmark::State& state) {
     Screen screen;
-    screen.window.resize(1280, 900);
-    const auto jump = std::make_shared<SingleJumpResult>(test::analysedJump("cmj"));
-    screen.source.setJumps({jump});
-    JumpResultsOpeners openers{
-        .openComparison = [](std::shared_ptr<SingleJumpResult>, std::shared_ptr<SingleJumpResult>,
-                             std::function<void()>) {},
-        .openSaving = [] {},
-        .popToFirstRoute = [] {}};
-    QWidget* page = screen.place(jumpResultsPageFactory(screen.resultsServices(), openers)());
-    // The page's charts animate into place on the real clock: typed into meanwhile, each
-    // keystroke would pay for frames of the animation as well.
-    settleFor(std::chrono::seconds(2));
-    openFilterMetricsDialog(screen.resultsServices(), MetricsSubject{jump});
+    ResultsPage results(screen);
+    openFilterMetricsDialog(screen.resultsServices(), MetricsSubject{results.jump});
     untilIdle();
     auto* dialog = qobject_cast<FilterMetricsDialog*>(screen.host.topDialog());
     if (dialog == nullptr) {
@@ -279,7 +291,6 @@ void BM_FilterMetricsOverResultsKeystroke(benchmark::State& state) {
     typeInto(state, *dialog->searchField(), QStringLiteral("Braking"));
     screen.host.closeAllDialogs();
     untilIdle();
-    delete page;
 }
 BENCHMARK(BM_FilterMetricsOverResultsKeystroke)
     ->Arg(0)
@@ -392,6 +403,32 @@ void BM_TagListKeystroke(benchmark::State& state) {
     delete list;
 }
 BENCHMARK(BM_TagListKeystroke)->Arg(30)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tag list of 200 tags as the results page opens it, through the dialog host over the page.
+void BM_TagListOverResultsKeystroke(benchmark::State& state) {
+    Screen screen;
+    const QTemporaryDir folder;
+    test::AccountRig account(screen.clock, seedWithTags(folder, 200));
+    account.signIn(QStringLiteral("owner@alpha.example"), QStringLiteral("owner-pass"));
+    account.waitForOrganisation();
+    ResultsPage results(screen);
+    const TagChooserServices services{account.tags(), screen.host, screen.launcher,
+                                      QUrl("http://127.0.0.1/portal/")};
+    DialogRequest request{QStringLiteral("tag_list"),
+                          [services] { return new TagListDialog(services, {}, [](TagIds) {}); }};
+    auto opened = screen.host.openWidgetDialog(std::move(request));
+    untilIdle();
+    auto* list = qobject_cast<TagListDialog*>(screen.host.topDialog());
+    if (list == nullptr) {
+        state.SkipWithError("the tag list did not open");
+        return;
+    }
+    typeInto(state, *list->findChild<QLineEdit*>(QStringLiteral("search_tags")),
+             QStringLiteral("Sprint"));
+    screen.host.closeAllDialogs();
+    untilIdle();
+}
+BENCHMARK(BM_TagListOverResultsKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The manufacturing tab's recent serial numbers at their most: "0507", which narrows the thousand
 // rows down to one, letter by letter.

@@ -564,9 +564,8 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
         emptyTable_ =
             std::make_unique<IsometricMetricTable>(givenStance.value_or(Stance::DUAL), false);
     setObjectName(QStringLiteral("filter_metrics_dialog"));
-    setStyleSheet(
-        QStringLiteral("#filter_metrics_dialog { background: #252F39; border-radius: "
-                       "12px; }"));
+    // Its rounded background is painted, not styled: a style sheet on the dialog would style
+    // every widget inside it, and a styled widget is repainted with what lies under it.
     setMaximumWidth(widthLimit);
     const auto texts = CloudModelsLocalizations::of();
 
@@ -614,6 +613,7 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
     QSizePolicy keepRoom = clearSearch_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     clearSearch_->setSizePolicy(keepRoom);
+    DialogBody::fillUnder(*clearSearch_, QColor::fromRgba(kFilterDialogFill));
     clearSearch_->hide();
     connect(clearSearch_, &QToolButton::clicked, this, [this] { setSearch(QString()); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -899,6 +899,14 @@ QSize FilterMetricsDialog::sizeHint() const {
     hint.setWidth(std::min(widthLimit, std::max(hint.width(), preferredListWidth_ + margins.left() +
                                                                   margins.right())));
     return hint;
+}
+
+void FilterMetricsDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kFilterDialogFill));
+    painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
 void openFilterMetricsDialog(const JumpResultsServices& services, const MetricsSubject& subject) {

@@ -183,6 +183,9 @@ class FilterMetricsDialog : public QFrame {
     // the 100-ms force, else an empty table of the kind (all values absent).
     const MetricTable& table() const;
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     // Builds the groups and their rows once; searches and stars then only mark them.
     void buildList();

@@ -8,6 +8,40 @@
 
 namespace vg {
 
+namespace {
+
+// Fills the area its widget is about to paint with a colour, before the widget paints itself,
+// whatever style draws the widget (a style sheet would not fill its background otherwise).
+class Backdrop : public QObject {
+  public:
+    Backdrop(QWidget& widget, QColor fill) : QObject(&widget), fill_(std::move(fill)) {
+        widget.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+            case QEvent::Paint:
+                QPainter(widget).fillRect(static_cast<QPaintEvent*>(event)->rect(), fill_);
+                break;
+            case QEvent::Polish:
+            case QEvent::StyleChange:
+                // A style sheet's polish takes the mark away again.
+                widget->setAttribute(Qt::WA_OpaquePaintEvent);
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    QColor fill_;
+};
+
+}  // namespace
+
 DialogBody::DialogBody(QColor fill, QWidget* parent) : QWidget(parent), fill_(std::move(fill)) {
     setObjectName(QStringLiteral("dialog_body"));
     // It paints every pixel it has, so nothing under it is painted for it.
@@ -26,12 +60,8 @@ QVBoxLayout* DialogBody::fill(QWidget& dialog, QColor fill, const QMargins& marg
 }
 
 void DialogBody::fillUnder(QWidget& widget, const QColor& fill) {
-    // The window role is free in a field: its style fills the inside with the base role.
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, fill);
-    widget.setPalette(palette);
-    widget.setBackgroundRole(QPalette::Window);
-    widget.setAutoFillBackground(true);
+    widget.setAttribute(Qt::WA_OpaquePaintEvent);
+    new Backdrop(widget, fill);
 }
 
 void DialogBody::fillUnderScrollBar(QAbstractScrollArea& view, const QColor& fill) {

@@ -25,7 +25,7 @@ class DialogBody : public QWidget {
     static QVBoxLayout* fill(QWidget& dialog, QColor fill, const QMargins& margins);
     // Has a widget that changes often but leaves its corners unpainted (a search field with
     // rounded corners) fill its rectangle with the dialog's colour first: it is then opaque,
-    // and its repaints stay within it too.
+    // and its repaints stay within it too. Style sheets or not.
     static void fillUnder(QWidget& widget, const QColor& fill);
     // The same for a scrolling view's vertical scroll bar, which is repainted whenever the
     // length of what it scrolls changes.

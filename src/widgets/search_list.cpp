@@ -135,6 +135,8 @@ SearchListView::SearchListView(SearchListModel& model, SearchListDelegate& deleg
     setPalette(colours);
     setAutoFillBackground(true);
     viewport()->setAutoFillBackground(true);
+    // Opaque also where a style sheet around it would not fill the viewport.
+    DialogBody::fillUnder(*viewport(), backdrop);
     DialogBody::fillUnderScrollBar(*this, backdrop);
     // The delegate measures at the viewport's width: a new width lays the rows out again.
     setResizeMode(QListView::Adjust);

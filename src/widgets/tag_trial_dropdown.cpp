@@ -207,8 +207,8 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
                              std::function<void(TagIds)> onConfirm, QWidget* parent)
     : QWidget(parent), services_(services), ticked_(ticked) {
     setObjectName(QStringLiteral("tag_list_dialog"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#tag_list_dialog { background: #252F39; border-radius: 8px; }"));
+    // Its rounded background is painted, not styled: a style sheet on the list would style every
+    // widget inside it, and a styled widget is repainted with the page under the list.
     setFixedWidth(500);
     setMaximumHeight(600);
     const auto texts = CloudModelsLocalizations::of();
@@ -314,6 +314,14 @@ void TagListDialog::followProvider() {
 
 void TagListDialog::setSearch(const QString& text) {
     search_->setText(text);
+}
+
+void TagListDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(colors::dialog));
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
 TagListDialog::~TagListDialog() {

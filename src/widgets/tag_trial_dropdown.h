@@ -58,6 +58,9 @@ class TagListDialog : public QWidget {
     QRect tickRect(const QString& tagId) const;
     bool isTicked(const QString& tagId) const { return ticked_.contains(tagId); }
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     // The rows follow the enabled tags of the library, taken again when the library changes; a
     // search lists those whose name or description holds its text.

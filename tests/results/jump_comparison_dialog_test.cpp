@@ -651,6 +651,17 @@ TEST_F(JumpComparisonDialogTest, TheChooserListsWhatTheSearchOffers) {
             offersWhatTheSearchFinds();
         }
     }
+    // The keyboard picks as "Select" does: Home reaches the first metric offered, Enter picks it.
+    chooser.searchField()->setText("brak");
+    QString picked;
+    QObject::connect(&chooser, &SingleMetricSelectionDialog::metricChosen,
+                     [&](const QString& key) { picked = key; });
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_FALSE(chooser.shownKeys().isEmpty());
+    EXPECT_EQ(picked, chooser.shownKeys().front());
+    EXPECT_EQ(chooser.chosenKey(), picked);
 }
 
 TEST_F(JumpComparisonDialogTest, ValuesThatReadTheSameAreNoChangeInTheCardAndTheTable) {

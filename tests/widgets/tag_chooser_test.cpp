@@ -221,6 +221,31 @@ TEST_F(TagChooserTest, TypingListsTheTagsTheSearchFinds) {
     EXPECT_FALSE(list.isTicked("g-1"));
 }
 
+// The keyboard ticks a tag as a click does: the arrows move along the listed tags, Space ticks
+// and unticks the one reached.
+TEST_F(TagChooserTest, TheKeyboardTicksTheListedTags) {
+    loadLibrary();
+    std::optional<TagIds> confirmed;
+    TagListDialog list(
+        services(), {}, [&](TagIds ids) { confirmed = ids; }, window_.get());
+    list.show();
+    list.setSearch("a");
+    list.list()->setFocus();
+    QTest::keyClick(list.list(), Qt::Key_Down);
+    QTest::keyClick(list.list(), Qt::Key_Down);
+    QTest::keyClick(list.list(), Qt::Key_Space);
+    EXPECT_TRUE(list.isTicked("g-2"));
+    EXPECT_FALSE(list.isTicked("g-1"));
+    grabbed(list, "tag_list_keyboard");
+    QTest::keyClick(list.list(), Qt::Key_Up);
+    QTest::keyClick(list.list(), Qt::Key_Space);
+    QTest::keyClick(list.list(), Qt::Key_Down);
+    QTest::keyClick(list.list(), Qt::Key_Space);
+    QTest::mouseClick(list.okButton(), Qt::LeftButton);
+    ASSERT_TRUE(confirmed.has_value());
+    EXPECT_EQ(*confirmed, TagIds{"g-1"});
+}
+
 TEST_F(TagChooserTest, TwoQuickRefreshClicksMakeOneRequest) {
     loadLibrary();
     const int before = tagRequests();
