@@ -433,8 +433,8 @@ void ConsolidatedMetricRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing, bool expanded,
-                                           QWidget* body, std::function<void(bool)> onExpansion,
-                                           QWidget* parent)
+                                           QWidget* body, int rows,
+                                           std::function<void(bool)> onExpansion, QWidget* parent)
     : QFrame(parent),
       name_(std::move(name)),
       expanded_(expanded),
@@ -470,6 +470,14 @@ MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing, bool 
         if (onExpansion_)
             onExpansion_(expanded_);
     });
+    // The header is as wide as its widest title from the start: a header that grew with the
+    // count of matches had its group repainted with the page under the dialog.
+    int widest = 0;
+    for (const int matches : {1, std::max(rows, 1)}) {
+        header_->setText(titleFor(matches));
+        widest = std::max(widest, header_->sizeHint().width());
+    }
+    header_->setMinimumWidth(widest);
     showSearchMatches();
     showHighlight();
     setExpanded(expanded_);
@@ -488,16 +496,20 @@ void MetricGroupAccordion::setSearchMatches(std::optional<int> matches) {
     layout()->activate();
 }
 
-void MetricGroupAccordion::showSearchMatches() {
+QString MetricGroupAccordion::titleFor(std::optional<int> matches) const {
     QString title = name_;
-    if (matches_)
+    if (matches)
         title += QStringLiteral("  (%1 %2)")
-                     .arg(*matches_)
-                     .arg(filterText(*matches_ == 1
+                     .arg(*matches)
+                     .arg(filterText(*matches == 1
                                          ? CloudModelsLocalizations::of()->metricGroupMatch()
                                          : CloudModelsLocalizations::of()->metricGroupMatches()));
     // A "&" in a group name is text, not a shortcut mark.
-    header_->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void MetricGroupAccordion::showSearchMatches() {
+    header_->setText(titleFor(matches_));
 }
 
 void MetricGroupAccordion::showHighlight() {
@@ -822,7 +834,7 @@ void FilterMetricsDialog::buildList() {
         const std::string groupName = group.name;
         auto* accordion = new MetricGroupAccordion(
             filterText(group.name), groupCounts(groupRows), known->second, body,
-            [this, context, groupName](bool open) {
+            static_cast<int>(groupRows.size()), [this, context, groupName](bool open) {
                 expanded_[groupName] = open;
                 saveMetricGroupExpansion(services_.preferences, context, groupName, open);
             });

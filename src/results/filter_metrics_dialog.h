@@ -120,7 +120,8 @@ class MetricGroupAccordion : public QFrame {
     Q_OBJECT
 
   public:
-    MetricGroupAccordion(QString name, QString trailing, bool expanded, QWidget* body,
+    // `rows`: how many metrics the body lists, and so the most matches the title can count.
+    MetricGroupAccordion(QString name, QString trailing, bool expanded, QWidget* body, int rows,
                          std::function<void(bool)> onExpansion, QWidget* parent = nullptr);
 
     bool isExpanded() const { return expanded_; }
@@ -136,6 +137,8 @@ class MetricGroupAccordion : public QFrame {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The header's text: the name, and the count of matches when there is one.
+    QString titleFor(std::optional<int> matches) const;
     void showSearchMatches();
     void showHighlight();
 
