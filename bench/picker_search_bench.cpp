@@ -1,16 +1,25 @@
-// The search fields of the pickers, typed into key by key offscreen: what the UI thread pays per
+// The search fields of the pickers, typed into key by key: what the UI thread pays per
 // keystroke, from the key press until the event loop is idle again (the list brought up to date,
 // laid out and painted). Each iteration types a word and erases it again with Backspace; the
 // counters give the largest and the median keystroke over all iterations, as processor time of
 // the UI thread (cpu) and as wall-clock time (wall), in milliseconds.
 //
 // The metric picker of the results page lists a dual-plate CMJ's whole metric table, with its
-// groups closed as the dialog opens the first time (argument 0) or all open (1). The others:
+// groups closed as the dialog opens the first time (argument 0) or all open (1), alone in the
+// window or as the results page opens it, over the page; the isometric
+// test's picker lists a two-plate trial's table, its groups closed (0), the first one open (1) or
+// all open (2). The others:
 // the comparison's metric chooser over the same table, the exercise and athlete drop-downs with
 // as many items as the argument, the tag list of an organisation with as many tags as the
-// argument (on vg-cloud in-process), and the recent serial numbers at their most (1000).
+// argument (on vg-cloud in-process), also over the results page, and the recent serial numbers at
+// their most (1000).
 //
 // VG_PICKER_BENCH_EACH=1 prints each keystroke's processor time.
+//
+// It runs offscreen unless QT_QPA_PLATFORM names another platform: the offscreen platform does not
+// pay for what a real window puts on its display, so the figures of a real display come from
+// QT_QPA_PLATFORM=xcb with DISPLAY set (bench/picker_search_display.sh runs it so on a virtual
+// X display).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -39,10 +48,12 @@
 #include "platform/http_client.h"
 #include "platform/urls.h"
 #include "results/filter_metrics_dialog.h"
+#include "results/jump_results_page.h"
 #include "results/single_metric_selection_dialog.h"
 #include "results/static_jump_results.h"
 #include "support/account_rig.h"
 #include "support/cloud_server.h"
+#include "support/isometric_test_trials.h"
 #include "support/manual_clock.h"
 #include "support/preferences_folder.h"
 #include "support/qt_application.h"
@@ -81,6 +92,15 @@ void untilIdle() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+}
+
+// Runs the event loop for a while of real time.
+void settleFor(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        untilIdle();
     }
 }
 
@@ -147,7 +167,8 @@ void typeInto(benchmark::State& state, QLineEdit& field, const QString& word) {
 // The offscreen application with the application's fonts and palette.
 struct Look {
     Look() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         test::qtApplication();
         static const int fonts = AppTheme::loadFonts(AssetLocator(VG_ASSET_DIR));
         (void)fonts;
@@ -225,6 +246,77 @@ void BM_FilterMetricsDialogKeystroke(benchmark::State& state) {
 BENCHMARK(BM_FilterMetricsDialogKeystroke)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The results page of a dual-plate CMJ in a 1280 × 900 window, at rest: what a dialog opens over.
+// Whatever in the dialog is repainted and not opaque has the page's part under it painted again.
+struct ResultsPage {
+    explicit ResultsPage(Screen& screen)
+        : jump(std::make_shared<SingleJumpResult>(test::analysedJump("cmj"))) {
+        screen.window.resize(1280, 900);
+        screen.source.setJumps({jump});
+        JumpResultsOpeners openers{
+            .openComparison = [](std::shared_ptr<SingleJumpResult>,
+                                 std::shared_ptr<SingleJumpResult>, std::function<void()>) {},
+            .openSaving = [] {},
+            .popToFirstRoute = [] {}};
+        page.reset(screen.place(jumpResultsPageFactory(screen.resultsServices(), openers)()));
+        // The page's charts animate into place on the real clock: typed into meanwhile, each
+        // keystroke would pay for frames of the animation as well.
+        settleFor(std::chrono::seconds(2));
+    }
+
+    std::shared_ptr<SingleJumpResult> jump;
+    std::unique_ptr<QWidget> page;
+};
+
+// The same picker as the results page opens it: through the dialog host, over the page of the
+// jump. Groups closed (0) or all open (1).
+void BM_FilterMetricsOverResultsKeystroke(benchmark::State& state) {
+    Screen screen;
+    ResultsPage results(screen);
+    openFilterMetricsDialog(screen.resultsServices(), MetricsSubject{results.jump});
+    untilIdle();
+    auto* dialog = qobject_cast<FilterMetricsDialog*>(screen.host.topDialog());
+    if (dialog == nullptr) {
+        state.SkipWithError("the picker did not open");
+        return;
+    }
+    if (state.range(0) == 1) {
+        for (MetricGroupAccordion* group : dialog->accordions())
+            group->setExpanded(true);
+        untilIdle();
+    }
+    typeInto(state, *dialog->searchField(), QStringLiteral("Braking"));
+    screen.host.closeAllDialogs();
+    untilIdle();
+}
+BENCHMARK(BM_FilterMetricsOverResultsKeystroke)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The isometric test's metric picker over a two-plate trial: "Impulse" typed and erased.
+void BM_IsometricFilterMetricsDialogKeystroke(benchmark::State& state) {
+    Screen screen;
+    test::loadIsometricDefinitions();
+    const auto trial = std::make_shared<IsometricTrial>(test::isometricTrial(test::TrialShape{}));
+    auto* dialog = screen.place(new FilterMetricsDialog(
+        screen.resultsServices(), AnalysisType::isometric, MetricsSubject{.trial = trial}));
+    const std::vector<MetricGroupAccordion*> groups = dialog->accordions();
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        groups[i]->setExpanded(state.range(0) == 2 || (state.range(0) == 1 && i == 0));
+    untilIdle();
+    typeInto(state, *dialog->searchField(), QStringLiteral("Impulse"));
+    state.counters["rows"] = static_cast<double>(dialog->rows().size());
+    delete dialog;
+}
+BENCHMARK(BM_IsometricFilterMetricsDialogKeystroke)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -311,6 +403,32 @@ void BM_TagListKeystroke(benchmark::State& state) {
     delete list;
 }
 BENCHMARK(BM_TagListKeystroke)->Arg(30)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tag list of 200 tags as the results page opens it, through the dialog host over the page.
+void BM_TagListOverResultsKeystroke(benchmark::State& state) {
+    Screen screen;
+    const QTemporaryDir folder;
+    test::AccountRig account(screen.clock, seedWithTags(folder, 200));
+    account.signIn(QStringLiteral("owner@alpha.example"), QStringLiteral("owner-pass"));
+    account.waitForOrganisation();
+    ResultsPage results(screen);
+    const TagChooserServices services{account.tags(), screen.host, screen.launcher,
+                                      QUrl("http://127.0.0.1/portal/")};
+    DialogRequest request{QStringLiteral("tag_list"),
+                          [services] { return new TagListDialog(services, {}, [](TagIds) {}); }};
+    auto opened = screen.host.openWidgetDialog(std::move(request));
+    untilIdle();
+    auto* list = qobject_cast<TagListDialog*>(screen.host.topDialog());
+    if (list == nullptr) {
+        state.SkipWithError("the tag list did not open");
+        return;
+    }
+    typeInto(state, *list->findChild<QLineEdit*>(QStringLiteral("search_tags")),
+             QStringLiteral("Sprint"));
+    screen.host.closeAllDialogs();
+    untilIdle();
+}
+BENCHMARK(BM_TagListOverResultsKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The manufacturing tab's recent serial numbers at their most: "0507", which narrows the thousand
 // rows down to one, letter by letter.

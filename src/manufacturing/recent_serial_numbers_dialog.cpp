@@ -1,21 +1,24 @@
 #include "manufacturing/recent_serial_numbers_dialog.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/serial_number_step_state.h"
 #include "mfg_services/serial_number_service.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
-#include "widgets/layout_items.h"
+#include "widgets/dialog_body.h"
 #include "widgets/material_color.h"
+#include "widgets/search_list.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -29,28 +32,6 @@ QFont recentDialogMonospace(int pixels) {
     return font;
 }
 
-QWidget* recentDialogRow(const SerialNumberForCloud& row, const QDateTime& now) {
-    auto* line = new QWidget;
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(8, 6, 8, 6);
-    QLabel* check = LabelViewStyle::text(QStringLiteral("✔"), 16, true);
-    check->setStyleSheet(check->styleSheet() +
-                         QStringLiteral(" color: %1;").arg(LabelViewStyle::rgb(colors::green)));
-    layout->addWidget(check);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    QLabel* serial = LabelViewStyle::text(QString::fromStdString(row.serialNumber), 14, true);
-    serial->setFont(recentDialogMonospace(14));
-    texts->addWidget(serial);
-    texts->addWidget(LabelViewStyle::caption(QString::fromStdString(row.userEmail) +
-                                             QStringLiteral(" • ") +
-                                             QString::fromStdString(row.pcName)));
-    layout->addLayout(texts, 1);
-    layout->addWidget(LabelViewStyle::caption(
-        SerialNumberStepState::timeAgo(QString::fromStdString(row.timestamp), now)));
-    return line;
-}
-
 // The card shown while the rows load; a click outside does not close it.
 QWidget* recentDialogLoadingCard() {
     auto* card = new QWidget;
@@ -62,15 +43,114 @@ QWidget* recentDialogLoadingCard() {
     return card;
 }
 
+// A text of a row in its font and colour.
+struct RecentRowText {
+    QFont font;
+    QColor colour;
+};
+
 }  // namespace
+
+// Paints a serial number's row: a green tick, the serial in bold monospace over "e-mail • PC
+// name", and the time since it was recorded at the right, all centred on the row's height.
+class RecentSerialRowDelegate : public SearchListDelegate {
+  public:
+    RecentSerialRowDelegate(const std::vector<SerialNumberForCloud>& rows, const QDateTime& now,
+                            const QFont& base)
+        : tick_{bold(base, 16), QColor::fromRgba(colors::green)},
+          serial_{recentDialogMonospace(14), QColor::fromRgba(colors::lightText)},
+          caption_{sized(base, 13), QColor::fromRgba(LabelViewStyle::mutedText)} {
+        for (const SerialNumberForCloud& row : rows) {
+            serials_.push_back(QString::fromStdString(row.serialNumber));
+            captions_.push_back(QString::fromStdString(row.userEmail) + QStringLiteral(" • ") +
+                                QString::fromStdString(row.pcName));
+            ages_.push_back(
+                SerialNumberStepState::timeAgo(QString::fromStdString(row.timestamp), now));
+        }
+        const int texts = extent(serial_.font).height() + kTextGap + extent(caption_.font).height();
+        height_ = std::max(extent(tick_.font).height(), texts) + 2 * kPadY + kRowGap;
+    }
+
+  protected:
+    void paintRow(QPainter& painter, const QRect& rect, int sourceRow,
+                  const QStyleOptionViewItem& option) const override {
+        const auto row = static_cast<std::size_t>(sourceRow);
+        const QRect inner = rect.adjusted(kPadX, kPadY, -kPadX, -kPadY - kRowGap);
+        const int gap =
+            option.widget ? option.widget->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)
+                          : 6;
+        // The tick at the left, the age at the right, the texts between them.
+        const QString tick = QStringLiteral("✔");
+        const int tickWidth = extent(tick_.font, tick).width();
+        draw(painter, tick_, QRect(inner.left(), inner.top(), tickWidth, inner.height()),
+             Qt::AlignLeft | Qt::AlignVCenter, tick);
+        const QString& age = ages_[row];
+        const int ageWidth = QFontMetrics(caption_.font).horizontalAdvance(age);
+        draw(painter, caption_,
+             QRect(inner.right() - ageWidth + 1, inner.top(), ageWidth, inner.height()),
+             Qt::AlignLeft | Qt::AlignVCenter, age);
+        const int left = inner.left() + tickWidth + gap;
+        const QRect texts(left, inner.top(), inner.right() - ageWidth - gap - left + 1,
+                          inner.height());
+        const int serialHeight = extent(serial_.font).height();
+        const int captionHeight = extent(caption_.font).height();
+        const int top =
+            texts.top() + (texts.height() - serialHeight - kTextGap - captionHeight) / 2;
+        draw(painter, serial_, QRect(texts.left(), top, texts.width(), serialHeight),
+             Qt::AlignLeft | Qt::AlignVCenter, serials_[row]);
+        draw(painter, caption_,
+             QRect(texts.left(), top + serialHeight + kTextGap, texts.width(), captionHeight),
+             Qt::AlignLeft | Qt::AlignVCenter, captions_[row]);
+    }
+
+    int rowHeight(int, int) const override { return height_; }
+
+  private:
+    static constexpr int kPadX = 8;
+    static constexpr int kPadY = 6;
+    static constexpr int kTextGap = 2;
+    static constexpr int kRowGap = 2;
+
+    // The room a label of the text takes in the font, as the dialog's labels measured it.
+    static QSize extent(const QFont& font, const QString& text = QStringLiteral("Ag")) {
+        return QFontMetrics(font)
+            .boundingRect(QRect(0, 0, 10000, 1000), Qt::AlignLeft | Qt::AlignTop, text)
+            .size();
+    }
+    static QFont sized(QFont font, int pixels) {
+        font.setPixelSize(pixels);
+        return font;
+    }
+    static QFont bold(QFont font, int pixels) {
+        font.setPixelSize(pixels);
+        font.setBold(true);
+        return font;
+    }
+    static void draw(QPainter& painter, const RecentRowText& look, const QRect& rect, int flags,
+                     const QString& text) {
+        painter.setFont(look.font);
+        painter.setPen(look.colour);
+        const QString shown =
+            QFontMetrics(look.font).elidedText(text, Qt::ElideRight, std::max(rect.width(), 0));
+        painter.drawText(rect, flags, shown);
+    }
+
+    RecentRowText tick_;
+    RecentRowText serial_;
+    RecentRowText caption_;
+    std::vector<QString> serials_;
+    std::vector<QString> captions_;
+    std::vector<QString> ages_;
+    int height_ = 0;
+};
 
 RecentSerialNumbersDialog::RecentSerialNumbersDialog(std::vector<SerialNumberForCloud> rows,
                                                      QDateTime now, QWidget* parent)
     : QWidget(parent), rows_(std::move(rows)), shown_(rows_), now_(std::move(now)) {
     setObjectName(QString::fromLatin1(dialogName));
     setFixedSize(600, 700);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
+    auto* layout =
+        DialogBody::fill(*this, QColor::fromRgba(colors::dialog), QMargins(24, 20, 24, 20));
     layout->setSpacing(12);
 
     auto* title = new QHBoxLayout;
@@ -97,6 +177,7 @@ RecentSerialNumbersDialog::RecentSerialNumbersDialog(std::vector<SerialNumberFor
     search_->setPlaceholderText(QStringLiteral("Search by serial number, email, or PC name..."));
     search_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                        QLineEdit::LeadingPosition);
+    DialogBody::fillUnder(*search_, QColor::fromRgba(colors::dialog));
     connect(search_, &QLineEdit::textChanged, this, &RecentSerialNumbersDialog::setSearch);
     searchRow->addWidget(search_, 1);
     clear_ = new QPushButton(QStringLiteral("✕"));
@@ -108,22 +189,31 @@ RecentSerialNumbersDialog::RecentSerialNumbersDialog(std::vector<SerialNumberFor
     count_ = LabelViewStyle::caption({}, QStringLiteral("recent_serial_numbers_count"));
     layout->addWidget(count_);
 
-    auto* listHolder = new QWidget;
-    list_ = new QVBoxLayout(listHolder);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(2);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(listHolder);
-    // The rows sit on the dialog's own colour.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    listHolder->setAutoFillBackground(false);
-    listHolder->setAttribute(Qt::WA_TranslucentBackground);
-    layout->addWidget(scroll, 1);
-    buildRows();
+    // The rows are painted from the records: a search only works out which of them match.
+    painter_ = std::make_unique<RecentSerialRowDelegate>(rows_, now_, font());
+    const auto serialOf = [this](int row) {
+        return QString::fromStdString(rows_[static_cast<std::size_t>(row)].serialNumber);
+    };
+    model_ = new SearchListModel(
+        static_cast<int>(rows_.size()),
+        [this](int row, const QString& search) {
+            return SerialNumberStepState::matchesSerialSearch(rows_[static_cast<std::size_t>(row)],
+                                                              search);
+        },
+        serialOf, this);
+    list_ = new SearchListView(*model_, *painter_, true, QColor::fromRgba(colors::dialog));
+    list_->setObjectName(QStringLiteral("recent_serial_numbers_list"));
+    layout->addWidget(list_, 1);
+    none_ = LabelViewStyle::caption(QStringLiteral("⊘\nNo serial numbers found"),
+                                    QStringLiteral("recent_serial_numbers_none"));
+    none_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(none_, 1);
     refresh();
+}
+
+RecentSerialNumbersDialog::~RecentSerialNumbersDialog() {
+    // The list goes before the delegate that paints it.
+    delete list_;
 }
 
 void RecentSerialNumbersDialog::setSearch(const QString& text) {
@@ -132,40 +222,20 @@ void RecentSerialNumbersDialog::setSearch(const QString& text) {
     refresh();
 }
 
-void RecentSerialNumbersDialog::buildRows() {
-    for (const SerialNumberForCloud& row : rows_) {
-        rowWidgets_.push_back(recentDialogRow(row, now_));
-        list_->addWidget(rowWidgets_.back());
-    }
-    none_ = LabelViewStyle::caption(QStringLiteral("⊘\nNo serial numbers found"),
-                                    QStringLiteral("recent_serial_numbers_none"));
-    none_->setAlignment(Qt::AlignCenter);
-    list_->addWidget(none_, 1);
-    list_->addStretch(1);
-}
-
 void RecentSerialNumbersDialog::refresh() {
     const QString search = search_->text();
-    // The rows are built once; a search shows and hides them.
+    model_->setSearch(search);
     shown_.clear();
-    std::vector<std::pair<QWidget*, bool>> visible;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const bool matches = SerialNumberStepState::matchesSerialSearch(rows_[i], search);
-        if (matches)
-            shown_.push_back(rows_[i]);
-        visible.emplace_back(rowWidgets_[i], matches);
-    }
-    visible.emplace_back(none_, shown_.empty());
+    for (const int row : model_->shownRows())
+        shown_.push_back(rows_[static_cast<std::size_t>(row)]);
     const bool searching = !search.isEmpty();
     clear_->setVisible(searching);
     count_->setVisible(searching);
     count_->setText(
         QStringLiteral("Showing %1 of %2 results").arg(shown_.size()).arg(rows_.size()));
-    // "None" alone takes the whole height, centred; rows stand at the top.
-    const int stretch = shown_.empty() ? 0 : 1;
-    if (list_->stretch(list_->count() - 1) != stretch)
-        list_->setStretch(list_->count() - 1, stretch);
-    setLayoutWidgetsVisible(*list_, visible);
+    // "None" alone takes the whole height, centred, in place of the list.
+    list_->setVisible(!shown_.empty());
+    none_->setVisible(shown_.empty());
 }
 
 void RecentSerialNumbersDialog::paintEvent(QPaintEvent*) {

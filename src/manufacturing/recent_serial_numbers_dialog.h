@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "core/device_type.h"
@@ -11,11 +12,13 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 namespace vg {
 
 class Clock;
+class RecentSerialRowDelegate;
+class SearchListModel;
+class SearchListView;
 class SerialNumberService;
 class ViewDialogHost;
 
@@ -32,6 +35,7 @@ class RecentSerialNumbersDialog : public QWidget {
 
     RecentSerialNumbersDialog(std::vector<SerialNumberForCloud> rows, QDateTime now,
                               QWidget* parent = nullptr);
+    ~RecentSerialNumbersDialog() override;
 
     // (Not show(): that is the widget's own.) Shows a loading card, fetches the rows and opens the
     // list, unless the calling screen has gone meanwhile; a failure ends in an "Error" alert.
@@ -40,6 +44,8 @@ class RecentSerialNumbersDialog : public QWidget {
 
     void setSearch(const QString& text);
     const std::vector<SerialNumberForCloud>& shown() const { return shown_; }
+    // The list of the rows; each row is painted from its serial number's record.
+    SearchListView* list() const { return list_; }
 
   signals:
     void closeRequested();
@@ -48,8 +54,6 @@ class RecentSerialNumbersDialog : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    // One row per serial number, built once; a search shows and hides them.
-    void buildRows();
     void refresh();
 
     std::vector<SerialNumberForCloud> rows_;
@@ -58,8 +62,9 @@ class RecentSerialNumbersDialog : public QWidget {
     QLineEdit* search_ = nullptr;
     QPushButton* clear_ = nullptr;
     QLabel* count_ = nullptr;
-    QVBoxLayout* list_ = nullptr;
-    std::vector<QWidget*> rowWidgets_;  // one per row, in order
+    std::unique_ptr<RecentSerialRowDelegate> painter_;
+    SearchListModel* model_ = nullptr;
+    SearchListView* list_ = nullptr;
     QLabel* none_ = nullptr;
 };
 

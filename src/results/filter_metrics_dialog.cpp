@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,8 +32,10 @@
 #include "platform/run_detached.h"
 #include "widgets/app_theme.h"
 #include "widgets/constrained_tooltip.h"
+#include "widgets/dialog_body.h"
 #include "widgets/elided_label.h"
 #include "widgets/info_icon_button.h"
+#include "widgets/material_color.h"
 #include "widgets/material_icons.h"
 #include "widgets/untoggle_all_btn.h"
 #include "widgets/view_dialog_host.h"
@@ -52,7 +54,7 @@ bool trialHasForce100ms(const IsometricTrial* trial) {
 }
 
 constexpr QRgb kFilterAmber = 0xFFFFC107;
-constexpr double kFilterDimmed = 0.4;
+constexpr double kFilterDimmedOpacity = 0.4;
 // The opacity of the texts in the side and asymmetry columns.
 constexpr double kFilterLateral = 0.7;
 // A unit beside a value: white at 140 of 255.
@@ -73,11 +75,51 @@ QString filterText(const std::string& text) {
 // with on its own.
 constexpr QPalette::ColorRole kFilterDimmedRole = QPalette::PlaceholderText;
 
+// What a row and its texts stand on, painted by themselves so that each of them is opaque to the
+// painting system. The dialog opens over the results page, and its rounded corners let the page
+// show through: a repaint of anything transparent in the dialog repainted the page's part under
+// it as well, charts and shadows included, and a keystroke that marked the groups cost tens of
+// milliseconds for it. An opaque widget is repainted alone.
+constexpr QRgb kFilterDialogFill = colors::dialog;
+constexpr QRgb kFilterGroupFill = 0xFF2C3744;
+// Over the dialog's colour: a group that holds matches.
+constexpr QRgb kFilterGroupHighlight = qRgba(86, 206, 240, 25);
+// Over its group's colour: a matching row.
+constexpr QRgb kFilterRowHighlight = qRgba(86, 206, 240, 30);
+constexpr QRgb kFilterAccent = 0xFF56CEF0;
+
+// The colour of `top` laid over the opaque `bottom`.
+QColor filterOver(QRgb top, const QColor& bottom) {
+    const double alpha = qAlpha(top) / 255.0;
+    const auto mix = [alpha](int up, int down) {
+        return static_cast<int>(std::lround(up * alpha + down * (1.0 - alpha)));
+    };
+    return {mix(qRed(top), bottom.red()), mix(qGreen(top), bottom.green()),
+            mix(qBlue(top), bottom.blue())};
+}
+
+QColor groupFill(bool highlighted) {
+    return highlighted ? filterOver(kFilterGroupHighlight, QColor::fromRgba(kFilterDialogFill))
+                       : QColor::fromRgba(kFilterGroupFill);
+}
+
+QColor rowFill(bool groupHighlighted, bool rowHighlighted) {
+    const QColor group = groupFill(groupHighlighted);
+    return rowHighlighted ? filterOver(kFilterRowHighlight, group) : group;
+}
+
+// The roles of a row text's palette that hold its three backdrops: a plain group, a group with
+// matches, a matching row. A search only switches the role the label fills itself with.
+constexpr QPalette::ColorRole kFilterPlainBackdrop = QPalette::Window;
+constexpr QPalette::ColorRole kFilterGroupBackdrop = QPalette::Base;
+constexpr QPalette::ColorRole kFilterRowBackdrop = QPalette::AlternateBase;
+
 // Gives the label its text colour at the opacity, and at the dimmed opacity in the dimmed
-// role. An opacity effect would look the same, but each effect paints by rendering its widget
-// apart, and Qt walks the whole window's widgets for every such rendering: with hundreds of
-// dimmed cells one repaint of the list took tens of milliseconds. A search then only switches
-// the role the text is drawn in; a new palette per label and keystroke cost milliseconds too.
+// role, and its three backdrops. An opacity effect would look the same, but each effect paints
+// by rendering its widget apart, and Qt walks the whole window's widgets for every such
+// rendering: with hundreds of dimmed cells one repaint of the list took tens of milliseconds. A
+// search then only switches the roles the label is drawn in; a new palette per label and
+// keystroke cost milliseconds too.
 void setTextColours(QLabel& label, const QColor& colour, double opacity) {
     // Only these roles are the label's own; the others follow its parent.
     QPalette palette;
@@ -85,34 +127,32 @@ void setTextColours(QLabel& label, const QColor& colour, double opacity) {
     shown.setAlphaF(colour.alphaF() * opacity);
     palette.setColor(QPalette::WindowText, shown);
     QColor dimmed = colour;
-    dimmed.setAlphaF(colour.alphaF() * kFilterDimmed);
+    dimmed.setAlphaF(colour.alphaF() * kFilterDimmedOpacity);
     palette.setColor(kFilterDimmedRole, dimmed);
+    palette.setColor(kFilterPlainBackdrop, rowFill(false, false));
+    palette.setColor(kFilterGroupBackdrop, rowFill(true, false));
+    palette.setColor(kFilterRowBackdrop, rowFill(true, true));
     label.setPalette(palette);
+    label.setAutoFillBackground(true);
+    label.setBackgroundRole(kFilterPlainBackdrop);
 }
 
-void showDimmed(QLabel& label, bool dimmed) {
-    const QPalette::ColorRole role = dimmed ? kFilterDimmedRole : QPalette::WindowText;
-    if (label.foregroundRole() == role)
+void showRoles(QLabel& label, bool dimmed, QPalette::ColorRole backdrop) {
+    const QPalette::ColorRole text = dimmed ? kFilterDimmedRole : QPalette::WindowText;
+    if (label.foregroundRole() == text && label.backgroundRole() == backdrop)
         return;
-    label.setForegroundRole(role);
+    label.setForegroundRole(text);
+    label.setBackgroundRole(backdrop);
     label.update();
 }
 
-// Applies the style sheet's rules again after a property they select on has changed; only
-// the widget itself is polished again, not its children.
-void repolish(QWidget& widget) {
-    widget.style()->unpolish(&widget);
-    widget.style()->polish(&widget);
-    widget.update();
-}
-
-// Repolishes a frame whose border width may have changed with the property. The style change
-// it is told of makes it take the new width, as a new style sheet would; its contents move
-// and the list is laid out again.
-void repolishFrame(QFrame& frame) {
-    repolish(frame);
-    QEvent changed(QEvent::StyleChange);
-    QCoreApplication::sendEvent(&frame, &changed);
+// Fills the widget with the colour in the role of its own palette, which makes it opaque.
+void fillOpaque(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(role, colour);
+    widget.setPalette(palette);
+    widget.setBackgroundRole(role);
+    widget.setAutoFillBackground(true);
 }
 
 std::optional<QJsonObject> readExpansionEntry(PreferencesStore& store) {
@@ -253,12 +293,8 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
       onToggle_(std::move(onToggle)) {
     setObjectName(QStringLiteral("filter_row_") + filterText(key_));
     setCursor(Qt::PointingHandCursor);
-    // Set once, before the children: a search then only flips the property and polishes the
-    // row alone again.
-    setProperty("searchMatch", false);
-    setStyleSheet(QStringLiteral("#%1[searchMatch=\"true\"] { background: rgba(86,206,240,30); "
-                                 "border-radius: 6px; }")
-                      .arg(objectName()));
+    // It paints its backdrop itself, every pixel of it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(6);
@@ -324,14 +360,36 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
     row->addWidget(new InfoIconButton(filterText(metricRowExplanation(metric)), clock));
 }
 
+void ConsolidatedMetricRow::setGroupHighlighted(bool highlighted) {
+    if (highlighted == groupHighlighted_)
+        return;
+    groupHighlighted_ = highlighted;
+    showSearchState();
+    update();
+}
+
+void ConsolidatedMetricRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), groupFill(groupHighlighted_));
+    if (!isHighlighted())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(rowFill(groupHighlighted_, true));
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
 void ConsolidatedMetricRow::setSearch(const QString& searchQuery) {
     const bool searching = !searchQuery.isEmpty();
     const bool matches = metricNameMatchesSearch(name_, searchQuery);
     if (searching == searching_ && matches == matches_)
         return;
+    const bool wasHighlighted = isHighlighted();
     searching_ = searching;
     matches_ = matches;
     showSearchState();
+    if (isHighlighted() != wasHighlighted)
+        update();
 }
 
 void ConsolidatedMetricRow::setFavourite(bool favourite) {
@@ -349,16 +407,15 @@ void ConsolidatedMetricRow::showFavourite() {
 }
 
 void ConsolidatedMetricRow::showSearchState() {
-    if (property("searchMatch").toBool() != isHighlighted()) {
-        setProperty("searchMatch", isHighlighted());
-        repolish(*this);
-    }
     const bool dimmed = isDimmed();
-    showDimmed(*nameLabel_, dimmed);
+    const QPalette::ColorRole backdrop = isHighlighted()     ? kFilterRowBackdrop
+                                         : groupHighlighted_ ? kFilterGroupBackdrop
+                                                             : kFilterPlainBackdrop;
+    showRoles(*nameLabel_, dimmed, backdrop);
     for (const Cell& cell : cells_) {
-        showDimmed(*cell.value, dimmed);
+        showRoles(*cell.value, dimmed, backdrop);
         if (cell.unit)
-            showDimmed(*cell.unit, dimmed);
+            showRoles(*cell.unit, dimmed, backdrop);
     }
 }
 
@@ -375,22 +432,21 @@ void ConsolidatedMetricRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing, bool expanded,
-                                           QWidget* body, std::function<void(bool)> onExpansion,
-                                           QWidget* parent)
+                                           QWidget* body, int rows,
+                                           std::function<void(bool)> onExpansion, QWidget* parent)
     : QFrame(parent),
       name_(std::move(name)),
       expanded_(expanded),
       body_(body),
       onExpansion_(std::move(onExpansion)) {
     setObjectName(QStringLiteral("metric_group"));
-    // Both looks in one sheet, set once: a search flips the property and polishes the frame
-    // alone again, not every row inside it.
-    setProperty("highlighted", false);
-    setStyleSheet(
-        QStringLiteral("#metric_group { background: #2C3744; border: 1px solid "
-                       "rgba(255,255,255,30); border-radius: 8px; }"
-                       "#metric_group[highlighted=\"true\"] { background: rgba(86,206,240,25); "
-                       "border: 1.5px solid #56CEF0; border-radius: 8px; }"));
+    // It paints its frame, and the dialog's colour around its rounded corners, itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFrameShape(QFrame::NoFrame);
+    // The room of the frame's line. It stays as it is when the thicker line of a highlight is
+    // drawn: a group a pixel higher could bring in the list's scroll bar, and every group and
+    // row would be laid out and painted anew.
+    setContentsMargins(1, 1, 1, 1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 4, 8, 4);
     column->setSpacing(2);
@@ -413,6 +469,14 @@ MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing, bool 
         if (onExpansion_)
             onExpansion_(expanded_);
     });
+    // The header is as wide as its widest title from the start: a header that grew with the
+    // count of matches had its group repainted with the page under the dialog.
+    int widest = 0;
+    for (const int matches : {1, std::max(rows, 1)}) {
+        header_->setText(titleFor(matches));
+        widest = std::max(widest, header_->sizeHint().width());
+    }
+    header_->setMinimumWidth(widest);
     showSearchMatches();
     showHighlight();
     setExpanded(expanded_);
@@ -431,23 +495,46 @@ void MetricGroupAccordion::setSearchMatches(std::optional<int> matches) {
     layout()->activate();
 }
 
-void MetricGroupAccordion::showSearchMatches() {
+QString MetricGroupAccordion::titleFor(std::optional<int> matches) const {
     QString title = name_;
-    if (matches_)
+    if (matches)
         title += QStringLiteral("  (%1 %2)")
-                     .arg(*matches_)
-                     .arg(filterText(*matches_ == 1
+                     .arg(*matches)
+                     .arg(filterText(*matches == 1
                                          ? CloudModelsLocalizations::of()->metricGroupMatch()
                                          : CloudModelsLocalizations::of()->metricGroupMatches()));
     // A "&" in a group name is text, not a shortcut mark.
-    header_->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void MetricGroupAccordion::showSearchMatches() {
+    header_->setText(titleFor(matches_));
 }
 
 void MetricGroupAccordion::showHighlight() {
-    setProperty("highlighted", matches_.has_value());
-    repolishFrame(*this);
-    trailing_->setStyleSheet(matches_ ? QStringLiteral("color: #56CEF0;")
-                                      : QStringLiteral("color: rgba(255,255,255,150);"));
+    const bool highlighted = matches_.has_value();
+    // The header and the counts change with the search: each fills itself, and so is
+    // repainted alone.
+    fillOpaque(*header_, QPalette::Button, groupFill(highlighted));
+    fillOpaque(*trailing_, QPalette::Window, groupFill(highlighted));
+    QPalette counts = trailing_->palette();
+    counts.setColor(QPalette::WindowText,
+                    highlighted ? QColor::fromRgba(kFilterAccent) : QColor(255, 255, 255, 150));
+    trailing_->setPalette(counts);
+    update();
+}
+
+void MetricGroupAccordion::paintEvent(QPaintEvent*) {
+    const bool highlighted = matches_.has_value();
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(kFilterDialogFill));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double line = highlighted ? 1.5 : 1.0;
+    painter.setPen(
+        QPen(highlighted ? QColor::fromRgba(kFilterAccent) : QColor(255, 255, 255, 30), line));
+    painter.setBrush(groupFill(highlighted));
+    const double inset = line / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 8, 8);
 }
 
 void MetricGroupAccordion::setTrailingText(const QString& text) {
@@ -488,14 +575,13 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
         emptyTable_ =
             std::make_unique<IsometricMetricTable>(givenStance.value_or(Stance::DUAL), false);
     setObjectName(QStringLiteral("filter_metrics_dialog"));
-    setStyleSheet(
-        QStringLiteral("#filter_metrics_dialog { background: #252F39; border-radius: "
-                       "12px; }"));
+    // Its rounded background is painted, not styled: a style sheet on the dialog would style
+    // every widget inside it, and a styled widget is repainted with what lies under it.
     setMaximumWidth(widthLimit);
     const auto texts = CloudModelsLocalizations::of();
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 10, 12, 16);
+    auto* column =
+        DialogBody::fill(*this, QColor::fromRgba(kFilterDialogFill), QMargins(20, 10, 12, 16));
     column->setSpacing(10);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
@@ -525,6 +611,7 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
     auto* searchRow = new QHBoxLayout;
     search_ = new QLineEdit;
     search_->setObjectName(QStringLiteral("filter_search"));
+    DialogBody::fillUnder(*search_, QColor::fromRgba(kFilterDialogFill));
     search_->setPlaceholderText(filterText(texts->searchMetricsHint()));
     search_->addAction(MaterialIcons::icon(QStringLiteral("search"), 16, Qt::white),
                        QLineEdit::LeadingPosition);
@@ -532,6 +619,12 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
     clearSearch_->setObjectName(QStringLiteral("filter_search_clear"));
     clearSearch_->setIcon(MaterialIcons::icon(QStringLiteral("close"), 16, Qt::white));
     clearSearch_->setAutoRaise(true);
+    // Its room stays while it is hidden: a search field that changed its width at the first
+    // letter and the last Backspace had the whole dialog laid out and painted again.
+    QSizePolicy keepRoom = clearSearch_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    clearSearch_->setSizePolicy(keepRoom);
+    DialogBody::fillUnder(*clearSearch_, QColor::fromRgba(kFilterDialogFill));
     clearSearch_->hide();
     connect(clearSearch_, &QToolButton::clicked, this, [this] { setSearch(QString()); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -556,6 +649,10 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_ = scroll;
     listContent_ = new QWidget;
+    // The list and its view fill themselves: moved groups repaint the list alone.
+    for (QWidget* part : {static_cast<QWidget*>(scroll), scroll->viewport(), listContent_})
+        fillOpaque(*part, QPalette::Window, QColor::fromRgba(kFilterDialogFill));
+    DialogBody::fillUnderScrollBar(*scroll, QColor::fromRgba(kFilterDialogFill));
     list_ = new QVBoxLayout(listContent_);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(6);
@@ -736,7 +833,7 @@ void FilterMetricsDialog::buildList() {
         const std::string groupName = group.name;
         auto* accordion = new MetricGroupAccordion(
             filterText(group.name), groupCounts(groupRows), known->second, body,
-            [this, context, groupName](bool open) {
+            static_cast<int>(groupRows.size()), [this, context, groupName](bool open) {
                 expanded_[groupName] = open;
                 saveMetricGroupExpansion(services_.preferences, context, groupName, open);
             });
@@ -756,8 +853,10 @@ void FilterMetricsDialog::showSearch() {
             row->setSearch(searchQuery_);
             matches += row->matchesSearch() ? 1 : 0;
         }
-        accordions_[i]->setSearchMatches(searching && matches > 0 ? std::optional(matches)
-                                                                  : std::nullopt);
+        const bool marked = searching && matches > 0;
+        for (ConsolidatedMetricRow* row : groupRows_[i])
+            row->setGroupHighlighted(marked);
+        accordions_[i]->setSearchMatches(marked ? std::optional(matches) : std::nullopt);
     }
     // The groups' new heights, before the list is painted.
     list_->activate();
@@ -811,6 +910,14 @@ QSize FilterMetricsDialog::sizeHint() const {
     hint.setWidth(std::min(widthLimit, std::max(hint.width(), preferredListWidth_ + margins.left() +
                                                                   margins.right())));
     return hint;
+}
+
+void FilterMetricsDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kFilterDialogFill));
+    painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
 void openFilterMetricsDialog(const JumpResultsServices& services, const MetricsSubject& subject) {

@@ -71,6 +71,8 @@ class ConsolidatedMetricRow : public QFrame {
 
     // `searchQuery` empty: no search, neither highlighted nor dimmed.
     void setSearch(const QString& searchQuery);
+    // Whether the row's group holds matches of the search, and so the colour the row stands on.
+    void setGroupHighlighted(bool highlighted);
     void setFavourite(bool favourite);
 
     // "—" for an absent metric or value, a text metric's text, else the number (asymmetry
@@ -85,6 +87,7 @@ class ConsolidatedMetricRow : public QFrame {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     // A value cell's labels; no unit beside a text or "—".
@@ -103,6 +106,7 @@ class ConsolidatedMetricRow : public QFrame {
     bool favourite_;
     bool matches_ = true;
     bool searching_ = false;
+    bool groupHighlighted_ = false;
     QLabel* star_ = nullptr;
     QLabel* nameLabel_ = nullptr;
     std::vector<Cell> cells_;
@@ -116,7 +120,8 @@ class MetricGroupAccordion : public QFrame {
     Q_OBJECT
 
   public:
-    MetricGroupAccordion(QString name, QString trailing, bool expanded, QWidget* body,
+    // `rows`: how many metrics the body lists, and so the most matches the title can count.
+    MetricGroupAccordion(QString name, QString trailing, bool expanded, QWidget* body, int rows,
                          std::function<void(bool)> onExpansion, QWidget* parent = nullptr);
 
     bool isExpanded() const { return expanded_; }
@@ -128,7 +133,12 @@ class MetricGroupAccordion : public QFrame {
     void setSearchMatches(std::optional<int> matches);
     void setTrailingText(const QString& text);
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
+    // The header's text: the name, and the count of matches when there is one.
+    QString titleFor(std::optional<int> matches) const;
     void showSearchMatches();
     void showHighlight();
 
@@ -175,6 +185,9 @@ class FilterMetricsDialog : public QFrame {
     // The table whose metrics are listed: the jump's, the trial's chosen table when it holds
     // the 100-ms force, else an empty table of the kind (all values absent).
     const MetricTable& table() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     // Builds the groups and their rows once; searches and stars then only mark them.

@@ -38,6 +38,10 @@ const Metric* gridMetricByKey(const MetricTable& table, const QString& key) {
 
 }  // namespace
 
+bool gridMetricMatches(const QString& name, const QString& query) {
+    return name.contains(query, Qt::CaseInsensitive);
+}
+
 std::vector<std::pair<QString, QString>> offeredGridMetrics(const MetricTable& table,
                                                             const QStringList& excluded,
                                                             const QString& query) {
@@ -47,7 +51,7 @@ std::vector<std::pair<QString, QString>> offeredGridMetrics(const MetricTable& t
         const QString name = QString::fromStdString(metric->name);
         if (excluded.contains(key) || !metric->convertedValue())
             continue;
-        if (!query.isEmpty() && !name.contains(query, Qt::CaseInsensitive))
+        if (!query.isEmpty() && !gridMetricMatches(name, query))
             continue;
         offered.emplace_back(key, name);
     }

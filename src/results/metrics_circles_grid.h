@@ -32,6 +32,9 @@ struct GridEntry {
     int decimals = 0;  // shown with the unit
 };
 
+// Whether a metric's name holds the chooser's query, ignoring case.
+bool gridMetricMatches(const QString& name, const QString& query);
+
 // The metrics a chooser offers: those of the table with a value, not excluded, whose name
 // holds the query (ignoring case), sorted by name ignoring case; as (key, name).
 std::vector<std::pair<QString, QString>> offeredGridMetrics(const MetricTable& table,

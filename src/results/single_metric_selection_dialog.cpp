@@ -1,21 +1,88 @@
 #include "results/single_metric_selection_dialog.h"
 
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QSet>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/metric.h"
 #include "core/metric_table.h"
 #include "l10n/app_localizations.h"
 #include "l10n/cloud_models_localizations.h"
 #include "results/metrics_circles_grid.h"
-#include "widgets/layout_items.h"
+#include "widgets/material_color.h"
+#include "widgets/search_list.h"
 
 namespace vg {
+
+// Paints an offered metric's row: a blue "Select" at the left, the metric's name beside it.
+class MetricChoiceDelegate : public SearchListDelegate {
+  public:
+    MetricChoiceDelegate(const std::vector<std::pair<QString, QString>>& offered, QFont font,
+                         const QStyle& style)
+        : offered_(offered),
+          font_(std::move(font)),
+          select_(QString::fromStdString(CloudModelsLocalizations::of()->select())),
+          margin_(style.pixelMetric(QStyle::PM_LayoutLeftMargin)),
+          spacing_(style.pixelMetric(QStyle::PM_LayoutVerticalSpacing)),
+          gap_(style.pixelMetric(QStyle::PM_LayoutHorizontalSpacing)) {
+        const QFontMetrics metrics(font_);
+        button_ = QSize(metrics.horizontalAdvance(select_) + 2 * kButtonPadX,
+                        metrics.height() + 2 * kButtonPadY);
+        height_ = std::max(button_.height(), metrics.height()) + 2 * kRowPadY + spacing_;
+    }
+
+    // The button of the row at `rect`.
+    QRect buttonRect(const QRect& rect) const {
+        const QRect line = lineRect(rect);
+        return {line.left(), line.top() + (line.height() - button_.height()) / 2, button_.width(),
+                button_.height()};
+    }
+
+  protected:
+    void paintRow(QPainter& painter, const QRect& rect, int sourceRow,
+                  const QStyleOptionViewItem&) const override {
+        const QRect button = buttonRect(rect);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x0E, 0xA5, 0xE9));
+        painter.drawRoundedRect(button, 4, 4);
+        painter.setFont(font_);
+        painter.setPen(Qt::white);
+        painter.drawText(button, Qt::AlignCenter, select_);
+        const QRect line = lineRect(rect);
+        const QRect name(button.right() + 1 + gap_, line.top(),
+                         line.right() - button.right() - gap_, line.height());
+        painter.setPen(QColor(0xF5, 0xF5, 0xF5));
+        const QString text = offered_[static_cast<std::size_t>(sourceRow)].second;
+        painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font_).elidedText(text, Qt::ElideRight, name.width()));
+    }
+
+    int rowHeight(int, int) const override { return height_; }
+
+  private:
+    static constexpr int kButtonPadX = 8;
+    static constexpr int kButtonPadY = 2;
+    static constexpr int kRowPadY = 2;
+
+    // The row's line: within the list's margins, without the spacing below it.
+    QRect lineRect(const QRect& rect) const {
+        return rect.adjusted(margin_, kRowPadY, -margin_, -kRowPadY - spacing_);
+    }
+
+    const std::vector<std::pair<QString, QString>>& offered_;
+    QFont font_;
+    QString select_;
+    int margin_;
+    int spacing_;
+    int gap_;
+    QSize button_;
+    int height_ = 0;
+};
 
 SingleMetricSelectionDialog::SingleMetricSelectionDialog(const MetricTable& table,
                                                          QStringList excludedKeys, QWidget* parent)
@@ -32,65 +99,72 @@ SingleMetricSelectionDialog::SingleMetricSelectionDialog(const MetricTable& tabl
     search_->setObjectName(QStringLiteral("metric_search"));
     search_->setPlaceholderText(QString::fromStdString(texts->jumpComparisonSearchMetrics()));
     column->addWidget(search_);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedSize(400, 500);
-    rows_ = new QWidget;
-    rowLayout_ = new QVBoxLayout(rows_);
-    scroll->setWidget(rows_);
-    column->addWidget(scroll);
+
+    // The rows are painted from the offered metrics: a search only works out which match.
+    offered_ = offeredGridMetrics(table_, excluded_, QString());
+    painter_ = std::make_unique<MetricChoiceDelegate>(offered_, font(), *style());
+    model_ = new SearchListModel(
+        static_cast<int>(offered_.size()),
+        [this](int row, const QString& search) {
+            return gridMetricMatches(offered_[static_cast<std::size_t>(row)].second, search);
+        },
+        [this](int row) { return offered_[static_cast<std::size_t>(row)].second; }, this);
+    list_ = new SearchListView(*model_, *painter_, true, QColor::fromRgba(colors::dialog));
+    list_->setObjectName(QStringLiteral("metric_choices"));
+    list_->setFixedSize(400, 500);
+    // The list's margins above the first row and below the last, the scroll bar beside them.
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutTopMargin);
+    list_->setEndMargins(margin, margin);
+    connect(list_, &SearchListView::rowClicked, this, [this](int row, QPoint inRow) {
+        if (painter_->buttonRect(QRect(QPoint(0, 0), list_->rowRect(row).size())).contains(inRow))
+            choose(row);
+    });
+    connect(list_, &SearchListView::rowActivated, this, &SingleMetricSelectionDialog::choose);
+    column->addWidget(list_);
+    none_ = new QLabel(QString::fromStdString(texts->jumpComparisonNoMetricsFound()));
+    none_->setObjectName(QStringLiteral("no_metrics_found"));
+    none_->setAlignment(Qt::AlignCenter);
+    none_->setStyleSheet(QStringLiteral("color: #92959C;"));
+    none_->setFixedSize(400, 500);
+    column->addWidget(none_);
+
     auto* cancel = new QPushButton(QString::fromStdString(AppLocalizations::of()->cancel()));
     cancel->setObjectName(QStringLiteral("metric_selection_cancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     column->addWidget(cancel, 0, Qt::AlignRight);
     connect(search_, &QLineEdit::textChanged, this, [this] { refilter(); });
-    buildRows();
     refilter();
 }
 
-void SingleMetricSelectionDialog::buildRows() {
-    for (const auto& [key, name] : offeredGridMetrics(table_, excluded_, QString())) {
-        auto* row = new QWidget;
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 2, 0, 2);
-        auto* select =
-            new QPushButton(QString::fromStdString(CloudModelsLocalizations::of()->select()));
-        select->setStyleSheet(
-            QStringLiteral("QPushButton { background: #0EA5E9; color: white; border-radius: 4px; "
-                           "padding: 2px 8px; }"));
-        connect(select, &QPushButton::clicked, this, [this, key = key] {
-            chosen_ = key;
-            emit metricChosen(key);
-            accept();
-        });
-        line->addWidget(select);
-        auto* label = new QLabel(name);
-        label->setStyleSheet(QStringLiteral("color: #F5F5F5;"));
-        line->addWidget(label, 1);
-        rowLayout_->addWidget(row);
-        rowWidgets_.emplace_back(key, row);
+SingleMetricSelectionDialog::~SingleMetricSelectionDialog() {
+    // The list goes before the delegate that paints it.
+    delete list_;
+}
+
+QRect SingleMetricSelectionDialog::selectButtonRect(const QString& key) const {
+    for (std::size_t row = 0; row < offered_.size(); ++row) {
+        if (offered_[row].first != key)
+            continue;
+        const QRect rect = list_->rowRect(static_cast<int>(row));
+        return rect.isEmpty() ? QRect() : painter_->buttonRect(rect);
     }
-    none_ = new QLabel(
-        QString::fromStdString(CloudModelsLocalizations::of()->jumpComparisonNoMetricsFound()));
-    none_->setObjectName(QStringLiteral("no_metrics_found"));
-    none_->setAlignment(Qt::AlignCenter);
-    none_->setStyleSheet(QStringLiteral("color: #92959C;"));
-    rowLayout_->addWidget(none_, 1);
-    rowLayout_->addStretch();
+    return {};
+}
+
+void SingleMetricSelectionDialog::choose(int row) {
+    chosen_ = offered_[static_cast<std::size_t>(row)].first;
+    emit metricChosen(chosen_);
+    accept();
 }
 
 void SingleMetricSelectionDialog::refilter() {
-    shown_.clear();
-    for (const auto& [key, name] : offeredGridMetrics(table_, excluded_, search_->text()))
-        shown_ << key;
+    model_->setSearch(search_->text());
     // The rows are in the order of the whole list, and a search keeps that order.
-    const QSet<QString> shown(shown_.begin(), shown_.end());
-    std::vector<std::pair<QWidget*, bool>> visible;
-    for (const auto& [key, row] : rowWidgets_)
-        visible.emplace_back(row, shown.contains(key));
-    visible.emplace_back(none_, shown_.isEmpty());
-    setLayoutWidgetsVisible(*rowLayout_, visible);
+    shown_.clear();
+    for (const int row : model_->shownRows())
+        shown_ << offered_[static_cast<std::size_t>(row)].first;
+    list_->setVisible(!shown_.isEmpty());
+    none_->setVisible(shown_.isEmpty());
 }
 
 }  // namespace vg

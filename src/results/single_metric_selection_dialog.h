@@ -2,16 +2,19 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
-class QVBoxLayout;
 
 namespace vg {
 
+class MetricChoiceDelegate;
 class MetricTable;
+class SearchListModel;
+class SearchListView;
 
 // The chooser of the metric grid: the table's metrics with a value that are not in the grid,
 // filtered by a search text and sorted by name; "Select" closes it with the metric's key.
@@ -21,26 +24,32 @@ class SingleMetricSelectionDialog : public QDialog {
   public:
     SingleMetricSelectionDialog(const MetricTable& table, QStringList excludedKeys,
                                 QWidget* parent = nullptr);
+    ~SingleMetricSelectionDialog() override;
 
     QLineEdit* searchField() const { return search_; }
     // The keys of the rows shown, in order.
     QStringList shownKeys() const { return shown_; }
     QString chosenKey() const { return chosen_; }
+    // The list of the offered metrics, painted from their names.
+    SearchListView* list() const { return list_; }
+    // Where a shown metric's "Select" is in the list's viewport; empty when it is not shown.
+    QRect selectButtonRect(const QString& key) const;
 
   signals:
     void metricChosen(const QString& key);
 
   private:
-    // One row per metric offered without a search, built once; a search shows and hides them.
-    void buildRows();
     void refilter();
+    void choose(int row);
 
     const MetricTable& table_;
     QStringList excluded_;
+    // Every metric offered without a search, in order: (key, name).
+    std::vector<std::pair<QString, QString>> offered_;
     QLineEdit* search_ = nullptr;
-    QWidget* rows_ = nullptr;
-    QVBoxLayout* rowLayout_ = nullptr;
-    std::vector<std::pair<QString, QWidget*>> rowWidgets_;
+    std::unique_ptr<MetricChoiceDelegate> painter_;
+    SearchListModel* model_ = nullptr;
+    SearchListView* list_ = nullptr;
     QLabel* none_ = nullptr;
     QStringList shown_;
     QString chosen_;

@@ -1,21 +1,26 @@
 #include "widgets/tag_trial_dropdown.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "account/tags_provider.h"
 #include "l10n/cloud_models_localizations.h"
 #include "platform/file_launcher.h"
 #include "platform/run_detached.h"
 #include "widgets/circular_progress.h"
-#include "widgets/layout_items.h"
+#include "widgets/dialog_body.h"
+#include "widgets/material_color.h"
 #include "widgets/material_icons.h"
+#include "widgets/search_list.h"
 #include "widgets/typeface.h"
 #include "widgets/view_dialog_host.h"
 
@@ -67,17 +72,148 @@ class ChipFlow : public QWidget {
 
 }  // namespace
 
+// Paints a tag's row: its tick box, its name over up to two lines of its description, on the
+// accent's tint while ticked. Holds the library's enabled tags as listed.
+class TagRowDelegate : public SearchListDelegate {
+  public:
+    struct Tag {
+        QString id;
+        QString name;
+        QString description;
+        // In lower case, for the search.
+        QString foldedName;
+        QString foldedDescription;
+    };
+
+    TagRowDelegate(const TagIds& ticked, QColor text)
+        : ticked_(ticked),
+          text_(std::move(text)),
+          nameFont_(Typeface::font(14, QFont::Medium)),
+          descriptionFont_(Typeface::font(12)),
+          box_(QCheckBox().sizeHint()) {}
+
+    void setTags(std::vector<Tag> tags) {
+        tags_ = std::move(tags);
+        heights_.clear();
+    }
+    const std::vector<Tag>& tags() const { return tags_; }
+
+    // The tick box of the row at `rect`.
+    QRect tickRect(const QRect& rect) const {
+        const QRect inner = innerRect(rect);
+        return {inner.left(), inner.top() + (inner.height() - box_.height()) / 2, box_.width(),
+                box_.height()};
+    }
+
+  protected:
+    void paintRow(QPainter& painter, const QRect& rect, int sourceRow,
+                  const QStyleOptionViewItem& option) const override {
+        const Tag& tag = tags_[static_cast<std::size_t>(sourceRow)];
+        const bool ticked = ticked_.contains(tag.id);
+        if (ticked)
+            painter.fillRect(rect.adjusted(0, 0, 0, -kRowGap), QColor(86, 206, 240, 25));
+        QStyleOptionButton box;
+        box.rect = tickRect(rect);
+        box.palette = option.palette;
+        box.state = QStyle::State_Enabled | (ticked ? QStyle::State_On : QStyle::State_Off);
+        if (option.state.testFlag(QStyle::State_Active))
+            box.state |= QStyle::State_Active;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_CheckBox, &box, &painter, option.widget);
+
+        const QRect texts = textRect(rect, style);
+        painter.setFont(nameFont_);
+        painter.setPen(text_);
+        const QFontMetrics name(nameFont_);
+        const int top =
+            texts.top() + (texts.height() - columnHeight(tag, texts.width(), style)) / 2;
+        painter.drawText(QRect(texts.left(), top, texts.width(), name.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         name.elidedText(tag.name, Qt::ElideRight, texts.width()));
+        if (tag.description.isEmpty())
+            return;
+        painter.setFont(descriptionFont_);
+        painter.setPen(QColor(0x75, 0x75, 0x75));
+        const int below = top + name.height() + spacing(style);
+        painter.setClipRect(
+            QRect(texts.left(), below, texts.width(), descriptionHeight(tag, texts.width())));
+        painter.drawText(QRect(texts.left(), below, texts.width(), rect.height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, tag.description);
+    }
+
+    int rowHeight(int sourceRow, int width) const override {
+        if (width != measuredWidth_) {
+            heights_.assign(tags_.size(), 0);
+            measuredWidth_ = width;
+        }
+        if (heights_.size() != tags_.size())
+            heights_.assign(tags_.size(), 0);
+        int& height = heights_[static_cast<std::size_t>(sourceRow)];
+        if (height == 0) {
+            const QStyle* style = QApplication::style();
+            const int textWidth = textRect(QRect(0, 0, width, 1), style).width();
+            height =
+                std::max(box_.height(), columnHeight(tags_[static_cast<std::size_t>(sourceRow)],
+                                                     textWidth, style)) +
+                2 * kPadY + kRowGap;
+        }
+        return height;
+    }
+
+  private:
+    static constexpr int kPadX = 8;
+    static constexpr int kPadY = 6;
+    static constexpr int kRowGap = 2;
+
+    static int spacing(const QStyle* style) {
+        return style->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+    }
+    QRect innerRect(const QRect& rect) const {
+        return rect.adjusted(kPadX, kPadY, -kPadX, -kPadY - kRowGap);
+    }
+    QRect textRect(const QRect& rect, const QStyle* style) const {
+        const QRect inner = innerRect(rect);
+        const int left =
+            inner.left() + box_.width() + style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+        return {left, inner.top(), inner.right() - left + 1, inner.height()};
+    }
+    // The description's height: wrapped to the width, two lines at most.
+    int descriptionHeight(const Tag& tag, int width) const {
+        const QFontMetrics metrics(descriptionFont_);
+        const int wrapped = metrics
+                                .boundingRect(QRect(0, 0, std::max(width, 1), 100000),
+                                              Qt::TextWordWrap, tag.description)
+                                .height();
+        return std::min(wrapped, metrics.lineSpacing() * 2 + 2);
+    }
+    int columnHeight(const Tag& tag, int width, const QStyle* style) const {
+        const int name = QFontMetrics(nameFont_).height();
+        return tag.description.isEmpty() ? name
+                                         : name + spacing(style) + descriptionHeight(tag, width);
+    }
+
+    const TagIds& ticked_;
+    QColor text_;
+    QFont nameFont_;
+    QFont descriptionFont_;
+    QSize box_;
+    std::vector<Tag> tags_;
+    // Each row's height at the width measured last; 0 until measured.
+    mutable std::vector<int> heights_;
+    mutable int measuredWidth_ = -1;
+};
+
 TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& ticked,
                              std::function<void(TagIds)> onConfirm, QWidget* parent)
     : QWidget(parent), services_(services), ticked_(ticked) {
     setObjectName(QStringLiteral("tag_list_dialog"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#tag_list_dialog { background: #252F39; border-radius: 8px; }"));
+    // Its rounded background is painted, not styled: a style sheet on the list would style every
+    // widget inside it, and a styled widget is repainted with the page under the list.
     setFixedWidth(500);
     setMaximumHeight(600);
     const auto texts = CloudModelsLocalizations::of();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 12);
+    auto* column =
+        DialogBody::fill(*this, QColor::fromRgba(colors::dialog), QMargins(16, 16, 16, 12));
     column->setSpacing(10);
 
     auto* title = new QHBoxLayout;
@@ -119,19 +255,29 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid #757575; border-radius: 8px;"
                        " padding: 6px; font-size: 12px; }"));
+    DialogBody::fillUnder(*search_, QColor::fromRgba(colors::dialog));
     connect(search_, &QLineEdit::textChanged, this, &TagListDialog::showSearch);
     column->addWidget(search_);
 
-    list_ = new QWidget;
-    rows_ = new QVBoxLayout(list_);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(2);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list_);
-    scroll->setMinimumHeight(160);
-    column->addWidget(scroll, 1);
+    // The rows are painted from the tags: a search only works out which of them match.
+    painter_ = std::make_unique<TagRowDelegate>(ticked_, palette().color(QPalette::WindowText));
+    model_ = new SearchListModel(
+        0,
+        [this](int row, const QString& search) {
+            const TagRowDelegate::Tag& tag = painter_->tags()[static_cast<std::size_t>(row)];
+            const QString needle = search.toLower();
+            return tag.foldedName.contains(needle) || tag.foldedDescription.contains(needle);
+        },
+        [this](int row) { return painter_->tags()[static_cast<std::size_t>(row)].name; }, this);
+    list_ = new SearchListView(*model_, *painter_, false, QColor::fromRgba(colors::dialog));
+    list_->setObjectName(QStringLiteral("tag_rows"));
+    list_->setMinimumHeight(160);
+    connect(list_, &SearchListView::rowClicked, this, [this](int row, QPoint inRow) {
+        if (painter_->tickRect(QRect(QPoint(0, 0), list_->rowRect(row).size())).contains(inRow))
+            toggle(row);
+    });
+    connect(list_, &SearchListView::rowActivated, this, &TagListDialog::toggle);
+    column->addWidget(list_, 1);
     empty_ = new QLabel;
     empty_->setObjectName(QStringLiteral("empty_text"));
     empty_->setAlignment(Qt::AlignCenter);
@@ -170,66 +316,42 @@ void TagListDialog::setSearch(const QString& text) {
     search_->setText(text);
 }
 
+void TagListDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(colors::dialog));
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+TagListDialog::~TagListDialog() {
+    // The list goes before the delegate that paints it.
+    delete list_;
+}
+
 void TagListDialog::rebuildList() {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    tagRows_.clear();
+    std::vector<TagRowDelegate::Tag> tags;
     for (const TrialTag& tag : services_.tags.enabledTags()) {
         const QString name = QString::fromStdString(tag.name);
         const QString description = QString::fromStdString(tag.description);
-        const QString id = QString::fromStdString(tag.id);
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("tag_row_") + id);
-        row->setAttribute(Qt::WA_StyledBackground, true);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(8, 6, 8, 6);
-        auto* box = new QCheckBox;
-        box->setObjectName(QStringLiteral("tick_") + id);
-        box->setChecked(ticked_.contains(id));
-        auto* labels = new QVBoxLayout;
-        auto* title = new QLabel(name);
-        title->setFont(Typeface::font(14, QFont::Medium));
-        labels->addWidget(title);
-        if (!description.isEmpty()) {
-            auto* below = new QLabel(description);
-            below->setFont(Typeface::font(12));
-            below->setStyleSheet(QStringLiteral("color: #757575;"));
-            below->setWordWrap(true);
-            below->setMaximumHeight(below->fontMetrics().lineSpacing() * 2 + 2);
-            labels->addWidget(below);
-        }
-        layout->addWidget(box);
-        layout->addLayout(labels, 1);
-        auto paint = [row, box] {
-            row->setStyleSheet(box->isChecked() ? QStringLiteral("background: rgba(86,206,240,25);")
-                                                : QString());
-        };
-        paint();
-        connect(box, &QCheckBox::toggled, this, [this, id, paint](bool on) {
-            ticked_.removeAll(id);
-            if (on)
-                ticked_ << id;
-            paint();
-        });
-        rows_->addWidget(row);
-        tagRows_.push_back({row, name.toLower(), description.toLower()});
+        tags.push_back({QString::fromStdString(tag.id), name, description, name.toLower(),
+                        description.toLower()});
     }
-    rows_->addStretch();
+    painter_->setTags(std::move(tags));
+    model_->setSourceRowCount(static_cast<int>(painter_->tags().size()));
     showSearch();
 }
 
+void TagListDialog::toggle(int row) {
+    const QString& id = painter_->tags()[static_cast<std::size_t>(row)].id;
+    if (!ticked_.removeAll(id))
+        ticked_ << id;
+    model_->rowChanged(row);
+}
+
 void TagListDialog::showSearch() {
-    const QString needle = search_->text().toLower();
-    std::vector<std::pair<QWidget*, bool>> visible;
-    int listed = 0;
-    for (const TagRow& row : tagRows_) {
-        const bool matches = row.name.contains(needle) || row.description.contains(needle);
-        listed += matches ? 1 : 0;
-        visible.emplace_back(row.widget, matches);
-    }
-    setLayoutWidgetsVisible(*rows_, visible);
+    model_->setSearch(search_->text());
+    const int listed = static_cast<int>(model_->shownRows().size());
     const auto texts = CloudModelsLocalizations::of();
     const TagsProvider::LibraryState state = services_.tags.libraryState();
     const bool failed = state == TagsProvider::LibraryState::failed;
@@ -241,14 +363,13 @@ void TagListDialog::showSearch() {
         empty_->setText(QString::fromStdString(texts->noTagsYet()));
     // A failed load says so even under the tags it kept from before.
     empty_->setVisible(listed == 0 || failed);
-    list_->parentWidget()->parentWidget()->setVisible(listed > 0);
+    list_->setVisible(listed > 0);
 }
 
 QStringList TagListDialog::listedNames() const {
     QStringList names;
-    for (QLabel* label : list_->findChildren<QLabel*>())
-        if (label->font().weight() == QFont::Medium && !label->parentWidget()->isHidden())
-            names << label->text();
+    for (const int row : model_->shownRows())
+        names << painter_->tags()[static_cast<std::size_t>(row)].name;
     return names;
 }
 
@@ -256,10 +377,15 @@ QString TagListDialog::emptyText() const {
     return empty_->isVisibleTo(this) ? empty_->text() : QString();
 }
 
-QCheckBox* TagListDialog::tickBox(const QString& tagId) const {
-    auto* box = list_->findChild<QCheckBox*>(QStringLiteral("tick_") + tagId);
-    // Only a listed tag's box.
-    return box != nullptr && !box->parentWidget()->isHidden() ? box : nullptr;
+QRect TagListDialog::tickRect(const QString& tagId) const {
+    const std::vector<TagRowDelegate::Tag>& tags = painter_->tags();
+    for (std::size_t row = 0; row < tags.size(); ++row) {
+        if (tags[row].id != tagId)
+            continue;
+        const QRect rect = list_->rowRect(static_cast<int>(row));
+        return rect.isEmpty() ? QRect() : painter_->tickRect(rect);
+    }
+    return {};
 }
 
 TagTrialDropdown::TagTrialDropdown(TagChooserServices services, TagIds tagIds,

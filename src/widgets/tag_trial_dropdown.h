@@ -6,18 +6,20 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 namespace vg {
 
 class FileLauncher;
+class SearchListModel;
+class SearchListView;
+class TagRowDelegate;
 class TagsProvider;
 class ViewDialogHost;
 
@@ -41,6 +43,7 @@ class TagListDialog : public QWidget {
   public:
     TagListDialog(const TagChooserServices& services, const TagIds& ticked,
                   std::function<void(TagIds)> onConfirm, QWidget* parent = nullptr);
+    ~TagListDialog() override;
 
     void setSearch(const QString& text);
     // The names of the tags listed now, in order.
@@ -49,28 +52,29 @@ class TagListDialog : public QWidget {
     QPushButton* refreshButton() const { return refresh_; }
     QPushButton* editButton() const { return edit_; }
     QPushButton* okButton() const { return ok_; }
-    QCheckBox* tickBox(const QString& tagId) const;
+    // The list of the tags, each row painted from its tag: a tick box, the name, the description.
+    SearchListView* list() const { return list_; }
+    // Where a listed tag's tick box is in the list's viewport; empty when the tag is not listed.
+    QRect tickRect(const QString& tagId) const;
+    bool isTicked(const QString& tagId) const { return ticked_.contains(tagId); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
-    // A listed tag's row, with its name and description in lower case for the search.
-    struct TagRow {
-        QWidget* widget;
-        QString name;
-        QString description;
-    };
-
-    // One row per enabled tag of the library, built again when the library changes; a search
-    // shows and hides them.
+    // The rows follow the enabled tags of the library, taken again when the library changes; a
+    // search lists those whose name or description holds its text.
     void rebuildList();
     void showSearch();
     void followProvider();
+    void toggle(int row);
 
     TagChooserServices services_;
     TagIds ticked_;
-    std::vector<TagRow> tagRows_;
     QLineEdit* search_;
-    QWidget* list_;
-    QVBoxLayout* rows_;
+    std::unique_ptr<TagRowDelegate> painter_;
+    SearchListModel* model_;
+    SearchListView* list_;
     QLabel* empty_;
     QPushButton* refresh_ = nullptr;
     QPushButton* edit_ = nullptr;

@@ -13,6 +13,7 @@
 #include "manufacturing/programming_screen_fixture.h"
 #include "manufacturing/serial_number_step_state.h"
 #include "mfg_services/serial_number_service.h"
+#include "widgets/search_list.h"
 
 namespace vg {
 namespace {
@@ -58,10 +59,10 @@ TEST_F(RecentSerialNumbersDialogTest, SearchMatchesAnyCaseInSerialEmailOrPcName)
     EXPECT_TRUE(count->isHidden());
 }
 
-// Typing into the search keeps the rows the dialog built (with a thousand rows, a keystroke that
-// built them again cost the UI thread over a second) and shows those the search finds, in
+// Typing into the search keeps the list the dialog built (with a thousand rows, a keystroke that
+// built them again cost the UI thread over a second) and lists those the search finds, in
 // order, or says that none is found.
-TEST_F(RecentSerialNumbersDialogTest, TypingShowsAndHidesTheRowsItBuiltOnce) {
+TEST_F(RecentSerialNumbersDialogTest, TypingListsTheRowsTheSearchFinds) {
     std::vector<SerialNumberForCloud> rows;
     for (int i = 0; i < 30; ++i)
         rows.push_back(recentRow(i % 3 == 0 ? "PL-R010124-0001" : "GR-R020224-0002",
@@ -70,26 +71,19 @@ TEST_F(RecentSerialNumbersDialogTest, TypingShowsAndHidesTheRowsItBuiltOnce) {
     RecentSerialNumbersDialog dialog(rows, QDateTime(QDate(2024, 3, 5), QTime(10, 7), Qt::UTC));
     dialog.show();
     QCoreApplication::processEvents();
-    const auto rowsOf = [&] {
-        std::vector<QWidget*> found;
-        for (QLabel* label : dialog.findChildren<QLabel*>())
-            if (label->text() == QStringLiteral("✔"))
-                found.push_back(label->parentWidget());
-        return found;
-    };
-    const std::vector<QWidget*> built = rowsOf();
-    ASSERT_EQ(built.size(), rows.size());
+    SearchListView* list = dialog.list();
+    const SearchListModel* model = &list->rows();
     auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("recent_serial_numbers_search"));
     auto* none = dialog.findChild<QLabel*>(QStringLiteral("recent_serial_numbers_none"));
     const auto showsWhatTheSearchFinds = [&] {
         const auto found = SerialNumberStepState::filterSerialNumbers(rows, field->text());
         EXPECT_EQ(dialog.shown().size(), found.size());
+        // The serial each listed row reads as, top to bottom.
         std::vector<std::pair<int, QString>> serials;
-        for (QWidget* row : rowsOf())
-            if (row->isVisibleTo(&dialog))
-                // The serial stands after the tick.
-                serials.emplace_back(row->mapTo(&dialog, QPoint(0, 0)).y(),
-                                     row->findChildren<QLabel*>()[1]->text());
+        if (list->isVisibleTo(&dialog))
+            for (const int row : model->shownRows())
+                serials.emplace_back(list->rowRect(row).top(),
+                                     model->data(model->indexOf(row), Qt::DisplayRole).toString());
         std::sort(serials.begin(), serials.end());
         ASSERT_EQ(serials.size(), found.size());
         for (std::size_t i = 0; i < found.size(); ++i)
@@ -97,7 +91,8 @@ TEST_F(RecentSerialNumbersDialogTest, TypingShowsAndHidesTheRowsItBuiltOnce) {
         const auto* shownNone =
             dialog.findChild<QLabel*>(QStringLiteral("recent_serial_numbers_none"));
         EXPECT_EQ(shownNone != nullptr && shownNone->isVisibleTo(&dialog), found.empty());
-        EXPECT_EQ(rowsOf(), built);
+        EXPECT_EQ(dialog.list(), list);
+        EXPECT_EQ(&list->rows(), model);
         EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("recent_serial_numbers_none")), none);
     };
     showsWhatTheSearchFinds();

@@ -10,6 +10,7 @@
 #include "results/metrics_circles_grid.h"
 #include "results/single_metric_selection_dialog.h"
 #include "widgets/confirmation_dialog.h"
+#include "widgets/search_list.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg::test {
@@ -50,10 +51,7 @@ inline GridEditsWhileLoading editGridWhileCurvesLoad(QWidget& dialog, WidgetDial
     if (chooser->shownKeys().isEmpty())
         return edits;
     edits.added = chooser->shownKeys().front();
-    QPointer<QPushButton> select;
-    for (QPushButton* button : chooser->findChildren<QPushButton*>())
-        if (button->text() == "Select" && select == nullptr)
-            select = button;
+    const QPointer<SingleMetricSelectionDialog> open = chooser;
 
     release();
     EXPECT_TRUE(QTest::qWaitFor(loaded, 30'000));
@@ -63,9 +61,13 @@ inline GridEditsWhileLoading editGridWhileCurvesLoad(QWidget& dialog, WidgetDial
     if (question != nullptr)
         QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
     turn();
-    EXPECT_FALSE(select.isNull());
-    if (!select.isNull())
-        QTest::mouseClick(select, Qt::LeftButton);
+    // The added metric's "Select", as the user presses it.
+    EXPECT_FALSE(open.isNull());
+    if (!open.isNull()) {
+        const QRect select = open->selectButtonRect(edits.added);
+        EXPECT_FALSE(select.isEmpty());
+        QTest::mouseClick(open->list()->viewport(), Qt::LeftButton, {}, select.center());
+    }
     turn();
     return edits;
 }

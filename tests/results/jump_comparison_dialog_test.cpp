@@ -41,6 +41,7 @@
 #include "widgets/dialog_barrier.h"
 #include "widgets/info_icon_button.h"
 #include "widgets/material_icons.h"
+#include "widgets/search_list.h"
 
 namespace vg {
 namespace {
@@ -592,24 +593,24 @@ TEST_F(JumpComparisonDialogTest, GridAndTableCompareTheTwoJumps) {
 // Two peak forces that read the same show as the same, whatever digits lie behind: the card's
 // "+0.0%" is in the first colour, not the second's, and the table's cell is "=" rather than a
 // red "-0.0%".
-// Typing into the chooser keeps the rows it built (a keystroke that built them again cost the
-// UI thread up to 80 ms) and lists what the search offers, in order, or says that nothing
+// Typing into the chooser keeps the list it built (a keystroke that built its rows again cost
+// the UI thread up to 80 ms) and lists what the search offers, in order, or says that nothing
 // matches; erased, the search lists everything again.
-TEST_F(JumpComparisonDialogTest, TheChooserShowsAndHidesTheRowsItBuiltOnce) {
+TEST_F(JumpComparisonDialogTest, TheChooserListsWhatTheSearchOffers) {
     const auto first = jump("cmj");
     const QStringList excluded = {"peak_force"};
     SingleMetricSelectionDialog chooser(first->metricTable, excluded, window_.get());
     chooser.show();
     settle();
-    const QList<QPushButton*> selects = chooser.findChildren<QPushButton*>();
-    std::vector<QPointer<QPushButton>> alive(selects.begin(), selects.end());
-    // The names of the rows on screen, top to bottom.
+    SearchListView* list = chooser.list();
+    const SearchListModel* model = &list->rows();
+    // The names of the rows listed, top to bottom.
     const auto listed = [&] {
         std::vector<std::pair<int, QString>> rows;
-        for (QLabel* label : chooser.findChildren<QLabel*>())
-            if (label->isVisibleTo(&chooser) && label->objectName().isEmpty() &&
-                label->parentWidget() != &chooser)
-                rows.emplace_back(label->mapTo(&chooser, QPoint(0, 0)).y(), label->text());
+        if (list->isVisibleTo(&chooser))
+            for (const int row : model->shownRows())
+                rows.emplace_back(list->rowRect(row).top(),
+                                  model->data(model->indexOf(row), Qt::DisplayRole).toString());
         std::sort(rows.begin(), rows.end());
         QStringList names;
         for (const auto& [y, name] : rows)
@@ -628,9 +629,8 @@ TEST_F(JumpComparisonDialogTest, TheChooserShowsAndHidesTheRowsItBuiltOnce) {
         EXPECT_EQ(listed(), names);
         const auto* none = chooser.findChild<QLabel*>("no_metrics_found");
         EXPECT_EQ(none != nullptr && none->isVisibleTo(&chooser), keys.isEmpty());
-        EXPECT_TRUE(std::all_of(alive.begin(), alive.end(),
-                                [](const auto& select) { return !select.isNull(); }));
-        EXPECT_EQ(chooser.findChildren<QPushButton*>(), selects);
+        EXPECT_EQ(chooser.list(), list);
+        EXPECT_EQ(&list->rows(), model);
     };
     ASSERT_GT(chooser.shownKeys().size(), 100);
     offersWhatTheSearchFinds();
@@ -651,6 +651,17 @@ TEST_F(JumpComparisonDialogTest, TheChooserShowsAndHidesTheRowsItBuiltOnce) {
             offersWhatTheSearchFinds();
         }
     }
+    // The keyboard picks as "Select" does: Home reaches the first metric offered, Enter picks it.
+    chooser.searchField()->setText("brak");
+    QString picked;
+    QObject::connect(&chooser, &SingleMetricSelectionDialog::metricChosen,
+                     [&](const QString& key) { picked = key; });
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_FALSE(chooser.shownKeys().isEmpty());
+    EXPECT_EQ(picked, chooser.shownKeys().front());
+    EXPECT_EQ(chooser.chosenKey(), picked);
 }
 
 TEST_F(JumpComparisonDialogTest, ValuesThatReadTheSameAreNoChangeInTheCardAndTheTable) {
@@ -957,12 +968,10 @@ TEST_F(JumpComparisonDialogTest, DonutCardsMoveByLongPressOrKeysAndRemoveOnlyAft
     auto* chooser = window_->findChild<SingleMetricSelectionDialog*>();
     ASSERT_NE(chooser, nullptr);
     const QString offered = chooser->shownKeys().front();
-    QPushButton* select = nullptr;
-    for (QPushButton* button : chooser->findChildren<QPushButton*>())
-        if (button->text() == "Select" && select == nullptr)
-            select = button;
-    ASSERT_NE(select, nullptr);
-    QTest::mouseClick(select, Qt::LeftButton);
+    settle();
+    const QRect select = chooser->selectButtonRect(offered);
+    ASSERT_FALSE(select.isEmpty());
+    QTest::mouseClick(chooser->list()->viewport(), Qt::LeftButton, {}, select.center());
     settle();
     EXPECT_TRUE(provider.selectedMetricKeys().contains(offered));
 }

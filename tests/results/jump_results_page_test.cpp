@@ -41,6 +41,7 @@
 #include "results/single_jump_graph.h"
 #include "results/static_jump_results.h"
 #include "support/isometric_test_trials.h"
+#include "support/paint_counter.h"
 #include "support/recording_file_launcher.h"
 #include "support/user_click.h"
 #include "widgets/constrained_tooltip.h"
@@ -699,6 +700,40 @@ TEST_F(JumpResultsViewTest, FilterDialogSearchMarksTheRowsItBuiltOnce) {
     EXPECT_EQ(shown->trailingText().section(QLatin1Char(' '), 0, 0).toInt(),
               before + (wasFavourite ? -1 : 1));
     EXPECT_EQ(shown->trailingText().section(QLatin1Char(' '), 1), counts.section(' ', 1));
+}
+
+// The picker opens over the results page, whose charts and shadows show through its rounded
+// corners. A letter that only changes the text typed and the rows' marks repaints the dialog
+// alone: each such keystroke painted the page under it again, which cost the UI thread several
+// milliseconds.
+TEST_F(JumpResultsViewTest, FilterDialogTypingRepaintsTheDialogAlone) {
+    auto* page = place(new QWidget);
+    page->setAutoFillBackground(true);
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "a group open" : "the groups closed");
+        openFilterMetricsDialog(resultsServices(), MetricsSubject{resultsJump("cmj")});
+        settle();
+        auto* dialog = qobject_cast<FilterMetricsDialog*>(host_->topDialog());
+        ASSERT_NE(dialog, nullptr);
+        dialog->accordions().front()->setExpanded(open);
+        dialog->setSearch(QStringLiteral("brak"));
+        settle();
+        const test::PaintCounter pagePainted(*page);
+        const test::PaintCounter dialogPainted(*dialog);
+        for (const char letter : {'i', 'n', 'g'}) {
+            QTest::keyClick(dialog->searchField(), letter);
+            settle();
+        }
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(dialog->searchField(), Qt::Key_Backspace);
+            settle();
+        }
+        EXPECT_EQ(dialog->searchField()->text(), "brak");
+        EXPECT_GT(dialogPainted.count(), 0);
+        EXPECT_EQ(pagePainted.count(), 0);
+        host_->closeAllDialogs();
+        settle();
+    }
 }
 
 // --- details, banner, view ---

@@ -22,6 +22,7 @@
 #include "support/cloud_server.h"
 #include "support/recording_file_launcher.h"
 #include "widgets/circular_progress.h"
+#include "widgets/search_list.h"
 #include "widgets/tag_trial_dropdown.h"
 #include "widgets/tags_for_all.h"
 
@@ -33,6 +34,13 @@ using namespace std::chrono_literals;
 // The token as a finished task (a coroutine of its own: a capturing lambda must not be one).
 QCoro::Task<QString> readyToken(QString token) {
     co_return token;
+}
+
+// A click on the tick box of a listed tag, as the user gives it.
+void clickTick(TagListDialog& list, const QString& tagId) {
+    const QRect box = list.tickRect(tagId);
+    ASSERT_FALSE(box.isEmpty()) << tagId.toStdString();
+    QTest::mouseClick(list.list()->viewport(), Qt::LeftButton, {}, box.center());
 }
 
 // The demo organisation's tag library on vg-cloud: Baseline (g-1), fatigued "after training"
@@ -161,7 +169,7 @@ TEST_F(TagChooserTest, TheListSearchesNamesAndDescriptionsIgnoringCase) {
     list.setSearch("nothing like it");
     EXPECT_EQ(list.emptyText(), "No tags yet");
     list.setSearch("");
-    list.tickBox("g-2")->setChecked(true);
+    clickTick(list, "g-2");
     QTest::mouseClick(list.okButton(), Qt::LeftButton);
     ASSERT_TRUE(confirmed.has_value());
     EXPECT_EQ(*confirmed, (TagIds{"g-1", "g-2"}));
@@ -171,23 +179,17 @@ TEST_F(TagChooserTest, TheListSearchesNamesAndDescriptionsIgnoringCase) {
     EXPECT_EQ(launcher_.urls.front().toString(), "http://127.0.0.1:9/portal/#/exercises");
 }
 
-// Typing into the list's search keeps the rows it built for the library (a keystroke that built
-// them again cost the UI thread a tenth of a second with 200 tags) and lists the tags whose name
-// or description holds the text; a tick stays through searches that hide its tag.
-TEST_F(TagChooserTest, TypingShowsAndHidesTheRowsBuiltForTheLibrary) {
+// Typing into the list's search keeps the list it built for the library (a keystroke that built
+// its rows again cost the UI thread a tenth of a second with 200 tags) and lists the tags whose
+// name or description holds the text; a tick stays through searches that hide its tag.
+TEST_F(TagChooserTest, TypingListsTheTagsTheSearchFinds) {
     loadLibrary();
     TagListDialog list(services(), {}, nullptr, window_.get());
     list.show();
-    const auto rowsOf = [&] {
-        QList<QWidget*> rows;
-        for (QWidget* widget : list.findChildren<QWidget*>())
-            if (widget->objectName().startsWith("tag_row_"))
-                rows << widget;
-        return rows;
-    };
-    const QList<QWidget*> built = rowsOf();
-    ASSERT_EQ(built.size(), 2);
-    list.tickBox("g-2")->setChecked(true);
+    SearchListView* rows = list.list();
+    const SearchListModel* model = &rows->rows();
+    ASSERT_EQ(model->rowCount(), 2);
+    clickTick(list, "g-2");
     auto* field = list.findChild<QLineEdit*>("search_tags");
     const std::vector<std::pair<QString, QStringList>> steps = {{"a", {"Baseline", "fatigued"}},
                                                                 {"af", {"fatigued"}},
@@ -209,13 +211,39 @@ TEST_F(TagChooserTest, TypingShowsAndHidesTheRowsBuiltForTheLibrary) {
         SCOPED_TRACE(text.toStdString());
         ASSERT_EQ(field->text(), text);
         EXPECT_EQ(list.listedNames(), listed);
-        EXPECT_EQ(list.tickBox("g-1") != nullptr, listed.contains("Baseline"));
-        EXPECT_EQ(list.tickBox("g-2") != nullptr, listed.contains("fatigued"));
+        EXPECT_EQ(!list.tickRect("g-1").isEmpty(), listed.contains("Baseline"));
+        EXPECT_EQ(!list.tickRect("g-2").isEmpty(), listed.contains("fatigued"));
         EXPECT_EQ(list.emptyText(), listed.isEmpty() ? "No tags yet" : "");
-        EXPECT_EQ(rowsOf(), built);
+        EXPECT_EQ(list.list(), rows);
+        EXPECT_EQ(&rows->rows(), model);
     }
-    EXPECT_TRUE(list.tickBox("g-2")->isChecked());
-    EXPECT_FALSE(list.tickBox("g-1")->isChecked());
+    EXPECT_TRUE(list.isTicked("g-2"));
+    EXPECT_FALSE(list.isTicked("g-1"));
+}
+
+// The keyboard ticks a tag as a click does: the arrows move along the listed tags, Space ticks
+// and unticks the one reached.
+TEST_F(TagChooserTest, TheKeyboardTicksTheListedTags) {
+    loadLibrary();
+    std::optional<TagIds> confirmed;
+    TagListDialog list(
+        services(), {}, [&](TagIds ids) { confirmed = ids; }, window_.get());
+    list.show();
+    list.setSearch("a");
+    list.list()->setFocus();
+    QTest::keyClick(list.list(), Qt::Key_Down);
+    QTest::keyClick(list.list(), Qt::Key_Down);
+    QTest::keyClick(list.list(), Qt::Key_Space);
+    EXPECT_TRUE(list.isTicked("g-2"));
+    EXPECT_FALSE(list.isTicked("g-1"));
+    grabbed(list, "tag_list_keyboard");
+    QTest::keyClick(list.list(), Qt::Key_Up);
+    QTest::keyClick(list.list(), Qt::Key_Space);
+    QTest::keyClick(list.list(), Qt::Key_Down);
+    QTest::keyClick(list.list(), Qt::Key_Space);
+    QTest::mouseClick(list.okButton(), Qt::LeftButton);
+    ASSERT_TRUE(confirmed.has_value());
+    EXPECT_EQ(*confirmed, TagIds{"g-1"});
 }
 
 TEST_F(TagChooserTest, TwoQuickRefreshClicksMakeOneRequest) {
