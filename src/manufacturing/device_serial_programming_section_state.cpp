@@ -59,6 +59,11 @@ SerialRecordKeeper::Record keeperRecord(std::string serial, DeviceType type,
     return record;
 }
 
+QString refusedRecordText(const std::string& serial, const std::string& reason) {
+    return QStringLiteral("Serial number %1 was written but not recorded: %2")
+        .arg(QString::fromStdString(serial), QString::fromStdString(reason));
+}
+
 // Whether the serial names the type by its prefix; an empty one names none.
 bool serialIsOfType(const QString& serial, DeviceType type) {
     return SerialNumberGenerator::typeOfSerial(serial.toStdString()) == type;
@@ -147,8 +152,11 @@ std::optional<QString> DeviceSerialProgrammingSectionState::errorMessage() const
     // A lost record outlasts scans, other failures, the section and the application: until it
     // is made, the registry may offer that serial for another device. One being asked for the
     // first time has no failure yet.
+    // A refused one is not asked for again, and the registry may propose it: it stays named.
     for (const SerialRecordKeeper::Waiting& lost : services_.records.waiting())
-        if (!lost.failure.empty())
+        if (lost.refused)
+            lines << refusedRecordText(lost.record.serial, lost.failure);
+        else if (!lost.failure.empty())
             lines << QStringLiteral("Failed to record serial number %1: %2")
                          .arg(QString::fromStdString(lost.record.serial),
                               QString::fromStdString(lost.failure));
@@ -381,6 +389,15 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
         set(error_, generationError_);
         co_return;
     }
+    // A serial in a device whose record the registry refused is not in its records.
+    if (services_.records.isWaiting(next)) {
+        generationError_ = QStringLiteral(
+                               "The generated serial number %1 is already in a device without a "
+                               "record, so it was not used. Enter a serial number by hand.")
+                               .arg(QString::fromStdString(next));
+        set(error_, generationError_);
+        co_return;
+    }
     if (!accepts(next)) {
         generationError_ = QStringLiteral(
                                "The generated serial number %1 is not one this device's "
@@ -482,11 +499,10 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::recordAfterSuccess(
         co_return;
     state->status_ = status;
     // A refusal is the registry's answer, not a lost record: it is said once, beside an
-    // unconfirmed write's warning.
-    if (recorded.outcome == SerialRecordKeeper::Outcome::refused) {
-        const QString refusal = QStringLiteral("Serial number %1 was written but not recorded: %2")
-                                    .arg(QString::fromStdString(serial.serial),
-                                         QString::fromStdString(recorded.failure));
+    // unconfirmed write's warning; one kept by the keeper is named by the red box already.
+    if (recorded.outcome == SerialRecordKeeper::Outcome::refused &&
+        !shared->records.isWaiting(serial.serial)) {
+        const QString refusal = refusedRecordText(serial.serial, recorded.failure);
         state->error_ = state->error_ ? *state->error_ + QLatin1Char('\n') + refusal : refusal;
     }
     emit state->changed();

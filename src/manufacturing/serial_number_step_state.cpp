@@ -70,16 +70,53 @@ std::optional<std::string> serialOfAnotherTypeText(const std::string& serial,
            ": it was not written. Generate or enter a serial number for " + chosen + ".";
 }
 
+// The serials in devices whose record the registry refused: each stays out of the registry,
+// which may propose it again.
+std::string refusedRecordsText(const SerialRecordKeeper& records) {
+    std::string text;
+    for (const SerialRecordKeeper::Waiting& lost : records.waiting())
+        if (lost.refused)
+            text += (text.empty() ? "" : "\n") + std::string("Serial number ") +
+                    lost.record.serial + " was written but not recorded: " + lost.failure;
+    return text;
+}
+
 // The serials in devices that wait for their record, and why no new serial is proposed.
 std::string waitingRecordsText(const SerialRecordKeeper& records) {
     std::string text;
     for (const SerialRecordKeeper::Waiting& lost : records.waiting())
-        text += "Serial number " + lost.record.serial + " is in a device but not recorded: " +
+        if (!lost.refused)
+            text +=
+                "Serial number " + lost.record.serial + " is in a device but not recorded: " +
                 (lost.failure.empty() ? std::string("its record is being made") : lost.failure) +
                 "\n";
+    if (const std::string refused = refusedRecordsText(records); !refused.empty())
+        text += refused + "\n";
     return text +
            "No new serial number is proposed until every serial number written into a device is "
            "recorded: the registry would propose it again.";
+}
+
+// Until the registry has the record of the ticket's serial or has refused it for good, what a
+// later attempt gives goes to the workflow's attempt for that serial. The connection ends with
+// the workflow or the keeper.
+void followRecord(SerialRecordKeeper& records, DeviceManufacturingWorkflowProvider& workflow,
+                  const DeviceManufacturingWorkflowProvider::AttemptTicket& ticket,
+                  const std::optional<std::string>& notVerified) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        QObject::connect(&records, &SerialRecordKeeper::recordEnded, &workflow,
+                         [&records, &workflow, ticket, notVerified, connection](
+                             const std::string& serial, const SerialRecordKeeper::Result& result) {
+                             if (serial != ticket.serial)
+                                 return;
+                             if (result.outcome == SerialRecordKeeper::Outcome::recorded)
+                                 workflow.setSerialNumberRecordedLater(ticket, notVerified);
+                             else if (result.outcome == SerialRecordKeeper::Outcome::refused)
+                                 workflow.setSerialNumberRecordRefusedLater(ticket, result.failure);
+                             if (!records.isWaiting(serial))
+                                 QObject::disconnect(*connection);
+                         });
 }
 
 }  // namespace
@@ -295,12 +332,24 @@ QCoro::Task<> SerialNumberStepState::generateNextSerialNumber() {
             *failure);
         co_return;
     }
+    // A serial in a device whose record the registry refused is not in its records.
+    if (services_.records.isWaiting(next)) {
+        const std::string refused = refusedRecordsText(services_.records);
+        services_.workflow.setError((refused.empty() ? "" : refused + "\n") +
+                                    "The generated serial number " + next +
+                                    " is already in a device without a record, so it was not "
+                                    "used. Enter a serial number by hand.");
+        co_return;
+    }
     if (!acceptedByDevice(next, *type)) {
         services_.workflow.setError(refusedSerialText(next, *type));
         co_return;
     }
     setSerialText(QString::fromStdString(next));
-    services_.workflow.setError(std::nullopt);
+    // A refused record holds back no proposal, but it is said while it is kept.
+    const std::string refused = refusedRecordsText(services_.records);
+    services_.workflow.setError(refused.empty() ? std::nullopt
+                                                : std::optional<std::string>(refused));
 }
 
 bool SerialNumberStepState::acceptedByDevice(const std::string& serial, DeviceType type) const {
@@ -429,6 +478,8 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
     if (shared->workflow) {
         if (!isRecorded)
             shared->workflow->setSerialNumberNotRecorded(ticket, recorded.failure);
+        if (shared->records.isWaiting(serial))
+            followRecord(shared->records, *shared->workflow, ticket, notVerified);
         else if (notVerified)
             shared->workflow->setSerialNumberNotVerified(ticket, *notVerified);
         else

@@ -79,6 +79,36 @@ void DeviceManufacturingWorkflowProvider::setSerialNumberNotRecorded(const Attem
     takeWrittenSerial(written);
 }
 
+bool DeviceManufacturingWorkflowProvider::waitsForRecord(const AttemptTicket& written) const {
+    return serialProgramming_ && serialProgramming_->outcome == AttemptOutcome::notRecorded &&
+           serialProgramming_->type == written.type && serialProgramming_->serial == written.serial;
+}
+
+void DeviceManufacturingWorkflowProvider::setSerialNumberRecordedLater(
+    const AttemptTicket& written, const std::optional<std::string>& notVerified) {
+    if (!waitsForRecord(written))
+        return;
+    if (notVerified) {
+        serialProgramming_ = attemptFor(written, AttemptOutcome::notVerified,
+                                        WriteOutcome::notVerifiedText("programmed", *notVerified));
+    } else {
+        programmedSerial_ = written.serial;
+        serialProgramming_ = attemptFor(written, true);
+        if (serialNumber_ == written.serial)
+            markCompleted(ManufacturingStep::serialNumber, true);
+    }
+    emit changed();
+}
+
+void DeviceManufacturingWorkflowProvider::setSerialNumberRecordRefusedLater(
+    const AttemptTicket& written, const std::string& reason) {
+    if (!waitsForRecord(written))
+        return;
+    serialProgramming_ =
+        attemptFor(written, AttemptOutcome::notRecorded, "programmed, not recorded: " + reason);
+    emit changed();
+}
+
 void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammingFailed(
     const AttemptTicket& written) {
     serialProgramming_ = attemptFor(written, false);

@@ -103,6 +103,14 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     // The serial was written, but not recorded (`reason`: why): stored as above, the step
     // earns no mark and is not finished.
     void setSerialNumberNotRecorded(const AttemptTicket& written, const std::string& reason);
+    // A later record of a serial left "programmed, not recorded" (`written`): the registry
+    // holds it now, so that attempt becomes the write it was, done (or not verified, when the
+    // device did not confirm it: `notVerified`). Only an attempt still waiting for that very
+    // serial changes; the workflow's serial does not.
+    void setSerialNumberRecordedLater(const AttemptTicket& written,
+                                      const std::optional<std::string>& notVerified);
+    // The registry refused a later record of that serial: the attempt says why.
+    void setSerialNumberRecordRefusedLater(const AttemptTicket& written, const std::string& reason);
     // Writing the serial failed: the step's last attempt did not succeed.
     void setSerialNumberProgrammingFailed(const AttemptTicket& written);
     // The same for `serial` and the device type now in the workflow.
@@ -194,6 +202,8 @@ class DeviceManufacturingWorkflowProvider : public QObject {
                                   std::optional<std::string> reason = {});
     // Stores a written serial as the workflow's while its type is still the one chosen.
     void takeWrittenSerial(const AttemptTicket& written);
+    // Whether the serial step's last attempt is `written`'s, left without a record.
+    bool waitsForRecord(const AttemptTicket& written) const;
     bool isForCurrentDevice(const StepAttempt& attempt) const;
     bool heldNow(const std::optional<StepAttempt>& attempt) const;
     const std::optional<StepAttempt>* attemptOf(ManufacturingStep step) const;

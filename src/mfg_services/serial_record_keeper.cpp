@@ -1,6 +1,7 @@
 #include "mfg_services/serial_record_keeper.h"
 
 #include <algorithm>
+#include <set>
 
 #include "account/safe_shared_preferences.h"
 #include "core/debug_log.h"
@@ -27,6 +28,7 @@ std::string toText(const SerialRecordKeeper::Waiting& waiting) {
     entry["device_type"] = toJson(waiting.record.type);
     entry["extra"] = waiting.record.extra;
     entry["failure"] = waiting.failure;
+    entry["refused"] = waiting.refused;
     return entry.dump();
 }
 
@@ -50,6 +52,9 @@ std::optional<SerialRecordKeeper::Waiting> fromText(const QString& text) {
         failure != entry.end() && failure->is_string() && !failure->get<std::string>().empty()
             ? failure->get<std::string>()
             : std::string(kClosedWhileRecording);
+    const auto refused = entry.find("refused");
+    waiting.refused = refused != entry.end() && refused->is_boolean() && refused->get<bool>() &&
+                      failure != entry.end();
     return waiting;
 }
 
@@ -65,6 +70,9 @@ struct SerialRecordKeeper::State {
     QStringList unreadable;
     // One record asked for at a time, in the order asked.
     SerialQueue queue;
+    // Refused serials kept by an earlier run, asked for once more by this one: the registry's
+    // reason may have gone meanwhile.
+    std::set<std::string> askOnceMore;
 
     std::vector<Waiting>::iterator find(std::string_view serial) {
         return std::find_if(waiting.begin(), waiting.end(),
@@ -80,9 +88,11 @@ struct SerialRecordKeeper::State {
                                   e.what());
         }
         for (const QString& text : stored.value_or(QStringList())) {
-            if (std::optional<Waiting> entry = fromText(text))
+            if (std::optional<Waiting> entry = fromText(text)) {
+                if (entry->refused)
+                    askOnceMore.insert(entry->record.serial);
                 waiting.push_back(std::move(*entry));
-            else
+            } else
                 unreadable << text;
         }
     }
@@ -145,27 +155,38 @@ QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::recordWritten(Record
     else
         state->waiting.push_back(Waiting{record, {}});
     state->save();
-    co_return co_await attempt(state, std::move(record), retry);
+    // Written again (into the device that has it): worth asking, even after a refusal.
+    co_return co_await attempt(state, std::move(record), retry, true);
 }
 
 QCoro::Task<bool> SerialRecordKeeper::recordWaiting() {
     std::shared_ptr<State> state = state_;
-    std::vector<Record> records;
-    for (const Waiting& entry : state->waiting)
-        records.push_back(entry.record);
-    for (Record& record : records)
-        co_await attempt(state, std::move(record), true);
-    co_return state->waiting.empty();
+    std::vector<std::pair<Record, bool>> records;
+    for (const Waiting& entry : state->waiting) {
+        const bool askOnceMore = entry.refused && state->askOnceMore.erase(entry.record.serial);
+        if (!entry.refused || askOnceMore)
+            records.emplace_back(entry.record, askOnceMore);
+    }
+    for (auto& [record, askRefused] : records)
+        co_await attempt(state, std::move(record), true, askRefused);
+    co_return std::all_of(state->waiting.begin(), state->waiting.end(),
+                          [](const Waiting& entry) { return entry.refused; });
 }
 
 QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::attempt(std::shared_ptr<State> state,
-                                                                    Record record, bool retry) {
+                                                                    Record record, bool retry,
+                                                                    bool askRefused) {
     co_await state->queue.acquire();
     SerialQueue::Turn turn(state->queue);
     // Made (or refused) by an earlier turn meanwhile.
-    if (state->find(record.serial) == state->waiting.end())
+    const auto before = state->find(record.serial);
+    if (before == state->waiting.end())
         co_return Result{Outcome::recorded, {}};
+    if (before->refused && !askRefused)
+        co_return Result{Outcome::refused, before->failure};
     Result result;
+    // Whether the serial stays out of the registry after a refusal.
+    bool leftOut = false;
     try {
         co_await state->serials.recordSerialNumber(record.serial, record.type, record.extra);
     } catch (const SerialRecordRefused& refused) {
@@ -173,21 +194,26 @@ QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::attempt(std::shared_
         // an earlier attempt whose answer was lost.
         if (!(retry && refused.alreadyRecorded()))
             result = Result{Outcome::refused, failureText(refused)};
+        leftOut = !refused.alreadyRecorded();
     } catch (...) {
         result = Result{Outcome::notRecorded, currentFailureText()};
     }
     const auto kept = state->find(record.serial);
     if (kept != state->waiting.end()) {
-        if (result.outcome == Outcome::notRecorded)
+        if (result.outcome == Outcome::notRecorded || leftOut) {
             kept->failure = result.failure;
-        else
+            kept->refused = leftOut;
+        } else {
             state->waiting.erase(kept);
+        }
     }
     if (result.outcome == Outcome::refused)
         logSerialRecordKeeper("The registry refused the record of " + record.serial + ": " +
                               result.failure);
     state->save();
     state->notify();
+    if (state->owner)
+        emit state->owner->recordEnded(record.serial, result);
     co_return result;
 }
 

@@ -25,6 +25,12 @@ class SerialNumberService;
 // could not be made outlives the screen that wrote the serial and the application, is named
 // by the screens while it waits, and is made again before any new serial is proposed. The
 // workflow's serial step and the service page's Serial tab share the one instance.
+//
+// A record the registry refuses (for another reason than holding that serial already) leaves
+// the serial in a device and out of the registry, which may then propose it again. It is kept
+// too, marked refused: named by the screens, never written into another device nor taken as a
+// proposal, but asked for again only once, at the next start, since asking before every serial
+// would hold back every proposal for good on an answer that does not change.
 class SerialRecordKeeper : public QObject {
     Q_OBJECT
 
@@ -43,14 +49,16 @@ class SerialRecordKeeper : public QObject {
     struct Waiting {
         Record record;
         std::string failure;
+        // The registry refused the record (`failure` says why): it holds back no proposal.
+        bool refused = false;
     };
 
     enum class Outcome {
         recorded,
         // Not recorded, and kept: made again before the next serial.
         notRecorded,
-        // The registry answered and would not record it (it already holds that serial): not
-        // kept, since asking again changes nothing.
+        // The registry answered and would not record it. A serial it already holds is not
+        // kept; one refused for another reason is kept as refused.
         refused,
     };
     struct Result {
@@ -67,21 +75,28 @@ class SerialRecordKeeper : public QObject {
     // again into the same device) is a retry: the registry's "already recorded" then means
     // that its record was made.
     QCoro::Task<Result> recordWritten(Record record);
-    // Makes the records that wait; whether none is left. Records are asked for one at a time:
-    // a call while another runs waits for it, so a record being retried still counts as not
-    // made.
+    // Makes the records that wait, and the refused ones kept by an earlier run once; whether
+    // none is left but refused ones. Records are asked for one at a time: a call while another
+    // runs waits for it, so a record being retried still counts as not made.
     QCoro::Task<bool> recordWaiting();
 
-    // The serials without a record, oldest first, including one being recorded.
+    // The serials without a record, oldest first, including one being recorded and the
+    // refused ones.
     const std::vector<Waiting>& waiting() const;
+    // Whether the serial is in a device without a record (refused ones too): it goes into no
+    // other device.
     bool isWaiting(std::string_view serial) const;
 
   signals:
     void changed();
+    // An attempt at the record of `serial` ended; emitted after the serials kept changed.
+    void recordEnded(const std::string& serial, const vg::SerialRecordKeeper::Result& result);
 
   private:
     struct State;
-    static QCoro::Task<Result> attempt(std::shared_ptr<State> state, Record record, bool retry);
+    // `askRefused`: asks also when the serial is kept as refused.
+    static QCoro::Task<Result> attempt(std::shared_ptr<State> state, Record record, bool retry,
+                                       bool askRefused);
 
     std::shared_ptr<State> state_;
 };

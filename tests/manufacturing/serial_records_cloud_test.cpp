@@ -11,6 +11,7 @@
 #include "manufacturing/device_serial_programming_section.h"
 #include "manufacturing/programming_screen_fixture.h"
 #include "manufacturing/serial_number_step.h"
+#include "manufacturing/summary_step.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/port_list_bridge_scanner.h"
 #include "mfg_services/rest_cloud_function_caller.h"
@@ -65,6 +66,15 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
                              {"body", QJsonObject{{"error", "registry offline"}}}});
     }
     void recordsAnswered() { rig_.cloud.clearFaults(); }
+    // The registry answers the next `times` records with a refusal.
+    void recordsRefused(int times) {
+        rig_.cloud.addFault(
+            {{"path", "record_serial_number"},
+             {"status", 200},
+             {"times", times},
+             {"body", QJsonObject{{"result",
+                                   QJsonObject{{"success", false}, {"error", "range closed"}}}}}});
+    }
 
     int requestsTo(const char* function) const {
         return rig_.requestsTo(QString::fromLatin1(function));
@@ -153,7 +163,8 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
         return test::waitUntil([&] {
             const bool registryAsked =
                 requestsTo("record_serial_number") + requestsTo("get_serial_numbers") > asked;
-            return registryAsked && (!state.serialText().isEmpty() || proposesNone(state));
+            return registryAsked &&
+                   (!state.serialText().isEmpty() || proposesNone(state) || refusesProposal(state));
         });
     }
 
@@ -161,6 +172,13 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
         return state.errorMessage() &&
                state.errorMessage()->contains(QString::fromLatin1(
                    DeviceSerialProgrammingSectionState::noSerialWhileUnrecordedText));
+    }
+
+    // The registry proposed a serial that is in a device without a record.
+    static bool refusesProposal(const DeviceSerialProgrammingSectionState& state) {
+        return state.errorMessage() &&
+               state.errorMessage()->contains(
+                   QStringLiteral(" is already in a device without a record, so it was not used"));
     }
 
     static bool namesLostRecord(const DeviceSerialProgrammingSectionState& state,
@@ -422,6 +440,107 @@ TEST_F(SerialRecordsCloudTest, TheStepSaysProgrammedNotRecordedAndTheNextSerialW
     EXPECT_EQ(registered().front(), lost);
     EXPECT_NE(next.serialText().toStdString(), lost);
     EXPECT_FALSE(next.serialText().isEmpty());
+}
+
+// A serial the step left "programmed, not recorded" and recorded later (here by the Serial
+// tab's Auto) finishes the step for that serial: not for the serial the workflow holds
+// meanwhile, which stays as the operator typed it, and the summary shows it done once the
+// workflow holds that serial again.
+TEST_F(SerialRecordsCloudTest, ALaterRecordFinishesTheStepForItsOwnSerial) {
+    workflow_.setDeviceType(DeviceType::groin);
+    plugBoard();
+    SerialNumberStepState& step = openStep()->state();
+    await(step.generateNextSerialNumber());
+    const std::string lost = step.serialText().toStdString();
+    recordsFail();
+    await(SerialNumberStepState::programSerialNumber(&step));
+    ASSERT_EQ(workflow_.lastAttempt(ManufacturingStep::serialNumber)->outcome,
+              DeviceManufacturingWorkflowProvider::AttemptOutcome::notRecorded);
+    step.setSerialText(QStringLiteral("GROIN-R3B1-0124-0099"));
+
+    recordsAnswered();
+    openSectionForAdlox();
+    ASSERT_EQ(registered().front(), lost);
+    EXPECT_EQ(workflow_.serialNumber(), "GROIN-R3B1-0124-0099");
+    EXPECT_FALSE(workflow_.lastAttemptSucceeded(ManufacturingStep::serialNumber));
+
+    step.setSerialText(QString::fromStdString(lost));
+    EXPECT_TRUE(workflow_.lastAttemptSucceeded(ManufacturingStep::serialNumber));
+    EXPECT_TRUE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
+    SummaryStep summary(workflow_, clock_, [] {});
+    EXPECT_TRUE(summary.rows().at(1)->isOk());
+    for (const QString& line : summary.unfinishedTexts())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Serial Number"))) << line.toStdString();
+}
+
+// A retried record the registry refuses leaves the serial in a board and out of the registry,
+// which proposes it again: both screens name it with the registry's reason, neither takes it
+// as a proposal, it holds back no other serial and is not asked for before every serial; the
+// next start asks once more, and a record made then ends it.
+TEST_F(SerialRecordsCloudTest, ARefusedRetryIsNamedNeverProposedAndAskedOnceMoreAtStart) {
+    workflow_.setDeviceType(DeviceType::groin);
+    plugBoard();
+    SerialNumberStepState& step = openStep()->state();
+    await(step.generateNextSerialNumber());
+    const std::string lost = step.serialText().toStdString();
+    recordsFail();
+    await(SerialNumberStepState::programSerialNumber(&step));
+    recordsAnswered();
+    recordsRefused(2);
+
+    const std::string named =
+        "Serial number " + lost + " was written but not recorded: Exception: range closed";
+    await(step.generateNextSerialNumber());
+    EXPECT_EQ(workflow_.errorMessage(),
+              named + "\nThe generated serial number " + lost +
+                  " is already in a device without a record, so it was not used. Enter a serial "
+                  "number by hand.");
+    EXPECT_EQ(step.serialText().toStdString(), lost);
+    EXPECT_EQ(workflow_.lastAttempt(ManufacturingStep::serialNumber)->reason,
+              "programmed, not recorded: Exception: range closed");
+    screenshot("serial_number_step_record_refused");
+
+    const auto tabSays = [&](const DeviceSerialProgrammingSectionState& tab) {
+        return tab.errorMessage().value_or(QString()).split(QLatin1Char('\n'));
+    };
+    const QString proposalRefused = QString::fromStdString(
+        "The generated serial number " + lost +
+        " is already in a device without a record, so it was not used. Enter a serial number "
+        "by hand.");
+    int recordsAsked = requestsTo("record_serial_number");
+    DeviceSerialProgrammingSectionState* tab = &openSectionForAdlox();
+    EXPECT_EQ(tabSays(*tab), (QStringList{proposalRefused, QString::fromStdString(named)}));
+    EXPECT_TRUE(tab->serialText().isEmpty());
+    EXPECT_EQ(requestsTo("record_serial_number"), recordsAsked);
+    screenshot("serial_section_retry_refused");
+
+    // The next start asks once: refused again, it is not asked for before the next serial.
+    restart();
+    plugBoard();
+    tab = &openSectionForAdlox();
+    EXPECT_EQ(requestsTo("record_serial_number"), recordsAsked + 1);
+    EXPECT_TRUE(tabSays(*tab).contains(QString::fromStdString(named)));
+    pressAuto();
+    EXPECT_EQ(requestsTo("record_serial_number"), recordsAsked + 1);
+    ASSERT_EQ(records_->waiting().size(), 1u);
+    EXPECT_TRUE(records_->waiting().front().refused);
+
+    // Typed by hand into the next board, it is not written.
+    auto* field = child<QLineEdit>(section_, "serial_section_serial");
+    field->setText(QString::fromStdString(lost));
+    emit field->textEdited(field->text());
+    pressProgram(false);
+    EXPECT_EQ(written(), std::vector<std::string>{lost});
+
+    // The registry takes it at the next start, and the next serial follows it.
+    restart();
+    plugBoard();
+    tab = &openSectionForAdlox();
+    EXPECT_EQ(registered().front(), lost);
+    EXPECT_FALSE(tab->errorMessage()) << tab->errorMessage().value_or("").toStdString();
+    EXPECT_FALSE(tab->serialText().isEmpty());
+    EXPECT_NE(tab->serialText().toStdString(), lost);
+    EXPECT_TRUE(records_->waiting().empty());
 }
 
 }  // namespace
