@@ -122,6 +122,9 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
 
     // The Serial tab opened, its scan done, the first board chosen, then Adlox chosen.
     DeviceSerialProgrammingSectionState& openSectionForAdlox() {
+        // One screen at a time in the window, as the service page and the workflow show them.
+        if (step_)
+            step_->hide();
         section_ = new DeviceSerialProgrammingSection({{runner_, *locator_},
                                                        scanner_,
                                                        ports_,
@@ -204,6 +207,8 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
     }
 
     SerialNumberStep* openStep() {
+        if (section_)
+            section_->hide();
         step_ = new SerialNumberStep({{runner_, *locator_},
                                       scanner_,
                                       ports_,
