@@ -48,8 +48,10 @@
 #include "platform/http_client.h"
 #include "platform/urls.h"
 #include "results/filter_metrics_dialog.h"
+#include "results/isometric_results_page.h"
 #include "results/jump_results_page.h"
 #include "results/single_metric_selection_dialog.h"
+#include "results/static_isometric_results.h"
 #include "results/static_jump_results.h"
 #include "support/account_rig.h"
 #include "support/cloud_server.h"
@@ -317,6 +319,66 @@ BENCHMARK(BM_IsometricFilterMetricsDialogKeystroke)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The results page of three two-plate pulls in a 1280 × 900 window, at rest, with the first
+// trial's details (its graph and metrics table) shown: what the isometric picker opens over.
+struct IsometricResultsScreen {
+    explicit IsometricResultsScreen(Screen& screen) {
+        test::loadIsometricDefinitions();
+        screen.window.resize(1280, 900);
+        std::vector<IsometricTrial> trials;
+        for (int i = 0; i < 3; ++i)
+            trials.push_back(test::isometricTrial(test::TrialShape{
+                .peakN = 1000.0 + 50 * i, .startTime = 1.0 + 5 * i, .endTime = 3.0 + 5 * i}));
+        source.setResults(IsometricAnalysisResults(std::move(trials), std::nullopt, 2, std::nullopt,
+                                                   std::nullopt));
+        IsometricResultsServices services{
+            source, screen.settings, screen.favourites, screen.preferences.store(),
+            IsometricTrialViewServices{
+                GraphServices(screen.host, screen.saveFiles, screen.clock, &screen.settings),
+                MetricsTableServices{screen.favourites, screen.settings, screen.clock,
+                                     [](const MetricsSubject&) {}},
+                TagChooserServices{screen.tags, screen.host, screen.launcher,
+                                   QUrl("http://127.0.0.1/portal/")}}};
+        IsometricResultsOpeners openers{
+            .openComparison = [](std::shared_ptr<IsometricTrial>, std::shared_ptr<IsometricTrial>,
+                                 std::function<void()>) {},
+            .openSaving = [] {},
+            .popToFirstRoute = [] {}};
+        page.reset(screen.place(new IsometricResultsPage(services, openers)));
+        settleFor(std::chrono::seconds(2));
+    }
+
+    StaticIsometricResults source;
+    std::unique_ptr<QWidget> page;
+};
+
+// The isometric test's picker as its results page opens it: through the dialog host, over the
+// page of the pulls; "Impulse" typed and erased. Groups closed (0) or the first open (1).
+void BM_IsometricFilterMetricsOverResultsKeystroke(benchmark::State& state) {
+    Screen screen;
+    IsometricResultsScreen results(screen);
+    const auto trial = std::make_shared<IsometricTrial>(results.source.results()->trials.front());
+    openFilterMetricsDialog(screen.resultsServices(), MetricsSubject{.trial = trial});
+    untilIdle();
+    auto* dialog = qobject_cast<FilterMetricsDialog*>(screen.host.topDialog());
+    if (dialog == nullptr) {
+        state.SkipWithError("the picker did not open");
+        return;
+    }
+    const std::vector<MetricGroupAccordion*> groups = dialog->accordions();
+    if (state.range(0) == 1 && !groups.empty())
+        groups.front()->setExpanded(true);
+    untilIdle();
+    typeInto(state, *dialog->searchField(), QStringLiteral("Impulse"));
+    screen.host.closeAllDialogs();
+    untilIdle();
+}
+BENCHMARK(BM_IsometricFilterMetricsOverResultsKeystroke)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
