@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -15,18 +15,54 @@
 #include "widgets/material_color.h"
 #include "widgets/material_icons.h"
 #include "widgets/popup_frame.h"
+#include "widgets/search_list.h"
 
 namespace vg {
 
 namespace {
 
 constexpr int kDropdownRowHeight = 32;
+// Between two rows.
+constexpr int kDropdownRowGap = 2;
+constexpr int kDropdownTextIndent = 6;
+// Under the pointer and at the keyboard's place.
+constexpr QRgb kDropdownRowHighlight = qRgba(86, 206, 240, 40);
 
 QString dropdownColorName(QRgb color) {
     return QColor::fromRgba(color).name();
 }
 
 }  // namespace
+
+// Paints an item's row: its name, in the selection blue for the selected key, on the highlight
+// while the pointer is over it.
+class DropdownRowDelegate : public SearchListDelegate {
+  public:
+    explicit DropdownRowDelegate(const SearchableDropdown& dropdown)
+        : dropdown_(dropdown), font_(AppTheme::font(SearchableDropdown::itemPixels)) {}
+
+    int rowHeight(int, int) const override { return kDropdownRowHeight + kDropdownRowGap; }
+
+  protected:
+    void paintRow(QPainter& painter, const QRect& rect, int sourceRow,
+                  const QStyleOptionViewItem& option) const override {
+        const QRect row = rect.adjusted(0, 0, 0, -kDropdownRowGap);
+        if (option.state.testFlag(QStyle::State_MouseOver))
+            painter.fillRect(row, QColor::fromRgba(kDropdownRowHighlight));
+        const QRect text = row.adjusted(kDropdownTextIndent, 0, -kDropdownTextIndent, 0);
+        painter.setFont(font_);
+        painter.setPen(dropdown_.itemTextColor(sourceRow));
+        const auto& items = dropdown_.items();
+        painter.drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(font_).elidedText(items[static_cast<std::size_t>(sourceRow)].text,
+                                           Qt::ElideRight, text.width()));
+    }
+
+  private:
+    const SearchableDropdown& dropdown_;
+    QFont font_;
+};
 
 SearchableDropdown::SearchableDropdown(const QString& label, const QString& hint,
                                        const QString& filterHint, QWidget* parent)
@@ -75,7 +111,13 @@ SearchableDropdown::SearchableDropdown(const QString& label, const QString& hint
     arrow_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     row->addWidget(arrow_);
     column->addWidget(box);
+    painter_ = std::make_unique<DropdownRowDelegate>(*this);
     refreshTrigger();
+}
+
+SearchableDropdown::~SearchableDropdown() {
+    // The popup's list goes before the delegate that paints it.
+    delete popup_;
 }
 
 void SearchableDropdown::setItems(std::vector<Item> items, std::optional<QString> selectedKey) {
@@ -139,21 +181,22 @@ void SearchableDropdown::openPopup() {
                                .arg(dropdownColorName(colors::panel)));
     filter_->installEventFilter(this);
     column->addWidget(filter_);
-    list_ = new QListWidget;
+    model_ = new SearchListModel(
+        static_cast<int>(items_.size()),
+        [this](int row, const QString& search) {
+            return items_[static_cast<std::size_t>(row)].text.contains(search, Qt::CaseInsensitive);
+        },
+        [this](int row) { return items_[static_cast<std::size_t>(row)].text; }, content);
+    list_ = new SearchListView(*model_, *painter_, true, QColor::fromRgba(colors::dialog));
     list_->setObjectName(QStringLiteral("dropdown_list"));
-    list_->setFrameShape(QFrame::NoFrame);
     list_->setFont(AppTheme::font(itemPixels));
-    list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"
-                                        "QListWidget::item { height: %1px; padding-left: 6px; }"
-                                        "QListWidget::item:hover, QListWidget::item:selected {"
-                                        " background: rgba(86,206,240,40); }")
-                             .arg(kDropdownRowHeight));
+    // The row under the pointer is highlighted.
+    list_->setMouseTracking(true);
+    list_->viewport()->setAttribute(Qt::WA_Hover);
     column->addWidget(list_);
-    connect(filter_, &QLineEdit::textChanged, this, [this] { refreshList(); });
-    connect(list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toInt()); });
-    connect(list_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toInt()); });
+    connect(filter_, &QLineEdit::textChanged, this, [this] { refilter(); });
+    connect(list_, &SearchListView::rowClicked, this, [this](int row, QPoint) { choose(row); });
+    connect(list_, &SearchListView::rowActivated, this, [this](int row) { choose(row); });
     refreshList();
     popup_ = showPopupBelow(this, content, QStringLiteral("searchable_dropdown_popup"), false);
     filter_->setFocus();
@@ -169,33 +212,47 @@ bool SearchableDropdown::isPopupOpen() const {
 }
 
 void SearchableDropdown::refreshList() {
-    if (!list_)
+    if (!model_)
         return;
-    list_->clear();
-    const QString filter = filter_ ? filter_->text().trimmed() : QString();
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& entry = items_[i];
-        if (!filter.isEmpty() && !entry.text.contains(filter, Qt::CaseInsensitive))
-            continue;
-        auto* item = new QListWidgetItem(entry.text, list_);
-        item->setData(Qt::UserRole, static_cast<int>(i));
-        const bool selected = selectedKey_ && entry.key == *selectedKey_;
-        item->setForeground(QColor::fromRgba(selected ? selectedItemColor : itemColor));
-    }
-    // The popup grows with its rows up to its maximum height; the list scrolls beyond it.
-    const int rows = std::max(list_->count(), 1);
+    model_->setSourceRowCount(static_cast<int>(items_.size()));
+    fitListHeight();
+}
+
+void SearchableDropdown::refilter() {
+    if (!model_ || !filter_)
+        return;
+    model_->setSearch(filter_->text().trimmed());
+    fitListHeight();
+}
+
+void SearchableDropdown::fitListHeight() {
+    const int rows = std::max(static_cast<int>(model_->shownRows().size()), 1);
     const int room = popupMaxHeight - 12 - 6 - (filter_ ? filter_->sizeHint().height() : 0);
-    list_->setFixedHeight(std::min(rows * (kDropdownRowHeight + 2) + 4, room));
+    const int height = std::min(rows * (kDropdownRowHeight + kDropdownRowGap) + 4, room);
+    if (list_->height() == height && list_->minimumHeight() == height)
+        return;
+    list_->setFixedHeight(height);
     if (popup_)
         popup_->adjustSize();
 }
 
+SearchListView* SearchableDropdown::list() const {
+    return list_;
+}
+
 QStringList SearchableDropdown::listedTexts() const {
     QStringList texts;
-    if (list_)
-        for (int i = 0; i < list_->count(); ++i)
-            texts << list_->item(i)->text();
+    if (model_)
+        for (const int row : model_->shownRows())
+            texts << items_[static_cast<std::size_t>(row)].text;
     return texts;
+}
+
+QColor SearchableDropdown::itemTextColor(int index) const {
+    const bool selected = selectedKey_ && index >= 0 &&
+                          static_cast<std::size_t>(index) < items_.size() &&
+                          items_[static_cast<std::size_t>(index)].key == *selectedKey_;
+    return QColor::fromRgba(selected ? selectedItemColor : itemColor);
 }
 
 void SearchableDropdown::choose(int index) {
@@ -204,6 +261,7 @@ void SearchableDropdown::choose(int index) {
     closePopup();
     // The closing popup's list may be the sender: the owner's new items must not refill it.
     filter_.clear();
+    model_.clear();
     list_.clear();
     emit chosen(index);
 }
@@ -229,15 +287,16 @@ void SearchableDropdown::keyPressEvent(QKeyEvent* event) {
 bool SearchableDropdown::eventFilter(QObject* watched, QEvent* event) {
     // In the filter field Enter takes the first listed item and Down enters the list.
     // Only key presses: other events also come while the popup is being destroyed.
-    if (event->type() == QEvent::KeyPress && watched == filter_ && list_) {
+    if (event->type() == QEvent::KeyPress && watched == filter_ && list_ && model_ &&
+        !model_->shownRows().empty()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && list_->count() > 0) {
-            choose(list_->item(0)->data(Qt::UserRole).toInt());
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            choose(model_->shownRows().front());
             return true;
         }
-        if (key->key() == Qt::Key_Down && list_->count() > 0) {
+        if (key->key() == Qt::Key_Down) {
             list_->setFocus();
-            list_->setCurrentRow(0);
+            list_->setCurrentIndex(model_->index(0));
             return true;
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +15,10 @@ class QLabel;
 class QToolButton;
 
 namespace vg {
+
+class DropdownRowDelegate;
+class SearchListModel;
+class SearchListView;
 
 // A drop-down whose menu filters its items by a search field: a field-like trigger with a
 // floating label, the chosen item's name (or the hint) and an arrow; pressing it opens a popup
@@ -37,6 +43,7 @@ class SearchableDropdown : public QWidget {
 
     SearchableDropdown(const QString& label, const QString& hint, const QString& filterHint,
                        QWidget* parent = nullptr);
+    ~SearchableDropdown() override;
 
     void setItems(std::vector<Item> items, std::optional<QString> selectedKey);
     // Whether a clear mark is shown while an item is selected; it emits cleared().
@@ -52,10 +59,14 @@ class SearchableDropdown : public QWidget {
     void closePopup();
     bool isPopupOpen() const;
     QLineEdit* filterField() const { return filter_; }
-    QListWidget* list() const { return list_; }
+    // The open popup's list; none while the popup is closed.
+    SearchListView* list() const;
     QToolButton* clearButton() const { return clear_; }
     // The names listed in the popup now, in order.
     QStringList listedTexts() const;
+    // The colour the item at `index` of items() is written in: the selection blue for the
+    // selected key.
+    QColor itemTextColor(int index) const;
     // Chooses the item at `index` of items() (as a click on it does) and closes the popup.
     void choose(int index);
 
@@ -71,7 +82,12 @@ class SearchableDropdown : public QWidget {
 
   private:
     void refreshTrigger();
+    // The owner's items were replaced: the open list shows them, narrowed by its filter.
     void refreshList();
+    // The filter changed: only which items match is worked out again.
+    void refilter();
+    // The popup grows with its listed rows up to its maximum height; the list scrolls beyond.
+    void fitListHeight();
 
     std::vector<Item> items_;
     std::optional<QString> selectedKey_;
@@ -82,9 +98,13 @@ class SearchableDropdown : public QWidget {
     QToolButton* clear_;
     QLabel* arrow_;
     QPointer<QFrame> popup_;
+    // The rows are painted from items_: a keystroke only works out which of them match, so a
+    // team or an exercise list of a thousand entries is searched as fast as one of ten.
+    std::unique_ptr<DropdownRowDelegate> painter_;
     // Parts of the open popup; they go with it.
     QPointer<QLineEdit> filter_;
-    QPointer<QListWidget> list_;
+    QPointer<SearchListModel> model_;
+    QPointer<SearchListView> list_;
     QString filterHint_;
 };
 

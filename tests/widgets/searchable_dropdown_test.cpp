@@ -1,7 +1,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -9,6 +8,7 @@
 #include "platform/asset_locator.h"
 #include "widget_test_fixture.h"
 #include "widgets/app_theme.h"
+#include "widgets/search_list.h"
 #include "widgets/searchable_dropdown.h"
 
 namespace vg {
@@ -36,7 +36,11 @@ class SearchableDropdownTest : public test::WidgetTest {
                             std::move(selected));
     }
 
-    QColor itemColour(int row) const { return dropdown_->list()->item(row)->foreground().color(); }
+    // The colour of the name listed at `listedRow` of the open popup.
+    QColor itemColour(int listedRow) const {
+        const std::vector<int>& listed = dropdown_->list()->rows().shownRows();
+        return dropdown_->itemTextColor(listed.at(static_cast<std::size_t>(listedRow)));
+    }
 
     SearchableDropdown* dropdown_;
 };
@@ -94,11 +98,47 @@ TEST_F(SearchableDropdownTest, ItemsWithOneKeyAreOneItemAndAClickChoosesIt) {
     EXPECT_EQ(itemColour(0), QColor::fromRgba(SearchableDropdown::selectedItemColor));
     EXPECT_EQ(itemColour(2), QColor::fromRgba(SearchableDropdown::selectedItemColor));
     QSignalSpy chosen(dropdown_, &SearchableDropdown::chosen);
-    QListWidget* list = dropdown_->list();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(1)).center());
+    SearchListView* list = dropdown_->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(1).center());
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen[0][0].toInt(), 1);
+}
+
+TEST_F(SearchableDropdownTest, DownEntersTheListedItemsAndEnterChoosesOne) {
+    setAthletes(std::nullopt);
+    dropdown_->openPopup();
+    QTest::keyClicks(dropdown_->filterField(), "mar");
+    ASSERT_EQ(dropdown_->listedTexts(), QStringList({"Amara Diallo"}));
+    QTest::keyClick(dropdown_->filterField(), Qt::Key_Backspace);
+    ASSERT_EQ(dropdown_->listedTexts(), QStringList({"Maya Lindqvist", "Amara Diallo"}));
+    QSignalSpy chosen(dropdown_, &SearchableDropdown::chosen);
+    QTest::keyClick(dropdown_->filterField(), Qt::Key_Down);
+    QTest::keyClick(dropdown_->list(), Qt::Key_Down);
+    QTest::keyClick(dropdown_->list(), Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 1);
+    // The second listed item: its index among all items.
+    EXPECT_EQ(chosen[0][0].toInt(), 3);
+}
+
+// A thousand athletes: the popup keeps its maximum height while the filter leaves more rows
+// than fit, and shrinks to the rows left once they fit.
+TEST_F(SearchableDropdownTest, ThePopupGrowsWithTheRowsLeftUpToItsMaximum) {
+    std::vector<SearchableDropdown::Item> items;
+    for (int i = 0; i < 1000; ++i)
+        items.push_back({QString::number(i), QStringLiteral("Athlete %1").arg(i)});
+    dropdown_->setItems(std::move(items), std::nullopt);
+    dropdown_->openPopup();
+    auto* popup = window_->findChild<QFrame*>("searchable_dropdown_popup");
+    ASSERT_TRUE(popup);
+    const int full = popup->height();
+    EXPECT_LE(full, SearchableDropdown::popupMaxHeight);
+    QTest::keyClicks(dropdown_->filterField(), "Athlete 99");
+    EXPECT_EQ(dropdown_->listedTexts().size(), 11);
+    EXPECT_EQ(popup->height(), full);
+    QTest::keyClicks(dropdown_->filterField(), "9");
+    EXPECT_EQ(dropdown_->listedTexts(), QStringList({"Athlete 999"}));
+    EXPECT_LT(popup->height(), full);
+    EXPECT_GT(dropdown_->list()->rowRect(999).height(), 0);
 }
 
 TEST_F(SearchableDropdownTest, AClearableDropdownOffersTheClearMarkOnlyWithASelection) {
