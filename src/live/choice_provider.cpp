@@ -143,7 +143,11 @@ void ChoiceProvider::setChosenTeam(std::optional<Team> team) {
         return;
     }
     storedTeam_ = *listed;
-    if (!storedAthlete_ || storedAthlete_->teamId != listed->id) {
+    // Whether the athlete is in that team by the organisation's own entry: a poll may have
+    // moved the athlete since the choice.
+    const AthleteMetadata* athlete =
+        storedAthlete_ ? organisationAthlete(storedAthlete_->id) : nullptr;
+    if (athlete == nullptr || athlete->teamId != listed->id) {
         const auto& athletes = orgProvider_.athletes();
         const auto first = std::find_if(athletes.begin(), athletes.end(),
                                         [&](const auto& a) { return a.teamId == listed->id; });
@@ -254,9 +258,22 @@ void ChoiceProvider::followOrganisation() {
         emit changed();
         return;
     }
+    // The athlete first: one still listed takes its team along, also from a team that is gone.
+    refreshAthlete();
     followTeam(firstTeam);
     followAthlete();
     emit changed();
+}
+
+bool ChoiceProvider::refreshAthlete() {
+    const AthleteMetadata* same =
+        storedAthlete_ ? organisationAthlete(storedAthlete_->id) : nullptr;
+    if (same == nullptr)
+        return false;
+    storedAthlete_ = *same;  // the reloaded entry, renamed or not, without a notification
+    // Moved to another team in the portal: the team follows the athlete the coach chose.
+    teamFollowsAthlete();
+    return true;
 }
 
 void ChoiceProvider::followTeam(const std::optional<Team>& firstTeam) {
@@ -268,15 +285,8 @@ void ChoiceProvider::followTeam(const std::optional<Team>& firstTeam) {
 }
 
 void ChoiceProvider::followAthlete() {
-    const AthleteMetadata* same =
-        storedAthlete_ ? organisationAthlete(storedAthlete_->id) : nullptr;
-    if (same == nullptr) {
+    if (!refreshAthlete())
         setChosenAthlete(firstAthleteIdInChosenTeam());
-        return;
-    }
-    storedAthlete_ = *same;  // the reloaded entry, renamed or not, without a notification
-    // Moved to another team in the portal: the team follows the athlete the coach chose.
-    teamFollowsAthlete();
 }
 
 }  // namespace vg

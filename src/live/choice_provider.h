@@ -99,6 +99,10 @@ class ChoiceProvider : public QObject, public AnalysisChoice {
     std::vector<AthleteMetadata> athletesInChosenTeam() const;
     std::vector<AthleteMetadata> athletesForTeam(const Team& team) const;
 
+    // The organisation's own entry of that id, as the lists hold it now; none when unlisted.
+    const Team* organisationTeam(const std::string& id) const;
+    const AthleteMetadata* organisationAthlete(const std::string& id) const;
+
     const std::optional<Exercise>& chosenExercise() const { return chosenExercise_; }
     void setChosenExercise(std::optional<Exercise> exercise, bool notify = true);
 
@@ -111,6 +115,8 @@ class ChoiceProvider : public QObject, public AnalysisChoice {
     // replaced, and nothing while a list is empty for a refused fetch.
     void followOrganisation();
     void followTeam(const std::optional<Team>& firstTeam);
+    // Takes the listed entry of the stored athlete, and its team; false when it is not listed.
+    bool refreshAthlete();
     void followAthlete();
     // The stored team becomes the stored athlete's, when the organisation lists it.
     void teamFollowsAthlete();
@@ -118,8 +124,6 @@ class ChoiceProvider : public QObject, public AnalysisChoice {
     QCoro::Task<> handleChannelModeSwitch(AnalysisType oldType, AnalysisType newType);
     bool isAthleteAccount() const { return orgProvider_.isAthlete(); }
     std::optional<std::string> firstAthleteIdInChosenTeam() const;
-    const Team* organisationTeam(const std::string& id) const;
-    const AthleteMetadata* organisationAthlete(const std::string& id) const;
 
     OrganisationLists& orgProvider_;
     Clock& clock_;

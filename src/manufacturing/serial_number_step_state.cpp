@@ -76,8 +76,8 @@ std::string refusedRecordsText(const SerialRecordKeeper& records) {
     std::string text;
     for (const SerialRecordKeeper::Waiting& lost : records.waiting())
         if (lost.refused)
-            text += (text.empty() ? "" : "\n") + std::string("Serial number ") +
-                    lost.record.serial + " was written but not recorded: " + lost.failure;
+            text += (text.empty() ? "" : "\n") +
+                    SerialRecordKeeper::refusedText(lost.record.serial, lost.failure);
     return text;
 }
 
@@ -92,9 +92,7 @@ std::string waitingRecordsText(const SerialRecordKeeper& records) {
                 "\n";
     if (const std::string refused = refusedRecordsText(records); !refused.empty())
         text += refused + "\n";
-    return text +
-           "No new serial number is proposed until every serial number written into a device is "
-           "recorded: the registry would propose it again.";
+    return text + SerialRecordKeeper::noSerialWhileUnrecordedText;
 }
 
 // Until the registry has the record of the ticket's serial or has refused it for good, what a
@@ -458,12 +456,10 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
 
     // The serial is in the device: whatever the registry says, the device is told apart by it
     // from now on, and one not recorded waits in the keeper for its record.
-    SerialRecordKeeper::Record record{serial, kind};
-    if (kind == DeviceType::plate && color)
-        record.extra["color_variant"] = color->toStdString();
-    if (!notes.isEmpty())
-        record.extra["notes"] = notes.toStdString();
-    const SerialRecordKeeper::Result recorded = co_await shared->records.recordWritten(record);
+    const SerialRecordKeeper::Result recorded =
+        co_await shared->records.recordWritten(SerialRecordKeeper::recordOf(
+            serial, kind, color ? std::optional<std::string>(color->toStdString()) : std::nullopt,
+            notes.toStdString()));
     const bool isRecorded = recorded.outcome == SerialRecordKeeper::Outcome::recorded;
     std::vector<std::string> warnings;
     if (notVerified)
@@ -476,11 +472,12 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
                                 ? ". It is recorded before the next serial number is made."
                                 : ""));
     if (shared->workflow) {
-        if (!isRecorded)
+        // Not recorded: a kept serial waits for its record; a refused one stays unfinished.
+        if (!isRecorded) {
             shared->workflow->setSerialNumberNotRecorded(ticket, recorded.failure);
-        if (shared->records.isWaiting(serial))
-            followRecord(shared->records, *shared->workflow, ticket, notVerified);
-        else if (notVerified)
+            if (shared->records.isWaiting(serial))
+                followRecord(shared->records, *shared->workflow, ticket, notVerified);
+        } else if (notVerified)
             shared->workflow->setSerialNumberNotVerified(ticket, *notVerified);
         else
             shared->workflow->setSerialNumberProgrammed(ticket);

@@ -100,10 +100,10 @@ struct SerialRecordKeeper::State {
     // Written at once: the serial is in a device, and a record lost with the application would
     // let the registry propose it again.
     void save() {
-        QStringList texts = unreadable;
-        for (const Waiting& entry : waiting)
-            texts << QString::fromStdString(toText(entry));
         try {
+            QStringList texts = unreadable;
+            for (const Waiting& entry : waiting)
+                texts << QString::fromStdString(toText(entry));
             PreferencesStore& store = preferences.getInstance();
             if (texts.isEmpty())
                 store.remove(QLatin1String(preferencesKey));
@@ -121,6 +121,21 @@ struct SerialRecordKeeper::State {
             emit owner->changed();
     }
 };
+
+SerialRecordKeeper::Record SerialRecordKeeper::recordOf(
+    std::string serial, DeviceType type, const std::optional<std::string>& plateColor,
+    const std::string& notes) {
+    Record record{std::move(serial), type};
+    if (type == DeviceType::plate && plateColor)
+        record.extra["color_variant"] = *plateColor;
+    if (!notes.empty())
+        record.extra["notes"] = notes;
+    return record;
+}
+
+std::string SerialRecordKeeper::refusedText(const std::string& serial, const std::string& reason) {
+    return "Serial number " + serial + " was written but not recorded: " + reason;
+}
 
 SerialRecordKeeper::SerialRecordKeeper(SerialNumberService& serials,
                                        SafeSharedPreferences& preferences, QObject* parent)
@@ -150,6 +165,8 @@ QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::recordWritten(Record
     }
     const auto kept = state->find(record.serial);
     const bool retry = kept != state->waiting.end();
+    // Asked for now: a refusal kept by an earlier run is not asked for once more.
+    state->askOnceMore.erase(record.serial);
     if (retry)
         kept->record = record;
     else
@@ -199,18 +216,23 @@ QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::attempt(std::shared_
         result = Result{Outcome::notRecorded, currentFailureText()};
     }
     const auto kept = state->find(record.serial);
+    bool keptChanged = false;
     if (kept != state->waiting.end()) {
         if (result.outcome == Outcome::notRecorded || leftOut) {
+            keptChanged = kept->failure != result.failure || kept->refused != leftOut;
             kept->failure = result.failure;
             kept->refused = leftOut;
         } else {
             state->waiting.erase(kept);
+            keptChanged = true;
         }
     }
     if (result.outcome == Outcome::refused)
         logSerialRecordKeeper("The registry refused the record of " + record.serial + ": " +
                               result.failure);
-    state->save();
+    // A retry that fails as the last one did changes nothing kept.
+    if (keptChanged)
+        state->save();
     state->notify();
     if (state->owner)
         emit state->owner->recordEnded(record.serial, result);

@@ -37,6 +37,10 @@ class SerialRecordKeeper : public QObject {
   public:
     // The preferences key: a list of JSON texts, one per serial waiting for its record.
     static constexpr const char* preferencesKey = "unrecorded_serial_numbers";
+    // Why the screens propose no serial while a record waits.
+    static constexpr const char* noSerialWhileUnrecordedText =
+        "No new serial number is proposed until every serial number written into a device is "
+        "recorded: the registry would propose it again.";
 
     // What the registry records of a written serial.
     struct Record {
@@ -45,6 +49,13 @@ class SerialRecordKeeper : public QObject {
         // Entries added to the record ("color_variant", "notes").
         nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     };
+    // The record of `serial`, written into a device of the registry's `type`; a plate's colour
+    // and the operator's notes go with it when there are any.
+    static Record recordOf(std::string serial, DeviceType type,
+                           const std::optional<std::string>& plateColor, const std::string& notes);
+    // What the screens say of a serial whose record the registry refused.
+    static std::string refusedText(const std::string& serial, const std::string& reason);
+
     // A serial in a device without a record, and why the last attempt did not make it.
     struct Waiting {
         Record record;

@@ -86,12 +86,8 @@ AthletePicker::AthletePicker(SavingServices services, QWidget* parent)
         if (index < 0 || static_cast<std::size_t>(index) >= items.size())
             return;
         const std::string id = items[static_cast<std::size_t>(index)].key.toStdString();
-        for (const Team& team : services_.choices.teams()) {
-            if (team.id == id) {
-                services_.choices.setChosenTeam(team);
-                return;
-            }
-        }
+        if (const Team* team = services_.choices.organisationTeam(id))
+            services_.choices.setChosenTeam(*team);
     });
     noTeams_ = athletePickerText(12, colors::grey);
     noTeams_->setObjectName(QStringLiteral("cloud_no_teams"));

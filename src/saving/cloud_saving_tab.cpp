@@ -464,11 +464,15 @@ CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
         auto sent = std::make_shared<PogoAnalysisResults>(*pogo);
         sent->comment = comment;
         recording.pogoJumpAnalysis = sent;
-        // The provider's own record carries the recording's comment once it is saved.
-        prepared.keepInLiveResults = [pogo, sent] {
-            pogo->comment = sent->comment;
-            if (!pogo->pathToRawCsv)
-                pogo->pathToRawCsv = sent->pathToRawCsv;
+        // The provider's own record carries the recording's comment once it is saved: the one
+        // it holds when the save ends, which a new analysis of the recording may have replaced.
+        prepared.keepInLiveResults = [&results, pogo, sent] {
+            const std::shared_ptr<PogoAnalysisResults> live = results.pogoResults();
+            if (!live)
+                return;
+            live->comment = sent->comment;
+            if (live == pogo && !live->pathToRawCsv)
+                live->pathToRawCsv = sent->pathToRawCsv;
         };
     } else if (type == AnalysisType::golf || golfSwing) {
         const auto swings = results.golfSwingsToSave();

@@ -158,6 +158,19 @@ TEST_F(ChoiceOrganisationTest, TheTeamFollowsTheChosenAthlete) {
     choice_.setChosenAthlete("anna");
     EXPECT_EQ(choice_.chosenTeam(), team("a", "Team A"));
     EXPECT_EQ(idOf(choice_.chosenAthlete()), "anna");
+
+    // The chosen athlete's team leaves the organisation and she moves to another: she stays
+    // chosen, with her new team, not the first team's first athlete.
+    choice_.setChosenAthlete("bea");
+    org_.teamList.erase(org_.teamList.begin() + 1);
+    org_.athleteList[2].teamId = "c";
+    org_.reload();
+    EXPECT_EQ(idOf(choice_.chosenAthlete()), "bea");
+    EXPECT_EQ(choice_.chosenTeam(), team("c", "Team C"));
+    // Moved by a poll that has not told yet: choosing her new team keeps her.
+    org_.athleteList[2].teamId = "a";
+    choice_.setChosenTeam(team("a", "Team A"));
+    EXPECT_EQ(idOf(choice_.chosenAthlete()), "bea");
 }
 
 // A list emptied by a refused fetch, then answered again.

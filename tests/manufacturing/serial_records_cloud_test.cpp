@@ -229,6 +229,19 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
         return step_;
     }
 
+    // The workflow's step writes a new groin serial into a board while the registry cannot
+    // record it: the step's state and the serial left without a record.
+    std::pair<SerialNumberStepState*, std::string> programThroughTheStepWithoutItsRecord() {
+        workflow_.setDeviceType(DeviceType::groin);
+        plugBoard();
+        SerialNumberStepState& step = openStep()->state();
+        await(step.generateNextSerialNumber());
+        std::string lost = step.serialText().toStdString();
+        recordsFail();
+        await(SerialNumberStepState::programSerialNumber(&step));
+        return {&step, std::move(lost)};
+    }
+
     template <typename T>
     static void await(QCoro::Task<T> task) {
         RunningTask<T> run(std::move(task));
@@ -365,6 +378,53 @@ TEST_F(SerialRecordsCloudTest, ARefusedRecordIsSaidAndNotRetried) {
     EXPECT_EQ(requestsTo("record_serial_number"), recordsAsked + 1);
 }
 
+// The workflow's step: a serial typed by hand that the registry holds already is written, and
+// the registry refuses its record. The step is not done: it says "programmed, not recorded",
+// as the Serial tab names the refusal, and keeps nothing waiting.
+TEST_F(SerialRecordsCloudTest, TheStepLeavesARefusedRecordUnfinished) {
+    const std::string recorded = "GROIN-R3B1-0124-0007";
+    {
+        RunningTask<void> seed(serials_.recordSerialNumber(recorded, DeviceType::groin));
+        ASSERT_TRUE(seed.waitUntilDone());
+    }
+    workflow_.setDeviceType(DeviceType::groin);
+    plugBoard();
+    SerialNumberStepState& step = openStep()->state();
+    step.setSerialText(QString::fromStdString(recorded));
+    await(SerialNumberStepState::programSerialNumber(&step));
+    EXPECT_EQ(written(), std::vector<std::string>{recorded});
+    ASSERT_TRUE(workflow_.lastAttempt(ManufacturingStep::serialNumber));
+    EXPECT_EQ(workflow_.lastAttempt(ManufacturingStep::serialNumber)->outcome,
+              DeviceManufacturingWorkflowProvider::AttemptOutcome::notRecorded);
+    EXPECT_FALSE(workflow_.lastAttemptSucceeded(ManufacturingStep::serialNumber));
+    EXPECT_FALSE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
+    ASSERT_TRUE(workflow_.errorMessage());
+    EXPECT_NE(workflow_.errorMessage()->find("programmed, not recorded"), std::string::npos)
+        << *workflow_.errorMessage();
+    EXPECT_TRUE(records_->waiting().empty());
+}
+
+// A refusal kept from the last run is asked for once in this one: written again into its own
+// board, it is asked for then, and not once more before the next serial.
+TEST_F(SerialRecordsCloudTest, ARefusalFromTheLastRunIsAskedForOnceInThisOne) {
+    const SerialRecordKeeper::Record record =
+        SerialRecordKeeper::recordOf("GROIN-R3B1-0124-0042", DeviceType::groin, std::nullopt, {});
+    recordsRefused(1);
+    await(records_->recordWritten(record));
+    ASSERT_EQ(records_->waiting().size(), 1u);
+    ASSERT_TRUE(records_->waiting().front().refused);
+
+    restart();
+    recordsRefused(2);
+    const int asked = requestsTo("record_serial_number");
+    await(records_->recordWritten(record));
+    EXPECT_EQ(requestsTo("record_serial_number"), asked + 1);
+    await(records_->recordWaiting());
+    EXPECT_EQ(requestsTo("record_serial_number"), asked + 1);
+    ASSERT_EQ(records_->waiting().size(), 1u);
+    EXPECT_TRUE(records_->waiting().front().refused);
+}
+
 // The registry recorded the serial but its answer was lost: asked again for that serial, its
 // "already recorded" is the record made, and the next serial follows it.
 TEST_F(SerialRecordsCloudTest, AlreadyRecordedOnARetryMeansRecorded) {
@@ -392,14 +452,10 @@ TEST_F(SerialRecordsCloudTest, AlreadyRecordedOnARetryMeansRecorded) {
 // next board does not get it, no serial is generated before it is recorded, and the Serial tab
 // names it too.
 TEST_F(SerialRecordsCloudTest, TheStepSaysProgrammedNotRecordedAndTheNextSerialWaits) {
-    workflow_.setDeviceType(DeviceType::groin);
-    plugBoard();
-    SerialNumberStepState& step = openStep()->state();
-    await(step.generateNextSerialNumber());
-    const std::string lost = step.serialText().toStdString();
+    const auto programmed = programThroughTheStepWithoutItsRecord();
+    SerialNumberStepState& step = *programmed.first;
+    const std::string lost = programmed.second;
     ASSERT_FALSE(lost.empty());
-    recordsFail();
-    await(SerialNumberStepState::programSerialNumber(&step));
     EXPECT_EQ(written(), std::vector<std::string>{lost});
     ASSERT_TRUE(workflow_.errorMessage());
     EXPECT_EQ(*workflow_.errorMessage(),
@@ -452,13 +508,9 @@ TEST_F(SerialRecordsCloudTest, TheStepSaysProgrammedNotRecordedAndTheNextSerialW
 // meanwhile, which stays as the operator typed it, and the summary shows it done once the
 // workflow holds that serial again.
 TEST_F(SerialRecordsCloudTest, ALaterRecordFinishesTheStepForItsOwnSerial) {
-    workflow_.setDeviceType(DeviceType::groin);
-    plugBoard();
-    SerialNumberStepState& step = openStep()->state();
-    await(step.generateNextSerialNumber());
-    const std::string lost = step.serialText().toStdString();
-    recordsFail();
-    await(SerialNumberStepState::programSerialNumber(&step));
+    const auto programmed = programThroughTheStepWithoutItsRecord();
+    SerialNumberStepState& step = *programmed.first;
+    const std::string lost = programmed.second;
     ASSERT_EQ(workflow_.lastAttempt(ManufacturingStep::serialNumber)->outcome,
               DeviceManufacturingWorkflowProvider::AttemptOutcome::notRecorded);
     step.setSerialText(QStringLiteral("GROIN-R3B1-0124-0099"));
@@ -483,13 +535,9 @@ TEST_F(SerialRecordsCloudTest, ALaterRecordFinishesTheStepForItsOwnSerial) {
 // as a proposal, it holds back no other serial and is not asked for before every serial; the
 // next start asks once more, and a record made then ends it.
 TEST_F(SerialRecordsCloudTest, ARefusedRetryIsNamedNeverProposedAndAskedOnceMoreAtStart) {
-    workflow_.setDeviceType(DeviceType::groin);
-    plugBoard();
-    SerialNumberStepState& step = openStep()->state();
-    await(step.generateNextSerialNumber());
-    const std::string lost = step.serialText().toStdString();
-    recordsFail();
-    await(SerialNumberStepState::programSerialNumber(&step));
+    const auto programmed = programThroughTheStepWithoutItsRecord();
+    SerialNumberStepState& step = *programmed.first;
+    const std::string lost = programmed.second;
     recordsAnswered();
     recordsRefused(2);
 

@@ -97,5 +97,24 @@ TEST_F(PogoSavingTest, TheRecordTakesTheRecordingsCommentOnlyOnceSaved) {
     EXPECT_EQ(rig.results.pogo->comment, "hops on the hard floor");
 }
 
+// "View results" again while the upload runs replaces the provider's record: the comment goes
+// to the record the provider holds when the save ends, not to the one it replaced.
+TEST_F(PogoSavingTest, TheCommentGoesToTheRecordThatReplacedTheSavedOne) {
+    account.signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+    account.waitForOrganisation();
+    test::SavingRig::settle();
+    test::SuspendingCloudSaver upload;
+    SavingServices services = cloudServices();
+    services.cloudSaver = &upload;
+    CloudSavingTab tab(services);
+    tab.commentField()->setPlainText("hops on the hard floor");
+    test::TaskResult<void> run(tab.saveBtnClicked());
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+    rig.results.pogo = test::pogoResults(6);
+    upload.release();
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return run.isDone(); }));
+    EXPECT_EQ(rig.results.pogo->comment, "hops on the hard floor");
+}
+
 }  // namespace
 }  // namespace vg
