@@ -24,6 +24,7 @@
 #include "manufacturing/workflow_style.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "platform/run_detached.h"
+#include "widgets/dialog_body.h"
 #include "widgets/view_dialog_host.h"
 
 namespace vg {
@@ -138,11 +139,7 @@ bool DeviceManufacturingWorkflowDialog::eventFilter(QObject* watched, QEvent* ev
 }
 
 void DeviceManufacturingWorkflowDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(WorkflowStyle::panel));
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    DialogBody::paintRounded(*this, QColor::fromRgba(WorkflowStyle::panel), 12);
 }
 
 QWidget* DeviceManufacturingWorkflowDialog::buildScreen(ManufacturingStep step) {

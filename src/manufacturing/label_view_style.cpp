@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "manufacturing/busy_button.h"
+#include "widgets/dialog_body.h"
 #include "widgets/material_color.h"
 
 namespace vg {
@@ -134,11 +135,7 @@ void LabelViewStyle::keepPlaceWhenHidden(QWidget* widget) {
 }
 
 void LabelViewStyle::paintDialog(QWidget& dialog) {
-    QPainter painter(&dialog);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(dialog.rect()), panelRadius, panelRadius);
-    painter.fillPath(path, QColor::fromRgba(colors::dialog));
+    DialogBody::paintRounded(dialog, QColor::fromRgba(colors::dialog), panelRadius);
 }
 
 QFrame* LabelViewStyle::divider() {

@@ -67,7 +67,11 @@ class RecentSerialRowDelegate : public SearchListDelegate {
             ages_.push_back(
                 SerialNumberStepState::timeAgo(QString::fromStdString(row.timestamp), now));
         }
-        const int texts = extent(serial_.font).height() + kTextGap + extent(caption_.font).height();
+        // Measured once: every row has the same look.
+        tickWidth_ = extent(tick_.font, kTick).width();
+        serialHeight_ = extent(serial_.font).height();
+        captionHeight_ = extent(caption_.font).height();
+        const int texts = serialHeight_ + kTextGap + captionHeight_;
         height_ = std::max(extent(tick_.font).height(), texts) + 2 * kPadY + kRowGap;
     }
 
@@ -80,26 +84,22 @@ class RecentSerialRowDelegate : public SearchListDelegate {
             option.widget ? option.widget->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)
                           : 6;
         // The tick at the left, the age at the right, the texts between them.
-        const QString tick = QStringLiteral("✔");
-        const int tickWidth = extent(tick_.font, tick).width();
-        draw(painter, tick_, QRect(inner.left(), inner.top(), tickWidth, inner.height()),
-             Qt::AlignLeft | Qt::AlignVCenter, tick);
+        draw(painter, tick_, QRect(inner.left(), inner.top(), tickWidth_, inner.height()),
+             Qt::AlignLeft | Qt::AlignVCenter, kTick);
         const QString& age = ages_[row];
         const int ageWidth = QFontMetrics(caption_.font).horizontalAdvance(age);
         draw(painter, caption_,
              QRect(inner.right() - ageWidth + 1, inner.top(), ageWidth, inner.height()),
              Qt::AlignLeft | Qt::AlignVCenter, age);
-        const int left = inner.left() + tickWidth + gap;
+        const int left = inner.left() + tickWidth_ + gap;
         const QRect texts(left, inner.top(), inner.right() - ageWidth - gap - left + 1,
                           inner.height());
-        const int serialHeight = extent(serial_.font).height();
-        const int captionHeight = extent(caption_.font).height();
         const int top =
-            texts.top() + (texts.height() - serialHeight - kTextGap - captionHeight) / 2;
-        draw(painter, serial_, QRect(texts.left(), top, texts.width(), serialHeight),
+            texts.top() + (texts.height() - serialHeight_ - kTextGap - captionHeight_) / 2;
+        draw(painter, serial_, QRect(texts.left(), top, texts.width(), serialHeight_),
              Qt::AlignLeft | Qt::AlignVCenter, serials_[row]);
         draw(painter, caption_,
-             QRect(texts.left(), top + serialHeight + kTextGap, texts.width(), captionHeight),
+             QRect(texts.left(), top + serialHeight_ + kTextGap, texts.width(), captionHeight_),
              Qt::AlignLeft | Qt::AlignVCenter, captions_[row]);
     }
 
@@ -110,6 +110,7 @@ class RecentSerialRowDelegate : public SearchListDelegate {
     static constexpr int kPadY = 6;
     static constexpr int kTextGap = 2;
     static constexpr int kRowGap = 2;
+    static inline const QString kTick = QStringLiteral("✔");
 
     // The room a label of the text takes in the font, as the dialog's labels measured it.
     static QSize extent(const QFont& font, const QString& text = QStringLiteral("Ag")) {
@@ -141,12 +142,15 @@ class RecentSerialRowDelegate : public SearchListDelegate {
     std::vector<QString> serials_;
     std::vector<QString> captions_;
     std::vector<QString> ages_;
+    int tickWidth_ = 0;
+    int serialHeight_ = 0;
+    int captionHeight_ = 0;
     int height_ = 0;
 };
 
 RecentSerialNumbersDialog::RecentSerialNumbersDialog(std::vector<SerialNumberForCloud> rows,
                                                      QDateTime now, QWidget* parent)
-    : QWidget(parent), rows_(std::move(rows)), shown_(rows_), now_(std::move(now)) {
+    : QWidget(parent), rows_(std::move(rows)), now_(std::move(now)) {
     setObjectName(QString::fromLatin1(dialogName));
     setFixedSize(600, 700);
     auto* layout =
@@ -190,7 +194,7 @@ RecentSerialNumbersDialog::RecentSerialNumbersDialog(std::vector<SerialNumberFor
     layout->addWidget(count_);
 
     // The rows are painted from the records: a search only works out which of them match.
-    painter_ = std::make_unique<RecentSerialRowDelegate>(rows_, now_, font());
+    painter_ = new RecentSerialRowDelegate(rows_, now_, font());
     const auto serialOf = [this](int row) {
         return QString::fromStdString(rows_[static_cast<std::size_t>(row)].serialNumber);
     };
@@ -211,11 +215,6 @@ RecentSerialNumbersDialog::RecentSerialNumbersDialog(std::vector<SerialNumberFor
     refresh();
 }
 
-RecentSerialNumbersDialog::~RecentSerialNumbersDialog() {
-    // The list goes before the delegate that paints it.
-    delete list_;
-}
-
 void RecentSerialNumbersDialog::setSearch(const QString& text) {
     if (search_->text() != text)
         search_->setText(text);
@@ -225,17 +224,21 @@ void RecentSerialNumbersDialog::setSearch(const QString& text) {
 void RecentSerialNumbersDialog::refresh() {
     const QString search = search_->text();
     model_->setSearch(search);
-    shown_.clear();
-    for (const int row : model_->shownRows())
-        shown_.push_back(rows_[static_cast<std::size_t>(row)]);
+    const std::size_t listed = model_->shownRows().size();
     const bool searching = !search.isEmpty();
     clear_->setVisible(searching);
     count_->setVisible(searching);
-    count_->setText(
-        QStringLiteral("Showing %1 of %2 results").arg(shown_.size()).arg(rows_.size()));
+    count_->setText(QStringLiteral("Showing %1 of %2 results").arg(listed).arg(rows_.size()));
     // "None" alone takes the whole height, centred, in place of the list.
-    list_->setVisible(!shown_.empty());
-    none_->setVisible(shown_.empty());
+    list_->setVisible(listed > 0);
+    none_->setVisible(listed == 0);
+}
+
+std::vector<SerialNumberForCloud> RecentSerialNumbersDialog::shown() const {
+    std::vector<SerialNumberForCloud> listed;
+    for (const int row : model_->shownRows())
+        listed.push_back(rows_[static_cast<std::size_t>(row)]);
+    return listed;
 }
 
 void RecentSerialNumbersDialog::paintEvent(QPaintEvent*) {

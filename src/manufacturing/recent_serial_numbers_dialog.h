@@ -35,7 +35,6 @@ class RecentSerialNumbersDialog : public QWidget {
 
     RecentSerialNumbersDialog(std::vector<SerialNumberForCloud> rows, QDateTime now,
                               QWidget* parent = nullptr);
-    ~RecentSerialNumbersDialog() override;
 
     // (Not show(): that is the widget's own.) Shows a loading card, fetches the rows and opens the
     // list, unless the calling screen has gone meanwhile; a failure ends in an "Error" alert.
@@ -43,7 +42,8 @@ class RecentSerialNumbersDialog : public QWidget {
                                  SerialNumberService& serials, Clock& clock, DeviceType type);
 
     void setSearch(const QString& text);
-    const std::vector<SerialNumberForCloud>& shown() const { return shown_; }
+    // The records listed, in order.
+    std::vector<SerialNumberForCloud> shown() const;
     // The list of the rows; each row is painted from its serial number's record.
     SearchListView* list() const { return list_; }
 
@@ -57,12 +57,12 @@ class RecentSerialNumbersDialog : public QWidget {
     void refresh();
 
     std::vector<SerialNumberForCloud> rows_;
-    std::vector<SerialNumberForCloud> shown_;
     QDateTime now_;
     QLineEdit* search_ = nullptr;
     QPushButton* clear_ = nullptr;
     QLabel* count_ = nullptr;
-    std::unique_ptr<RecentSerialRowDelegate> painter_;
+    // Owned by the list.
+    RecentSerialRowDelegate* painter_ = nullptr;
     SearchListModel* model_ = nullptr;
     SearchListView* list_ = nullptr;
     QLabel* none_ = nullptr;

@@ -86,7 +86,6 @@ constexpr QRgb kFilterGroupFill = 0xFF2C3744;
 constexpr QRgb kFilterGroupHighlight = qRgba(86, 206, 240, 25);
 // Over its group's colour: a matching row.
 constexpr QRgb kFilterRowHighlight = qRgba(86, 206, 240, 30);
-constexpr QRgb kFilterAccent = 0xFF56CEF0;
 
 // The colour of `top` laid over the opaque `bottom`.
 QColor filterOver(QRgb top, const QColor& bottom) {
@@ -519,7 +518,7 @@ void MetricGroupAccordion::showHighlight() {
     fillOpaque(*trailing_, QPalette::Window, groupFill(highlighted));
     QPalette counts = trailing_->palette();
     counts.setColor(QPalette::WindowText,
-                    highlighted ? QColor::fromRgba(kFilterAccent) : QColor(255, 255, 255, 150));
+                    highlighted ? QColor::fromRgba(colors::accent) : QColor(255, 255, 255, 150));
     trailing_->setPalette(counts);
     update();
 }
@@ -531,7 +530,7 @@ void MetricGroupAccordion::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double line = highlighted ? 1.5 : 1.0;
     painter.setPen(
-        QPen(highlighted ? QColor::fromRgba(kFilterAccent) : QColor(255, 255, 255, 30), line));
+        QPen(highlighted ? QColor::fromRgba(colors::accent) : QColor(255, 255, 255, 30), line));
     painter.setBrush(groupFill(highlighted));
     const double inset = line / 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 8, 8);
@@ -913,11 +912,7 @@ QSize FilterMetricsDialog::sizeHint() const {
 }
 
 void FilterMetricsDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kFilterDialogFill));
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    DialogBody::paintRounded(*this, QColor::fromRgba(kFilterDialogFill), 12);
 }
 
 void openFilterMetricsDialog(const JumpResultsServices& services, const MetricsSubject& subject) {

@@ -56,7 +56,7 @@ class MetricChoiceDelegate : public SearchListDelegate {
         const QRect line = lineRect(rect);
         const QRect name(button.right() + 1 + gap_, line.top(),
                          line.right() - button.right() - gap_, line.height());
-        painter.setPen(QColor(0xF5, 0xF5, 0xF5));
+        painter.setPen(QColor::fromRgba(colors::lightText));
         const QString text = offered_[static_cast<std::size_t>(sourceRow)].second;
         painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(font_).elidedText(text, Qt::ElideRight, name.width()));
@@ -86,7 +86,7 @@ class MetricChoiceDelegate : public SearchListDelegate {
 
 SingleMetricSelectionDialog::SingleMetricSelectionDialog(const MetricTable& table,
                                                          QStringList excludedKeys, QWidget* parent)
-    : QDialog(parent), table_(table), excluded_(std::move(excludedKeys)) {
+    : QDialog(parent) {
     setObjectName(QStringLiteral("single_metric_selection"));
     const auto texts = CloudModelsLocalizations::of();
     setWindowTitle(QString::fromStdString(texts->jumpComparisonAddMetric()));
@@ -101,8 +101,8 @@ SingleMetricSelectionDialog::SingleMetricSelectionDialog(const MetricTable& tabl
     column->addWidget(search_);
 
     // The rows are painted from the offered metrics: a search only works out which match.
-    offered_ = offeredGridMetrics(table_, excluded_, QString());
-    painter_ = std::make_unique<MetricChoiceDelegate>(offered_, font(), *style());
+    offered_ = offeredGridMetrics(table, excludedKeys, QString());
+    painter_ = new MetricChoiceDelegate(offered_, font(), *style());
     model_ = new SearchListModel(
         static_cast<int>(offered_.size()),
         [this](int row, const QString& search) {
@@ -136,11 +136,6 @@ SingleMetricSelectionDialog::SingleMetricSelectionDialog(const MetricTable& tabl
     refilter();
 }
 
-SingleMetricSelectionDialog::~SingleMetricSelectionDialog() {
-    // The list goes before the delegate that paints it.
-    delete list_;
-}
-
 QRect SingleMetricSelectionDialog::selectButtonRect(const QString& key) const {
     for (std::size_t row = 0; row < offered_.size(); ++row) {
         if (offered_[row].first != key)
@@ -159,12 +154,17 @@ void SingleMetricSelectionDialog::choose(int row) {
 
 void SingleMetricSelectionDialog::refilter() {
     model_->setSearch(search_->text());
+    const bool none = model_->shownRows().empty();
+    list_->setVisible(!none);
+    none_->setVisible(none);
+}
+
+QStringList SingleMetricSelectionDialog::shownKeys() const {
     // The rows are in the order of the whole list, and a search keeps that order.
-    shown_.clear();
+    QStringList keys;
     for (const int row : model_->shownRows())
-        shown_ << offered_[static_cast<std::size_t>(row)].first;
-    list_->setVisible(!shown_.isEmpty());
-    none_->setVisible(shown_.isEmpty());
+        keys << offered_[static_cast<std::size_t>(row)].first;
+    return keys;
 }
 
 }  // namespace vg

@@ -24,11 +24,10 @@ class SingleMetricSelectionDialog : public QDialog {
   public:
     SingleMetricSelectionDialog(const MetricTable& table, QStringList excludedKeys,
                                 QWidget* parent = nullptr);
-    ~SingleMetricSelectionDialog() override;
 
     QLineEdit* searchField() const { return search_; }
     // The keys of the rows shown, in order.
-    QStringList shownKeys() const { return shown_; }
+    QStringList shownKeys() const;
     QString chosenKey() const { return chosen_; }
     // The list of the offered metrics, painted from their names.
     SearchListView* list() const { return list_; }
@@ -42,16 +41,14 @@ class SingleMetricSelectionDialog : public QDialog {
     void refilter();
     void choose(int row);
 
-    const MetricTable& table_;
-    QStringList excluded_;
     // Every metric offered without a search, in order: (key, name).
     std::vector<std::pair<QString, QString>> offered_;
     QLineEdit* search_ = nullptr;
-    std::unique_ptr<MetricChoiceDelegate> painter_;
+    // Owned by the list.
+    MetricChoiceDelegate* painter_ = nullptr;
     SearchListModel* model_ = nullptr;
     SearchListView* list_ = nullptr;
     QLabel* none_ = nullptr;
-    QStringList shown_;
     QString chosen_;
 };
 

@@ -72,6 +72,14 @@ void DialogBody::fillUnderScrollBar(QAbstractScrollArea& view, const QColor& fil
         fillUnder(*container, fill);
 }
 
+void DialogBody::paintRounded(QWidget& dialog, const QColor& fill, qreal radius) {
+    QPainter painter(&dialog);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(dialog.rect()), radius, radius);
+}
+
 void DialogBody::paintEvent(QPaintEvent* event) {
     QPainter(this).fillRect(event->rect(), fill_);
 }

@@ -33,6 +33,9 @@ class DialogBody : public QWidget {
     // The same for a scrolling view's vertical scroll bar, which is repainted whenever the
     // length of what it scrolls changes.
     static void fillUnderScrollBar(QAbstractScrollArea& view, const QColor& fill);
+    // Paints a dialog's rounded background in its paint event: a style sheet on the dialog
+    // would have every child styled, and repainted with what lies under it.
+    static void paintRounded(QWidget& dialog, const QColor& fill, qreal radius);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,15 +8,9 @@
 #include <utility>
 
 #include "widgets/dialog_body.h"
+#include "widgets/material_color.h"
 
 namespace vg {
-
-namespace {
-
-// The keyboard's row while the list has the focus: the accent, thin.
-constexpr QRgb kSearchListFocus = 0xFF56CEF0;
-
-}  // namespace
 
 SearchListModel::SearchListModel(int count, Matcher matches, RowText text, QObject* parent)
     : QAbstractListModel(parent),
@@ -48,6 +42,8 @@ std::vector<int> SearchListModel::matching() const {
 }
 
 void SearchListModel::setSearch(const QString& search) {
+    if (search == search_)
+        return;
     search_ = search;
     std::vector<int> shown = matching();
     if (shown == shown_)
@@ -99,7 +95,8 @@ void SearchListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (option.state.testFlag(QStyle::State_HasFocus)) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setPen(QPen(QColor::fromRgba(kSearchListFocus), 1));
+        // The keyboard's row while the list has the focus: the accent, thin.
+        painter->setPen(QPen(QColor::fromRgba(colors::accent), 1));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         painter->restore();
@@ -119,6 +116,8 @@ QSize SearchListDelegate::sizeHint(const QStyleOptionViewItem& option,
 SearchListView::SearchListView(SearchListModel& model, SearchListDelegate& delegate,
                                bool uniformRows, QColor backdrop, QWidget* parent)
     : QListView(parent), model_(model), delegate_(delegate) {
+    model_.setParent(this);
+    delegate_.setParent(this);
     setModel(&model_);
     setItemDelegate(&delegate);
     setUniformItemSizes(uniformRows);
@@ -141,20 +140,17 @@ SearchListView::SearchListView(SearchListModel& model, SearchListDelegate& deleg
     // The delegate measures at the viewport's width: a new width lays the rows out again.
     setResizeMode(QListView::Adjust);
     connect(&model_, &SearchListModel::sourceRowsReplaced, this, &QWidget::updateGeometry);
+    // The view's own click: pressed and released on one row, forgotten when the rows change.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        const int source = model_.sourceRow(index);
+        if (source >= 0)
+            emit rowClicked(source, releasedAt_ - visualRect(index).topLeft());
+    });
 }
 
 QRect SearchListView::rowRect(int sourceRow) const {
     const QModelIndex index = model_.indexOf(sourceRow);
     return index.isValid() ? visualRect(index) : QRect();
-}
-
-std::vector<int> SearchListView::visibleRows() const {
-    std::vector<int> rows;
-    const QRect shown = viewport()->rect();
-    for (const int source : model_.shownRows())
-        if (rowRect(source).intersects(shown))
-            rows.push_back(source);
-    return rows;
 }
 
 void SearchListView::setEndMargins(int top, int bottom) {
@@ -164,19 +160,18 @@ void SearchListView::setEndMargins(int top, int bottom) {
 QSize SearchListView::sizeHint() const {
     const int width = viewport()->width();
     int height = 2 * frameWidth() + viewportMargins().top() + viewportMargins().bottom();
-    for (int row = 0; row < model_.sourceRowCount(); ++row)
-        height += delegate_.rowHeight(row, width);
+    if (uniformItemSizes() && model_.sourceRowCount() > 0) {
+        height += model_.sourceRowCount() * delegate_.rowHeight(0, width);
+    } else {
+        for (int row = 0; row < model_.sourceRowCount(); ++row)
+            height += delegate_.rowHeight(row, width);
+    }
     return {QListView::sizeHint().width(), height};
 }
 
 void SearchListView::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    const QModelIndex index = indexAt(at);
-    const int source = model_.sourceRow(index);
-    const QPoint inRow = at - visualRect(index).topLeft();
+    releasedAt_ = event->position().toPoint();
     QListView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && source >= 0)
-        emit rowClicked(source, inRow);
 }
 
 void SearchListView::keyPressEvent(QKeyEvent* event) {

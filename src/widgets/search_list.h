@@ -27,11 +27,11 @@ class SearchListModel : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // Lists the rows the search matches. The view hears of it only when the listed rows change.
+    // Lists the rows the search matches. The view hears of it only when the listed rows change;
+    // the same search again works nothing out (the owner's rows change by setSourceRowCount).
     void setSearch(const QString& search);
     // The owner's rows were replaced by `count` others: lists those the search matches.
     void setSourceRowCount(int count);
-    const QString& search() const { return search_; }
     // The source rows listed, in order.
     const std::vector<int>& shownRows() const { return shown_; }
     int sourceRowCount() const { return count_; }
@@ -83,15 +83,14 @@ class SearchListView : public QListView {
     Q_OBJECT
 
   public:
-    // `uniformRows`: every row is as high as the first, which spares measuring each row.
+    // `uniformRows`: every row is as high as the first, which spares measuring each row. The
+    // view takes the model and the delegate as its children: they go with it.
     SearchListView(SearchListModel& model, SearchListDelegate& delegate, bool uniformRows,
                    QColor backdrop, QWidget* parent = nullptr);
 
     SearchListModel& rows() const { return model_; }
     // Where the source row is in the viewport; empty when it is not listed.
     QRect rowRect(int sourceRow) const;
-    // The listed rows the viewport shows, top to bottom.
-    std::vector<int> visibleRows() const;
     // Room above the first row and below the last; the scroll bar stands beside it too.
     void setEndMargins(int top, int bottom);
     // As high as every row together, searched for or not: the dialog keeps its size while the
@@ -99,7 +98,7 @@ class SearchListView : public QListView {
     QSize sizeHint() const override;
 
   signals:
-    // A left click on a row, at `inRow` from the row's top left corner.
+    // A left click on a row, pressed and released on it, at `inRow` from its top left corner.
     void rowClicked(int sourceRow, QPoint inRow);
     // Space or Enter on the keyboard's row.
     void rowActivated(int sourceRow);
@@ -111,6 +110,8 @@ class SearchListView : public QListView {
   private:
     SearchListModel& model_;
     SearchListDelegate& delegate_;
+    // Where the last button was released: where a click landed in its row.
+    QPoint releasedAt_;
 };
 
 }  // namespace vg

@@ -25,7 +25,7 @@ constexpr int kDropdownRowHeight = 32;
 // Between two rows.
 constexpr int kDropdownRowGap = 2;
 constexpr int kDropdownTextIndent = 6;
-// Under the pointer and at the keyboard's place.
+// Under the pointer; the keyboard's place has the list's outline.
 constexpr QRgb kDropdownRowHighlight = qRgba(86, 206, 240, 40);
 
 QString dropdownColorName(QRgb color) {
@@ -111,13 +111,7 @@ SearchableDropdown::SearchableDropdown(const QString& label, const QString& hint
     arrow_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     row->addWidget(arrow_);
     column->addWidget(box);
-    painter_ = std::make_unique<DropdownRowDelegate>(*this);
     refreshTrigger();
-}
-
-SearchableDropdown::~SearchableDropdown() {
-    // The popup's list goes before the delegate that paints it.
-    delete popup_;
 }
 
 void SearchableDropdown::setItems(std::vector<Item> items, std::optional<QString> selectedKey) {
@@ -187,7 +181,10 @@ void SearchableDropdown::openPopup() {
             return items_[static_cast<std::size_t>(row)].text.contains(search, Qt::CaseInsensitive);
         },
         [this](int row) { return items_[static_cast<std::size_t>(row)].text; }, content);
-    list_ = new SearchListView(*model_, *painter_, true, QColor::fromRgba(colors::dialog));
+    // The rows are painted from items_: a keystroke only works out which of them match, so a
+    // team or an exercise list of a thousand entries is searched as fast as one of ten.
+    list_ = new SearchListView(*model_, *new DropdownRowDelegate(*this), true,
+                               QColor::fromRgba(colors::dialog));
     list_->setObjectName(QStringLiteral("dropdown_list"));
     list_->setFont(AppTheme::font(itemPixels));
     // The row under the pointer is highlighted.

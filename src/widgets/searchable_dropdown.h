@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,7 +42,6 @@ class SearchableDropdown : public QWidget {
 
     SearchableDropdown(const QString& label, const QString& hint, const QString& filterHint,
                        QWidget* parent = nullptr);
-    ~SearchableDropdown() override;
 
     void setItems(std::vector<Item> items, std::optional<QString> selectedKey);
     // Whether a clear mark is shown while an item is selected; it emits cleared().
@@ -98,9 +96,6 @@ class SearchableDropdown : public QWidget {
     QToolButton* clear_;
     QLabel* arrow_;
     QPointer<QFrame> popup_;
-    // The rows are painted from items_: a keystroke only works out which of them match, so a
-    // team or an exercise list of a thousand entries is searched as fast as one of ten.
-    std::unique_ptr<DropdownRowDelegate> painter_;
     // Parts of the open popup; they go with it.
     QPointer<QLineEdit> filter_;
     QPointer<SearchListModel> model_;

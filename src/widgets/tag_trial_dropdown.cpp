@@ -260,13 +260,13 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
     column->addWidget(search_);
 
     // The rows are painted from the tags: a search only works out which of them match.
-    painter_ = std::make_unique<TagRowDelegate>(ticked_, palette().color(QPalette::WindowText));
+    painter_ = new TagRowDelegate(ticked_, palette().color(QPalette::WindowText));
     model_ = new SearchListModel(
         0,
         [this](int row, const QString& search) {
             const TagRowDelegate::Tag& tag = painter_->tags()[static_cast<std::size_t>(row)];
-            const QString needle = search.toLower();
-            return tag.foldedName.contains(needle) || tag.foldedDescription.contains(needle);
+            // The search comes folded (showSearch).
+            return tag.foldedName.contains(search) || tag.foldedDescription.contains(search);
         },
         [this](int row) { return painter_->tags()[static_cast<std::size_t>(row)].name; }, this);
     list_ = new SearchListView(*model_, *painter_, false, QColor::fromRgba(colors::dialog));
@@ -317,16 +317,7 @@ void TagListDialog::setSearch(const QString& text) {
 }
 
 void TagListDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(colors::dialog));
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
-}
-
-TagListDialog::~TagListDialog() {
-    // The list goes before the delegate that paints it.
-    delete list_;
+    DialogBody::paintRounded(*this, QColor::fromRgba(colors::dialog), 8);
 }
 
 void TagListDialog::rebuildList() {
@@ -350,7 +341,7 @@ void TagListDialog::toggle(int row) {
 }
 
 void TagListDialog::showSearch() {
-    model_->setSearch(search_->text());
+    model_->setSearch(search_->text().toLower());
     const int listed = static_cast<int>(model_->shownRows().size());
     const auto texts = CloudModelsLocalizations::of();
     const TagsProvider::LibraryState state = services_.tags.libraryState();

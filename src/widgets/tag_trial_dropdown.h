@@ -43,7 +43,6 @@ class TagListDialog : public QWidget {
   public:
     TagListDialog(const TagChooserServices& services, const TagIds& ticked,
                   std::function<void(TagIds)> onConfirm, QWidget* parent = nullptr);
-    ~TagListDialog() override;
 
     void setSearch(const QString& text);
     // The names of the tags listed now, in order.
@@ -72,7 +71,8 @@ class TagListDialog : public QWidget {
     TagChooserServices services_;
     TagIds ticked_;
     QLineEdit* search_;
-    std::unique_ptr<TagRowDelegate> painter_;
+    // Owned by the list.
+    TagRowDelegate* painter_ = nullptr;
     SearchListModel* model_;
     SearchListView* list_;
     QLabel* empty_;

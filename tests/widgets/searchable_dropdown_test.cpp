@@ -99,6 +99,10 @@ TEST_F(SearchableDropdownTest, ItemsWithOneKeyAreOneItemAndAClickChoosesIt) {
     EXPECT_EQ(itemColour(2), QColor::fromRgba(SearchableDropdown::selectedItemColor));
     QSignalSpy chosen(dropdown_, &SearchableDropdown::chosen);
     SearchListView* list = dropdown_->list();
+    // Pressed on one item and released on another is no click.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->rowRect(1).center());
+    EXPECT_EQ(chosen.count(), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(1).center());
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen[0][0].toInt(), 1);
