@@ -283,7 +283,6 @@ void ForceDataContainer::clearLoggedData() {
     queue(Event::containerWasReset);
     hasAnySample_ = false;
     ++recordingNumber_;
-    savedToCloud_ = false;
     lastFailure_.clear();
     emit changed();
 }
@@ -291,7 +290,7 @@ void ForceDataContainer::clearLoggedData() {
 bool ForceDataContainer::markSavedToCloud(std::uint64_t recording) {
     if (recording != recordingNumber_)
         return false;
-    savedToCloud_ = true;
+    savedRecording_ = recording;
     emit changed();
     return true;
 }

@@ -147,7 +147,7 @@ class ForceDataContainer : public QObject {
     // recording that took its place.
     std::uint64_t recordingNumber() const { return recordingNumber_; }
     // Whether the recording the container holds was saved to the cloud.
-    bool savedToCloud() const { return savedToCloud_; }
+    bool savedToCloud() const { return savedRecording_ == recordingNumber_; }
     // Marks the named recording saved (and notifies) while the container still holds it; an
     // upload that ends after another recording took its place marks nothing. Whether it
     // marked.
@@ -215,7 +215,8 @@ class ForceDataContainer : public QObject {
     bool isLogging_ = false;
     bool hasAnySample_ = false;
     std::uint64_t recordingNumber_ = 1;
-    bool savedToCloud_ = false;
+    // The recording last saved to the cloud.
+    std::optional<std::uint64_t> savedRecording_;
     bool loadApplied_ = false;
     bool plotHasLoad_ = false;
 

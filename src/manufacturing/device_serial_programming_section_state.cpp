@@ -51,17 +51,14 @@ bool sameEntry(const CP2102Device& a, const CP2102Device& b) {
 // The registry's entries of a record: the colour of a plate, the notes when there are any.
 SerialRecordKeeper::Record keeperRecord(std::string serial, DeviceType type,
                                         const std::optional<QString>& color, const QString& notes) {
-    SerialRecordKeeper::Record record{std::move(serial), cloudType(type)};
-    if (type == DeviceType::plate && color)
-        record.extra["color_variant"] = color->toStdString();
-    if (!notes.isEmpty())
-        record.extra["notes"] = notes.toStdString();
-    return record;
+    return SerialRecordKeeper::recordOf(
+        std::move(serial), cloudType(type),
+        color ? std::optional<std::string>(color->toStdString()) : std::nullopt,
+        notes.toStdString());
 }
 
 QString refusedRecordText(const std::string& serial, const std::string& reason) {
-    return QStringLiteral("Serial number %1 was written but not recorded: %2")
-        .arg(QString::fromStdString(serial), QString::fromStdString(reason));
+    return QString::fromStdString(SerialRecordKeeper::refusedText(serial, reason));
 }
 
 // Whether the serial names the type by its prefix; an empty one names none.
@@ -356,8 +353,7 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     if (!self)
         co_return;
     if (!allRecorded) {
-        generationError_ = QString::fromLatin1(noSerialWhileUnrecordedText);
-        set(error_, generationError_);
+        failGeneration(QString::fromLatin1(noSerialWhileUnrecordedText));
         co_return;
     }
     std::shared_ptr<CP2102ProgrammerBase> bridge = shared_->bridge;
@@ -383,27 +379,23 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     if (!self || self->type_ != type)
         co_return;
     if (failure) {
-        generationError_ = QStringLiteral(
-            "Failed to generate serial number. Please check your "
-            "internet connection and try again.");
-        set(error_, generationError_);
+        failGeneration(
+            QStringLiteral("Failed to generate serial number. Please check your "
+                           "internet connection and try again."));
         co_return;
     }
     // A serial in a device whose record the registry refused is not in its records.
     if (services_.records.isWaiting(next)) {
-        generationError_ = QStringLiteral(
-                               "The generated serial number %1 is already in a device without a "
-                               "record, so it was not used. Enter a serial number by hand.")
-                               .arg(QString::fromStdString(next));
-        set(error_, generationError_);
+        failGeneration(QStringLiteral("The generated serial number %1 is already in a device "
+                                      "without a record, so it was not used. Enter a serial "
+                                      "number by hand.")
+                           .arg(QString::fromStdString(next)));
         co_return;
     }
     if (!accepts(next)) {
-        generationError_ = QStringLiteral(
-                               "The generated serial number %1 is not one this device's "
-                               "USB bridge accepts, so it was not used.")
-                               .arg(QString::fromStdString(next));
-        set(error_, generationError_);
+        failGeneration(QStringLiteral("The generated serial number %1 is not one this device's "
+                                      "USB bridge accepts, so it was not used.")
+                           .arg(QString::fromStdString(next)));
         co_return;
     }
     serial_ = QString::fromStdString(next);
@@ -412,6 +404,11 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
         error_.reset();
     generationError_.reset();
     emit changed();
+}
+
+void DeviceSerialProgrammingSectionState::failGeneration(QString why) {
+    generationError_ = std::move(why);
+    set(error_, generationError_);
 }
 
 void DeviceSerialProgrammingSectionState::onDeviceTypeChanged(DeviceType type) {

@@ -15,6 +15,7 @@
 #include "device/serial_number_for_cloud.h"
 #include "mfg_services/cp2102_device.h"
 #include "mfg_services/manufacturing_tools.h"
+#include "mfg_services/serial_record_keeper.h"
 
 namespace vg {
 
@@ -23,7 +24,6 @@ class Clock;
 class ESP32Programmer;
 class SerialNumberService;
 class SerialPortEnumerator;
-class SerialRecordKeeper;
 class UsbBridgeScanner;
 
 // The service page's serial-number section: find the USB bridge devices, pick one (a named one
@@ -42,8 +42,7 @@ class DeviceSerialProgrammingSectionState : public QObject {
         "No supported USB-to-serial chip detected. Please connect a device.";
     // Why the serial field stays empty while a written serial waits for its record.
     static constexpr const char* noSerialWhileUnrecordedText =
-        "No new serial number is proposed until every serial number written into a device is "
-        "recorded: the registry would propose it again.";
+        SerialRecordKeeper::noSerialWhileUnrecordedText;
 
     struct Services {
         ManufacturingTools tools;
@@ -116,6 +115,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
 
   private:
     struct Shared;
+    // Making a serial failed: the error box says why until a serial is made.
+    void failGeneration(QString why);
     static QCoro::Task<> programTenvo(QPointer<DeviceSerialProgrammingSectionState> state,
                                       std::string serial);
     // What the registry records of a serial written into a device.
