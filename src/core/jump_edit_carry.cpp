@@ -4,9 +4,9 @@
 
 namespace vg {
 
-void carryOverJumpEdits(const std::vector<std::shared_ptr<SingleJumpResult>>& previous,
-                        const std::vector<std::shared_ptr<SingleJumpResult>>& fresh) {
-    carryOverEditsByPlace(
+ResultPairs carryOverJumpEdits(const std::vector<std::shared_ptr<SingleJumpResult>>& previous,
+                               const std::vector<std::shared_ptr<SingleJumpResult>>& fresh) {
+    return carryOverEditsByPlace(
         previous, fresh,
         [](const std::shared_ptr<SingleJumpResult>& jump) -> std::optional<PlaceInRecording> {
             if (!jump || !jump->detectedJumpIndex)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/result_edit_carry.h"
 #include "core/single_jump_result.h"
 
 namespace vg {
@@ -13,8 +14,8 @@ namespace vg {
 // analysis of the recording (View results again, a jump-type override) replaces every record;
 // without this, discarded jumps would come back and be saved, and tags would be lost. A new
 // jump without a match (or without an index) keeps the analysis's values; an old jump the new
-// analysis no longer finds is dropped with its edits.
-void carryOverJumpEdits(const std::vector<std::shared_ptr<SingleJumpResult>>& previous,
-                        const std::vector<std::shared_ptr<SingleJumpResult>>& fresh);
+// analysis no longer finds is dropped with its edits. Gives the pairs of positions.
+ResultPairs carryOverJumpEdits(const std::vector<std::shared_ptr<SingleJumpResult>>& previous,
+                               const std::vector<std::shared_ptr<SingleJumpResult>>& fresh);
 
 }  // namespace vg

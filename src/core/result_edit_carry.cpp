@@ -25,9 +25,8 @@ std::optional<double> sharedLength(const PlaceInRecording& a, const PlaceInRecor
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, std::size_t>> matchByPlace(
-    const std::vector<std::optional<PlaceInRecording>>& previous,
-    const std::vector<std::optional<PlaceInRecording>>& fresh) {
+ResultPairs matchByPlace(const std::vector<std::optional<PlaceInRecording>>& previous,
+                         const std::vector<std::optional<PlaceInRecording>>& fresh) {
     std::vector<Candidate> candidates;
     for (std::size_t p = 0; p < previous.size(); ++p) {
         for (std::size_t f = 0; f < fresh.size(); ++f) {
@@ -57,9 +56,9 @@ void carryOverResultEdits(const ResultTrial& from, ResultTrial& to) {
     to.comment = from.comment;
 }
 
-void carryOverIsometricTrialEdits(const std::vector<IsometricTrial>& previous,
-                                  std::vector<IsometricTrial>& fresh) {
-    carryOverEditsByPlace(
+ResultPairs carryOverIsometricTrialEdits(const std::vector<IsometricTrial>& previous,
+                                         std::vector<IsometricTrial>& fresh) {
+    return carryOverEditsByPlace(
         previous, fresh,
         [](const IsometricTrial& trial) {
             return std::optional(PlaceInRecording{trial.startTime, trial.endTime});

@@ -21,24 +21,28 @@ struct PlaceInRecording {
     double end = 0;
 };
 
+// Pairs of (position in the analysis before, position in a new analysis of the recording).
+using ResultPairs = std::vector<std::pair<std::size_t, std::size_t>>;
+
 // Which result of a new analysis of a recording is which result of the analysis before, as
 // pairs (position in `previous`, position in `fresh`). Two results are the same when they lie
 // at the same place or their spans overlap (a trial found again with another threshold starts
 // a little earlier or later); where several overlap, the larger overlap pairs first, and no
 // result is paired twice. A result without a place pairs with none.
-std::vector<std::pair<std::size_t, std::size_t>> matchByPlace(
-    const std::vector<std::optional<PlaceInRecording>>& previous,
-    const std::vector<std::optional<PlaceInRecording>>& fresh);
+ResultPairs matchByPlace(const std::vector<std::optional<PlaceInRecording>>& previous,
+                         const std::vector<std::optional<PlaceInRecording>>& fresh);
 
 // A new analysis of the recording the user has edited replaces every record. This copies what
 // the user changed by hand on the records of `previous` onto the records of `fresh` found at
 // the same place: `carry(previousRecord, freshRecord)` for each pair. A fresh record found
 // nowhere before keeps the analysis's values; a previous one the new analysis no longer finds
 // is dropped with its edits. Records may be values or shared pointers (then `fresh` may be a
-// const list whose records are changed).
+// const list whose records are changed). Gives the pairs, for what else follows the records by
+// their positions.
 template <class Previous, class Fresh, class PlaceOfPrevious, class PlaceOfFresh, class Carry>
-void carryOverEditsByPlace(const Previous& previous, Fresh& fresh, PlaceOfPrevious placeOfPrevious,
-                           PlaceOfFresh placeOfFresh, Carry carry) {
+ResultPairs carryOverEditsByPlace(const Previous& previous, Fresh& fresh,
+                                  PlaceOfPrevious placeOfPrevious, PlaceOfFresh placeOfFresh,
+                                  Carry carry) {
     std::vector<std::optional<PlaceInRecording>> before;
     std::vector<std::optional<PlaceInRecording>> after;
     before.reserve(previous.size());
@@ -47,21 +51,24 @@ void carryOverEditsByPlace(const Previous& previous, Fresh& fresh, PlaceOfPrevio
         before.push_back(placeOfPrevious(record));
     for (const auto& record : fresh)
         after.push_back(placeOfFresh(record));
-    for (const auto& [from, to] : matchByPlace(before, after))
+    ResultPairs pairs = matchByPlace(before, after);
+    for (const auto& [from, to] : pairs)
         carry(previous[from], fresh[to]);
+    return pairs;
 }
 // The same where a record's place needs nothing of the analysis around it.
 template <class Previous, class Fresh, class PlaceOf, class Carry>
-void carryOverEditsByPlace(const Previous& previous, Fresh& fresh, PlaceOf placeOf, Carry carry) {
-    carryOverEditsByPlace(previous, fresh, placeOf, placeOf, carry);
+ResultPairs carryOverEditsByPlace(const Previous& previous, Fresh& fresh, PlaceOf placeOf,
+                                  Carry carry) {
+    return carryOverEditsByPlace(previous, fresh, placeOf, placeOf, carry);
 }
 
 // The hand edits every result shares: the discarded mark, the tags and the comment.
 void carryOverResultEdits(const ResultTrial& from, ResultTrial& to);
 
 // Isometric trials, by their windows in the recording.
-void carryOverIsometricTrialEdits(const std::vector<IsometricTrial>& previous,
-                                  std::vector<IsometricTrial>& fresh);
+ResultPairs carryOverIsometricTrialEdits(const std::vector<IsometricTrial>& previous,
+                                         std::vector<IsometricTrial>& fresh);
 // Golf swings, by their windows in the recording.
 void carryOverGolfSwingEdits(const std::vector<std::shared_ptr<GolfSwingResult>>& previous,
                              const std::vector<std::shared_ptr<GolfSwingResult>>& fresh);

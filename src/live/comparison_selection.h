@@ -41,6 +41,21 @@ class ComparisonSelection {
 
     void clear() { indices_.clear(); }
 
+    // A new analysis of the recording replaced the results: each pick moves to the position of
+    // the same result, given as (before, after) pairs; a pick the analysis no longer finds is
+    // dropped.
+    template <class Pairs>
+    void follow(const Pairs& pairs) {
+        std::vector<int> moved;
+        for (const int index : indices_) {
+            const auto same = std::ranges::find_if(
+                pairs, [index](const auto& pair) { return static_cast<int>(pair.first) == index; });
+            if (same != std::ranges::end(pairs))
+                moved.push_back(static_cast<int>(same->second));
+        }
+        indices_ = std::move(moved);
+    }
+
     // Whether position `index` of a list of `count` results may be toggled now: a picked one
     // always, another one while there is room and `matches(first, index)` says it can be
     // compared with the first pick (a first pick past the list's end matches nothing).

@@ -191,7 +191,8 @@ void LiveIsometricAnalysisProvider::applyAnalysis(const nlohmann::ordered_json& 
             trial.chosenMetrics().setSystemWeight(bodyweightN_);
         presented.results.channelAmount = request.channelAmount;
         if (results_ && resultsRecording_ == request.recording)
-            carryOverIsometricTrialEdits(results_->trials, presented.results.trials);
+            comparisonSelection_.follow(
+                carryOverIsometricTrialEdits(results_->trials, presented.results.trials));
         results_ = std::move(presented.results);
         resultsRecording_ = request.recording;
         stillActive_ = std::move(presented.stillActive);

@@ -302,7 +302,7 @@ void LiveJumpAnalysisProvider::handleFullAnalysisResults(const FullAnalysisReply
         logError(reply.error);
     } else {
         if (jumpsRecording_ == requestedRecording_)
-            carryOverJumpEdits(jumpResults_, reply.jumps);
+            comparisonSelection_.follow(carryOverJumpEdits(jumpResults_, reply.jumps));
         jumpResults_ = reply.jumps;
         jumpsRecording_ = requestedRecording_;
         chosenJumpIndex_ = 0;

@@ -428,6 +428,44 @@ TEST_F(LiveIsometricAnalysisTest, AnotherAnalysisOfTheSameRecordingKeepsTheTrial
     }
 }
 
+// The trials picked for a comparison are records, not places in the list: a new analysis that
+// no longer finds a trial between them moves the later pick to where its trial is now.
+TEST_F(LiveIsometricAnalysisTest, ThePicksForAComparisonFollowTheirTrialsThroughAReanalysis) {
+    useInlineWorker();
+    setPlateSettings({.minFrcThres = 100, .findBw = false});
+    PullShape strong;
+    strong.start = 1.0;
+    strong.plateau = 1200;
+    PullShape weak = strong;
+    weak.start = 6.0;
+    weak.plateau = 300;
+    PullShape again = strong;
+    again.start = 11.0;
+    startRecording(test::plateAt());
+    feedSamples(samplesOfPulls(PullRecordingBuilder(960, 15, 2)
+                                   .pull(strong)
+                                   .pull(weak)
+                                   .pull(again)
+                                   .noise(1.0)
+                                   .build()),
+                96);
+    stopRecording();
+    ASSERT_EQ(trialCount(), 3u);
+    const double lastStart = provider_->isometricResults()->trials[2].startTime;
+    provider_->toggleComparisonMode();
+    provider_->toggleTrialForComparison(0);
+    provider_->toggleTrialForComparison(2);
+
+    setPlateSettings({.minFrcThres = 600, .findBw = false});
+    deliverEvents();
+    ASSERT_EQ(trialCount(), 2u);
+    EXPECT_EQ(provider_->getComparisonSelectionOrder(0), 1);
+    EXPECT_EQ(provider_->getComparisonSelectionOrder(1), 2);
+    const IsometricTrialList picked = provider_->selectedTrialsForComparison();
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_NEAR(picked[1].startTime, lastStart, 1.0);
+}
+
 // View results waits for the trials; a reanalysis asked for while one runs never lets
 // isAnalysing() drop in between, so nothing waiting for the results takes the gap for them.
 TEST_F(LiveIsometricAnalysisTest, AReanalysisKeepsTheWaitUnbrokenUntilItsTrialsAreIn) {
