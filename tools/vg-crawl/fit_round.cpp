@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -118,7 +119,13 @@ void FitRound::checkShown(const QString& state, QWidget* root, const QString& pr
 void FitRound::checkMenus(const QString& state, QWidget* root) {
     if (root == nullptr)
         return;
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+    // The waits below run the event loop, which may delete buttons listed here (a live page
+    // rebuilding its rows): each is held by a guard and skipped once gone.
+    const QList<QAbstractButton*> listed = root->findChildren<QAbstractButton*>();
+    const QList<QPointer<QAbstractButton>> buttons(listed.cbegin(), listed.cend());
+    for (const QPointer<QAbstractButton>& button : buttons) {
+        if (button.isNull())
+            continue;
         QMenu* menu = nullptr;
         if (auto* tool = qobject_cast<QToolButton*>(button))
             menu = tool->menu();
@@ -127,10 +134,13 @@ void FitRound::checkMenus(const QString& state, QWidget* root) {
         if (menu == nullptr || !button->isVisible() || !button->isEnabled())
             continue;
         // Where the button opens it; a menu that places itself moves as it shows.
+        const QPointer<QMenu> shown = menu;
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
         settle(30);
-        checkMenu(state, *menu, {});
-        menu->close();
+        if (shown.isNull())
+            continue;
+        checkMenu(state, *shown, {});
+        shown->close();
         settle(10);
     }
 }
