@@ -573,6 +573,49 @@ TEST_F(LiveJumpAnalysisTest, EveryFullAnalysisOfTheSameRecordingKeepsTheHandEdit
     }
 }
 
+// A jump an analysis of the recording loses keeps its edits until a later one finds it
+// again: under an override of the jump before it (its jump window swallows the next takeoff)
+// and back on the revert, and after an analysis that fails.
+TEST_F(LiveJumpAnalysisTest, AJumpAnAnalysisLosesComesBackWithItsEdits) {
+    startRecording(test::plateAt());
+    test::feed(container_, device_, standing(1, 960));
+    stopRecording();
+    answerWithThreeJumps(*worker_);
+    provider_->jumpResults()[0]->tags = {"t-1"};
+    provider_->jumpResults()[2]->isArchived = true;
+    provider_->jumpResults()[2]->tags = {"t-3"};
+    const auto answer = [&](JumpList jumps) {
+        FullAnalysisReply reply;
+        reply.generation = worker_->takeRecording().generation;
+        reply.jumps = std::move(jumps);
+        worker_->answerRecording(reply);
+    };
+
+    provider_->setJumpTypeOverride(1, JumpType::sj);
+    answer({test::jumpAt(2.0, "CMJ", "dual_leg", 0), test::jumpAt(6.0, "SJ", "dual_leg", 1)});
+    ASSERT_EQ(provider_->jumpResults().size(), 2u);
+    EXPECT_EQ(provider_->jumpResults()[0]->tags, std::vector<std::string>{"t-1"});
+    provider_->jumpResults()[0]->tags = {"t-1", "again"};
+    provider_->setJumpTypeOverride(1, std::nullopt);
+    answerWithThreeJumps(*worker_);
+    ASSERT_EQ(provider_->jumpResults().size(), 3u);
+    EXPECT_EQ(provider_->jumpResults()[0]->tags, (std::vector<std::string>{"t-1", "again"}));
+    EXPECT_TRUE(provider_->jumpResults()[2]->isArchived);
+    EXPECT_EQ(provider_->jumpResults()[2]->tags, std::vector<std::string>{"t-3"});
+    EXPECT_EQ(provider_->jumpsToSave().size(), 2u);
+
+    provider_->triggerFullAnalysis();
+    FullAnalysisReply failed;
+    failed.generation = worker_->takeRecording().generation;
+    failed.error = "No data loaded for analysis";
+    worker_->answerRecording(failed);
+    ASSERT_TRUE(provider_->jumpResults().empty());
+    provider_->triggerFullAnalysis();
+    answerWithThreeJumps(*worker_);
+    EXPECT_TRUE(provider_->jumpResults()[2]->isArchived);
+    EXPECT_EQ(provider_->jumpsToSave().size(), 2u);
+}
+
 // The live jumps of the windows are numbered by their windows: the full analysis after the
 // stop takes nothing from them.
 TEST_F(LiveJumpAnalysisTest, TheFullAnalysisAfterTheStopTakesNothingFromTheLiveJumps) {
