@@ -21,10 +21,11 @@ std::optional<double> takeoffInRecording(const SingleJumpResult& jump);
 
 // The coach's edits of one recording's jumps (discarded, tags, comment, arm swing, leg
 // stance; see EditsByPlace), each kept by the jump's takeoff in the recording. Every analysis
-// of the recording lists its jumps here: the full analysis after the stop and each further one
-// (View results again, an override). Jumps are found again by their takeoff, not by their
-// numbers, which count within one analysis: a jump an override drops and its revert brings
-// back comes back with its edits.
+// of the recording lists its jumps here: the live jumps of the windows while it is recorded,
+// the full analysis after the stop, each further one (View results again, an override). Jumps
+// are found again by their takeoff, not by their numbers, which count within one window or
+// one analysis: a jump an override drops and its revert brings back, and a live jump the
+// coach tagged while the first full analysis ran, come back with their edits.
 class JumpEdits {
   public:
     using Jumps = std::vector<std::shared_ptr<SingleJumpResult>>;

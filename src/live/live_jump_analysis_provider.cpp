@@ -216,7 +216,7 @@ void LiveJumpAnalysisProvider::handleAnalysisResults(const WindowAnalysisReply& 
 }
 
 void LiveJumpAnalysisProvider::filterOutDuplicateJumps() {
-    jumpResults_ = JumpWindowGrouping::confidentJumps(windowResults_);
+    takeJumps(JumpWindowGrouping::confidentJumps(windowResults_), container_.recordingNumber());
     emit changed();
 }
 

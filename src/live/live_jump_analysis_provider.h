@@ -34,10 +34,10 @@ using JumpList = std::vector<std::shared_ptr<SingleJumpResult>>;
 // hands it to the analysis executor, one window at a time; a jump seen in at least two windows
 // is listed, from the window whose centre lies nearest its takeoff. When logging stops, the
 // whole recording is analysed with the user's jump-type overrides and its jumps replace the
-// live ones. What the user changed by hand on a jump of a full analysis belongs to the
-// recording: every later full analysis (View results again, an override) gives the jump at the
-// same takeoff those edits (see JumpEdits). It also holds the chosen jump, the comparison
-// selection and the last error.
+// live ones. What the user changed by hand on any jump of the recording, a live one included,
+// belongs to the recording: every later list of its jumps (a new window, the full analysis,
+// View results again, an override) gives the jump at the same takeoff those edits (see
+// JumpEdits). It also holds the chosen jump, the comparison selection and the last error.
 //
 // Created by the root view with the registry's container and choice provider; the views
 // observe changed() and read it, the results pages edit its records in place.
@@ -182,7 +182,7 @@ class LiveJumpAnalysisProvider : public QObject {
     std::uint64_t generation_ = 0;
     // The recording (the container's recordingNumber) of the full analysis last started.
     std::uint64_t requestedRecording_ = 0;
-    // What the coach changed on the jumps of the recording.
+    // What the coach changed on the jumps of the recording, live ones included.
     JumpEdits edits_;
 };
 
