@@ -148,7 +148,7 @@ class LiveSaveableResults final : public SaveableResults {
             return;
         }
         const int chosen = chosenAmongKept(*live, isometric_->chosenTrialIndex());
-        live->trials = live->trialsExcludingDiscardedOnes();
+        isometric_->dropDiscardedTrials();
         // The comparison selection names places in the list that changed.
         isometric_->clearComparisonSelection();
         isometric_->setChosenTrialIndex(chosen);

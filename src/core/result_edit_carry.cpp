@@ -50,57 +50,111 @@ ResultPairs matchByPlace(const std::vector<std::optional<PlaceInRecording>>& pre
     return pairs;
 }
 
-void carryOverResultEdits(const ResultTrial& from, ResultTrial& to) {
-    to.isArchived = from.isArchived;
-    to.tags = from.tags;
-    to.comment = from.comment;
+ResultValues resultValuesOf(const ResultTrial& result) {
+    return {result.isArchived, result.tags, result.comment};
 }
 
-ResultPairs carryOverIsometricTrialEdits(const std::vector<IsometricTrial>& previous,
-                                         std::vector<IsometricTrial>& fresh) {
-    return carryOverEditsByPlace(
-        previous, fresh,
-        [](const IsometricTrial& trial) {
-            return std::optional(PlaceInRecording{trial.startTime, trial.endTime});
-        },
-        [](const IsometricTrial& from, IsometricTrial& to) { carryOverResultEdits(from, to); });
+namespace {
+
+std::optional<PlaceInRecording> trialWindow(const IsometricTrial& trial) {
+    return PlaceInRecording{trial.startTime, trial.endTime};
 }
 
-void carryOverGolfSwingEdits(const std::vector<std::shared_ptr<GolfSwingResult>>& previous,
-                             const std::vector<std::shared_ptr<GolfSwingResult>>& fresh) {
-    carryOverEditsByPlace(
-        previous, fresh,
-        [](const std::shared_ptr<GolfSwingResult>& swing) -> std::optional<PlaceInRecording> {
-            if (!swing)
-                return std::nullopt;
-            return PlaceInRecording{swing->plotAnnotations.plotStartTimeInWholeRecording,
-                                    swing->plotAnnotations.plotLastTimeInWholeRecording};
-        },
-        [](const std::shared_ptr<GolfSwingResult>& from,
-           const std::shared_ptr<GolfSwingResult>& to) { carryOverResultEdits(*from, *to); });
+auto isometricValuesOf(const IsometricTrial& trial) {
+    return std::tuple_cat(resultValuesOf(trial), std::tuple(trial.stance));
 }
 
-void carryOverPogoEdits(const PogoAnalysisResults& previous, PogoAnalysisResults& fresh) {
-    carryOverResultEdits(previous, fresh);
-    fresh.withArmswing = previous.withArmswing;
-    fresh.avgCount = previous.avgCount;
-    // A hop's flight in samples of the whole recording: the analysed window starts at the
-    // trim, which may differ between two analyses.
-    const auto flightIn = [](const PogoAnalysisResults& series) {
-        return [&series](const PogoSingleJumpResult& hop) {
-            return std::optional(
-                PlaceInRecording{static_cast<double>(series.trimStartIndex + hop.takeoffIndex),
-                                 static_cast<double>(series.trimStartIndex + hop.landingIndex)});
-        };
+std::optional<PlaceInRecording> swingWindow(const std::shared_ptr<GolfSwingResult>& swing) {
+    if (!swing)
+        return std::nullopt;
+    return PlaceInRecording{swing->plotAnnotations.plotStartTimeInWholeRecording,
+                            swing->plotAnnotations.plotLastTimeInWholeRecording};
+}
+
+ResultValues swingValuesOf(const std::shared_ptr<GolfSwingResult>& swing) {
+    return resultValuesOf(*swing);
+}
+
+auto seriesValuesOf(const PogoAnalysisResults& series) {
+    return std::tuple_cat(resultValuesOf(series), std::tuple(series.withArmswing, series.avgCount));
+}
+
+// A hop's flight in samples of the whole recording: the analysed window starts at the trim,
+// which may differ between two analyses.
+auto flightIn(const PogoAnalysisResults& series) {
+    return [&series](const PogoSingleJumpResult& hop) {
+        return std::optional(
+            PlaceInRecording{static_cast<double>(series.trimStartIndex + hop.takeoffIndex),
+                             static_cast<double>(series.trimStartIndex + hop.landingIndex)});
     };
-    carryOverEditsByPlace(previous.jumps, fresh.jumps, flightIn(previous), flightIn(fresh),
-                          [&](const PogoSingleJumpResult& from, const PogoSingleJumpResult& to) {
-                              if (previous.excludedJumpIndices.contains(from.numberInSequence))
-                                  fresh.excludedJumpIndices.insert(to.numberInSequence);
-                              else
-                                  fresh.excludedJumpIndices.erase(to.numberInSequence);
-                          });
+}
+
+auto leftOutIn(const PogoAnalysisResults& series) {
+    return [&series](const PogoSingleJumpResult& hop) {
+        return std::tuple(series.excludedJumpIndices.contains(hop.numberInSequence));
+    };
+}
+
+}  // namespace
+
+void IsometricTrialEdits::remember(const std::vector<IsometricTrial>& listed) {
+    edits_.remember(listed, trialWindow, isometricValuesOf);
+}
+
+void IsometricTrialEdits::take(const std::vector<IsometricTrial>& listed) {
+    edits_.take(listed, trialWindow, isometricValuesOf);
+}
+
+ResultPairs IsometricTrialEdits::list(std::uint64_t recording, std::vector<IsometricTrial>& fresh) {
+    return edits_.list(recording, fresh, trialWindow, isometricValuesOf,
+                       [](IsometricTrial& trial, const auto& values) {
+                           std::tie(trial.isArchived, trial.tags, trial.comment, trial.stance) =
+                               values;
+                       });
+}
+
+void GolfSwingEdits::remember(const Swings& listed) {
+    edits_.remember(listed, swingWindow, swingValuesOf);
+}
+
+ResultPairs GolfSwingEdits::list(std::uint64_t recording, const Swings& fresh) {
+    return edits_.list(
+        recording, fresh, swingWindow, swingValuesOf,
+        [](const std::shared_ptr<GolfSwingResult>& swing, const ResultValues& values) {
+            std::tie(swing->isArchived, swing->tags, swing->comment) = values;
+        });
+}
+
+void PogoEdits::remember(const PogoAnalysisResults& listed) {
+    if (shown_)
+        series_.take(*shown_, seriesValuesOf(listed));
+    shown_.reset();
+    hops_.remember(listed.jumps, flightIn(listed), leftOutIn(listed));
+}
+
+void PogoEdits::list(std::uint64_t recording, PogoAnalysisResults& fresh) {
+    if (recording_ != recording) {
+        recording_ = recording;
+        series_ = {};
+    }
+    shown_ = series_.over(seriesValuesOf(fresh));
+    std::tie(fresh.isArchived, fresh.tags, fresh.comment, fresh.withArmswing, fresh.avgCount) =
+        *shown_;
+    hops_.list(recording, fresh.jumps, flightIn(fresh), leftOutIn(fresh),
+               [&fresh](const PogoSingleJumpResult& hop, const std::tuple<bool>& leftOut) {
+                   if (std::get<0>(leftOut))
+                       fresh.excludedJumpIndices.insert(hop.numberInSequence);
+                   else
+                       fresh.excludedJumpIndices.erase(hop.numberInSequence);
+               });
     fresh.recalculateAverages();
+}
+
+void PogoEdits::clear() {
+    recording_.reset();
+    series_ = {};
+    shown_.reset();
+    hops_.clear();
 }
 
 }  // namespace vg

@@ -16,10 +16,7 @@ double takeoffOrNaN(const SingleJumpResult& jump) {
 }  // namespace
 
 std::optional<double> JumpWindowGrouping::takeoffTime(const SingleJumpResult& jump) {
-    const PlotAnnotation* takeoff = jump.plotAnnotations.annotation("takeoff_time");
-    if (takeoff == nullptr || !takeoff->time || !std::isfinite(*takeoff->time))
-        return std::nullopt;
-    return takeoff->time;
+    return takeoffInRecording(jump);
 }
 
 std::vector<JumpGroup> JumpWindowGrouping::getConfidentJumps(

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/jump_edit_carry.h"
 #include "core/single_jump_result.h"
 
 namespace vg {
@@ -32,7 +33,7 @@ struct JumpGroup {
 class JumpWindowGrouping {
   public:
     // Takeoffs at most this far apart (s) are one jump.
-    static constexpr double takeoffTolerance = 0.1;
+    static constexpr double takeoffTolerance = sameJumpTakeoffTolerance;
     static constexpr std::size_t confidentDetections = 2;
 
     // The takeoff time of a jump on the recording's time axis; none when it has none.

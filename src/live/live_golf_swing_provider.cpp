@@ -6,7 +6,6 @@
 
 #include "analysis/golf/golf_swing_analyzer.h"
 #include "core/debug_log.h"
-#include "core/result_edit_carry.h"
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
 
@@ -59,7 +58,7 @@ GolfSwingList LiveGolfSwingProvider::swingsToSave() const {
 void LiveGolfSwingProvider::clear() {
     ++generation_;
     swings_.clear();
-    swingsRecording_.reset();
+    edits_.clear();
     chosenSwingIndex_ = 0;
     errorMessage_.reset();
     lastAnalysedSampleTime_ = 0;
@@ -100,10 +99,9 @@ GolfSwingList LiveGolfSwingProvider::analyseRecording() const {
 void LiveGolfSwingProvider::takeSwings(GolfSwingList swings, std::uint64_t recording) {
     // The results page may run the full analysis again on the same recording: the swings the
     // user discarded there must stay discarded, or they would be saved after all.
-    if (swingsRecording_ == recording)
-        carryOverGolfSwingEdits(swings_, swings);
+    edits_.remember(swings_);
+    edits_.list(recording, swings);
     swings_ = std::move(swings);
-    swingsRecording_ = recording;
 }
 
 void LiveGolfSwingProvider::setFailure(const std::exception& failure) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/golf_swing_result.h"
+#include "core/result_edit_carry.h"
 #include "platform/clock.h"
 
 namespace vg {
@@ -78,7 +79,8 @@ class LiveGolfSwingProvider : public QObject {
     // The analyser's swings over every logged sample; throws on failure.
     GolfSwingList analyseRecording() const;
     // Takes the new swings of recording `recording` (the container's recordingNumber); a swing
-    // found again in the same recording keeps what the user changed on it (discarded, tags).
+    // of the recording the user changed (discarded, tags), found again by any later analysis,
+    // keeps those changes.
     void takeSwings(GolfSwingList swings, std::uint64_t recording);
     void setFailure(const std::exception& failure);
 
@@ -86,8 +88,8 @@ class LiveGolfSwingProvider : public QObject {
     ChoiceProvider& choices_;
     Clock& clock_;
     GolfSwingList swings_;
-    // The recording swings_ belong to.
-    std::optional<std::uint64_t> swingsRecording_;
+    // What the user changed on the swings of the recording.
+    GolfSwingEdits edits_;
     int chosenSwingIndex_ = 0;
     bool analysing_ = false;
     std::optional<std::string> errorMessage_;

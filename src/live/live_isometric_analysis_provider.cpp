@@ -6,7 +6,6 @@
 #include "account/user_settings_provider.h"
 #include "analysis/isometric/isometric_analysis_full.h"
 #include "core/debug_log.h"
-#include "core/result_edit_carry.h"
 #include "device/analysis_choice.h"
 #include "device/device.h"
 #include "device/force_data_container.h"
@@ -190,11 +189,9 @@ void LiveIsometricAnalysisProvider::applyAnalysis(const nlohmann::ordered_json& 
         for (IsometricTrial& trial : presented.results.trials)
             trial.chosenMetrics().setSystemWeight(bodyweightN_);
         presented.results.channelAmount = request.channelAmount;
-        if (results_ && resultsRecording_ == request.recording)
-            comparisonSelection_.follow(
-                carryOverIsometricTrialEdits(results_->trials, presented.results.trials));
+        rememberEdits();
+        comparisonSelection_.follow(edits_.list(request.recording, presented.results.trials));
         results_ = std::move(presented.results);
-        resultsRecording_ = request.recording;
         stillActive_ = std::move(presented.stillActive);
         chosenTrialIndex_ = 0;
     } catch (const std::exception& e) {
@@ -227,6 +224,7 @@ void LiveIsometricAnalysisProvider::reportFailure(const std::string& error,
                                                   const Request& request) {
     const std::string message = crashReportPrefix + error + " | Device: " + request.deviceText;
     isoDebug(message);
+    rememberEdits();
     results_.reset();
     stillActive_.clear();
     // A failing report must not end the process from inside a slot: it is logged, and the
@@ -313,13 +311,31 @@ void LiveIsometricAnalysisProvider::clear() {
     runner_.invalidate();
     analysingWholeRecording_ = false;
     results_.reset();
-    resultsRecording_.reset();
+    edits_.clear();
     stillActive_.clear();
     columns_.clear();
     gate_.reset();
     comparisonMode_ = false;
     comparisonSelection_.clear();
     emit changed();
+}
+
+void LiveIsometricAnalysisProvider::rememberEdits() {
+    if (results_)
+        edits_.remember(results_->trials);
+}
+
+void LiveIsometricAnalysisProvider::dropDiscardedTrials() {
+    if (!results_)
+        return;
+    edits_.take(results_->trials);
+    std::vector<bool> stillActive;
+    for (std::size_t i = 0; i < results_->trials.size(); ++i) {
+        if (!results_->trials[i].isArchived)
+            stillActive.push_back(isStillActive(i));
+    }
+    results_->trials = results_->trialsExcludingDiscardedOnes();
+    stillActive_ = std::move(stillActive);
 }
 
 bool LiveIsometricAnalysisProvider::isStillActive(std::size_t trialIndex) const {

@@ -13,6 +13,7 @@
 #include "core/device_type.h"
 #include "core/force_unit.h"
 #include "core/isometric_analysis_results.h"
+#include "core/result_edit_carry.h"
 #include "live/analysis_job_executor.h"
 #include "live/background_analysis_runner.h"
 #include "live/comparison_selection.h"
@@ -77,6 +78,10 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     std::optional<double> lastAnalysedSampleTime() const { return gate_.last(); }
     // Results exist and at least one trial is not discarded.
     bool hasDataToSave() const;
+    // The discarded trials leave the results (a cloud save left them out; call
+    // notifyRecordsChanged() afterwards). They stay discarded for the recording: a later
+    // analysis that finds them again gives them back discarded.
+    void dropDiscardedTrials();
     // An analysis of the whole recording (after its stop, or asked for) is running: its
     // trials are not in yet.
     bool isAnalysing() const { return analysingWholeRecording_; }
@@ -186,6 +191,8 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     void reportFailure(const std::string& error, const Request& request);
     void copyNewColumns();
     DeviceType thresholdDeviceKind() const;
+    // The listed trials are about to go: their edits are kept for the recording.
+    void rememberEdits();
 
     ForceDataContainer& container_;
     AnalysisChoice& choice_;
@@ -195,9 +202,10 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     BackgroundAnalysisRunner runner_;
 
     std::optional<IsometricAnalysisResults> results_;
-    // The recording results_ belong to: a new analysis of the same recording keeps the edits
-    // the results page made on its trials.
-    std::optional<std::uint64_t> resultsRecording_;
+    // What the coach changed on the trials of the recording: every analysis of it gives the
+    // trials it finds those edits, a trial that an analysis lost and a later one finds again
+    // included.
+    IsometricTrialEdits edits_;
     std::vector<bool> stillActive_;
     std::optional<double> bodyweightN_;
     LiveAnalysisGate gate_{minRecordedSeconds, minStepSeconds};

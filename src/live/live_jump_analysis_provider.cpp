@@ -6,7 +6,6 @@
 #include <span>
 
 #include "core/debug_log.h"
-#include "core/jump_edit_carry.h"
 #include "core/number_format.h"
 #include "device/analysis_choice.h"
 #include "device/force_data_container.h"
@@ -217,9 +216,19 @@ void LiveJumpAnalysisProvider::handleAnalysisResults(const WindowAnalysisReply& 
 }
 
 void LiveJumpAnalysisProvider::filterOutDuplicateJumps() {
-    jumpResults_ = JumpWindowGrouping::confidentJumps(windowResults_);
-    jumpsRecording_.reset();
+    takeJumps(JumpWindowGrouping::confidentJumps(windowResults_), container_.recordingNumber());
     emit changed();
+}
+
+void LiveJumpAnalysisProvider::takeJumps(JumpList jumps, std::uint64_t recording) {
+    edits_.remember(jumpResults_);
+    comparisonSelection_.follow(edits_.list(recording, jumps));
+    jumpResults_ = std::move(jumps);
+}
+
+void LiveJumpAnalysisProvider::dropJumps() {
+    edits_.remember(jumpResults_);
+    jumpResults_.clear();
 }
 
 // --- stopping and the full analysis ---
@@ -282,8 +291,7 @@ void LiveJumpAnalysisProvider::analyseFullDataset() {
         request.stamp.singlePlate = container_.channelsInLoggedData() == 1;
         executor_->analyseRecording(std::move(request));
     } catch (const std::exception& e) {
-        jumpResults_.clear();
-        jumpsRecording_.reset();
+        dropJumps();
         logError(e.what());
         isAnalysingFullDataset_ = false;
         emit changed();
@@ -297,14 +305,10 @@ void LiveJumpAnalysisProvider::handleFullAnalysisResults(const FullAnalysisReply
         return;
     debug("[Full] Worker took: " + formatFixed(reply.workerMilliseconds, 1) + "ms");
     if (reply.error) {
-        jumpResults_.clear();
-        jumpsRecording_.reset();
+        dropJumps();
         logError(reply.error);
     } else {
-        if (jumpsRecording_ == requestedRecording_)
-            comparisonSelection_.follow(carryOverJumpEdits(jumpResults_, reply.jumps));
-        jumpResults_ = reply.jumps;
-        jumpsRecording_ = requestedRecording_;
+        takeJumps(reply.jumps, requestedRecording_);
         chosenJumpIndex_ = 0;
         logError(std::nullopt);
     }
@@ -334,7 +338,7 @@ void LiveJumpAnalysisProvider::clear() {
     minPeakHeight_.reset();
     windowResults_.clear();
     jumpResults_.clear();
-    jumpsRecording_.reset();
+    edits_.clear();
     jumpTypeOverrides_.clear();
     comparisonSelection_.clear();
     chosenJumpIndex_ = 0;

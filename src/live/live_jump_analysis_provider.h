@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/vertical_jump/jump_analyser.h"
+#include "core/jump_edit_carry.h"
 #include "core/shared_enums.h"
 #include "core/single_jump_result.h"
 #include "live/comparison_selection.h"
@@ -33,9 +34,10 @@ using JumpList = std::vector<std::shared_ptr<SingleJumpResult>>;
 // hands it to the analysis executor, one window at a time; a jump seen in at least two windows
 // is listed, from the window whose centre lies nearest its takeoff. When logging stops, the
 // whole recording is analysed with the user's jump-type overrides and its jumps replace the
-// live ones; every further full analysis of the same recording (View results again, an
-// override) keeps what the user changed by hand on the jumps it finds again. It also holds the
-// chosen jump, the comparison selection and the last error.
+// live ones. What the user changed by hand on any jump of the recording, a live one included,
+// belongs to the recording: every later list of its jumps (a new window, the full analysis,
+// View results again, an override) gives the jump at the same takeoff those edits (see
+// JumpEdits). It also holds the chosen jump, the comparison selection and the last error.
 //
 // Created by the root view with the registry's container and choice provider; the views
 // observe changed() and read it, the results pages edit its records in place.
@@ -139,6 +141,11 @@ class LiveJumpAnalysisProvider : public QObject {
     void handleAnalysisResults(const WindowAnalysisReply& reply);
     void handleFullAnalysisResults(const FullAnalysisReply& reply);
     void filterOutDuplicateJumps();
+    // The jumps of an analysis of `recording` replace those listed, with the coach's edits
+    // of the recording at their takeoffs; the listed jumps' edits are remembered first.
+    void takeJumps(JumpList jumps, std::uint64_t recording);
+    // A failed analysis lists no jumps; their edits stay remembered.
+    void dropJumps();
 
     // Sets (none: clears) the error text and notifies; a text is also reported.
     void logError(std::optional<std::string> text);
@@ -173,11 +180,10 @@ class LiveJumpAnalysisProvider : public QObject {
     GrowingForceColumns<ForceColumns> forces_;
     // The state replies must belong to; see the class comment.
     std::uint64_t generation_ = 0;
-    // The recording (the container's recordingNumber) of the full analysis last started, and
-    // the one whose full analysis gave jumpResults_ (none for the live jumps of the windows): a
-    // new full analysis of the same recording keeps the hand edits of the jumps it finds again.
+    // The recording (the container's recordingNumber) of the full analysis last started.
     std::uint64_t requestedRecording_ = 0;
-    std::optional<std::uint64_t> jumpsRecording_;
+    // What the coach changed on the jumps of the recording, live ones included.
+    JumpEdits edits_;
 };
 
 }  // namespace vg

@@ -7,7 +7,6 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "core/number_format.h"
-#include "core/result_edit_carry.h"
 #include "device/analysis_choice.h"
 #include "device/device.h"
 #include "device/force_data_container.h"
@@ -225,10 +224,9 @@ void LivePogoJumpAnalysisProvider::applyMap(const nlohmann::ordered_json& map, c
     results->date = Date(std::chrono::milliseconds(clock_.now().toMSecsSinceEpoch()));
     if (auto raw = trimmedRawData(map))
         results->setRawData(std::move(raw));
-    if (pogoResults_ && resultsRecording_ == input.recording)
-        carryOverPogoEdits(*pogoResults_, *results);
+    rememberEdits();
+    edits_.list(input.recording, *results);
     pogoResults_ = std::move(results);
-    resultsRecording_ = input.recording;
     errorMessage_.reset();
 }
 
@@ -264,8 +262,14 @@ void LivePogoJumpAnalysisProvider::handleFailure(const std::string& text, const 
              {QStringLiteral("sample_rate"), fs},
              {QStringLiteral("sample_count"), QString::number(input.sampleCount)}});
     }
+    rememberEdits();
     pogoResults_.reset();
     logError(text);
+}
+
+void LivePogoJumpAnalysisProvider::rememberEdits() {
+    if (pogoResults_)
+        edits_.remember(*pogoResults_);
 }
 
 void LivePogoJumpAnalysisProvider::logError(const std::string& text) {
@@ -283,7 +287,7 @@ void LivePogoJumpAnalysisProvider::logError(const std::string& text) {
 void LivePogoJumpAnalysisProvider::clear() {
     runner_->invalidate();
     pogoResults_.reset();
-    resultsRecording_.reset();
+    edits_.clear();
     lastAnalysedSampleTime_.reset();
     errorMessage_.reset();
     emit changed();

@@ -9,6 +9,7 @@
 
 #include "analysis/signal/data_frame.h"
 #include "core/pogo_analysis_results.h"
+#include "core/result_edit_carry.h"
 #include "live/analysis_job_executor.h"
 
 namespace vg {
@@ -29,9 +30,9 @@ class ForceDataContainer;
 // synchronously; only they raise `analysing`.
 //
 // The results pages and views edit the held record in place (tags, exclusions, armswing) and
-// then ask the provider to notify; a new analysis of the same recording (View results again)
-// keeps those edits, matching the hops by their flights in the recording. Failures become the error
-// message and a crash report.
+// then ask the provider to notify; every later analysis of the same recording (View results
+// again, one after a failure) keeps those edits, matching the hops by their flights in the
+// recording. Failures become the error message and a crash report.
 //
 // UI thread only.
 class LivePogoJumpAnalysisProvider : public QObject {
@@ -112,6 +113,8 @@ class LivePogoJumpAnalysisProvider : public QObject {
     // Builds the record from the analysis map.
     void applyMap(const nlohmann::ordered_json& map, const Input& input);
     void handleFailure(const std::string& text, const Input& input);
+    // The series is about to go: its edits are kept for the recording.
+    void rememberEdits();
     void logError(const std::string& text);
     bool isPogoPicked() const;
 
@@ -123,9 +126,9 @@ class LivePogoJumpAnalysisProvider : public QObject {
     bool analysing_ = false;
     std::optional<std::string> errorMessage_;
     std::shared_ptr<PogoAnalysisResults> pogoResults_;
-    // The recording pogoResults_ belong to: a new analysis of the same recording keeps the
-    // edits the results page made on the series.
-    std::optional<std::uint64_t> resultsRecording_;
+    // What the results page changed on the recording's series and hops: every later analysis
+    // of the recording, one after a failure included, gives its series those edits.
+    PogoEdits edits_;
     std::optional<double> lastAnalysedSampleTime_;
     std::optional<double> bodyweightN_;
     std::string appVersion_;

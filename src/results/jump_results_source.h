@@ -67,8 +67,8 @@ class JumpResultsSource : public QObject {
 
 // The source over a provider with the live jump analysis's operations (jumpResults,
 // errorText, …, and the signals changed() and comparisonReady(list)): forwards each call and
-// relays both signals. The provider keeps the hand edits of the jumps that a new analysis of
-// the same recording finds again, whichever way that analysis was asked for.
+// relays both signals. The provider keeps the hand edits of the recording's jumps, the live
+// ones included, for every later analysis that finds them, whichever way it was asked for.
 template <class Provider>
 class ProviderJumpResultsSource : public JumpResultsSource {
   public:

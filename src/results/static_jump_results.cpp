@@ -4,15 +4,18 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/jump_edit_carry.h"
-
 namespace vg {
 
 StaticJumpResults::StaticJumpResults(Jumps jumps, Reanalyse reanalyse, QObject* parent)
-    : JumpResultsSource(parent), jumps_(std::move(jumps)), reanalyse_(std::move(reanalyse)) {}
+    : JumpResultsSource(parent), jumps_(std::move(jumps)), reanalyse_(std::move(reanalyse)) {
+    edits_.list(listing_, jumps_);
+}
 
 void StaticJumpResults::setJumps(Jumps jumps) {
+    // Another recording's jumps: the edits of the jumps before are not theirs.
+    ++listing_;
     jumps_ = std::move(jumps);
+    edits_.list(listing_, jumps_);
     chosenJumpIndex_ = 0;
     selection_.clear();
     emit changed();
@@ -25,8 +28,10 @@ void StaticJumpResults::setAnalysing(bool analysing) {
 
 void StaticJumpResults::setErrorText(std::optional<std::string> text) {
     errorText_ = std::move(text);
-    if (errorText_)
+    if (errorText_) {
+        edits_.remember(jumps_);
         jumps_.clear();
+    }
     emit changed();
 }
 
@@ -123,8 +128,8 @@ void StaticJumpResults::setJumpTypeOverride(int index, std::optional<JumpType> t
 void StaticJumpResults::runReanalysis() {
     try {
         Jumps fresh = reanalyse_ ? reanalyse_(overrides_) : jumps_;
-        if (reanalyse_)
-            carryOverJumpEdits(jumps_, fresh);
+        edits_.remember(jumps_);
+        edits_.list(listing_, fresh);
         for (const Jump& jump : fresh)
             if (jump && jump->detectedJumpIndex)
                 jump->plotAnnotations.jumpTypeWasOverridden =
@@ -132,6 +137,7 @@ void StaticJumpResults::runReanalysis() {
         jumps_ = std::move(fresh);
         errorText_.reset();
     } catch (const std::exception& error) {
+        edits_.remember(jumps_);
         jumps_.clear();
         errorText_ = error.what();
     }

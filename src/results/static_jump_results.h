@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "core/jump_edit_carry.h"
 #include "results/jump_results_source.h"
 
 namespace vg {
@@ -15,7 +16,8 @@ namespace vg {
 // An override needs a way to analyse the recording again: `reanalyse` gets every override by
 // detected-jump index and gives the new jumps (or throws; its message becomes the error
 // text). It runs on the next turn of the event loop, so that observers see the analysing
-// state first. The hand edits of the old jumps are carried over to the new ones.
+// state first. The hand edits of the jumps go to the jumps every new analysis finds at the
+// same takeoffs, also after an analysis that lost them (see JumpEdits).
 class StaticJumpResults : public JumpResultsSource {
     Q_OBJECT
 
@@ -57,6 +59,9 @@ class StaticJumpResults : public JumpResultsSource {
 
     Jumps jumps_;
     Reanalyse reanalyse_;
+    // Each list setJumps gives counts as a recording of its own.
+    std::uint64_t listing_ = 0;
+    JumpEdits edits_;
     Overrides overrides_;
     std::optional<std::string> errorText_;
     bool analysing_ = false;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "account/organisation_provider.h"
+#include "account/user_settings_provider.h"
 #include "app/app_root.h"
 #include "app/main_window.h"
 #include "app_cloud_fixture.h"
@@ -225,6 +226,69 @@ TEST_F(SavingWiringTest, AnIsometricCloudSaveDropsTheDiscardedTrialAndKeepsTheUp
         ASSERT_TRUE(live.trials[i].pathToRawCsv);
         EXPECT_EQ(QString::fromStdString(*live.trials[i].pathToRawCsv), path);
     }
+    endLinks();
+}
+
+// The coach's edits belong to the recording, not to the analysis before: a minimum force no
+// pull reaches finds no trial, and the usual one set back finds the trials again as the coach
+// left them. The cloud save built from the live results leaves the discarded pulls out (one
+// discarded before those analyses, one after) and carries the tag; the save drops them from
+// the live results, and the analyses after it give them back discarded.
+TEST_F(SavingWiringTest, TrialsFoundAgainAfterAnAnalysisFoundNoneAreSavedAsTheCoachLeftThem) {
+    ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(3));
+    LiveIsometricAnalysisProvider& iso = this->iso();
+    const std::size_t recorded = iso.isometricResults()->trials.size();
+    const double firstStart = iso.isometricResults()->trials[0].startTime;
+    const double lastStart = iso.isometricResults()->trials[recorded - 1].startTime;
+    iso.editableResults()->trials[0].isArchived = true;
+    iso.editableResults()->trials[1].tags = {"t-kept"};
+    iso.notifyRecordsChanged();
+
+    auto& settings = app_->registry().get<UserSettingsProvider>();
+    const IsometricAnalysisSettings usual =
+        settings.getIsometricSettingsForDevice(DeviceType::plate);
+    const auto threshold = [&](double newtons, double percentOfBodyweight) {
+        settings.setIsometricSettingsForDevice(
+            DeviceType::plate,
+            {.minFrcThres = newtons, .bwPercentageThreshold = percentOfBodyweight});
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(test::waitUntil([&] { return !iso.isAnalysing(); }));
+    };
+    // None found, then found again with the usual threshold.
+    const auto findNoneThenAgain = [&] {
+        ASSERT_NO_FATAL_FAILURE(threshold(1e6, 1e5));
+        ASSERT_TRUE(!iso.isometricResults() || iso.isometricResults()->trials.empty());
+        ASSERT_NO_FATAL_FAILURE(threshold(usual.minFrcThres, usual.isometricPercentageThreshold));
+        ASSERT_TRUE(iso.isometricResults());
+        ASSERT_EQ(iso.isometricResults()->trials.size(), recorded);
+    };
+    ASSERT_NO_FATAL_FAILURE(findNoneThenAgain());
+    EXPECT_TRUE(iso.isometricResults()->trials[0].isArchived);
+    EXPECT_EQ(iso.isometricResults()->trials[1].tags, std::vector<std::string>{"t-kept"});
+    iso.editableResults()->trials[recorded - 1].isArchived = true;
+    iso.notifyRecordsChanged();
+
+    const int before = stored().recordingCount();
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    ASSERT_TRUE(test::waitUntil([&] { return stored().recordingCount() == before + 1; }));
+    const QJsonObject recording =
+        QJsonDocument::fromJson(stored().recording(stored().recordingIds().last())->recording)
+            .object();
+    const QJsonArray trials = recording["isometric_analysis"]["trials"].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(trials.size()), recorded - 2);
+    for (const QJsonValue& trial : trials) {
+        EXPECT_NE(trial["start_time"].toDouble(), firstStart);
+        EXPECT_NE(trial["start_time"].toDouble(), lastStart);
+    }
+    EXPECT_EQ(trials[0]["tags"].toArray(), QJsonArray{"t-kept"});
+
+    ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
+    app_->dialogHost().closeAllDialogs();
+    ASSERT_EQ(iso.isometricResults()->trials.size(), recorded - 2);
+    ASSERT_NO_FATAL_FAILURE(findNoneThenAgain());
+    EXPECT_TRUE(iso.isometricResults()->trials[0].isArchived);
+    EXPECT_EQ(iso.isometricResults()->trials[1].tags, std::vector<std::string>{"t-kept"});
+    EXPECT_TRUE(iso.isometricResults()->trials[recorded - 1].isArchived);
     endLinks();
 }
 

@@ -98,6 +98,15 @@ class LiveIsometricAnalysisTest : public testing::Test {
         settings_.setIsometricSettingsForDevice(DeviceType::plate, update);
         deliverEvents();
     }
+    // Records the pulls on the inline worker with a minimum force of 100 N; the analysis
+    // after the stop is in.
+    void recordPullsAt100N(const std::vector<ForceSample>& samples) {
+        useInlineWorker();
+        setPlateSettings({.minFrcThres = 100, .findBw = false});
+        startRecording(test::plateAt());
+        feedSamples(samples, 96);
+        stopRecording();
+    }
 
     test::ManualClock clock_;
     test::PreferencesFolder folder_;
@@ -361,11 +370,7 @@ TEST_F(LiveIsometricAnalysisTest, ASettingsChangeAfterLoggingRunsOnTheWorkerAndT
 // Athlete A's pulls recorded on isometrics, then athlete B recorded for longer on jumps: the
 // isometric analysis of B's recording, asked for afterwards, reads B's forces alone.
 TEST_F(LiveIsometricAnalysisTest, AnAnalysisReadsTheRecordingItNamesAndNothingBefore) {
-    useInlineWorker();
-    setPlateSettings({.minFrcThres = 100, .findBw = false});
-    startRecording(test::plateAt());
-    feedSamples(samplesOfPulls(threePulls()), 96);
-    stopRecording();
+    recordPullsAt100N(samplesOfPulls(threePulls()));
     ASSERT_EQ(trialCount(), 3u);
 
     choice_.picked = AnalysisType::jump;
@@ -384,12 +389,8 @@ TEST_F(LiveIsometricAnalysisTest, AnAnalysisReadsTheRecordingItNamesAndNothingBe
 // or a new minimum force that moves each trial's window a little. A new recording starts
 // without them.
 TEST_F(LiveIsometricAnalysisTest, AnotherAnalysisOfTheSameRecordingKeepsTheTrialEdits) {
-    useInlineWorker();
-    setPlateSettings({.minFrcThres = 100, .findBw = false});
     const auto samples = samplesOfPulls(threePulls());
-    startRecording(test::plateAt());
-    feedSamples(samples, 96);
-    stopRecording();
+    recordPullsAt100N(samples);
     ASSERT_EQ(trialCount(), 3u);
     IsometricAnalysisResults& edited = *provider_->editableResults();
     edited.trials[0].tags = {"t-left"};
@@ -428,11 +429,8 @@ TEST_F(LiveIsometricAnalysisTest, AnotherAnalysisOfTheSameRecordingKeepsTheTrial
     }
 }
 
-// The trials picked for a comparison are records, not places in the list: a new analysis that
-// no longer finds a trial between them moves the later pick to where its trial is now.
-TEST_F(LiveIsometricAnalysisTest, ThePicksForAComparisonFollowTheirTrialsThroughAReanalysis) {
-    useInlineWorker();
-    setPlateSettings({.minFrcThres = 100, .findBw = false});
+// Pulls of 1,200 N, 300 N and 1,200 N.
+synthetic::PullRecording strongWeakStrong() {
     PullShape strong;
     strong.start = 1.0;
     strong.plateau = 1200;
@@ -441,15 +439,62 @@ TEST_F(LiveIsometricAnalysisTest, ThePicksForAComparisonFollowTheirTrialsThrough
     weak.plateau = 300;
     PullShape again = strong;
     again.start = 11.0;
-    startRecording(test::plateAt());
-    feedSamples(samplesOfPulls(PullRecordingBuilder(960, 15, 2)
-                                   .pull(strong)
-                                   .pull(weak)
-                                   .pull(again)
-                                   .noise(1.0)
-                                   .build()),
-                96);
-    stopRecording();
+    return PullRecordingBuilder(960, 15, 2).pull(strong).pull(weak).pull(again).noise(1.0).build();
+}
+
+// The coach's edits belong to the recording, not to the analysis before: a trial lost to a
+// higher minimum force, or to a minimum force no pull reaches, comes back with them when a
+// lower one finds it again, and what is saved leaves the discarded pull out. A later edit of
+// the trial wins.
+TEST_F(LiveIsometricAnalysisTest, ATrialLostToAHigherMinimumForceComesBackWithItsEdits) {
+    recordPullsAt100N(samplesOfPulls(strongWeakStrong()));
+    ASSERT_EQ(trialCount(), 3u);
+    IsometricAnalysisResults* edited = provider_->editableResults();
+    edited->trials[1].isArchived = true;
+    edited->trials[1].tags = {"weak"};
+    edited->trials[0].tags = {"t-1"};
+    provider_->notifyRecordsChanged();
+    const auto minimumForce = [&](double newtons) {
+        setPlateSettings({.minFrcThres = newtons});
+        deliverEvents();
+        ASSERT_FALSE(provider_->isAnalysing());
+    };
+
+    for (const double lost : {600.0, 5000.0}) {
+        SCOPED_TRACE(lost);
+        ASSERT_NO_FATAL_FAILURE(minimumForce(lost));
+        ASSERT_EQ(trialCount(), lost < 1000 ? 2u : 0u);
+        ASSERT_NO_FATAL_FAILURE(minimumForce(100));
+        ASSERT_EQ(trialCount(), 3u);
+        const auto& trials = provider_->isometricResults()->trials;
+        EXPECT_EQ(trials[0].tags, std::vector<std::string>{"t-1"});
+        EXPECT_FALSE(trials[0].isArchived);
+        EXPECT_TRUE(trials[1].isArchived);
+        EXPECT_EQ(trials[1].tags, std::vector<std::string>{"weak"});
+        EXPECT_FALSE(trials[2].isArchived);
+        EXPECT_TRUE(trials[2].tags.empty());
+        const std::vector<IsometricTrial> saved =
+            provider_->isometricResults()->trialsExcludingDiscardedOnes();
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_LT(saved[0].startTime, 6.0);
+        EXPECT_GT(saved[1].startTime, 10.0);
+    }
+
+    // The coach takes the discard and the tag back.
+    provider_->editableResults()->trials[1].isArchived = false;
+    provider_->editableResults()->trials[1].tags.clear();
+    ASSERT_NO_FATAL_FAILURE(minimumForce(600));
+    ASSERT_NO_FATAL_FAILURE(minimumForce(100));
+    ASSERT_EQ(trialCount(), 3u);
+    EXPECT_FALSE(provider_->isometricResults()->trials[1].isArchived);
+    EXPECT_TRUE(provider_->isometricResults()->trials[1].tags.empty());
+    EXPECT_TRUE(provider_->hasDataToSave());
+}
+
+// The trials picked for a comparison are records, not places in the list: a new analysis that
+// no longer finds a trial between them moves the later pick to where its trial is now.
+TEST_F(LiveIsometricAnalysisTest, ThePicksForAComparisonFollowTheirTrialsThroughAReanalysis) {
+    recordPullsAt100N(samplesOfPulls(strongWeakStrong()));
     ASSERT_EQ(trialCount(), 3u);
     const double lastStart = provider_->isometricResults()->trials[2].startTime;
     provider_->toggleComparisonMode();

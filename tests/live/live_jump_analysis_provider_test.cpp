@@ -573,21 +573,93 @@ TEST_F(LiveJumpAnalysisTest, EveryFullAnalysisOfTheSameRecordingKeepsTheHandEdit
     }
 }
 
-// The live jumps of the windows are numbered by their windows: the full analysis after the
-// stop takes nothing from them.
-TEST_F(LiveJumpAnalysisTest, TheFullAnalysisAfterTheStopTakesNothingFromTheLiveJumps) {
+// A jump an analysis of the recording loses keeps its edits until a later one finds it
+// again: under an override of the jump before it (its jump window swallows the next takeoff)
+// and back on the revert, and after an analysis that fails.
+TEST_F(LiveJumpAnalysisTest, AJumpAnAnalysisLosesComesBackWithItsEdits) {
     startRecording(test::plateAt());
-    test::feed(container_, device_, standing(7.2, 960));
-    worker_->answerWindow(
-        replyTo(worker_->takeWindow(), {test::jumpAt(4.0, "CMJ", "dual_leg", 0)}));
-    worker_->answerWindow(
-        replyTo(worker_->takeWindow(), {test::jumpAt(4.01, "CMJ", "dual_leg", 0)}));
-    ASSERT_EQ(provider_->jumpResults().size(), 1u);
+    test::feed(container_, device_, standing(1, 960));
+    stopRecording();
+    answerWithThreeJumps(*worker_);
+    provider_->jumpResults()[0]->tags = {"t-1"};
+    provider_->jumpResults()[2]->isArchived = true;
+    provider_->jumpResults()[2]->tags = {"t-3"};
+    const auto answer = [&](JumpList jumps) {
+        FullAnalysisReply reply;
+        reply.generation = worker_->takeRecording().generation;
+        reply.jumps = std::move(jumps);
+        worker_->answerRecording(reply);
+    };
+
+    provider_->setJumpTypeOverride(1, JumpType::sj);
+    answer({test::jumpAt(2.0, "CMJ", "dual_leg", 0), test::jumpAt(6.0, "SJ", "dual_leg", 1)});
+    ASSERT_EQ(provider_->jumpResults().size(), 2u);
+    EXPECT_EQ(provider_->jumpResults()[0]->tags, std::vector<std::string>{"t-1"});
+    provider_->jumpResults()[0]->tags = {"t-1", "again"};
+    provider_->setJumpTypeOverride(1, std::nullopt);
+    answerWithThreeJumps(*worker_);
+    ASSERT_EQ(provider_->jumpResults().size(), 3u);
+    EXPECT_EQ(provider_->jumpResults()[0]->tags, (std::vector<std::string>{"t-1", "again"}));
+    EXPECT_TRUE(provider_->jumpResults()[2]->isArchived);
+    EXPECT_EQ(provider_->jumpResults()[2]->tags, std::vector<std::string>{"t-3"});
+    EXPECT_EQ(provider_->jumpsToSave().size(), 2u);
+
+    provider_->triggerFullAnalysis();
+    FullAnalysisReply failed;
+    failed.generation = worker_->takeRecording().generation;
+    failed.error = "No data loaded for analysis";
+    worker_->answerRecording(failed);
+    ASSERT_TRUE(provider_->jumpResults().empty());
+    provider_->triggerFullAnalysis();
+    answerWithThreeJumps(*worker_);
+    EXPECT_TRUE(provider_->jumpResults()[2]->isArchived);
+    EXPECT_EQ(provider_->jumpsToSave().size(), 2u);
+}
+
+// The live jumps of the windows are numbered by their windows, the jumps of the full analysis
+// by the whole recording: what the coach did to a live jump (a discard, tags through "Tags"
+// while the first full analysis runs) reaches the analysed jump at the same takeoff, and only
+// that one. A live jump of the next recording at the same second takes nothing of it.
+TEST_F(LiveJumpAnalysisTest, TheFullAnalysisAfterTheStopTakesTheLiveJumpsEditsByTheirTakeoffs) {
+    const auto recordOneLiveJump = [&] {
+        startRecording(test::plateAt());
+        test::feed(container_, device_, standing(7.2, 960));
+        worker_->answerWindow(
+            replyTo(worker_->takeWindow(), {test::jumpAt(4.0, "CMJ", "dual_leg", 0)}));
+        worker_->answerWindow(
+            replyTo(worker_->takeWindow(), {test::jumpAt(4.01, "CMJ", "dual_leg", 0)}));
+        ASSERT_EQ(provider_->jumpResults().size(), 1u);
+    };
+    const auto answerAfterTheStop = [&] {
+        FullAnalysisReply reply;
+        reply.generation = worker_->takeRecording().generation;
+        reply.jumps = {test::jumpAt(1.0, "CMJ", "dual_leg", 0),
+                       test::jumpAt(4.003, "CMJ", "dual_leg", 1)};
+        worker_->answerRecording(reply);
+        ASSERT_EQ(provider_->jumpResults().size(), 2u);
+    };
+    ASSERT_NO_FATAL_FAILURE(recordOneLiveJump());
     provider_->jumpResults()[0]->isArchived = true;
     stopRecording();
     clock_.advance(30ms);
-    answerWithThreeJumps(*worker_);
+    ASSERT_TRUE(provider_->isAnalysingFullDataset());
+    provider_->jumpResults()[0]->tags = {"t-1"};
+    ASSERT_NO_FATAL_FAILURE(answerAfterTheStop());
+    const JumpList& jumps = provider_->jumpResults();
+    EXPECT_FALSE(jumps[0]->isArchived);
+    EXPECT_TRUE(jumps[0]->tags.empty());
+    EXPECT_TRUE(jumps[1]->isArchived);
+    EXPECT_EQ(jumps[1]->tags, std::vector<std::string>{"t-1"});
+
+    ASSERT_NO_FATAL_FAILURE(recordOneLiveJump());
     EXPECT_FALSE(provider_->jumpResults()[0]->isArchived);
+    stopRecording();
+    clock_.advance(30ms);
+    ASSERT_NO_FATAL_FAILURE(answerAfterTheStop());
+    for (const auto& jump : provider_->jumpResults()) {
+        EXPECT_FALSE(jump->isArchived);
+        EXPECT_TRUE(jump->tags.empty());
+    }
 }
 
 // A reply that comes in after the container took another recording, before its reset

@@ -201,7 +201,8 @@ TEST_F(LivePogoAnalysisTest, OtherDevicesGiveTheDualPlateMessageAndKeepEarlierRe
 
 // View results again analyses the whole recording again and replaces the record: the coach's
 // tags, comment, arm swing, average count and left-out hops stay, each hop by its flight in the
-// recording, and the averages follow them. A new recording starts without them.
+// recording, and the averages follow them, also after an analysis that found no hop. A new
+// recording starts without them.
 TEST_F(LivePogoAnalysisTest, ViewResultsAgainKeepsTheSeriesEdits) {
     startRecording();
     provider_->setBodyweightN(800);
@@ -229,6 +230,20 @@ TEST_F(LivePogoAnalysisTest, ViewResultsAgainKeepsTheSeriesEdits) {
     EXPECT_EQ(again->excludedJumpIndices.values(), first->excludedJumpIndices.values());
     ASSERT_TRUE(again->avgMetrics);
     EXPECT_EQ(again->avgMetrics->toJson(), averages->toJson());
+
+    // An analysis that finds no hop (with a bodyweight of 1 N no countermovement dips below
+    // it) loses nothing of them either.
+    provider_->setBodyweightN(1);
+    provider_->analyseData();
+    ASSERT_TRUE(!provider_->pogoResults() || provider_->pogoResults()->jumps.empty());
+    provider_->setBodyweightN(800);
+    provider_->analyseData();
+    const auto found = provider_->pogoResults();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->tags, std::vector<std::string>{"t-pogo"});
+    EXPECT_EQ(found->avgCount, 3);
+    EXPECT_EQ(found->excludedJumpIndices.values(), first->excludedJumpIndices.values());
+    EXPECT_EQ(found->avgMetrics->toJson(), averages->toJson());
 
     startRecording();
     record(test::pogoForces(10), false);

@@ -20,8 +20,10 @@
 #include "core/isometric_metric_table.h"
 #include "core/isometric_trial.h"
 #include "core/jump_metric_table.h"
+#include "device/force_data_container.h"
 #include "graph_test_fixture.h"
 #include "jump_graph_fixtures.h"
+#include "live/live_jump_analysis_provider.h"
 #include "platform/asset_locator.h"
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
@@ -41,7 +43,10 @@
 #include "results/single_jump_graph.h"
 #include "results/static_jump_results.h"
 #include "support/isometric_test_trials.h"
+#include "support/manual_jump_analysis_executor.h"
 #include "support/paint_counter.h"
+#include "support/recording_analysis_choice.h"
+#include "support/recording_feed.h"
 #include "support/recording_file_launcher.h"
 #include "support/user_click.h"
 #include "widgets/constrained_tooltip.h"
@@ -907,6 +912,20 @@ class JumpResultsPageTest : public JumpResultsViewTest {
             static_cast<JumpResultsPage*>(jumpResultsPageFactory(resultsServices(), openers())()));
     }
 
+    // Presses the page's "Tags" for all: the dialog it opens, or none.
+    TagsForAllDialog* openTagsForAll(JumpResultsPage& page) {
+        TagsForAllButton* button = page.header()->tagsForAllButton();
+        if (!button->isVisible())
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        QWidget* top = host_->topDialog();
+        if (top == nullptr)
+            return nullptr;
+        auto* dialog = qobject_cast<TagsForAllDialog*>(top);
+        return dialog != nullptr ? dialog : top->findChild<TagsForAllDialog*>();
+    }
+
     std::vector<std::pair<Jump, Jump>> comparisons_;
     std::function<void()> closeComparison_;
     int savings_ = 0;
@@ -1093,15 +1112,7 @@ TEST_F(JumpResultsPageTest, TagsForAllOpenedWhileAnalysingGoToTheJumpsListedAtAp
     source_.setAnalysing(true);
     JumpResultsPage* page = openPage();
     ASSERT_NE(page->analysingView(), nullptr);
-    TagsForAllButton* button = page->header()->tagsForAllButton();
-    ASSERT_TRUE(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
-    settle();
-    QWidget* top = host_->topDialog();
-    ASSERT_NE(top, nullptr);
-    auto* dialog = qobject_cast<TagsForAllDialog*>(top);
-    if (dialog == nullptr)
-        dialog = top->findChild<TagsForAllDialog*>();
+    TagsForAllDialog* dialog = openTagsForAll(*page);
     ASSERT_NE(dialog, nullptr);
 
     // The analysis ends behind the dialog: the records it opened over are gone.
@@ -1118,6 +1129,63 @@ TEST_F(JumpResultsPageTest, TagsForAllOpenedWhileAnalysingGoToTheJumpsListedAtAp
     for (const Jump& jump : source_.jumpResults())
         EXPECT_EQ(jump->tags, (std::vector<std::string>{"t-1", "t-2"}));
     EXPECT_TRUE(host_->openDialogs().isEmpty());
+}
+
+// The first full analysis after the stop runs while the page lists the live jumps of the
+// windows: "Tags" for all applied then goes to them, and the analysis that replaces them gives
+// the tags to the jumps it finds at the same takeoffs, so that what the dialog closed on as
+// done is kept. The live analysis and the full one are the real ones, on a worker the test
+// answers.
+TEST_F(JumpResultsPageTest, TagsForAllAppliedDuringTheFirstAnalysisReachTheAnalysedJumps) {
+    ForceDataContainer container(clock_);
+    test::RecordingAnalysisChoice choice;
+    auto executor = std::make_unique<test::ManualJumpAnalysisExecutor>();
+    test::ManualJumpAnalysisExecutor& worker = *executor;
+    LiveJumpAnalysisProvider live(container, choice, clock_, nullptr, std::move(executor));
+    ProviderJumpResultsSource<LiveJumpAnalysisProvider> source(live);
+    const auto plate = test::plateAt();
+    container.startLogging(plate);
+    settle();
+    synthetic::RecordingBuilder recording(78, 960);
+    recording.stand(2.0);
+    for (const double flight : {0.50, 0.53, 0.48}) {
+        recording.jump({.flightTime = flight});
+        recording.stand(4.0);
+    }
+    test::feed(container, plate, test::samplesOf(recording.noise(2.0).build()), 10,
+               [&] { worker.runAllWindows(); });
+    ASSERT_EQ(live.jumpResults().size(), 3u);
+    container.stopLogging();
+    settle();
+    clock_.advance(LiveJumpAnalysisProvider::stopWaitStep);
+    ASSERT_TRUE(live.isAnalysingFullDataset());
+    ASSERT_EQ(worker.recordings.size(), 1u);
+
+    const JumpResultsServices services = resultsServices();
+    JumpResultsServices own{
+        source,           services.favourites, services.settings, services.preferences,
+        services.dialogs, services.clock,      services.tags,     services.saveFiles};
+    auto* page = place(new JumpResultsPage(own, openers()));
+    ASSERT_NE(page->analysingView(), nullptr);
+    TagsForAllDialog* dialog = openTagsForAll(*page);
+    ASSERT_NE(dialog, nullptr);
+    runDetached(dialog->dropdown()->changeSelection({"t-1", "t-2"}), "test", "change");
+    settle();
+    dialog->apply();
+    settle();
+    EXPECT_TRUE(host_->openDialogs().isEmpty());
+
+    worker.runNextRecording();
+    settle();
+    ASSERT_EQ(page->analysingView(), nullptr);
+    ASSERT_NE(page->resultView(), nullptr);
+    const Jumps& jumps = live.jumpResults();
+    ASSERT_EQ(jumps.size(), 3u);
+    for (std::size_t i = 0; i < jumps.size(); ++i) {
+        EXPECT_EQ(jumps[i]->jumpIndex, static_cast<std::int64_t>(i)) << "an analysed jump";
+        EXPECT_EQ(jumps[i]->tags, (std::vector<std::string>{"t-1", "t-2"})) << i;
+    }
+    delete page;
 }
 
 // --- fullscreen dialog and events picker ---

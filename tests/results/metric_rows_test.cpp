@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "account/safe_shared_preferences.h"
-#include "core/jump_edit_carry.h"
 #include "core/metric.h"
 #include "jump_graph_fixtures.h"
 #include "l10n/localization_scope.h"
@@ -155,32 +154,6 @@ TEST(MetricRows, OpenGroupsAreReadModifiedAndWrittenPerContext) {
     EXPECT_EQ(loadMetricGroupExpansion(store, "jump_sj_Left", "Force"), false);
     saveMetricGroupExpansion(store, "jump_sj_Left", "Force", true);
     EXPECT_EQ(store.getString(expandedMetricGroupsKey).value_or(""), "{not json");
-}
-
-TEST(JumpEditCarry, EditsFollowTheDetectedJumpIndex) {
-    auto make = [](std::int64_t detected) {
-        auto jump =
-            std::make_shared<SingleJumpResult>(test::handMadeJump({.forces = {700, 710, 720}}));
-        jump->detectedJumpIndex = detected;
-        return jump;
-    };
-    std::vector<std::shared_ptr<SingleJumpResult>> old = {make(0), make(1), make(2)};
-    old[1]->isArchived = true;
-    old[1]->tags = {"t-1"};
-    old[1]->withArmswing = true;
-    old[1]->comment = "late";
-    old[1]->plotAnnotations.setStanceValueString("left_leg");
-    old[2]->tags = {"gone"};
-    // The new analysis no longer finds jump 2 and finds a new jump 3.
-    std::vector<std::shared_ptr<SingleJumpResult>> fresh = {make(0), make(1), make(3)};
-    carryOverJumpEdits(old, fresh);
-    EXPECT_FALSE(fresh[0]->isArchived);
-    EXPECT_TRUE(fresh[1]->isArchived);
-    EXPECT_EQ(fresh[1]->tags, std::vector<std::string>{"t-1"});
-    EXPECT_TRUE(fresh[1]->withArmswing);
-    EXPECT_EQ(fresh[1]->comment, std::optional<std::string>("late"));
-    EXPECT_EQ(fresh[1]->stance(), Stance::LEFT);
-    EXPECT_TRUE(fresh[2]->tags.empty());
 }
 
 }  // namespace
