@@ -468,17 +468,18 @@ MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing, bool 
         if (onExpansion_)
             onExpansion_(expanded_);
     });
-    // The header is as wide as its widest title from the start: a header that grew with the
-    // count of matches had its group repainted with the page under the dialog.
+    setExpanded(expanded_);
+    // The header is as wide as its widest title from the start, measured with its icon and
+    // every count of matches it can show: a header that grew or shrank with the count had the
+    // window repainted from its bottom in its place, the results page under the dialog included.
     int widest = 0;
-    for (const int matches : {1, std::max(rows, 1)}) {
+    for (int matches = 1; matches <= std::max(rows, 1); ++matches) {
         header_->setText(titleFor(matches));
         widest = std::max(widest, header_->sizeHint().width());
     }
     header_->setMinimumWidth(widest);
     showSearchMatches();
     showHighlight();
-    setExpanded(expanded_);
 }
 
 void MetricGroupAccordion::setSearchMatches(std::optional<int> matches) {
@@ -616,19 +617,13 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
                        QLineEdit::LeadingPosition);
     clearSearch_ = new QToolButton;
     clearSearch_->setObjectName(QStringLiteral("filter_search_clear"));
-    clearSearch_->setIcon(MaterialIcons::icon(QStringLiteral("close"), 16, Qt::white));
     clearSearch_->setAutoRaise(true);
-    // Its room stays while it is hidden: a search field that changed its width at the first
-    // letter and the last Backspace had the whole dialog laid out and painted again.
-    QSizePolicy keepRoom = clearSearch_->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    clearSearch_->setSizePolicy(keepRoom);
     DialogBody::fillUnder(*clearSearch_, QColor::fromRgba(kFilterDialogFill));
-    clearSearch_->hide();
+    showClearButton(false);
     connect(clearSearch_, &QToolButton::clicked, this, [this] { setSearch(QString()); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         searchQuery_ = text.toLower();
-        clearSearch_->setVisible(!text.isEmpty());
+        showClearButton(!text.isEmpty());
         showSearch();
     });
     searchRow->addWidget(search_, 1);
@@ -729,6 +724,15 @@ void FilterMetricsDialog::toggle(const std::string& key) {
 
 void FilterMetricsDialog::setSearch(const QString& text) {
     search_->setText(text);
+}
+
+void FilterMetricsDialog::showClearButton(bool shown) {
+    // The button is never hidden: one shown at the first letter and hidden at the last Backspace
+    // had the window repainted from its bottom in its place, the results page under the dialog
+    // included. Blank and disabled, it looks and acts as if it were not there.
+    clearSearch_->setEnabled(shown);
+    clearSearch_->setIcon(shown ? MaterialIcons::icon(QStringLiteral("close"), 16, Qt::white)
+                                : QIcon());
 }
 
 std::vector<std::pair<std::string, std::vector<std::string>>> FilterMetricsDialog::listedGroups()

@@ -193,6 +193,8 @@ class FilterMetricsDialog : public QFrame {
     // Builds the groups and their rows once; searches and stars then only mark them.
     void buildList();
     void showSearch();
+    // The clear button with its icon and enabled while there is a search, else blank.
+    void showClearButton(bool shown);
     void showFavourites();
     QString groupCounts(const std::vector<ConsolidatedMetricRow*>& rows) const;
     // The width of each value column: its widest cell or heading, over every group.
