@@ -1,20 +1,26 @@
 // The search fields of the pickers, typed into key by key: what the UI thread pays per
 // keystroke, from the key press until the event loop is idle again (the list brought up to date,
-// laid out and painted). Each iteration types a word and erases it again with Backspace; the
-// counters give the largest and the median keystroke over all iterations, as processor time of
-// the UI thread (cpu) and as wall-clock time (wall), in milliseconds.
+// laid out and painted). Each iteration types each of its words into the empty field and erases
+// it again with Backspace; the counters give the largest and the median keystroke over all
+// iterations, as processor time of the UI thread (cpu) and as wall-clock time (wall), in
+// milliseconds, and the largest processor time of each kind of key: the first letter of a word
+// (cpu_first_max_ms), the Backspace that empties the field again (cpu_emptying_max_ms) and the
+// keys between (cpu_between_max_ms).
 //
 // The metric picker of the results page lists a dual-plate CMJ's whole metric table, with its
 // groups closed as the dialog opens the first time (argument 0) or all open (1), alone in the
 // window or as the results page opens it, over the page; the isometric
 // test's picker lists a two-plate trial's table, its groups closed (0), the first one open (1) or
-// all open (2). The others:
+// all open (2). Both pickers are typed the words whose first letters match the most metrics in
+// the most groups. The others:
 // the comparison's metric chooser over the same table, the exercise and athlete drop-downs with
 // as many items as the argument, the tag list of an organisation with as many tags as the
 // argument (on vg-cloud in-process), also over the results page, and the recent serial numbers at
 // their most (1000).
 //
-// VG_PICKER_BENCH_EACH=1 prints each keystroke's processor time.
+// VG_PICKER_BENCH_EACH=1 prints each keystroke's processor time; VG_PICKER_BENCH_PAINTS=1 also
+// the widgets it showed, hid, moved, resized and painted; VG_PICKER_BENCH_WORDS=f,power,… types
+// these words into every field instead of its own.
 //
 // It runs offscreen unless QT_QPA_PLATFORM names another platform: the offscreen platform does not
 // pay for what a real window puts on its display, so the figures of a real display come from
@@ -29,11 +35,13 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "account/cloud_database.h"
@@ -106,13 +114,78 @@ void settleFor(std::chrono::milliseconds time) {
     }
 }
 
+// With VG_PICKER_BENCH_PAINTS set, what each keystroke did to the widgets: those it showed, hid,
+// moved or resized, and those it painted, with the part painted (in the widget's coordinates).
+// A widget shown, hidden, moved or resized has the window repainted from its bottom in its
+// place, through every widget in between: over the results page, the page's charts and shadows
+// are then painted again under the dialog.
+class PaintLog : public QObject {
+  public:
+    PaintLog() {
+        if (qEnvironmentVariableIsSet("VG_PICKER_BENCH_PAINTS"))
+            qApp->installEventFilter(this);
+    }
+
+    // What happened since the last call, one widget a line.
+    QString take() { return std::exchange(log_, QString()); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr)
+            return false;
+        const QString name =
+            QStringLiteral("%1 \"%2\"")
+                .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+        const auto place = [](const QRect& area) {
+            return QStringLiteral("%1x%2+%3+%4")
+                .arg(area.width())
+                .arg(area.height())
+                .arg(area.x())
+                .arg(area.y());
+        };
+        const QRect inWindow(widget->mapTo(widget->window(), QPoint()), widget->size());
+        switch (event->type()) {
+            case QEvent::Paint:
+                log_ += QStringLiteral("    painted %1 %2\n")
+                            .arg(name, place(static_cast<QPaintEvent*>(event)->rect()));
+                break;
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize: {
+                const char* what = event->type() == QEvent::Show   ? "shown"
+                                   : event->type() == QEvent::Hide ? "hidden"
+                                   : event->type() == QEvent::Move ? "moved"
+                                                                   : "resized";
+                log_ += QStringLiteral("    %1 %2, now %3 in its window\n")
+                            .arg(QString::fromLatin1(what), name, place(inWindow));
+                break;
+            }
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    QString log_;
+};
+
+// What a keystroke does to the search: the first letter turns an empty search into a filtered
+// list (every group counts its matches anew), the Backspace that empties the field brings the
+// whole list back, and the keys between only narrow or widen a search that runs.
+enum class KeyKind { first, between, emptying };
+
 // The cost of every keystroke typed, in milliseconds.
 struct Keystrokes {
     std::vector<double> cpu;
     std::vector<double> wall;
+    std::vector<KeyKind> kinds;
+    PaintLog paints;
 
     // One key pressed and released in the field, and everything it set off.
-    void press(QLineEdit& field, Qt::Key key, const QString& text = {}) {
+    void press(QLineEdit& field, Qt::Key key, KeyKind kind, const QString& text = {}) {
         const double cpuStart = threadCpuMs();
         const double wallStart = wallMs();
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -121,17 +194,24 @@ struct Keystrokes {
         QApplication::sendEvent(&field, &up);
         untilIdle();
         cpu.push_back(threadCpuMs() - cpuStart);
-        if (qEnvironmentVariableIsSet("VG_PICKER_BENCH_EACH"))
-            std::fprintf(stderr, "key %d: %.2f ms\n", key, cpu.back());
         wall.push_back(wallMs() - wallStart);
+        kinds.push_back(kind);
+        const QString changed = paints.take();
+        if (qEnvironmentVariableIsSet("VG_PICKER_BENCH_EACH") || !changed.isEmpty())
+            std::fprintf(stderr, "%-8s key, the field then \"%s\": %.2f ms\n%s",
+                         kind == KeyKind::first      ? "first"
+                         : kind == KeyKind::emptying ? "emptying"
+                                                     : "between",
+                         qPrintable(field.text()), cpu.back(), qPrintable(changed));
     }
 
-    // The word typed letter by letter, then erased with Backspace.
+    // The word typed letter by letter into the empty field, then erased with Backspace.
     void typeAndErase(QLineEdit& field, const QString& word) {
-        for (const QChar letter : word)
-            press(field, static_cast<Qt::Key>(letter.toUpper().unicode()), QString(letter));
         for (qsizetype i = 0; i < word.size(); ++i)
-            press(field, Qt::Key_Backspace);
+            press(field, static_cast<Qt::Key>(word[i].toUpper().unicode()),
+                  i == 0 ? KeyKind::first : KeyKind::between, QString(word[i]));
+        for (qsizetype i = word.size(); i > 0; --i)
+            press(field, Qt::Key_Backspace, i == 1 ? KeyKind::emptying : KeyKind::between);
     }
 
     static double largest(const std::vector<double>& times) {
@@ -144,25 +224,43 @@ struct Keystrokes {
         const std::size_t middle = times.size() / 2;
         return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
     }
+    // The processor times of the keys of one kind.
+    std::vector<double> cpuOf(KeyKind kind) const {
+        std::vector<double> times;
+        for (std::size_t i = 0; i < cpu.size(); ++i)
+            if (kinds[i] == kind)
+                times.push_back(cpu[i]);
+        return times;
+    }
 
     void report(benchmark::State& state) const {
         state.counters["keystrokes"] = static_cast<double>(cpu.size());
         state.counters["cpu_max_ms"] = largest(cpu);
         state.counters["cpu_median_ms"] = median(cpu);
+        state.counters["cpu_first_max_ms"] = largest(cpuOf(KeyKind::first));
+        state.counters["cpu_between_max_ms"] = largest(cpuOf(KeyKind::between));
+        state.counters["cpu_emptying_max_ms"] = largest(cpuOf(KeyKind::emptying));
         state.counters["wall_max_ms"] = largest(wall);
         state.counters["wall_median_ms"] = median(wall);
     }
 };
 
-// The application's look (fonts, palette, English texts) and a shown 1000 × 800 window with
-// its dialog host, the user's settings and favourites over a temporary preferences folder.
-// Types the word into the field and erases it again at each iteration, and reports the
+// The words typed: the benchmark's own, or those of VG_PICKER_BENCH_WORDS (separated by commas)
+// when it is set, to try other letters.
+QStringList wordsToType(const QStringList& own) {
+    const QString chosen = qEnvironmentVariable("VG_PICKER_BENCH_WORDS");
+    return chosen.isEmpty() ? own : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// Types each word into the field and erases it again at each iteration, and reports the
 // keystrokes.
-void typeInto(benchmark::State& state, QLineEdit& field, const QString& word) {
+void typeInto(benchmark::State& state, QLineEdit& field, const QStringList& words) {
     field.setFocus();
+    const QStringList typed = wordsToType(words);
     Keystrokes keys;
     for (auto _ : state)
-        keys.typeAndErase(field, word);
+        for (const QString& word : typed)
+            keys.typeAndErase(field, word);
     keys.report(state);
 }
 
@@ -179,6 +277,8 @@ struct Look {
     }
 };
 
+// The application's look (fonts, palette, English texts) and a shown 1000 × 800 window with
+// its dialog host, the user's settings and favourites over a temporary preferences folder.
 struct Screen {
     Screen() {
         scope.load(Locale("en"));
@@ -229,7 +329,20 @@ struct Screen {
     WidgetDialogHost host{&window, clock};
 };
 
-// The results page's metric picker over a dual-plate CMJ: "Braking" typed and erased.
+// The words typed into the metric pickers. The dear keystrokes are the first letter, which marks
+// every row and counts the matches of every group that holds one, and the Backspace that takes
+// the marks away again; the broader the first letter, the more rows and groups it marks. Of a
+// dual-plate CMJ's 91 metrics in 8 groups, "e" matches 77 and "i" 76, in every group, "t" 55 and
+// "f" 40, also in every group; "b" matches 13 in 3 groups.
+const QStringList jumpMetricWords = {QStringLiteral("Eccentric"), QStringLiteral("Impulse"),
+                                     QStringLiteral("Time"), QStringLiteral("Force"),
+                                     QStringLiteral("Braking")};
+// Of a two-plate pull's 29 metrics in 6 groups, "s" matches 23 in 5 groups, "f" 22 in 5, "r" 22
+// in 5 and "i" 15 in 5.
+const QStringList isometricMetricWords = {QStringLiteral("Steadiness"), QStringLiteral("Force"),
+                                          QStringLiteral("RFD"), QStringLiteral("Impulse")};
+
+// The results page's metric picker over a dual-plate CMJ, its words typed and erased.
 void BM_FilterMetricsDialogKeystroke(benchmark::State& state) {
     Screen screen;
     const auto jump = std::make_shared<SingleJumpResult>(test::analysedJump("cmj"));
@@ -240,7 +353,7 @@ void BM_FilterMetricsDialogKeystroke(benchmark::State& state) {
             group->setExpanded(true);
         untilIdle();
     }
-    typeInto(state, *dialog->searchField(), QStringLiteral("Braking"));
+    typeInto(state, *dialog->searchField(), jumpMetricWords);
     state.counters["metrics"] = static_cast<double>(jump->metricTable.getAllMetrics().size());
     state.counters["rows"] = static_cast<double>(dialog->rows().size());
     delete dialog;
@@ -290,7 +403,7 @@ void BM_FilterMetricsOverResultsKeystroke(benchmark::State& state) {
             group->setExpanded(true);
         untilIdle();
     }
-    typeInto(state, *dialog->searchField(), QStringLiteral("Braking"));
+    typeInto(state, *dialog->searchField(), jumpMetricWords);
     screen.host.closeAllDialogs();
     untilIdle();
 }
@@ -300,7 +413,7 @@ BENCHMARK(BM_FilterMetricsOverResultsKeystroke)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The isometric test's metric picker over a two-plate trial: "Impulse" typed and erased.
+// The isometric test's metric picker over a two-plate trial, its words typed and erased.
 void BM_IsometricFilterMetricsDialogKeystroke(benchmark::State& state) {
     Screen screen;
     test::loadIsometricDefinitions();
@@ -311,7 +424,7 @@ void BM_IsometricFilterMetricsDialogKeystroke(benchmark::State& state) {
     for (std::size_t i = 0; i < groups.size(); ++i)
         groups[i]->setExpanded(state.range(0) == 2 || (state.range(0) == 1 && i == 0));
     untilIdle();
-    typeInto(state, *dialog->searchField(), QStringLiteral("Impulse"));
+    typeInto(state, *dialog->searchField(), isometricMetricWords);
     state.counters["rows"] = static_cast<double>(dialog->rows().size());
     delete dialog;
 }
@@ -356,7 +469,7 @@ struct IsometricResultsScreen {
 };
 
 // The isometric test's picker as its results page opens it: through the dialog host, over the
-// page of the pulls; "Impulse" typed and erased. Groups closed (0) or the first open (1).
+// page of the pulls, its words typed and erased. Groups closed (0) or the first open (1).
 void BM_IsometricFilterMetricsOverResultsKeystroke(benchmark::State& state) {
     Screen screen;
     IsometricResultsScreen results(screen);
@@ -372,7 +485,7 @@ void BM_IsometricFilterMetricsOverResultsKeystroke(benchmark::State& state) {
     if (state.range(0) == 1 && !groups.empty())
         groups.front()->setExpanded(true);
     untilIdle();
-    typeInto(state, *dialog->searchField(), QStringLiteral("Impulse"));
+    typeInto(state, *dialog->searchField(), isometricMetricWords);
     screen.host.closeAllDialogs();
     untilIdle();
 }
@@ -390,7 +503,7 @@ void BM_MetricChooserKeystroke(benchmark::State& state) {
     dialog.show();
     untilIdle();
     typeInto(state, *dialog.findChild<QLineEdit*>(QStringLiteral("metric_search")),
-             QStringLiteral("Braking"));
+             {QStringLiteral("Braking")});
     state.counters["metrics"] = static_cast<double>(jump->metricTable.getAllMetrics().size());
 }
 BENCHMARK(BM_MetricChooserKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -409,7 +522,7 @@ void BM_SearchableDropdownKeystroke(benchmark::State& state) {
     dropdown->setItems(std::move(items), std::nullopt);
     dropdown->openPopup();
     untilIdle();
-    typeInto(state, *dropdown->filterField(), QStringLiteral("Smith"));
+    typeInto(state, *dropdown->filterField(), {QStringLiteral("Smith")});
     delete dropdown;
 }
 BENCHMARK(BM_SearchableDropdownKeystroke)
@@ -460,7 +573,7 @@ void BM_TagListKeystroke(benchmark::State& state) {
                                              QUrl("http://127.0.0.1/portal/")},
                           {}, nullptr));
     typeInto(state, *list->findChild<QLineEdit*>(QStringLiteral("search_tags")),
-             QStringLiteral("Sprint"));
+             {QStringLiteral("Sprint")});
     state.counters["tags"] = static_cast<double>(account.tags().enabledTags().size());
     delete list;
 }
@@ -486,7 +599,7 @@ void BM_TagListOverResultsKeystroke(benchmark::State& state) {
         return;
     }
     typeInto(state, *list->findChild<QLineEdit*>(QStringLiteral("search_tags")),
-             QStringLiteral("Sprint"));
+             {QStringLiteral("Sprint")});
     screen.host.closeAllDialogs();
     untilIdle();
 }
@@ -507,7 +620,7 @@ void BM_RecentSerialNumbersKeystroke(benchmark::State& state) {
     auto* dialog = screen.place(new RecentSerialNumbersDialog(
         std::move(rows), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))));
     dialog->move(0, 0);
-    typeInto(state, *dialog->findChild<QLineEdit*>(), QStringLiteral("0507"));
+    typeInto(state, *dialog->findChild<QLineEdit*>(), {QStringLiteral("0507")});
     delete dialog;
 }
 BENCHMARK(BM_RecentSerialNumbersKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);

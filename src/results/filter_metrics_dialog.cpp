@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -71,15 +72,12 @@ QString filterText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// A dimmed text is drawn in this role of its label's palette, which QLabel never draws
-// with on its own.
-constexpr QPalette::ColorRole kFilterDimmedRole = QPalette::PlaceholderText;
-
-// What a row and its texts stand on, painted by themselves so that each of them is opaque to the
-// painting system. The dialog opens over the results page, and its rounded corners let the page
-// show through: a repaint of anything transparent in the dialog repainted the page's part under
-// it as well, charts and shadows included, and a keystroke that marked the groups cost tens of
-// milliseconds for it. An opaque widget is repainted alone.
+// What a row, its group and the dialog stand on, each painted by itself so that it is opaque to
+// the painting system. The dialog opens over the results page, and its rounded corners let the
+// page show through: a repaint of anything transparent in the dialog that stands on nothing opaque
+// of its own repainted the page's part under it as well, charts and shadows included, and a
+// keystroke that marked the groups cost tens of milliseconds for it. An opaque widget is
+// repainted alone, with the transparent ones on it.
 constexpr QRgb kFilterDialogFill = colors::dialog;
 constexpr QRgb kFilterGroupFill = 0xFF2C3744;
 // Over the dialog's colour: a group that holds matches.
@@ -107,43 +105,55 @@ QColor rowFill(bool groupHighlighted, bool rowHighlighted) {
     return rowHighlighted ? filterOver(kFilterRowHighlight, group) : group;
 }
 
-// The roles of a row text's palette that hold its three backdrops: a plain group, a group with
-// matches, a matching row. A search only switches the role the label fills itself with.
-constexpr QPalette::ColorRole kFilterPlainBackdrop = QPalette::Window;
-constexpr QPalette::ColorRole kFilterGroupBackdrop = QPalette::Base;
-constexpr QPalette::ColorRole kFilterRowBackdrop = QPalette::AlternateBase;
-
-// Gives the label its text colour at the opacity, and at the dimmed opacity in the dimmed
-// role, and its three backdrops. An opacity effect would look the same, but each effect paints
-// by rendering its widget apart, and Qt walks the whole window's widgets for every such
-// rendering: with hundreds of dimmed cells one repaint of the list took tens of milliseconds. A
-// search then only switches the roles the label is drawn in; a new palette per label and
-// keystroke cost milliseconds too.
-void setTextColours(QLabel& label, const QColor& colour, double opacity) {
-    // Only these roles are the label's own; the others follow its parent.
-    QPalette palette;
-    QColor shown = colour;
-    shown.setAlphaF(colour.alphaF() * opacity);
-    palette.setColor(QPalette::WindowText, shown);
-    QColor dimmed = colour;
-    dimmed.setAlphaF(colour.alphaF() * kFilterDimmedOpacity);
-    palette.setColor(kFilterDimmedRole, dimmed);
-    palette.setColor(kFilterPlainBackdrop, rowFill(false, false));
-    palette.setColor(kFilterGroupBackdrop, rowFill(true, false));
-    palette.setColor(kFilterRowBackdrop, rowFill(true, true));
-    label.setPalette(palette);
-    label.setAutoFillBackground(true);
-    label.setBackgroundRole(kFilterPlainBackdrop);
+// The colour at the opacity.
+QColor faded(QColor colour, double opacity) {
+    colour.setAlphaF(colour.alphaF() * opacity);
+    return colour;
 }
 
-void showRoles(QLabel& label, bool dimmed, QPalette::ColorRole backdrop) {
-    const QPalette::ColorRole text = dimmed ? kFilterDimmedRole : QPalette::WindowText;
-    if (label.foregroundRole() == text && label.backgroundRole() == backdrop)
-        return;
-    label.setForegroundRole(text);
-    label.setBackgroundRole(backdrop);
-    label.update();
-}
+// A text of a metric's row, in its colour, or at 40 % while a search dims the row. The text
+// reads its row's look when it is painted: a search repaints the row, and the texts on it with
+// it. An opacity effect would look the same, but each effect paints by rendering its widget
+// apart, and Qt walks the whole window's widgets for every such rendering; and a palette or a
+// colour role of each text's own, switched for a search, sent every text of every row events
+// twice a keystroke, which cost milliseconds too. An opaque text fills itself with the row's
+// colour first and is repainted alone: for a text that changes without its row (the name is
+// bolder for a favourite), which would else have everything under it painted again.
+template <class Label>
+class RowText final : public Label {
+  public:
+    RowText(const ConsolidatedMetricRow& row, const QString& text, const QColor& colour,
+            double opacity, bool opaque)
+        : Label(text),
+          row_(row),
+          shown_(faded(colour, opacity)),
+          dimmed_(faded(colour, kFilterDimmedOpacity)),
+          opaque_(opaque) {
+        this->setTextFormat(Qt::PlainText);
+        this->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+
+  protected:
+    // As QLabel draws a plain text, in the row's colours.
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (opaque_)
+            painter.fillRect(this->rect(), row_.backdrop());
+        painter.setPen(row_.isDimmed() ? dimmed_ : shown_);
+        const QString text = this->text();
+        const bool leftToRight = !text.isRightToLeft();
+        const int flags = QStyle::visualAlignment(leftToRight ? Qt::LeftToRight : Qt::RightToLeft,
+                                                  this->alignment()) |
+                          (leftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        painter.drawText(this->contentsRect(), flags, text);
+    }
+
+  private:
+    const ConsolidatedMetricRow& row_;
+    QColor shown_;
+    QColor dimmed_;
+    bool opaque_;
+};
 
 // Fills the widget with the colour in the role of its own palette, which makes it opaque.
 void fillOpaque(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
@@ -302,12 +312,11 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
     star_->setFixedSize(18, 18);
     row->addWidget(star_);
     // A long name gives way to the values: it is cut with "…", and its tooltip names it whole.
-    auto* name = new ElidedLabel(name_);
+    const QColor text = palette().color(QPalette::WindowText);
+    auto* name = new RowText<ElidedLabel>(*this, name_, text, 1.0, true);
     name->setObjectName(QStringLiteral("filter_name"));
     name->setMinimumWidth(0);
     nameLabel_ = name;
-    const QColor text = palette().color(QPalette::WindowText);
-    setTextColours(*name, text, 1.0);
     showFavourite();
     // The name's explanation shows after the pointer rested on it for half a second.
     auto* named = new ConstrainedTooltip(
@@ -324,7 +333,9 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
             auto* cellRow = new QHBoxLayout(cell);
             cellRow->setContentsMargins(0, 0, 0, 0);
             cellRow->setSpacing(kFilterUnitGap);
-            auto* value = new QLabel(cellText(variant, isSI, formula));
+            const double opacity = lateral || isSI ? kFilterLateral : 1.0;
+            auto* value =
+                new RowText<QLabel>(*this, cellText(variant, isSI, formula), text, opacity, false);
             value->setObjectName(QStringLiteral("filter_value"));
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setFont(valueFont());
@@ -332,7 +343,8 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
             const QString unit = cellUnit(variant, value->text());
             QLabel* unitLabel = nullptr;
             if (!unit.isEmpty()) {
-                unitLabel = new QLabel(unit);
+                unitLabel = new RowText<QLabel>(*this, unit, QColor::fromRgba(kFilterUnitColour),
+                                                opacity, false);
                 unitLabel->setObjectName(QStringLiteral("filter_unit"));
                 unitLabel->setFont(unitFont());
                 cellRow->addWidget(unitLabel);
@@ -343,10 +355,6 @@ ConsolidatedMetricRow::ConsolidatedMetricRow(const ConsolidatedMetric& metric, b
             cell->setFixedWidth(std::max(width, cellWidth(variant, isSI, formula)));
             ++column;
             row->addWidget(cell);
-            const double opacity = lateral || isSI ? kFilterLateral : 1.0;
-            setTextColours(*value, text, opacity);
-            if (unitLabel)
-                setTextColours(*unitLabel, QColor::fromRgba(kFilterUnitColour), opacity);
             cells_.push_back({value, unitLabel});
         };
         addCell(metric.base, false, false);
@@ -364,7 +372,10 @@ void ConsolidatedMetricRow::setGroupHighlighted(bool highlighted) {
         return;
     groupHighlighted_ = highlighted;
     showSearchState();
-    update();
+}
+
+QColor ConsolidatedMetricRow::backdrop() const {
+    return rowFill(groupHighlighted_, isHighlighted());
 }
 
 void ConsolidatedMetricRow::paintEvent(QPaintEvent*) {
@@ -374,7 +385,7 @@ void ConsolidatedMetricRow::paintEvent(QPaintEvent*) {
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(rowFill(groupHighlighted_, true));
+    painter.setBrush(backdrop());
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
 }
 
@@ -384,11 +395,11 @@ void ConsolidatedMetricRow::setSearch(const QString& searchQuery) {
     if (searching == searching_ && matches == matches_)
         return;
     const bool wasHighlighted = isHighlighted();
+    const bool wasDimmed = isDimmed();
     searching_ = searching;
     matches_ = matches;
-    showSearchState();
-    if (isHighlighted() != wasHighlighted)
-        update();
+    if (isHighlighted() != wasHighlighted || isDimmed() != wasDimmed)
+        showSearchState();
 }
 
 void ConsolidatedMetricRow::setFavourite(bool favourite) {
@@ -406,16 +417,10 @@ void ConsolidatedMetricRow::showFavourite() {
 }
 
 void ConsolidatedMetricRow::showSearchState() {
-    const bool dimmed = isDimmed();
-    const QPalette::ColorRole backdrop = isHighlighted()     ? kFilterRowBackdrop
-                                         : groupHighlighted_ ? kFilterGroupBackdrop
-                                                             : kFilterPlainBackdrop;
-    showRoles(*nameLabel_, dimmed, backdrop);
-    for (const Cell& cell : cells_) {
-        showRoles(*cell.value, dimmed, backdrop);
-        if (cell.unit)
-            showRoles(*cell.unit, dimmed, backdrop);
-    }
+    // The texts read the row's look as they are painted: the row repaints those that stand on
+    // it, and the name, which is opaque, repaints itself.
+    update();
+    nameLabel_->update();
 }
 
 QStringList ConsolidatedMetricRow::valueTexts() const {
@@ -468,17 +473,18 @@ MetricGroupAccordion::MetricGroupAccordion(QString name, QString trailing, bool 
         if (onExpansion_)
             onExpansion_(expanded_);
     });
-    // The header is as wide as its widest title from the start: a header that grew with the
-    // count of matches had its group repainted with the page under the dialog.
+    setExpanded(expanded_);
+    // The header is as wide as its widest title from the start, measured with its icon and
+    // every count of matches it can show: a header that grew or shrank with the count had the
+    // window repainted from its bottom in its place, the results page under the dialog included.
     int widest = 0;
-    for (const int matches : {1, std::max(rows, 1)}) {
+    for (int matches = 1; matches <= std::max(rows, 1); ++matches) {
         header_->setText(titleFor(matches));
         widest = std::max(widest, header_->sizeHint().width());
     }
     header_->setMinimumWidth(widest);
     showSearchMatches();
     showHighlight();
-    setExpanded(expanded_);
 }
 
 void MetricGroupAccordion::setSearchMatches(std::optional<int> matches) {
@@ -616,19 +622,13 @@ FilterMetricsDialog::FilterMetricsDialog(const JumpResultsServices& services,
                        QLineEdit::LeadingPosition);
     clearSearch_ = new QToolButton;
     clearSearch_->setObjectName(QStringLiteral("filter_search_clear"));
-    clearSearch_->setIcon(MaterialIcons::icon(QStringLiteral("close"), 16, Qt::white));
     clearSearch_->setAutoRaise(true);
-    // Its room stays while it is hidden: a search field that changed its width at the first
-    // letter and the last Backspace had the whole dialog laid out and painted again.
-    QSizePolicy keepRoom = clearSearch_->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    clearSearch_->setSizePolicy(keepRoom);
     DialogBody::fillUnder(*clearSearch_, QColor::fromRgba(kFilterDialogFill));
-    clearSearch_->hide();
+    showClearButton(false);
     connect(clearSearch_, &QToolButton::clicked, this, [this] { setSearch(QString()); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         searchQuery_ = text.toLower();
-        clearSearch_->setVisible(!text.isEmpty());
+        showClearButton(!text.isEmpty());
         showSearch();
     });
     searchRow->addWidget(search_, 1);
@@ -729,6 +729,15 @@ void FilterMetricsDialog::toggle(const std::string& key) {
 
 void FilterMetricsDialog::setSearch(const QString& text) {
     search_->setText(text);
+}
+
+void FilterMetricsDialog::showClearButton(bool shown) {
+    // The button is never hidden: one shown at the first letter and hidden at the last Backspace
+    // had the window repainted from its bottom in its place, the results page under the dialog
+    // included. Blank and disabled, it looks and acts as if it were not there.
+    clearSearch_->setEnabled(shown);
+    clearSearch_->setIcon(shown ? MaterialIcons::icon(QStringLiteral("close"), 16, Qt::white)
+                                : QIcon());
 }
 
 std::vector<std::pair<std::string, std::vector<std::string>>> FilterMetricsDialog::listedGroups()

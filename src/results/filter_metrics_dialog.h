@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QFrame>
 #include <QString>
@@ -71,6 +72,10 @@ class ConsolidatedMetricRow : public QFrame {
 
     // `searchQuery` empty: no search, neither highlighted nor dimmed.
     void setSearch(const QString& searchQuery);
+    // Whether a search that the name does not match fades the row's texts.
+    bool isDimmed() const { return searching_ && !matches_; }
+    // The colour the row's texts stand on: its group's, or a matching row's.
+    QColor backdrop() const;
     // Whether the row's group holds matches of the search, and so the colour the row stands on.
     void setGroupHighlighted(bool highlighted);
     void setFavourite(bool favourite);
@@ -97,8 +102,8 @@ class ConsolidatedMetricRow : public QFrame {
     };
 
     bool isHighlighted() const { return searching_ && matches_; }
-    bool isDimmed() const { return searching_ && !matches_; }
     void showFavourite();
+    // Repaints the row and its texts in the look of its search and group.
     void showSearchState();
 
     std::string key_;
@@ -193,6 +198,8 @@ class FilterMetricsDialog : public QFrame {
     // Builds the groups and their rows once; searches and stars then only mark them.
     void buildList();
     void showSearch();
+    // The clear button with its icon and enabled while there is a search, else blank.
+    void showClearButton(bool shown);
     void showFavourites();
     QString groupCounts(const std::vector<ConsolidatedMetricRow*>& rows) const;
     // The width of each value column: its widest cell or heading, over every group.

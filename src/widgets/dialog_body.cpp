@@ -27,7 +27,11 @@ class Backdrop : public QObject {
                 break;
             case QEvent::Polish:
             case QEvent::StyleChange:
-                // A style sheet's polish takes the mark away again.
+            case QEvent::Show:
+                // A style's polish takes the mark away again (Fusion's from every button and
+                // scroll bar, a style sheet's from any widget), and the style polishes the widget
+                // only after this filter has seen the Polish event: the mark is set again once
+                // the widget is shown, which always follows its polish.
                 widget->setAttribute(Qt::WA_OpaquePaintEvent);
                 break;
             default:

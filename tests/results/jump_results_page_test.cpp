@@ -341,9 +341,21 @@ TEST_F(JumpResultsViewTest, FilterDialogSearchesStarsAndRemembersOpenGroupsPerCo
         preferences_.preferences().getInstance().getString(expandedMetricGroupsKey).value_or("");
     EXPECT_EQ(entry, QStringLiteral(R"({"jump_sj_Left":["%1"]})").arg(title));
 
-    // A tap on a row stars it for left SJs.
-    dialog->setSearch(QString());
+    // The clear button empties the search. Without one it stays in its place, blank, and cannot
+    // be pressed: as if it were not there.
+    auto* clear = dialog->findChild<QToolButton*>("filter_search_clear");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_FALSE(clear->icon().isNull());
+    QTest::mouseClick(clear, Qt::LeftButton);
     settle();
+    EXPECT_TRUE(dialog->searchField()->text().isEmpty());
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_FALSE(clear->isEnabled());
+    EXPECT_TRUE(clear->icon().isNull());
+
+    // A tap on a row stars it for left SJs.
     const auto rows = dialog->rows();
     auto found = std::find_if(rows.begin(), rows.end(), [](ConsolidatedMetricRow* row) {
         return row->objectName() == "filter_row_peak_force";
@@ -708,36 +720,61 @@ TEST_F(JumpResultsViewTest, FilterDialogSearchMarksTheRowsItBuiltOnce) {
 }
 
 // The picker opens over the results page, whose charts and shadows show through its rounded
-// corners. A letter that only changes the text typed and the rows' marks repaints the dialog
-// alone: each such keystroke painted the page under it again, which cost the UI thread several
-// milliseconds.
+// corners, and a widget of the dialog that is repainted with what lies under it, or shown, hidden,
+// moved or resized, has the page under it painted again, which cost the UI thread tens of
+// milliseconds a keystroke on a real display. No keystroke repaints the page: neither the letters
+// within a word, nor the dear ones, the first letter of a broad search (every group counts its
+// matches and every row is marked) and the Backspace that empties the field (the marks go and the
+// clear button with them), with the groups closed or one open, in the jump's picker and the
+// isometric trial's.
 TEST_F(JumpResultsViewTest, FilterDialogTypingRepaintsTheDialogAlone) {
+    test::loadIsometricDefinitions();
     auto* page = place(new QWidget);
     page->setAutoFillBackground(true);
-    for (const bool open : {false, true}) {
-        SCOPED_TRACE(open ? "a group open" : "the groups closed");
-        openFilterMetricsDialog(resultsServices(), MetricsSubject{resultsJump("cmj")});
-        settle();
-        auto* dialog = qobject_cast<FilterMetricsDialog*>(host_->topDialog());
-        ASSERT_NE(dialog, nullptr);
-        dialog->accordions().front()->setExpanded(open);
-        dialog->setSearch(QStringLiteral("brak"));
-        settle();
-        const test::PaintCounter pagePainted(*page);
-        const test::PaintCounter dialogPainted(*dialog);
-        for (const char letter : {'i', 'n', 'g'}) {
-            QTest::keyClick(dialog->searchField(), letter);
+    const MetricsSubject jump{resultsJump("cmj")};
+    const MetricsSubject trial{
+        .trial = std::make_shared<IsometricTrial>(test::isometricTrial(test::TrialShape{}))};
+    // '\b' stands for Backspace.
+    struct Case {
+        const char* what;
+        const MetricsSubject& subject;
+        QString searched;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"the jump's letters within a word", jump, QStringLiteral("brak"),
+         QStringLiteral("ing\b\b\b")},
+        // "e" matches most of the jump's metrics, in every group.
+        {"the jump's first letter and emptying Backspace", jump, QString(), QStringLiteral("e\b")},
+        // "s" matches most of the trial's metrics, in most groups.
+        {"the trial's first letter and emptying Backspace", trial, QString(),
+         QStringLiteral("s\b")},
+    };
+    for (const Case& c : cases) {
+        for (const bool open : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (open ? ", a group open" : ", the groups closed"));
+            openFilterMetricsDialog(resultsServices(), c.subject);
+            settle();
+            auto* dialog = qobject_cast<FilterMetricsDialog*>(host_->topDialog());
+            ASSERT_NE(dialog, nullptr);
+            dialog->accordions().front()->setExpanded(open);
+            dialog->setSearch(c.searched);
+            settle();
+            const test::PaintCounter pagePainted(*page);
+            const test::PaintCounter dialogPainted(*dialog);
+            for (const QChar key : c.typed) {
+                if (key == QLatin1Char('\b'))
+                    QTest::keyClick(dialog->searchField(), Qt::Key_Backspace);
+                else
+                    QTest::keyClick(dialog->searchField(), key.toLatin1());
+                settle();
+            }
+            EXPECT_EQ(dialog->searchField()->text(), c.searched);
+            EXPECT_GT(dialogPainted.count(), 0);
+            EXPECT_EQ(pagePainted.count(), 0);
+            host_->closeAllDialogs();
             settle();
         }
-        for (int i = 0; i < 3; ++i) {
-            QTest::keyClick(dialog->searchField(), Qt::Key_Backspace);
-            settle();
-        }
-        EXPECT_EQ(dialog->searchField()->text(), "brak");
-        EXPECT_GT(dialogPainted.count(), 0);
-        EXPECT_EQ(pagePainted.count(), 0);
-        host_->closeAllDialogs();
-        settle();
     }
 }
 
