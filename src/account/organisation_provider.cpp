@@ -408,7 +408,7 @@ QCoro::Task<> OrganisationProvider::logoutUser() {
     }
 }
 
-QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording, QString saveKey) {
+QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording, RecordingSaveKey saveKey) {
     if (activeOrganisationId_.isEmpty())
         throw std::runtime_error(
             "No organisation selected. Please select an organisation and try again.");

@@ -93,8 +93,9 @@ class OrganisationProvider final : public OrganisationLists {
     // have none stored yet (their storage paths are written into the trials, and given back
     // when the save fails). isSaving() holds while it runs. Fails with a message for the user;
     // with no active organisation at once, before anything changes. The save key, made once
-    // per recording, lets the cloud store a retried save once (RecordingSaveFunction).
-    QCoro::Task<> addNewRecording(Recording recording, QString saveKey);
+    // per recording, lets the cloud store a retried save once, as the latest attempt carries
+    // it (RecordingSaveFunction).
+    QCoro::Task<> addNewRecording(Recording recording, RecordingSaveKey saveKey);
     // Stops the list polling, empties the three lists and clears the tag library.
     void clearAllListeners();
     void clearLoginJustCompleted();

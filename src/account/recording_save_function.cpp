@@ -1,5 +1,7 @@
 #include "account/recording_save_function.h"
 
+#include <QStringList>
+
 #include "account/auth_provider_interface.h"
 #include "account/cloud_function_request.h"
 #include "core/debug_log.h"
@@ -30,7 +32,8 @@ bool saveFailureContains(const QString& text, std::initializer_list<const char*>
     return false;
 }
 
-// A refusal of a repeated save key that names where the first save went.
+// A refusal of a repeated save key that names where the first save went, the athlete also
+// by name when the cloud gives it.
 void throwIfSavedElsewhere(const nlohmann::ordered_json& body) {
     const auto details = body.find("details");
     if (details == body.end() || !details->is_object())
@@ -40,11 +43,31 @@ void throwIfSavedElsewhere(const nlohmann::ordered_json& body) {
     if (organisation == details->end() || !organisation->is_string() || athlete == details->end() ||
         !athlete->is_string())
         return;
+    const auto name = details->find("athleteName");
     const auto error = body.find("error");
     throw RecordingSavedElsewhere(
         error != body.end() ? saveErrorText(*error) : std::string("already-exists"),
         QString::fromStdString(organisation->get<std::string>()),
-        QString::fromStdString(athlete->get<std::string>()));
+        QString::fromStdString(athlete->get<std::string>()),
+        name != details->end() && name->is_string()
+            ? QString::fromStdString(name->get<std::string>())
+            : QString());
+}
+
+// Whether a broken connection came before the request could reach the cloud: it was refused,
+// its host or proxy not found, its secure handshake failed, or it was not made within the
+// connect limit (whose text the HTTP client words itself). Any other break may have come after
+// the cloud had the whole request.
+bool neverDelivered(const HttpNetworkError& error) {
+    static const QStringList beforeSending{QStringLiteral("ConnectionRefusedError"),
+                                           QStringLiteral("HostNotFoundError"),
+                                           QStringLiteral("SslHandshakeFailedError"),
+                                           QStringLiteral("ProxyConnectionRefusedError"),
+                                           QStringLiteral("ProxyNotFoundError"),
+                                           QStringLiteral("ProxyAuthenticationRequiredError"),
+                                           QStringLiteral("NetworkSessionFailedError")};
+    return beforeSending.contains(error.systemText()) ||
+           error.systemText().startsWith(QLatin1String("no connection within"));
 }
 
 }  // namespace
@@ -71,7 +94,7 @@ QString RecordingSaveFunction::userMessageFor(const QString& failure) {
 
 QCoro::Task<QString> RecordingSaveFunction::saveRecordingViaCloudFunction(
     QString organisationId, QString athleteId, Recording recording,
-    std::vector<RawDataUpload> files, QString saveKey) const {
+    std::vector<RawDataUpload> files, RecordingSaveKey saveKey) const {
     return save(*this, std::move(organisationId), std::move(athleteId), std::move(recording),
                 std::move(files), std::move(saveKey));
 }
@@ -79,8 +102,9 @@ QCoro::Task<QString> RecordingSaveFunction::saveRecordingViaCloudFunction(
 QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QString organisationId,
                                                  QString athleteId, Recording recording,
                                                  std::vector<RawDataUpload> files,
-                                                 QString saveKey) {
+                                                 RecordingSaveKey saveKey) {
     QString failure;
+    bool replyLost = false;
     try {
         nlohmann::ordered_json uploads = nlohmann::ordered_json::array();
         for (const RawDataUpload& file : files) {
@@ -91,13 +115,14 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
                                        {"athleteId", athleteId.toStdString()},
                                        {"recording", recording.toJson()},
                                        {"rawDataFiles", std::move(uploads)},
-                                       {"saveKey", saveKey.toStdString()}};
+                                       {"saveKey", saveKey.key.toStdString()},
+                                       {"saveAttempt", saveKey.attempt}};
         const nlohmann::ordered_json reply = co_await self.callFunctionViaRest(std::move(data));
         const auto success = reply.is_object() ? reply.find("success") : reply.end();
         if (success != reply.end() && success->is_boolean() && success->get<bool>()) {
             const auto id = reply.find("recordingId");
             if (id == reply.end() || !id->is_string())
-                throw FormatError("The reply has no recordingId");
+                throw SaveReplyLost("The reply has no recordingId");
             co_return QString::fromStdString(id->get<std::string>());
         }
         const auto error = reply.is_object() ? reply.find("error") : reply.end();
@@ -106,6 +131,9 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
     } catch (const RecordingSavedElsewhere&) {
         // Not a fault: the recording is safe in the cloud, and the caller says where.
         throw;
+    } catch (const SaveReplyLost& e) {
+        failure = QString::fromUtf8(e.what());
+        replyLost = true;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -118,6 +146,8 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
                       {"deviceType", toString(recording.deviceType)},
                       {"fileCount", std::to_string(files.size())}};
     co_await self.crash_->reportAndWait(std::move(report));
+    if (replyLost)
+        throw SaveReplyLost(userMessageFor(failure).toStdString());
     throw std::runtime_error(userMessageFor(failure).toStdString());
 }
 
@@ -147,11 +177,23 @@ QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
             response = co_await http_.send(request);
         } catch (const HttpTimeoutError& e) {
             // The message table knows a time-out by this word.
-            throw std::runtime_error(std::string("Request timeout: ") + e.what());
+            throw SaveReplyLost(std::string("Request timeout: ") + e.what());
+        } catch (const HttpNetworkError& e) {
+            if (neverDelivered(e))
+                throw;
+            throw SaveReplyLost(e.what());
         }
         logSaveLine(QStringLiteral("Response status: %1").arg(response.statusCode));
-        if (response.statusCode == 200)
-            co_return cloudFunctionResult(response.body);
+        if (response.statusCode == 200) {
+            // A success whose reply cannot be read, e.g. cut short, may well have been stored.
+            nlohmann::ordered_json result;
+            try {
+                result = cloudFunctionResult(response.body);
+            } catch (const FormatError& e) {
+                throw SaveReplyLost(e.what());
+            }
+            co_return result;
+        }
         if (response.statusCode == 401)
             throw std::runtime_error("Authentication failed. Please log in again.");
         if (response.statusCode == 403)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "account/raw_data_uploads.h"
+#include "account/recording_save_key.h"
 #include "core/recording.h"
 #include "platform/http_client.h"
 #include "platform/urls.h"
@@ -19,27 +20,42 @@ class CrashReportSink;
 
 // The cloud already holds this save's recording, under another organisation or athlete than
 // the save names: a repeat of a save whose reply was lost, after the destination was changed.
-// Nothing was stored by the repeat. The text is the cloud's own.
+// Nothing was stored by the repeat. The text is the cloud's own; the athlete's name is the
+// cloud's when it gave one (empty otherwise).
 class RecordingSavedElsewhere : public std::runtime_error {
   public:
-    RecordingSavedElsewhere(const std::string& text, QString organisationId, QString athleteId)
+    RecordingSavedElsewhere(const std::string& text, QString organisationId, QString athleteId,
+                            QString athleteName)
         : std::runtime_error(text),
           organisationId(std::move(organisationId)),
-          athleteId(std::move(athleteId)) {}
+          athleteId(std::move(athleteId)),
+          athleteName(std::move(athleteName)) {}
 
     QString organisationId;
     QString athleteId;
+    QString athleteName;
+};
+
+// The save went out but its reply was lost: cut short or unreadable, later than the call's
+// limit, or the connection broke after the request could have reached the cloud. The cloud
+// may have stored the recording; a retry with the same key stores it once. The text is the
+// message for the failure's cause (userMessageFor), as for any other failure.
+class SaveReplyLost : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 // The cloud function "save_recording": the recording's JSON form and its raw-force files in
 // one call, with the signed-in user's identity token, 60 s as a whole on the client's clock.
-// The call carries the save key of its recording: the cloud stores one recording per key and
-// answers a repeat with the first one's id, so that a retry after a lost or late reply saves
-// nothing twice; a repeat that names another destination fails with RecordingSavedElsewhere.
-// A failure is reported to the crash-report service (waiting for the report) with the
-// organisation, athlete, device kind and file count, and then thrown with a message for the
-// user (userMessageFor). Request bodies are never logged: they hold the raw data and the
-// athlete's record.
+// The call carries the save key of its recording and the attempt's number: the cloud stores
+// one recording per key of its user, and a repeat replaces it with what the repeat carries
+// (the coach's latest edits) and answers with its id, so that a retry after a lost or late
+// reply saves nothing twice and loses no edit; a repeat that names another destination fails
+// with RecordingSavedElsewhere. A reply that was lost fails with SaveReplyLost; a refusal the
+// cloud answered with std::runtime_error. A failure is reported to the crash-report service
+// (waiting for the report) with the organisation, athlete, device kind and file count, and
+// then thrown with a message for the user (userMessageFor). Request bodies are never logged:
+// they hold the raw data and the athlete's record.
 class RecordingSaveFunction {
   public:
     static constexpr std::chrono::seconds callTimeout{60};
@@ -52,7 +68,7 @@ class RecordingSaveFunction {
     QCoro::Task<QString> saveRecordingViaCloudFunction(QString organisationId, QString athleteId,
                                                        Recording recording,
                                                        std::vector<RawDataUpload> files,
-                                                       QString saveKey) const;
+                                                       RecordingSaveKey saveKey) const;
 
     // The message shown for a failure's text; the first matching rule wins.
     static QString userMessageFor(const QString& failure);
@@ -61,7 +77,7 @@ class RecordingSaveFunction {
     // Runs on its own copy of the function, so that it never depends on its caller's lifetime.
     static QCoro::Task<QString> save(RecordingSaveFunction self, QString organisationId,
                                      QString athleteId, Recording recording,
-                                     std::vector<RawDataUpload> files, QString saveKey);
+                                     std::vector<RawDataUpload> files, RecordingSaveKey saveKey);
     QCoro::Task<nlohmann::ordered_json> callFunctionViaRest(nlohmann::ordered_json data) const;
     QCoro::Task<QString> getIdToken() const;
 

@@ -39,7 +39,7 @@ class OrganisationRecordingSaver final : public CloudRecordingSaver {
     explicit OrganisationRecordingSaver(OrganisationProvider& organisation)
         : organisation_(organisation) {}
 
-    QCoro::Task<> addNewRecording(Recording recording, QString saveKey) override {
+    QCoro::Task<> addNewRecording(Recording recording, RecordingSaveKey saveKey) override {
         co_await organisation_.addNewRecording(std::move(recording), std::move(saveKey));
     }
     bool isSaving() const override { return organisation_.isSaving(); }
@@ -132,15 +132,18 @@ class LiveSaveableResults final : public SaveableResults {
     }
 
     // The live results drop their discarded trials, as the saved ones did, and take the
-    // storage paths of the upload; the chosen trial stays the same record.
+    // storage paths of the upload and the tags sent; the chosen trial stays the same record.
     void isometricResultsSaved(const IsometricAnalysisResults& saved) override {
         IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
         if (live == nullptr)
             return;
         for (const IsometricTrial& trial : saved.trials) {
             for (IsometricTrial& record : live->trials) {
-                if (record == trial && trial.pathToRawCsv && !record.pathToRawCsv)
+                if (!(record == trial))
+                    continue;
+                if (trial.pathToRawCsv && !record.pathToRawCsv)
                     record.pathToRawCsv = trial.pathToRawCsv;
+                record.tags = trial.tags;
             }
         }
         if (live->trials.size() == live->trialsExcludingDiscardedOnes().size()) {

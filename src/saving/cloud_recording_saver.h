@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QString>
 
+#include "account/recording_save_key.h"
 #include "core/recording.h"
 
 namespace vg {
@@ -13,11 +14,12 @@ namespace vg {
 // text the user reads ("No organisation selected. Please select an organisation and try
 // again." without an active organisation). isSaving() holds while it runs and changes are
 // announced by the organisation provider's changed(). The save key names the recording's save
-// (RecordingUploads::saveKeyOf): a retry with it stores nothing twice.
+// and the attempt (RecordingUploads::nextSaveAttempt): a retry with it stores nothing twice,
+// and the one recording the cloud holds is what the latest attempt carried.
 class CloudRecordingSaver {
   public:
     virtual ~CloudRecordingSaver() = default;
-    virtual QCoro::Task<> addNewRecording(Recording recording, QString saveKey) = 0;
+    virtual QCoro::Task<> addNewRecording(Recording recording, RecordingSaveKey saveKey) = 0;
     virtual bool isSaving() const = 0;
 };
 

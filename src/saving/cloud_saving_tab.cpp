@@ -338,26 +338,40 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     std::function<void()> keepInLiveResults;
     std::optional<QString> errorMessage;
     std::optional<QString> failureReason;
+    bool replyLost = false;
     try {
         PreparedCloudSave prepared = prepareSave();
         const RecordingUploads::Running running(services.uploads, recordingNumber);
+        RecordingSaveKey saveKey = services.uploads.nextSaveAttempt(recordingNumber);
         co_await services.cloudSaver->addNewRecording(std::move(prepared.recording),
-                                                      services.uploads.saveKeyOf(recordingNumber));
+                                                      std::move(saveKey));
         keepInLiveResults = std::move(prepared.keepInLiveResults);
     } catch (const CloudNothingToSave&) {
         errorMessage = QString::fromStdString(texts->nothingToSave());
     } catch (const RecordingSavedElsewhere& e) {
         // The recording is safe under the athlete of the first save; nothing was stored now.
-        errorMessage = QString::fromStdString(
-            texts->recordingAlreadySavedToAthlete(athleteNameOf(services, e.athleteId)));
+        // The cloud names the athlete: after a change of organisation the list here may not.
+        const std::string athlete = e.athleteName.isEmpty() ? athleteNameOf(services, e.athleteId)
+                                                            : e.athleteName.toStdString();
+        errorMessage = QString::fromStdString(texts->recordingAlreadySavedToAthlete(athlete));
     } catch (const std::exception& e) {
         const QString text = SavingFlow::failureText(e);
-        DebugLog::write("CloudSavingTab", "Cloud save failed: " + text.toStdString());
+        // A lost reply is no refusal: the cloud may hold the recording, and a retry stores it
+        // once, with the edits made since.
+        replyLost = dynamic_cast<const SaveReplyLost*>(&e) != nullptr;
+        DebugLog::write("CloudSavingTab",
+                        (replyLost ? "Cloud save not confirmed: " : "Cloud save failed: ") +
+                            text.toStdString());
         if (services.crashReports)
             services.crashReports->report(
                 {"CloudSaveException", text.toStdString(), {{"context", "Cloud save"}}, {}});
-        failureReason = SavingFlow::shownText(e);
-        errorMessage = QString::fromStdString(texts->failedToSave(failureReason->toStdString()));
+        if (replyLost) {
+            errorMessage = QString::fromStdString(texts->cloudSaveNotConfirmed());
+        } else {
+            failureReason = SavingFlow::shownText(e);
+            errorMessage =
+                QString::fromStdString(texts->failedToSave(failureReason->toStdString()));
+        }
     }
     if (self) {
         self->saving_ = false;
@@ -365,7 +379,10 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     }
     const bool stillHeld = services.container.recordingNumber() == recordingNumber;
     if (errorMessage) {
-        if (!stillHeld && failureReason)
+        if (!stillHeld && replyLost)
+            errorMessage = QString::fromStdString(
+                texts->earlierRecordingSaveNotConfirmed(carried.athlete, carried.time));
+        else if (!stillHeld && failureReason)
             errorMessage = QString::fromStdString(texts->earlierRecordingNotSaved(
                 carried.athlete, carried.time, failureReason->toStdString()));
         co_await services.host.showErrorDialog(*errorMessage);
@@ -420,9 +437,10 @@ CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
                                 teamName, options),
         {}};
     Recording& recording = prepared.recording;
-    // The upload is built from copies: a save changes nothing of the live results before it
-    // has succeeded (the upload writes storage paths into what it sends). What the cloud now
-    // holds goes back into the live records afterwards.
+    // The upload is built from copies, at the press: a save changes nothing of the live
+    // results before it has succeeded (the upload writes storage paths into what it sends),
+    // and a press after a lost reply sends the coach's edits made since. What the cloud now
+    // holds (the storage paths and the tags sent) goes back into the live records afterwards.
     SaveableResults& results = services_.results;
     const AnalysisType type = services_.choices.pickedAnalysisType();
     const bool golfSwing =
@@ -437,9 +455,11 @@ CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
             sent->jumps.push_back(std::make_shared<SingleJumpResult>(*jump));
         recording.jumpAnalysis = sent;
         prepared.keepInLiveResults = [jumps, sent] {
-            for (std::size_t i = 0; i < jumps.size(); ++i)
+            for (std::size_t i = 0; i < jumps.size(); ++i) {
                 if (!jumps[i]->pathToRawCsv)
                     jumps[i]->pathToRawCsv = sent->jumps[i]->pathToRawCsv;
+                jumps[i]->tags = sent->jumps[i]->tags;
+            }
         };
     } else if (type == AnalysisType::centerOfPressure) {
         CopTrial* trial = results.copTrialToSave();
@@ -471,8 +491,11 @@ CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
             if (!live)
                 return;
             live->comment = sent->comment;
-            if (live == pogo && !live->pathToRawCsv)
+            if (live != pogo)
+                return;
+            if (!live->pathToRawCsv)
                 live->pathToRawCsv = sent->pathToRawCsv;
+            live->tags = sent->tags;
         };
     } else if (type == AnalysisType::golf || golfSwing) {
         const auto swings = results.golfSwingsToSave();

@@ -30,9 +30,11 @@ class TagTrialDropdown;
 // the team, athlete and exercise the results go to, a comment (and the tags of a balance
 // trial), the summary line and the save button. A save builds the recording of the picked
 // analysis from copies of the live results, hands it to the cloud, marks the recording saved,
-// closes the dialog and shows the cloud's success dialog 300 ms later. An upload that ends
-// after the container holds another recording marks nothing and names the recording it
-// carried in its outcome.
+// closes the dialog and shows the cloud's success dialog 300 ms later. A save whose reply was
+// lost marks nothing and says that the cloud did not confirm it: the press that follows is
+// built again from the live results, and the cloud keeps the one recording as that press
+// carries it. An upload that ends after the container holds another recording marks nothing
+// and names the recording it carried in its outcome.
 class CloudSavingTab : public QWidget {
     Q_OBJECT
 

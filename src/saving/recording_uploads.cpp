@@ -15,13 +15,14 @@ RecordingUploads::Running::~Running() {
         uploads_.running_.erase(entry);
 }
 
-QString RecordingUploads::saveKeyOf(std::uint64_t recording) {
+RecordingSaveKey RecordingUploads::nextSaveAttempt(std::uint64_t recording) {
     // Only the newest recording can be saved: the key of one before it is never asked again.
-    if (key_.isEmpty() || recording != keyedRecording_) {
+    if (last_.key.isEmpty() || recording != keyedRecording_) {
         keyedRecording_ = recording;
-        key_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        last_ = {QUuid::createUuid().toString(QUuid::WithoutBraces), 0};
     }
-    return key_;
+    ++last_.attempt;
+    return last_;
 }
 
 }  // namespace vg

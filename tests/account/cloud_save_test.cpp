@@ -7,11 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QUuid>
 
 #include "account/organisation_provider.h"
 #include "account/raw_data_uploads.h"
 #include "account/recording_save_function.h"
+#include "platform/build_settings.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
 #include "support/sent_requests.h"
@@ -77,9 +79,12 @@ class CloudSaveTest : public testing::Test {
     OrganisationProvider& org() { return rig_.organisation(); }
     cloud::RecordingTable& recordings() { return rig_.cloud.server().recordings(); }
 
+    static RecordingSaveKey newKey() {
+        return {QUuid::createUuid().toString(QUuid::WithoutBraces), 1};
+    }
+
     // Saves and waits; the failure's message, empty on success.
-    std::string save(const Recording& recording,
-                     const QString& saveKey = QUuid::createUuid().toString()) {
+    std::string save(const Recording& recording, const RecordingSaveKey& saveKey = newKey()) {
         test::RunningTask<void> saving(org().addNewRecording(recording, saveKey));
         EXPECT_TRUE(saving.waitUntilDone());
         if (!saving.failed())
@@ -203,10 +208,13 @@ class SaveFunctionTest : public CloudSaveTest {
 
     test::RunningTask<QString> call() {
         const RecordingSaveFunction save = function();
-        std::vector<RawDataUpload> files{{QStringLiteral("x"), QByteArray("fp1\r\n1.00")}};
-        return test::RunningTask<QString>(save.saveRecordingViaCloudFunction(
-            QStringLiteral("org-a"), QStringLiteral("a-1"), recording_, std::move(files),
-            QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        std::vector<RawDataUpload> files{
+            {QString::fromLatin1(kAthleteFolder) +
+                 QStringLiteral("single_jumps_raw_data/2024_05_17-09_31_00_0.csv"),
+             QByteArray("fp1\r\n1.00")}};
+        return test::RunningTask<QString>(
+            save.saveRecordingViaCloudFunction(QStringLiteral("org-a"), QStringLiteral("a-1"),
+                                               recording_, std::move(files), newKey()));
     }
 
     static std::string failureOf(const test::RunningTask<QString>& task) {
@@ -284,6 +292,97 @@ TEST_F(SaveFunctionTest, AReplyLaterThanSixtySecondsIsAConnectionTimeout) {
               "Connection timeout. Please check your internet connection and try again.");
 }
 
+// Whether the save may be stored although its reply was lost: a reply cut short or unreadable,
+// a connection closed after the request went out, no reply within the limit; against refusals
+// the cloud answered and a connection that was never made.
+TEST_F(SaveFunctionTest, ALostReplyIsToldApartFromARefusal) {
+    struct Case {
+        const char* name;
+        QJsonObject fault;
+        bool lost;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cut short",
+         {{"action", "truncate"}},
+         true,
+         "Failed to save data. Please try again or contact support."},
+        {"HTML page",
+         {{"action", "html"}},
+         true,
+         "Failed to save data. Please try again or contact support."},
+        // Twice: the network layer sends a request again once when a kept-alive connection
+        // closes without a reply.
+        {"connection closed",
+         {{"action", "close"}, {"times", 2}},
+         true,
+         "Network error. Please check your internet connection."},
+        {"no reply",
+         {{"action", "hang"}},
+         true,
+         "Connection timeout. Please check your internet connection and try again."},
+        {"500",
+         {{"status", 500}, {"body", QJsonObject{{"error", "internal: disk full"}}}},
+         false,
+         "Failed to save data. Please try again or contact support."},
+        {"503 page",
+         {{"status", 503}, {"body", "<html>unavailable</html>"}},
+         false,
+         "Failed to save data. Please try again or contact support."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject fault = c.fault;
+        fault["path"] = "save_recording";
+        if (!fault.contains("times"))
+            fault["times"] = 1;
+        rig_.cloud.clearFaults();
+        rig_.cloud.addFault(fault);
+        test::SentRequests sent;
+        const int calls = rig_.requestsTo("save_recording");
+        auto saving = call();
+        if (fault["action"] == "hang") {
+            ASSERT_TRUE(test::waitUntil([&] {
+                return rig_.requestsTo("save_recording") == calls + 1 &&
+                       sent.count("save_recording") == 1;
+            }));
+            clock_.advance(RecordingSaveFunction::callTimeout);
+        }
+        ASSERT_TRUE(saving.waitUntilDone());
+        ASSERT_TRUE(saving.failed());
+        try {
+            saving.value();
+        } catch (const SaveReplyLost& e) {
+            EXPECT_TRUE(c.lost);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        } catch (const std::exception& e) {
+            EXPECT_FALSE(c.lost) << e.what();
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+
+    // A port nobody listens on: the request never left.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    BuildSettings settings;
+    settings.functionsBaseUrl = QStringLiteral("http://127.0.0.1:%1/functions").arg(port);
+    const RecordingSaveFunction unreachable(rig_.auth(), Urls(settings), HttpClient(clock_),
+                                            rig_.crashReporter);
+    test::RunningTask<QString> refused(unreachable.saveRecordingViaCloudFunction(
+        QStringLiteral("org-a"), QStringLiteral("a-1"), recording_, {}, newKey()));
+    ASSERT_TRUE(refused.waitUntilDone());
+    try {
+        refused.value();
+        ADD_FAILURE() << "saved";
+    } catch (const SaveReplyLost& e) {
+        ADD_FAILURE() << "told as lost: " << e.what();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Network error. Please check your internet connection.");
+    }
+}
+
 TEST_F(SaveFunctionTest, SignedOutTheSaveAsksForANewSignIn) {
     rig_.signOut();
     auto saving = call();
@@ -322,21 +421,23 @@ TEST_F(CloudSaveTest, AFailedSaveGivesTheTrialsTheirPathsBackAndARetrySendsEvery
                                     {"body", QJsonObject{{"error", "internal"}}},
                                     {"times", 1}});
     // The retry carries the same key: a save refused before it was stored is stored by it.
-    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    RecordingSaveKey key = newKey();
     EXPECT_EQ(save(recording, key), "Failed to save data. Please try again or contact support.");
     EXPECT_FALSE(jumps[0]->pathToRawCsv.has_value());
     EXPECT_FALSE(jumps[1]->pathToRawCsv.has_value());
     EXPECT_FALSE(org().isSaving());
     EXPECT_EQ(recordings().recordingCount(), 0);
 
+    ++key.attempt;
     ASSERT_EQ(save(recording, key), "");
     EXPECT_EQ(recordings().recordingCount(), 1);
     expectStored(jumps[0]->pathToRawCsv, *jumps[0]->rawData());
     expectStored(jumps[1]->pathToRawCsv, *jumps[1]->rawData());
 }
 
-// The first attempt of a save whose reply is lost: vg-cloud stores it, the client hears a
-// failure. `fault` is the reply's loss; `late` the delay by which it misses the 60 s limit.
+// The first attempt of a save whose reply is lost: vg-cloud stores it, the client hears that
+// the reply was lost. `fault` is the reply's loss; `late` the delay by which it misses the 60 s
+// limit.
 class LostReplyTest : public CloudSaveTest {
   protected:
     LostReplyTest() {
@@ -344,42 +445,104 @@ class LostReplyTest : public CloudSaveTest {
         nextRecording(31);
     }
 
-    // A new recording with one jump at the minute, and its own key.
+    // A new recording of three jumps at the minute, commented "first", and its own key.
     void nextRecording(int minute) {
         recording_ = recordingOf(DeviceType::plate);
+        recording_.comment = "first";
         recording_.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
-        recording_.jumpAnalysis->jumps = {jumpAt(localDate(minute, 0), 700)};
-        key_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        recording_.jumpAnalysis->jumps = {jumpAt(localDate(minute, 0), 700),
+                                          jumpAt(localDate(minute, 10), 710),
+                                          jumpAt(localDate(minute, 20), 720)};
+        key_ = newKey();
     }
 
-    // The first attempt, which fails although the cloud stored the recording.
-    void loseTheReply(const QJsonObject& fault, std::chrono::seconds late) {
+    // The first attempt, which fails although the cloud stored the recording; the storage
+    // paths that attempt sent.
+    QStringList loseTheReply(const QJsonObject& fault, std::chrono::seconds late) {
         const int before = recordings().recordingCount();
         rig_.cloud.addFault(fault);
         test::SentRequests sent;
         const int calls = rig_.requestsTo("save_recording");
         test::RunningTask<void> first(org().addNewRecording(recording_, key_));
         if (late > 0s) {
-            ASSERT_TRUE(test::waitUntil([&] {
+            EXPECT_TRUE(test::waitUntil([&] {
                 return rig_.requestsTo("save_recording") == calls + 1 &&
                        sent.count("save_recording") == 1;
             }));
             clock_.advance(RecordingSaveFunction::callTimeout);
-            ASSERT_TRUE(first.waitUntilDone());
+            EXPECT_TRUE(first.waitUntilDone());
             clock_.advance(late);
         }
-        ASSERT_TRUE(first.waitUntilDone());
-        ASSERT_TRUE(first.failed());
-        ASSERT_TRUE(test::waitUntil([&] { return recordings().recordingCount() == before + 1; }));
-        // The failed save gave its path back; the retry names the same file again.
-        ASSERT_FALSE(recording_.jumpAnalysis->jumps[0]->pathToRawCsv.has_value());
+        EXPECT_TRUE(first.waitUntilDone());
+        EXPECT_TRUE(failedAsLost(first));
+        EXPECT_TRUE(test::waitUntil([&] { return recordings().recordingCount() == before + 1; }));
+        // The failed save gave its paths back; the retry names its files again.
+        for (const auto& jump : recording_.jumpAnalysis->jumps)
+            EXPECT_FALSE(jump->pathToRawCsv.has_value());
+        return storedPaths(recordings().recordingIds().last());
     }
 
-    QString key_;
+    static bool failedAsLost(const test::RunningTask<void>& task) {
+        if (!task.failed())
+            return false;
+        try {
+            task.value();
+        } catch (const SaveReplyLost&) {
+            return true;
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+
+    // The coach's edits before the retry: the second jump discarded (it is no longer sent),
+    // the first tagged and the comment written again.
+    void edit() {
+        auto& jumps = recording_.jumpAnalysis->jumps;
+        jumps.erase(jumps.begin() + 1);
+        jumps[0]->tags = {"g-1"};
+        recording_.comment = "second";
+        ++key_.attempt;
+    }
+
+    QStringList storedPaths(const QString& id) {
+        QStringList paths;
+        const QJsonObject stored =
+            QJsonDocument::fromJson(recordings().recording(id)->recording).object();
+        for (const QJsonValue& jump : stored["jump_analysis"].toArray())
+            paths << jump["path_to_raw_csv"].toString();
+        return paths;
+    }
+
+    // The one record holds the edits, and its files are the forces of the jumps it lists.
+    void expectTheEditsStored(const QString& id, const QStringList& firstPaths) {
+        EXPECT_EQ(recordings().recordingIds().count(id), 1);
+        const QJsonObject stored =
+            QJsonDocument::fromJson(recordings().recording(id)->recording).object();
+        EXPECT_EQ(stored["comment"].toString(), "second");
+        const QJsonArray jumps = stored["jump_analysis"].toArray();
+        ASSERT_EQ(jumps.size(), 2);
+        EXPECT_EQ(jumps[0]["tags"].toArray(), QJsonArray{"g-1"});
+        const auto& sent = recording_.jumpAnalysis->jumps;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(jumps[i]["path_to_raw_csv"].toString().toStdString(), sent[i]->pathToRawCsv);
+            expectStored(sent[i]->pathToRawCsv, *sent[i]->rawData());
+        }
+        // The discarded jump's file is gone, and so is any other file only the first attempt
+        // named.
+        const QStringList now = storedPaths(id);
+        for (const QString& path : firstPaths)
+            if (!now.contains(path))
+                EXPECT_FALSE(recordings().object(path).has_value()) << path.toStdString();
+        EXPECT_FALSE(recordings().object(firstPaths[1]).has_value());
+    }
+
+    RecordingSaveKey key_;
     Recording recording_ = recordingOf(DeviceType::plate);
 };
 
-TEST_F(LostReplyTest, TheRetryOfTheRecordingIsAnsweredWithTheFirstSaveAndStoresNothingTwice) {
+// A reply cut short or later than the client waits, then the coach's edits and the retry: the
+// one stored record becomes the recording as the retry carries it.
+TEST_F(LostReplyTest, TheRetryStoresTheCoachsEditsInTheOneRecord) {
     struct Case {
         const char* name;
         QJsonObject fault;
@@ -397,25 +560,63 @@ TEST_F(LostReplyTest, TheRetryOfTheRecordingIsAnsweredWithTheFirstSaveAndStoresN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nextRecording(++minute);
-        ASSERT_NO_FATAL_FAILURE(loseTheReply(c.fault, c.late));
+        const QStringList firstPaths = loseTheReply(c.fault, c.late);
+        ASSERT_EQ(firstPaths.size(), 3);
         const QStringList stored = recordings().recordingIds();
+        edit();
         EXPECT_EQ(save(recording_, key_), "");
         EXPECT_EQ(recordings().recordingIds(), stored);
-        expectStored(recording_.jumpAnalysis->jumps[0]->pathToRawCsv,
-                     *recording_.jumpAnalysis->jumps[0]->rawData());
+        expectTheEditsStored(stored.last(), firstPaths);
     }
     // Each recording has its own key: both are stored.
     EXPECT_EQ(recordings().recordingCount(), 2);
 }
 
+// The first attempt reaches the cloud only after the coach's retry with the edits was stored:
+// the cloud keeps the retry's recording.
+TEST_F(LostReplyTest, AFirstAttemptArrivingAfterTheRetryLeavesTheRetrysRecording) {
+    rig_.cloud.addFault(QJsonObject{
+        {"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 90000}, {"times", 1}});
+    test::SentRequests sent;
+    test::RunningTask<void> firstAttempt(org().addNewRecording(recording_, key_));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return rig_.requestsTo("save_recording") == 1 && sent.count("save_recording") == 1;
+    }));
+    clock_.advance(RecordingSaveFunction::callTimeout);
+    ASSERT_TRUE(firstAttempt.waitUntilDone());
+    EXPECT_TRUE(failedAsLost(firstAttempt));
+    EXPECT_EQ(recordings().recordingCount(), 0);
+
+    edit();
+    ASSERT_EQ(save(recording_, key_), "");
+    ASSERT_EQ(recordings().recordingCount(), 1);
+    const QString id = recordings().recordingIds().front();
+    const QStringList retryPaths = storedPaths(id);
+
+    // The first attempt is handled now.
+    clock_.advance(30s);
+    ASSERT_TRUE(test::waitUntil([&] { return rig_.requestsTo("save_recording") == 2; }));
+    test::AccountRig::settle();
+    EXPECT_EQ(recordings().recordingIds(), QStringList{id});
+    const QJsonObject stored =
+        QJsonDocument::fromJson(recordings().recording(id)->recording).object();
+    EXPECT_EQ(stored["comment"].toString(), "second");
+    EXPECT_EQ(storedPaths(id), retryPaths);
+    EXPECT_EQ(recordings().filesOf(id).size(), 2);
+    // The files only the first attempt named (its second and third jump) were never stored.
+    const QString folder = QString::fromLatin1(kAthleteFolder) + "single_jumps_raw_data/";
+    for (const char* name : {"2024_05_17-09_31_10_1.csv", "2024_05_17-09_31_20_2.csv"})
+        EXPECT_FALSE(recordings().object(folder + name).has_value()) << name;
+}
+
 // The coach picks another athlete before retrying: the cloud keeps the recording where it is,
-// stores no second copy, and the failure says where the recording is.
+// stores no second copy, and the failure names the athlete the recording is saved to.
 TEST_F(LostReplyTest, ARetryToAnotherAthleteStoresNothingAndNamesTheFirstAthlete) {
-    ASSERT_NO_FATAL_FAILURE(
-        loseTheReply(QJsonObject{{"path", "save_recording"}, {"action", "truncate"}, {"times", 1}},
-                     std::chrono::seconds(0)));
+    loseTheReply(QJsonObject{{"path", "save_recording"}, {"action", "truncate"}, {"times", 1}},
+                 std::chrono::seconds(0));
     Recording toBen = recording_;
     toBen.athleteId = "a-2";
+    ++key_.attempt;
     test::RunningTask<void> retry(org().addNewRecording(toBen, key_));
     ASSERT_TRUE(retry.waitUntilDone());
     ASSERT_TRUE(retry.failed());
@@ -423,6 +624,7 @@ TEST_F(LostReplyTest, ARetryToAnotherAthleteStoresNothingAndNamesTheFirstAthlete
         retry.value();
     } catch (const RecordingSavedElsewhere& e) {
         EXPECT_EQ(e.athleteId, "a-1");
+        EXPECT_EQ(e.athleteName, "Ada Athlete");
         EXPECT_EQ(e.organisationId, "org-a");
     } catch (const std::exception& e) {
         ADD_FAILURE() << "another failure: " << e.what();
@@ -432,8 +634,43 @@ TEST_F(LostReplyTest, ARetryToAnotherAthleteStoresNothingAndNamesTheFirstAthlete
     EXPECT_FALSE(toBen.jumpAnalysis->jumps[0]->pathToRawCsv.has_value());
     EXPECT_FALSE(org().isSaving());
     // Back to the first athlete, the retry confirms the save.
+    ++key_.attempt;
     EXPECT_EQ(save(recording_, key_), "");
     EXPECT_EQ(recordings().recordingCount(), 1);
+}
+
+// Two users whose saves carry the same key each store a record of their own; neither save is
+// told of the other.
+TEST_F(CloudSaveTest, TwoUsersWithTheSameKeyEachStoreTheirOwnRecord) {
+    const RecordingSaveKey key = newKey();
+    struct User {
+        const char* email;
+        const char* password;
+        const char* uid;
+    };
+    QStringList ids;
+    for (const User& user : {User{"coach@alpha.example", "coach-pass", "u-coach"},
+                             User{"owner@alpha.example", "owner-pass", "u-owner"}}) {
+        SCOPED_TRACE(user.email);
+        rig_.signOut();
+        rig_.signIn(QString::fromLatin1(user.email), QString::fromLatin1(user.password));
+        rig_.waitForOrganisation();
+        Recording recording = recordingOf(DeviceType::plate);
+        recording.comment = user.uid;
+        recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+        recording.jumpAnalysis->jumps = {jumpAt(localDate(31, 0), 700)};
+        EXPECT_EQ(save(recording, key), "");
+        ASSERT_EQ(recordings().recordingCount(), ids.size() + 1);
+        ids = recordings().recordingIds();
+        const auto stored = recordings().recording(ids.last());
+        EXPECT_EQ(stored->uid, user.uid);
+        EXPECT_EQ(QJsonDocument::fromJson(stored->recording).object()["comment"].toString(),
+                  user.uid);
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(recordings().recording(ids.first())->recording)
+                  .object()["comment"]
+                  .toString(),
+              "u-coach");
 }
 
 }  // namespace

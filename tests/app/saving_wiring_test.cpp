@@ -19,6 +19,7 @@
 #include "app/app_root.h"
 #include "app/main_window.h"
 #include "app_cloud_fixture.h"
+#include "core/organisation_records.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
 #include "device/old_dataset_service.h"
@@ -328,6 +329,130 @@ TEST_F(SavingWiringTest, AFailedIsometricSaveChangesNothingAndTheChosenTrialFoll
     EXPECT_TRUE(*iso.chosenTrial() == chosen);
     app_->dialogHost().closeAllDialogs();
     endLinks();
+}
+
+// The isometric test through the real live results, when the cloud's reply to the save is lost
+// (cut short, or later than the client waits) although vg-cloud stored the recording: the
+// dialog says the save was not confirmed and nothing is marked saved. The coach then discards a
+// trial the lost save kept, tags another and picks another exercise, and saves again: the one
+// record holds these edits, the discarded trial's raw file is gone from storage, and the live
+// trials carry the files and tags the cloud holds.
+class IsometricLostReplyTest : public SavingWiringTest {
+  protected:
+    void saveLoseTheReplyEditAndSaveAgain(const QJsonObject& loss);
+};
+
+void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject& loss) {
+    ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(3));
+    const auto saveCalls = [this] {
+        int count = 0;
+        for (const QJsonValue& entry : cloud_.requestLog())
+            count += entry["path"].toString().contains("save_recording") ? 1 : 0;
+        return count;
+    };
+    const auto storedRecord = [this](const QString& id) {
+        return QJsonDocument::fromJson(stored().recording(id)->recording).object();
+    };
+    const auto trialPaths = [](const QJsonObject& record) {
+        QStringList paths;
+        for (const QJsonValue& trial : record["isometric_analysis"]["trials"].toArray())
+            paths << trial["path_to_raw_csv"].toString();
+        return paths;
+    };
+    IsometricAnalysisResults& live = *iso().editableResults();
+    live.trials[0].isArchived = true;
+    iso().notifyRecordsChanged();
+    const std::vector<Exercise> exercises =
+        app_->registry().get<OrganisationProvider>().exercisesFor(DeviceType::plate);
+    ASSERT_GE(exercises.size(), 2u);
+    choice().setChosenExercise(exercises[0]);
+    const int before = stored().recordingCount();
+    const int calls = saveCalls();
+
+    QJsonObject fault = loss;
+    fault["path"] = "save_recording";
+    fault["times"] = 1;
+    cloud_.addFault(fault);
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    if (fault["action"] == "pass") {
+        ASSERT_TRUE(test::waitUntil([&] { return saveCalls() == calls + 1; }));
+        clock_.advance(60s);
+    }
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName); }));
+    auto* message = app_->window().findChild<QLabel*>(QStringLiteral("error_dialog_text"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text().toStdString(),
+              "Error: The cloud did not confirm the save: the recording may already be "
+              "stored. Save again to be sure; it is stored only once, with your latest "
+              "changes.");
+    if (fault["action"] == "truncate")
+        saveScreenshot(app_->window().grab(), "app_saving_dialog_cloud_not_confirmed");
+    clock_.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return stored().recordingCount() == before + 1; }));
+    EXPECT_FALSE(container().savedToCloud());
+    const QString id = stored().recordingIds().last();
+    const QStringList firstPaths = trialPaths(storedRecord(id));
+    ASSERT_GE(firstPaths.size(), 2);
+    for (const IsometricTrial& trial : live.trials)
+        EXPECT_FALSE(trial.pathToRawCsv);
+    app_->dialogHost().closeAllDialogs();
+    QCoreApplication::processEvents();
+
+    // The first kept trial discarded, the next tagged, another exercise.
+    live.trials[1].isArchived = true;
+    const std::string discardedForces = live.trials[1].rawData()->toCsvBytes();
+    live.trials[2].tags = {"tag-baseline"};
+    iso().notifyRecordsChanged();
+    choice().setChosenExercise(exercises[1]);
+    const std::size_t kept = live.trialsExcludingDiscardedOnes().size();
+    // The reply takes a second, during which the coach tags the trial again: the record has the
+    // tag it was sent with, and so has the live trial once the save has succeeded.
+    cloud_.addFault(
+        {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    ASSERT_TRUE(test::waitUntil([&] { return saveCalls() == calls + 2; }));
+    live.trials[2].tags = {"tag-pre"};
+    iso().notifyRecordsChanged();
+    clock_.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
+    EXPECT_EQ(stored().recordingIds().count(id), 1);
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    const QJsonObject record = storedRecord(id);
+    EXPECT_EQ(record["exercise_name"].toString().toStdString(), exercises[1].name);
+    const QJsonArray trials = record["isometric_analysis"]["trials"].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(trials.size()), kept);
+    EXPECT_EQ(trials[0]["tags"].toArray(), QJsonArray{"tag-baseline"});
+    // The lost save's file of the trial discarded since is gone, with every file the record
+    // no longer names; each stored trial names a file holding its forces, as the live trial
+    // does.
+    const QStringList paths = trialPaths(record);
+    for (const QString& path : firstPaths) {
+        const auto file = stored().object(path);
+        EXPECT_EQ(file.has_value(), paths.contains(path)) << path.toStdString();
+        if (file)
+            EXPECT_NE(file->content.toStdString(), discardedForces) << path.toStdString();
+    }
+    ASSERT_EQ(live.trials.size(), kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const QString path = paths[static_cast<int>(i)];
+        const auto file = stored().object(path);
+        ASSERT_TRUE(file.has_value()) << path.toStdString();
+        EXPECT_EQ(file->content.toStdString(), live.trials[i].rawData()->toCsvBytes());
+        EXPECT_EQ(live.trials[i].pathToRawCsv, path.toStdString());
+    }
+    EXPECT_EQ(live.trials[0].tags, std::vector<std::string>{"tag-baseline"});
+    app_->dialogHost().closeAllDialogs();
+    QCoreApplication::processEvents();
+    endLinks();
+}
+
+TEST_F(IsometricLostReplyTest, AReplyCutShort) {
+    saveLoseTheReplyEditAndSaveAgain({{"action", "truncate"}});
+}
+
+TEST_F(IsometricLostReplyTest, AReplyLaterThanTheClientWaits) {
+    saveLoseTheReplyEditAndSaveAgain({{"action", "pass"}, {"delay_ms", 61000}});
 }
 
 }  // namespace

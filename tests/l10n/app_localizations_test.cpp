@@ -333,6 +333,9 @@ const std::vector<TextCase>& textCases() {
         {"saveData", &AppLocalizations::saveData, "Save data"},
         {"saveCsvFile", &AppLocalizations::saveCsvFile, "Save CSV file"},
         {"savedSuccessfully", &AppLocalizations::savedSuccessfully, "Saved successfully"},
+        {"cloudSaveNotConfirmed", &AppLocalizations::cloudSaveNotConfirmed,
+         "The cloud did not confirm the save: the recording may already be stored. Save again to "
+         "be sure; it is stored only once, with your latest changes."},
         {"chartImageNotMade", &AppLocalizations::chartImageNotMade,
          "the graph could not be turned into an image"},
         {"dataAlreadySavedCloud", &AppLocalizations::dataAlreadySavedCloud,
@@ -524,6 +527,12 @@ const std::vector<MessageCase>& messageCases() {
              return l.earlierRecordingNotSaved("Leo Marchetti", "09:41", "Network error");
          },
          "The recording of Leo Marchetti from 09:41 could not be saved (Network error)."},
+        {"earlierRecordingSaveNotConfirmed",
+         [](const AppLocalizations& l) {
+             return l.earlierRecordingSaveNotConfirmed("Leo Marchetti", "09:41");
+         },
+         "The cloud did not confirm the save of the recording of Leo Marchetti from 09:41: it may "
+         "already be stored."},
         {"recordingAlreadySavedToAthlete",
          [](const AppLocalizations& l) {
              return l.recordingAlreadySavedToAthlete("Leo Marchetti");
@@ -535,7 +544,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 290u);
+    ASSERT_EQ(textCases().size(), 291u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
@@ -543,7 +552,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 26u);
+    ASSERT_EQ(messageCases().size(), 27u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 
 #include "account/organisation_provider.h"
+#include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
 #include "saving/athlete_picker.h"
 #include "saving/saving_dialog.h"
@@ -34,6 +36,10 @@ namespace vg {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr const char* kNotConfirmed =
+    "The cloud did not confirm the save: the recording may already be stored. Save again to be "
+    "sure; it is stored only once, with your latest changes.";
 
 // The cloud tab of a user signed in at vg-cloud's demo organisation, with the cloud save
 // itself as a double.
@@ -309,6 +315,53 @@ TEST_F(CloudSavingTabTest, ClosingTheDialogDuringTheUploadLosesNothing) {
     }
 }
 
+// An edit of the tags while the upload runs is not in the cloud's record: once the save has
+// succeeded the live records hold what the cloud does, the tags sent and the files stored.
+TEST_F(CloudSavingTabTest, AfterTheSaveTheLiveRecordsHoldWhatWasSent) {
+    signIn("coach@northvalley.example", "coach-demo");
+    for (const AnalysisType type : {AnalysisType::jump, AnalysisType::pogo}) {
+        SCOPED_TRACE(toString(type));
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        rig.results.jumps = test::twoJumpsToSave();
+        rig.results.pogo = test::pogoResults(3);
+        choices.setPickedAnalysisType(type);
+        test::SavingRig::settle();
+        test::SuspendingCloudSaver upload;
+        SavingServices s = services();
+        s.cloudSaver = &upload;
+        CloudSavingTab tab(s);
+        test::RunningTask<void> run(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        // The upload names its files in what it sends; the coach tags the live record.
+        std::vector<ResultTrial*> sent;
+        std::vector<ResultTrial*> live;
+        if (type == AnalysisType::jump) {
+            for (const auto& jump : upload.saved[0].jumpAnalysis->jumps)
+                sent.push_back(jump.get());
+            for (const auto& jump : rig.results.jumps)
+                live.push_back(jump.get());
+        } else {
+            sent.push_back(upload.saved[0].pogoJumpAnalysis.get());
+            live.push_back(rig.results.pogo.get());
+        }
+        ASSERT_EQ(sent.size(), live.size());
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            sent[i]->pathToRawCsv = "raw/" + std::to_string(i) + ".csv";
+            live[i]->tags = {"tag-added-during-the-upload"};
+        }
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        EXPECT_TRUE(rig.container.savedToCloud());
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            EXPECT_EQ(live[i]->pathToRawCsv, sent[i]->pathToRawCsv);
+            EXPECT_EQ(live[i]->tags, sent[i]->tags);
+            EXPECT_TRUE(live[i]->tags.empty());
+        }
+        rig.host.closeAllDialogs();
+    }
+}
+
 TEST_F(CloudSavingTabTest, FailuresAndNothingToSaveKeepTheDataUnsaved) {
     signIn("coach@northvalley.example", "coach-demo");
     struct Case {
@@ -348,7 +401,7 @@ class ProviderRecordingSaver final : public CloudRecordingSaver {
   public:
     explicit ProviderRecordingSaver(OrganisationProvider& organisation)
         : organisation_(organisation) {}
-    QCoro::Task<> addNewRecording(Recording recording, QString saveKey) override {
+    QCoro::Task<> addNewRecording(Recording recording, RecordingSaveKey saveKey) override {
         co_await organisation_.addNewRecording(std::move(recording), std::move(saveKey));
     }
     bool isSaving() const override { return organisation_.isSaving(); }
@@ -456,10 +509,7 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
         {"500",
          {{"status", 500}, {"body", QJsonObject{{"error", "internal"}}}},
          "Failed to save (Failed to save data. Please try again or contact support.)"},
-        {"time-out",
-         {{"action", "hang"}},
-         "Failed to save (Connection timeout. Please check your internet connection "
-         "and try again.)"},
+        {"time-out", {{"action", "hang"}}, kNotConfirmed},
     };
     const int before = stored().recordingCount();
     int calls = account.requestsTo("save_recording");
@@ -497,6 +547,258 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
     save(tab);
     EXPECT_EQ(stored().recordingCount(), before + 1);
     EXPECT_TRUE(rig.container.savedToCloud());
+}
+
+// A save whose reply is lost (cut short, or later than the client waits) although vg-cloud
+// stored it; then the coach's edits and a second press. The tab says the save was not
+// confirmed, marks nothing, and the second press leaves the one record holding the edits.
+class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
+  protected:
+    // One kind of save: its results, the coach's edits between the presses, and what the
+    // stored record and the live results then hold.
+    struct Kind {
+        const char* name;
+        AnalysisType type;
+        std::function<void()> record;
+        std::function<void(CloudSavingTab&)> edit;
+        std::function<void(const QJsonObject&)> expectEdited;
+    };
+
+    struct Loss {
+        const char* name;
+        QJsonObject fault;
+    };
+
+    SavingServices lostReplyServices() {
+        SavingServices s = cloudServices();
+        s.copConditions = &conditions;
+        return s;
+    }
+
+    // Presses save while the cloud's reply is lost; returns once the tab has shown its outcome
+    // and the cloud has stored the recording.
+    void pressWithTheReplyLost(CloudSavingTab& tab, const Loss& loss) {
+        QJsonObject fault = loss.fault;
+        fault["path"] = "save_recording";
+        fault["times"] = 1;
+        account.cloud.addFault(fault);
+        const int before = stored().recordingCount();
+        const int calls = account.requestsTo("save_recording");
+        const auto errors = rig.host.errorDialogs().size();
+        test::RunningTask<void> saving(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil(
+            [&] { return account.requestsTo("save_recording") == calls + 1; }));
+        if (fault["action"] == "pass") {
+            // Stored a second after the client stopped waiting.
+            test::SavingRig::settle();
+            EXPECT_FALSE(saving.isDone());
+            rig.clock.advance(60s);
+            ASSERT_TRUE(saving.waitUntilDone());
+            rig.clock.advance(1s);
+        }
+        ASSERT_TRUE(saving.waitUntilDone());
+        ASSERT_TRUE(
+            test::AccountRig::waitUntil([&] { return stored().recordingCount() == before + 1; }));
+        ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
+        EXPECT_EQ(rig.host.errorDialogs().back().toStdString(), kNotConfirmed);
+        EXPECT_FALSE(rig.container.savedToCloud());
+        EXPECT_TRUE(tab.saveButton()->isEnabled());
+    }
+
+    QJsonObject storedRecord(const QString& id) {
+        return QJsonDocument::fromJson(stored().recording(id)->recording).object();
+    }
+
+    static QStringList jumpPaths(const QJsonObject& record) {
+        QStringList paths;
+        for (const QJsonValue& jump : record["jump_analysis"].toArray())
+            paths << jump["path_to_raw_csv"].toString();
+        return paths;
+    }
+
+    CopConditionsManager conditions{rig.prefs.preferences()};
+    // The storage paths the lost save's record named.
+    QStringList firstPaths;
+};
+
+TEST_F(CloudLostReplyTest, TheSecondPressStoresTheEditsInTheOneRecord) {
+    signIn("coach@northvalley.example", "coach-demo");
+    const std::vector<Kind> kinds{
+        {"jumps", AnalysisType::jump, [this] { rig.results.jumps = threeJumpsWithRawData(); },
+         [this](CloudSavingTab&) {
+             // The second jump discarded, the first tagged.
+             auto& jumps = rig.results.jumps;
+             jumps[1]->isArchived = true;
+             jumps.erase(jumps.begin() + 1);
+             jumps[0]->tags = {"tag-baseline"};
+         },
+         [this](const QJsonObject& record) {
+             const QJsonArray jumps = record["jump_analysis"].toArray();
+             ASSERT_EQ(jumps.size(), 2);
+             EXPECT_EQ(jumps[0]["tags"].toArray(), QJsonArray{"tag-baseline"});
+             // Each stored file holds the forces of the jump that names it, and the live jumps
+             // name the files stored for them.
+             for (int i = 0; i < 2; ++i) {
+                 const auto& live = rig.results.jumps[static_cast<std::size_t>(i)];
+                 const QString path = jumps[i]["path_to_raw_csv"].toString();
+                 const auto file = stored().object(path);
+                 ASSERT_TRUE(file.has_value()) << path.toStdString();
+                 EXPECT_EQ(file->content.toStdString(), live->rawData()->toCsvBytes());
+                 EXPECT_EQ(live->pathToRawCsv, path.toStdString());
+             }
+             // The discarded jump's file is gone, with any other file only the lost save had.
+             ASSERT_EQ(firstPaths.size(), 3);
+             EXPECT_FALSE(stored().object(firstPaths[1]).has_value());
+             const QStringList now = jumpPaths(record);
+             for (const QString& path : firstPaths)
+                 EXPECT_EQ(stored().object(path).has_value(), now.contains(path))
+                     << path.toStdString();
+         }},
+        {"balance", AnalysisType::centerOfPressure,
+         [this] { rig.results.copTrial = test::balanceTrial(); },
+         [](CloudSavingTab& tab) {
+             ASSERT_TRUE(tab.tagDropdown());
+             test::RunningTask<void> change(
+                 tab.tagDropdown()->changeSelection(QStringList{"tag-pre"}));
+             ASSERT_TRUE(change.waitUntilDone());
+         },
+         [this](const QJsonObject& record) {
+             const QJsonObject cop = record["cop_analysis"].toObject();
+             EXPECT_EQ(cop["recording_comment"].toString(), "second");
+             const QJsonArray trials = cop["cop_trials"].toArray();
+             ASSERT_EQ(trials.size(), 1);
+             EXPECT_EQ(trials[0]["tags"].toArray(), QJsonArray{"tag-pre"});
+             EXPECT_EQ(rig.results.copTrial->tags, std::vector<std::string>{"tag-pre"});
+         }},
+        {"golf", AnalysisType::golf,
+         [this] {
+             rig.results.golfSwings.clear();
+             for (int i = 0; i < 2; ++i)
+                 rig.results.golfSwings.push_back(std::make_shared<GolfSwingResult>(
+                     Date(std::chrono::seconds(1'715'000'000 + i)), GolfMetricTable(),
+                     GolfAnnotations(true, 1.0, 3.0), nullptr, GolfSwingSeries{}));
+         },
+         [this](CloudSavingTab&) {
+             // The second swing discarded.
+             rig.results.golfSwings.pop_back();
+         },
+         [](const QJsonObject& record) { EXPECT_EQ(record["golf_analysis"].toArray().size(), 1); }},
+        {"pogo", AnalysisType::pogo,
+         [this] {
+             rig.results.pogo = test::pogoResults(3);
+             rig.results.pogoJumps = 3;
+         },
+         [this](CloudSavingTab&) { rig.results.pogo->tags = {"tag-pre"}; },
+         [this](const QJsonObject& record) {
+             const QJsonObject pogo = record["pogo_jump_analysis"].toObject();
+             EXPECT_EQ(pogo["tags"].toArray(), QJsonArray{"tag-pre"});
+             const QString path = pogo["path_to_raw_csv"].toString();
+             EXPECT_TRUE(stored().object(path).has_value()) << path.toStdString();
+             EXPECT_EQ(rig.results.pogo->pathToRawCsv, path.toStdString());
+             EXPECT_EQ(rig.results.pogo->comment, "second");
+         }},
+    };
+    const Loss losses[] = {
+        {"cut short", {{"action", "truncate"}}},
+        {"later than the client waits", {{"action", "pass"}, {"delay_ms", 61000}}},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Loss& loss : losses) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + loss.name);
+            // A new recording of the kind, with its own key.
+            rig.container.clearLoggedData();
+            test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+            kind.record();
+            choices.setPickedAnalysisType(kind.type);
+            test::SavingRig::settle();
+            CloudSavingTab tab(lostReplyServices());
+            tab.commentField()->setPlainText("first");
+            if (kind.type == AnalysisType::centerOfPressure) {
+                test::RunningTask<void> tags(
+                    tab.tagDropdown()->changeSelection(QStringList{"tag-baseline"}));
+                ASSERT_TRUE(tags.waitUntilDone());
+            }
+            const int returned = rig.returnedToFirstPage;
+            ASSERT_NO_FATAL_FAILURE(pressWithTheReplyLost(tab, loss));
+            const QStringList ids = stored().recordingIds();
+            firstPaths = jumpPaths(storedRecord(ids.last()));
+            EXPECT_EQ(storedRecord(ids.last())["comment"].toString(), "first");
+            EXPECT_EQ(rig.returnedToFirstPage, returned);
+            if (kind.type == AnalysisType::jump)
+                for (const auto& jump : rig.results.jumps)
+                    EXPECT_FALSE(jump->pathToRawCsv.has_value());
+
+            ASSERT_NO_FATAL_FAILURE(kind.edit(tab));
+            tab.commentField()->setPlainText("second");
+            const auto errors = rig.host.errorDialogs().size();
+            save(tab);
+            EXPECT_EQ(rig.host.errorDialogs().size(), errors)
+                << rig.host.errorDialogs().join("|").toStdString();
+            EXPECT_TRUE(rig.container.savedToCloud());
+            EXPECT_EQ(rig.returnedToFirstPage, returned + 1);
+            // The one record, never a second, holds the edits.
+            EXPECT_EQ(stored().recordingIds(), ids);
+            const QJsonObject record = storedRecord(ids.last());
+            EXPECT_EQ(record["comment"].toString(), "second");
+            kind.expectEdited(record);
+            rig.host.closeAllDialogs();
+            rig.clock.advance(300ms);
+            test::SavingRig::settle();
+            rig.host.closeAllDialogs();
+        }
+    }
+}
+
+// The lost reply is told in the language of the interface, as the catalogue has it.
+TEST_F(CloudLostReplyTest, ALostReplyIsToldInEveryLanguage) {
+    signIn("coach@northvalley.example", "coach-demo");
+    for (const char* language :
+         {"cs", "de", "en", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
+        SCOPED_TRACE(language);
+        rig.scope.load(Locale::parse(language));
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        CloudSavingTab tab(lostReplyServices());
+        account.cloud.addFault(
+            QJsonObject{{"path", "save_recording"}, {"action", "truncate"}, {"times", 1}});
+        save(tab);
+        const std::string expected = AppLocalizations::of()->cloudSaveNotConfirmed();
+        ASSERT_FALSE(rig.host.errorDialogs().isEmpty());
+        EXPECT_EQ(rig.host.errorDialogs().back().toStdString(), expected);
+        EXPECT_FALSE(rig.container.savedToCloud());
+        if (std::string(language) != "en")
+            EXPECT_NE(expected, kNotConfirmed);
+    }
+    rig.scope.load(Locale("en"));
+}
+
+// After a change of organisation the lists hold the other organisation's athletes: a retry of a
+// recording already saved under an athlete of the first names that athlete as the cloud does.
+TEST_F(CloudLostReplyTest, ARetryInAnotherOrganisationNamesTheAthleteItIsSavedTo) {
+    signIn("admin@vigrant.example", "admin-demo");
+    OrganisationProvider& organisation = account.organisation();
+    CloudSavingTab tab(lostReplyServices());
+    const std::string firstOrganisation = organisation.activeOrganisationId().toStdString();
+    ASSERT_TRUE(choices.chosenAthlete());
+    const std::string athlete = choices.chosenAthlete()->name;
+    ASSERT_NO_FATAL_FAILURE(pressWithTheReplyLost(tab, {"cut short", {{"action", "truncate"}}}));
+
+    const QString other = QString::fromStdString(
+        firstOrganisation == "north-valley" ? "harbour-city" : "north-valley");
+    test::RunningTask<void> switching(organisation.switchOrganisation(other));
+    ASSERT_TRUE(switching.waitUntilDone());
+    account.waitForOrganisation();
+    test::SavingRig::settle();
+    ASSERT_TRUE(choices.chosenAthlete());
+    for (const AthleteMetadata& listed : organisation.athletes())
+        ASSERT_NE(listed.name, athlete);
+    const int before = stored().recordingCount();
+    save(tab);
+    EXPECT_EQ(rig.host.errorDialogs().back().toStdString(),
+              "This recording is already saved in the cloud, to " + athlete +
+                  ". Nothing more was saved.");
+    EXPECT_EQ(stored().recordingCount(), before);
+    EXPECT_FALSE(rig.container.savedToCloud());
 }
 
 // The coach's choice for a session of several sets, through the real picker, and the record
@@ -707,8 +1009,10 @@ TEST_F(CloudSavingTabTest, AnUploadEndingAfterTheNextRecordingStartedMarksNothin
     signIn("coach@northvalley.example", "coach-demo");
     choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
     const std::string athlete = choices.chosenAthlete()->name;
-    for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails ? "failed" : "saved");
+    enum class Outcome { saved, failed, replyLost };
+    for (const Outcome outcome : {Outcome::saved, Outcome::failed, Outcome::replyLost}) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        const bool fails = outcome != Outcome::saved;
         rig.container.clearLoggedData();
         test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
         const std::uint64_t first = rig.container.recordingNumber();
@@ -716,6 +1020,7 @@ TEST_F(CloudSavingTabTest, AnUploadEndingAfterTheNextRecordingStartedMarksNothin
         test::SuspendingCloudSaver upload;
         if (fails)
             upload.failure = "Network error. Please check your internet connection.";
+        upload.replyLost = outcome == Outcome::replyLost;
         SavingServices s = services();
         s.cloudSaver = &upload;
         auto tab = std::make_unique<CloudSavingTab>(s);
@@ -737,12 +1042,18 @@ TEST_F(CloudSavingTabTest, AnUploadEndingAfterTheNextRecordingStartedMarksNothin
         EXPECT_FALSE(rig.container.savedToCloud());
         EXPECT_EQ(rig.returnedToFirstPage, returned);
         const QString named = QString::fromStdString(athlete) + " from " + time;
-        if (fails) {
+        if (outcome == Outcome::failed) {
             ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
             EXPECT_EQ(rig.host.errorDialogs().back(),
                       "The recording of " + named +
                           " could not be saved (Network error. Please check your internet "
                           "connection.).");
+        } else if (outcome == Outcome::replyLost) {
+            // It may be stored: said so, without the retry that only the newest recording has.
+            ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
+            EXPECT_EQ(rig.host.errorDialogs().back(),
+                      "The cloud did not confirm the save of the recording of " + named +
+                          ": it may already be stored.");
         } else {
             ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1);
             EXPECT_EQ(rig.host.overlayMessages().back().message,
@@ -755,12 +1066,13 @@ TEST_F(CloudSavingTabTest, AnUploadEndingAfterTheNextRecordingStartedMarksNothin
         CloudSavingTab next(services());
         save(next);
         ASSERT_EQ(saver.saved.size(), sent + 1);
-        EXPECT_NE(saver.keys.back(), upload.keys.front());
+        EXPECT_NE(saver.keys.back().key, upload.keys.front().key);
         EXPECT_TRUE(rig.container.savedToCloud());
     }
 }
 
-// A retry of the same recording carries the key of its first attempt.
+// A retry of the same recording carries the key of its first attempt, and the number of the
+// attempt.
 TEST_F(CloudSavingTabTest, EverySaveOfOneRecordingCarriesOneKey) {
     signIn("coach@northvalley.example", "coach-demo");
     choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
@@ -770,8 +1082,10 @@ TEST_F(CloudSavingTabTest, EverySaveOfOneRecordingCarriesOneKey) {
     saver.failure.reset();
     save(tab);
     ASSERT_EQ(saver.keys.size(), 2u);
-    EXPECT_EQ(saver.keys[0], saver.keys[1]);
-    EXPECT_FALSE(saver.keys[0].isEmpty());
+    EXPECT_EQ(saver.keys[0].key, saver.keys[1].key);
+    EXPECT_FALSE(saver.keys[0].key.isEmpty());
+    EXPECT_EQ(saver.keys[0].attempt, 1);
+    EXPECT_EQ(saver.keys[1].attempt, 2);
     EXPECT_TRUE(rig.container.savedToCloud());
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/recording_save_function.h"
 #include "account/user_settings_provider_local.h"
 #include "core/golf_swing_result.h"
 #include "core/isometric_analysis_results.h"
@@ -89,10 +90,12 @@ class SavingDialogHost : public RecordingDialogHost {
 // A cloud save that keeps the recording and then waits until the test releases it.
 class SuspendingCloudSaver : public CloudRecordingSaver {
   public:
-    QCoro::Task<> addNewRecording(Recording recording, QString saveKey) override {
+    QCoro::Task<> addNewRecording(Recording recording, RecordingSaveKey saveKey) override {
         saved.push_back(std::move(recording));
         keys.push_back(std::move(saveKey));
         co_await Gate{this};
+        if (failure && replyLost)
+            throw SaveReplyLost(*failure);
         if (failure)
             throw std::runtime_error(*failure);
     }
@@ -103,9 +106,11 @@ class SuspendingCloudSaver : public CloudRecordingSaver {
     }
 
     std::vector<Recording> saved;
-    std::vector<QString> keys;
-    // The failure the upload ends with once released; none: it succeeds.
+    std::vector<RecordingSaveKey> keys;
+    // The failure the upload ends with once released; none: it succeeds. With replyLost, the
+    // failure is that of a save whose reply was lost.
     std::optional<std::string> failure;
+    bool replyLost = false;
 
   private:
     struct Gate {
@@ -120,7 +125,7 @@ class SuspendingCloudSaver : public CloudRecordingSaver {
 // The cloud save as a double: keeps what it was given, or fails with the scripted message.
 class FakeCloudSaver : public CloudRecordingSaver {
   public:
-    QCoro::Task<> addNewRecording(Recording recording, QString saveKey) override {
+    QCoro::Task<> addNewRecording(Recording recording, RecordingSaveKey saveKey) override {
         ++calls;
         keys.push_back(std::move(saveKey));
         if (failure)
@@ -131,7 +136,7 @@ class FakeCloudSaver : public CloudRecordingSaver {
     bool isSaving() const override { return false; }
 
     int calls = 0;
-    std::vector<QString> keys;
+    std::vector<RecordingSaveKey> keys;
     std::optional<std::string> failure;
     std::vector<Recording> saved;
 };

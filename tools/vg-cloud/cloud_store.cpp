@@ -22,8 +22,15 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS tree (path TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS recordings (id TEXT PRIMARY KEY, organisation TEXT NOT NULL, "
     "athlete TEXT NOT NULL, uid TEXT NOT NULL, recording TEXT NOT NULL, saved_at INTEGER NOT NULL)",
-    // The key a client gave a save, and the recording the first save with it stored.
-    "CREATE TABLE IF NOT EXISTS save_keys (key TEXT PRIMARY KEY, recording TEXT NOT NULL)",
+    // The key a user gave a save, the recording saved under it and the number of the latest
+    // attempt stored (0: the saves did not number their attempts). A key is the user's own:
+    // another user's key of the same text is another save.
+    "CREATE TABLE IF NOT EXISTS save_keys (uid TEXT NOT NULL, key TEXT NOT NULL, "
+    "recording TEXT NOT NULL, attempt INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (uid, key))",
+    // The raw-data files that the latest save of a recording stored.
+    "CREATE TABLE IF NOT EXISTS recording_files (recording TEXT NOT NULL, name TEXT NOT NULL, "
+    "PRIMARY KEY (recording, name))",
+    "CREATE INDEX IF NOT EXISTS recording_files_by_name ON recording_files (name)",
     "CREATE TABLE IF NOT EXISTS objects (name TEXT PRIMARY KEY, organisation TEXT NOT NULL, "
     "content BLOB NOT NULL, content_type TEXT NOT NULL, updated_at INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS serial_numbers (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -37,9 +44,15 @@ const char* const kSchema[] = {
     "id TEXT NOT NULL, project TEXT NOT NULL, event TEXT NOT NULL, received_at INTEGER NOT NULL)",
 };
 
-const char* const kTables[] = {"settings",       "keys",         "accounts",    "refresh_tokens",
-                               "tree",           "recordings",   "save_keys",   "objects",
-                               "serial_numbers", "calibrations", "crash_events"};
+const char* const kTables[] = {"settings", "keys",           "accounts",     "refresh_tokens",
+                               "tree",     "recordings",     "save_keys",    "recording_files",
+                               "objects",  "serial_numbers", "calibrations", "crash_events"};
+
+bool hasColumn(const QSqlDatabase& database, const QString& table, const QString& column) {
+    SqlQuery query(database, QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"),
+                   {table, column});
+    return query.next();
+}
 
 }  // namespace
 
@@ -66,9 +79,27 @@ CloudStore::~CloudStore() {
 }
 
 void CloudStore::createSchema() {
+    Transaction transaction(*this);
+    // A folder of a version whose save keys were global keeps them, each now the key of the
+    // user who saved its recording.
+    const bool globalSaveKeys =
+        hasColumn(database_, QStringLiteral("save_keys"), QStringLiteral("key")) &&
+        !hasColumn(database_, QStringLiteral("save_keys"), QStringLiteral("uid"));
+    if (globalSaveKeys) {
+        SqlQuery(database_, QStringLiteral("ALTER TABLE save_keys RENAME TO save_keys_global"));
+    }
     for (const char* statement : kSchema) {
         SqlQuery(database_, QString::fromLatin1(statement));
     }
+    if (globalSaveKeys) {
+        SqlQuery(database_,
+                 QStringLiteral("INSERT INTO save_keys (uid, key, recording) SELECT "
+                                "recordings.uid, save_keys_global.key, save_keys_global.recording "
+                                "FROM save_keys_global JOIN recordings ON recordings.id = "
+                                "save_keys_global.recording"));
+        SqlQuery(database_, QStringLiteral("DROP TABLE save_keys_global"));
+    }
+    transaction.commit();
 }
 
 void CloudStore::clear() {

@@ -62,6 +62,8 @@ class CloudStore {
     void addKey(const QString& kind, const QString& value);
 
   private:
+    // Creates the tables that are missing, and brings those of a folder made by an earlier
+    // version to their current shape.
     void createSchema();
 
     QString connectionName_;

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <limits>
 
 #include "vg-cloud/cloud_store.h"
 #include "vg-cloud/data_tree.h"
@@ -65,27 +66,35 @@ void OrganisationFunctions::requireManager(const FunctionCall& call,
     }
 }
 
-void OrganisationFunctions::requireSameDestination(const FunctionCall& call,
+void OrganisationFunctions::refuseOtherDestination(const FunctionCall& call,
                                                    const QString& recordingId,
-                                                   const QString& organisation,
-                                                   const QString& athlete) const {
-    const std::optional<StoredRecording> stored = recordings_.recording(recordingId);
-    if (!stored || stored->uid != call.caller.uid) {
-        // Says nothing of another user's record.
-        throw FunctionError{409,
-                            QStringLiteral("already-exists: the recording was saved by another "
-                                           "user")};
+                                                   const StoredRecording& stored) const {
+    // The athlete by name, as its caller knew it when saving, while the caller may still see
+    // it: after a change of organisation the application may not have that organisation's
+    // list to find it in.
+    QString name;
+    const std::optional<Membership> membership =
+        rights_.membership(stored.organisation, call.caller.uid);
+    if (membership && (membership->role != MemberRole::athlete ||
+                       membership->linkedAthleteId == stored.athlete)) {
+        name =
+            tree_
+                .read({QStringLiteral("organisations"), stored.organisation,
+                       QStringLiteral("athlete_metadata"), stored.athlete, QStringLiteral("name")})
+                .toString();
     }
-    if (stored->organisation != organisation || stored->athlete != athlete) {
-        throw FunctionError{
-            409,
-            QStringLiteral("already-exists: the recording is already saved to athlete %1 of "
-                           "organisation %2")
-                .arg(stored->athlete, stored->organisation),
-            QJsonObject{{"organisationId", stored->organisation},
-                        {"athleteId", stored->athlete},
-                        {"recordingId", recordingId}}};
+    QJsonObject details{{"organisationId", stored.organisation},
+                        {"athleteId", stored.athlete},
+                        {"recordingId", recordingId}};
+    if (!name.isEmpty()) {
+        details.insert(QStringLiteral("athleteName"), name);
     }
+    throw FunctionError{
+        409,
+        QStringLiteral("already-exists: the recording is already saved to athlete %1 of "
+                       "organisation %2")
+            .arg(name.isEmpty() ? stored.athlete : name, stored.organisation),
+        details};
 }
 
 QByteArray OrganisationFunctions::saveRecording(const FunctionCall& call) {
@@ -95,6 +104,12 @@ QByteArray OrganisationFunctions::saveRecording(const FunctionCall& call) {
     const QJsonObject recording = arguments.object(QStringLiteral("recording"));
     const QJsonArray files = arguments.array(QStringLiteral("rawDataFiles"));
     const std::optional<QString> saveKey = arguments.optionalKey(QStringLiteral("saveKey"));
+    const QJsonValue attemptValue = call.data.value(QStringLiteral("saveAttempt"));
+    const std::optional<qint64> attempt =
+        attemptValue.isUndefined() || attemptValue.isNull()
+            ? std::nullopt
+            : std::optional(arguments.integer(QStringLiteral("saveAttempt"), 1,
+                                              std::numeric_limits<qint32>::max()));
 
     requireMember(call, organisation);
     if (!rights_.hasAthlete(organisation, athlete)) {
@@ -134,23 +149,46 @@ QByteArray OrganisationFunctions::saveRecording(const FunctionCall& call) {
     }
 
     CloudStore::Transaction transaction(store_);
-    if (saveKey) {
-        // A repeat of a save whose reply was lost: the recording is stored once.
-        if (const std::optional<QString> earlier = recordings_.recordingIdOfKey(*saveKey)) {
-            requireSameDestination(call, *earlier, organisation, athlete);
-            return success("recordingId", *earlier);
+    const qint64 now = clock_.now().toMSecsSinceEpoch();
+    const QString uid = call.caller.uid;
+    const std::optional<RecordingTable::SavedUnderKey> earlier =
+        saveKey ? recordings_.savedUnderKey(uid, *saveKey) : std::nullopt;
+    QString id;
+    if (earlier) {
+        // A repeat of the user's save, after a reply that was lost: the one recording becomes
+        // what the repeat carries, the coach's latest edits, and keeps its id.
+        id = earlier->recordingId;
+        const std::optional<StoredRecording> stored = recordings_.recording(id);
+        if (!stored) {
+            throw FunctionError{500, QStringLiteral("internal: the saved recording is gone")};
+        }
+        if (stored->organisation != organisation || stored->athlete != athlete) {
+            refuseOtherDestination(call, id, *stored);
+        }
+        // An attempt that reaches the server after a later one of the same save (its client
+        // gave up waiting and sent the later one) leaves the later one stored.
+        if (attempt && *attempt <= earlier->attempt) {
+            return success("recordingId", id);
+        }
+        recordings_.replaceRecording(id, jsonText(recording), now);
+        recordings_.putSaveKey(uid, *saveKey, {id, attempt.value_or(earlier->attempt)});
+        for (const QString& name : recordings_.filesOf(id)) {
+            if (!names.contains(name)) {
+                recordings_.removeFile(id, name);
+            }
+        }
+    } else {
+        id = randomId();
+        recordings_.putRecording(id, {organisation, athlete, uid, jsonText(recording)}, now);
+        if (saveKey) {
+            recordings_.putSaveKey(uid, *saveKey, {id, attempt.value_or(0)});
         }
     }
-    const QString id = randomId();
-    const qint64 now = clock_.now().toMSecsSinceEpoch();
-    recordings_.putRecording(id, {organisation, athlete, call.caller.uid, jsonText(recording)},
-                             now);
-    if (saveKey) {
-        recordings_.putSaveKey(*saveKey, id);
-    }
     for (const auto& [name, content] : objects) {
-        // A retry after a lost reply replaces the files of the first attempt.
+        // A file of the same name, e.g. of a save without a key that was tried again, is
+        // replaced.
         recordings_.putObject(name, {organisation, content, "text/csv"}, now);
+        recordings_.addFile(id, name);
     }
     transaction.commit();
     return success("recordingId", id);

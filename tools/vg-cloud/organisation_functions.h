@@ -11,12 +11,19 @@ class CloudStore;
 class DataTree;
 class OrganisationRights;
 class RecordingTable;
+struct StoredRecording;
 
 // The cloud functions that add to an organisation: save_recording (the recording and its
-// raw-force files in one transaction; a save that carries a "saveKey" is stored once, and a
-// repeat of the key is answered with the first save's id) and create_athlete, create_team,
-// create_exercise. Each returns the JSON text of its result, or throws FunctionError. Members only;
-// an athlete member creates nothing and saves only for its own linked athlete.
+// raw-force files in one transaction) and create_athlete, create_team, create_exercise. Each
+// returns the JSON text of its result, or throws FunctionError. Members only; an athlete member
+// creates nothing and saves only for its own linked athlete.
+//
+// A save that carries a "saveKey" is stored once per key of its user: a repeat of the user's
+// key (the client's retry after a reply that was lost) replaces that recording and its raw-data
+// files with what the repeat carries, in the same transaction, and is answered with its id; a
+// file the repeat no longer sends is removed. With "saveAttempt" numbers, an attempt that
+// arrives after a later one of the same key stores nothing. Keys are looked up within their
+// user only, so that another user's save with the same key is a save of its own.
 class OrganisationFunctions {
   public:
     OrganisationFunctions(CloudStore& store, DataTree& tree, RecordingTable& recordings,
@@ -33,11 +40,11 @@ class OrganisationFunctions {
     // other than its own recordings) an athlete.
     void requireMember(const FunctionCall& call, const QString& organisation) const;
     void requireManager(const FunctionCall& call, const QString& organisation) const;
-    // A repeated save key stands for the same save: refused with already-exists (409), and
-    // the first save's destination in the details for its own caller, when the repeat names
-    // another organisation or athlete, or comes from another user.
-    void requireSameDestination(const FunctionCall& call, const QString& recordingId,
-                                const QString& organisation, const QString& athlete) const;
+    // A repeat of the user's save key that names another organisation or athlete than the
+    // recording stored under it: refused with already-exists (409), with where the recording
+    // is in the details (the athlete also by name while the caller may see it).
+    [[noreturn]] void refuseOtherDestination(const FunctionCall& call, const QString& recordingId,
+                                             const StoredRecording& stored) const;
 
     CloudStore& store_;
     DataTree& tree_;

@@ -41,19 +41,31 @@ QStringList RecordingTable::recordingIds() const {
     return ids;
 }
 
-void RecordingTable::putSaveKey(const QString& key, const QString& recordingId) {
+void RecordingTable::replaceRecording(const QString& id, const QByteArray& recording,
+                                      qint64 savedAt) {
     SqlQuery(store_.database(),
-             QStringLiteral("INSERT INTO save_keys (key, recording) VALUES (?, ?)"),
-             {key, recordingId});
+             QStringLiteral("UPDATE recordings SET recording = ?, saved_at = ? WHERE id = ?"),
+             {QString::fromUtf8(recording), savedAt, id});
 }
 
-std::optional<QString> RecordingTable::recordingIdOfKey(const QString& key) const {
+void RecordingTable::putSaveKey(const QString& uid, const QString& key,
+                                const SavedUnderKey& saved) {
+    SqlQuery(store_.database(),
+             QStringLiteral("INSERT OR REPLACE INTO save_keys (uid, key, recording, attempt) "
+                            "VALUES (?, ?, ?, ?)"),
+             {uid, key, saved.recordingId, saved.attempt});
+}
+
+std::optional<RecordingTable::SavedUnderKey> RecordingTable::savedUnderKey(
+    const QString& uid, const QString& key) const {
     SqlQuery query(store_.database(),
-                   QStringLiteral("SELECT recording FROM save_keys WHERE key = ?"), {key});
+                   QStringLiteral("SELECT recording, attempt FROM save_keys WHERE uid = ? AND "
+                                  "key = ?"),
+                   {uid, key});
     if (!query.next()) {
         return std::nullopt;
     }
-    return query.value(0).toString();
+    return SavedUnderKey{query.value(0).toString(), query.value(1).toLongLong()};
 }
 
 void RecordingTable::putObject(const QString& name, const StoredObject& object, qint64 updatedAt) {
@@ -74,6 +86,35 @@ std::optional<StoredObject> RecordingTable::object(const QString& name) const {
     }
     return StoredObject{query.value(0).toString(), query.value(1).toByteArray(),
                         query.value(2).toString().toUtf8()};
+}
+
+QStringList RecordingTable::filesOf(const QString& recordingId) const {
+    SqlQuery query(store_.database(),
+                   QStringLiteral("SELECT name FROM recording_files WHERE recording = ? ORDER BY "
+                                  "name"),
+                   {recordingId});
+    QStringList names;
+    while (query.next()) {
+        names << query.value(0).toString();
+    }
+    return names;
+}
+
+void RecordingTable::addFile(const QString& recordingId, const QString& name) {
+    SqlQuery(
+        store_.database(),
+        QStringLiteral("INSERT OR IGNORE INTO recording_files (recording, name) VALUES (?, ?)"),
+        {recordingId, name});
+}
+
+void RecordingTable::removeFile(const QString& recordingId, const QString& name) {
+    SqlQuery(store_.database(),
+             QStringLiteral("DELETE FROM recording_files WHERE recording = ? AND name = ?"),
+             {recordingId, name});
+    SqlQuery(store_.database(),
+             QStringLiteral("DELETE FROM objects WHERE name = ? AND NOT EXISTS (SELECT 1 FROM "
+                            "recording_files WHERE name = ?)"),
+             {name, name});
 }
 
 }  // namespace vg::cloud

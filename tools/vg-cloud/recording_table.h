@@ -36,13 +36,27 @@ class RecordingTable {
     // The ids of the saved recordings, oldest first.
     QStringList recordingIds() const;
 
-    // The save key of a stored recording, and the recording stored under a key.
-    void putSaveKey(const QString& key, const QString& recordingId);
-    std::optional<QString> recordingIdOfKey(const QString& key) const;
+    // A stored recording given what a later save of it carries; its id stays.
+    void replaceRecording(const QString& id, const QByteArray& recording, qint64 savedAt);
+
+    // The save keys of one user: the recording stored under a key and the number of the latest
+    // attempt stored with it (0: none numbered).
+    struct SavedUnderKey {
+        QString recordingId;
+        qint64 attempt = 0;
+    };
+    void putSaveKey(const QString& uid, const QString& key, const SavedUnderKey& saved);
+    std::optional<SavedUnderKey> savedUnderKey(const QString& uid, const QString& key) const;
 
     // Replaces an object of the same name.
     void putObject(const QString& name, const StoredObject& object, qint64 updatedAt);
     std::optional<StoredObject> object(const QString& name) const;
+
+    // The raw-data files of a recording: those its latest save stored. A file that no
+    // recording names any more is removed with its name.
+    QStringList filesOf(const QString& recordingId) const;
+    void addFile(const QString& recordingId, const QString& name);
+    void removeFile(const QString& recordingId, const QString& name);
 
   private:
     CloudStore& store_;

@@ -31,6 +31,18 @@ QJsonObject file(const QString& path, const QString& base64) {
     return {{"storagePath", path}, {"data", base64}};
 }
 
+// A save that carries its key and the attempt's number, with a comment to tell attempts apart.
+QJsonObject keyedSave(const QString& athlete, const QJsonArray& files, const QString& key,
+                      int attempt, const QString& comment) {
+    QJsonObject data = saveData(athlete, files);
+    data["saveKey"] = key;
+    data["saveAttempt"] = attempt;
+    QJsonObject recording = data["recording"].toObject();
+    recording["comment"] = comment;
+    data["recording"] = recording;
+    return data;
+}
+
 // A call and its expected answer: the status and the start of the "error" text.
 struct FunctionCase {
     const char* name;
@@ -101,6 +113,8 @@ const FunctionCase kRefusals[] = {
                  {"recording", QJsonObject()},
                  {"rawDataFiles", QJsonArray()}},
      400, "invalid-argument: organisationId"},
+    {"SaveAttemptZero", "coach", "save_recording", keyedSave("a-1", {}, "k-1", 0, ""), 400,
+     "invalid-argument: saveAttempt must be a whole number from 1"},
     {"SaveFilesNotAList", "coach", "save_recording",
      QJsonObject{{"organisationId", "org-a"},
                  {"athleteId", "a-1"},
@@ -396,6 +410,112 @@ TEST_F(Functions, SaveRecordingRetriedAfterALostReplyReplacesTheFiles) {
     const QStringList ids = server().server().recordings().recordingIds();
     ASSERT_EQ(ids.size(), 2);
     EXPECT_EQ(ids.last(), retry.json()["result"]["recordingId"].toString());
+}
+
+// A repeat of a user's save key is the coach's retry after a lost reply: the one recording
+// becomes what the repeat carries, with its files; a file the repeat no longer sends goes.
+TEST_F(Functions, ARepeatedSaveKeyReplacesTheRecordingAndItsFiles) {
+    const QByteArray coach = signIn("coach").idToken;
+    const QString second =
+        "organisations/org-a/athletes/a-1/single_jumps_raw_data/2024_05_17-09_30_10_1.csv";
+    const QString third =
+        "organisations/org-a/athletes/a-1/single_jumps_raw_data/2024_05_17-09_30_20_2.csv";
+    const HttpResult first = callFunction(
+        "save_recording",
+        keyedSave("a-1",
+                  {file(kJumpFile, "Zmlyc3Q="), file(second, "c2Vjb25k"), file(third, "dGhpcmQ=")},
+                  "k-1", 1, "first"),
+        coach);
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    const QString id = first.json()["result"]["recordingId"].toString();
+
+    // The second jump discarded: the third is now the file numbered 1.
+    const QString thirdRenumbered =
+        "organisations/org-a/athletes/a-1/single_jumps_raw_data/2024_05_17-09_30_20_1.csv";
+    const HttpResult repeat = callFunction(
+        "save_recording",
+        keyedSave("a-1", {file(kJumpFile, "Zmlyc3Q="), file(thirdRenumbered, "dGhpcmQ=")}, "k-1", 2,
+                  "second"),
+        coach);
+    ASSERT_EQ(repeat.status, 200) << repeat.body.toStdString();
+    EXPECT_EQ(repeat.json()["result"].toObject(),
+              (QJsonObject{{"success", true}, {"recordingId", id}}));
+    cloud::RecordingTable& stored = server().server().recordings();
+    EXPECT_EQ(stored.recordingIds(), QStringList{id});
+    const auto recording = stored.recording(id);
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(cloud::parseJsonObject(recording->recording).value()["comment"], "second");
+    EXPECT_EQ(stored.object(kJumpFile)->content, "first");
+    EXPECT_EQ(stored.object(thirdRenumbered)->content, "third");
+    EXPECT_FALSE(stored.object(second).has_value());
+    EXPECT_FALSE(stored.object(third).has_value());
+    EXPECT_EQ(stored.filesOf(id), (QStringList{kJumpFile, thirdRenumbered}));
+
+    // The first attempt reaching the server only now, after the repeat: the repeat stays.
+    const HttpResult late = callFunction(
+        "save_recording",
+        keyedSave("a-1",
+                  {file(kJumpFile, "Zmlyc3Q="), file(second, "c2Vjb25k"), file(third, "dGhpcmQ=")},
+                  "k-1", 1, "first"),
+        coach);
+    EXPECT_EQ(late.status, 200);
+    EXPECT_EQ(late.json()["result"]["recordingId"], id);
+    EXPECT_EQ(cloud::parseJsonObject(stored.recording(id)->recording).value()["comment"], "second");
+    EXPECT_FALSE(stored.object(second).has_value());
+    EXPECT_EQ(stored.filesOf(id), (QStringList{kJumpFile, thirdRenumbered}));
+}
+
+// A key is looked up within its user: another user's save with the same key is a save of its
+// own, answered as any new save is, and a repeat to another athlete names the athlete of the
+// user's own record.
+TEST_F(Functions, SaveKeysBelongToTheirUser) {
+    const QByteArray coach = signIn("coach").idToken;
+    const QByteArray owner = signIn("owner").idToken;
+    cloud::RecordingTable& stored = server().server().recordings();
+    const HttpResult coachSave =
+        callFunction("save_recording", keyedSave("a-1", {}, "k-1", 1, "coach's"), coach);
+    ASSERT_EQ(coachSave.status, 200);
+    const QString coachId = coachSave.json()["result"]["recordingId"].toString();
+
+    // The owner's save with a key of its own, and one with the coach's key to another athlete:
+    // answered alike, each a recording of the owner's.
+    const HttpResult ownKey =
+        callFunction("save_recording", keyedSave("a-2", {}, "k-2", 1, "owner's"), owner);
+    const HttpResult coachsKey =
+        callFunction("save_recording", keyedSave("a-2", {}, "k-1", 1, "owner's"), owner);
+    ASSERT_EQ(ownKey.status, 200) << ownKey.body.toStdString();
+    ASSERT_EQ(coachsKey.status, 200) << coachsKey.body.toStdString();
+    const QJsonObject result = coachsKey.json()["result"].toObject();
+    EXPECT_EQ(result.keys(), ownKey.json()["result"].toObject().keys());
+    const QString ownerId = result["recordingId"].toString();
+    EXPECT_NE(ownerId, coachId);
+    EXPECT_EQ(stored.recording(ownerId)->uid, "u-owner");
+    EXPECT_EQ(stored.recordingCount(), 3);
+    // Their repeats reach their own records only.
+    ASSERT_EQ(callFunction("save_recording", keyedSave("a-2", {}, "k-1", 2, "owner's again"), owner)
+                  .status,
+              200);
+    ASSERT_EQ(callFunction("save_recording", keyedSave("a-1", {}, "k-1", 2, "coach's again"), coach)
+                  .status,
+              200);
+    EXPECT_EQ(cloud::parseJsonObject(stored.recording(ownerId)->recording).value()["comment"],
+              "owner's again");
+    EXPECT_EQ(cloud::parseJsonObject(stored.recording(coachId)->recording).value()["comment"],
+              "coach's again");
+    EXPECT_EQ(stored.recordingCount(), 3);
+
+    // The coach's repeat to another athlete stays refused, and names the athlete it is saved to.
+    const HttpResult elsewhere =
+        callFunction("save_recording", keyedSave("a-2", {}, "k-1", 3, "moved"), coach);
+    EXPECT_EQ(elsewhere.status, 409);
+    EXPECT_EQ(elsewhere.json()["error"].toString(),
+              "already-exists: the recording is already saved to athlete Ada Athlete of "
+              "organisation org-a");
+    EXPECT_EQ(elsewhere.json()["details"].toObject(), (QJsonObject{{"organisationId", "org-a"},
+                                                                   {"athleteId", "a-1"},
+                                                                   {"athleteName", "Ada Athlete"},
+                                                                   {"recordingId", coachId}}));
+    EXPECT_EQ(stored.recordingCount(), 3);
 }
 
 TEST_F(Functions, CreateCallsAddRecordsThatTheListsThenRead) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -16,6 +17,7 @@
 #include "vg-cloud/cloud_store.h"
 #include "vg-cloud/data_tree.h"
 #include "vg-cloud/password_hasher.h"
+#include "vg-cloud/recording_table.h"
 #include "vg-cloud/request_path.h"
 #include "vg-cloud/seed_importer.h"
 #include "vg-cloud/token_signer.h"
@@ -247,6 +249,49 @@ TEST(DataFolder, IsTheOwnersAloneOrRefused) {
         for (const QString& file : files) {
             EXPECT_EQ(QFile::permissions(QDir(options.dataDir).filePath(file)), kOwnerFile)
                 << c.name << " " << file.toStdString();
+        }
+    }
+}
+
+// A data folder of the version whose save keys were global opens, and each key becomes the
+// key of the user who saved its recording.
+TEST(CloudStoreSchema, AFolderWithGlobalSaveKeysOpensWithEachKeyItsUsers) {
+    vg::test::qtApplication();
+    QTemporaryDir dir;
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "earlier-version");
+        old.setDatabaseName(QDir(dir.path()).filePath("cloud.sqlite"));
+        ASSERT_TRUE(old.open());
+        for (const char* statement :
+             {"CREATE TABLE recordings (id TEXT PRIMARY KEY, organisation TEXT NOT NULL, "
+              "athlete TEXT NOT NULL, uid TEXT NOT NULL, recording TEXT NOT NULL, saved_at "
+              "INTEGER NOT NULL)",
+              "CREATE TABLE save_keys (key TEXT PRIMARY KEY, recording TEXT NOT NULL)",
+              "INSERT INTO recordings VALUES ('r-1', 'org-a', 'a-1', 'u-coach', '{}', 1)",
+              "INSERT INTO save_keys VALUES ('k-1', 'r-1')"}) {
+            QSqlQuery query(old);
+            ASSERT_TRUE(query.exec(statement)) << statement;
+        }
+        old.close();
+    }
+    QSqlDatabase::removeDatabase("earlier-version");
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        CloudStore store(dir.path());
+        RecordingTable recordings(store);
+        const auto saved = recordings.savedUnderKey("u-coach", "k-1");
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->recordingId, "r-1");
+        EXPECT_EQ(saved->attempt, 0);
+        EXPECT_EQ(recordings.recordingIds(), QStringList{"r-1"});
+        // Another user's key of the same text is a key of its own, kept across openings.
+        const auto owners = recordings.savedUnderKey("u-owner", "k-1");
+        if (opening == 0) {
+            EXPECT_FALSE(owners.has_value());
+            recordings.putSaveKey("u-owner", "k-1", {"r-2", 1});
+        } else {
+            ASSERT_TRUE(owners.has_value());
+            EXPECT_EQ(owners->recordingId, "r-2");
         }
     }
 }
