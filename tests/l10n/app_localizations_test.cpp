@@ -523,6 +523,13 @@ const std::vector<MessageCase>& messageCases() {
          },
          "Serial number GROIN-R3B1-0124-0007 is in a device of a type this version cannot record "
          "(\"forcedeck\"): it stays unrecorded and goes into no other device."},
+        {"serialProposedNotWritten",
+         [](const AppLocalizations& l) { return l.serialProposedNotWritten("PL-R071226-0001"); },
+         "PL-R071226-0001 (proposed, not written)"},
+        {"labelSerialNotWritten",
+         [](const AppLocalizations& l) { return l.labelSerialNotWritten("PL-R071226-0001"); },
+         "No label yet: serial number PL-R071226-0001 is proposed, not written into this device. "
+         "Program it in the Serial Number step, or connect the device that carries it."},
         {"noFirmwareImagesInstalled",
          [](const AppLocalizations& l) {
              return l.noFirmwareImagesInstalled("/opt/vigrant/firmware");
@@ -567,7 +574,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 30u);
+    ASSERT_EQ(messageCases().size(), 32u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }
