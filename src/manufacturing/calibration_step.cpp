@@ -73,7 +73,11 @@ CalibrationStep::CalibrationStep(Services services, QWidget* parent) : QWidget(p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const std::optional<DeviceType> type = services.workflow.deviceType();
-    const std::optional<std::string> serial = services.workflow.serialNumber();
+    // Calibrations are recorded under the workflow's serial only once it is in the device: a
+    // serial only proposed would file them under a board that does not carry it, so until then
+    // they go under the serial the connected device reports, as on the service page.
+    const std::optional<std::string> serial =
+        services.workflow.serialNumberWritten() ? services.workflow.serialNumber() : std::nullopt;
     auto manualTab = [&services, &serial] {
         return new CalibrationTab(services.ports, services.calibration, services.clock, serial);
     };

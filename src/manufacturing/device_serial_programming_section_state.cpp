@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "device/firmware/write_outcome.h"
 #include "device/known_serial_number.h"
+#include "manufacturing/kept_serial_notices.h"
 #include "manufacturing/port_wording.h"
 #include "mfg_services/cp2102_programmer_base.h"
 #include "mfg_services/esp32_programmer.h"
@@ -150,13 +151,20 @@ std::optional<QString> DeviceSerialProgrammingSectionState::errorMessage() const
     // is made, the registry may offer that serial for another device. One being asked for the
     // first time has no failure yet.
     // A refused one is not asked for again, and the registry may propose it: it stays named.
+    // One of a type the registry cannot take is named among the keeper's notices.
     for (const SerialRecordKeeper::Waiting& lost : services_.records.waiting())
-        if (lost.refused)
+        if (lost.unknownType)
+            continue;
+        else if (lost.refused)
             lines << refusedRecordText(lost.record.serial, lost.failure);
         else if (!lost.failure.empty())
             lines << QStringLiteral("Failed to record serial number %1: %2")
                          .arg(QString::fromStdString(lost.record.serial),
                               QString::fromStdString(lost.failure));
+    // Why no serial is made or written may be the last failure too: said once.
+    for (const std::string& notice : KeptSerialNotices::lines(services_.records))
+        if (!lines.contains(QString::fromStdString(notice)))
+            lines << QString::fromStdString(notice);
     // A Tenvo is found on its serial port when programmed: it needs no bridge.
     const QString missing = QString::fromLatin1(noBridgeText);
     if (noBridge_ && type_ != DeviceType::cable && !lines.contains(missing))
@@ -352,6 +360,11 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::generateNextSerialNumber() {
     const bool allRecorded = co_await services_.records.recordWaiting();
     if (!self)
         co_return;
+    if (const std::optional<std::string> why =
+            KeptSerialNotices::whyNoSerialIsWritten(services_.records)) {
+        failGeneration(QString::fromStdString(*why));
+        co_return;
+    }
     if (!allRecorded) {
         failGeneration(QString::fromLatin1(noSerialWhileUnrecordedText));
         co_return;
@@ -618,6 +631,10 @@ QCoro::Task<bool> DeviceSerialProgrammingSectionState::selectedIsStillThere(
 
 std::optional<QString> DeviceSerialProgrammingSectionState::waitingSerialRefusal(
     const std::string& serial) const {
+    // A serial written now could not be kept until its record is made.
+    if (const std::optional<std::string> why =
+            KeptSerialNotices::whyNoSerialIsWritten(services_.records))
+        return QString::fromStdString(*why);
     if (!services_.records.isWaiting(serial))
         return std::nullopt;
     // Written again into the device that carries it, the serial stays that device's own; a

@@ -131,8 +131,8 @@ class DeviceSerialProgrammingSectionState : public QObject {
     static QCoro::Task<> recordAfterSuccess(QPointer<DeviceSerialProgrammingSectionState> state,
                                             std::shared_ptr<Shared> shared,
                                             std::optional<QString> status, SerialRecord record);
-    // Why `serial` must not be written into the chosen device: it is in another device and
-    // waits for its record. None when it may.
+    // Why `serial` must not be written into the chosen device: the serials waiting for a record
+    // cannot be kept, or it is in another device and waits for its record. None when it may.
     std::optional<QString> waitingSerialRefusal(const std::string& serial) const;
     void set(std::optional<QString>& field, std::optional<QString> value);
     // Asks for a new serial of the chosen type when the field is empty.

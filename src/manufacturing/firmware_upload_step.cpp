@@ -16,6 +16,7 @@
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/port_wording.h"
 #include "manufacturing/scan_outcome_line.h"
+#include "manufacturing/workflow_serial_wording.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "widgets/material_color.h"
 
@@ -197,9 +198,8 @@ void FirmwareUploadStep::refresh() {
     const std::optional<QString> missingImage = state_->missingImageText();
 
     typeValue_->setText(FirmwareUploadStepState::deviceTypeText(workflow.deviceType()));
-    serialValue_->setText(workflow.serialNumber() && !workflow.serialNumber()->empty()
-                              ? QString::fromStdString(*workflow.serialNumber())
-                              : QStringLiteral("Not set"));
+    serialValue_->setText(
+        WorkflowSerialWording::shown(workflow).value_or(QStringLiteral("Not set")));
     portValue_->setText(port ? QString::fromStdString(*port) : QStringLiteral("Not selected"));
     firmwareValue_->setText(latest ? QString::fromStdString(latest->name)
                                    : QStringLiteral("Not available"));

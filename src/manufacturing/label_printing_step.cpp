@@ -11,6 +11,7 @@
 #include "manufacturing/label_action_buttons.h"
 #include "manufacturing/label_icons.h"
 #include "manufacturing/label_view_style.h"
+#include "manufacturing/workflow_serial_wording.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "widgets/material_color.h"
 
@@ -150,7 +151,10 @@ QWidget* LabelPrintingStep::buildInformation() {
 void LabelPrintingStep::refresh() {
     const std::optional<QString> serial = state_->currentSerialNumber();
     const std::optional<DeviceType> type = state_->currentDeviceType();
-    serial_->setText(serial.value_or(QStringLiteral("Not selected")));
+    const std::optional<QString> proposed = state_->proposedSerialNumber();
+    serial_->setText(serial     ? *serial
+                     : proposed ? WorkflowSerialWording::proposed(*proposed)
+                                : QStringLiteral("Not selected"));
     serial_->setStyleSheet(
         QStringLiteral("color: %1; font-size: 18px; font-weight: bold; %2")
             .arg(LabelViewStyle::rgb(serial ? LabelViewStyle::green : LabelViewStyle::orange),

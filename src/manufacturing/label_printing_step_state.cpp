@@ -6,6 +6,7 @@
 #include "core/debug_log.h"
 #include "device/connected_device_source.h"
 #include "device/known_serial_number.h"
+#include "l10n/app_localizations.h"
 #include "labels/serial_label_printer.h"
 #include "manufacturing/label_screen_support.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
@@ -121,12 +122,27 @@ LabelPrintingStepState::LabelPrintingStepState(Services services, QObject* paren
 
 std::optional<QString> LabelPrintingStepState::currentSerialNumber() const {
     if (std::optional<QString> serial = nonEmpty(workflow_.serialNumber())) {
-        return serial;
+        // A serial only proposed is no device's: a label would put it on a board that does
+        // not carry it. The device connected may carry it already.
+        const bool carried =
+            connectedSerialNumber_ && connectedIsDeviceUnderWork() &&
+            isSameSerialNumber(connectedSerialNumber_->toStdString(), serial->toStdString());
+        if (workflow_.serialNumberWritten() || carried) {
+            return serial;
+        }
+        return std::nullopt;
     }
     if (connectedSerialNumber_ && connectedIsDeviceUnderWork()) {
         return connectedSerialNumber_;
     }
     return std::nullopt;
+}
+
+std::optional<QString> LabelPrintingStepState::proposedSerialNumber() const {
+    if (currentSerialNumber()) {
+        return std::nullopt;
+    }
+    return nonEmpty(workflow_.serialNumber());
 }
 
 bool LabelPrintingStepState::connectedIsDeviceUnderWork() const {
@@ -158,6 +174,10 @@ std::optional<QString> LabelPrintingStepState::refusal() const {
 }
 
 QString LabelPrintingStepState::noSerialText() const {
+    if (const std::optional<QString> proposed = proposedSerialNumber()) {
+        return QString::fromStdString(
+            AppLocalizations::of()->labelSerialNotWritten(proposed->toStdString()));
+    }
     if (connectedIsDeviceUnderWork()) {
         // The device is here, but its bridge was never given a serial: the operator left the
         // serial-number step without programming one.
@@ -169,6 +189,10 @@ QString LabelPrintingStepState::noSerialText() const {
     return QStringLiteral(
                "No serial number: program one in the Serial Number step, or connect the %1.")
         .arg(deviceWord(workflow_.deviceType()));
+}
+
+QString LabelPrintingStepState::withoutSerialText() const {
+    return proposedSerialNumber() ? noSerialText() : QStringLiteral("No serial number available");
 }
 
 bool LabelPrintingStepState::canAct() const {
@@ -297,7 +321,7 @@ QCoro::Task<> LabelPrintingStepState::saveAsPdf() {
 QCoro::Task<> LabelPrintingStepState::printOrSave(Action action) {
     const std::optional<QString> serial = currentSerialNumber();
     if (!serial) {
-        showErrorSnackbar(dialogs_, QStringLiteral("No serial number available"));
+        showErrorSnackbar(dialogs_, withoutSerialText());
         co_return;
     }
     if (isColorMissing()) {
@@ -361,7 +385,7 @@ void LabelPrintingStepState::reportSave(
 QCoro::Task<> LabelPrintingStepState::showPreview() {
     const std::optional<QString> serial = currentSerialNumber();
     if (!serial) {
-        showErrorSnackbar(dialogs_, QStringLiteral("No serial number available"));
+        showErrorSnackbar(dialogs_, withoutSerialText());
         co_return;
     }
     if (isColorMissing()) {

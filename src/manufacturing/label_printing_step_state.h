@@ -56,9 +56,13 @@ class LabelPrintingStepState : public QObject {
     const std::optional<DeviceType>& connectedDeviceType() const { return connectedDeviceType_; }
     bool hasConnectedDevice() const { return hasConnectedDevice_; }
 
-    // The workflow's serial number, else the connected device's; none when neither is set
-    // or the one found is empty.
+    // The workflow's serial number once it was written into the device in this run (or the
+    // device connected carries it), else the connected device's while the workflow holds none;
+    // none when neither is set, or the one found is empty.
     std::optional<QString> currentSerialNumber() const;
+    // The workflow's serial while it is only proposed (generated or typed, not written, and not
+    // carried by the device connected): no label is made with it.
+    std::optional<QString> proposedSerialNumber() const;
     // The workflow's device type, else the connected device's.
     std::optional<DeviceType> currentDeviceType() const;
     bool labelPrinted() const;
@@ -115,6 +119,9 @@ class LabelPrintingStepState : public QObject {
     // any while no type is chosen.
     bool connectedIsDeviceUnderWork() const;
     QString noSerialText() const;
+    // What an action pressed without a serial says: a proposed serial is named, and why it
+    // goes on no label.
+    QString withoutSerialText() const;
     void setBusy(Action action, bool busy);
 
     DeviceManufacturingWorkflowProvider& workflow_;

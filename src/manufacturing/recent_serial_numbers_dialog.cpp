@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/serial_number_step_state.h"
@@ -60,20 +61,34 @@ class RecentSerialRowDelegate : public SearchListDelegate {
         : tick_{bold(base, 16), QColor::fromRgba(colors::green)},
           serial_{recentDialogMonospace(14), QColor::fromRgba(colors::lightText)},
           caption_{sized(base, 13), QColor::fromRgba(LabelViewStyle::mutedText)} {
+        std::vector<QString> ages;
         for (const SerialNumberForCloud& row : rows) {
             serials_.push_back(QString::fromStdString(row.serialNumber));
             captions_.push_back(QString::fromStdString(row.userEmail) + QStringLiteral(" • ") +
                                 QString::fromStdString(row.pcName));
-            ages_.push_back(
+            ages.push_back(
                 SerialNumberStepState::timeAgo(QString::fromStdString(row.timestamp), now));
         }
-        // Measured once: every row has the same look.
+        // Measured once: every row has the same look. The ages share one column as wide as the
+        // longest: measured in whole pixels, a text's width is rounded and may fall short of
+        // the text, which then loses its end ("700d a…") beside rows that keep theirs.
+        const QFontMetricsF ageMetrics(caption_.font);
+        double widest = 0;
+        for (const QString& age : ages)
+            widest = std::max(widest, ageMetrics.horizontalAdvance(age));
+        ageWidth_ = static_cast<int>(std::ceil(widest));
+        for (const QString& age : ages)
+            shownAges_.push_back(
+                QFontMetrics(caption_.font).elidedText(age, Qt::ElideRight, ageWidth_));
         tickWidth_ = extent(tick_.font, kTick).width();
         serialHeight_ = extent(serial_.font).height();
         captionHeight_ = extent(caption_.font).height();
         const int texts = serialHeight_ + kTextGap + captionHeight_;
         height_ = std::max(extent(tick_.font).height(), texts) + 2 * kPadY + kRowGap;
     }
+
+    // The age as the row shows it.
+    const QString& shownAge(std::size_t row) const { return shownAges_[row]; }
 
   protected:
     void paintRow(QPainter& painter, const QRect& rect, int sourceRow,
@@ -86,13 +101,13 @@ class RecentSerialRowDelegate : public SearchListDelegate {
         // The tick at the left, the age at the right, the texts between them.
         draw(painter, tick_, QRect(inner.left(), inner.top(), tickWidth_, inner.height()),
              Qt::AlignLeft | Qt::AlignVCenter, kTick);
-        const QString& age = ages_[row];
-        const int ageWidth = QFontMetrics(caption_.font).horizontalAdvance(age);
-        draw(painter, caption_,
-             QRect(inner.right() - ageWidth + 1, inner.top(), ageWidth, inner.height()),
-             Qt::AlignLeft | Qt::AlignVCenter, age);
+        painter.setFont(caption_.font);
+        painter.setPen(caption_.colour);
+        painter.drawText(
+            QRect(inner.right() - ageWidth_ + 1, inner.top(), ageWidth_, inner.height()),
+            Qt::AlignRight | Qt::AlignVCenter, shownAges_[row]);
         const int left = inner.left() + tickWidth_ + gap;
-        const QRect texts(left, inner.top(), inner.right() - ageWidth - gap - left + 1,
+        const QRect texts(left, inner.top(), inner.right() - ageWidth_ - gap - left + 1,
                           inner.height());
         const int top =
             texts.top() + (texts.height() - serialHeight_ - kTextGap - captionHeight_) / 2;
@@ -141,7 +156,8 @@ class RecentSerialRowDelegate : public SearchListDelegate {
     RecentRowText caption_;
     std::vector<QString> serials_;
     std::vector<QString> captions_;
-    std::vector<QString> ages_;
+    std::vector<QString> shownAges_;
+    int ageWidth_ = 0;
     int tickWidth_ = 0;
     int serialHeight_ = 0;
     int captionHeight_ = 0;
@@ -232,6 +248,10 @@ void RecentSerialNumbersDialog::refresh() {
     // "None" alone takes the whole height, centred, in place of the list.
     list_->setVisible(listed > 0);
     none_->setVisible(listed == 0);
+}
+
+QString RecentSerialNumbersDialog::shownAge(int row) const {
+    return painter_->shownAge(static_cast<std::size_t>(row));
 }
 
 std::vector<SerialNumberForCloud> RecentSerialNumbersDialog::shown() const {

@@ -44,6 +44,8 @@ class RecentSerialNumbersDialog : public QWidget {
     void setSearch(const QString& text);
     // The records listed, in order.
     std::vector<SerialNumberForCloud> shown() const;
+    // The time since the record of the row (its place among all rows) as the row shows it.
+    QString shownAge(int row) const;
     // The list of the rows; each row is painted from its serial number's record.
     SearchListView* list() const { return list_; }
 

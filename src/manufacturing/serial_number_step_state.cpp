@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "device/firmware/write_outcome.h"
 #include "device/serial_port_enumerator.h"
+#include "manufacturing/kept_serial_notices.h"
 #include "manufacturing/port_wording.h"
 #include "mfg_services/cp2102_programmer_base.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
@@ -70,12 +71,16 @@ std::optional<std::string> serialOfAnotherTypeText(const std::string& serial,
            ": it was not written. Generate or enter a serial number for " + chosen + ".";
 }
 
-// The serials in devices whose record the registry refused: each stays out of the registry,
-// which may propose it again.
-std::string refusedRecordsText(const SerialRecordKeeper& records) {
+// What the keeper holds that no record attempt will end: its notices (a waiting list that
+// cannot be kept, serials of a type the registry cannot take, entries that cannot be read) and
+// the serials in devices whose record the registry refused, each out of the registry, which may
+// propose it again.
+std::string keptRecordsText(const SerialRecordKeeper& records) {
     std::string text;
+    for (const std::string& notice : KeptSerialNotices::lines(records))
+        text += (text.empty() ? "" : "\n") + notice;
     for (const SerialRecordKeeper::Waiting& lost : records.waiting())
-        if (lost.refused)
+        if (lost.refused && !lost.unknownType)
             text += (text.empty() ? "" : "\n") +
                     SerialRecordKeeper::refusedText(lost.record.serial, lost.failure);
     return text;
@@ -85,13 +90,13 @@ std::string refusedRecordsText(const SerialRecordKeeper& records) {
 std::string waitingRecordsText(const SerialRecordKeeper& records) {
     std::string text;
     for (const SerialRecordKeeper::Waiting& lost : records.waiting())
-        if (!lost.refused)
+        if (lost.holdsBackProposals())
             text +=
                 "Serial number " + lost.record.serial + " is in a device but not recorded: " +
                 (lost.failure.empty() ? std::string("its record is being made") : lost.failure) +
                 "\n";
-    if (const std::string refused = refusedRecordsText(records); !refused.empty())
-        text += refused + "\n";
+    if (const std::string kept = keptRecordsText(records); !kept.empty())
+        text += kept + "\n";
     return text + SerialRecordKeeper::noSerialWhileUnrecordedText;
 }
 
@@ -221,6 +226,9 @@ void SerialNumberStepState::setPcbVersion2(bool ticked) {
 }
 
 void SerialNumberStepState::start() {
+    // What the keeper cannot end by itself is said from the start, not first after a click.
+    if (const std::string kept = keptRecordsText(services_.records); !kept.empty())
+        services_.workflow.setError(kept);
     runDetached(initializeServices(), "SerialNumberStep", "Initialising services");
     runDetached(scanPorts(), "SerialNumberStep", "Scanning ports");
     runDetached(loadRecentSerialNumbers(), "SerialNumberStep", "Loading recent serial numbers");
@@ -306,6 +314,10 @@ QCoro::Task<> SerialNumberStepState::generateNextSerialNumber() {
     const bool allRecorded = co_await services_.records.recordWaiting();
     if (!self)
         co_return;
+    if (KeptSerialNotices::whyNoSerialIsWritten(services_.records)) {
+        services_.workflow.setError(keptRecordsText(services_.records));
+        co_return;
+    }
     if (!allRecorded) {
         services_.workflow.setError(waitingRecordsText(services_.records));
         co_return;
@@ -332,7 +344,7 @@ QCoro::Task<> SerialNumberStepState::generateNextSerialNumber() {
     }
     // A serial in a device whose record the registry refused is not in its records.
     if (services_.records.isWaiting(next)) {
-        const std::string refused = refusedRecordsText(services_.records);
+        const std::string refused = keptRecordsText(services_.records);
         services_.workflow.setError((refused.empty() ? "" : refused + "\n") +
                                     "The generated serial number " + next +
                                     " is already in a device without a record, so it was not "
@@ -345,7 +357,7 @@ QCoro::Task<> SerialNumberStepState::generateNextSerialNumber() {
     }
     setSerialText(QString::fromStdString(next));
     // A refused record holds back no proposal, but it is said while it is kept.
-    const std::string refused = refusedRecordsText(services_.records);
+    const std::string refused = keptRecordsText(services_.records);
     services_.workflow.setError(refused.empty() ? std::nullopt
                                                 : std::optional<std::string>(refused));
 }
@@ -399,6 +411,12 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
     }
     if (const std::optional<std::string> refused = serialOfAnotherTypeText(serial, type)) {
         workflow.setError(*refused);
+        co_return;
+    }
+    // A serial written now could not be kept until its record is made.
+    if (const std::optional<std::string> why =
+            KeptSerialNotices::whyNoSerialIsWritten(state->services_.records)) {
+        workflow.setError(*why);
         co_return;
     }
     // The step cannot tell one board from another: a serial in a device that waits for its

@@ -10,6 +10,7 @@
 #include "manufacturing/label_view_style.h"
 #include "manufacturing/port_wording.h"
 #include "manufacturing/stepper_sidebar.h"
+#include "manufacturing/workflow_serial_wording.h"
 #include "manufacturing/workflow_style.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "platform/clock.h"
@@ -268,7 +269,8 @@ void SummaryStep::rebuild() {
         delete item;
     }
     using Icon = WorkflowStyle::Icon;
-    const auto& serial = workflow_.serialNumber();
+    // A serial never written into the device in this run is not the device's.
+    const std::optional<QString> serial = WorkflowSerialWording::shown(workflow_);
     const auto& port = workflow_.comPort();
     const auto text = [](const std::optional<std::string>& value, const char* none) {
         return value ? QString::fromStdString(*value) : QString::fromLatin1(none);
@@ -290,10 +292,11 @@ void SummaryStep::rebuild() {
                                           getDeviceName(workflow_.deviceType()),
                                           succeeded(ManufacturingStep::deviceSelection)));
     // A serial that was only chosen, or written without being confirmed, gets no check mark.
-    rowsLayout_->addWidget(new SummaryRow(
-        Icon::tag, QStringLiteral("Serial Number"),
-        text(serial, required(ManufacturingStep::serialNumber) ? "Not set" : kNotRequired),
-        ok(ManufacturingStep::serialNumber)));
+    rowsLayout_->addWidget(
+        new SummaryRow(Icon::tag, QStringLiteral("Serial Number"),
+                       serial.value_or(QString::fromLatin1(
+                           required(ManufacturingStep::serialNumber) ? "Not set" : kNotRequired)),
+                       ok(ManufacturingStep::serialNumber)));
     rowsLayout_->addWidget(new SummaryRow(Icon::usb, PortWording::caption(),
                                           text(port, "Not selected"), port.has_value()));
     rowsLayout_->addWidget(new SummaryRow(Icon::memory, QStringLiteral("Firmware"),

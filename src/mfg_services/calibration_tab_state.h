@@ -108,6 +108,9 @@ class CalibrationTabState : public QObject {
     const Values& currentGains() const { return currentGains_; }
     const Values& smoothedValues() const { return smoothedValues_; }
     const std::optional<std::string>& serialNumber() const { return serialNumber_; }
+    // The serial number calibrations are recorded under when one was given; none: the
+    // connected device's own.
+    const std::optional<std::string>& tabSerialNumber() const { return tabSerialNumber_; }
     const std::optional<DeviceType>& deviceType() const { return deviceType_; }
     bool hasOpenPort() const { return port_ != nullptr; }
     // notConnectedText while no device is connected; none once one is.

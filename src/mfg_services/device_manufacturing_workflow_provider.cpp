@@ -50,6 +50,7 @@ void DeviceManufacturingWorkflowProvider::setSerialNumber(const std::string& ser
 }
 
 void DeviceManufacturingWorkflowProvider::takeWrittenSerial(const AttemptTicket& written) {
+    writtenSerials_.push_back(written);
     // Written into a device of a type the operator has since left: the serial is not this
     // device's, and the workflow keeps the one it holds.
     if (written.type != deviceType_ || !written.serial) {
@@ -127,6 +128,15 @@ void DeviceManufacturingWorkflowProvider::setSerialNumberNotVerified(const std::
 void DeviceManufacturingWorkflowProvider::setSerialNumberProgrammingFailed(
     const std::string& serial) {
     setSerialNumberProgrammingFailed(AttemptTicket{deviceType_, serial});
+}
+
+bool DeviceManufacturingWorkflowProvider::serialNumberWritten() const {
+    if (!serialNumber_ || serialNumber_->empty())
+        return false;
+    return std::any_of(writtenSerials_.begin(), writtenSerials_.end(),
+                       [this](const AttemptTicket& written) {
+                           return written.type == deviceType_ && written.serial == serialNumber_;
+                       });
 }
 
 void DeviceManufacturingWorkflowProvider::setComPort(const std::optional<std::string>& port) {
@@ -286,6 +296,7 @@ void DeviceManufacturingWorkflowProvider::reset() {
     comPort_.reset();
     selectedColor_.reset();
     serialProgramming_.reset();
+    writtenSerials_.clear();
     firmware_.reset();
     calibration_.reset();
     label_.reset();

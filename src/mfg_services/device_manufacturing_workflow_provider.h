@@ -118,6 +118,11 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     void setSerialNumberNotVerified(const std::string& serial, const std::string& reason);
     void setSerialNumberProgrammingFailed(const std::string& serial);
     const std::optional<std::string>& programmedSerialNumber() const { return programmedSerial_; }
+    // Whether the serial now in the workflow was written into a device of the type now chosen
+    // in this run, confirmed or not, recorded or not, also when a later write of it failed.
+    // Until then it is only proposed (generated or typed), and no later step names it as the
+    // device's.
+    bool serialNumberWritten() const;
     void setComPort(const std::optional<std::string>& port);
     void setSelectedColor(const std::optional<std::string>& color);
     // The flags keep the last value for the device of the ticket (the one taken when the
@@ -200,7 +205,8 @@ class DeviceManufacturingWorkflowProvider : public QObject {
                                   std::optional<std::string> reason = {});
     static StepAttempt attemptFor(const AttemptTicket& ticket, AttemptOutcome outcome,
                                   std::optional<std::string> reason = {});
-    // Stores a written serial as the workflow's while its type is still the one chosen.
+    // Stores a written serial as the workflow's while its type is still the one chosen, and
+    // keeps that it was written.
     void takeWrittenSerial(const AttemptTicket& written);
     // Whether the serial step's last attempt is `written`'s, left without a record.
     bool waitsForRecord(const AttemptTicket& written) const;
@@ -217,6 +223,8 @@ class DeviceManufacturingWorkflowProvider : public QObject {
     std::optional<std::string> comPort_;
     std::optional<std::string> selectedColor_;
     std::optional<StepAttempt> serialProgramming_;
+    // Every serial written into a device in this run, with the device's type.
+    std::vector<AttemptTicket> writtenSerials_;
     std::optional<StepAttempt> firmware_;
     std::optional<StepAttempt> calibration_;
     std::optional<StepAttempt> label_;

@@ -1,5 +1,7 @@
 #include "mfg_services/serial_record_keeper.h"
 
+#include <QDir>
+#include <QJsonDocument>
 #include <algorithm>
 #include <set>
 
@@ -22,10 +24,20 @@ void logSerialRecordKeeper(const std::string& line) {
 // Why a serial kept by an earlier run waits: its record was still being asked for.
 constexpr const char* kClosedWhileRecording = "the application closed before its record was made";
 
+// Whether the registry files serials under the type.
+bool registryTakes(DeviceType type) {
+    try {
+        SerialNumberService::deviceTypeToString(type);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::string toText(const SerialRecordKeeper::Waiting& waiting) {
     nlohmann::ordered_json entry;
     entry["serial_number"] = waiting.record.serial;
-    entry["device_type"] = toJson(waiting.record.type);
+    entry["device_type"] = waiting.unknownType.value_or(toJson(waiting.record.type));
     entry["extra"] = waiting.record.extra;
     entry["failure"] = waiting.failure;
     entry["refused"] = waiting.refused;
@@ -44,7 +56,10 @@ std::optional<SerialRecordKeeper::Waiting> fromText(const QString& text) {
         return std::nullopt;
     SerialRecordKeeper::Waiting waiting;
     waiting.record.serial = serial->get<std::string>();
-    waiting.record.type = deviceTypeFromString(type->get<std::string>());
+    const std::string typeText = type->get<std::string>();
+    waiting.record.type = deviceTypeFromString(typeText);
+    if (!registryTakes(waiting.record.type))
+        waiting.unknownType = typeText;
     if (const auto extra = entry.find("extra"); extra != entry.end() && extra->is_object())
         waiting.record.extra = *extra;
     const auto failure = entry.find("failure");
@@ -58,6 +73,14 @@ std::optional<SerialRecordKeeper::Waiting> fromText(const QString& text) {
     return waiting;
 }
 
+// An item of the stored list as the screens name it: a text as it is, anything else as JSON.
+std::string itemText(const QJsonValue& item) {
+    if (item.isString())
+        return item.toString().toStdString();
+    const QByteArray json = QJsonDocument(QJsonArray{item}).toJson(QJsonDocument::Compact);
+    return json.mid(1, json.size() - 2).toStdString();
+}
+
 }  // namespace
 
 // What a record in flight needs: it goes on when the keeper is gone.
@@ -66,8 +89,11 @@ struct SerialRecordKeeper::State {
     SafeSharedPreferences& preferences;
     SerialRecordKeeper* owner = nullptr;
     std::vector<Waiting> waiting;
-    // Entries of the store this build cannot read: written back as they were.
-    QStringList unreadable;
+    // Items of the stored list this build cannot read: written back as they were.
+    QJsonArray unreadable;
+    std::optional<StoreFailure> storeFailure;
+    // The serials kept changed since they were last written (records made in one batch).
+    bool unsaved = false;
     // One record asked for at a time, in the order asked.
     SerialQueue queue;
     // Refused serials kept by an earlier run, asked for once more by this one: the registry's
@@ -79,41 +105,71 @@ struct SerialRecordKeeper::State {
                             [&](const Waiting& w) { return w.record.serial == serial; });
     }
 
+    StoreFailure failure(StoreFailure::Kind kind) const {
+        return {kind, QDir::toNativeSeparators(preferences.filePath()).toStdString()};
+    }
+
+    bool cannotRead() const {
+        return storeFailure && storeFailure->kind == StoreFailure::Kind::unreadable;
+    }
+
+    // Each item on its own: one that cannot be read leaves the others, and stays as it is.
     void load() {
-        std::optional<QStringList> stored;
+        PreferencesStore* store = nullptr;
         try {
-            stored = preferences.getInstance().getStringList(QLatin1String(preferencesKey));
+            store = &preferences.getInstance();
         } catch (const std::exception& e) {
             logSerialRecordKeeper(std::string("Cannot read the serials waiting for a record: ") +
                                   e.what());
         }
-        for (const QString& text : stored.value_or(QStringList())) {
-            if (std::optional<Waiting> entry = fromText(text)) {
-                if (entry->refused)
-                    askOnceMore.insert(entry->record.serial);
-                waiting.push_back(std::move(*entry));
-            } else
-                unreadable << text;
+        // A store that reads nothing from its file may hide serials in devices, and would lose
+        // the ones written now with the application.
+        if (store == nullptr || !store->isKept()) {
+            storeFailure = failure(StoreFailure::Kind::unreadable);
+            return;
+        }
+        for (const QJsonValue& item :
+             store->getListItems(QLatin1String(preferencesKey)).value_or(QJsonArray())) {
+            std::optional<Waiting> entry =
+                item.isString() ? fromText(item.toString()) : std::nullopt;
+            if (!entry) {
+                unreadable.append(item);
+                continue;
+            }
+            if (entry->refused && !entry->unknownType)
+                askOnceMore.insert(entry->record.serial);
+            waiting.push_back(std::move(*entry));
         }
     }
 
     // Written at once: the serial is in a device, and a record lost with the application would
-    // let the registry propose it again.
+    // let the registry propose it again. A file that could not be read is not written over.
     void save() {
+        unsaved = false;
+        if (cannotRead())
+            return;
+        bool written = false;
         try {
-            QStringList texts = unreadable;
+            QJsonArray items = unreadable;
             for (const Waiting& entry : waiting)
-                texts << QString::fromStdString(toText(entry));
+                items.append(QString::fromStdString(toText(entry)));
             PreferencesStore& store = preferences.getInstance();
-            if (texts.isEmpty())
+            if (items.isEmpty())
                 store.remove(QLatin1String(preferencesKey));
             else
-                store.setStringList(QLatin1String(preferencesKey), texts);
-            store.flush();
+                store.setListItems(QLatin1String(preferencesKey), items);
+            written = store.flush();
         } catch (const std::exception& e) {
             logSerialRecordKeeper(std::string("Cannot keep the serials waiting for a record: ") +
                                   e.what());
         }
+        const bool failedBefore = storeFailure.has_value();
+        if (written)
+            storeFailure.reset();
+        else
+            storeFailure = failure(StoreFailure::Kind::unwritable);
+        if (failedBefore != storeFailure.has_value())
+            notify();
     }
 
     void notify() {
@@ -155,6 +211,17 @@ bool SerialRecordKeeper::isWaiting(std::string_view serial) const {
     return state_->find(serial) != state_->waiting.end();
 }
 
+const std::optional<SerialRecordKeeper::StoreFailure>& SerialRecordKeeper::storeFailure() const {
+    return state_->storeFailure;
+}
+
+std::vector<std::string> SerialRecordKeeper::unreadableEntries() const {
+    std::vector<std::string> texts;
+    for (const QJsonValue& item : state_->unreadable)
+        texts.push_back(itemText(item));
+    return texts;
+}
+
 QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::recordWritten(Record record) {
     std::shared_ptr<State> state = state_;
     // A type the registry files nothing under is refused before anything is asked.
@@ -167,32 +234,42 @@ QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::recordWritten(Record
     const bool retry = kept != state->waiting.end();
     // Asked for now: a refusal kept by an earlier run is not asked for once more.
     state->askOnceMore.erase(record.serial);
-    if (retry)
+    if (retry) {
         kept->record = record;
-    else
+        kept->unknownType.reset();
+    } else
         state->waiting.push_back(Waiting{record, {}});
     state->save();
     // Written again (into the device that has it): worth asking, even after a refusal.
-    co_return co_await attempt(state, std::move(record), retry, true);
+    co_return co_await attempt(state, std::move(record), retry, true, true);
 }
 
 QCoro::Task<bool> SerialRecordKeeper::recordWaiting() {
     std::shared_ptr<State> state = state_;
+    if (state->storeFailure && state->storeFailure->kind == StoreFailure::Kind::unwritable)
+        state->save();
     std::vector<std::pair<Record, bool>> records;
     for (const Waiting& entry : state->waiting) {
+        // The registry cannot take it: asking would only fail again.
+        if (entry.unknownType)
+            continue;
         const bool askOnceMore = entry.refused && state->askOnceMore.erase(entry.record.serial);
         if (!entry.refused || askOnceMore)
             records.emplace_back(entry.record, askOnceMore);
     }
+    // Written once for them all: a serial whose record is made stays in the file until then,
+    // and asked for again after a restart, the registry's "already recorded" ends it.
     for (auto& [record, askRefused] : records)
-        co_await attempt(state, std::move(record), true, askRefused);
-    co_return std::all_of(state->waiting.begin(), state->waiting.end(),
-                          [](const Waiting& entry) { return entry.refused; });
+        co_await attempt(state, std::move(record), true, askRefused, false);
+    if (state->unsaved)
+        state->save();
+    co_return std::none_of(state->waiting.begin(), state->waiting.end(),
+                           [](const Waiting& entry) { return entry.holdsBackProposals(); });
 }
 
 QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::attempt(std::shared_ptr<State> state,
                                                                     Record record, bool retry,
-                                                                    bool askRefused) {
+                                                                    bool askRefused, bool saveNow) {
     co_await state->queue.acquire();
     SerialQueue::Turn turn(state->queue);
     // Made (or refused) by an earlier turn meanwhile.
@@ -231,8 +308,10 @@ QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::attempt(std::shared_
         logSerialRecordKeeper("The registry refused the record of " + record.serial + ": " +
                               result.failure);
     // A retry that fails as the last one did changes nothing kept.
-    if (keptChanged)
+    if (keptChanged && saveNow)
         state->save();
+    else if (keptChanged)
+        state->unsaved = true;
     state->notify();
     if (state->owner)
         emit state->owner->recordEnded(record.serial, result);

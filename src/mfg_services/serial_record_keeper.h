@@ -62,6 +62,24 @@ class SerialRecordKeeper : public QObject {
         std::string failure;
         // The registry refused the record (`failure` says why): it holds back no proposal.
         bool refused = false;
+        // The device type as the preferences name it, when the registry files no serial under
+        // that type (one of a later version, or a hand edit): its record is never asked for
+        // and it holds back no proposal, but it goes into no other device, and it is kept
+        // under that name.
+        std::optional<std::string> unknownType;
+
+        // Whether a record that may yet be made waits: no serial is proposed before it is.
+        bool holdsBackProposals() const { return !refused && !unknownType; }
+    };
+
+    // Why the serials waiting for a record cannot be kept: the preferences file could not be
+    // read (nothing was read from it, and nothing is written over it), or could not be
+    // written. While so, a serial written into a device would be kept in memory only.
+    struct StoreFailure {
+        enum class Kind { unreadable, unwritable };
+        Kind kind = Kind::unreadable;
+        // The preferences file, as the system writes paths.
+        std::string file;
     };
 
     enum class Outcome {
@@ -87,8 +105,10 @@ class SerialRecordKeeper : public QObject {
     // that its record was made.
     QCoro::Task<Result> recordWritten(Record record);
     // Makes the records that wait, and the refused ones kept by an earlier run once; whether
-    // none is left but refused ones. Records are asked for one at a time: a call while another
-    // runs waits for it, so a record being retried still counts as not made.
+    // none is left that holds back proposals. Records are asked for one at a time: a call
+    // while another runs waits for it, so a record being retried still counts as not made.
+    // The serials kept are written to the preferences once, after the last record asked for;
+    // a list that could not be written before is written again first.
     QCoro::Task<bool> recordWaiting();
 
     // The serials without a record, oldest first, including one being recorded and the
@@ -97,6 +117,12 @@ class SerialRecordKeeper : public QObject {
     // Whether the serial is in a device without a record (refused ones too): it goes into no
     // other device.
     bool isWaiting(std::string_view serial) const;
+    // None while the serials waiting for a record are kept in the preferences.
+    const std::optional<StoreFailure>& storeFailure() const;
+    // The items of the stored list that are no entry this version reads (not a text, or a text
+    // that is no entry), each as its text or, when it is not a text, as compact JSON. They stay
+    // in the preferences as they are.
+    std::vector<std::string> unreadableEntries() const;
 
   signals:
     void changed();
@@ -106,8 +132,10 @@ class SerialRecordKeeper : public QObject {
   private:
     struct State;
     // `askRefused`: asks also when the serial is kept as refused.
+    // `saveNow`: writes the serials kept when they changed; else they are written later, by
+    // the caller.
     static QCoro::Task<Result> attempt(std::shared_ptr<State> state, Record record, bool retry,
-                                       bool askRefused);
+                                       bool askRefused, bool saveNow);
 
     std::shared_ptr<State> state_;
 };

@@ -103,6 +103,13 @@ std::optional<QStringList> PreferencesStore::getStringList(const QString& key) c
     return list;
 }
 
+std::optional<QJsonArray> PreferencesStore::getListItems(const QString& key) const {
+    const auto found = values_.constFind(key);
+    if (found == values_.constEnd())
+        return std::nullopt;
+    return found->isArray() ? found->toArray() : QJsonArray{*found};
+}
+
 void PreferencesStore::setBool(const QString& key, bool value) {
     set(key, value);
 }
@@ -117,6 +124,10 @@ void PreferencesStore::setString(const QString& key, const QString& value) {
 
 void PreferencesStore::setStringList(const QString& key, const QStringList& value) {
     set(key, QJsonArray::fromStringList(value));
+}
+
+void PreferencesStore::setListItems(const QString& key, const QJsonArray& items) {
+    set(key, items);
 }
 
 void PreferencesStore::remove(const QString& key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -66,11 +67,18 @@ class PreferencesStore : public QObject {
     std::optional<qint64> getInt(const QString& key) const;
     std::optional<QString> getString(const QString& key) const;
     std::optional<QStringList> getStringList(const QString& key) const;
+    // The items of the list under `key` as they are, whatever their types, for a reader that
+    // takes the items it can read and keeps the others: one item of another type would make
+    // getStringList refuse the whole list. A value that is not a list is its one item. None
+    // when absent; never throws.
+    std::optional<QJsonArray> getListItems(const QString& key) const;
 
     void setBool(const QString& key, bool value);
     void setInt(const QString& key, qint64 value);
     void setString(const QString& key, const QString& value);
     void setStringList(const QString& key, const QStringList& value);
+    // Stores the items as they are: texts, and the items of other types getListItems gave.
+    void setListItems(const QString& key, const QJsonArray& items);
     void remove(const QString& key);
 
     // Writes pending changes now. Returns false (and logs) when the file cannot be written;

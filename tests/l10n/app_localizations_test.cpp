@@ -502,6 +502,37 @@ const std::vector<MessageCase>& messageCases() {
          "Update failed: checksum mismatch"},
         {"progressComplete", [](const AppLocalizations& l) { return l.progressComplete("42"); },
          "42% complete"},
+        {"serialsWaitingUnreadable",
+         [](const AppLocalizations& l) {
+             return l.serialsWaitingUnreadable("/p/shared_preferences.json");
+         },
+         "The serial numbers written into devices and waiting for their record cannot be read: "
+         "/p/shared_preferences.json could not be read. No serial number is proposed or written "
+         "until Vigrant can read that file; start Vigrant again once it is repaired."},
+        {"serialsWaitingUnwritable",
+         [](const AppLocalizations& l) {
+             return l.serialsWaitingUnwritable("/p/shared_preferences.json");
+         },
+         "The serial numbers written into devices and waiting for their record cannot be kept: "
+         "/p/shared_preferences.json could not be written. No serial number is proposed or "
+         "written until that file can be written again."},
+        {"serialsWaitingEntriesUnreadable",
+         [](const AppLocalizations& l) { return l.serialsWaitingEntriesUnreadable("42; null"); },
+         "Some entries of the serial numbers waiting for their record could not be read; they "
+         "stay in the preferences as they are: 42; null"},
+        {"serialOfUnknownDeviceType",
+         [](const AppLocalizations& l) {
+             return l.serialOfUnknownDeviceType("GROIN-R3B1-0124-0007", "forcedeck");
+         },
+         "Serial number GROIN-R3B1-0124-0007 is in a device of a type this version cannot record "
+         "(\"forcedeck\"): it stays unrecorded and goes into no other device."},
+        {"serialProposedNotWritten",
+         [](const AppLocalizations& l) { return l.serialProposedNotWritten("PL-R071226-0001"); },
+         "PL-R071226-0001 (proposed, not written)"},
+        {"labelSerialNotWritten",
+         [](const AppLocalizations& l) { return l.labelSerialNotWritten("PL-R071226-0001"); },
+         "No label yet: serial number PL-R071226-0001 is proposed, not written into this device. "
+         "Program it in the Serial Number step, or connect the device that carries it."},
         {"noFirmwareImagesInstalled",
          [](const AppLocalizations& l) {
              return l.noFirmwareImagesInstalled("/opt/vigrant/firmware");
@@ -552,7 +583,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 27u);
+    ASSERT_EQ(messageCases().size(), 33u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }

@@ -145,7 +145,7 @@ class LabelPrintingStepTest : public test::LabelScreenTest {
     }
     void choosePlate(const std::string& serial, const std::string& color = "Blue") {
         workflow_.setDeviceType(DeviceType::plate);
-        workflow_.setSerialNumber(serial);
+        workflow_.setSerialNumberProgrammed(serial);
         workflow_.setSelectedColor(color);
     }
     template <typename T>
@@ -186,11 +186,11 @@ TEST_F(LabelPrintingStepTest, TheOddPlateOfAPairPrintsFourPagesWithBothSerials) 
     EXPECT_EQ(information->mapTo(step.get(), QPoint(0, 0)).y(), informationTop);
 }
 
-// "Auto Generate" without a colour: the label would name a colour nobody chose, so none is
+// A serial written without a colour: the label would name a colour nobody chose, so none is
 // previewed, printed or saved, and the step says why.
 TEST_F(LabelPrintingStepTest, APlateWithoutItsColourGetsNoLabel) {
     workflow_.setDeviceType(DeviceType::plate);
-    workflow_.setSerialNumber("PL-R071226-0001");
+    workflow_.setSerialNumberProgrammed("PL-R071226-0001");
     auto step = makeStep();
     auto* note = child<QLabel>(*step, "label_step_refusal");
     ASSERT_NE(note, nullptr);
@@ -251,7 +251,7 @@ TEST_F(LabelPrintingStepTest, ACancelledOrFailedPrintLeavesTheMarkAsItWas) {
 
 TEST_F(LabelPrintingStepTest, SavingWritesTheDocumentAndMarksTheLabelPrinted) {
     workflow_.setDeviceType(DeviceType::groin);
-    workflow_.setSerialNumber("GROIN-0825-0007");
+    workflow_.setSerialNumberProgrammed("GROIN-0825-0007");
     auto step = makeStep();
     const QString path = folder_.filePath("groin.pdf");
     dialogs_.respondToSaveFile(path);
@@ -270,7 +270,7 @@ TEST_F(LabelPrintingStepTest, SavingWritesTheDocumentAndMarksTheLabelPrinted) {
 // written is a failure with its reason. Only a written file marks the label printed.
 TEST_F(LabelPrintingStepTest, ASaveSaysWhetherTheFileWasWritten) {
     workflow_.setDeviceType(DeviceType::groin);
-    workflow_.setSerialNumber("GROIN-0825-0007");
+    workflow_.setSerialNumberProgrammed("GROIN-0825-0007");
     auto step = makeStep();
     const SaveCase cases[] = {
         {"cancelled dialog", std::nullopt, std::nullopt},
@@ -400,6 +400,52 @@ TEST_F(LabelPrintingStepTest, AConnectedDeviceWithoutAUsbSerialGetsNoLabel) {
     EXPECT_FALSE(step.state().hasConnectedDevice());
     EXPECT_EQ(refusal->text(),
               "No serial number: program one in the Serial Number step, or connect the Adlox.");
+}
+
+// "Auto Generate" proposed a serial and nothing was written: the board does not carry it, so
+// no label names it. The step shows it as proposed, the actions refuse and say why; once the
+// connected device of the type carries it, or once it is written, it is the device's.
+TEST_F(LabelPrintingStepTest, AProposedSerialGoesOnNoLabelUntilTheDeviceCarriesIt) {
+    workflow_.setDeviceType(DeviceType::plate);
+    workflow_.setSerialNumber("PL-R071226-0001");
+    workflow_.setSelectedColor("Blue");
+    auto step = makeStep();
+    auto* serial = child<QLabel>(*step, "label_step_serial");
+    EXPECT_EQ(serial->text(), "PL-R071226-0001 (proposed, not written)");
+    const QString reason = QStringLiteral(
+        "No label yet: serial number PL-R071226-0001 is proposed, not written into this device. "
+        "Program it in the Serial Number step, or connect the device that carries it.");
+    auto* refusal = child<QLabel>(*step, "label_step_refusal");
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->text(), reason);
+    for (const char* name : {"label_step_preview", "label_step_save", "label_step_print"})
+        EXPECT_FALSE(child<QPushButton>(*step, name)->isEnabled()) << name;
+    screenshot("label_step_proposed_serial");
+    TaskResult<void> printed(step->state().printLabel());
+    TaskResult<void> saved(step->state().saveAsPdf());
+    TaskResult<void> previewed(step->state().showPreview());
+    ASSERT_TRUE(printed.isDone() && saved.isDone() && previewed.isDone());
+    EXPECT_TRUE(printer_.jobs().empty());
+    EXPECT_TRUE(dialogs_.saveFileRequests().empty());
+    EXPECT_TRUE(preview_.previews().empty());
+    EXPECT_EQ(lastOverlay(), (Overlay{reason, SnackbarType::error}));
+
+    // A plate of the type that carries another serial lends nothing either.
+    connection_.connectDevice("PL-R071226-0009", DeviceType::plate);
+    EXPECT_EQ(serial->text(), "PL-R071226-0001 (proposed, not written)");
+    EXPECT_FALSE(child<QPushButton>(*step, "label_step_print")->isEnabled());
+    connection_.connectDevice("PL-R071226-0001", DeviceType::plate);
+    EXPECT_EQ(serial->text(), "PL-R071226-0001");
+    EXPECT_TRUE(refusal->isHidden());
+    EXPECT_TRUE(child<QPushButton>(*step, "label_step_print")->isEnabled());
+    connection_.disconnectDevice();
+    EXPECT_FALSE(child<QPushButton>(*step, "label_step_print")->isEnabled());
+
+    workflow_.setSerialNumberProgrammed("PL-R071226-0001");
+    EXPECT_EQ(serial->text(), "PL-R071226-0001");
+    QTest::mouseClick(child<QPushButton>(*step, "label_step_print"), Qt::LeftButton);
+    ASSERT_EQ(printer_.jobs().size(), 1u);
+    EXPECT_TRUE(textOf(printer_.jobs().front().pdf).contains("PL-R071226-0001"));
 }
 
 TEST_F(LabelPrintingStepTest, PreviewShowsTheDocumentThatPrintingWouldSend) {

@@ -113,6 +113,29 @@ TEST_F(RecentSerialNumbersDialogTest, TypingListsTheRowsTheSearchFinds) {
     }
 }
 
+// Ages of different widths side by side, as a long list has them: every row shows its whole age
+// ("700d ago" beside "699d ago"), none cut short in a column measured for another row.
+TEST_F(RecentSerialNumbersDialogTest, EveryRowShowsItsWholeAge) {
+    const QDateTime now(QDate(2026, 12, 7), QTime(9, 30), Qt::UTC);
+    std::vector<SerialNumberForCloud> rows;
+    for (const qint64 minutesAgo : {qint64(699) * 1440, qint64(700) * 1440, qint64(756) * 1440,
+                                    qint64(11) * 60, qint64(3), qint64(0), qint64(1000) * 1440}) {
+        rows.push_back(recentRow("PL-R010124-0001", "worker@maker.example", "BENCH-1"));
+        rows.back().timestamp =
+            now.addSecs(-60 * minutesAgo).toString(Qt::ISODateWithMs).toStdString();
+    }
+    RecentSerialNumbersDialog dialog(rows, now);
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const QString age =
+            SerialNumberStepState::timeAgo(QString::fromStdString(rows[row].timestamp), now);
+        ASSERT_FALSE(age.isEmpty());
+        EXPECT_EQ(dialog.shownAge(int(row)), age) << row;
+    }
+    saveScreenshot(dialog.grab(), QStringLiteral("recent_serial_numbers_ages"));
+}
+
 TEST_F(RecentSerialNumbersDialogTest, SeeAllLoadsBehindACardThenOpensTheList) {
     SerialNumberService serials(cloud_, clock_);
     cloud_.addSerialRow("stadex", {{"serial_number", "PL-R010124-0001"}});

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "manufacturing/device_serial_programming_section.h"
+#include "manufacturing/kept_serial_notices.h"
 #include "manufacturing/programming_screen_fixture.h"
 #include "manufacturing/serial_number_step.h"
 #include "manufacturing/summary_step.h"
@@ -19,6 +23,7 @@
 #include "mfg_services/serial_record_keeper.h"
 #include "platform/event_wait.h"
 #include "support/account_rig.h"
+#include "support/file_size_limit.h"
 
 namespace vg {
 namespace {
@@ -50,6 +55,37 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
         records_.reset();
         preferences_.restart();
         records_ = std::make_unique<SerialRecordKeeper>(serials_, preferences_.preferences());
+    }
+
+    // The keeper started over a preferences file that holds `file`, as written by hand or by
+    // another version.
+    void startKeeperOver(const QJsonObject& file) {
+        records_.reset();
+        preferences_.restart();
+        preferences_.writeFile(file);
+        records_ = std::make_unique<SerialRecordKeeper>(serials_, preferences_.preferences());
+    }
+
+    // An entry of the waiting list as the keeper stores it.
+    static QString storedEntry(const std::string& serial, const char* type = "groin") {
+        return QString::fromStdString(nlohmann::ordered_json{
+            {"serial_number", serial},
+            {"device_type", type},
+            {"extra", nlohmann::json::object()},
+            {"failure", "Exception: timeout"},
+            {"refused", false}}.dump());
+    }
+
+    // The waiting list in the preferences file.
+    QJsonValue storedList() {
+        return preferences_.stored().value(QLatin1String(SerialRecordKeeper::preferencesKey));
+    }
+
+    std::vector<std::string> waitingSerials() const {
+        std::vector<std::string> serials;
+        for (const SerialRecordKeeper::Waiting& entry : records_->waiting())
+            serials.push_back(entry.record.serial);
+        return serials;
     }
 
     // The application closed and started again: the screens and the keeper are made anew.
@@ -152,6 +188,13 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
         EXPECT_TRUE(settled(state, asked));
     }
 
+    // The tab at its full height, as the service page's scroll area shows it.
+    void showWholeSection() {
+        window_->resize(700, std::max(1250, section_->sizeHint().height()));
+        section_->setGeometry(window_->rect());
+        QCoreApplication::processEvents();
+    }
+
     // Presses Auto and waits as above.
     void pressAuto() {
         DeviceSerialProgrammingSectionState& state = section_->state();
@@ -166,9 +209,16 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
         return test::waitUntil([&] {
             const bool registryAsked =
                 requestsTo("record_serial_number") + requestsTo("get_serial_numbers") > asked;
-            return registryAsked &&
-                   (!state.serialText().isEmpty() || proposesNone(state) || refusesProposal(state));
+            return registryAsked && (!state.serialText().isEmpty() || proposesNone(state) ||
+                                     refusesProposal(state) || saysWhyNoSerialIsWritten(state));
         });
+    }
+
+    // The tab says that no serial is proposed or written, since the waiting list is not kept.
+    bool saysWhyNoSerialIsWritten(const DeviceSerialProgrammingSectionState& state) const {
+        const std::optional<std::string> why = KeptSerialNotices::whyNoSerialIsWritten(*records_);
+        return why && state.errorMessage() &&
+               state.errorMessage()->contains(QString::fromStdString(*why));
     }
 
     static bool proposesNone(const DeviceSerialProgrammingSectionState& state) {
@@ -594,6 +644,278 @@ TEST_F(SerialRecordsCloudTest, ARefusedRetryIsNamedNeverProposedAndAskedOnceMore
     EXPECT_FALSE(tab->serialText().isEmpty());
     EXPECT_NE(tab->serialText().toStdString(), lost);
     EXPECT_TRUE(records_->waiting().empty());
+}
+
+// What both screens say of the stored entries that cannot be read, and of a serial of a type the
+// registry cannot take.
+const char* const kUnreadableLine =
+    "Some entries of the serial numbers waiting for their record could not be read; they stay in "
+    "the preferences as they are: 42; null; {\"serial_number\":\"GROIN-R3B1-0124-0043\"}; not an "
+    "entry";
+const char* const kUnknownTypeLine =
+    "Serial number GROIN-R3B1-0124-0044 is in a device of a type this version cannot record "
+    "(\"forcedeck\"): it stays unrecorded and goes into no other device.";
+
+// The waiting list holds items that are no entry (a number, null, an object, a text that is no
+// entry) and a serial of a device type the registry files nothing under, between two serials
+// whose records were lost. Every readable serial is kept and held out of the next board; the
+// Serial tab and the serial step name the unreadable items and the serial of the unknown type.
+// Once the registry answers, the two serials are recorded and the next serial is proposed: the
+// serial of the unknown type holds back no proposal, and the file keeps it and the unreadable
+// items as they were.
+TEST_F(SerialRecordsCloudTest, EveryReadableWaitingSerialIsKeptHeldOutAndRecordedLater) {
+    const std::string first = "GROIN-R3B1-0124-0041";
+    const std::string second = "GROIN-R3B1-0124-0042";
+    // An Adlox filed by another version under a type this one does not know.
+    const std::string unknown = "GROIN-R3B1-0124-0044";
+    const QJsonArray unreadable{42, QJsonValue::Null,
+                                QJsonObject{{"serial_number", "GROIN-R3B1-0124-0043"}},
+                                "not an entry"};
+    QJsonArray stored{storedEntry(first)};
+    for (const QJsonValue& item : unreadable)
+        stored.append(item);
+    stored.append(storedEntry(unknown, "forcedeck"));
+    stored.append(storedEntry(second));
+    recordsFail();
+    startKeeperOver({{QLatin1String(SerialRecordKeeper::preferencesKey), stored}});
+    EXPECT_EQ(waitingSerials(), (std::vector<std::string>{first, unknown, second}));
+
+    plugBoard();
+    DeviceSerialProgrammingSectionState* tab = &openSectionForAdlox();
+    EXPECT_TRUE(tab->serialText().isEmpty()) << tab->serialText().toStdString();
+    EXPECT_TRUE(proposesNone(*tab));
+    EXPECT_TRUE(namesLostRecord(*tab, first));
+    EXPECT_TRUE(namesLostRecord(*tab, second));
+    const QStringList tabSays = tab->errorMessage().value_or(QString()).split(QLatin1Char('\n'));
+    EXPECT_TRUE(tabSays.contains(QString::fromLatin1(kUnreadableLine)))
+        << tabSays.join('|').toStdString();
+    EXPECT_TRUE(tabSays.contains(QString::fromLatin1(kUnknownTypeLine)))
+        << tabSays.join('|').toStdString();
+    showWholeSection();
+    screenshot("serial_section_unreadable_entries");
+    // Neither goes into the next board.
+    auto* field = child<QLineEdit>(section_, "serial_section_serial");
+    for (const std::string& held : {second, unknown}) {
+        field->setText(QString::fromStdString(held));
+        emit field->textEdited(field->text());
+        pressProgram(false);
+        EXPECT_TRUE(tab->errorMessage()->contains(
+            QString::fromStdString("Not programmed: serial number " + held)))
+            << held;
+    }
+    EXPECT_TRUE(written().empty());
+
+    workflow_.setDeviceType(DeviceType::groin);
+    SerialNumberStepState& step = openStep()->state();
+    ASSERT_TRUE(workflow_.errorMessage());
+    EXPECT_EQ(*workflow_.errorMessage(), std::string(kUnknownTypeLine) + "\n" + kUnreadableLine);
+    await(step.generateNextSerialNumber());
+    EXPECT_TRUE(step.serialText().isEmpty()) << step.serialText().toStdString();
+    EXPECT_EQ(workflow_.errorMessage(),
+              "Serial number " + first +
+                  " is in a device but not recorded: Exception: registry offline\nSerial number " +
+                  second + " is in a device but not recorded: Exception: registry offline\n" +
+                  kUnknownTypeLine + "\n" + kUnreadableLine + "\n" +
+                  SerialRecordKeeper::noSerialWhileUnrecordedText);
+    screenshot("serial_number_step_unreadable_entries");
+
+    recordsAnswered();
+    await(step.generateNextSerialNumber());
+    const std::vector<std::string> inRegistry = registered();
+    EXPECT_NE(std::find(inRegistry.begin(), inRegistry.end(), first), inRegistry.end());
+    EXPECT_NE(std::find(inRegistry.begin(), inRegistry.end(), second), inRegistry.end());
+    EXPECT_FALSE(step.serialText().isEmpty());
+    EXPECT_EQ(workflow_.errorMessage(), std::string(kUnknownTypeLine) + "\n" + kUnreadableLine);
+    EXPECT_EQ(waitingSerials(), std::vector<std::string>{unknown});
+    // Nothing readable left the file; what could not be read is there as it was.
+    QJsonArray kept = unreadable;
+    kept.append(storedEntry(unknown, "forcedeck"));
+    EXPECT_EQ(storedList(), QJsonValue(kept));
+
+    step.setSerialText(QString::fromStdString(unknown));
+    await(SerialNumberStepState::programSerialNumber(&step));
+    EXPECT_TRUE(written().empty());
+    restart();
+    EXPECT_EQ(waitingSerials(), std::vector<std::string>{unknown});
+    EXPECT_EQ(records_->unreadableEntries().size(), 4u);
+}
+
+// The waiting list's value in other shapes: one entry's text instead of a list, a value that is
+// no list and no text, a list with a null item. Each readable serial is kept and held out, each
+// other item stays in the file as it was when a new serial is kept beside them, and once the
+// registry answers only the unreadable items are left.
+TEST_F(SerialRecordsCloudTest, AWaitingListOfAnotherShapeKeepsEveryReadableSerial) {
+    const std::string first = "GROIN-R3B1-0124-0051";
+    struct Case {
+        const char* name;
+        QJsonValue stored;
+        std::vector<std::string> readable;
+        QJsonArray unreadable;
+    };
+    const Case cases[] = {
+        {"one text instead of a list", storedEntry(first), {first}, {}},
+        {"a number instead of a list", 7, {}, {7}},
+        {"a list with a null item",
+         QJsonArray{QJsonValue::Null, storedEntry(first)},
+         {first},
+         {QJsonValue::Null}},
+    };
+    int made = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordsFail();
+        startKeeperOver({{QLatin1String(SerialRecordKeeper::preferencesKey), c.stored}});
+        EXPECT_EQ(waitingSerials(), c.readable);
+        for (const std::string& serial : c.readable)
+            EXPECT_TRUE(records_->isWaiting(serial));
+        const std::string next =
+            QStringLiteral("GROIN-R3B1-0124-%1").arg(++made, 4, 10, QLatin1Char('0')).toStdString();
+        await(records_->recordWritten(
+            SerialRecordKeeper::recordOf(next, DeviceType::groin, std::nullopt, {})));
+        const QJsonArray list = storedList().toArray();
+        for (const QJsonValue& item : c.unreadable)
+            EXPECT_TRUE(list.contains(item));
+        QStringList serialsInFile;
+        for (const QJsonValue& item : list)
+            if (item.isString())
+                serialsInFile << QJsonDocument::fromJson(item.toString().toUtf8())
+                                     .object()
+                                     .value(QStringLiteral("serial_number"))
+                                     .toString();
+        for (const std::string& serial : c.readable)
+            EXPECT_TRUE(serialsInFile.contains(QString::fromStdString(serial))) << serial;
+        EXPECT_TRUE(serialsInFile.contains(QString::fromStdString(next)));
+
+        recordsAnswered();
+        EXPECT_TRUE(RunningTask<bool>(records_->recordWaiting()).waitUntilDone());
+        EXPECT_TRUE(records_->waiting().empty());
+        if (c.unreadable.isEmpty())
+            EXPECT_TRUE(storedList().isUndefined());
+        else
+            EXPECT_EQ(storedList(), QJsonValue(c.unreadable));
+        // The registry takes every serial once: the next case starts without them.
+        rig_.cloud.clearFaults();
+    }
+}
+
+// A preferences file over the store's limit cannot be read: nothing of it is known, so neither
+// screen proposes or writes a serial, both say why, and the file stays as it was.
+TEST_F(SerialRecordsCloudTest, AnUnreadableStoreStopsEverySerialAndTheScreensSayWhy) {
+    const std::string lost = "GROIN-R3B1-0124-0061";
+    startKeeperOver(
+        {{QStringLiteral("padding"), QString(int(PreferencesStore::largestFile), 'x')},
+         {QLatin1String(SerialRecordKeeper::preferencesKey), QJsonArray{storedEntry(lost)}}});
+    const QString file = preferences_.preferences().filePath();
+    QByteArray before;
+    {
+        QFile read(file);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        before = read.readAll();
+    }
+    ASSERT_TRUE(records_->storeFailure());
+    const std::string why =
+        "The serial numbers written into devices and waiting for their record cannot be read: " +
+        QDir::toNativeSeparators(file).toStdString() +
+        " could not be read. No serial number is proposed or written until Vigrant can read that "
+        "file; start Vigrant again once it is repaired.";
+    EXPECT_EQ(KeptSerialNotices::whyNoSerialIsWritten(*records_), why);
+
+    plugBoard();
+    DeviceSerialProgrammingSectionState& tab = openSectionForAdlox();
+    EXPECT_TRUE(tab.serialText().isEmpty()) << tab.serialText().toStdString();
+    EXPECT_EQ(tab.errorMessage(), QString::fromStdString(why));
+    showWholeSection();
+    screenshot("serial_section_preferences_unreadable");
+    auto* field = child<QLineEdit>(section_, "serial_section_serial");
+    field->setText(QStringLiteral("GROIN-R3B1-0124-0062"));
+    emit field->textEdited(field->text());
+    pressProgram(false);
+    EXPECT_EQ(tab.errorMessage(), QString::fromStdString(why));
+
+    workflow_.setDeviceType(DeviceType::groin);
+    SerialNumberStepState& step = openStep()->state();
+    EXPECT_EQ(workflow_.errorMessage(), why);
+    const int recordsAsked = requestsTo("record_serial_number");
+    await(step.generateNextSerialNumber());
+    EXPECT_TRUE(step.serialText().isEmpty()) << step.serialText().toStdString();
+    EXPECT_EQ(workflow_.errorMessage(), why);
+    step.setSerialText(QStringLiteral("GROIN-R3B1-0124-0063"));
+    await(SerialNumberStepState::programSerialNumber(&step));
+    EXPECT_EQ(workflow_.errorMessage(), why);
+    EXPECT_TRUE(written().empty());
+    EXPECT_EQ(requestsTo("record_serial_number"), recordsAsked);
+
+    delete step_;
+    records_.reset();
+    preferences_.restart();
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), before);
+}
+
+// The waiting list cannot be written (the disk is full) when a serial goes into a board and its
+// record is lost: the serial is held in memory only, so the step proposes and writes no other
+// serial and says why. Once the file can be written, the next Auto Generate writes the list,
+// records the serial and proposes the next one.
+TEST_F(SerialRecordsCloudTest, AWaitingListThatCannotBeWrittenStopsEverySerialUntilItIs) {
+    workflow_.setDeviceType(DeviceType::groin);
+    plugBoard();
+    SerialNumberStepState& step = openStep()->state();
+    const std::string lost = "GROIN-R3B1-0124-0071";
+    const std::string why =
+        "The serial numbers written into devices and waiting for their record cannot be kept: " +
+        QDir::toNativeSeparators(preferences_.preferences().filePath()).toStdString() +
+        " could not be written. No serial number is proposed or written until that file can be "
+        "written again.";
+    recordsFail();
+    {
+        const test::FileSizeLimit full(16);
+        await(records_->recordWritten(
+            SerialRecordKeeper::recordOf(lost, DeviceType::groin, std::nullopt, {})));
+        EXPECT_EQ(KeptSerialNotices::whyNoSerialIsWritten(*records_), why);
+        await(step.generateNextSerialNumber());
+        EXPECT_TRUE(step.serialText().isEmpty()) << step.serialText().toStdString();
+        EXPECT_EQ(workflow_.errorMessage(), why);
+        step.setSerialText(QStringLiteral("GROIN-R3B1-0124-0072"));
+        await(SerialNumberStepState::programSerialNumber(&step));
+        EXPECT_EQ(workflow_.errorMessage(), why);
+    }
+    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(records_->storeFailure());
+
+    recordsAnswered();
+    step.setSerialText(QString());
+    await(step.generateNextSerialNumber());
+    EXPECT_FALSE(records_->storeFailure());
+    EXPECT_EQ(registered().front(), lost);
+    EXPECT_FALSE(step.serialText().isEmpty());
+    EXPECT_FALSE(workflow_.errorMessage()) << *workflow_.errorMessage();
+}
+
+// Recording many waiting serials writes the waiting list once, not once per record.
+TEST_F(SerialRecordsCloudTest, ManyWaitingSerialsAreRecordedWithOneWrite) {
+    constexpr int count = 40;
+    QJsonArray stored;
+    std::vector<std::string> serials;
+    for (int i = 1; i <= count; ++i) {
+        serials.push_back(
+            QStringLiteral("GROIN-R3B1-0224-%1").arg(i, 4, 10, QLatin1Char('0')).toStdString());
+        stored.append(storedEntry(serials.back()));
+    }
+    startKeeperOver({{QLatin1String(SerialRecordKeeper::preferencesKey), stored}});
+    ASSERT_EQ(records_->waiting().size(), std::size_t(count));
+    int writes = 0;
+    QObject::connect(&preferences_.store(), &PreferencesStore::saved, [&writes] { ++writes; });
+    RunningTask<bool> recorded(records_->recordWaiting());
+    ASSERT_TRUE(recorded.waitUntilDone());
+    EXPECT_TRUE(recorded.value());
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(records_->waiting().empty());
+    EXPECT_TRUE(storedList().isUndefined());
+    std::vector<std::string> inRegistry = registered();
+    std::sort(inRegistry.begin(), inRegistry.end());
+    EXPECT_TRUE(
+        std::includes(inRegistry.begin(), inRegistry.end(), serials.begin(), serials.end()));
 }
 
 }  // namespace

@@ -25,9 +25,9 @@
 namespace vg::test {
 
 // The workflow dialog opened through the window's own dialog host, over the programming
-// screens' tools, simulated ports (with the bridge scanner that reads them) and in-memory
-// cloud (or a calibration service of the test's choice); with a firmware provider and an
-// integration test runner when the test gives them.
+// screens' tools, simulated ports (with the bridge scanner that reads them), in-memory cloud
+// (or a calibration service of the test's choice) and the recording label printer; with a
+// firmware provider and an integration test runner when the test gives them.
 class WorkflowDialogTest : public ProgrammingScreenTest {
   protected:
     WorkflowDialogTest() { window_->resize(1280, 720); }
@@ -50,6 +50,9 @@ class WorkflowDialogTest : public ProgrammingScreenTest {
         services.serialRecords = &records_;
         services.firmware = firmware_;
         services.integrationTest = integrationTest_;
+        services.labels = &labels_;
+        services.connection = &connection_;
+        services.connectionChanges = &connection_;
         return services;
     }
 
@@ -174,6 +177,8 @@ class WorkflowDialogTest : public ProgrammingScreenTest {
     SerialRecordKeeper records_{serials_, preferencesFolder_.preferences()};
     FirmwareUpdateProvider* firmware_ = nullptr;
     std::shared_ptr<FirmwareIntegrationTestRunner> integrationTest_;
+    // No device is connected unless a test connects one.
+    FakeConnection connection_;
 };
 
 }  // namespace vg::test

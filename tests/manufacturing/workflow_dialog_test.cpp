@@ -323,7 +323,7 @@ TEST(SummaryStepText, FormatsDatesAndNamesDevices) {
 TEST_F(WorkflowDialogTest, ConfigureAnotherDeviceStartsOverWithEveryMarkCleared) {
     open();
     workflow().setDeviceType(DeviceType::plate);
-    workflow().setSerialNumber("PLATE-R5B1-0825-0003");
+    workflow().setSerialNumberProgrammed("PLATE-R5B1-0825-0003");
     workflow().setComPort(std::string("/dev/ttyUSB0"));
     workflow().setFirmwareUploaded(true);
     workflow().setCalibrationCompleted(true);
@@ -751,7 +751,7 @@ TEST_F(WorkflowTenvoTest, ASerialOfTheDeviceTypeLeftIsNeitherKeptNorWritten) {
 }
 
 // Blanks around a serial are no part of it: a failed write of "CABLE-… " is the last
-// programming of that serial, and the summary says so.
+// programming of that serial, and the summary says so; the serial was never written.
 TEST_F(WorkflowTenvoTest, BlanksAroundTheSerialAreNoPartOfIt) {
     open();
     chooseType("device_card_tenvo");
@@ -761,7 +761,8 @@ TEST_F(WorkflowTenvoTest, BlanksAroundTheSerialAreNoPartOfIt) {
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->unfinishedTexts().contains("Serial Number: the last programming failed"))
         << shown->unfinishedTexts().join('|').toStdString();
-    EXPECT_EQ(shown->rows().at(1)->value(), QString::fromLatin1(serial));
+    EXPECT_EQ(shown->rows().at(1)->value(),
+              QString::fromLatin1(serial) + QStringLiteral(" (proposed, not written)"));
 }
 
 // The serial write outlives its screen: a Tenvo's serial still being written when the
@@ -1042,6 +1043,90 @@ class WorkflowFirmwareTest : public WorkflowDialogTest {
 
     test::FirmwareRig rig_;
 };
+
+// "Auto Generate" proposed a serial, and the operator went on with no board connected and
+// nothing written: no later step names it as the device's. The firmware step's device
+// information, the label step and the summary say that it is proposed, not written; the
+// calibration tab files no calibration under it and no label carries it. Once written into the
+// device, it is the device's on every step.
+TEST_F(WorkflowFirmwareTest, ASerialOnlyProposedIsNoLaterStepsDeviceSerial) {
+    open();
+    click(dialog()->content()->screen()->findChild<DeviceTypeCard*>(
+        QStringLiteral("device_card_stadex")));
+    settle();
+    click(navigation().nextButton());
+    settle();
+    click(navigation().nextButton());
+    settle();
+    auto* serialStep = qobject_cast<SerialNumberStep*>(dialog()->content()->screen());
+    ASSERT_NE(serialStep, nullptr);
+    ASSERT_TRUE(test::waitUntil([serialStep] {
+        return !serialStep->state().isScanning() && !serialStep->state().isLoadingRecent();
+    }));
+    click(serialStep->findChild<QPushButton*>(QStringLiteral("serial_step_generate")));
+    ASSERT_TRUE(
+        test::waitUntil([serialStep] { return !serialStep->state().serialText().isEmpty(); }));
+    const QString proposed = serialStep->state().serialText();
+    const QString shownProposed = proposed + QStringLiteral(" (proposed, not written)");
+    // Every text of the step shown that names the serial says it is only proposed.
+    const auto namesItOnlyAsProposed = [&](const char* where) {
+        SCOPED_TRACE(where);
+        for (const QLabel* label : dialog()->content()->screen()->findChildren<QLabel*>())
+            if (label->isVisibleTo(window_.get()) && label->text().contains(proposed))
+                EXPECT_TRUE(label->text().contains(QStringLiteral("proposed, not written")))
+                    << label->text().toStdString();
+    };
+
+    click(navigation().nextButton());
+    settle();
+    ASSERT_EQ(workflow().currentStep(), Step::firmwareUpload);
+    EXPECT_EQ(uploadStep()->findChild<QLabel*>(QStringLiteral("firmware_upload_serial"))->text(),
+              shownProposed);
+    namesItOnlyAsProposed("firmware upload");
+    windowScreenshot(QStringLiteral("workflow_firmware_proposed_serial"));
+
+    // The plate's per-foot tab is the manual calibration tab.
+    const auto manualTab = [this] {
+        auto* step = qobject_cast<CalibrationStep*>(dialog()->content()->screen());
+        return step && step->tabs() ? dynamic_cast<CalibrationTab*>(step->tabs()->widget(1))
+                                    : nullptr;
+    };
+    clickSidebar(Step::calibration);
+    CalibrationTab* manual = manualTab();
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->state().tabSerialNumber(), std::nullopt);
+    namesItOnlyAsProposed("calibration");
+
+    clickSidebar(Step::labelPrinting);
+    auto* label = dialog()->content()->screen();
+    EXPECT_EQ(label->findChild<QLabel*>(QStringLiteral("label_step_serial"))->text(),
+              shownProposed);
+    EXPECT_FALSE(label->findChild<QPushButton*>(QStringLiteral("label_step_print"))->isEnabled());
+    namesItOnlyAsProposed("label printing");
+
+    clickSidebar(Step::firmwareIntegrationTest);
+    namesItOnlyAsProposed("firmware integration test");
+
+    clickSidebar(Step::summary);
+    auto* summary = qobject_cast<SummaryStep*>(dialog()->content()->screen());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->rows().at(1)->value(), shownProposed);
+    EXPECT_FALSE(summary->rows().at(1)->isOk());
+    namesItOnlyAsProposed("summary");
+    windowScreenshot(QStringLiteral("workflow_summary_proposed_serial"));
+
+    // Written into the device, it is the device's.
+    workflow().setSerialNumberProgrammed(proposed.toStdString());
+    settle();
+    EXPECT_EQ(summary->rows().at(1)->value(), proposed);
+    clickSidebar(Step::calibration);
+    manual = manualTab();
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->state().tabSerialNumber(), proposed.toStdString());
+    clickSidebar(Step::firmwareUpload);
+    EXPECT_EQ(uploadStep()->findChild<QLabel*>(QStringLiteral("firmware_upload_serial"))->text(),
+              proposed);
+}
 
 // An upload that succeeded and a second one that failed: the device's firmware is not known
 // good any more, and the summary says so in its heading, its list and its row alike.
