@@ -127,15 +127,16 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchViaHttp() {
     if (!membership_ || membership_->orgId.empty())
         co_return;
     const FetchGeneration generation = currentGeneration();
+    const quint64 fetch = ++fetchesStarted_;
     QString failure;
     try {
         const QString token = co_await session_.idToken();
         if (!self || !isCurrent(generation) || token.isEmpty())
             co_return;
         if (const std::optional<QString> childId = singleChildId())
-            co_await fetchSingleChildHttp(generation, token, *childId);
+            co_await fetchSingleChildHttp(generation, fetch, token, *childId);
         else
-            co_await fetchAllChildrenHttp(generation, token);
+            co_await fetchAllChildrenHttp(generation, fetch, token);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -143,14 +144,38 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchViaHttp() {
         log(QStringLiteral("Error fetching ") + kind_ + QStringLiteral(": ") + failure);
 }
 
+QCoro::Task<HttpResponse> BaseOrganisationDataGetter::read(QStringList path, QString token) const {
+    // A copy: the list may go while the read runs (its request is then cancelled).
+    const CloudDatabase database = database_;
+    try {
+        QCoro::Task<HttpResponse> reading = database.get(std::move(path), std::move(token));
+        co_return co_await std::move(reading);
+    } catch (const HttpTimeoutError& e) {
+        // Not a network failure that leaves the list as it was: the list says it has no
+        // answer, and whoever waits on the read (a refresh the user started) gets on.
+        co_return HttpResponse{0, QByteArray(e.what())};
+    }
+}
+
+bool BaseOrganisationDataGetter::takeOutcome(quint64 fetch) {
+    if (fetch < lastOutcome_) {
+        log(QStringLiteral("A fetch of ") + kind_ +
+            QStringLiteral(" ended after a later one; its outcome is dropped"));
+        return false;
+    }
+    lastOutcome_ = fetch;
+    return true;
+}
+
 QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration generation,
-                                                               QString token) {
+                                                               quint64 fetch, QString token) {
     const QPointer<BaseOrganisationDataGetter> self(this);
     const QString org = QString::fromStdString(membership_->orgId);
     const QStringList path{QStringLiteral("organisations"), org, kind_};
-    const HttpResponse response = co_await database_.get(path, token);
+    QCoro::Task<HttpResponse> reading = read(path, token);
+    const HttpResponse response = co_await std::move(reading);
     // A reply for an organisation or user no longer listed is dropped, error and all.
-    if (!self || !isCurrent(generation))
+    if (!self || !isCurrent(generation) || !takeOutcome(fetch))
         co_return;
     std::optional<nlohmann::ordered_json> snapshot;
     const bool answered = response.statusCode == 200;
@@ -172,14 +197,16 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration g
 }
 
 QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration generation,
-                                                               QString token, QString id) {
+                                                               quint64 fetch, QString token,
+                                                               QString id) {
     const QPointer<BaseOrganisationDataGetter> self(this);
     const QString org = QString::fromStdString(membership_->orgId);
     const QString description = QStringLiteral("single ") + kind_ + QLatin1Char(' ') + id;
     log(QStringLiteral("Fetching single ") + kind_ + QStringLiteral(": ") + id);
     const QStringList path{QStringLiteral("organisations"), org, kind_, id};
-    const HttpResponse response = co_await database_.get(path, token);
-    if (!self || !isCurrent(generation))
+    QCoro::Task<HttpResponse> reading = read(path, token);
+    const HttpResponse response = co_await std::move(reading);
+    if (!self || !isCurrent(generation) || !takeOutcome(fetch))
         co_return;
     std::optional<nlohmann::ordered_json> record;
     if (response.statusCode != 200) {

@@ -25,7 +25,12 @@ namespace vg {
 // database: listen() points it at a membership, fetches once and then every 30 s until it is
 // cleared or pointed elsewhere. Fetches run on the UI thread and may overlap; each carries the
 // generation it was started for, and the result of a fetch that is no longer current is
-// dropped without touching the list or re-arming the poll.
+// dropped without touching the list or re-arming the poll. Of overlapping fetches, one that
+// ends after a fetch started later has filled the list is dropped too: what it read is older.
+//
+// A read that gets no reply within the database's request limit ends as a refused one does:
+// the list is emptied, the failure is handed to the error callback, and the next poll fills it
+// again; so a refresh waiting on it ends.
 //
 // changed() is emitted when the loaded flag turns true after a fetch, when listen() has no
 // membership, on clearing, and when a refused fetch empties the list or the first answer after
@@ -57,8 +62,9 @@ class BaseOrganisationDataGetter : public QObject {
 
     const QString& kind() const { return kind_; }
     bool isLoaded() const { return loaded_; }
-    // The last fetch of the whole kind was refused (a status other than 200): the list is
-    // empty for want of an answer, not for want of entries.
+    // The last fetch of the whole kind was refused (a status other than 200) or had no reply
+    // within the request limit: the list is empty for want of an answer, not for want of
+    // entries.
     bool lastFetchFailed() const { return failed_; }
     const std::optional<UserOrgMembership>& membership() const { return membership_; }
     bool isPolling() const { return pollTimer_ != nullptr; }
@@ -105,8 +111,15 @@ class BaseOrganisationDataGetter : public QObject {
     FetchGeneration currentGeneration() const;
     bool isCurrent(const FetchGeneration& generation) const;
     QCoro::Task<> fetchViaHttp();
-    QCoro::Task<> fetchAllChildrenHttp(FetchGeneration generation, QString token);
-    QCoro::Task<> fetchSingleChildHttp(FetchGeneration generation, QString token, QString id);
+    QCoro::Task<> fetchAllChildrenHttp(FetchGeneration generation, quint64 fetch, QString token);
+    QCoro::Task<> fetchSingleChildHttp(FetchGeneration generation, quint64 fetch, QString token,
+                                       QString id);
+    // The database's reply to a read; one that ran out of time gives the status 0 with the
+    // failure's text as its body, to be taken as any reply other than 200.
+    QCoro::Task<HttpResponse> read(QStringList path, QString token) const;
+    // Whether the outcome of the fetch numbered `fetch` may change the list: no fetch started
+    // after it has changed it yet. Counts the outcome as taken.
+    bool takeOutcome(quint64 fetch);
     void markLoaded();
     void markAnswered(bool answered);
     void startPolling(const FetchGeneration& generation);
@@ -120,6 +133,9 @@ class BaseOrganisationDataGetter : public QObject {
     bool loaded_ = false;
     bool failed_ = false;
     quint64 counter_ = 0;
+    // The fetches started, and the number of the last one whose outcome changed the list.
+    quint64 fetchesStarted_ = 0;
+    quint64 lastOutcome_ = 0;
     std::unique_ptr<QObject> pollTimer_;
 };
 

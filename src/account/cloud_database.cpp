@@ -30,6 +30,10 @@ bool CloudDatabase::isKey(const QString& text) {
 }
 
 QUrl CloudDatabase::url(const QStringList& path, const QString& token) const {
+    return urlFor(path, token);
+}
+
+QUrl CloudDatabase::urlFor(const QStringList& path, const std::optional<QString>& token) const {
     QByteArray encoded;
     for (const QString& key : path) {
         if (!isKey(key))
@@ -40,23 +44,31 @@ QUrl CloudDatabase::url(const QStringList& path, const QString& token) const {
     }
     QUrl result(Urls::join(urls_.databaseUrl(), QString::fromLatin1(encoded + ".json")),
                 QUrl::StrictMode);
-    result.setQuery(QStringLiteral("auth=") + QString::fromLatin1(QUrl::toPercentEncoding(token)),
-                    QUrl::StrictMode);
+    if (token)
+        result.setQuery(
+            QStringLiteral("auth=") + QString::fromLatin1(QUrl::toPercentEncoding(*token)),
+            QUrl::StrictMode);
     return result;
 }
 
 HttpRequest CloudDatabase::request(QByteArray method, const QStringList& path,
-                                   const QString& token) const {
+                                   const std::optional<QString>& token) const {
     HttpRequest request;
     request.method = std::move(method);
-    request.url = url(path, token);
+    request.url = urlFor(path, token);
     request.headers = {{"Content-Type", "application/json"}};
+    request.timeout = requestTimeout;
     request.owner = owner_;
     return request;
 }
 
 QCoro::Task<HttpResponse> CloudDatabase::get(QStringList path, QString token) const {
     HttpRequest get = request("GET", path, token);
+    co_return co_await http_.send(std::move(get));
+}
+
+QCoro::Task<HttpResponse> CloudDatabase::getPublic(QStringList path) const {
+    HttpRequest get = request("GET", path, std::nullopt);
     co_return co_await http_.send(std::move(get));
 }
 

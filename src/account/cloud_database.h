@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
+#include <optional>
 
 #include "core/errors.h"
 #include "platform/http_client.h"
@@ -18,13 +20,22 @@ class InvalidDatabaseKeyError : public ArgumentError {
     using ArgumentError::ArgumentError;
 };
 
-// The realtime database over its REST interface, as the organisation side reads and writes
-// it: "<databaseUrl><key>/<key>….json?auth=<token>" with the header "Content-Type:
-// application/json", without a time limit of its own. Every key of a path (the fixed names and
-// the ids that came from the cloud alike) must be one database key, and is percent-encoded;
-// a path with a key that is not one fails before anything is sent.
+// The realtime database over its REST interface, as the application reads and writes it:
+// "<databaseUrl><key>/<key>….json?auth=<token>" with the header "Content-Type:
+// application/json". Every key of a path (the fixed names and the ids that came from the cloud
+// alike) must be one database key, and is percent-encoded; a path with a key that is not one
+// fails before anything is sent.
+//
+// Every request has `requestTimeout` as a whole on the client's clock, and fails with
+// HttpTimeoutError when no complete reply came by then: whoever waits on a read (a refresh
+// the user started, a switch of organisation, the sign-in's fetch of the user) gets on, and a
+// poll that hangs has ended before the next one starts.
 class CloudDatabase {
   public:
+    // The client's 10-s connect limit and as long again for the reply; under the lists' 30-s
+    // poll interval, so that a poll that hangs has ended before the next one starts.
+    static constexpr std::chrono::seconds requestTimeout{20};
+
     CloudDatabase(Urls urls, HttpClient http) : urls_(std::move(urls)), http_(std::move(http)) {}
 
     // The same database whose requests are the owner's: they are aborted when it is
@@ -36,6 +47,8 @@ class CloudDatabase {
     }
 
     QCoro::Task<HttpResponse> get(QStringList path, QString token) const;
+    // A node that everyone may read: no token is sent.
+    QCoro::Task<HttpResponse> getPublic(QStringList path) const;
     QCoro::Task<HttpResponse> put(QStringList path, QByteArray jsonBody, QString token) const;
 
     // What it was made with; the cloud functions go through the same client.
@@ -49,7 +62,10 @@ class CloudDatabase {
     static bool isKey(const QString& text);
 
   private:
-    HttpRequest request(QByteArray method, const QStringList& path, const QString& token) const;
+    // Without a token: no "auth" query.
+    QUrl urlFor(const QStringList& path, const std::optional<QString>& token) const;
+    HttpRequest request(QByteArray method, const QStringList& path,
+                        const std::optional<QString>& token) const;
 
     Urls urls_;
     HttpClient http_;

@@ -44,8 +44,7 @@ ForceUpdateProvider::ForceUpdateProvider(const BuildSettings& settings, HttpClie
       currentVersion_(QStringLiteral("2.0.0")),
       currentBuildNumber_(QStringLiteral("0")),
       downloadPage_(settings.downloadPage),
-      urls_(settings),
-      http_(http),
+      database_(Urls(settings), std::move(http)),
       dialogs_(dialogs),
       launcher_(launcher),
       hasWindow_(std::move(hasWindow)) {
@@ -110,12 +109,11 @@ QCoro::Task<> ForceUpdateProvider::initializeForWindowsOrLinux() {
     logUpdateLine(QStringLiteral("currentVersion: ") + currentVersionWithBuild() +
                   QStringLiteral(" (") + platformName() + QLatin1Char(')'));
     const QString path = QString::fromLatin1(recordPath);
-    // Copies: the provider may go while the request runs.
-    const HttpClient http = http_;
-    HttpRequest request;
-    request.url = QUrl(Urls::join(urls_.databaseUrl(), path + QStringLiteral(".json")));
+    // A copy: the provider may go while the request runs.
+    const CloudDatabase database = database_;
     try {
-        const HttpResponse response = co_await http.send(request);
+        QCoro::Task<HttpResponse> reading = database.getPublic(path.split(QLatin1Char('/')));
+        const HttpResponse response = co_await std::move(reading);
         if (!self)
             co_return;
         nlohmann::ordered_json record;
@@ -175,7 +173,7 @@ void ForceUpdateProvider::updateVersions(const nlohmann::ordered_json& record) {
 
 QCoro::Task<> ForceUpdateProvider::showUpdateRecommendedMessage() {
     const QPointer<ForceUpdateProvider> self(this);
-    Clock& clock = http_.clock();
+    Clock& clock = database_.http().clock();
     co_await clock.sleepFor(messageDelay);
     std::chrono::milliseconds waited{0};
     while (self && !hasWindow_()) {

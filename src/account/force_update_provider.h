@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "account/cloud_database.h"
 #include "platform/build_settings.h"
 #include "platform/http_client.h"
-#include "platform/urls.h"
 
 namespace vg {
 
@@ -20,13 +20,13 @@ class FileLauncher;
 
 // The running version against the version record of the realtime database
 // ("vigrant_versions/vigrant_2"): the recommended and the required version per platform. Read
-// once, at construction, without being awaited; until then (and when it cannot be read) every
-// version is "0.0.0", so nothing is required or recommended. The pair of the platform this
-// program runs on counts ("linux_…" on Linux, "windows_…" on Windows). Versions compare as
-// semantic versions; a text that is not one counts as 0.0.0. When an update is recommended, a
-// message with an "Update now" button shows at the bottom of the window, 500 ms after the next
-// frame (once the window is there, waiting for it at most 20 s). changed() follows every
-// change.
+// once, at construction, without being awaited; until then (and when it cannot be read within
+// the database's request limit) every version is "0.0.0", so nothing is required or
+// recommended. The pair of the platform this program runs on counts ("linux_…" on Linux,
+// "windows_…" on Windows). Versions compare as semantic versions; a text that is not one counts
+// as 0.0.0. When an update is recommended, a message with an "Update now" button shows at the
+// bottom of the window, 500 ms after the next frame (once the window is there, waiting for it
+// at most 20 s). changed() follows every change.
 class ForceUpdateProvider : public QObject {
     Q_OBJECT
 
@@ -78,8 +78,7 @@ class ForceUpdateProvider : public QObject {
     QString currentVersion_;
     QString currentBuildNumber_;
     QString downloadPage_;
-    Urls urls_;
-    HttpClient http_;
+    CloudDatabase database_;
     DialogHost& dialogs_;
     FileLauncher& launcher_;
     std::function<bool()> hasWindow_;

@@ -28,9 +28,9 @@ class OrganisationLists : public QObject {
     virtual std::optional<std::string> linkedAthleteId() const = 0;
     // True while the organisation's lists are being fetched.
     virtual bool isFetchingData() const = 0;
-    // The team or athlete list is empty because its last fetch was refused, not because the
-    // organisation has no entries: what was chosen from it still stands. Lists that are never
-    // fetched never fail.
+    // The team or athlete list is empty because its last fetch was refused or had no reply in
+    // time, not because the organisation has no entries: what was chosen from it still stands.
+    // Lists that are never fetched never fail.
     virtual bool teamListFailed() const { return false; }
     virtual bool athleteListFailed() const { return false; }
 

@@ -489,6 +489,8 @@ QCoro::Task<> OrganisationProvider::refreshData() {
     emit changed();
     QString failure;
     try {
+        // The flag holds Save off until the three reads end; each has the database's request
+        // limit, and one that runs out ends as a refusal, so the flag always comes down.
         co_await teamListProvider_->refresh();
         if (self)
             co_await athleteGetter_->refresh();

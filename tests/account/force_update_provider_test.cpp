@@ -43,10 +43,16 @@ class ForceUpdateProviderTest : public testing::Test {
             {QStringLiteral("vigrant_versions"), QStringLiteral("vigrant_2")}, record);
     }
 
-    // Creates the provider and waits until it has read the record (or given up).
-    ForceUpdateProvider& start() {
+    // Creates the provider, which starts reading the record.
+    ForceUpdateProvider& create() {
         provider_ = std::make_unique<ForceUpdateProvider>(settings_, HttpClient(clock_), dialogs_,
                                                           launcher_, [this] { return hasWindow_; });
+        return *provider_;
+    }
+
+    // Creates the provider and waits until it has read the record (or given up).
+    ForceUpdateProvider& start() {
+        create();
         EXPECT_TRUE(test::waitUntil([&] { return provider_->isInitialized(); }));
         QCoreApplication::processEvents();
         return *provider_;
@@ -146,6 +152,22 @@ TEST_F(ForceUpdateProviderTest, AnUnreadableRecordLeavesEveryVersionAtZero) {
     setRecord(QJsonObject{{platformKey("recommended"), "2.9.0"}});
     cloud_.addFault(QJsonObject{{"path", "vigrant_versions"}, {"status", 500}, {"times", 1}});
     expectAllZero("status 500");
+}
+
+// A record that never comes ends its read at the database's request limit, as an unreadable
+// one: every version stays 0.0.0.
+TEST_F(ForceUpdateProviderTest, ARecordWithoutReplyEndsAtTheRequestLimitAtZero) {
+    setRecord(QJsonObject{{platformKey("recommended"), "2.9.0"}});
+    cloud_.addFault(QJsonObject{{"path", "vigrant_versions"}, {"action", "hang"}, {"times", 1}});
+    const ForceUpdateProvider& provider = create();
+    ASSERT_TRUE(test::waitUntil([&] { return !cloud_.requestLog().isEmpty(); }));
+    advance(CloudDatabase::requestTimeout - 1ms);
+    EXPECT_FALSE(provider.isInitialized());
+    advance(1ms);
+    ASSERT_TRUE(test::waitUntil([&] { return provider.isInitialized(); }));
+    for (const char* key : ForceUpdateProvider::versionKeys)
+        EXPECT_EQ(provider.version(key), "0.0.0") << key;
+    EXPECT_FALSE(provider.isUpdateRecommended());
 }
 
 TEST_F(ForceUpdateProviderTest, AValueThatIsNoTextStopsTheReading) {

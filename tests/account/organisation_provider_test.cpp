@@ -5,12 +5,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 
 #include "core/debug_log.h"
-#include "platform/proxy_http_client.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
 #include "support/sent_requests.h"
@@ -281,21 +278,49 @@ TEST_F(OrganisationProviderTest, TheTagLibraryRefreshesOnceAtATimeAndClearsOnRef
     EXPECT_EQ(tags().tags().size(), 4u);
 }
 
-TEST_F(OrganisationProviderTest, APollAnswered401EmptiesTheTeamsAndReportsIt) {
+// A poll refused, or without reply within the database's request limit, empties the teams for
+// that poll and reports it.
+TEST_F(OrganisationProviderTest, APollRefusedOrWithoutReplyEmptiesTheTeamsAndReportsIt) {
     signInAndLoad("coach");
-    rig_.cloud.addFault(QJsonObject{{"path", "/o-main/teams.json"},
-                                    {"status", 401},
-                                    {"body", QJsonObject{{"error", "Permission denied"}}},
-                                    {"times", 1}});
-    advance(30s);
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return org().teams().empty(); }));
-    ASSERT_TRUE(AccountRig::waitUntil([&] {
-        return crashTexts().contains(R"(Failed to load all teams: {"error":"Permission denied"})");
-    }));
-    EXPECT_EQ(crashEvents().last()["tags"]["context"].toString(), "HTTP fetch all teams");
-    // The next poll fills it again.
-    advance(30s);
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return org().teams().size() == 3; }));
+    const struct {
+        const char* name;
+        QJsonObject fault;
+        std::chrono::milliseconds endsAfter;  // the poll's read
+        const char* reported;
+    } cases[] = {
+        {"401",
+         {{"status", 401}, {"body", QJsonObject{{"error", "Permission denied"}}}},
+         0ms,
+         R"(Failed to load all teams: {"error":"Permission denied"})"},
+        {"no reply",
+         {{"action", "hang"}},
+         CloudDatabase::requestTimeout,
+         "Failed to load all teams: No reply within 20 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject fault = c.fault;
+        fault["path"] = "/o-main/teams.json";
+        fault["times"] = 1;
+        rig_.cloud.addFault(fault);
+        const int before = requests("/o-main/teams.json");
+        advance(BaseOrganisationDataGetter::pollInterval);
+        ASSERT_TRUE(
+            AccountRig::waitUntil([&] { return requests("/o-main/teams.json") == before + 1; }));
+        // The poll's other lists are answered; its team read was sent as it fell due, at most
+        // a moment ago.
+        ASSERT_TRUE(AccountRig::waitForReplies("/o-main/athlete_metadata.json"));
+        ASSERT_TRUE(AccountRig::waitForReplies("/o-main/exercises.json"));
+        advance(c.endsAfter);
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return org().teams().empty(); }));
+        ASSERT_TRUE(AccountRig::waitUntil(
+            [&] { return crashTexts().contains(QString::fromUtf8(c.reported)); }));
+        EXPECT_EQ(crashEvents().last()["tags"]["context"].toString(), "HTTP fetch all teams");
+        // The next poll fills it again.
+        advance(BaseOrganisationDataGetter::pollInterval - c.endsAfter);
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return org().teams().size() == 3; }));
+        ASSERT_TRUE(AccountRig::waitForReplies());
+    }
 }
 
 TEST_F(OrganisationProviderTest, ARefusedPollAndTheAnswerAfterItAreAnnounced) {
@@ -320,6 +345,93 @@ TEST_F(OrganisationProviderTest, ARefusedPollAndTheAnswerAfterItAreAnnounced) {
         ASSERT_TRUE(AccountRig::waitUntil([&] { return !empty(); }));
         EXPECT_FALSE(failed());
         EXPECT_GE(changes.count(), 1);
+    }
+}
+
+// A tag load without reply ends at the database's request limit as a failed load: the ring of
+// the refresh goes, and the library keeps what it held.
+TEST_F(OrganisationProviderTest, ATagLoadWithoutReplyEndsAsAFailedLoad) {
+    signInAndLoad("coach");
+    rig_.cloud.addFault(
+        QJsonObject{{"path", "/o-main/tag_library.json"}, {"action", "hang"}, {"times", 1}});
+    const int before = requests("tag_library");
+    test::RunningTask<void> refreshing(tags().manualRefreshTagsHttp());
+    advance(TagsProvider::loadDelay);
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("tag_library") == before + 1; }));
+    advance(CloudDatabase::requestTimeout - 1ms);
+    EXPECT_FALSE(refreshing.isDone());
+    EXPECT_TRUE(tags().isRefreshing());
+    advance(1ms);
+    ASSERT_TRUE(refreshing.waitUntilDone());
+    EXPECT_FALSE(tags().isRefreshing());
+    EXPECT_EQ(tags().libraryState(), TagsProvider::LibraryState::failed);
+    EXPECT_EQ(tags().tags().size(), 4u);
+}
+
+// A switch whose store of the choice gets no reply ends at the database's request limit; the
+// local choice stands, and the roles and lists of the new organisation follow.
+TEST_F(OrganisationProviderTest, ASwitchWhoseStoreGetsNoReplyEndsWithTheLocalChoice) {
+    signInAndLoad("multi");
+    DebugLog::Capture log;
+    rig_.cloud.addFault(QJsonObject{
+        {"method", "PUT"}, {"path", "active_organisation_vg2"}, {"action", "hang"}, {"times", 1}});
+    test::RunningTask<void> switching(org().switchOrganisation("o-bare"));
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("active_organisation_vg2") == 1; }));
+    // The lists of o-bare, sent with the store, answer before the clock moves.
+    ASSERT_TRUE(AccountRig::waitForReplies("/o-bare/"));
+    advance(CloudDatabase::requestTimeout - 1ms);
+    EXPECT_FALSE(switching.isDone());
+    EXPECT_TRUE(org().isFetchingData());
+    advance(1ms);
+    ASSERT_TRUE(switching.waitUntilDone());
+    EXPECT_FALSE(switching.failed()) << switching.errorText();
+    EXPECT_FALSE(org().isFetchingData());
+    EXPECT_EQ(org().activeOrganisationId(), "o-bare");
+    EXPECT_EQ(org().currentMembership()->role, UserOrgRole::owner);
+    EXPECT_TRUE(log.contains("Error updating active organisation: No reply within 20 s"));
+    EXPECT_EQ(rig_.cloud.server().tree().read({"users", "u-multi", "active_organisation_vg2"}),
+              QJsonValue("o-main"));
+}
+
+// A read of the user's data at sign-in that gets no reply ends at the database's request
+// limit: the fetch goes on without it (a name, a role) or ends and is tried again by the retry
+// timer (the user record), and the organisation is listed in the end.
+TEST(OrganisationProviderNoReplyTest, AUserDataReadWithoutReplyEndsAtTheRequestLimit) {
+    const struct {
+        const char* path;
+        const char* logged;
+        const char* mainName;  // o-main's name, empty while it is not read
+        UserOrgRole bareRole;  // the role in o-bare, as far as it was read
+    } cases[] = {
+        {"/db/users/u-multi.json", "Transient error - keeping user logged in: No reply within 20 s",
+         "Main Club", UserOrgRole::owner},
+        {"/db/organisations/o-main/name.json",
+         "Error fetching organisation names: No reply within 20 s", "", UserOrgRole::owner},
+        {"/db/organisations/o-bare/members/u-multi.json",
+         "Error fetching user role: No reply within 20 s", "Main Club", UserOrgRole::coach},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        test::ManualClock clock;
+        AccountRig rig(clock, test::CloudServer::seed("organisations.json"));
+        DebugLog::Capture log;
+        rig.cloud.addFault(QJsonObject{{"path", c.path}, {"action", "hang"}, {"times", 1}});
+        rig.signIn("multi@clubs.example", "multi-pass");
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return rig.requestsTo(c.path) == 1; }));
+        clock.advance(CloudDatabase::requestTimeout - 1ms);
+        AccountRig::settle();
+        EXPECT_TRUE(rig.organisation().isFetchingData());
+        clock.advance(1ms);
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return log.contains(c.logged); }));
+        clock.advance(OrganisationProvider::retryInterval - CloudDatabase::requestTimeout);
+        rig.waitForOrganisation();
+        const OrganisationProvider& org = rig.organisation();
+        EXPECT_FALSE(org.isFetchingData());
+        EXPECT_EQ(org.activeOrganisationId(), "o-main");
+        EXPECT_EQ(org.teams().size(), 3u);
+        ASSERT_EQ(org.memberships().size(), 2u);
+        EXPECT_EQ(org.memberships()[0].role, c.bareRole);
+        EXPECT_EQ(org.memberships()[1].name, c.mainName);
     }
 }
 
@@ -389,16 +501,6 @@ TEST_F(OrganisationProviderTest, ASignInAfterASignOutRaisesTheSignal) {
 
 // --- the end of the providers ---
 
-// The replies of the shared client still waiting, whose URL path contains the text.
-int unfinishedReplies(const QString& pathPart) {
-    int count = 0;
-    for (const QNetworkReply* reply : ProxyHttpClient::client().findChildren<QNetworkReply*>()) {
-        if (!reply->isFinished() && reply->url().path().contains(pathPart))
-            ++count;
-    }
-    return count;
-}
-
 // The requests the organisation side sends on its own (the user record at a sign-in, a list's
 // poll, the tag library's load), held by the server when the providers go: each ends with its
 // provider, and so does the fetch that waits for it. (Left waiting, the fetch would stay
@@ -435,10 +537,10 @@ TEST(OrganisationProviderEndTest, ARequestTheServerHoldsEndsWithItsProvider) {
         }
         ASSERT_TRUE(AccountRig::waitUntil([&] { return sent.count(path) == 1; }));
         AccountRig::settle();
-        ASSERT_EQ(unfinishedReplies(path), 1);
+        ASSERT_EQ(AccountRig::unfinishedReplies(path), 1);
 
         rig.endOrganisationSide();
-        EXPECT_EQ(unfinishedReplies(path), 0);
+        EXPECT_EQ(AccountRig::unfinishedReplies(path), 0);
     }
 }
 

@@ -528,7 +528,7 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
         if (c.fault.contains("action")) {
             test::SavingRig::settle();
             EXPECT_FALSE(saving.isDone());
-            rig.clock.advance(60s);
+            account.passTime(60s);
         }
         ASSERT_TRUE(saving.waitUntilDone()) << c.name;
         ASSERT_FALSE(rig.host.errorDialogs().isEmpty()) << c.name;
@@ -931,6 +931,136 @@ TEST_F(CloudSessionChoiceTest, ARefusedListPollShowsAndSavesNobodyAndMovesNobody
         EXPECT_EQ(record["team_id"].toString().toStdString(), "team-sprinters");
         EXPECT_EQ(record["team_name"].toString().toStdString(), "Sprinters");
     }
+}
+
+// The refresh of the cloud tab while list reads get no reply: each read ends when the
+// database's request limit runs out, as a refused poll does, and the ring gives way.
+class CloudRefreshWithoutReplyTest : public CloudSessionChoiceTest {
+  protected:
+    static QString path(const char* list) {
+        return QStringLiteral("/north-valley/%1.json").arg(QLatin1String(list));
+    }
+    int reads(const char* list) const { return account.requestsTo(path(list)); }
+    void hang(const char* list) {
+        account.cloud.addFault(QJsonObject{{"path", path(list)}, {"action", "hang"}, {"times", 1}});
+    }
+    void advance(std::chrono::milliseconds step) {
+        rig.clock.advance(step);
+        test::SavingRig::settle();
+    }
+    // Moves the clock a second at a time up to the next poll and takes in its replies: the
+    // one after it comes 29 to 30 s from now, and the faults added next meet the refresh.
+    void pollNow() {
+        const int before = reads("teams");
+        const auto polled = [&] {
+            return reads("teams") > before ||
+                   test::AccountRig::unfinishedReplies(path("teams")) > 0;
+        };
+        for (int second = 0; second <= 30 && !polled(); ++second)
+            advance(1s);
+        ASSERT_TRUE(polled());
+        ASSERT_TRUE(test::AccountRig::waitForReplies("/north-valley/"));
+    }
+    // Presses the refresh and waits for its team read.
+    void refresh(CloudSavingTab& tab) {
+        const int teamReads = reads("teams");
+        ASSERT_TRUE(tab.refreshButton());
+        tab.refreshButton()->click();
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return reads("teams") == teamReads + 1; }));
+        test::SavingRig::settle();
+    }
+    bool reported(const QString& text) const {
+        const QJsonArray events = account.cloud.crashEvents();
+        return std::any_of(events.begin(), events.end(), [&](const QJsonValue& event) {
+            return event["exception"]["values"][0]["value"].toString() == text;
+        });
+    }
+    bool fetching() { return account.organisation().isFetchingData(); }
+
+    const QString noTeamReply = QStringLiteral("Failed to load all teams: No reply within %1 s")
+                                    .arg(CloudDatabase::requestTimeout.count());
+};
+
+TEST_F(CloudRefreshWithoutReplyTest, ATeamReadWithoutReplyEndsTheRefreshAsARefusedPoll) {
+    signIn("coach@northvalley.example", "coach-demo");
+    CloudSavingTab tab(cloudServices());
+    chooseLeo(tab);
+    pollNow();
+    hang("teams");
+    refresh(tab);
+    EXPECT_FALSE(tab.refreshButton());  // its ring
+    EXPECT_FALSE(tab.saveButton()->isEnabled());
+    advance(CloudDatabase::requestTimeout - 1ms);
+    EXPECT_TRUE(fetching());
+
+    // The read ends as a refused one: the team list has no answer, the failure is reported,
+    // the ring goes, and Leo waits for the list.
+    advance(1ms);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return !fetching(); }));
+    test::SavingRig::settle();
+    EXPECT_TRUE(account.organisation().teamListFailed());
+    EXPECT_TRUE(tab.refreshButton());
+    EXPECT_TRUE(tab.athletePicker()->noTeamsText());
+    EXPECT_FALSE(tab.saveButton()->isEnabled());
+    EXPECT_TRUE(test::AccountRig::waitUntil([&] { return reported(noTeamReply); }));
+
+    // The next poll brings the teams back, with Leo and the disk icon.
+    advance(BaseOrganisationDataGetter::pollInterval - CloudDatabase::requestTimeout);
+    ASSERT_TRUE(
+        test::AccountRig::waitUntil([&] { return !account.organisation().teamListFailed(); }));
+    test::SavingRig::settle();
+    ASSERT_TRUE(tab.athleteDropdown());
+    EXPECT_EQ(tab.athleteDropdown()->shownText().toStdString(), "Leo Marchetti");
+    EXPECT_TRUE(tab.saveButton()->isEnabled());
+    EXPECT_EQ(saveSet(tab)["athlete_id"].toString().toStdString(), "ath-leo");
+}
+
+// Two reads without reply: the refresh ends at twice the limit, and what the poll between
+// them brought stays, for the later end of the older read says nothing newer.
+TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndKeepThePollBetween) {
+    signIn("coach@northvalley.example", "coach-demo");
+    CloudSavingTab tab(cloudServices());
+    chooseLeo(tab);
+    pollNow();
+    hang("teams");
+    hang("athlete_metadata");
+    const int athleteReads = reads("athlete_metadata");
+    refresh(tab);
+
+    // The team read runs out; the athlete read after it hangs too.
+    advance(CloudDatabase::requestTimeout);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        return account.organisation().teamListFailed() &&
+               reads("athlete_metadata") == athleteReads + 1;
+    }));
+    EXPECT_TRUE(test::AccountRig::waitUntil([&] { return reported(noTeamReply); }));
+    EXPECT_TRUE(fetching());
+    EXPECT_FALSE(tab.saveButton()->isEnabled());
+
+    // The poll meanwhile answers every list, with Leo renamed in the portal.
+    account.cloud.server().tree().write(
+        {"organisations", "north-valley", "athlete_metadata", "ath-leo", "name"},
+        QStringLiteral("Leo Marchetti-Rossi"));
+    advance(BaseOrganisationDataGetter::pollInterval - CloudDatabase::requestTimeout);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        const auto& athletes = account.organisation().athletes();
+        return !account.organisation().teamListFailed() &&
+               std::any_of(athletes.begin(), athletes.end(),
+                           [](const auto& a) { return a.name == "Leo Marchetti-Rossi"; });
+    }));
+    test::SavingRig::settle();
+    EXPECT_TRUE(fetching());
+
+    // The athlete read runs out: the refresh ends, and the poll's athletes stay.
+    advance(2 * CloudDatabase::requestTimeout - BaseOrganisationDataGetter::pollInterval);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return !fetching(); }));
+    test::SavingRig::settle();
+    EXPECT_FALSE(account.organisation().athleteListFailed());
+    ASSERT_TRUE(tab.refreshButton());
+    ASSERT_TRUE(tab.athleteDropdown());
+    EXPECT_EQ(tab.athleteDropdown()->shownText().toStdString(), "Leo Marchetti-Rossi");
+    EXPECT_EQ(tab.teamDropdown()->shownText().toStdString(), "Sprinters");
+    EXPECT_TRUE(tab.saveButton()->isEnabled());
 }
 
 // A finished balance trial saved through the organisation provider to vg-cloud.

@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <algorithm>
 
 #include "account/cloud_database.h"
+#include "platform/proxy_http_client.h"
 #include "support/running_task.h"
 
 namespace vg::test {
@@ -96,6 +100,31 @@ void AccountRig::settle() {
 
 bool AccountRig::waitUntil(const std::function<bool()>& condition) {
     return test::waitUntil(condition);
+}
+
+int AccountRig::unfinishedReplies(const QString& pathPart) {
+    int count = 0;
+    for (const QNetworkReply* reply : ProxyHttpClient::client().findChildren<QNetworkReply*>()) {
+        if (!reply->isFinished() && reply->url().path().contains(pathPart))
+            ++count;
+    }
+    return count;
+}
+
+bool AccountRig::waitForReplies(const QString& pathPart) {
+    const bool answered = waitUntil([&] { return unfinishedReplies(pathPart) == 0; });
+    settle();
+    return answered;
+}
+
+void AccountRig::passTime(std::chrono::milliseconds duration) {
+    const std::chrono::milliseconds step = CloudDatabase::requestTimeout / 2;
+    while (duration > std::chrono::milliseconds(0)) {
+        const std::chrono::milliseconds next = std::min(step, duration);
+        clock.advance(next);
+        duration -= next;
+        waitForReplies(QStringLiteral("/db/"));
+    }
 }
 
 int AccountRig::requestsTo(const QString& pathPart) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <memory>
 
 #include "account/organisation_provider.h"
@@ -51,6 +52,17 @@ class AccountRig {
     static void settle();
     // Waits (guarded by real time) until the condition holds.
     static bool waitUntil(const std::function<bool()>& condition);
+    // The requests of the process's shared client still waiting for their reply, whose URL
+    // path contains the text.
+    static int unfinishedReplies(const QString& pathPart = QString());
+    // Waits until those requests have their replies and the replies have been taken in. A
+    // test that moves the clock by a database request's time limit calls it first: a reply
+    // that would come at once in real time has otherwise not been read yet, and runs out.
+    static bool waitForReplies(const QString& pathPart = QString());
+    // Lets the time pass as it would in real time while a request is held: the clock moves in
+    // steps shorter than a database request's limit, and the database's replies that come at
+    // once are taken in after each step.
+    void passTime(std::chrono::milliseconds duration);
 
     // Builds the session (and all that follows it) again over the same stores, as at a restart.
     void restart();
