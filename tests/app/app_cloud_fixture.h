@@ -4,6 +4,7 @@
 #include "account/organisation_provider.h"
 #include "app/service_registry.h"
 #include "app_test_fixture.h"
+#include "support/account_rig.h"
 #include "support/cloud_server.h"
 #include "support/running_task.h"
 
@@ -40,6 +41,11 @@ class AppCloudTest : public AppTest {
         }));
         QCoreApplication::processEvents();
     }
+
+    // Lets time pass while the application runs: the clock moves in steps shorter than a
+    // database read's time limit, and the replies vg-cloud gives at once are read after each
+    // step, as they would be in real time, so that no list read runs out for want of the loop.
+    void passTime(std::chrono::milliseconds duration) { AccountRig::passTime(clock_, duration); }
 
     CloudServer cloud_{clock_, QString::fromUtf8(VG_DEMO_SEED)};
 };

@@ -376,7 +376,7 @@ void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject&
     ASSERT_NO_FATAL_FAILURE(pressCloudSave());
     if (fault["action"] == "pass") {
         ASSERT_TRUE(test::waitUntil([&] { return saveCalls() == calls + 1; }));
-        clock_.advance(60s);
+        passTime(60s);
     }
     ASSERT_TRUE(test::waitUntil(
         [&] { return app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName); }));

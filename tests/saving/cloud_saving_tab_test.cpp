@@ -592,7 +592,7 @@ class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
             // Stored a second after the client stopped waiting.
             test::SavingRig::settle();
             EXPECT_FALSE(saving.isDone());
-            rig.clock.advance(60s);
+            account.passTime(60s);
             ASSERT_TRUE(saving.waitUntilDone());
             rig.clock.advance(1s);
         }

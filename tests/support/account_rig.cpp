@@ -117,7 +117,7 @@ bool AccountRig::waitForReplies(const QString& pathPart) {
     return answered;
 }
 
-void AccountRig::passTime(std::chrono::milliseconds duration) {
+void AccountRig::passTime(ManualClock& clock, std::chrono::milliseconds duration) {
     const std::chrono::milliseconds step = CloudDatabase::requestTimeout / 2;
     while (duration > std::chrono::milliseconds(0)) {
         const std::chrono::milliseconds next = std::min(step, duration);

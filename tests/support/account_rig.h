@@ -62,7 +62,8 @@ class AccountRig {
     // Lets the time pass as it would in real time while a request is held: the clock moves in
     // steps shorter than a database request's limit, and the database's replies that come at
     // once are taken in after each step.
-    void passTime(std::chrono::milliseconds duration);
+    void passTime(std::chrono::milliseconds duration) { passTime(clock, duration); }
+    static void passTime(ManualClock& clock, std::chrono::milliseconds duration);
 
     // Builds the session (and all that follows it) again over the same stores, as at a restart.
     void restart();
