@@ -335,14 +335,18 @@ TEST_F(OrganisationProviderTest, ARefusedPollAndTheAnswerAfterItAreAnnounced) {
         rig_.cloud.addFault(QJsonObject{
             {"path", QStringLiteral("/o-main/%1.json").arg(list)}, {"status", 503}, {"times", 1}});
         QSignalSpy changes(&org(), &OrganisationLists::changed);
+        // Every read of a poll is answered at once; each is read before the clock moves on,
+        // as in real time, so that none of them runs out at its limit instead.
         advance(30s);
-        ASSERT_TRUE(AccountRig::waitUntil([&] { return changes.count() > 0; }));
+        ASSERT_TRUE(AccountRig::waitForReplies());
+        EXPECT_GT(changes.count(), 0);
         EXPECT_TRUE(empty());
         EXPECT_TRUE(failed());
         // The next poll's answer is announced too.
         changes.clear();
         advance(30s);
-        ASSERT_TRUE(AccountRig::waitUntil([&] { return !empty(); }));
+        ASSERT_TRUE(AccountRig::waitForReplies());
+        EXPECT_FALSE(empty());
         EXPECT_FALSE(failed());
         EXPECT_GE(changes.count(), 1);
     }
