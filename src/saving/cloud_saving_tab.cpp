@@ -324,8 +324,8 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     const auto texts = AppLocalizations::of();
     const SavingServices services = services_;
     if (services.container.savedToCloud()) {
-        co_await services.host.showErrorDialog(
-            QString::fromStdString(texts->dataAlreadySavedCloud()));
+        QString message = QString::fromStdString(texts->dataAlreadySavedCloud());
+        co_await services.host.showErrorDialog(std::move(message));
         co_return;
     }
     saving_ = true;

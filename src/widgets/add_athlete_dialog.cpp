@@ -13,13 +13,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "account/organisation_changers.h"
 #include "l10n/cloud_models_localizations.h"
 #include "platform/clock.h"
 #include "platform/run_detached.h"
 #include "platform/snackbar.h"
 #include "widgets/gender_selector.h"
 #include "widgets/material_icons.h"
-#include "account/organisation_changers.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/ov_button.h"
 #include "widgets/ov_form_field.h"
@@ -252,8 +252,9 @@ QCoro::Task<> AddAthleteDialogContent::saveNewAthlete(AthleteInfo info) {
     std::function<void()> onSaved = onSaved_;
     std::optional<QString> failure;
     try {
-        co_await services.changers.addNewAthlete(organisationId_, teams_, teamId,
-                                                 name_->text().trimmed(), info, idToken_);
+        QString name = name_->text().trimmed();
+        co_await services.changers.addNewAthlete(organisationId_, teams_, teamId, std::move(name),
+                                                 info, idToken_);
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
