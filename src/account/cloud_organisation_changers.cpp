@@ -86,9 +86,11 @@ QCoro::Task<> CloudOrganisationChangers::addNewAthlete(QString organisationId,
                             name.toStdString(), std::move(info)};
     nlohmann::ordered_json payload = {{"athlete", athlete.toJson()},
                                       {"organisationId", organisationId.toStdString()}};
-    co_await callWithFixedFailure(QStringLiteral("create_athlete"), std::move(payload),
-                                  std::move(idToken), QStringLiteral("Error in addNewPlayer(): "),
-                                  kAthleteFailure);
+    QString function = QStringLiteral("create_athlete");
+    QString logPrefix = QStringLiteral("Error in addNewPlayer(): ");
+    std::string failureText = kAthleteFailure;
+    co_await callWithFixedFailure(std::move(function), std::move(payload), std::move(idToken),
+                                  std::move(logPrefix), std::move(failureText));
 }
 
 QCoro::Task<> CloudOrganisationChangers::addNewTeam(QString organisationId, Team team,
@@ -98,9 +100,11 @@ QCoro::Task<> CloudOrganisationChangers::addNewTeam(QString organisationId, Team
     const Date now = dateFromMillisecondsSinceEpoch(http_.clock().now().toMSecsSinceEpoch());
     nlohmann::ordered_json payload = {{"team", team.toJson(now)},
                                       {"organisationId", organisationId.toStdString()}};
-    co_await callWithFixedFailure(QStringLiteral("create_team"), std::move(payload),
-                                  std::move(idToken), QStringLiteral("error in addNewTeam: "),
-                                  kTeamFailure);
+    QString function = QStringLiteral("create_team");
+    QString logPrefix = QStringLiteral("error in addNewTeam: ");
+    std::string failureText = kTeamFailure;
+    co_await callWithFixedFailure(std::move(function), std::move(payload), std::move(idToken),
+                                  std::move(logPrefix), std::move(failureText));
 }
 
 QCoro::Task<> CloudOrganisationChangers::addExerciseFor(QString organisationId, Exercise exercise,
@@ -109,9 +113,11 @@ QCoro::Task<> CloudOrganisationChangers::addExerciseFor(QString organisationId, 
     nlohmann::ordered_json payload = {{"organisationId", organisationId.toStdString()},
                                       {"exercise", exercise.toJson()},
                                       {"deviceType", toJson(deviceType)}};
-    co_await callWithFixedFailure(QStringLiteral("create_exercise"), std::move(payload),
-                                  std::move(idToken), QStringLiteral("Error in addExerciseFor: "),
-                                  kExerciseFailure);
+    QString function = QStringLiteral("create_exercise");
+    QString logPrefix = QStringLiteral("Error in addExerciseFor: ");
+    std::string failureText = kExerciseFailure;
+    co_await callWithFixedFailure(std::move(function), std::move(payload), std::move(idToken),
+                                  std::move(logPrefix), std::move(failureText));
 }
 
 }  // namespace vg

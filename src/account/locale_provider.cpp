@@ -80,8 +80,10 @@ QCoro::Task<> LocaleProvider::setLocale(Locale requested) {
 }
 
 QCoro::Task<> LocaleProvider::finishSwitch() {
-    if (onLanguageChanged_)
-        co_await onLanguageChanged_(QString::fromStdString(locale_.language()));
+    if (onLanguageChanged_) {
+        QString language = QString::fromStdString(locale_.language());
+        co_await onLanguageChanged_(std::move(language));
+    }
     emit changed();
 }
 

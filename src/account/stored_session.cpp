@@ -38,8 +38,10 @@ QCoro::Task<std::optional<SessionRecord>> StoredSession::load() {
     // Without a user the credential store is not asked (a keychain may ask the user).
     if (userId && !userId->isEmpty()) {
         try {
-            idToken = co_await credentials_.read(QString::fromLatin1(idTokenEntry));
-            refreshToken = co_await credentials_.read(QString::fromLatin1(refreshTokenEntry));
+            QString idTokenName = QString::fromLatin1(idTokenEntry);
+            idToken = co_await credentials_.read(std::move(idTokenName));
+            QString refreshTokenName = QString::fromLatin1(refreshTokenEntry);
+            refreshToken = co_await credentials_.read(std::move(refreshTokenName));
         } catch (const CredentialStoreError& e) {
             logStoredSession(QStringLiteral("Stored tokens cannot be read: ") +
                              QString::fromUtf8(e.what()));
@@ -63,12 +65,13 @@ QCoro::Task<bool> StoredSession::save(SessionRecord record) {
     SerialQueue::Turn turn(queue_);
     bool tokensStored = true;
     try {
-        co_await credentials_.write(QString::fromLatin1(idTokenEntry), record.idToken);
+        QString idTokenName = QString::fromLatin1(idTokenEntry);
+        co_await credentials_.write(std::move(idTokenName), record.idToken);
+        QString refreshTokenName = QString::fromLatin1(refreshTokenEntry);
         if (record.refreshToken.isEmpty())
-            co_await credentials_.remove(QString::fromLatin1(refreshTokenEntry));
+            co_await credentials_.remove(std::move(refreshTokenName));
         else
-            co_await credentials_.write(QString::fromLatin1(refreshTokenEntry),
-                                        record.refreshToken);
+            co_await credentials_.write(std::move(refreshTokenName), record.refreshToken);
     } catch (const CredentialStoreError& e) {
         logStoredSession(
             QStringLiteral("The keychain cannot keep the session, it lasts for this run only: ") +
@@ -106,7 +109,8 @@ QCoro::Task<> StoredSession::removeAll() {
     }
     for (const char* entry : {idTokenEntry, refreshTokenEntry}) {
         try {
-            co_await credentials_.remove(QString::fromLatin1(entry));
+            QString name = QString::fromLatin1(entry);
+            co_await credentials_.remove(std::move(name));
         } catch (const CredentialStoreError& e) {
             logStoredSession(QStringLiteral("Cannot remove a stored token: ") +
                              QString::fromUtf8(e.what()));

@@ -233,7 +233,8 @@ QCoro::Task<> WindowsAuthProvider::login(QString email, QString password) {
 
     QString failure;
     try {
-        const HttpResponse response = co_await http_.send(signInRequest(email, password));
+        HttpRequest request = signInRequest(email, password);
+        const HttpResponse response = co_await http_.send(std::move(request));
         if (!self)
             co_return;
         if (response.statusCode != 200)
@@ -404,7 +405,8 @@ QCoro::Task<WindowsAuthProvider::CycleEnd> WindowsAuthProvider::runRefreshCycle(
             QStringLiteral("Token refresh attempt %1/%2").arg(attempts_ + 1).arg(attemptsPerCycle));
         std::optional<HttpResponse> response;
         try {
-            response = co_await http_.send(refreshRequest());
+            HttpRequest request = refreshRequest();
+            response = co_await http_.send(std::move(request));
         } catch (const std::exception& e) {
             if (!current())
                 co_return CycleEnd::stale;

@@ -66,7 +66,9 @@ namespace vg {
 namespace {
 
 QCoro::Task<> openSavingDialog(ViewDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+    QString name = QString::fromLatin1(SavingFlow::dialogName);
+    QVariantMap noArguments;
+    co_await host.openDialog(std::move(name), std::move(noArguments));
 }
 
 // The results pages' Back: leaves every page above the recording page.

@@ -420,7 +420,8 @@ QCoro::Task<> Application::setLocale() {
     // A stored language the store cannot give (a value of another type) must not keep the
     // application from starting, now or at any later start: English replaces it.
     try {
-        co_await locales.setLocale(Locale("en"));
+        Locale english("en");
+        co_await locales.setLocale(std::move(english));
     } catch (const std::exception& e) {
         logApplication(QStringLiteral("Cannot store the language: ") + QString::fromUtf8(e.what()));
     }

@@ -19,7 +19,9 @@ namespace vg::balance_wiring {
 namespace {
 
 QCoro::Task<> openBalanceSaving(ViewDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+    QString name = QString::fromLatin1(SavingFlow::dialogName);
+    QVariantMap noArguments;
+    co_await host.openDialog(std::move(name), std::move(noArguments));
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ namespace vg::golf_wiring {
 namespace {
 
 QCoro::Task<> openGolfSavingDialog(ViewDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+    QString name = QString::fromLatin1(SavingFlow::dialogName);
+    QVariantMap noArguments;
+    co_await host.openDialog(std::move(name), std::move(noArguments));
 }
 
 }  // namespace

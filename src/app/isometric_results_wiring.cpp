@@ -25,7 +25,9 @@ namespace vg {
 namespace {
 
 QCoro::Task<> openIsometricSavingDialog(ViewDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+    QString name = QString::fromLatin1(SavingFlow::dialogName);
+    QVariantMap noArguments;
+    co_await host.openDialog(std::move(name), std::move(noArguments));
 }
 
 }  // namespace

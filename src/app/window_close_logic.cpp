@@ -20,8 +20,9 @@ QCoro::Task<bool> WindowCloseLogic::canShutDown(ForceDataContainer* container, D
         container->stopLogging();
     if (!container->hasAnySample())
         co_return true;
-    const QVariant answer = co_await host.openDialog(
-        QString::fromLatin1(recording_dialogs::shutdownUnsavedDataWarning));
+    QString name = QString::fromLatin1(recording_dialogs::shutdownUnsavedDataWarning);
+    QVariantMap noArguments;
+    const QVariant answer = co_await host.openDialog(std::move(name), std::move(noArguments));
     co_return recording_dialogs::isConfirmed(answer);
 }
 

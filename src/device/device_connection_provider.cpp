@@ -187,8 +187,9 @@ bool DeviceConnectionProvider::isBluetoothLinkUp() const {
 QCoro::Task<bool> DeviceConnectionProvider::confirmRestart() {
     if (!container_.hasAnySample())
         co_return true;
-    const QVariant answer =
-        co_await dialogs_.openDialog(nameOf(recording_dialogs::restartRecordingWarning));
+    QString name = nameOf(recording_dialogs::restartRecordingWarning);
+    QVariantMap noArguments;
+    const QVariant answer = co_await dialogs_.openDialog(std::move(name), std::move(noArguments));
     co_return recording_dialogs::isConfirmed(answer);
 }
 
@@ -234,8 +235,11 @@ QCoro::Task<> DeviceConnectionProvider::runStartSequence(std::shared_ptr<const D
         co_await oldDatasetService_.showPickOldDatasetDialog(device);
         co_return;
     }
-    if (co_await container_.tareNeeded())
-        co_await dialogs_.openDialog(nameOf(recording_dialogs::zeroDevice));
+    if (co_await container_.tareNeeded()) {
+        QString name = nameOf(recording_dialogs::zeroDevice);
+        QVariantMap noArguments;
+        co_await dialogs_.openDialog(std::move(name), std::move(noArguments));
+    }
 
     co_await handleBodyweightMeasurement(*device);
 
@@ -244,9 +248,12 @@ QCoro::Task<> DeviceConnectionProvider::runStartSequence(std::shared_ptr<const D
                               ? BaseRate::ADS1220_150HZ_CS5530_120HZ
                               : BaseRate::ADS1220_1000HZ_CS5530_960HZ;
     const SampleRate rate(base, adcTypeFromSerialNumber(device->serialNumber));
-    co_await withTimeLimit<void>(clock_, sendSampleRateToDevice(rate), rateCommandTimeLimit, [] {
+    QCoro::Task<> sending = sendSampleRateToDevice(rate);
+    std::function<std::exception_ptr()> onTimeout = [] {
         return std::make_exception_ptr(TimeoutError(rateTimeoutText));
-    });
+    };
+    co_await withTimeLimit<void>(clock_, std::move(sending), rateCommandTimeLimit,
+                                 std::move(onTimeout));
     co_await clock_.sleepFor(startCommandPause);
 
     stage = "Starting data logging";
@@ -268,7 +275,10 @@ QCoro::Task<> DeviceConnectionProvider::handleBodyweightMeasurement(const Device
     }
     if (dialog == nullptr)
         co_return;
-    if (!recording_dialogs::isConfirmed(co_await dialogs_.openDialog(nameOf(dialog))))
+    QString name = nameOf(dialog);
+    QVariantMap noArguments;
+    const QVariant answer = co_await dialogs_.openDialog(std::move(name), std::move(noArguments));
+    if (!recording_dialogs::isConfirmed(answer))
         throw DeviceError(bodyweightCancelledText);
 }
 
@@ -340,18 +350,22 @@ QCoro::Task<> DeviceConnectionProvider::startCopRecording(std::shared_ptr<const 
     co_await sendSampleRateToDevice(rate);
     co_await clock_.sleepFor(startCommandPause);
 
-    if (co_await container_.tareNeeded())
-        co_await dialogs_.openDialog(nameOf(recording_dialogs::zeroDevice));
-    else
+    if (co_await container_.tareNeeded()) {
+        QString name = nameOf(recording_dialogs::zeroDevice);
+        QVariantMap noArguments;
+        co_await dialogs_.openDialog(std::move(name), std::move(noArguments));
+    } else {
         container_.tare();
+    }
 
     if (device->isSimulated) {
         co_await oldDatasetService_.showPickOldDatasetDialog(device);
         co_return;
     }
 
-    const QVariant position =
-        co_await dialogs_.openDialog(nameOf(recording_dialogs::takeCopPosition));
+    QString name = nameOf(recording_dialogs::takeCopPosition);
+    QVariantMap noArguments;
+    const QVariant position = co_await dialogs_.openDialog(std::move(name), std::move(noArguments));
     if (!position.isValid() || position.isNull())
         co_return;
     bool left = true;

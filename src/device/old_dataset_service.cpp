@@ -62,8 +62,8 @@ QCoro::Task<> OldDatasetService::showPickOldDatasetDialog(std::shared_ptr<const 
         rows.append(QVariant::fromValue(static_cast<qulonglong>(row)));
     QVariantMap arguments;
     arguments.insert(QString::fromLatin1(recording_dialogs::datasetsArgument), rows);
-    const QVariant picked = co_await s_.dialogs.openDialog(
-        QString::fromLatin1(recording_dialogs::pickOldDataset), arguments);
+    QString name = QString::fromLatin1(recording_dialogs::pickOldDataset);
+    const QVariant picked = co_await s_.dialogs.openDialog(std::move(name), std::move(arguments));
     bool isRow = false;
     const qulonglong row = picked.toULongLong(&isRow);
     // A cancelled picker answers nothing (or false, which is no row index).

@@ -97,7 +97,8 @@ QCoro::Task<> UsbProvider::connect(AvailableUsbDevice entry) {
             disconnectNow();
         std::exception_ptr dialogFailure;
         try {
-            co_await dialogs_.showErrorDialog(QString::fromStdString(message));
+            QString text = QString::fromStdString(message);
+            co_await dialogs_.showErrorDialog(std::move(text));
         } catch (...) {
             dialogFailure = std::current_exception();
         }

@@ -78,7 +78,8 @@ QCoro::Task<QString> ExcelSaver::saveRecording(const Recording& recording, Force
                                                FolderCallback folderCallback) {
     std::optional<Workbook> workbook =
         createWorkbook(recording, forceUnit, distanceUnit, asymmetryFormula);
-    co_return co_await saveToFile(std::move(workbook), recording.name.value_or(""), recording.date,
+    std::string name = recording.name.value_or("");
+    co_return co_await saveToFile(std::move(workbook), std::move(name), recording.date,
                                   std::move(startingFolder), std::move(folderCallback));
 }
 

@@ -277,8 +277,8 @@ QCoro::Task<> InfoSheetProvider::tryLoadingInfoSheet(QString path) {
         DebugLog::write(kInfoSheetLog, "Error loading info sheet: " + *failure);
         clear();
         setIsLoading(false);
-        co_await host_.showErrorDialog("Could not load info sheet:\n" +
-                                       QString::fromStdString(*failure));
+        QString message = "Could not load info sheet:\n" + QString::fromStdString(*failure);
+        co_await host_.showErrorDialog(std::move(message));
         co_return;
     }
     setIsLoading(false);

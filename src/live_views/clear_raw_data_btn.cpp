@@ -41,8 +41,10 @@ QCoro::Task<> ClearRawDataBtn::buttonClicked() {
     if (services_.container.loggedSamples().empty())
         co_return;
     ForceDataContainer& container = services_.container;
-    const QVariant answer = co_await services_.dialogs.openDialog(
-        QString::fromLatin1(recording_dialogs::clearRawDataConfirmation));
+    QString name = QString::fromLatin1(recording_dialogs::clearRawDataConfirmation);
+    QVariantMap noArguments;
+    const QVariant answer =
+        co_await services_.dialogs.openDialog(std::move(name), std::move(noArguments));
     if (recording_dialogs::isConfirmed(answer))
         container.clearLoggedData();
 }

@@ -490,8 +490,10 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::recordAfterSuccess(
     std::optional<QString> status, SerialRecord serial) {
     // Recorded whether or not the section is still shown. A record that could not be made is
     // kept by the keeper, shown in the red box and made before the next serial is.
-    const SerialRecordKeeper::Result recorded = co_await shared->records.recordWritten(
-        keeperRecord(serial.serial, serial.type, serial.color, serial.notes));
+    SerialRecordKeeper::Record record =
+        keeperRecord(serial.serial, serial.type, serial.color, serial.notes);
+    const SerialRecordKeeper::Result recorded =
+        co_await shared->records.recordWritten(std::move(record));
     if (!state)
         co_return;
     state->status_ = status;
@@ -592,8 +594,9 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programDevice(
         state->serialOwner_ = SerialOwner{serial, ownerProduct};
         state->set(state->status_, QStringLiteral("Device programmed successfully!"));
     }
-    co_await recordAfterSuccess(state, shared, QStringLiteral("Device programmed successfully!"),
-                                SerialRecord{serial, type, color, notes});
+    std::optional<QString> status = QStringLiteral("Device programmed successfully!");
+    SerialRecord written{serial, type, color, notes};
+    co_await recordAfterSuccess(state, shared, std::move(status), std::move(written));
     // The list shows the new name once the bridge has re-enumerated.
     if (state) {
         QPointer<DeviceSerialProgrammingSectionState> later = state;
@@ -693,7 +696,10 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
             if (state)
                 state->set(state->status_,
                            QStringLiteral("Programming Tenvo on ") + *port + QStringLiteral("..."));
-            outcome = co_await esp32->flashSerialNumberToNvs(port->toStdString(), serial);
+            std::string portName = port->toStdString();
+            ESP32FlashPython::StatusCallback noStatus;
+            outcome = co_await esp32->flashSerialNumberToNvs(std::move(portName), serial,
+                                                             std::move(noStatus));
         }
     } catch (...) {
         failure = currentFailureText();
@@ -722,8 +728,8 @@ QCoro::Task<> DeviceSerialProgrammingSectionState::programTenvo(
         state->error_ = notVerified;
         state->set(state->status_, success);
     }
-    co_await recordAfterSuccess(state, shared, success,
-                                SerialRecord{serial, DeviceType::cable, color, notes});
+    SerialRecord written{serial, DeviceType::cable, color, notes};
+    co_await recordAfterSuccess(state, shared, success, std::move(written));
 }
 
 }  // namespace vg

@@ -456,10 +456,13 @@ QCoro::Task<> SerialNumberStepState::programSerialNumber(QPointer<SerialNumberSt
 
     // The serial is in the device: whatever the registry says, the device is told apart by it
     // from now on, and one not recorded waits in the keeper for its record.
+    const std::optional<std::string> plateColor =
+        color ? std::optional<std::string>(color->toStdString()) : std::nullopt;
+    const std::string recordNotes = notes.toStdString();
+    SerialRecordKeeper::Record record =
+        SerialRecordKeeper::recordOf(serial, kind, plateColor, recordNotes);
     const SerialRecordKeeper::Result recorded =
-        co_await shared->records.recordWritten(SerialRecordKeeper::recordOf(
-            serial, kind, color ? std::optional<std::string>(color->toStdString()) : std::nullopt,
-            notes.toStdString()));
+        co_await shared->records.recordWritten(std::move(record));
     const bool isRecorded = recorded.outcome == SerialRecordKeeper::Outcome::recorded;
     std::vector<std::string> warnings;
     if (notVerified)
@@ -545,10 +548,11 @@ QCoro::Task<std::optional<NvsFlashOutcome>> SerialNumberStepState::programEsp32(
         logSerialNumberStepState("Programming ESP32 device serial: " + serial +
                                  " on port: " + port);
         std::shared_ptr<ESP32Programmer> esp32 = shared->esp32;
+        ESP32FlashPython::StatusCallback onStatus = [](const std::string& status) {
+            logSerialNumberStepState("NVS Flash Status: " + status);
+        };
         const NvsFlashOutcome outcome =
-            co_await esp32->flashSerialNumberToNvs(port, serial, [](const std::string& status) {
-                logSerialNumberStepState("NVS Flash Status: " + status);
-            });
+            co_await esp32->flashSerialNumberToNvs(port, serial, std::move(onStatus));
         logSerialNumberStepState(
             outcome.verified()
                 ? "✓ ESP32 device serial number programmed successfully"

@@ -220,8 +220,9 @@ QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkInstalled() {
 QCoro::Task<bool> BootloaderFlashFlow::answersVersion(StLinkToolKind kind) {
     bool present = false;
     try {
-        const ProcessResult result = co_await runTool(StLinkTool::description(kind),
-                                                      StLinkTool::versionArguments(kind), false);
+        ToolDescription tool = StLinkTool::description(kind);
+        QStringList arguments = StLinkTool::versionArguments(kind);
+        const ProcessResult result = co_await runTool(std::move(tool), std::move(arguments), false);
         present = StLinkTool::versionFound(kind, result);
     } catch (...) {
         addToLog(StLinkTool::foundName(kind) + QStringLiteral(" not found: ") +
@@ -238,8 +239,9 @@ QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkConnected() {
         ToolDescription prober = StLinkTool::description(kind);
         if (kind == StLinkToolKind::stlinkTools)
             prober = StLinkTool::stInfo();
+        QStringList arguments = StLinkTool::probeArguments(kind, variant_.cubeProbe);
         const ProcessResult result =
-            co_await runTool(prober, StLinkTool::probeArguments(kind, variant_.cubeProbe), false);
+            co_await runTool(std::move(prober), std::move(arguments), false);
         addToLog(QStringLiteral("Checking STLink connection..."));
         addToLog(result.standardOutput);
         if (!result.standardError.isEmpty())
@@ -254,8 +256,9 @@ QCoro::Task<bool> BootloaderFlashFlow::checkSTLinkConnected() {
 
 QCoro::Task<> BootloaderFlashFlow::eraseFlash() {
     addToLog(QStringLiteral("Erasing flash memory..."));
-    const ProcessResult result =
-        co_await runTool(StLinkTool::description(*tool_), StLinkTool::eraseArguments(*tool_), true);
+    ToolDescription tool = StLinkTool::description(*tool_);
+    QStringList arguments = StLinkTool::eraseArguments(*tool_);
+    const ProcessResult result = co_await runTool(std::move(tool), std::move(arguments), true);
     if (!StLinkTool::programmingPassed(*tool_, result.exitCode))
         throw Failure("Failed to erase flash (exit code: " + std::to_string(result.exitCode) + ")");
 }
@@ -267,9 +270,10 @@ QCoro::Task<> BootloaderFlashFlow::writeFlash() {
                        QStringLiteral("...")
                  : QStringLiteral("Extracting bundled bootloader..."));
     tempFilePath_ = extractImageToTemp(*selectedPath_);
+    ToolDescription tool = StLinkTool::description(*tool_);
+    QStringList arguments = StLinkTool::writeArguments(*tool_, *tempFilePath_);
     const ProcessResult result =
-        co_await runTool(StLinkTool::description(*tool_),
-                         StLinkTool::writeArguments(*tool_, *tempFilePath_), true, true);
+        co_await runTool(std::move(tool), std::move(arguments), true, true);
     if (!StLinkTool::programmingPassed(*tool_, result.exitCode))
         throw Failure("Failed to write flash (exit code: " + std::to_string(result.exitCode) + ")");
 }
@@ -283,8 +287,8 @@ QCoro::Task<> BootloaderFlashFlow::verifyFlash() {
         co_return;
     }
     addToLog(QStringLiteral("Verifying flash content..."));
-    const ProcessResult result =
-        co_await runTool(StLinkTool::description(*tool_), *arguments, true);
+    ToolDescription tool = StLinkTool::description(*tool_);
+    const ProcessResult result = co_await runTool(std::move(tool), *arguments, true);
     if (result.exitCode != 0)
         throw Failure("Flash verification failed (exit code: " + std::to_string(result.exitCode) +
                       ")");
@@ -293,7 +297,9 @@ QCoro::Task<> BootloaderFlashFlow::verifyFlash() {
 QCoro::Task<> BootloaderFlashFlow::resetDevice() {
     addToLog(QStringLiteral("Resetting device..."));
     // A failed reset leaves a flashed chip: its exit code does not count.
-    co_await runTool(StLinkTool::description(*tool_), StLinkTool::resetArguments(*tool_), true);
+    ToolDescription tool = StLinkTool::description(*tool_);
+    QStringList arguments = StLinkTool::resetArguments(*tool_);
+    co_await runTool(std::move(tool), std::move(arguments), true);
 }
 
 QString BootloaderFlashFlow::extractImageToTemp(const QString& assetKey) {

@@ -15,8 +15,9 @@ QCoro::Task<nlohmann::ordered_json> CalibrationService::getDeviceCalibration(
     query["serial_number"] = serialNumber;
     query["device_type"] = deviceTypeKey(deviceType);
     try {
+        std::string function = "get_device_calibration";
         nlohmann::ordered_json reply =
-            co_await cloud_.callFunctionViaRest("get_device_calibration", std::move(query));
+            co_await cloud_.callFunctionViaRest(std::move(function), std::move(query));
         std::string message = "Success";
         if (const auto it = reply.find("message"); it != reply.end() && !it->is_null())
             message = it->is_string() ? it->get<std::string>() : it->dump();
@@ -39,7 +40,8 @@ QCoro::Task<> CalibrationService::recordChannelCalibration(int channel, DeviceTy
         nlohmann::ordered_json record =
             calibrationRecord(channel, deviceType, serialNumber, gain, referenceWeight, tareOffset,
                               timestampText(clock_.now()), getPCName(), method);
-        co_await cloud_.callFunctionViaRest("record_channel_calibration", std::move(record));
+        std::string function = "record_channel_calibration";
+        co_await cloud_.callFunctionViaRest(std::move(function), std::move(record));
         DebugLog::write("Calibration recorded for " + serialNumber + " channel " +
                         std::to_string(channel + 1) + ": gain=" + formatShortest(gain));
     } catch (...) {

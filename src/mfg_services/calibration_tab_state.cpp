@@ -726,9 +726,10 @@ QCoro::Task<> CalibrationTabState::recordChannel(ChannelRecord record) {
     if (record.serialNumber.empty() || !record.deviceType)
         co_return;
     try {
-        co_await record.service->recordChannelCalibration(record.channel, *record.deviceType,
-                                                          record.serialNumber, record.gain,
-                                                          record.referenceGrams, record.tareOffset);
+        std::optional<std::string> noMethod;
+        co_await record.service->recordChannelCalibration(
+            record.channel, *record.deviceType, record.serialNumber, record.gain,
+            record.referenceGrams, record.tareOffset, std::move(noMethod));
         logCalibrationTabState(record.savedLine + std::to_string(record.channel + 1));
     } catch (...) {
         logCalibrationTabState(record.failedLine + currentFailureText());

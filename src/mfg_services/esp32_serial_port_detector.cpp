@@ -23,8 +23,8 @@ QCoro::Task<std::vector<std::string>> ESP32SerialPortDetector::listSerialPorts()
     try {
         if (useWmic_) {
             const QStringList arguments{"path", "win32_serialport", "get", "DeviceID"};
-            const ProcessResult result =
-                co_await tools_.runQuery(ManufacturingTools::wmic(), arguments);
+            ToolDescription wmic = ManufacturingTools::wmic();
+            const ProcessResult result = co_await tools_.runQuery(std::move(wmic), arguments);
             if (result.exitCode == 0)
                 names = parseWmicPorts(result.standardOutput);
         } else {

@@ -292,7 +292,8 @@ QCoro::Task<> ReferencePlateCalibrationController::openPorts() {
 
         dut->startStreaming();
         ref->startStreaming();
-        const bool streaming = co_await waitForFirstFrames(dut, ref);
+        std::shared_ptr<StadexReadSession> dutReader = dut;
+        const bool streaming = co_await waitForFirstFrames(std::move(dutReader), ref);
         if (!isCurrent(self, generation))
             co_return abandon();
         if (!streaming) {
@@ -508,7 +509,8 @@ QCoro::Task<bool> ReferencePlateCalibrationController::writeDutGains(
     for (const auto& [channel, gain] : channelGains) {
         if (!isCurrent(self, generation))
             co_return false;
-        co_await dut->gainCommunicator().setAdcGain(dut->port(), channel, gain);
+        std::shared_ptr<SerialPort> port = dut->port();
+        co_await dut->gainCommunicator().setAdcGain(std::move(port), channel, gain);
         co_await clock.sleepFor(kSettleAfterGainWrite);
     }
     co_return isCurrent(self, generation);
@@ -526,9 +528,10 @@ QCoro::Task<> ReferencePlateCalibrationController::recordPreview(
                 throw StateError("No serial number of the DUT");
             const double tareOffset =
                 tareOffsets ? (*tareOffsets)[static_cast<std::size_t>(result.channel)] : 0.0;
+            std::optional<std::string> method = kReferencePlateMethod;
             co_await service.recordChannelCalibration(result.channel, DeviceType::plate, *serial,
                                                       result.newGain, referenceGrams, tareOffset,
-                                                      kReferencePlateMethod);
+                                                      std::move(method));
         } catch (...) {
             DebugLog::write("Reference-plate calibration cloud record failed (channel " +
                             std::to_string(result.channel) + "): " + currentFailureText());

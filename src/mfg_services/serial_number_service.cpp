@@ -43,8 +43,9 @@ QCoro::Task<nlohmann::ordered_json> SerialNumberService::fetchRows(DeviceType de
     nlohmann::ordered_json payload;
     payload["device_type"] = deviceTypeToString(deviceType);
     payload["limit"] = limit;
+    std::string function = "get_serial_numbers";
     nlohmann::ordered_json reply =
-        co_await cloud_.callFunctionViaRest("get_serial_numbers", std::move(payload));
+        co_await cloud_.callFunctionViaRest(std::move(function), std::move(payload));
     const auto rows = reply.find("serial_numbers");
     if (rows == reply.end() || !rows->is_array())
         throw Failure("The reply holds no list of serial numbers");
@@ -70,8 +71,9 @@ QCoro::Task<> SerialNumberService::recordSerialNumber(std::string serialNumber,
                                                       nlohmann::ordered_json extra) {
     try {
         nlohmann::ordered_json payload = recordPayload(serialNumber, deviceType, extra);
+        std::string function = "record_serial_number";
         const nlohmann::ordered_json reply =
-            co_await cloud_.callFunctionViaRest("record_serial_number", std::move(payload));
+            co_await cloud_.callFunctionViaRest(std::move(function), std::move(payload));
         const auto success = reply.find("success");
         if (success != reply.end() && success->is_boolean() && success->get<bool>()) {
             DebugLog::write("Serial number recorded successfully");

@@ -85,7 +85,8 @@ void StadexReadSession::handleLine(const std::string& line) {
 }
 
 QCoro::Task<> StadexReadSession::stopLogging() {
-    co_await communicator_.stopDeviceLogging(port());
+    std::shared_ptr<SerialPort> open = port();
+    co_await communicator_.stopDeviceLogging(std::move(open));
 }
 
 QCoro::Task<std::array<double, 4>> StadexReadSession::captureAverage(
@@ -114,15 +115,21 @@ QCoro::Task<std::array<double, 4>> StadexReadSession::captureAverage(
 }
 
 QCoro::Task<> StadexReadSession::switchToIdleSampleRate() {
-    co_await communicator_.stopDeviceLogging(port());
+    // The port is asked for before each step: a session closed meanwhile stops with its error.
+    std::shared_ptr<SerialPort> open = port();
+    co_await communicator_.stopDeviceLogging(std::move(open));
     co_await clock_.sleepFor(200ms);
     // The drained bytes are not sample lines for the handler: they go nowhere.
-    co_await UsbDeviceCommunicator::discardWholeSerialBuffer(port(), clock_);
+    open = port();
+    co_await UsbDeviceCommunicator::discardWholeSerialBuffer(std::move(open), clock_);
     co_await clock_.sleepFor(500ms);
-    co_await UsbDeviceCommunicator::discardWholeSerialBuffer(port(), clock_);
-    co_await communicator_.setSampleRateIdle(port());
+    open = port();
+    co_await UsbDeviceCommunicator::discardWholeSerialBuffer(std::move(open), clock_);
+    open = port();
+    co_await communicator_.setSampleRateIdle(std::move(open));
     co_await clock_.sleepFor(200ms);
-    co_await communicator_.startDeviceLogging(port());
+    open = port();
+    co_await communicator_.startDeviceLogging(std::move(open));
 }
 
 }  // namespace vg

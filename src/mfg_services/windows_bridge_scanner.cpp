@@ -25,7 +25,8 @@ QCoro::Task<bool> WindowsBridgeScanner::isConnected(const UsbBridgeChip& chip) {
         DebugLog::write("PowerShell detection failed: " + currentFailureText());
     }
     try {
-        const ProcessResult result = co_await runWmic(chip.wmiCondition, "Name");
+        QString fields = QStringLiteral("Name");
+        const ProcessResult result = co_await runWmic(chip.wmiCondition, std::move(fields));
         co_return UsbBridgeOutputParser::wmiDetects(result.exitCode, result.standardOutput, chip);
     } catch (...) {
         DebugLog::write("WMI detection failed: " + currentFailureText());
@@ -49,7 +50,8 @@ QCoro::Task<std::vector<CP2102Device>> WindowsBridgeScanner::powerShellScan(
 
 QCoro::Task<std::vector<CP2102Device>> WindowsBridgeScanner::wmiScan(const UsbBridgeChip& chip) {
     try {
-        const ProcessResult result = co_await runWmic(chip.wmiCondition, "Name,DeviceID");
+        QString fields = QStringLiteral("Name,DeviceID");
+        const ProcessResult result = co_await runWmic(chip.wmiCondition, std::move(fields));
         if (result.exitCode != 0)
             throw Failure("WMI query failed with exit code " + std::to_string(result.exitCode));
         co_return UsbBridgeOutputParser::parseWmiScan(result.standardOutput, chip);

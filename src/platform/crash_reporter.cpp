@@ -172,7 +172,8 @@ void CrashReporter::report(Report report) {
 }
 
 QCoro::Task<> CrashReporter::reportAndWait(Report report) {
-    co_await delivered(captureReport(report));
+    QString eventId = captureReport(report);
+    co_await delivered(std::move(eventId));
 }
 
 QCoro::Task<> CrashReporter::delivered(QString eventId) {

@@ -324,8 +324,8 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     const auto texts = AppLocalizations::of();
     const SavingServices services = services_;
     if (services.container.savedToCloud()) {
-        co_await services.host.showErrorDialog(
-            QString::fromStdString(texts->dataAlreadySavedCloud()));
+        QString message = QString::fromStdString(texts->dataAlreadySavedCloud());
+        co_await services.host.showErrorDialog(std::move(message));
         co_return;
     }
     saving_ = true;
@@ -341,8 +341,9 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     try {
         PreparedCloudSave prepared = prepareSave();
         const RecordingUploads::Running running(services.uploads, recordingNumber);
+        QString saveKey = services.uploads.saveKeyOf(recordingNumber);
         co_await services.cloudSaver->addNewRecording(std::move(prepared.recording),
-                                                      services.uploads.saveKeyOf(recordingNumber));
+                                                      std::move(saveKey));
         keepInLiveResults = std::move(prepared.keepInLiveResults);
     } catch (const CloudNothingToSave&) {
         errorMessage = QString::fromStdString(texts->nothingToSave());

@@ -19,8 +19,9 @@ const char* const kConnectDialogComponent = "ConnectDeviceDialog";
 
 // Opens the dialog and waits for it to close; nobody waits for this.
 QCoro::Task<> runConnectDialog(DialogHost& dialogs) {
-    const QString name = QString::fromLatin1(ConnectDeviceDialog::dialogName);
-    co_await dialogs.openDialog(name);
+    QString name = QString::fromLatin1(ConnectDeviceDialog::dialogName);
+    QVariantMap noArguments;
+    co_await dialogs.openDialog(std::move(name), std::move(noArguments));
 }
 
 }  // namespace

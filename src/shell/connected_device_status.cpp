@@ -95,7 +95,9 @@ void ConnectedDeviceStatus::refresh() {
 void ConnectedDeviceStatus::showConnectDeviceDialog() {
     runDetached(
         [](DialogHost& dialogs) -> QCoro::Task<> {
-            co_await dialogs.openDialog(QString::fromLatin1(connectDialogName));
+            QString name = QString::fromLatin1(connectDialogName);
+            QVariantMap noArguments;
+            co_await dialogs.openDialog(std::move(name), std::move(noArguments));
         }(dialogs_),
         "ConnectedDeviceStatus", "connect dialog");
 }

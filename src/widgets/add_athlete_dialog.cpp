@@ -252,8 +252,9 @@ QCoro::Task<> AddAthleteDialogContent::saveNewAthlete(AthleteInfo info) {
     std::function<void()> onSaved = onSaved_;
     std::optional<QString> failure;
     try {
-        co_await services.changers.addNewAthlete(organisationId_, teams_, teamId,
-                                                 name_->text().trimmed(), info, idToken_);
+        QString name = name_->text().trimmed();
+        co_await services.changers.addNewAthlete(organisationId_, teams_, teamId, std::move(name),
+                                                 info, idToken_);
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }

@@ -523,7 +523,8 @@ void TagTrialDropdown::openList() {
             const QVariant result = co_await host.openWidgetDialog(std::move(request));
             if (!self || !result.isValid())
                 co_return;
-            co_await self->changeSelection(result.toStringList());
+            QStringList selection = result.toStringList();
+            co_await self->changeSelection(std::move(selection));
         }(this, services_.dialogs, std::move(request)),
         "TagTrialDropdown", "tag list");
 }

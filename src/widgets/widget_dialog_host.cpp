@@ -116,11 +116,15 @@ QCoro::Task<QVariant> WidgetDialogHost::openWidgetDialog(DialogRequest request) 
 }
 
 QCoro::Task<> WidgetDialogHost::showErrorDialog(QString message) {
-    co_await openDialog(QString::fromLatin1(ErrorDialog::dialogName), messageArguments(message));
+    QString name = QString::fromLatin1(ErrorDialog::dialogName);
+    QVariantMap arguments = messageArguments(message);
+    co_await openDialog(std::move(name), std::move(arguments));
 }
 
 QCoro::Task<> WidgetDialogHost::showSuccessDialog(QString message) {
-    co_await openDialog(QString::fromLatin1(SuccessDialog::dialogName), messageArguments(message));
+    QString name = QString::fromLatin1(SuccessDialog::dialogName);
+    QVariantMap arguments = messageArguments(message);
+    co_await openDialog(std::move(name), std::move(arguments));
 }
 
 QCoro::Task<std::optional<QString>> WidgetDialogHost::chooseSaveFile(SaveFileRequest request) {

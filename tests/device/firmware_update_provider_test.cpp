@@ -367,7 +367,8 @@ TEST(FirmwareUpdate, ACableOverUsbIsUpdatedAndTheProviderShowsTheWorkingUploader
     EXPECT_EQ(rig.provider->uploadProgress(), 0.0);
 
     const auto update = rig.link.start([](FirmwareUpdateProvider& provider) -> QCoro::Task<> {
-        co_await provider.startFirmwareUpdate(provider.latestRequiredOption());
+        std::optional<FirmwareOption> latest = provider.latestRequiredOption();
+        co_await provider.startFirmwareUpdate(std::move(latest));
     }(*rig.provider));
     EXPECT_TRUE(rig.provider->isBusy());
     EXPECT_TRUE(rig.provider->usbUploader().isUploading());
@@ -552,7 +553,8 @@ TEST_F(FirmwareEsp32Test, NoFlashStartsWhileAnUpdateRuns) {
     rig_.addUsbDevice(blank, "", "/dev/ttyUSB0", 0x10C4, 0xEA60);
     rig_.firmware.add(option("Stadex 1.8.0 (latest)").assetPath, 2000);
     const auto stadex = rig_.link.start([](FirmwareUpdateProvider& provider) -> QCoro::Task<> {
-        co_await provider.flashBlankStadex(option("Stadex 1.8.0 (latest)"));
+        FirmwareOption latest = option("Stadex 1.8.0 (latest)");
+        co_await provider.flashBlankStadex(std::move(latest));
     }(*rig_.provider));
     EXPECT_TRUE(rig_.provider->isBusy());
     EXPECT_FALSE(*flash("Tenvo Firmware v12").value);

@@ -80,8 +80,11 @@ QCoro::Task<> save(ExcelSaver& saver, const WorkbookFile& file, QString& written
                    std::string& error) {
     try {
         const Recording recording = file.recording();
-        written = co_await saver.saveRecording(recording, file.forceUnit, file.distanceUnit,
-                                               file.formula, std::nullopt, nullptr);
+        std::optional<QString> noStartingFolder;
+        ExcelSaver::FolderCallback noFolderCallback;
+        written =
+            co_await saver.saveRecording(recording, file.forceUnit, file.distanceUnit, file.formula,
+                                         std::move(noStartingFolder), std::move(noFolderCallback));
     } catch (const std::exception& e) {
         error = e.what();
     }

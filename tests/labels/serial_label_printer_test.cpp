@@ -208,7 +208,8 @@ TEST_F(MissingAssetTest, PrintAndSaveReportFalseAndPreviewRaises) {
     // The preview leaves the failure to its caller.
     const auto preview = [this]() -> QCoro::Task<QString> {
         try {
-            co_await labels_.showPrintPreview(plate("PL-1"));
+            SerialLabelRequest request = plate("PL-1");
+            co_await labels_.showPrintPreview(std::move(request));
         } catch (const std::exception& error) {
             co_return QString::fromUtf8(error.what());
         }

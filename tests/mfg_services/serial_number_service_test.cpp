@@ -155,7 +155,10 @@ TEST_F(SerialNumberServiceTest, ARefusalIsToldApartFromACallWithoutAnswer) {
         bool failed = false;
         auto attempt = [&]() -> QCoro::Task<> {
             try {
-                co_await service_.recordSerialNumber("S", DeviceType::groin);
+                std::string serial = "S";
+                nlohmann::ordered_json noExtra = nlohmann::ordered_json::object();
+                co_await service_.recordSerialNumber(std::move(serial), DeviceType::groin,
+                                                     std::move(noExtra));
             } catch (const SerialRecordRefused& refused) {
                 alreadyRecorded = refused.alreadyRecorded();
             } catch (...) {

@@ -30,7 +30,9 @@ std::exception_ptr timedOut() {
 // Runs the race and records how it ended.
 QCoro::Task<std::string> race(Clock& clock, QCoro::Task<int> task) {
     try {
-        const int value = co_await withTimeLimit(clock, std::move(task), 1000ms, timedOut);
+        std::function<std::exception_ptr()> onTimeout = timedOut;
+        const int value =
+            co_await withTimeLimit(clock, std::move(task), 1000ms, std::move(onTimeout));
         co_return "value " + std::to_string(value);
     } catch (const std::exception& e) {
         co_return std::string(e.what());
@@ -70,7 +72,9 @@ QCoro::Task<> waitFor(Completion<bool> signal) {
 
 QCoro::Task<std::string> raceVoid(Clock& clock, Completion<bool> signal) {
     try {
-        co_await withTimeLimit(clock, waitFor(signal), 50ms, timedOut);
+        QCoro::Task<> waiting = waitFor(signal);
+        std::function<std::exception_ptr()> onTimeout = timedOut;
+        co_await withTimeLimit(clock, std::move(waiting), 50ms, std::move(onTimeout));
         co_return "done";
     } catch (const std::exception& e) {
         co_return std::string(e.what());

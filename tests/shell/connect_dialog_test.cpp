@@ -209,7 +209,8 @@ TEST_F(ConnectDialogTest, AConnectionEndingAfterConnectLaterClosesNoOtherDialog)
     ASSERT_TRUE(host_->openDialogs().isEmpty());
     // Something else opens meanwhile.
     test::TaskResult<bool> other([](DialogHost& host) -> QCoro::Task<bool> {
-        co_await host.showSuccessDialog(QStringLiteral("Saved"));
+        QString message = QStringLiteral("Saved");
+        co_await host.showSuccessDialog(std::move(message));
         co_return true;
     }(*host_));
     settle();

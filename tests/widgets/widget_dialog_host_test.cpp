@@ -243,7 +243,8 @@ TEST_F(WidgetDialogHostTest, ClosesTheOneDialogShowingAContentWhateverItsName) {
 }
 
 QCoro::Task<QStringList> closeAllThenReport(WidgetDialogHost* host) {
-    co_await host->openWidgetDialog(formDialog("outer"));
+    DialogRequest outer = formDialog("outer");
+    co_await host->openWidgetDialog(std::move(outer));
     // The code that waited runs on with the host already settled.
     co_return host->openDialogs();
 }

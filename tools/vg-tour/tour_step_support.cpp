@@ -81,7 +81,9 @@ void pickExampleRecording(TourContext& context, const std::string& label,
 }
 
 QCoro::Task<> openSavingDialog(WidgetDialogHost& host) {
-    co_await host.openDialog(QString::fromLatin1(SavingFlow::dialogName));
+    QString name = QString::fromLatin1(SavingFlow::dialogName);
+    QVariantMap noArguments;
+    co_await host.openDialog(std::move(name), std::move(noArguments));
 }
 
 SavingDialog* reopenSavingDialog(TourContext& context) {

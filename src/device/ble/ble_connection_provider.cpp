@@ -172,7 +172,8 @@ QCoro::Task<> BleConnectionProvider::failConnect(std::exception_ptr failure) {
     emit connectionChanged();
     isDisconnecting_ = false;
     emit changed();
-    co_await dialogs_.showErrorDialog(QString::fromStdString(text));
+    QString message = QString::fromStdString(text);
+    co_await dialogs_.showErrorDialog(std::move(message));
 }
 
 QCoro::Task<> BleConnectionProvider::connectAndUpdateStream(
@@ -444,8 +445,8 @@ QCoro::Task<> BleConnectionProvider::sendCmd(DeviceCommand command) {
     const Characteristic characteristic = cmdCharacteristic_;
     if (!characteristic)
         co_return;
-    co_await characteristic->write(BleBytes(command.begin(), command.end()),
-                                   BleWriteMode::withResponse);
+    BleBytes bytes(command.begin(), command.end());
+    co_await characteristic->write(std::move(bytes), BleWriteMode::withResponse);
 }
 
 void BleConnectionProvider::subscribe(const Characteristic& characteristic,

@@ -150,8 +150,9 @@ QCoro::Task<> BleConnectionProvider::readBridgeSerialNumber() {
     std::exception_ptr failure;
     try {
         QCoro::Task<BleBytes> read = characteristic->read();
-        const BleBytes value =
-            co_await withTimeLimit(clock_, std::move(read), bridgeSerialTimeout, serialTimedOut);
+        std::function<std::exception_ptr()> onTimeout = serialTimedOut;
+        const BleBytes value = co_await withTimeLimit(clock_, std::move(read), bridgeSerialTimeout,
+                                                      std::move(onTimeout));
         if (!value.empty()) {
             device->bridgeSerialNumber = charCodes(value);
             logBleConnectionProviderHub("Read Wireless Serial Number: " +

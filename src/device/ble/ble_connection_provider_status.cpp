@@ -92,8 +92,9 @@ QCoro::Task<std::optional<std::uint8_t>> BleConnectionProvider::readStatusByte(
 }
 
 QCoro::Task<> BleConnectionProvider::readBatteryLevel() {
+    std::string what = "battery level";
     const std::optional<std::uint8_t> level =
-        co_await readStatusByte(batteryCharacteristic_, "battery level");
+        co_await readStatusByte(batteryCharacteristic_, std::move(what));
     if (!level)
         co_return;
     batteryLevel_ = *level;
@@ -102,8 +103,9 @@ QCoro::Task<> BleConnectionProvider::readBatteryLevel() {
 }
 
 QCoro::Task<> BleConnectionProvider::readChargingStatus() {
+    std::string what = "charging status";
     const std::optional<std::uint8_t> state =
-        co_await readStatusByte(chargingCharacteristic_, "charging status");
+        co_await readStatusByte(chargingCharacteristic_, std::move(what));
     if (!state)
         co_return;
     isCharging_ = *state == 1;

@@ -112,8 +112,9 @@ QCoro::Task<> BleScanner::startScan() {
 QCoro::Task<bool> BleScanner::checkSupported() {
     try {
         QCoro::Task<bool> check = central_.isSupported();
-        const bool supported =
-            co_await withTimeLimit(clock_, std::move(check), supportCheckLimit, supportTimedOut);
+        std::function<std::exception_ptr()> onTimeout = supportTimedOut;
+        const bool supported = co_await withTimeLimit(clock_, std::move(check), supportCheckLimit,
+                                                      std::move(onTimeout));
         co_return supported;
     } catch (const std::exception& e) {
         logBleScanner(std::string("Bluetooth support check failed: ") + e.what());

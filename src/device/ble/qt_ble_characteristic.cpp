@@ -31,16 +31,16 @@ QCoro::Task<BleBytes> QtBleCharacteristic::read() {
 }
 
 QCoro::Task<> QtBleCharacteristic::write(BleBytes value, BleWriteMode mode) {
-    co_await service().write(characteristic_, QtBleMapping::byteArray(value),
-                             QtBleMapping::writeMode(mode));
+    QByteArray bytes = QtBleMapping::byteArray(value);
+    co_await service().write(characteristic_, std::move(bytes), QtBleMapping::writeMode(mode));
 }
 
 QCoro::Task<> QtBleCharacteristic::setNotifyValue(bool enabled) {
     const QLowEnergyDescriptor configuration = characteristic_.clientCharacteristicConfiguration();
     if (!configuration.isValid())
         throw DeviceError("The characteristic cannot notify");
-    co_await service().writeDescriptor(configuration,
-                                       QtBleMapping::notificationConfiguration(enabled));
+    QByteArray value = QtBleMapping::notificationConfiguration(enabled);
+    co_await service().writeDescriptor(configuration, std::move(value));
 }
 
 bool QtBleCharacteristic::isNotifying() const {

@@ -66,7 +66,8 @@ QCoro::Task<> QtBlePeripheral::connectToDevice() {
     connecting_ = step;
     controller->connectToDevice();
     try {
-        co_await await(step, connectLimit, "Connecting to the peripheral timed out");
+        std::string timedOut = "Connecting to the peripheral timed out";
+        co_await await(step, connectLimit, std::move(timedOut));
     } catch (const TimeoutError&) {
         // No half-made link stays behind a connect that gave up.
         if (controller_)
@@ -81,7 +82,8 @@ QCoro::Task<> QtBlePeripheral::disconnectFromDevice() {
     const Step step;
     disconnecting_ = step;
     controller_->disconnectFromDevice();
-    co_await await(step, disconnectLimit, "Disconnecting from the peripheral timed out");
+    std::string timedOut = "Disconnecting from the peripheral timed out";
+    co_await await(step, disconnectLimit, std::move(timedOut));
 }
 
 void QtBlePeripheral::onControllerState(QLowEnergyController::ControllerState state) {
@@ -122,7 +124,8 @@ QCoro::Task<std::vector<BleService>> QtBlePeripheral::discoverOnController() {
         const Step step;
         discovering_ = step;
         controller_->discoverServices();
-        co_await await(step, BleServiceDiscovery::limit, BleServiceDiscovery::timedOutText);
+        std::string timedOut = BleServiceDiscovery::timedOutText;
+        co_await await(step, BleServiceDiscovery::limit, std::move(timedOut));
     }
     std::vector<BleService> services;
     const QList<QBluetoothUuid> uuids =
@@ -156,7 +159,8 @@ QCoro::Task<BleService> QtBlePeripheral::discoverDetails(QLowEnergyService* serv
     // A service whose details the controller already holds does not discover them again.
     if (service->state() != QLowEnergyService::RemoteServiceDiscovered) {
         service->discoverDetails();
-        co_await await(step, BleServiceDiscovery::limit, BleServiceDiscovery::timedOutText);
+        std::string timedOut = BleServiceDiscovery::timedOutText;
+        co_await await(step, BleServiceDiscovery::limit, std::move(timedOut));
     }
     BleService discovered{QtBleMapping::uuidText(service->serviceUuid()), {}};
     for (const QLowEnergyCharacteristic& characteristic : service->characteristics())

@@ -58,7 +58,9 @@ QCoro::Task<> AfterConnectionDialogManager::connected() {
     }
     if (device && (device->isBridge || device->isSimulated))
         co_return;
-    co_await dialogs_.openDialog(QString::fromLatin1(recording_dialogs::zeroDevice));
+    QString name = QString::fromLatin1(recording_dialogs::zeroDevice);
+    QVariantMap noArguments;
+    co_await dialogs_.openDialog(std::move(name), std::move(noArguments));
 }
 
 }  // namespace vg

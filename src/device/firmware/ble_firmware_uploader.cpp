@@ -126,7 +126,8 @@ QCoro::Task<bool> BleFirmwareUploader::discoverOtaService() {
             if (!found)
                 throw Failure("OTA characteristic not found");
         }
-        co_await bounded(found->setNotifyValue(true), "Enabling notifications");
+        QCoro::Task<> enabling = found->setNotifyValue(true);
+        co_await bounded(std::move(enabling), "Enabling notifications");
         otaCharacteristic_ = found;
         dispose();
         responseSubscription_ = QObject::connect(found.get(), &BleCharacteristic::valueReceived,
@@ -213,8 +214,9 @@ QCoro::Task<bool> BleFirmwareUploader::sendCableCommand(BleBytes command, const 
                                                         const char* failure) {
     log(std::string("Sending Tenvo ") + what + " command");
     try {
-        co_await bounded(otaCharacteristic_->write(std::move(command), BleWriteMode::withResponse),
-                         "Writing the command");
+        QCoro::Task<> writing =
+            otaCharacteristic_->write(std::move(command), BleWriteMode::withResponse);
+        co_await bounded(std::move(writing), "Writing the command");
     } catch (...) {
         log(failure + currentFailureText());
         co_return false;
@@ -230,7 +232,8 @@ QCoro::Task<> BleFirmwareUploader::writePacket(BleBytes packet) {
         throw Failure("No OTA characteristic");
     const BleWriteMode mode =
         isCableMode_ ? BleWriteMode::withoutResponse : BleWriteMode::withResponse;
-    co_await bounded(characteristic->write(std::move(packet), mode), "Writing the packet");
+    QCoro::Task<> writing = characteristic->write(std::move(packet), mode);
+    co_await bounded(std::move(writing), "Writing the packet");
 }
 
 QCoro::Task<> BleFirmwareUploader::bounded(QCoro::Task<> operation, const char* what) {
@@ -247,7 +250,8 @@ QCoro::Task<> BleFirmwareUploader::bounded(QCoro::Task<> operation, const char* 
 QCoro::Task<bool> BleFirmwareUploader::sendInitPacket(std::uint32_t imageLength) {
     try {
         log("Sending INIT packet with app length: " + std::to_string(imageLength) + " bytes");
-        co_await writePacket(BleOtaPacket::init(imageLength));
+        BleBytes packet = BleOtaPacket::init(imageLength);
+        co_await writePacket(std::move(packet));
     } catch (...) {
         log("Error sending INIT packet: " + currentFailureText());
         co_return false;
@@ -263,8 +267,9 @@ QCoro::Task<bool> BleFirmwareUploader::sendFirmwareInFrames(const BleBytes& imag
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t n = std::min(BleOtaPacket::maxFrameData, length - sent);
         try {
-            co_await writePacket(
-                BleOtaPacket::frame(std::span<const std::uint8_t>(image).subspan(sent, n)));
+            BleBytes packet =
+                BleOtaPacket::frame(std::span<const std::uint8_t>(image).subspan(sent, n));
+            co_await writePacket(std::move(packet));
         } catch (...) {
             log("Error sending frame " + std::to_string(i + 1) + ": " + currentFailureText());
             co_return false;
@@ -287,7 +292,8 @@ QCoro::Task<bool> BleFirmwareUploader::sendFirmwareInFrames(const BleBytes& imag
 QCoro::Task<bool> BleFirmwareUploader::sendCommitPacket() {
     try {
         log("Sending COMMIT packet");
-        co_await writePacket(BleOtaPacket::commit());
+        BleBytes packet = BleOtaPacket::commit();
+        co_await writePacket(std::move(packet));
     } catch (...) {
         const std::string text = currentFailureText();
         log("Error sending COMMIT packet: " + text);

@@ -9,7 +9,8 @@ QCoro::Task<> showFirmwareUpdateDialog(DialogHost& dialogs, FirmwareUpdateProvid
     firmware.resetError();
     QVariantMap arguments;
     arguments.insert(QString::fromLatin1(firmware_dialogs::isBridgeArgument), isBridge);
-    co_await dialogs.openDialog(QString::fromLatin1(firmware_dialogs::firmwareUpdate), arguments);
+    QString name = QString::fromLatin1(firmware_dialogs::firmwareUpdate);
+    co_await dialogs.openDialog(std::move(name), std::move(arguments));
 }
 
 QCoro::Task<> showBridgeFirmwareUpdateDialog(DialogHost& dialogs,
@@ -18,7 +19,9 @@ QCoro::Task<> showBridgeFirmwareUpdateDialog(DialogHost& dialogs,
 }
 
 QCoro::Task<> showUseUsbForFirmwareUpdateDialog(DialogHost& dialogs) {
-    co_await dialogs.openDialog(QString::fromLatin1(firmware_dialogs::useUsbForFirmwareUpdate));
+    QString name = QString::fromLatin1(firmware_dialogs::useUsbForFirmwareUpdate);
+    QVariantMap noArguments;
+    co_await dialogs.openDialog(std::move(name), std::move(noArguments));
 }
 
 }  // namespace vg
