@@ -244,7 +244,7 @@ function(vg_finish_build_cost)
       # Marked by its folder (the benchmarks): compiled without the sanitizers, unlike the
       # precompiled headers of its flavour, which GCC would refuse for it.
       get_target_property(uninstrumented ${target} VG_TEST_CODE)
-      if(uninstrumented AND VG_SANITIZE AND NOT VG_SANITIZE STREQUAL "thread")
+      if(uninstrumented AND VG_SANITIZE AND NOT VG_SANITIZE MATCHES "^(thread|allocator)$")
         continue()
       endif()
     endif()

@@ -32,6 +32,12 @@ endif()
 if(VG_SANITIZE STREQUAL "thread")
   target_compile_options(vg_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(vg_options INTERFACE -fsanitize=thread)
+elseif(VG_SANITIZE STREQUAL "allocator")
+  # AddressSanitizer's runtime alone, no code instrumented: every free and delete goes through
+  # its allocator, which stops at a double free or a free of what it never allocated and names
+  # both places, at the compile cost of a plain build. Reads of freed memory are not seen. The
+  # GCC build of the coroutine tests uses it (LABELS coroutines below).
+  target_link_options(vg_options INTERFACE -fsanitize=address)
 elseif(VG_SANITIZE)
   # The code under test is instrumented; the tests' own code (every target that links
   # GoogleTest, marked VG_TEST_CODE by vg_finish_build_cost) is not. A fault in the product is
@@ -128,6 +134,12 @@ endfunction()
 # ThreadSanitizer build (VG_SANITIZE=thread, target vg_thread_tests) and runs `ctest -L thread`
 # there. Keep such tests in a small executable of their own: that build compiles every source of
 # the executable and of the libraries it links, and nothing else.
+#
+# LABELS coroutines marks an executable whose tests await the product's coroutines. scripts/test
+# also builds the executables so marked with GCC and AddressSanitizer's allocator
+# (VG_SANITIZE=allocator, target vg_coroutine_tests) and runs `ctest -L coroutines` there: GCC
+# compiles coroutines differently from Clang (GCC 12 destroys a temporary made inside a co_await
+# expression twice), and the application's release build may be made with either.
 set(VG_CASES_PER_SHARD 40 CACHE STRING "Test cases per ctest process, unless an executable says")
 function(vg_add_gtest name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -137,6 +149,11 @@ function(vg_add_gtest name)
     set_property(GLOBAL APPEND PROPERTY VG_THREAD_TEST_TARGETS ${name})
   elseif(VG_SANITIZE STREQUAL "thread")
     return()  # the ThreadSanitizer build builds and runs only the thread tests
+  endif()
+  if("coroutines" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY VG_COROUTINE_TEST_TARGETS ${name})
+  elseif(VG_SANITIZE STREQUAL "allocator")
+    return()  # the allocator-checked build builds and runs only the coroutine tests
   endif()
   set(shards ${ARG_SHARDS})
   if(NOT shards)
@@ -180,7 +197,7 @@ endfunction()
 #   scripts/test build-test -L long_fuzz
 function(vg_add_long_fuzz_test target)
   cmake_parse_arguments(ARG "" "FILTER;ITERATIONS" "" ${ARGN})
-  if(VG_SANITIZE STREQUAL "thread")
+  if(VG_SANITIZE MATCHES "^(thread|allocator)$")
     return()
   endif()
   add_test(NAME ${target}.long_fuzz COMMAND ${target} --gtest_filter=${ARG_FILTER})
@@ -188,17 +205,21 @@ function(vg_add_long_fuzz_test target)
     LABELS long_fuzz ENVIRONMENT VG_FUZZ_ITERATIONS=${ARG_ITERATIONS} TIMEOUT 3600)
 endfunction()
 
-# vg_finish_thread_tests(): the target vg_thread_tests builds every executable marked
-# LABELS thread; thread_tests.txt in the build folder names them (empty when there are none),
-# so that scripts/test knows whether a ThreadSanitizer build is needed at all.
-function(vg_finish_thread_tests)
-  get_property(targets GLOBAL PROPERTY VG_THREAD_TEST_TARGETS)
-  add_custom_target(vg_thread_tests)
-  if(targets)
-    add_dependencies(vg_thread_tests ${targets})
-  endif()
-  list(JOIN targets "\n" lines)
-  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/thread_tests.txt CONTENT "${lines}")
+# vg_finish_labelled_tests(): the target vg_thread_tests builds every executable marked
+# LABELS thread, and vg_coroutine_tests every one marked LABELS coroutines; thread_tests.txt and
+# coroutine_tests.txt in the build folder name them (empty when there are none), so that
+# scripts/test knows whether the ThreadSanitizer and GCC builds are needed at all.
+function(vg_finish_labelled_tests)
+  foreach(kind thread coroutine)
+    string(TOUPPER ${kind} property)
+    get_property(targets GLOBAL PROPERTY VG_${property}_TEST_TARGETS)
+    add_custom_target(vg_${kind}_tests)
+    if(targets)
+      add_dependencies(vg_${kind}_tests ${targets})
+    endif()
+    list(JOIN targets "\n" lines)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/${kind}_tests.txt CONTENT "${lines}")
+  endforeach()
 endfunction()
 
 # vg_add_subdirectories(): adds every subsystem folder that has a CMakeLists.txt,
