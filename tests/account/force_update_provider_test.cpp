@@ -13,6 +13,7 @@
 #include "support/recording_dialog_host.h"
 #include "support/recording_file_launcher.h"
 #include "support/running_task.h"
+#include "support/sent_requests.h"
 #include "vg-cloud/data_tree.h"
 
 namespace vg {
@@ -159,8 +160,11 @@ TEST_F(ForceUpdateProviderTest, AnUnreadableRecordLeavesEveryVersionAtZero) {
 TEST_F(ForceUpdateProviderTest, ARecordWithoutReplyEndsAtTheRequestLimitAtZero) {
     setRecord(QJsonObject{{platformKey("recommended"), "2.9.0"}});
     cloud_.addFault(QJsonObject{{"path", "vigrant_versions"}, {"action", "hang"}, {"times", 1}});
+    // The clock moves past the connect limit only once the client has seen its request leave.
+    const test::SentRequests sent;
     const ForceUpdateProvider& provider = create();
-    ASSERT_TRUE(test::waitUntil([&] { return !cloud_.requestLog().isEmpty(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return sent.count(QStringLiteral("vigrant_versions")) > 0; }));
     advance(CloudDatabase::requestTimeout - 1ms);
     EXPECT_FALSE(provider.isInitialized());
     advance(1ms);
