@@ -30,6 +30,9 @@ class SerialPortEnumerator {
     }
     // A closed port of that name. Throws SerialPortError when the system knows no such port.
     virtual std::unique_ptr<SerialPort> portByName(const std::string& name) const = 0;
+    // Whether listPorts() answers from a list it already holds, without asking the system:
+    // such a list needs no thread of its own to keep a screen drawing while it is read.
+    virtual bool listsFromMemory() const { return false; }
 
   protected:
     SerialPortEnumerator() = default;

@@ -1,5 +1,6 @@
 // Port listings on a thread of their own: every listing is heard, however soon its thread ends,
-// and a failure reaches the task.
+// and a failure reaches the task. A list held in memory is read in a later event of the task's
+// own thread.
 #include "device/background_port_listing.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ namespace {
 // One port, listed at once; or a failure to ask the system.
 class InstantPorts final : public SerialPortEnumerator {
   public:
-    explicit InstantPorts(bool fails = false) : fails_(fails) {}
+    explicit InstantPorts(bool fails = false, bool inMemory = false)
+        : fails_(fails), inMemory_(inMemory) {}
 
     std::vector<SerialPortInfo> listPorts() const override {
         ++listings;
@@ -31,11 +33,13 @@ class InstantPorts final : public SerialPortEnumerator {
     std::unique_ptr<SerialPort> portByName(const std::string& name) const override {
         throw SerialPortError(SerialPortError::Kind::other, "no port " + name);
     }
+    bool listsFromMemory() const override { return inMemory_; }
 
     mutable std::atomic<int> listings = 0;
 
   private:
     bool fails_;
+    bool inMemory_;
 };
 
 // A listing that ends before its task starts waiting is the one most easily missed: hundreds of
@@ -57,6 +61,25 @@ TEST(BackgroundPortListingTest, AFailureToListReachesTheTask) {
     ASSERT_TRUE(listing.waitUntilDone());
     EXPECT_TRUE(listing.failed());
     EXPECT_THROW(listing.value(), SerialPortError);
+}
+
+// Nothing is read before the events run, so a screen shows its scan under way wherever the list
+// comes from; then the posted events alone end it, on this thread, with no thread to wait for.
+// A failure reaches the task.
+TEST(BackgroundPortListingTest, AListHeldInMemoryIsReadInALaterEvent) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a failing list" : "a list");
+        const InstantPorts ports(fails, /*inMemory=*/true);
+        test::RunningTask<std::vector<SerialPortInfo>> listing(listPortsInBackground(ports));
+        EXPECT_FALSE(listing.isDone());
+        EXPECT_EQ(ports.listings, 0);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(listing.isDone());
+        EXPECT_EQ(ports.listings, 1);
+        EXPECT_EQ(listing.failed(), fails);
+        if (!fails)
+            EXPECT_EQ(listing.value().front().name, "/dev/ttyUSB0");
+    }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ class BrokenPortList : public SerialPortEnumerator {
     std::vector<SerialPortInfo> listPorts() const override {
         throw SerialPortError(SerialPortError::Kind::other, "Port list unavailable");
     }
+    bool listsFromMemory() const override { return true; }
     std::unique_ptr<SerialPort> portByName(const std::string&) const override { return nullptr; }
 };
 

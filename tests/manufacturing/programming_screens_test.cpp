@@ -425,6 +425,7 @@ class CountingPorts final : public SerialPortEnumerator {
         ++listings;
         return ports_.listPorts();
     }
+    bool listsFromMemory() const override { return ports_.listsFromMemory(); }
     std::unique_ptr<SerialPort> portByName(const std::string& name) const override {
         return ports_.portByName(name);
     }

@@ -361,6 +361,7 @@ class RefusingPorts final : public SerialPortEnumerator {
     std::vector<SerialPortInfo> listPorts() const override {
         return {portInfo(kPort, "Stadex", kPlateSerial)};
     }
+    bool listsFromMemory() const override { return true; }
     std::unique_ptr<SerialPort> portByName(const std::string& name) const override {
         auto port = std::make_unique<test::SimulatedSerialPort>(name, nullptr);
         return std::make_unique<RefusingPort>(std::move(port), message);

@@ -48,8 +48,9 @@ class SimulatedSerialPort final : public SerialPort {
 };
 
 // The serial ports of a simulated system: port details as a test sets them, each optionally
-// with a device behind it. listPorts() hands out a copy, so a scan on another thread sees a
-// consistent list as long as the test does not change the ports while it runs.
+// with a device behind it. The list is held in memory, so a scan reads it in a later event on
+// the test's own thread: it ends with the events the test lets run, never by a thread that a
+// busy machine starts late.
 class SimulatedSerialPortEnumerator final : public SerialPortEnumerator {
   public:
     void addPort(SerialPortInfo info, std::shared_ptr<SimulatedDevicePeer> peer = nullptr);
@@ -57,6 +58,7 @@ class SimulatedSerialPortEnumerator final : public SerialPortEnumerator {
     void removePort(const std::string& name);
 
     std::vector<SerialPortInfo> listPorts() const override;
+    bool listsFromMemory() const override { return true; }
     // Throws SerialPortError (device disconnected) for a name the system does not list.
     std::unique_ptr<SerialPort> portByName(const std::string& name) const override;
 

@@ -17,6 +17,7 @@ class TrackedSerialPorts final : public SerialPortEnumerator {
     explicit TrackedSerialPorts(const SerialPortEnumerator& inner) : inner_(inner) {}
 
     std::vector<SerialPortInfo> listPorts() const override { return inner_.listPorts(); }
+    bool listsFromMemory() const override { return inner_.listsFromMemory(); }
     std::unique_ptr<SerialPort> portByName(const std::string& name) const override;
 
     // The counts of the reads made through every port handed out, in order.
