@@ -873,13 +873,16 @@ TEST_F(CloudSessionChoiceTest, WhileTheListsAreFetchedThePickerShowsNobodyAndNot
                                        {"delay_ms", 2000},
                                        {"times", 1}});
     ASSERT_TRUE(tab.refreshButton());
+    const int teamReads = account.requestsTo("/north-valley/teams.json");
     tab.refreshButton()->click();
-    ASSERT_TRUE(
-        test::AccountRig::waitUntil([&] { return account.organisation().isFetchingData(); }));
+    // The clock moves only once vg-cloud holds the read: its delay runs from the read's arrival.
+    ASSERT_TRUE(test::AccountRig::waitUntil(
+        [&] { return account.requestsTo("/north-valley/teams.json") == teamReads + 1; }));
     test::SavingRig::settle();
+    EXPECT_TRUE(account.organisation().isFetchingData());
     EXPECT_TRUE(tab.athletePicker()->showsProgressOnly());
     EXPECT_FALSE(tab.saveButton()->isEnabled());
-    rig.clock.advance(2s);
+    account.passTime(2s);
     ASSERT_TRUE(
         test::AccountRig::waitUntil([&] { return !account.organisation().isFetchingData(); }));
     test::SavingRig::settle();
