@@ -12,6 +12,9 @@ CloudServer::CloudServer(Clock& clock, const QString& seedFile) {
     options.dataDir = dataDir_.path();
     options.seedFile = seedFile;
     options.keepRequestLog = true;
+    // The tests' own seeds ask for as few; the demo seed's count would make each sign-in and
+    // each seeding cost the tests more than all else they run.
+    options.passwordIterations = 1000;
     server_ = std::make_unique<cloud::Server>(clock, options);
 }
 

@@ -27,7 +27,8 @@ using OrderedJson = nlohmann::ordered_json;
 
 class Import {
   public:
-    Import(const QString& file, CloudStore& store) : file_(file), store_(store) {}
+    Import(const QString& file, CloudStore& store, int iterationsInPlace)
+        : file_(file), store_(store), iterationsInPlace_(iterationsInPlace) {}
 
     void run(const QByteArray& text) {
         const std::optional<QJsonObject> seed = parseJsonObject(text);
@@ -56,7 +57,8 @@ class Import {
         store_.setSetting(QStringLiteral("project_id"),
                           seed.value("project_id").toString(QStringLiteral("vigrant")));
         const int lifetime = settings.value("token_lifetime_seconds").toInt(3600);
-        iterations_ = settings.value("pbkdf2_iterations").toInt(100000);
+        iterations_ = iterationsInPlace_ > 0 ? iterationsInPlace_
+                                             : settings.value("pbkdf2_iterations").toInt(100000);
         if (lifetime < 1 || iterations_ < 1) {
             invalid(file_, QStringLiteral("token lifetime and iterations must be positive"));
         }
@@ -181,18 +183,19 @@ class Import {
 
     QString file_;
     CloudStore& store_;
+    int iterationsInPlace_;
     int iterations_ = 100000;
 };
 
 }  // namespace
 
-void SeedImporter::import(const QString& seedFile, CloudStore& store) {
+void SeedImporter::import(const QString& seedFile, CloudStore& store, int passwordIterations) {
     QFile file(seedFile);
     if (!file.open(QIODevice::ReadOnly)) {
         throw CloudError("cannot read the seed " + seedFile.toStdString());
     }
     try {
-        Import(seedFile, store).run(file.readAll());
+        Import(seedFile, store, passwordIterations).run(file.readAll());
     } catch (const nlohmann::json::exception& error) {
         invalid(seedFile, QString::fromUtf8(error.what()));
     }

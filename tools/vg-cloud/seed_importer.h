@@ -17,10 +17,11 @@ class CloudStore;
 //   "objects": [{"name": "organisations/{org}/…", "content_type", "text" or "base64"}];
 //   "registry": {"serial_numbers": [rows], "calibrations": [rows]}, oldest first, kept as
 //               written.
+// `passwordIterations`, when above 0, stands in for the seed's "pbkdf2_iterations".
 // Fails with CloudError naming what is wrong; the store is then left as it was.
 class SeedImporter {
   public:
-    static void import(const QString& seedFile, CloudStore& store);
+    static void import(const QString& seedFile, CloudStore& store, int passwordIterations = 0);
 };
 
 }  // namespace vg::cloud

@@ -158,7 +158,7 @@ void Server::openData() {
             store_->markSeeded();
             transaction.commit();
         } else {
-            SeedImporter::import(options_.seedFile, *store_);
+            SeedImporter::import(options_.seedFile, *store_, options_.passwordIterations);
         }
     }
     accounts_ = std::make_unique<AccountTable>(*store_);

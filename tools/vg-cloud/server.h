@@ -45,6 +45,10 @@ struct ServerOptions {
     bool keepRequestLog = false;  // in memory, for requestLog()
     QString requestLogFile;       // JSON lines appended here when set
     bool control = false;         // accept fault rules at POST /_control/faults
+    // PBKDF2 iterations in place of the seed's "pbkdf2_iterations", for the passwords it holds
+    // in the clear and those set later; 0: the seed's. For in-process servers whose users'
+    // hashing is not what is run (tests, the tour): a password costs a hundredth of the work.
+    int passwordIterations = 0;
 };
 
 // vg-cloud: one HTTP server on 127.0.0.1 (never another address) that answers, by prefix,

@@ -33,6 +33,9 @@ void TourContext::start(const QString& demoSeed) {
     cloudOptions.dataDir = folder.filePath(QStringLiteral("cloud"));
     cloudOptions.seedFile = demoSeed;
     cloudOptions.keepRequestLog = keepRequestLog;
+    // The demo users' passwords are hashed at the start of every run (and checked at each
+    // sign-in): with the seed's count that is most of a short run's work, and shows nothing.
+    cloudOptions.passwordIterations = 1000;
     cloud = std::make_unique<cloud::Server>(Clock::system(), cloudOptions);
     // A newer version than this build's is out: the start shows the update message.
     recommendVersion(*cloud, QStringLiteral("2.9.0"));

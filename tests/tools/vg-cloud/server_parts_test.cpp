@@ -13,6 +13,7 @@
 #include "support/cloud_server.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
+#include "vg-cloud/account_table.h"
 #include "vg-cloud/cloud_error.h"
 #include "vg-cloud/cloud_store.h"
 #include "vg-cloud/data_tree.h"
@@ -187,6 +188,29 @@ TEST(Seed, RefusesWhatTheServerCouldNotServe) {
     }
     EXPECT_THROW(SeedImporter::import(QDir(dir.path()).filePath("missing.json"), store),
                  CloudError);
+}
+
+// An in-process server may hash the seed's passwords with fewer iterations than the seed asks
+// for; the count stands for every password set later too.
+TEST(Seed, PasswordIterationsGivenInPlaceOfTheSeedsAreUsed) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("seed.json");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"({"settings": {"pbkdf2_iterations": 100000},
+                  "accounts": [{"uid": "u", "email": "u@x.example", "password": "p"}]})");
+    out.close();
+    for (const int inPlace : {0, 50}) {
+        SCOPED_TRACE(inPlace);
+        CloudStore store(dir.path());
+        SeedImporter::import(file, store, inPlace);
+        const QString expected = inPlace > 0 ? "50" : "100000";
+        EXPECT_EQ(store.setting("pbkdf2_iterations"), expected);
+        const std::optional<Account> account = AccountTable(store).byUid("u");
+        ASSERT_TRUE(account.has_value());
+        EXPECT_TRUE(account->passwordHash.startsWith("pbkdf2-sha256$" + expected + "$"));
+        EXPECT_TRUE(PasswordHasher::verify("p", account->passwordHash));
+    }
 }
 
 // The data folder holds the signing key, the password hashes and the request log. A new one is
