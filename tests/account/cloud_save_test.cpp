@@ -16,7 +16,6 @@
 #include "platform/build_settings.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
-#include "support/sent_requests.h"
 #include "vg-cloud/recording_table.h"
 
 namespace vg {
@@ -278,11 +277,8 @@ TEST_F(SaveFunctionTest, FailuresEndWithTheMessageForTheirCause) {
 
 TEST_F(SaveFunctionTest, AReplyLaterThanSixtySecondsIsAConnectionTimeout) {
     rig_.cloud.addFault(QJsonObject{{"path", "save_recording"}, {"action", "hang"}, {"times", 1}});
-    test::SentRequests sent;
     auto saving = call();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return rig_.requestsTo("save_recording") == 1 && sent.count("save_recording") == 1;
-    }));
+    ASSERT_TRUE(rig_.waitForRequests("save_recording", 1));
     clock_.advance(59s);
     AccountRig::settle();
     EXPECT_FALSE(saving.isDone());
@@ -338,14 +334,10 @@ TEST_F(SaveFunctionTest, ALostReplyIsToldApartFromARefusal) {
             fault["times"] = 1;
         rig_.cloud.clearFaults();
         rig_.cloud.addFault(fault);
-        test::SentRequests sent;
         const int calls = rig_.requestsTo("save_recording");
         auto saving = call();
         if (fault["action"] == "hang") {
-            ASSERT_TRUE(test::waitUntil([&] {
-                return rig_.requestsTo("save_recording") == calls + 1 &&
-                       sent.count("save_recording") == 1;
-            }));
+            ASSERT_TRUE(rig_.waitForRequests("save_recording", calls + 1));
             clock_.advance(RecordingSaveFunction::callTimeout);
         }
         ASSERT_TRUE(saving.waitUntilDone());
@@ -461,14 +453,10 @@ class LostReplyTest : public CloudSaveTest {
     QStringList loseTheReply(const QJsonObject& fault, std::chrono::seconds late) {
         const int before = recordings().recordingCount();
         rig_.cloud.addFault(fault);
-        test::SentRequests sent;
         const int calls = rig_.requestsTo("save_recording");
         test::RunningTask<void> first(org().addNewRecording(recording_, key_));
         if (late > 0s) {
-            EXPECT_TRUE(test::waitUntil([&] {
-                return rig_.requestsTo("save_recording") == calls + 1 &&
-                       sent.count("save_recording") == 1;
-            }));
+            EXPECT_TRUE(rig_.waitForRequests("save_recording", calls + 1));
             clock_.advance(RecordingSaveFunction::callTimeout);
             EXPECT_TRUE(first.waitUntilDone());
             clock_.advance(late);
@@ -577,11 +565,8 @@ TEST_F(LostReplyTest, TheRetryStoresTheCoachsEditsInTheOneRecord) {
 TEST_F(LostReplyTest, AFirstAttemptArrivingAfterTheRetryLeavesTheRetrysRecording) {
     rig_.cloud.addFault(QJsonObject{
         {"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 90000}, {"times", 1}});
-    test::SentRequests sent;
     test::RunningTask<void> firstAttempt(org().addNewRecording(recording_, key_));
-    ASSERT_TRUE(test::waitUntil([&] {
-        return rig_.requestsTo("save_recording") == 1 && sent.count("save_recording") == 1;
-    }));
+    ASSERT_TRUE(rig_.waitForRequests("save_recording", 1));
     clock_.advance(RecordingSaveFunction::callTimeout);
     ASSERT_TRUE(firstAttempt.waitUntilDone());
     EXPECT_TRUE(failedAsLost(firstAttempt));

@@ -9,7 +9,6 @@
 
 #include "support/account_rig.h"
 #include "support/running_task.h"
-#include "support/sent_requests.h"
 
 namespace vg {
 namespace {
@@ -148,10 +147,8 @@ TEST_F(OrganisationChangersTest, ACallWithoutAReplyEndsAfterThirtySeconds) {
     signIn("coach");
     rig_.cloud.addFault(QJsonObject{{"path", "create_team"}, {"action", "hang"}, {"times", 1}});
     const QString idToken = token();
-    test::SentRequests sent;
     test::RunningTask<void> creating(changers_.addNewTeam("org-a", Team{"", "Late", {}}, idToken));
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return rig_.requestsTo("create_team") == 1 && sent.count("create_team") == 1; }));
+    ASSERT_TRUE(rig_.waitForRequests("create_team", 1));
     clock_.advance(29s);
     AccountRig::settle();
     EXPECT_FALSE(creating.isDone());

@@ -10,7 +10,6 @@
 #include "core/debug_log.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
-#include "support/sent_requests.h"
 #include "vg-cloud/data_tree.h"
 
 namespace vg {
@@ -305,8 +304,7 @@ TEST_F(OrganisationProviderTest, APollRefusedOrWithoutReplyEmptiesTheTeamsAndRep
         rig_.cloud.addFault(fault);
         const int before = requests("/o-main/teams.json");
         advance(BaseOrganisationDataGetter::pollInterval);
-        ASSERT_TRUE(
-            AccountRig::waitUntil([&] { return requests("/o-main/teams.json") == before + 1; }));
+        ASSERT_TRUE(rig_.waitForRequests("/o-main/teams.json", before + 1));
         // The poll's other lists are answered; its team read was sent as it fell due, at most
         // a moment ago.
         ASSERT_TRUE(AccountRig::waitForReplies("/o-main/athlete_metadata.json"));
@@ -361,7 +359,7 @@ TEST_F(OrganisationProviderTest, ATagLoadWithoutReplyEndsAsAFailedLoad) {
     const int before = requests("tag_library");
     test::RunningTask<void> refreshing(tags().manualRefreshTagsHttp());
     advance(TagsProvider::loadDelay);
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("tag_library") == before + 1; }));
+    ASSERT_TRUE(rig_.waitForRequests("tag_library", before + 1));
     advance(CloudDatabase::requestTimeout - 1ms);
     EXPECT_FALSE(refreshing.isDone());
     EXPECT_TRUE(tags().isRefreshing());
@@ -380,7 +378,7 @@ TEST_F(OrganisationProviderTest, ASwitchWhoseStoreGetsNoReplyEndsWithTheLocalCho
     rig_.cloud.addFault(QJsonObject{
         {"method", "PUT"}, {"path", "active_organisation_vg2"}, {"action", "hang"}, {"times", 1}});
     test::RunningTask<void> switching(org().switchOrganisation("o-bare"));
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("active_organisation_vg2") == 1; }));
+    ASSERT_TRUE(rig_.waitForRequests("active_organisation_vg2", 1));
     // The lists of o-bare, sent with the store, answer before the clock moves.
     ASSERT_TRUE(AccountRig::waitForReplies("/o-bare/"));
     advance(CloudDatabase::requestTimeout - 1ms);
@@ -421,7 +419,7 @@ TEST(OrganisationProviderNoReplyTest, AUserDataReadWithoutReplyEndsAtTheRequestL
         DebugLog::Capture log;
         rig.cloud.addFault(QJsonObject{{"path", c.path}, {"action", "hang"}, {"times", 1}});
         rig.signIn("multi@clubs.example", "multi-pass");
-        ASSERT_TRUE(AccountRig::waitUntil([&] { return rig.requestsTo(c.path) == 1; }));
+        ASSERT_TRUE(rig.waitForRequests(c.path, 1));
         clock.advance(CloudDatabase::requestTimeout - 1ms);
         AccountRig::settle();
         EXPECT_TRUE(rig.organisation().isFetchingData());
@@ -446,7 +444,7 @@ TEST_F(OrganisationProviderTest, ALateListOfTheFormerOrganisationIsDropped) {
     rig_.cloud.addFault(QJsonObject{
         {"path", "/o-main/teams.json"}, {"action", "pass"}, {"delay_ms", 5000}, {"times", 1}});
     signIn("multi");
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return requests("/o-main/teams.json") == 1; }));
+    ASSERT_TRUE(rig_.waitForRequests("/o-main/teams.json", 1));
     switchTo("o-bare");
     advance(5s);
     ASSERT_TRUE(AccountRig::waitUntil([&] { return org().teamListProvider().isLoaded(); }));
@@ -525,7 +523,6 @@ TEST(OrganisationProviderEndTest, ARequestTheServerHoldsEndsWithItsProvider) {
         SCOPED_TRACE(path);
         test::ManualClock clock;
         AccountRig rig(clock, test::CloudServer::seed("organisations.json"));
-        test::SentRequests sent;
         const QJsonObject hang{{"path", path}, {"action", "hang"}, {"times", 1}};
         if (moment != Moment::poll)
             rig.cloud.addFault(hang);
@@ -539,7 +536,7 @@ TEST(OrganisationProviderEndTest, ARequestTheServerHoldsEndsWithItsProvider) {
                 [&] { return rig.organisation().teamListProvider().isLoaded(); }));
             clock.advance(TagsProvider::loadDelay);
         }
-        ASSERT_TRUE(AccountRig::waitUntil([&] { return sent.count(path) == 1; }));
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return rig.sent.count(path) == 1; }));
         AccountRig::settle();
         ASSERT_EQ(AccountRig::unfinishedReplies(path), 1);
 

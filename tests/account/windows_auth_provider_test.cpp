@@ -13,7 +13,6 @@
 #include "core/secret_register.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
-#include "support/sent_requests.h"
 
 namespace vg {
 namespace {
@@ -166,11 +165,9 @@ TEST_F(SeparateErrorsTest, WrongPasswordAndUnknownAddressAreToldApart) {
 
 TEST_F(WindowsAuthProviderTest, ASignInWithoutAReplyTimesOutAfterFifteenSeconds) {
     rig_.cloud.addFault(QJsonObject{{"path", "accounts:signInWithPassword"}, {"action", "hang"}});
-    test::SentRequests sent;
     test::RunningTask<void> login(auth().login(coachEmail, coachPassword));
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return rig_.requestsTo("accounts:") == 1; }));
     // The clock passes the 10-s connect limit only once the client knows the request left.
-    ASSERT_TRUE(AccountRig::waitUntil([&] { return sent.count("accounts:") == 1; }));
+    ASSERT_TRUE(rig_.waitForRequests("accounts:", 1));
     AccountRig::settle();
     EXPECT_TRUE(auth().isLoading());
     advance(14'999ms);

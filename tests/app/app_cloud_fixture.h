@@ -7,6 +7,7 @@
 #include "support/account_rig.h"
 #include "support/cloud_server.h"
 #include "support/running_task.h"
+#include "support/sent_requests.h"
 
 namespace vg::test {
 
@@ -43,11 +44,16 @@ class AppCloudTest : public AppTest {
     }
 
     // Lets time pass while the application runs: the clock moves in steps shorter than a
-    // database read's time limit, and the replies vg-cloud gives at once are read after each
-    // step, as they would be in real time, so that no list read runs out for want of the loop.
-    void passTime(std::chrono::milliseconds duration) { AccountRig::passTime(clock_, duration); }
+    // database read's time limit, each once the application's requests are seen to have left,
+    // and the replies vg-cloud gives at once are read after each step, as they would be in real
+    // time, so that no request runs out for want of the loop.
+    void passTime(std::chrono::milliseconds duration) {
+        AccountRig::passTime(clock_, sent_, duration);
+    }
 
     CloudServer cloud_{clock_, QString::fromUtf8(VG_DEMO_SEED)};
+    // The application's requests that its client has seen leave.
+    SentRequests sent_;
 };
 
 }  // namespace vg::test

@@ -379,7 +379,7 @@ TEST_F(SerialRecordsCloudTest, ARecordBeingRetriedStillCountsAsNotRecorded) {
     const int recordsAsked = requestsTo("record_serial_number");
     auto* autoButton = child<QPushButton>(section_, "serial_section_generate");
     autoButton->click();
-    ASSERT_TRUE(test::waitUntil([&] { return requestsTo("record_serial_number") > recordsAsked; }));
+    ASSERT_TRUE(rig_.waitForRequests(QStringLiteral("record_serial_number"), recordsAsked + 1));
     autoButton->click();
     for (int i = 0; i < 10; ++i)
         processEventsOrWait(std::chrono::milliseconds(10));
@@ -387,8 +387,7 @@ TEST_F(SerialRecordsCloudTest, ARecordBeingRetriedStillCountsAsNotRecorded) {
     clock_.advance(std::chrono::seconds(5));
     ASSERT_TRUE(test::waitUntil([&] { return proposesNone(state); }));
     clock_.advance(std::chrono::seconds(5));
-    ASSERT_TRUE(
-        test::waitUntil([&] { return requestsTo("record_serial_number") >= recordsAsked + 2; }));
+    ASSERT_TRUE(rig_.waitForRequests(QStringLiteral("record_serial_number"), recordsAsked + 2));
     clock_.advance(std::chrono::seconds(5));
     for (int i = 0; i < 10; ++i)
         processEventsOrWait(std::chrono::milliseconds(10));

@@ -15,7 +15,6 @@
 #include "mfg_services/serial_number_service.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
-#include "support/sent_requests.h"
 #include "vg-cloud/registry_table.h"
 
 namespace vg {
@@ -214,11 +213,9 @@ TEST_F(CloudFunctionsTest, AHeldReplyFailsAfterThirtySecondsOfTheClock) {
     rig_.cloud.addFault(
         QJsonObject{{"path", "/functions/get_device_calibration"}, {"action", "hang"}});
     DebugLog::Capture log;
-    test::SentRequests sent;
     RunningTask<nlohmann::ordered_json> query(
         calibration_.getDeviceCalibration(DeviceType::plate, "PL-R070524-0001"));
-    ASSERT_TRUE(AccountRig::waitUntil(
-        [&] { return functionRequests() == 1 && sent.count("get_device_calibration") == 1; }));
+    ASSERT_TRUE(rig_.waitForRequests("/functions/", 1));
     clock_.advance(29'999ms);
     AccountRig::settle();
     EXPECT_FALSE(query.isDone());
@@ -239,12 +236,10 @@ TEST_F(CloudFunctionsTest, AHeldReplyFailsAfterThirtySecondsOfTheClock) {
 
 TEST_F(CloudFunctionsTest, ACallStillWaitingWhenItsServiceGoesIsCancelled) {
     rig_.cloud.addFault(QJsonObject{{"path", "/functions/get_serial_numbers"}, {"action", "hang"}});
-    test::SentRequests sent;
     auto serials = std::make_unique<SerialNumberService>(caller(), clock_);
     RunningTask<std::vector<SerialNumberForCloud>> query(
         serials->getRecentSerialNumbers(DeviceType::cable, 5));
-    ASSERT_TRUE(AccountRig::waitUntil(
-        [&] { return functionRequests() == 1 && sent.count("get_serial_numbers") == 1; }));
+    ASSERT_TRUE(rig_.waitForRequests("/functions/", 1));
     serials.reset();
     ASSERT_TRUE(query.isDone());
     EXPECT_EQ(query.errorText(), "Exception: Request cancelled (OperationCanceledError)");

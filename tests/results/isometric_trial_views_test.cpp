@@ -235,13 +235,11 @@ TEST_F(IsometricPlotLoadTest, SwitchingTrialsLoadsTheNewOneAndALateReplyStaysInI
     EXPECT_EQ(curveOf(*plot), (std::vector<double>{500, 600}));
     ASSERT_TRUE(b->rawData());
 
-    // A's reply arrives: into A's record only; the plot still shows B.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            clock_.advance(std::chrono::milliseconds(500));
-            return a->rawData() != nullptr;
-        },
-        5000));
+    // A's reply arrives: into A's record only; the plot still shows B. Its delay runs from its
+    // arrival at vg-cloud.
+    ASSERT_TRUE(rig_.waitForRequests(QStringLiteral("a.csv"), 1));
+    clock_.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->rawData() != nullptr; }, 30'000));
     settle();
     EXPECT_EQ(a->rawData()->fp1(), (std::vector<double>{100, 200, 300}));
     EXPECT_FALSE(plot->isLoading());

@@ -520,9 +520,7 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
         account.cloud.addFault(fault);
         CloudSavingTab tab(cloudServices());
         test::RunningTask<void> saving(tab.saveBtnClicked());
-        ASSERT_TRUE(test::AccountRig::waitUntil([&] {
-            return account.requestsTo("save_recording") == calls + 1;
-        })) << c.name;
+        ASSERT_TRUE(account.waitForRequests("save_recording", calls + 1)) << c.name;
         ++calls;
         // The call has 60 s as a whole; the other replies come at once.
         if (c.fault.contains("action")) {
@@ -586,8 +584,7 @@ class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
         const int calls = account.requestsTo("save_recording");
         const auto errors = rig.host.errorDialogs().size();
         test::RunningTask<void> saving(tab.saveBtnClicked());
-        ASSERT_TRUE(test::AccountRig::waitUntil(
-            [&] { return account.requestsTo("save_recording") == calls + 1; }));
+        ASSERT_TRUE(account.waitForRequests("save_recording", calls + 1));
         if (fault["action"] == "pass") {
             // Stored a second after the client stopped waiting.
             test::SavingRig::settle();
@@ -876,8 +873,7 @@ TEST_F(CloudSessionChoiceTest, WhileTheListsAreFetchedThePickerShowsNobodyAndNot
     const int teamReads = account.requestsTo("/north-valley/teams.json");
     tab.refreshButton()->click();
     // The clock moves only once vg-cloud holds the read: its delay runs from the read's arrival.
-    ASSERT_TRUE(test::AccountRig::waitUntil(
-        [&] { return account.requestsTo("/north-valley/teams.json") == teamReads + 1; }));
+    ASSERT_TRUE(account.waitForRequests("/north-valley/teams.json", teamReads + 1));
     test::SavingRig::settle();
     EXPECT_TRUE(account.organisation().isFetchingData());
     EXPECT_TRUE(tab.athletePicker()->showsProgressOnly());
@@ -964,12 +960,12 @@ class CloudRefreshWithoutReplyTest : public CloudSessionChoiceTest {
         ASSERT_TRUE(polled());
         ASSERT_TRUE(test::AccountRig::waitForReplies("/north-valley/"));
     }
-    // Presses the refresh and waits for its team read.
+    // Presses the refresh and waits until vg-cloud holds its team read.
     void refresh(CloudSavingTab& tab) {
         const int teamReads = reads("teams");
         ASSERT_TRUE(tab.refreshButton());
         tab.refreshButton()->click();
-        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return reads("teams") == teamReads + 1; }));
+        ASSERT_TRUE(account.waitForRequests(path("teams"), teamReads + 1));
         test::SavingRig::settle();
     }
     bool reported(const QString& text) const {
@@ -1032,10 +1028,9 @@ TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndKeepThe
 
     // The team read runs out; the athlete read after it hangs too.
     advance(CloudDatabase::requestTimeout);
-    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
-        return account.organisation().teamListFailed() &&
-               reads("athlete_metadata") == athleteReads + 1;
-    }));
+    ASSERT_TRUE(
+        test::AccountRig::waitUntil([&] { return account.organisation().teamListFailed(); }));
+    ASSERT_TRUE(account.waitForRequests(path("athlete_metadata"), athleteReads + 1));
     EXPECT_TRUE(test::AccountRig::waitUntil([&] { return reported(noTeamReply); }));
     EXPECT_TRUE(fetching());
     EXPECT_FALSE(tab.saveButton()->isEnabled());

@@ -18,7 +18,6 @@
 #include "shell/user_preferences_screen.h"
 #include "shell/user_settings_dialog.h"
 #include "shell_fixture.h"
-#include "support/sent_requests.h"
 #include "widgets/circular_progress.h"
 #include "widgets/combined_unit_picker.h"
 #include "widgets/ov_button.h"
@@ -157,11 +156,9 @@ TEST_F(SettingsDialogTest, ALateReplyIsReportedAsATimeOutWithoutThePassword) {
     account_.cloud.addFault(
         QJsonObject{{"path", "accounts:signInWithPassword"}, {"action", "hang"}});
     typeIn("coach@alpha.example", canary);
-    test::SentRequests sent;
     QTest::mouseClick(form()->signInButton(), Qt::LeftButton);
     // Past the connect limit only once the client knows its request left.
-    ASSERT_TRUE(AccountRig::waitUntil(
-        [&] { return signInRequests() == 1 && sent.count("signInWithPassword") == 1; }));
+    ASSERT_TRUE(account_.waitForRequests("accounts:", 1));
     clock_.advance(15s);
     ASSERT_TRUE(AccountRig::waitUntil([&] { return !account_.auth().isLoading(); }));
     ASSERT_TRUE(AccountRig::waitUntil([&] { return !account_.cloud.crashEvents().isEmpty(); }));

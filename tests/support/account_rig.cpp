@@ -117,9 +117,16 @@ bool AccountRig::waitForReplies(const QString& pathPart) {
     return answered;
 }
 
-void AccountRig::passTime(ManualClock& clock, std::chrono::milliseconds duration) {
+bool AccountRig::waitForRequests(const QString& pathPart, int count) const {
+    return waitUntil([&] { return requestsTo(pathPart) == count && sent.unsent(pathPart) == 0; });
+}
+
+void AccountRig::passTime(ManualClock& clock, const SentRequests& sent,
+                          std::chrono::milliseconds duration) {
     const std::chrono::milliseconds step = CloudDatabase::requestTimeout / 2;
     while (duration > std::chrono::milliseconds(0)) {
+        // In real time a request is on its way long before a step of this size has passed.
+        waitUntil([&] { return sent.unsent() == 0; });
         const std::chrono::milliseconds next = std::min(step, duration);
         clock.advance(next);
         duration -= next;

@@ -13,6 +13,7 @@
 #include "support/cloud_server.h"
 #include "support/manual_clock.h"
 #include "support/preferences_folder.h"
+#include "support/sent_requests.h"
 
 namespace vg::test {
 
@@ -35,6 +36,8 @@ class AccountRig {
     PreferencesFolder preferences;
     MemoryCredentialStore credentials;
     CrashReporter crashReporter;
+    // The requests of the process's shared client that the client has seen leave.
+    SentRequests sent;
 
     // The cloud's base URLs.
     Urls urls() const;
@@ -59,11 +62,19 @@ class AccountRig {
     // test that moves the clock by a database request's time limit calls it first: a reply
     // that would come at once in real time has otherwise not been read yet, and runs out.
     static bool waitForReplies(const QString& pathPart = QString());
+    // Waits until vg-cloud has had `count` requests whose path contains the text and the client
+    // has seen leave each of its requests there that still waits for a reply. A test that moves
+    // the clock while vg-cloud holds such a request waits for this first: a request the client
+    // has not seen leave runs out at its connect limit in place of the limit the test is about,
+    // and the delay vg-cloud puts on a request runs from the request's arrival.
+    bool waitForRequests(const QString& pathPart, int count) const;
     // Lets the time pass as it would in real time while a request is held: the clock moves in
-    // steps shorter than a database request's limit, and the database's replies that come at
-    // once are taken in after each step.
-    void passTime(std::chrono::milliseconds duration) { passTime(clock, duration); }
-    static void passTime(ManualClock& clock, std::chrono::milliseconds duration);
+    // steps shorter than a database request's limit, each once the client has seen every
+    // request it made leave, and the database's replies that come at once are taken in after
+    // each step.
+    void passTime(std::chrono::milliseconds duration) { passTime(clock, sent, duration); }
+    static void passTime(ManualClock& clock, const SentRequests& sent,
+                         std::chrono::milliseconds duration);
 
     // Builds the session (and all that follows it) again over the same stores, as at a restart.
     void restart();

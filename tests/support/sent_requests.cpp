@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <algorithm>
 
 #include "platform/proxy_http_client.h"
 
@@ -23,6 +24,12 @@ int SentRequests::count(const QString& pathPart) const {
     return static_cast<int>(paths_.filter(pathPart).size());
 }
 
+int SentRequests::unsent(const QString& pathPart) const {
+    return static_cast<int>(std::count_if(unsent_.begin(), unsent_.end(), [&](const auto& reply) {
+        return reply && !reply->isFinished() && reply->url().path().contains(pathPart);
+    }));
+}
+
 bool SentRequests::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &client_ && event->type() == QEvent::ChildAdded) {
         // The reply is still being made; it is connected to once made. Its own report of the
@@ -31,9 +38,15 @@ bool SentRequests::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(
             this,
             [this, child] {
-                if (auto* reply = qobject_cast<QNetworkReply*>(child.data()))
-                    connect(reply, &QNetworkReply::requestSent, this,
-                            [this, reply] { paths_.append(reply->url().path()); });
+                unsent_.removeIf([](const auto& reply) { return reply.isNull(); });
+                auto* reply = qobject_cast<QNetworkReply*>(child.data());
+                if (reply == nullptr)
+                    return;
+                unsent_.append(reply);
+                connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
+                    paths_.append(reply->url().path());
+                    unsent_.removeOne(reply);
+                });
             },
             Qt::QueuedConnection);
     }
