@@ -292,6 +292,17 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
         return {&step, std::move(lost)};
     }
 
+    // The step proposes no serial, and refuses to write one typed in, each time saying why.
+    void expectTheStepProposesAndWritesNone(SerialNumberStepState& step, const QString& typed,
+                                            const std::string& why) {
+        await(step.generateNextSerialNumber());
+        EXPECT_TRUE(step.serialText().isEmpty()) << step.serialText().toStdString();
+        EXPECT_EQ(workflow_.errorMessage(), why);
+        step.setSerialText(typed);
+        await(SerialNumberStepState::programSerialNumber(&step));
+        EXPECT_EQ(workflow_.errorMessage(), why);
+    }
+
     template <typename T>
     static void await(QCoro::Task<T> task) {
         RunningTask<T> run(std::move(task));
@@ -835,12 +846,7 @@ TEST_F(SerialRecordsCloudTest, AnUnreadableStoreStopsEverySerialAndTheScreensSay
     SerialNumberStepState& step = openStep()->state();
     EXPECT_EQ(workflow_.errorMessage(), why);
     const int recordsAsked = requestsTo("record_serial_number");
-    await(step.generateNextSerialNumber());
-    EXPECT_TRUE(step.serialText().isEmpty()) << step.serialText().toStdString();
-    EXPECT_EQ(workflow_.errorMessage(), why);
-    step.setSerialText(QStringLiteral("GROIN-R3B1-0124-0063"));
-    await(SerialNumberStepState::programSerialNumber(&step));
-    EXPECT_EQ(workflow_.errorMessage(), why);
+    expectTheStepProposesAndWritesNone(step, QStringLiteral("GROIN-R3B1-0124-0063"), why);
     EXPECT_TRUE(written().empty());
     EXPECT_EQ(requestsTo("record_serial_number"), recordsAsked);
 
@@ -872,12 +878,7 @@ TEST_F(SerialRecordsCloudTest, AWaitingListThatCannotBeWrittenStopsEverySerialUn
         await(records_->recordWritten(
             SerialRecordKeeper::recordOf(lost, DeviceType::groin, std::nullopt, {})));
         EXPECT_EQ(KeptSerialNotices::whyNoSerialIsWritten(*records_), why);
-        await(step.generateNextSerialNumber());
-        EXPECT_TRUE(step.serialText().isEmpty()) << step.serialText().toStdString();
-        EXPECT_EQ(workflow_.errorMessage(), why);
-        step.setSerialText(QStringLiteral("GROIN-R3B1-0124-0072"));
-        await(SerialNumberStepState::programSerialNumber(&step));
-        EXPECT_EQ(workflow_.errorMessage(), why);
+        expectTheStepProposesAndWritesNone(step, QStringLiteral("GROIN-R3B1-0124-0072"), why);
     }
     EXPECT_TRUE(written().empty());
     EXPECT_TRUE(records_->storeFailure());
