@@ -25,6 +25,7 @@
 #include "platform/urls.h"
 #include "saving/cloud_recording_saver.h"
 #include "saving/csv_saving_tab.h"
+#include "saving/recording_drafts.h"
 #include "saving/recording_uploads.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_dialog.h"
@@ -199,6 +200,7 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
     wiring->cloudSaver_ =
         std::make_unique<OrganisationRecordingSaver>(registry.get<OrganisationProvider>());
     wiring->uploads_ = std::make_unique<RecordingUploads>();
+    wiring->drafts_ = std::make_unique<RecordingDrafts>();
 
     SavingServices services{dialogs,
                             clock,
@@ -211,6 +213,7 @@ std::unique_ptr<SavingWiring> SavingWiring::create(
                             *wiring->excelSaver_,
                             launcher,
                             *wiring->uploads_,
+                            *wiring->drafts_,
                             std::move(returnToFirstPage)};
     services.organisation = &registry.get<OrganisationProvider>();
     services.cloudSaver = wiring->cloudSaver_.get();

@@ -22,6 +22,7 @@ class LiveJumpAnalysisProvider;
 class LivePogoJumpAnalysisProvider;
 class LiveSaveableResults;
 class CloudRecordingSaver;
+class RecordingDrafts;
 class RecordingUploads;
 class SafeSharedPreferences;
 class SaveableResults;
@@ -73,6 +74,7 @@ class SavingWiring {
     std::unique_ptr<LiveSaveableResults> results_;
     std::unique_ptr<CloudRecordingSaver> cloudSaver_;
     std::unique_ptr<RecordingUploads> uploads_;
+    std::unique_ptr<RecordingDrafts> drafts_;
     std::unique_ptr<OrganisationChangers> changers_;
     std::unique_ptr<SavingServices> services_;
 };

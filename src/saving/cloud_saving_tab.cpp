@@ -24,6 +24,7 @@
 #include "saving/cloud_recording_saver.h"
 #include "saving/cop_saving.h"
 #include "saving/exercise_picker.h"
+#include "saving/recording_drafts.h"
 #include "saving/recording_uploads.h"
 #include "saving/save_button_ring.h"
 #include "saving/save_results_summary.h"
@@ -93,8 +94,11 @@ CloudSavingTab::CloudSavingTab(SavingServices services, QWidget* parent)
     if (services_.auth)
         connect(services_.auth, &AuthProviderInterface::changed, this, &CloudSavingTab::follow);
     connect(&services_.choices, &ChoiceProvider::changed, this, &CloudSavingTab::follow);
-    connect(&services_.container, &ForceDataContainer::changed, this,
-            &CloudSavingTab::refreshSaveButton);
+    connect(&services_.container, &ForceDataContainer::changed, this, [this] {
+        followRecording();
+        refreshSaveButton();
+    });
+    shownRecording_ = services_.container.recordingNumber();
     rebuild();
 }
 
@@ -113,9 +117,26 @@ void CloudSavingTab::follow() {
         refreshSignedIn();
 }
 
-void CloudSavingTab::rebuild() {
+RecordingDrafts::Cloud& CloudSavingTab::draft() const {
+    return services_.drafts.cloud(services_.container.recordingNumber());
+}
+
+QStringList CloudSavingTab::selectedTagIds() const {
+    return draft().tagIds;
+}
+
+void CloudSavingTab::followRecording() {
+    // The container holds another recording: the fields show what was typed for that one.
+    if (services_.container.recordingNumber() == shownRecording_)
+        return;
+    shownRecording_ = services_.container.recordingNumber();
     if (commentField_)
-        comment_ = commentField_->toPlainText();
+        commentField_->setPlainText(draft().comment);
+    if (tagDropdown_)
+        tagDropdown_->setTagIds(draft().tagIds);
+}
+
+void CloudSavingTab::rebuild() {
     if (content_) {
         content_->hide();
         content_->deleteLater();
@@ -210,7 +231,11 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     column->addWidget(cloudTabLabel(QString::fromStdString(texts->comment()), 11, colors::grey));
     commentField_ = new QPlainTextEdit;
     commentField_->setObjectName(QStringLiteral("cloud_comment"));
-    commentField_->setPlainText(comment_);
+    // What was typed for the recording stays with it, whoever closes the dialog.
+    commentField_->setPlainText(draft().comment);
+    QPlainTextEdit* const comment = commentField_;
+    connect(comment, &QPlainTextEdit::textChanged, comment,
+            [this, comment] { draft().comment = comment->toPlainText(); });
     // Two to three lines.
     commentField_->setFixedHeight(64);
     commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
@@ -270,16 +295,16 @@ void CloudSavingTab::refreshTagDropdown() {
         return;
     }
     if (tagDropdown_) {
-        tagDropdown_->setTagIds(selectedTagIds_);
+        tagDropdown_->setTagIds(draft().tagIds);
         return;
     }
     TagChooserServices chooser{*services_.tags, services_.host, services_.launcher,
                                QUrl(services_.cloudUrl)};
     QPointer<CloudSavingTab> self(this);
     tagDropdown_ =
-        new TagTrialDropdown(chooser, selectedTagIds_, [self](TagIds ids) -> QCoro::Task<> {
+        new TagTrialDropdown(chooser, draft().tagIds, [self](TagIds ids) -> QCoro::Task<> {
             if (self) {
-                self->selectedTagIds_ = ids;
+                self->draft().tagIds = ids;
                 if (self->tagDropdown_)
                     self->tagDropdown_->setTagIds(ids);
             }
@@ -345,6 +370,8 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         RecordingSaveKey saveKey = services.uploads.nextSaveAttempt(recordingNumber);
         co_await services.cloudSaver->addNewRecording(std::move(prepared.recording),
                                                       std::move(saveKey));
+        // Stored with what the coach typed: the next opening starts empty.
+        services.drafts.cloudSaved(recordingNumber);
         keepInLiveResults = std::move(prepared.keepInLiveResults);
     } catch (const CloudNothingToSave&) {
         errorMessage = QString::fromStdString(texts->nothingToSave());
@@ -430,7 +457,7 @@ CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
         }
     RecordingOptions options;
     options.channelAmount = services_.container.channelsInLoggedData();
-    const std::string comment = commentField_ ? commentField_->toPlainText().toStdString() : "";
+    const std::string comment = draft().comment.toStdString();
     PreparedCloudSave prepared{
         SavingFlow::recordingOf(services_, athlete->id, comment,
                                 organisation.activeOrganisationId().toStdString(), athlete->teamId,
@@ -466,7 +493,7 @@ CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
         if (trial == nullptr)
             throw CloudNothingToSave();
         std::vector<std::string> tags;
-        for (const QString& id : selectedTagIds_)
+        for (const QString& id : draft().tagIds)
             tags.push_back(id.toStdString());
         CopTrial sent = *trial;
         recording.copAnalysis =

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/recording.h"
+#include "saving/recording_drafts.h"
 #include "saving/saving_services.h"
 
 class QLabel;
@@ -34,7 +35,9 @@ class TagTrialDropdown;
 // lost marks nothing and says that the cloud did not confirm it: the press that follows is
 // built again from the live results, and the cloud keeps the one recording as that press
 // carries it. An upload that ends after the container holds another recording marks nothing
-// and names the recording it carried in its outcome.
+// and names the recording it carried in its outcome. The comment and the balance trial's tags
+// belong to the recording (RecordingDrafts) until a save of it succeeds: closing the dialog
+// keeps them, and a retry carries them.
 class CloudSavingTab : public QWidget {
     Q_OBJECT
 
@@ -62,12 +65,16 @@ class CloudSavingTab : public QWidget {
     OrganisationSelector* organisationSelector() const { return organisationSelector_; }
     // The refresh button, or null while the cloud data are fetched (a progress ring then).
     QPushButton* refreshButton() const;
-    // The balance trial's tags: the drop-down (only for that analysis) and the chosen ids.
+    // The balance trial's tags: the drop-down (only for that analysis) and the ids chosen for
+    // the recording.
     TagTrialDropdown* tagDropdown() const { return tagDropdown_; }
-    const QStringList& selectedTagIds() const { return selectedTagIds_; }
+    QStringList selectedTagIds() const;
 
   private:
     bool signedIn() const;
+    // What was typed for the recording the container holds.
+    RecordingDrafts::Cloud& draft() const;
+    void followRecording();
     void follow();
     void rebuild();
     void buildSignedOut(QVBoxLayout* column);
@@ -108,8 +115,8 @@ class CloudSavingTab : public QWidget {
     ExercisePicker* exercisePicker_ = nullptr;
     QWidget* tagSlot_ = nullptr;
     TagTrialDropdown* tagDropdown_ = nullptr;
-    QStringList selectedTagIds_;
-    QString comment_;
+    // The recording whose draft the fields show.
+    std::uint64_t shownRecording_ = 0;
     bool saving_ = false;
 };
 

@@ -25,6 +25,7 @@
 #include "platform/run_detached.h"
 #include "saving/cop_saving.h"
 #include "saving/custom_info_fields_column.h"
+#include "saving/recording_drafts.h"
 #include "saving/save_button_ring.h"
 #include "saving/save_results_summary.h"
 #include "saving/saveable_results.h"
@@ -152,6 +153,11 @@ ExcelSavingTab::ExcelSavingTab(SavingServices services, QWidget* parent)
     connect(&services_.results, &SaveableResults::changed, this,
             &ExcelSavingTab::rebuildBasicFields);
     connect(&services_.choices, &ChoiceProvider::changed, this, &ExcelSavingTab::followCloudChoice);
+    // Another recording: the fields show what was typed for that one.
+    connect(&services_.container, &ForceDataContainer::changed, this, [this] {
+        if (services_.container.recordingNumber() != shownRecording_)
+            rebuildBasicFields();
+    });
     Q_UNUSED(texts);
 }
 
@@ -198,11 +204,11 @@ void ExcelSavingTab::saveExcelAsymmetryFormula(AsymmetryFormula formula) {
 
 void ExcelSavingTab::rebuildBasicFields() {
     if (basicFields_) {
-        // The comment survives the rebuild; the typed texts are kept as they change.
+        // The typed texts are kept in the recording's draft as they change.
         basicFields_->hide();
         basicFields_->deleteLater();
     }
-    const QString comment = commentField_ ? commentField_->toPlainText() : QString();
+    shownRecording_ = services_.container.recordingNumber();
     nameField_ = teamField_ = exerciseField_ = nullptr;
     teamDropdown_ = athleteDropdown_ = exerciseDropdown_ = nullptr;
 
@@ -221,7 +227,10 @@ void ExcelSavingTab::rebuildBasicFields() {
     addExcelFieldLabel(column, QString::fromStdString(texts->comment()));
     commentField_ = new QPlainTextEdit;
     commentField_->setObjectName(QStringLiteral("excel_comment"));
-    commentField_->setPlainText(comment);
+    commentField_->setPlainText(draft().comment);
+    QPlainTextEdit* const comment = commentField_;
+    connect(comment, &QPlainTextEdit::textChanged, comment,
+            [this, comment] { draft().comment = comment->toPlainText(); });
     commentField_->setFixedHeight(64);
     commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
     column->addWidget(commentField_);
@@ -267,11 +276,11 @@ void ExcelSavingTab::addTeamPicker(QVBoxLayout* column) {
         return;
     }
     teamField_ = excelLineEdit(QStringLiteral("excel_team"), QStringLiteral("Team"));
-    teamField_->setText(teamEdited_ ? typedTeam_ : cloudTeamName());
-    typedTeam_ = teamField_->text();
+    teamField_->setText(draft().teamEdited ? draft().team : cloudTeamName());
+    draft().team = teamField_->text();
     connect(teamField_, &QLineEdit::textChanged, this,
-            [this](const QString& t) { typedTeam_ = t; });
-    connect(teamField_, &QLineEdit::textEdited, this, [this] { teamEdited_ = true; });
+            [this](const QString& t) { draft().team = t; });
+    connect(teamField_, &QLineEdit::textEdited, this, [this] { draft().teamEdited = true; });
     column->addWidget(teamField_);
 }
 
@@ -301,12 +310,16 @@ void ExcelSavingTab::addAthletePicker(QVBoxLayout* column) {
     }
     nameField_ =
         excelLineEdit(QStringLiteral("excel_athlete"), QString::fromStdString(texts->athlete()));
-    nameField_->setText(nameEdited_ ? typedName_ : cloudAthleteName());
-    typedName_ = nameField_->text();
+    nameField_->setText(draft().nameEdited ? draft().name : cloudAthleteName());
+    draft().name = nameField_->text();
     connect(nameField_, &QLineEdit::textChanged, this,
-            [this](const QString& t) { typedName_ = t; });
-    connect(nameField_, &QLineEdit::textEdited, this, [this] { nameEdited_ = true; });
+            [this](const QString& t) { draft().name = t; });
+    connect(nameField_, &QLineEdit::textEdited, this, [this] { draft().nameEdited = true; });
     column->addWidget(nameField_);
+}
+
+RecordingDrafts::Workbook& ExcelSavingTab::draft() const {
+    return services_.drafts.workbook(services_.container.recordingNumber());
 }
 
 QString ExcelSavingTab::cloudAthleteName() const {
@@ -326,9 +339,9 @@ QString ExcelSavingTab::cloudTeamName() const {
 
 void ExcelSavingTab::followCloudChoice() {
     // Until the user types into them, the fields show whom the cloud tab has chosen.
-    if (nameField_ && !nameEdited_)
+    if (nameField_ && !draft().nameEdited)
         nameField_->setText(cloudAthleteName());
-    if (teamField_ && !teamEdited_)
+    if (teamField_ && !draft().teamEdited)
         teamField_->setText(cloudTeamName());
 }
 
@@ -378,9 +391,9 @@ void ExcelSavingTab::addExerciseField(QVBoxLayout* column) {
     addExcelFieldLabel(column, QString::fromStdString(texts->exercise()));
     exerciseField_ =
         excelLineEdit(QStringLiteral("excel_exercise"), QString::fromStdString(texts->exercise()));
-    exerciseField_->setText(typedExercise_);
+    exerciseField_->setText(draft().exercise);
     connect(exerciseField_, &QLineEdit::textChanged, this,
-            [this](const QString& t) { typedExercise_ = t; });
+            [this](const QString& t) { draft().exercise = t; });
     column->addWidget(exerciseField_);
 }
 
@@ -398,8 +411,11 @@ QCoro::Task<> ExcelSavingTab::saveBtnClicked() {
     const auto texts = AppLocalizations::of();
     std::optional<QString> errorMessage;
     std::optional<QString> path;
+    const std::uint64_t recordingNumber = services.container.recordingNumber();
     try {
         path = co_await saveForPickedType();
+        // Written with what the coach typed: the next opening starts empty.
+        services.drafts.workbookSaved(recordingNumber);
     } catch (const ExcelNothingToSave&) {
         errorMessage = QString::fromStdString(texts->nothingToSave());
     } catch (const ExcelUnknownAnalysisType&) {
@@ -440,14 +456,15 @@ QCoro::Task<QString> ExcelSavingTab::saveForPickedType() {
         if (roster.chosenAthlete())
             options.athleteAttributesExcel = roster.chosenAthlete()->athleteAttributesExcel;
     } else {
-        options.name = typedName_.toStdString();
-        teamName = typedTeam_.toStdString();
-        options.exerciseName = typedExercise_.toStdString();
+        const RecordingDrafts::Workbook& typed = draft();
+        options.name = typed.name.toStdString();
+        teamName = typed.team.toStdString();
+        options.exerciseName = typed.exercise.toStdString();
     }
     std::optional<std::string> organisationId;
     if (services_.organisation)
         organisationId = services_.organisation->activeOrganisationId().toStdString();
-    const std::string comment = commentField_ ? commentField_->toPlainText().toStdString() : "";
+    const std::string comment = draft().comment.toStdString();
     Recording recording = SavingFlow::recordingOf(services_, "", comment, organisationId,
                                                   std::string(), teamName, options);
 

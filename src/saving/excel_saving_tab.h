@@ -7,6 +7,7 @@
 #include "core/distance_unit.h"
 #include "core/force_unit.h"
 #include "core/shared_enums.h"
+#include "saving/recording_drafts.h"
 #include "saving/saving_services.h"
 
 class QComboBox;
@@ -27,7 +28,8 @@ class SaveResultsSummary;
 // (athlete and team start as chosen on the cloud tab) or picked from the info-sheet roster, the
 // roster's custom fields, the workbook's own units (stored apart from the display units) and the
 // save button. A save builds the recording of the picked analysis, hands it to the workbook writer,
-// closes the dialog and shows where the file went.
+// closes the dialog and shows where the file went. The typed texts belong to the recording
+// (RecordingDrafts) until a workbook of it is written: closing the dialog keeps them.
 class ExcelSavingTab : public QWidget {
     Q_OBJECT
 
@@ -62,6 +64,9 @@ class ExcelSavingTab : public QWidget {
     QPlainTextEdit* commentField() const { return commentField_; }
 
   private:
+    // The texts typed for the recording the container holds: they outlive the rebuilds of the
+    // fields and the dialog, until a workbook of the recording is written.
+    RecordingDrafts::Workbook& draft() const;
     void loadExcelUnits();
     void rebuildBasicFields();
     void addTeamPicker(QVBoxLayout* column);
@@ -80,13 +85,8 @@ class ExcelSavingTab : public QWidget {
     DistanceUnit distanceUnit_ = DistanceUnit::cm;
     AsymmetryFormula asymmetryFormula_ = AsymmetryFormula::signedSymmetryIndex;
     bool saving_ = false;
-    // The typed texts outlive the rebuilds of the fields. Name and team show the cloud tab's
-    // choice until the user edits them.
-    QString typedName_;
-    QString typedTeam_;
-    bool nameEdited_ = false;
-    bool teamEdited_ = false;
-    QString typedExercise_;
+    // The recording whose draft the fields show.
+    std::uint64_t shownRecording_ = 0;
 
     QVBoxLayout* basicLayout_ = nullptr;
     QPointer<QWidget> basicFields_;

@@ -21,6 +21,7 @@ class InfoSheetProvider;
 class OrganisationChangers;
 class OrganisationProvider;
 class PreferencesStore;
+class RecordingDrafts;
 class RecordingUploads;
 class SaveableResults;
 class TagsProvider;
@@ -45,6 +46,8 @@ struct SavingServices {
     FileLauncher& launcher;
     // The save keys and running uploads of the cloud saves, kept for the run.
     RecordingUploads& uploads;
+    // What the coach typed for the recording and has not saved yet, kept for the run.
+    RecordingDrafts& drafts;
     // Leaves the results page after a save: the navigator goes back to its first page.
     RequiredAction<void()> returnToFirstPage;
     // The cloud side; the cloud tab offers only the sign-in hint while it is absent.

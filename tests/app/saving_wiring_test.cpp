@@ -8,11 +8,13 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 #include "account/organisation_provider.h"
 #include "account/user_settings_provider.h"
@@ -65,17 +67,27 @@ class SavingWiringTest : public test::AppCloudTest {
             choice().setChosenAthlete(choice().athletes().front().id);
     }
 
-    // Opens the saving dialog on its cloud tab and presses its save button.
-    void pressCloudSave(const char* screenshot = nullptr) {
+    // Opens the saving dialog on its cloud tab, lets `before` look at the tab or type into it,
+    // and presses its save button.
+    void pressCloudSave(const char* screenshot = nullptr,
+                        const std::function<void(CloudSavingTab&)>& before = {}) {
         SavingFlow::openDetached(app_->dialogHost(), QString::fromLatin1(SavingFlow::dialogName),
                                  {});
         QCoreApplication::processEvents();
-        auto* dialog = app_->window().findChild<SavingDialog*>();
+        // The dialog just opened: one closed before may not be deleted yet.
+        SavingDialog* dialog = nullptr;
+        for (auto* shown : app_->window().findChildren<SavingDialog*>())
+            if (shown->isVisible()) {
+                ASSERT_EQ(dialog, nullptr) << "two saving dialogs shown";
+                dialog = shown;
+            }
         ASSERT_NE(dialog, nullptr);
         ASSERT_EQ(dialog->currentTabIndex(), 0);
         QPushButton* save = dialog->cloudTab()->saveButton();
         ASSERT_NE(save, nullptr);
         ASSERT_TRUE(save->isEnabled());
+        if (before)
+            ASSERT_NO_FATAL_FAILURE(before(*dialog->cloudTab()));
         if (screenshot != nullptr)
             saveScreenshot(app_->window().grab(), screenshot);
         QTest::mouseClick(save, Qt::LeftButton);
@@ -373,7 +385,9 @@ void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject&
     fault["path"] = "save_recording";
     fault["times"] = 1;
     cloud_.addFault(fault);
-    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    const QString comment = QStringLiteral("Felt heavy after travel");
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave(
+        nullptr, [&](CloudSavingTab& tab) { QTest::keyClicks(tab.commentField(), comment); }));
     if (fault["action"] == "pass") {
         ASSERT_TRUE(test::waitUntil([&] { return saveCalls() == calls + 1; }));
         passTime(60s);
@@ -410,7 +424,10 @@ void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject&
     // tag it was sent with, and so has the live trial once the save has succeeded.
     cloud_.addFault(
         {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
-    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    // The dialog opened again shows the comment typed for the recording; the press carries it.
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave(nullptr, [&](CloudSavingTab& tab) {
+        EXPECT_EQ(tab.commentField()->toPlainText(), comment);
+    }));
     ASSERT_TRUE(test::waitUntil([&] { return saveCalls() == calls + 2; }));
     live.trials[2].tags = {"tag-pre"};
     iso().notifyRecordsChanged();
@@ -420,6 +437,7 @@ void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject&
     EXPECT_EQ(stored().recordingCount(), before + 1);
     const QJsonObject record = storedRecord(id);
     EXPECT_EQ(record["exercise_name"].toString().toStdString(), exercises[1].name);
+    EXPECT_EQ(record["comment"].toString(), comment);
     const QJsonArray trials = record["isometric_analysis"]["trials"].toArray();
     ASSERT_EQ(static_cast<std::size_t>(trials.size()), kept);
     EXPECT_EQ(trials[0]["tags"].toArray(), QJsonArray{"tag-baseline"});

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 
@@ -57,10 +58,19 @@ class CloudSavingTabTest : public testing::Test {
     }
 
     SavingServices services() {
-        SavingServices s{rig.host,     rig.clock,     rig.container,
-                         choices,      *rig.settings, rig.prefs.store(),
-                         *rig.roster,  rig.results,   *rig.excelSaver,
-                         rig.launcher, rig.uploads,   [this] { ++rig.returnedToFirstPage; }};
+        SavingServices s{rig.host,
+                         rig.clock,
+                         rig.container,
+                         choices,
+                         *rig.settings,
+                         rig.prefs.store(),
+                         *rig.roster,
+                         rig.results,
+                         *rig.excelSaver,
+                         rig.launcher,
+                         rig.uploads,
+                         rig.drafts,
+                         [this] { ++rig.returnedToFirstPage; }};
         s.organisation = &account.organisation();
         s.cloudSaver = &saver;
         s.crashReports = &crashReports;
@@ -742,6 +752,111 @@ TEST_F(CloudLostReplyTest, TheSecondPressStoresTheEditsInTheOneRecord) {
             rig.clock.advance(300ms);
             test::SavingRig::settle();
             rig.host.closeAllDialogs();
+        }
+    }
+}
+
+// What the coach typed for a recording (the comment; a balance trial's tags) stays with it when
+// the dialog closes after a refused or unconfirmed save: the dialog opened again shows it, and a
+// press without typing stores it in the one record with the edits made since. Once the recording
+// is saved, its dialog and the next recording's open empty.
+TEST_F(CloudLostReplyTest, WhatTheCoachTypedStaysWithTheRecordingUntilItIsSaved) {
+    signIn("coach@northvalley.example", "coach-demo");
+    const QString comment = QStringLiteral("Felt heavy after travel");
+    struct Typed {
+        const char* name;
+        AnalysisType type;
+        std::function<void()> record;
+        // The edit made with the dialog closed, and what the stored record then holds.
+        std::function<void()> edit;
+        std::function<void(const QJsonObject&)> expectStored;
+    };
+    const std::vector<Typed> kinds{
+        {"jumps", AnalysisType::jump, [this] { rig.results.jumps = threeJumpsWithRawData(); },
+         [this] {
+             auto& jumps = rig.results.jumps;
+             jumps[1]->isArchived = true;
+             jumps.erase(jumps.begin() + 1);
+         },
+         [&](const QJsonObject& record) {
+             EXPECT_EQ(record["comment"].toString(), comment);
+             EXPECT_EQ(record["jump_analysis"].toArray().size(), 2);
+         }},
+        {"balance", AnalysisType::centerOfPressure,
+         [this] { rig.results.copTrial = test::balanceTrial(); }, [] {},
+         [&](const QJsonObject& record) {
+             EXPECT_EQ(record["comment"].toString(), comment);
+             const QJsonObject cop = record["cop_analysis"].toObject();
+             EXPECT_EQ(cop["recording_comment"].toString(), comment);
+             const QJsonArray trials = cop["cop_trials"].toArray();
+             ASSERT_EQ(trials.size(), 1);
+             EXPECT_EQ(trials[0]["tags"].toArray(), QJsonArray{"tag-baseline"});
+         }},
+    };
+    const Loss losses[] = {
+        {"refused", {{"status", 503}, {"body", QJsonObject{{"error", "unavailable"}}}}},
+        {"cut short", {{"action", "truncate"}}},
+    };
+    for (const Typed& kind : kinds) {
+        for (const Loss& loss : losses) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + loss.name);
+            rig.container.clearLoggedData();
+            test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+            kind.record();
+            choices.setPickedAnalysisType(kind.type);
+            test::SavingRig::settle();
+            const int before = stored().recordingCount();
+            {
+                CloudSavingTab tab(lostReplyServices());
+                QTest::keyClicks(tab.commentField(), comment);
+                if (kind.type == AnalysisType::centerOfPressure) {
+                    test::RunningTask<void> tags(
+                        tab.tagDropdown()->changeSelection(QStringList{"tag-baseline"}));
+                    ASSERT_TRUE(tags.waitUntilDone());
+                }
+                QJsonObject fault = loss.fault;
+                fault["path"] = "save_recording";
+                fault["times"] = 1;
+                account.cloud.addFault(fault);
+                const auto errors = rig.host.errorDialogs().size();
+                save(tab);
+                ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
+                EXPECT_FALSE(rig.container.savedToCloud());
+            }
+            // The dialog is closed; the coach edits the results and opens it again.
+            rig.host.closeAllDialogs();
+            kind.edit();
+            test::SavingRig::settle();
+            {
+                CloudSavingTab tab(lostReplyServices());
+                EXPECT_EQ(tab.commentField()->toPlainText(), comment);
+                if (kind.type == AnalysisType::centerOfPressure)
+                    EXPECT_EQ(tab.selectedTagIds(), QStringList{"tag-baseline"});
+                const auto errors = rig.host.errorDialogs().size();
+                save(tab);
+                EXPECT_EQ(rig.host.errorDialogs().size(), errors)
+                    << rig.host.errorDialogs().join("|").toStdString();
+                ASSERT_TRUE(rig.container.savedToCloud());
+                // One record, holding what the coach typed and the edit.
+                ASSERT_EQ(stored().recordingCount(), before + 1);
+                kind.expectStored(storedRecord(stored().recordingIds().last()));
+            }
+            rig.host.closeAllDialogs();
+            rig.clock.advance(300ms);
+            test::SavingRig::settle();
+            rig.host.closeAllDialogs();
+            // Saved: the recording's dialog starts empty, and so does the next recording's.
+            for (int recording = 0; recording < 2; ++recording) {
+                if (recording == 1) {
+                    rig.container.clearLoggedData();
+                    test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+                    kind.record();
+                    test::SavingRig::settle();
+                }
+                CloudSavingTab tab(lostReplyServices());
+                EXPECT_TRUE(tab.commentField()->toPlainText().isEmpty()) << recording;
+                EXPECT_TRUE(tab.selectedTagIds().isEmpty()) << recording;
+            }
         }
     }
 }

@@ -299,6 +299,43 @@ TEST_F(ExcelSavingTabTest, WhileSavingTheButtonShowsTheRing) {
     EXPECT_EQ(button->text(), "");
 }
 
+// The texts typed for a recording stay with it when the dialog closes after a save that wrote
+// nothing: the dialog opened again shows them and the next save writes them. Once a workbook of
+// the recording is written, its dialog and the next recording's open empty.
+TEST_F(ExcelSavingTabTest, TheTypedTextsStayWithTheRecordingUntilAWorkbookIsWritten) {
+    rig.results.jumps = test::twoJumpsToSave();
+    {
+        ExcelSavingTab tab(rig.services());
+        QTest::keyClicks(tab.nameField(), "Ann Example");
+        QTest::keyClicks(tab.teamField(), "Squad A");
+        QTest::keyClicks(tab.commentField(), "Felt heavy after travel");
+        rig.host.respondToSaveFile(rig.folder.filePath("no/such/folder/ann.xlsx"));
+        save(tab);
+        ASSERT_EQ(rig.host.errorDialogs().size(), 1u);
+    }
+    {
+        ExcelSavingTab tab(rig.services());
+        EXPECT_EQ(tab.nameField()->text(), "Ann Example");
+        EXPECT_EQ(tab.teamField()->text(), "Squad A");
+        EXPECT_EQ(tab.commentField()->toPlainText(), "Felt heavy after travel");
+        const QString path = rig.folder.filePath("ann.xlsx");
+        rig.host.respondToSaveFile(path);
+        save(tab);
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_EQ(rig.host.saveFileRequests().back().suggestedName.left(12), "Ann_Example_");
+    }
+    for (int recording = 0; recording < 2; ++recording) {
+        if (recording == 1) {
+            rig.container.clearLoggedData();
+            test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        }
+        ExcelSavingTab tab(rig.services());
+        EXPECT_TRUE(tab.nameField()->text().isEmpty()) << recording;
+        EXPECT_TRUE(tab.teamField()->text().isEmpty()) << recording;
+        EXPECT_TRUE(tab.commentField()->toPlainText().isEmpty()) << recording;
+    }
+}
+
 // The athlete chosen on the cloud tab names the workbook until the user types another name.
 TEST_F(ExcelSavingTabTest, TheAthleteChosenOnTheCloudTabFillsNameAndTeam) {
     rig.organisation.teamList = {Team{"t1", "Squad A", std::nullopt},

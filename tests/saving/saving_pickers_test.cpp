@@ -56,10 +56,19 @@ class SavingPickersTest : public testing::Test {
     }
 
     SavingServices services() {
-        SavingServices s{rig.host,     rig.clock,     rig.container,
-                         choices,      *rig.settings, rig.prefs.store(),
-                         *rig.roster,  rig.results,   *rig.excelSaver,
-                         rig.launcher, rig.uploads,   [this] { ++rig.returnedToFirstPage; }};
+        SavingServices s{rig.host,
+                         rig.clock,
+                         rig.container,
+                         choices,
+                         *rig.settings,
+                         rig.prefs.store(),
+                         *rig.roster,
+                         rig.results,
+                         *rig.excelSaver,
+                         rig.launcher,
+                         rig.uploads,
+                         rig.drafts,
+                         [this] { ++rig.returnedToFirstPage; }};
         s.cloudUrl = QStringLiteral("https://cloud.example/");
         s.appVersion = QStringLiteral("2.8.0");
         s.organisation = &account.organisation();

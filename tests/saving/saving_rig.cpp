@@ -132,9 +132,19 @@ SavingServices SavingRig::services() {
 }
 
 SavingServices SavingRig::services(ViewDialogHost& dialogs, ExcelSaver& workbooks) {
-    SavingServices s{dialogs,   clock,         container, *choices,
-                     *settings, prefs.store(), *roster,   results,
-                     workbooks, launcher,      uploads,   [this] { ++returnedToFirstPage; }};
+    SavingServices s{dialogs,
+                     clock,
+                     container,
+                     *choices,
+                     *settings,
+                     prefs.store(),
+                     *roster,
+                     results,
+                     workbooks,
+                     launcher,
+                     uploads,
+                     drafts,
+                     [this] { ++returnedToFirstPage; }};
     static const AssetLocator assets(QString::fromUtf8(VG_ASSET_DIR));
     s.assets = &assets;
     s.cloudUrl = QStringLiteral("https://cloud.example/");

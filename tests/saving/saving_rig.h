@@ -22,6 +22,7 @@
 #include "live/choice_provider.h"
 #include "platform/completion.h"
 #include "saving/cloud_recording_saver.h"
+#include "saving/recording_drafts.h"
 #include "saving/recording_uploads.h"
 #include "saving/saveable_results.h"
 #include "saving/saving_services.h"
@@ -175,6 +176,7 @@ class SavingRig {
     RecordingFileLauncher launcher;
     InMemoryOrganisation organisation;
     RecordingUploads uploads;
+    RecordingDrafts drafts;
     std::unique_ptr<ChoiceProvider> choices;
     std::unique_ptr<UserSettingsProviderLocal> settings;
     ForceDataContainer container{clock};
