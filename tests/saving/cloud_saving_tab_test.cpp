@@ -58,19 +58,7 @@ class CloudSavingTabTest : public testing::Test {
     }
 
     SavingServices services() {
-        SavingServices s{rig.host,
-                         rig.clock,
-                         rig.container,
-                         choices,
-                         *rig.settings,
-                         rig.prefs.store(),
-                         *rig.roster,
-                         rig.results,
-                         *rig.excelSaver,
-                         rig.launcher,
-                         rig.uploads,
-                         rig.drafts,
-                         [this] { ++rig.returnedToFirstPage; }};
+        SavingServices s = rig.services(choices);
         s.organisation = &account.organisation();
         s.cloudSaver = &saver;
         s.crashReports = &crashReports;
@@ -612,6 +600,15 @@ class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
         EXPECT_TRUE(tab.saveButton()->isEnabled());
     }
 
+    // A new recording of the plate with the results `record` puts in, picked as `type`.
+    void recordAnew(const std::function<void()>& record, AnalysisType type) {
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        record();
+        choices.setPickedAnalysisType(type);
+        test::SavingRig::settle();
+    }
+
     QJsonObject storedRecord(const QString& id) {
         return QJsonDocument::fromJson(stored().recording(id)->recording).object();
     }
@@ -713,11 +710,7 @@ TEST_F(CloudLostReplyTest, TheSecondPressStoresTheEditsInTheOneRecord) {
         for (const Loss& loss : losses) {
             SCOPED_TRACE(std::string(kind.name) + ", " + loss.name);
             // A new recording of the kind, with its own key.
-            rig.container.clearLoggedData();
-            test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
-            kind.record();
-            choices.setPickedAnalysisType(kind.type);
-            test::SavingRig::settle();
+            recordAnew(kind.record, kind.type);
             CloudSavingTab tab(lostReplyServices());
             tab.commentField()->setPlainText("first");
             if (kind.type == AnalysisType::centerOfPressure) {
@@ -800,11 +793,7 @@ TEST_F(CloudLostReplyTest, WhatTheCoachTypedStaysWithTheRecordingUntilItIsSaved)
     for (const Typed& kind : kinds) {
         for (const Loss& loss : losses) {
             SCOPED_TRACE(std::string(kind.name) + ", " + loss.name);
-            rig.container.clearLoggedData();
-            test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
-            kind.record();
-            choices.setPickedAnalysisType(kind.type);
-            test::SavingRig::settle();
+            recordAnew(kind.record, kind.type);
             const int before = stored().recordingCount();
             {
                 CloudSavingTab tab(lostReplyServices());
@@ -848,10 +837,7 @@ TEST_F(CloudLostReplyTest, WhatTheCoachTypedStaysWithTheRecordingUntilItIsSaved)
             // Saved: the recording's dialog starts empty, and so does the next recording's.
             for (int recording = 0; recording < 2; ++recording) {
                 if (recording == 1) {
-                    rig.container.clearLoggedData();
-                    test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
-                    kind.record();
-                    test::SavingRig::settle();
+                    recordAnew(kind.record, kind.type);
                 }
                 CloudSavingTab tab(lostReplyServices());
                 EXPECT_TRUE(tab.commentField()->toPlainText().isEmpty()) << recording;

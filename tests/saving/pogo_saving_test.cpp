@@ -29,19 +29,7 @@ class PogoSavingTest : public testing::Test {
     }
 
     SavingServices cloudServices() {
-        SavingServices s{rig.host,
-                         rig.clock,
-                         rig.container,
-                         choices,
-                         *rig.settings,
-                         rig.prefs.store(),
-                         *rig.roster,
-                         rig.results,
-                         *rig.excelSaver,
-                         rig.launcher,
-                         rig.uploads,
-                         rig.drafts,
-                         [this] { ++rig.returnedToFirstPage; }};
+        SavingServices s = rig.services(choices);
         s.organisation = &account.organisation();
         s.cloudSaver = &saver;
         s.crashReports = &crashReports;

@@ -56,19 +56,7 @@ class SavingPickersTest : public testing::Test {
     }
 
     SavingServices services() {
-        SavingServices s{rig.host,
-                         rig.clock,
-                         rig.container,
-                         choices,
-                         *rig.settings,
-                         rig.prefs.store(),
-                         *rig.roster,
-                         rig.results,
-                         *rig.excelSaver,
-                         rig.launcher,
-                         rig.uploads,
-                         rig.drafts,
-                         [this] { ++rig.returnedToFirstPage; }};
+        SavingServices s = rig.services(choices);
         s.cloudUrl = QStringLiteral("https://cloud.example/");
         s.appVersion = QStringLiteral("2.8.0");
         s.organisation = &account.organisation();

@@ -132,10 +132,19 @@ SavingServices SavingRig::services() {
 }
 
 SavingServices SavingRig::services(ViewDialogHost& dialogs, ExcelSaver& workbooks) {
+    return services(dialogs, workbooks, *choices);
+}
+
+SavingServices SavingRig::services(ChoiceProvider& chosen) {
+    return services(host, *excelSaver, chosen);
+}
+
+SavingServices SavingRig::services(ViewDialogHost& dialogs, ExcelSaver& workbooks,
+                                   ChoiceProvider& chosen) {
     SavingServices s{dialogs,
                      clock,
                      container,
-                     *choices,
+                     chosen,
                      *settings,
                      prefs.store(),
                      *roster,

@@ -165,6 +165,9 @@ class SavingRig {
     // The same with another dialog host and workbook saver, e.g. the window's own
     // (WidgetDialogHost) and a saver asking through it, for the real save-file dialog.
     SavingServices services(ViewDialogHost& dialogs, ExcelSaver& workbooks);
+    // The same with the choices of another provider, e.g. one over a signed-in organisation.
+    SavingServices services(ChoiceProvider& chosen);
+    SavingServices services(ViewDialogHost& dialogs, ExcelSaver& workbooks, ChoiceProvider& chosen);
     // Writes the widget's picture to the build folder for review.
     static void saveScreenshot(QWidget& widget, const QString& name);
     static void settle();
