@@ -165,7 +165,7 @@ TEST_F(ForceUpdateProviderTest, ARecordWithoutReplyEndsAtTheRequestLimitAtZero) 
     const ForceUpdateProvider& provider = create();
     ASSERT_TRUE(
         test::waitUntil([&] { return sent.count(QStringLiteral("vigrant_versions")) > 0; }));
-    advance(CloudDatabase::requestTimeout - 1ms);
+    advance(CloudDatabase::stallTimeout - 1ms);
     EXPECT_FALSE(provider.isInitialized());
     advance(1ms);
     ASSERT_TRUE(test::waitUntil([&] { return provider.isInitialized(); }));
