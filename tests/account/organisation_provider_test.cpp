@@ -277,7 +277,7 @@ TEST_F(OrganisationProviderTest, TheTagLibraryRefreshesOnceAtATimeAndClearsOnRef
     EXPECT_EQ(tags().tags().size(), 4u);
 }
 
-// A poll refused, or without reply within the database's request limit, empties the teams for
+// A poll refused, or without reply within the database's silence limit, empties the teams for
 // that poll and reports it.
 TEST_F(OrganisationProviderTest, APollRefusedOrWithoutReplyEmptiesTheTeamsAndReportsIt) {
     signInAndLoad("coach");
@@ -350,7 +350,7 @@ TEST_F(OrganisationProviderTest, ARefusedPollAndTheAnswerAfterItAreAnnounced) {
     }
 }
 
-// A tag load without reply ends at the database's request limit as a failed load: the ring of
+// A tag load without reply ends at the database's silence limit as a failed load: the ring of
 // the refresh goes, and the library keeps what it held.
 TEST_F(OrganisationProviderTest, ATagLoadWithoutReplyEndsAsAFailedLoad) {
     signInAndLoad("coach");
@@ -370,7 +370,7 @@ TEST_F(OrganisationProviderTest, ATagLoadWithoutReplyEndsAsAFailedLoad) {
     EXPECT_EQ(tags().tags().size(), 4u);
 }
 
-// A switch whose store of the choice gets no reply ends at the database's request limit; the
+// A switch whose store of the choice gets no reply ends at the database's silence limit; the
 // local choice stands, and the roles and lists of the new organisation follow.
 TEST_F(OrganisationProviderTest, ASwitchWhoseStoreGetsNoReplyEndsWithTheLocalChoice) {
     signInAndLoad("multi");
@@ -405,8 +405,9 @@ TEST(OrganisationProviderNoReplyTest, AUserDataReadWithoutReplyEndsAtTheRequestL
         const char* mainName;  // o-main's name, empty while it is not read
         UserOrgRole bareRole;  // the role in o-bare, as far as it was read
     } cases[] = {
-        {"/db/users/u-multi.json", "Transient error - keeping user logged in: Nothing received for 20 s",
-         "Main Club", UserOrgRole::owner},
+        {"/db/users/u-multi.json",
+         "Transient error - keeping user logged in: Nothing received for 20 s", "Main Club",
+         UserOrgRole::owner},
         {"/db/organisations/o-main/name.json",
          "Error fetching organisation names: Nothing received for 20 s", "", UserOrgRole::owner},
         {"/db/organisations/o-bare/members/u-multi.json",

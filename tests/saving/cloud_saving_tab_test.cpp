@@ -934,7 +934,7 @@ TEST_F(CloudSessionChoiceTest, ARefusedListPollShowsAndSavesNobodyAndMovesNobody
 }
 
 // The refresh of the cloud tab while list reads get no reply: each read ends when the
-// database's request limit runs out, as a refused poll does, and the ring gives way.
+// database's silence limit runs out, as a refused poll does, and the ring gives way.
 class CloudRefreshWithoutReplyTest : public CloudSessionChoiceTest {
   protected:
     static QString path(const char* list) {
