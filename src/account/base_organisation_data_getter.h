@@ -28,9 +28,9 @@ namespace vg {
 // dropped without touching the list or re-arming the poll. Of overlapping fetches, one that
 // ends after a fetch started later has filled the list is dropped too: what it read is older.
 //
-// A read that gets no reply within the database's request limit ends as a refused one does:
-// the list is emptied, the failure is handed to the error callback, and the next poll fills it
-// again; so a refresh waiting on it ends.
+// A read ended by the database's time limits (nothing received for a while) ends as a refused
+// one does: the list is emptied, the failure is handed to the error callback, and the next poll
+// fills it again; so a refresh waiting on it ends. A reply that keeps arriving is waited for.
 //
 // changed() is emitted when the loaded flag turns true after a fetch, when listen() has no
 // membership, on clearing, and when a refused fetch empties the list or the first answer after
@@ -62,8 +62,8 @@ class BaseOrganisationDataGetter : public QObject {
 
     const QString& kind() const { return kind_; }
     bool isLoaded() const { return loaded_; }
-    // The last fetch of the whole kind was refused (a status other than 200) or had no reply
-    // within the request limit: the list is empty for want of an answer, not for want of
+    // The last fetch of the whole kind was refused (a status other than 200) or ended by the
+    // database's time limits: the list is empty for want of an answer, not for want of
     // entries.
     bool lastFetchFailed() const { return failed_; }
     const std::optional<UserOrgMembership>& membership() const { return membership_; }

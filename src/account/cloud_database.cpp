@@ -57,7 +57,8 @@ HttpRequest CloudDatabase::request(QByteArray method, const QStringList& path,
     request.method = std::move(method);
     request.url = urlFor(path, token);
     request.headers = {{"Content-Type", "application/json"}};
-    request.timeout = requestTimeout;
+    request.timeout = overallTimeout;
+    request.stallTimeout = stallTimeout;
     request.owner = owner_;
     return request;
 }

@@ -26,15 +26,21 @@ class InvalidDatabaseKeyError : public ArgumentError {
 // alike) must be one database key, and is percent-encoded; a path with a key that is not one
 // fails before anything is sent.
 //
-// Every request has `requestTimeout` as a whole on the client's clock, and fails with
-// HttpTimeoutError when no complete reply came by then: whoever waits on a read (a refresh
-// the user started, a switch of organisation, the sign-in's fetch of the user) gets on, and a
-// poll that hangs has ended before the next one starts.
+// Every request ends when nothing has moved for `stallTimeout` on the client's clock (no
+// connection made, no byte sent or received), and at the latest after `overallTimeout`; it
+// then fails with HttpTimeoutError: whoever waits on a read (a refresh the user started, a
+// switch of organisation, the sign-in's fetch of the user) gets on, and a poll that hangs has
+// ended before the next one starts. A reply that keeps arriving on a slow link is read to its
+// end.
 class CloudDatabase {
   public:
-    // The client's 10-s connect limit and as long again for the reply; under the lists' 30-s
-    // poll interval, so that a poll that hangs has ended before the next one starts.
-    static constexpr std::chrono::seconds requestTimeout{20};
+    // Twice the client's 10-s connect limit without a byte; under the lists' 30-s
+    // poll interval, so that a poll without any answer has ended before the next one starts.
+    static constexpr std::chrono::seconds stallTimeout{20};
+    // A bound for a server that keeps a request alive with a byte now and then: without it
+    // such reads would pile up at one a poll. Far above what a healthy slow link needs for the
+    // largest list (half a megabyte of athletes arrives in it at 2 KB/s).
+    static constexpr std::chrono::minutes overallTimeout{5};
 
     CloudDatabase(Urls urls, HttpClient http) : urls_(std::move(urls)), http_(std::move(http)) {}
 

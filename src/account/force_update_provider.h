@@ -21,7 +21,7 @@ class FileLauncher;
 // The running version against the version record of the realtime database
 // ("vigrant_versions/vigrant_2"): the recommended and the required version per platform. Read
 // once, at construction, without being awaited; until then (and when it cannot be read within
-// the database's request limit) every version is "0.0.0", so nothing is required or
+// the database's time limits) every version is "0.0.0", so nothing is required or
 // recommended. The pair of the platform this program runs on counts ("linux_…" on Linux,
 // "windows_…" on Windows). Versions compare as semantic versions; a text that is not one counts
 // as 0.0.0. When an update is recommended, a message with an "Update now" button shows at the

@@ -88,7 +88,7 @@ class OrganisationProvider final : public OrganisationLists {
     // choice. Throws ArgumentError for an id that is not one of the memberships.
     QCoro::Task<> switchOrganisation(QString organisationId);
     // Fetches teams, athletes and exercises again, one after the other. A read without reply
-    // ends at the database's request limit as a refused one does, so the refresh always ends.
+    // ends at the database's time limits as a refused one does, so the refresh always ends.
     QCoro::Task<> refreshData();
     // The cloud save of a finished recording with the raw-force files of its trials that
     // have none stored yet (their storage paths are written into the trials, and given back

@@ -54,6 +54,7 @@ QCoro::Task<std::string> RawCsvStorage::fetch(QString path, QString activeOrgani
              QUrl::StrictMode);
     request.headers.append({"Authorization", "Bearer " + token.toUtf8()});
     request.timeout = timeout;
+    request.stallTimeout = stallTimeout;
     HttpResponse response;
     try {
         response = co_await http_.send(request);

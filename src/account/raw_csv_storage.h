@@ -22,11 +22,15 @@ class RawCsvFetchError : public std::runtime_error {
 // cloud, so only the shape the upload writes is fetched:
 // "organisations/<active organisation>/athletes/<id>/<upload folder>/<name>.csv", each part a
 // plain key; it goes out as one percent-encoded object name behind the configured storage base,
-// with the token in the Authorization header only, a time limit and a cap on the body.
+// with the token in the Authorization header only, time limits and a cap on the body.
 class RawCsvStorage {
   public:
     static constexpr qsizetype maxBodyBytes = 64LL * 1024 * 1024;
-    static constexpr std::chrono::milliseconds timeout{60'000};
+    // A download ends once nothing has arrived for `stallTimeout`, and at the latest after
+    // `timeout`: a long recording's file on a slow link is read to its end (64 MB at 100 KB/s
+    // takes 11 minutes), one from a link that has died ends soon.
+    static constexpr std::chrono::seconds stallTimeout{20};
+    static constexpr std::chrono::minutes timeout{15};
 
     RawCsvStorage(Urls urls, HttpClient http) : urls_(std::move(urls)), http_(std::move(http)) {}
 

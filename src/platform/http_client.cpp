@@ -79,6 +79,50 @@ QString seconds(std::chrono::milliseconds duration) {
     return QString::number(double(duration.count()) / 1000.0);
 }
 
+// Aborts a reply once nothing has moved for the limit: the request sent or a piece of its body,
+// the reply's header or a piece of its body each start the count again. One call waits on the
+// clock at a time; one that falls due before the limit has passed since the last progress
+// waits for the rest. A child of the reply; its connections and its waiting call end with it.
+class StallLimit : public QObject {
+  public:
+    StallLimit(Clock& clock, QNetworkReply& reply, std::chrono::milliseconds limit)
+        : QObject(&reply),
+          clock_(clock),
+          reply_(reply),
+          limit_(limit),
+          lastProgress_(clock.steadyTime()) {
+        const auto progressed = [this] { lastProgress_ = clock_.steadyTime(); };
+        connect(&reply, &QNetworkReply::requestSent, this, progressed);
+        connect(&reply, &QNetworkReply::uploadProgress, this, progressed);
+        connect(&reply, &QNetworkReply::metaDataChanged, this, progressed);
+        connect(&reply, &QNetworkReply::readyRead, this, progressed);
+        checkAfter(limit);
+    }
+
+    bool ranOut() const { return ranOut_; }
+
+  private:
+    void checkAfter(std::chrono::milliseconds delay) {
+        clock_.callAfter(delay, this, [this] {
+            if (reply_.isFinished())
+                return;
+            const std::chrono::milliseconds quiet = clock_.steadyTime() - lastProgress_;
+            if (quiet < limit_) {
+                checkAfter(limit_ - quiet);
+                return;
+            }
+            ranOut_ = true;
+            reply_.abort();
+        });
+    }
+
+    Clock& clock_;
+    QNetworkReply& reply_;
+    const std::chrono::milliseconds limit_;
+    std::chrono::milliseconds lastProgress_;
+    bool ranOut_ = false;
+};
+
 }  // namespace
 
 HttpNetworkError::HttpNetworkError(QString reason, QString systemText)
@@ -164,6 +208,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     // The sender gone: nothing waits for the reply any more.
     if (request.owner != nullptr)
         QObject::connect(request.owner, &QObject::destroyed, reply, [reply] { reply->abort(); });
+    // The caller's limit on silence.
+    QPointer<StallLimit> stall;
+    if (request.stallTimeout)
+        stall = new StallLimit(clock, *reply, *request.stallTimeout);
     // The caller's limit on the whole request.
     if (request.timeout) {
         clock.callAfter(*request.timeout, reply, [reply, watch] {
@@ -178,10 +226,15 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     // An aborted reply may still report its socket's progress before it is deleted; nothing of
     // this request acts on that any more (the clock may be gone by then).
     QObject::disconnect(connecting);
+    const bool stalled = stall && stall->ranOut();
+    delete stall.data();
     reply->deleteLater();
 
     if (watch->timedOut)
         throw HttpTimeoutError("No reply within " + seconds(*request.timeout).toStdString() + " s");
+    if (stalled)
+        throw HttpTimeoutError("Nothing received for " +
+                               seconds(*request.stallTimeout).toStdString() + " s");
     if (watch->connectTimedOut)
         throw HttpNetworkError(
             QStringLiteral("Connection timed out"),

@@ -30,6 +30,10 @@ struct HttpRequest {
     // The caller's limit on the whole request (connecting, sending, waiting for and reading
     // the reply), on the client's clock; none: only the connect limit applies.
     std::optional<std::chrono::milliseconds> timeout;
+    // The caller's limit on silence, on the client's clock: the request ends once nothing has
+    // moved for this long (no byte sent, no reply header or byte received; the count starts
+    // when the request is made), however long a reply that keeps arriving takes as a whole.
+    std::optional<std::chrono::milliseconds> stallTimeout;
     // The object the request is sent for (none: nobody). When it is destroyed first, the
     // request is aborted and the call fails with HttpNetworkError ("Request cancelled"), so
     // that no call waits on for a reply its sender can no longer take. It must exist when the
@@ -58,7 +62,8 @@ class HttpNetworkError : public std::runtime_error {
     QString systemText_;
 };
 
-// The caller's limit ran out before the reply was complete; the request was aborted.
+// One of the caller's limits (the whole request's or the silence limit) ran out before the
+// reply was complete; the request was aborted.
 class HttpTimeoutError : public TimeoutFailure {
   public:
     using TimeoutFailure::TimeoutFailure;
@@ -77,7 +82,8 @@ class RefusedRequestError : public ArgumentError {
 // socket starts connecting until the request has been sent (Qt reports that once the header and
 // the first part of the body are written, so a long upload is never cut by it). A kept-alive
 // connection unused for `idleTimeout` is closed. TLS certificates are always verified. Replies
-// are decompressed transparently.
+// are decompressed transparently. A caller's limits (HttpRequest::timeout and stallTimeout)
+// run on the same clock.
 //
 // A client made by perCall() opens a network access manager of its own for each call and
 // closes it when the call ends, without the connect limit: the creation of athletes, teams and

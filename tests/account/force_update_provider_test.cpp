@@ -155,7 +155,7 @@ TEST_F(ForceUpdateProviderTest, AnUnreadableRecordLeavesEveryVersionAtZero) {
     expectAllZero("status 500");
 }
 
-// A record that never comes ends its read at the database's request limit, as an unreadable
+// A record that never comes ends its read at the database's silence limit, as an unreadable
 // one: every version stays 0.0.0.
 TEST_F(ForceUpdateProviderTest, ARecordWithoutReplyEndsAtTheRequestLimitAtZero) {
     setRecord(QJsonObject{{platformKey("recommended"), "2.9.0"}});
@@ -165,7 +165,7 @@ TEST_F(ForceUpdateProviderTest, ARecordWithoutReplyEndsAtTheRequestLimitAtZero) 
     const ForceUpdateProvider& provider = create();
     ASSERT_TRUE(
         test::waitUntil([&] { return sent.count(QStringLiteral("vigrant_versions")) > 0; }));
-    advance(CloudDatabase::requestTimeout - 1ms);
+    advance(CloudDatabase::stallTimeout - 1ms);
     EXPECT_FALSE(provider.isInitialized());
     advance(1ms);
     ASSERT_TRUE(test::waitUntil([&] { return provider.isInitialized(); }));

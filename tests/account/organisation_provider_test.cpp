@@ -277,7 +277,7 @@ TEST_F(OrganisationProviderTest, TheTagLibraryRefreshesOnceAtATimeAndClearsOnRef
     EXPECT_EQ(tags().tags().size(), 4u);
 }
 
-// A poll refused, or without reply within the database's request limit, empties the teams for
+// A poll refused, or without reply within the database's silence limit, empties the teams for
 // that poll and reports it.
 TEST_F(OrganisationProviderTest, APollRefusedOrWithoutReplyEmptiesTheTeamsAndReportsIt) {
     signInAndLoad("coach");
@@ -293,8 +293,8 @@ TEST_F(OrganisationProviderTest, APollRefusedOrWithoutReplyEmptiesTheTeamsAndRep
          R"(Failed to load all teams: {"error":"Permission denied"})"},
         {"no reply",
          {{"action", "hang"}},
-         CloudDatabase::requestTimeout,
-         "Failed to load all teams: No reply within 20 s"},
+         CloudDatabase::stallTimeout,
+         "Failed to load all teams: Nothing received for 20 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +350,7 @@ TEST_F(OrganisationProviderTest, ARefusedPollAndTheAnswerAfterItAreAnnounced) {
     }
 }
 
-// A tag load without reply ends at the database's request limit as a failed load: the ring of
+// A tag load without reply ends at the database's silence limit as a failed load: the ring of
 // the refresh goes, and the library keeps what it held.
 TEST_F(OrganisationProviderTest, ATagLoadWithoutReplyEndsAsAFailedLoad) {
     signInAndLoad("coach");
@@ -360,7 +360,7 @@ TEST_F(OrganisationProviderTest, ATagLoadWithoutReplyEndsAsAFailedLoad) {
     test::RunningTask<void> refreshing(tags().manualRefreshTagsHttp());
     advance(TagsProvider::loadDelay);
     ASSERT_TRUE(rig_.waitForRequests("tag_library", before + 1));
-    advance(CloudDatabase::requestTimeout - 1ms);
+    advance(CloudDatabase::stallTimeout - 1ms);
     EXPECT_FALSE(refreshing.isDone());
     EXPECT_TRUE(tags().isRefreshing());
     advance(1ms);
@@ -370,7 +370,7 @@ TEST_F(OrganisationProviderTest, ATagLoadWithoutReplyEndsAsAFailedLoad) {
     EXPECT_EQ(tags().tags().size(), 4u);
 }
 
-// A switch whose store of the choice gets no reply ends at the database's request limit; the
+// A switch whose store of the choice gets no reply ends at the database's silence limit; the
 // local choice stands, and the roles and lists of the new organisation follow.
 TEST_F(OrganisationProviderTest, ASwitchWhoseStoreGetsNoReplyEndsWithTheLocalChoice) {
     signInAndLoad("multi");
@@ -381,7 +381,7 @@ TEST_F(OrganisationProviderTest, ASwitchWhoseStoreGetsNoReplyEndsWithTheLocalCho
     ASSERT_TRUE(rig_.waitForRequests("active_organisation_vg2", 1));
     // The lists of o-bare, sent with the store, answer before the clock moves.
     ASSERT_TRUE(AccountRig::waitForReplies("/o-bare/"));
-    advance(CloudDatabase::requestTimeout - 1ms);
+    advance(CloudDatabase::stallTimeout - 1ms);
     EXPECT_FALSE(switching.isDone());
     EXPECT_TRUE(org().isFetchingData());
     advance(1ms);
@@ -390,7 +390,7 @@ TEST_F(OrganisationProviderTest, ASwitchWhoseStoreGetsNoReplyEndsWithTheLocalCho
     EXPECT_FALSE(org().isFetchingData());
     EXPECT_EQ(org().activeOrganisationId(), "o-bare");
     EXPECT_EQ(org().currentMembership()->role, UserOrgRole::owner);
-    EXPECT_TRUE(log.contains("Error updating active organisation: No reply within 20 s"));
+    EXPECT_TRUE(log.contains("Error updating active organisation: Nothing received for 20 s"));
     EXPECT_EQ(rig_.cloud.server().tree().read({"users", "u-multi", "active_organisation_vg2"}),
               QJsonValue("o-main"));
 }
@@ -405,12 +405,13 @@ TEST(OrganisationProviderNoReplyTest, AUserDataReadWithoutReplyEndsAtTheRequestL
         const char* mainName;  // o-main's name, empty while it is not read
         UserOrgRole bareRole;  // the role in o-bare, as far as it was read
     } cases[] = {
-        {"/db/users/u-multi.json", "Transient error - keeping user logged in: No reply within 20 s",
-         "Main Club", UserOrgRole::owner},
+        {"/db/users/u-multi.json",
+         "Transient error - keeping user logged in: Nothing received for 20 s", "Main Club",
+         UserOrgRole::owner},
         {"/db/organisations/o-main/name.json",
-         "Error fetching organisation names: No reply within 20 s", "", UserOrgRole::owner},
+         "Error fetching organisation names: Nothing received for 20 s", "", UserOrgRole::owner},
         {"/db/organisations/o-bare/members/u-multi.json",
-         "Error fetching user role: No reply within 20 s", "Main Club", UserOrgRole::coach},
+         "Error fetching user role: Nothing received for 20 s", "Main Club", UserOrgRole::coach},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -420,12 +421,12 @@ TEST(OrganisationProviderNoReplyTest, AUserDataReadWithoutReplyEndsAtTheRequestL
         rig.cloud.addFault(QJsonObject{{"path", c.path}, {"action", "hang"}, {"times", 1}});
         rig.signIn("multi@clubs.example", "multi-pass");
         ASSERT_TRUE(rig.waitForRequests(c.path, 1));
-        clock.advance(CloudDatabase::requestTimeout - 1ms);
+        clock.advance(CloudDatabase::stallTimeout - 1ms);
         AccountRig::settle();
         EXPECT_TRUE(rig.organisation().isFetchingData());
         clock.advance(1ms);
         ASSERT_TRUE(AccountRig::waitUntil([&] { return log.contains(c.logged); }));
-        clock.advance(OrganisationProvider::retryInterval - CloudDatabase::requestTimeout);
+        clock.advance(OrganisationProvider::retryInterval - CloudDatabase::stallTimeout);
         rig.waitForOrganisation();
         const OrganisationProvider& org = rig.organisation();
         EXPECT_FALSE(org.isFetchingData());

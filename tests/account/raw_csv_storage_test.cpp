@@ -9,9 +9,12 @@
 #include "support/manual_clock.h"
 #include "support/task_outcome.h"
 #include "support/task_result.h"
+#include "vg-cloud/recording_table.h"
 
 namespace vg {
 namespace {
+
+using namespace std::chrono_literals;
 
 // A raw CSV seeded in vg-cloud under the first organisation.
 const QString kSeededCsv =
@@ -48,6 +51,27 @@ TEST_F(RawCsvStorageTest, AMemberReadsTheCsvOfItsOrganisation) {
     EXPECT_DOUBLE_EQ(raw.totalForce()[1], 351.5 + 348.25);
     // The token travels in the header only.
     EXPECT_FALSE(rig_.cloud.requestLog().last().toObject()["path"].toString().contains(token));
+}
+
+// A long recording's file on a slow link arrives over a minute and a half: it is read whole.
+TEST_F(RawCsvStorageTest, AFileThatArrivesSlowlyIsReadWhole) {
+    QByteArray csv = "fp1,fp2\r\n";
+    while (csv.size() < 90'000)
+        csv += "350.0000,349.00\r\n";
+    rig_.cloud.server().recordings().putObject(kSeededCsv, {"org-a", csv, "text/csv"}, 0);
+    const QString token = tokenOf("coach@alpha.example", "coach-pass");
+    rig_.cloud.addFault(
+        QJsonObject{{"path", "^/storage/"}, {"action", "slow"}, {"bytes_per_second", 1000}});
+    RawCsvStorage storage(rig_.urls(), HttpClient(clock_));
+    test::StartedTasks tasks;
+    auto outcome = tasks.start(storage.fetch(kSeededCsv, "org-a", token));
+    const auto lasts = std::chrono::seconds((csv.size() + 999) / 1000);
+    rig_.passTimeSlowly(lasts - 1s);
+    EXPECT_FALSE(outcome->finished);
+    rig_.passTimeSlowly(1s);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return outcome->finished; }));
+    ASSERT_FALSE(outcome->failed()) << outcome->errorText();
+    EXPECT_EQ(*outcome->value, csv.toStdString());
 }
 
 TEST_F(RawCsvStorageTest, AMemberOfAnotherOrganisationIsRefusedByTheServer) {

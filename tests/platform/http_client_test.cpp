@@ -21,9 +21,12 @@
 
 #include "platform/environment_proxy_factory.h"
 #include "platform/proxy_http_client.h"
+#include "support/cloud_server.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
 #include "support/running_task.h"
+#include "vg-cloud/data_tree.h"
+#include "vg-cloud/json_text.h"
 
 namespace vg {
 namespace {
@@ -240,6 +243,91 @@ TEST_F(HttpClientTest, ARequestEndsWhenItsOwnerGoes) {
     ASSERT_TRUE(request.isDone());
     EXPECT_THROW(request.value(), HttpNetworkError);
     EXPECT_EQ(request.errorText(), "Exception: Request cancelled (OperationCanceledError)");
+}
+
+// The silence limit against vg-cloud: its version record, made long, read while vg-cloud's
+// fault rules send it slowly or cut it short.
+class HttpClientStallTest : public HttpClientTest {
+  protected:
+    static constexpr std::chrono::milliseconds limit{20s};
+
+    HttpClientStallTest() {
+        cloud_.server().tree().write({"vigrant_versions", "vigrant_2", "notes"},
+                                     QString(700, u'n'));
+        record_ = cloud::jsonText(cloud_.server().tree().read({"vigrant_versions", "vigrant_2"}));
+    }
+
+    // A read of the record limited to `limit` of silence (and `whole` as a whole, if given).
+    test::RunningTask<HttpResponse> read(std::optional<std::chrono::milliseconds> whole = {}) {
+        HttpRequest request{"GET", QUrl(cloud_.databaseUrl() + "vigrant_versions/vigrant_2.json")};
+        request.timeout = whole;
+        request.stallTimeout = limit;
+        test::RunningTask<HttpResponse> reading(client_.send(request));
+        waitUntilSent();
+        EXPECT_TRUE(test::waitUntil([&] { return cloud_.requestLog().size() == 1; }));
+        return reading;
+    }
+
+    // Lets the seconds pass one at a time, each once the client holds every byte that
+    // vg-cloud's slow replies have sent; stops when the read has ended.
+    void trickle(const test::RunningTask<HttpResponse>& reading, std::chrono::seconds duration) {
+        for (auto passed = 0s; passed < duration && !reading.isDone(); passed += 1s) {
+            ASSERT_TRUE(test::waitUntil([&] {
+                return reading.isDone() || cloud_.clientHoldsSlowReplies(network_, "/db/");
+            }));
+            clock_.advance(1s);
+        }
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return reading.isDone() || cloud_.clientHoldsSlowReplies(network_, "/db/"); }));
+    }
+
+    test::CloudServer cloud_{clock_};
+    QByteArray record_;  // the record's body as vg-cloud sends it
+};
+
+// Some 790 bytes at 10 a second: the reply takes 79 s, four times the limit, and is read whole.
+TEST_F(HttpClientStallTest, AReplyThatKeepsArrivingIsReadPastTheLimit) {
+    cloud_.addFault(
+        QJsonObject{{"path", "vigrant_2"}, {"action", "slow"}, {"bytes_per_second", 10}});
+    const auto lasts = std::chrono::seconds((record_.size() + 9) / 10);
+    ASSERT_GT(lasts, 3 * limit);
+    test::RunningTask<HttpResponse> reading = read();
+    trickle(reading, lasts - 1s);
+    EXPECT_FALSE(reading.isDone());
+    trickle(reading, 1s);
+    ASSERT_TRUE(reading.waitUntilDone());
+    EXPECT_EQ(reading.value().statusCode, 200);
+    EXPECT_EQ(reading.value().body, record_);
+}
+
+// Half the reply comes after 15 s of silence, and then nothing: the read ends a full limit
+// after that last byte, not a limit after it was sent.
+TEST_F(HttpClientStallTest, AReplyThatStopsEndsAtTheLimitAfterItsLastByte) {
+    cloud_.addFault(QJsonObject{{"path", "vigrant_2"}, {"action", "stall"}, {"delay_ms", 15'000}});
+    test::RunningTask<HttpResponse> reading = read();
+    clock_.advance(15s);
+    auto* reply = network_.findChild<QNetworkReply*>();
+    ASSERT_NE(reply, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return reply->bytesAvailable() == record_.size() / 2; }));
+    clock_.advance(limit - 1ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reading.isDone());
+    clock_.advance(1ms);
+    ASSERT_TRUE(reading.waitUntilDone());
+    EXPECT_THROW(reading.value(), HttpTimeoutError);
+    EXPECT_EQ(reading.errorText(), "TimeoutException: Nothing received for 20 s");
+}
+
+// The caller's limit on the whole request still ends a reply that keeps arriving.
+TEST_F(HttpClientStallTest, TheWholeRequestsLimitStillHolds) {
+    cloud_.addFault(
+        QJsonObject{{"path", "vigrant_2"}, {"action", "slow"}, {"bytes_per_second", 10}});
+    test::RunningTask<HttpResponse> reading = read(std::chrono::milliseconds(45s));
+    trickle(reading, 44s);
+    EXPECT_FALSE(reading.isDone());
+    trickle(reading, 1s);
+    ASSERT_TRUE(reading.waitUntilDone());
+    EXPECT_EQ(reading.errorText(), "TimeoutException: No reply within 45 s");
 }
 
 TEST_F(HttpClientTest, ALongUploadIsNotCutByTheConnectLimit) {

@@ -28,6 +28,7 @@
 #include "support/recording_crash_reports.h"
 #include "support/running_task.h"
 #include "vg-cloud/data_tree.h"
+#include "vg-cloud/json_text.h"
 #include "vg-cloud/recording_table.h"
 #include "widgets/circular_progress.h"
 #include "widgets/searchable_dropdown.h"
@@ -1034,7 +1035,7 @@ TEST_F(CloudSessionChoiceTest, ARefusedListPollShowsAndSavesNobodyAndMovesNobody
 }
 
 // The refresh of the cloud tab while list reads get no reply: each read ends when the
-// database's request limit runs out, as a refused poll does, and the ring gives way.
+// database's silence limit runs out, as a refused poll does, and the ring gives way.
 class CloudRefreshWithoutReplyTest : public CloudSessionChoiceTest {
   protected:
     static QString path(const char* list) {
@@ -1077,8 +1078,9 @@ class CloudRefreshWithoutReplyTest : public CloudSessionChoiceTest {
     }
     bool fetching() { return account.organisation().isFetchingData(); }
 
-    const QString noTeamReply = QStringLiteral("Failed to load all teams: No reply within %1 s")
-                                    .arg(CloudDatabase::requestTimeout.count());
+    const QString noTeamReply =
+        QStringLiteral("Failed to load all teams: Nothing received for %1 s")
+            .arg(CloudDatabase::stallTimeout.count());
 };
 
 TEST_F(CloudRefreshWithoutReplyTest, ATeamReadWithoutReplyEndsTheRefreshAsARefusedPoll) {
@@ -1090,7 +1092,7 @@ TEST_F(CloudRefreshWithoutReplyTest, ATeamReadWithoutReplyEndsTheRefreshAsARefus
     refresh(tab);
     EXPECT_FALSE(tab.refreshButton());  // its ring
     EXPECT_FALSE(tab.saveButton()->isEnabled());
-    advance(CloudDatabase::requestTimeout - 1ms);
+    advance(CloudDatabase::stallTimeout - 1ms);
     EXPECT_TRUE(fetching());
 
     // The read ends as a refused one: the team list has no answer, the failure is reported,
@@ -1105,7 +1107,7 @@ TEST_F(CloudRefreshWithoutReplyTest, ATeamReadWithoutReplyEndsTheRefreshAsARefus
     EXPECT_TRUE(test::AccountRig::waitUntil([&] { return reported(noTeamReply); }));
 
     // The next poll brings the teams back, with Leo and the disk icon.
-    advance(BaseOrganisationDataGetter::pollInterval - CloudDatabase::requestTimeout);
+    advance(BaseOrganisationDataGetter::pollInterval - CloudDatabase::stallTimeout);
     ASSERT_TRUE(
         test::AccountRig::waitUntil([&] { return !account.organisation().teamListFailed(); }));
     test::SavingRig::settle();
@@ -1128,7 +1130,7 @@ TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndKeepThe
     refresh(tab);
 
     // The team read runs out; the athlete read after it hangs too.
-    advance(CloudDatabase::requestTimeout);
+    advance(CloudDatabase::stallTimeout);
     ASSERT_TRUE(
         test::AccountRig::waitUntil([&] { return account.organisation().teamListFailed(); }));
     ASSERT_TRUE(account.waitForRequests(path("athlete_metadata"), athleteReads + 1));
@@ -1140,7 +1142,7 @@ TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndKeepThe
     account.cloud.server().tree().write(
         {"organisations", "north-valley", "athlete_metadata", "ath-leo", "name"},
         QStringLiteral("Leo Marchetti-Rossi"));
-    advance(BaseOrganisationDataGetter::pollInterval - CloudDatabase::requestTimeout);
+    advance(BaseOrganisationDataGetter::pollInterval - CloudDatabase::stallTimeout);
     ASSERT_TRUE(test::AccountRig::waitUntil([&] {
         const auto& athletes = account.organisation().athletes();
         return !account.organisation().teamListFailed() &&
@@ -1151,7 +1153,7 @@ TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndKeepThe
     EXPECT_TRUE(fetching());
 
     // The athlete read runs out: the refresh ends, and the poll's athletes stay.
-    advance(2 * CloudDatabase::requestTimeout - BaseOrganisationDataGetter::pollInterval);
+    advance(2 * CloudDatabase::stallTimeout - BaseOrganisationDataGetter::pollInterval);
     ASSERT_TRUE(test::AccountRig::waitUntil([&] { return !fetching(); }));
     test::SavingRig::settle();
     EXPECT_FALSE(account.organisation().athleteListFailed());
@@ -1160,6 +1162,49 @@ TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndKeepThe
     EXPECT_EQ(tab.athleteDropdown()->shownText().toStdString(), "Leo Marchetti-Rossi");
     EXPECT_EQ(tab.teamDropdown()->shownText().toStdString(), "Sprinters");
     EXPECT_TRUE(tab.saveButton()->isEnabled());
+}
+
+// A list whose every read arrives slowly, over more than twice the database's silence limit, is
+// read to its end: the refresh fills it, and the disk icon saves to Leo again.
+TEST_F(CloudRefreshWithoutReplyTest, AListThatArrivesSlowlyFillsAndSaveComesBack) {
+    signIn("coach@northvalley.example", "coach-demo");
+    for (const char* list : {"teams", "athlete_metadata"}) {
+        SCOPED_TRACE(list);
+        CloudSavingTab tab(cloudServices());
+        chooseLeo(tab);
+        pollNow();
+        const qsizetype size =
+            cloud::jsonText(account.cloud.server().tree().read(
+                                {"organisations", "north-valley", QString::fromLatin1(list)}))
+                .size();
+        const qsizetype perSecond = std::max<qsizetype>(1, size / 45);
+        ASSERT_GT(std::chrono::seconds(size / perSecond), 2 * CloudDatabase::stallTimeout);
+        account.cloud.addFault(QJsonObject{
+            {"path", path(list)}, {"action", "slow"}, {"bytes_per_second", int(perSecond)}});
+        refresh(tab);
+        EXPECT_FALSE(tab.saveButton()->isEnabled());
+
+        auto passed = 0s;
+        while (fetching() && passed < 120s) {
+            account.passTimeSlowly(1s);
+            passed += 1s;
+        }
+        EXPECT_FALSE(fetching());
+        EXPECT_GT(passed, 2 * CloudDatabase::stallTimeout);
+        EXPECT_FALSE(account.organisation().teamListFailed());
+        EXPECT_FALSE(account.organisation().athleteListFailed());
+        test::SavingRig::settle();
+        ASSERT_TRUE(tab.refreshButton());
+        ASSERT_TRUE(tab.athleteDropdown());
+        EXPECT_EQ(tab.athleteDropdown()->shownText().toStdString(), "Leo Marchetti");
+        EXPECT_EQ(tab.teamDropdown()->shownText().toStdString(), "Sprinters");
+        EXPECT_TRUE(tab.saveButton()->isEnabled());
+
+        // The slow reads still under way end with their rule; then a save stores to Leo.
+        account.cloud.clearFaults();
+        account.passTimeSlowly(60s);
+        EXPECT_EQ(saveSet(tab)["athlete_id"].toString().toStdString(), "ath-leo");
+    }
 }
 
 // A finished balance trial saved through the organisation provider to vg-cloud.

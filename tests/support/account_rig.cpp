@@ -123,7 +123,7 @@ bool AccountRig::waitForRequests(const QString& pathPart, int count) const {
 
 void AccountRig::passTime(ManualClock& clock, const SentRequests& sent,
                           std::chrono::milliseconds duration) {
-    const std::chrono::milliseconds step = CloudDatabase::requestTimeout / 2;
+    const std::chrono::milliseconds step = CloudDatabase::stallTimeout / 2;
     while (duration > std::chrono::milliseconds(0)) {
         // In real time a request is on its way long before a step of this size has passed.
         waitUntil([&] { return sent.unsent() == 0; });
@@ -132,6 +132,20 @@ void AccountRig::passTime(ManualClock& clock, const SentRequests& sent,
         duration -= next;
         waitForReplies(QStringLiteral("/db/"));
     }
+}
+
+void AccountRig::passTimeSlowly(std::chrono::seconds duration) {
+    const auto caughtUp = [this] {
+        return sent.unsent() == 0 &&
+               cloud.clientHoldsSlowReplies(ProxyHttpClient::client(), QString());
+    };
+    for (auto passed = std::chrono::seconds(0); passed < duration;
+         passed += std::chrono::seconds(1)) {
+        waitUntil(caughtUp);
+        clock.advance(std::chrono::seconds(1));
+    }
+    waitUntil(caughtUp);
+    settle();
 }
 
 int AccountRig::requestsTo(const QString& pathPart) const {

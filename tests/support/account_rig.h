@@ -76,6 +76,12 @@ class AccountRig {
     static void passTime(ManualClock& clock, const SentRequests& sent,
                          std::chrono::milliseconds duration);
 
+    // Lets the time pass a second at a time while vg-cloud sends replies slowly (a slow fault):
+    // each second once the shared client has seen every request leave, holds every byte that
+    // vg-cloud's slow replies have sent, and has taken in every other reply. No request of the
+    // shared client may be held without reply meanwhile.
+    void passTimeSlowly(std::chrono::seconds duration);
+
     // Builds the session (and all that follows it) again over the same stores, as at a restart.
     void restart();
     // Destroys the organisation provider and the tag library, as the application's end does.

@@ -1,6 +1,7 @@
 #include "support/cloud_server.h"
 
 #include <QDir>
+#include <QNetworkReply>
 
 #include "support/qt_application.h"
 
@@ -75,6 +76,20 @@ void CloudServer::addFault(const QJsonObject& rule) {
 
 void CloudServer::clearFaults() {
     server_->clearFaults();
+}
+
+bool CloudServer::clientHoldsSlowReplies(const QNetworkAccessManager& client,
+                                         const QString& pathPart) const {
+    int underway = 0;
+    qint64 held = 0;
+    for (const QNetworkReply* reply : client.findChildren<QNetworkReply*>()) {
+        if (!reply->isFinished() && reply->url().path().contains(pathPart)) {
+            ++underway;
+            held += reply->bytesAvailable();
+        }
+    }
+    const cloud::Server::SlowProgress slow = server_->slowReplies(pathPart.toUtf8());
+    return underway == slow.replies && held == slow.sentBytes;
 }
 
 }  // namespace vg::test

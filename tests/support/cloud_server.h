@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -41,6 +42,11 @@ class CloudServer {
     QJsonArray requestLog() const;   // requests received, secrets redacted
     void addFault(const QJsonObject& rule);
     void clearFaults();
+    // Whether the client's replies still under way to paths containing the text are those
+    // that vg-cloud sends slowly, each holding every byte sent so far (the client reads a reply
+    // only once it is complete). A test that moves the clock while a slow reply is under way
+    // waits for this first, so that the client has seen the progress the test is about.
+    bool clientHoldsSlowReplies(const QNetworkAccessManager& client, const QString& pathPart) const;
 
     cloud::Server& server() { return *server_; }
 

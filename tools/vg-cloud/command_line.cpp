@@ -22,7 +22,8 @@ QString usageText() {
         "  --port-file FILE  write the port to FILE once listening\n"
         "  --faults FILE     fault rules (a JSON rule or list of rules) to start with\n"
         "  --request-log     append every request, secrets redacted, to DIR/request-log.jsonl\n"
-        "  --control         accept fault rules at POST /_control/faults (DELETE clears)\n");
+        "  --control         accept fault rules at POST /_control/faults (GET lists them,\n"
+        "                    DELETE clears them)\n");
 }
 
 std::optional<CommandLine> parseCommandLine(const QStringList& arguments,

@@ -19,6 +19,8 @@ const std::map<QString, FaultAction> kActions{
     {QStringLiteral("close"), FaultAction::close},
     {QStringLiteral("html"), FaultAction::html},
     {QStringLiteral("truncate"), FaultAction::truncate},
+    {QStringLiteral("slow"), FaultAction::slow},
+    {QStringLiteral("stall"), FaultAction::stall},
 };
 
 [[noreturn]] void invalid(const QString& why) {
@@ -33,14 +35,15 @@ bool isWritableStatus(int status) {
 }  // namespace
 
 FaultRule FaultRule::fromJson(const QJsonObject& json) {
-    static const QStringList kMembers{"method", "path", "times",   "action",
-                                      "status", "body", "delay_ms"};
+    static const QStringList kMembers{"method", "path", "times",    "action",
+                                      "status", "body", "delay_ms", "bytes_per_second"};
     for (const QString& member : json.keys()) {
         if (!kMembers.contains(member)) {
             invalid(QStringLiteral("unknown member ") + member);
         }
     }
     FaultRule rule;
+    rule.given = json;
     rule.method = json.value("method").toString().toUpper().toLatin1();
     rule.path = QRegularExpression(json.value("path").toString());
     if (!rule.path.isValid()) {
@@ -78,7 +81,31 @@ FaultRule FaultRule::fromJson(const QJsonObject& json) {
         invalid(QStringLiteral("delay_ms must not be negative"));
     }
     rule.delay = std::chrono::milliseconds(delay);
+    if (rule.action == FaultAction::slow) {
+        rule.bytesPerSecond = json.value("bytes_per_second").toInt(0);
+        if (rule.bytesPerSecond < 1) {
+            invalid(QStringLiteral("slow needs bytes_per_second, a whole number of at least 1"));
+        }
+    } else if (json.contains("bytes_per_second")) {
+        invalid(QStringLiteral("bytes_per_second belongs to the action slow"));
+    }
     return rule;
+}
+
+QJsonObject FaultRule::toJson() const {
+    QJsonObject json = given;
+    if (timesLeft > 0) {
+        json.insert("times", timesLeft);
+    }
+    return json;
+}
+
+QJsonArray FaultInjector::toJson() const {
+    QJsonArray rules;
+    for (const FaultRule& rule : rules_) {
+        rules.append(rule.toJson());
+    }
+    return rules;
 }
 
 void FaultInjector::addJson(const QJsonValue& json) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -18,13 +19,17 @@ enum class FaultAction {
     close,     // close the connection without an answer
     html,      // answer an HTML page with "status" (default 200)
     truncate,  // handle the request, then send only the first half of the body
+    slow,      // handle the request, then send the body at "bytes_per_second" (a slow link)
+    stall,     // handle the request, send the headers and half the body, then nothing more
 };
 
 // One rule: {"method": "GET", "path": "<regular expression over the encoded path>",
 // "times": N, "action": "respond", "status": 503, "body": … (JSON value, or text),
 // "delay_ms": 2000}. Every member is optional: no method or path matches every request, no
 // times means every time, the action defaults to "respond" (503). The delay runs on the
-// server's clock before the action.
+// server's clock before the action. "slow" alone takes, and needs, "bytes_per_second": the
+// status line and headers go at once, then a piece of that many bytes of the body each second
+// of the server's clock.
 struct FaultRule {
     QByteArray method;
     QRegularExpression path;
@@ -34,6 +39,13 @@ struct FaultRule {
     QByteArray body;
     QByteArray contentType;
     std::chrono::milliseconds delay{0};
+    int bytesPerSecond = 0;
+    // The rule as it was given.
+    QJsonObject given;
+
+    // The rule as given, with "times" the uses it has left (none when it holds until cleared):
+    // what, added again, stands for the rule as it is now.
+    QJsonObject toJson() const;
 
     // Fails with CloudError for an unknown action or member value, a bad expression or a
     // status the HTTP server cannot write.
@@ -48,6 +60,8 @@ class FaultInjector {
     void addJson(const QJsonValue& json);
     void clear() { rules_.clear(); }
     bool isEmpty() const { return rules_.empty(); }
+    // The rules in force, first matched first, each as FaultRule::toJson gives it.
+    QJsonArray toJson() const;
 
     // The rule for a request, counted as used.
     std::optional<FaultRule> take(const QByteArray& method, const QByteArray& encodedPath);

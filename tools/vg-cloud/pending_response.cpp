@@ -9,8 +9,15 @@
 namespace vg::cloud {
 
 void PendingResponse::send(const Reply& reply) {
+    if (startSending(reply)) {
+        sendPiece(reply.body);
+        finishSending();
+    }
+}
+
+bool PendingResponse::startSending(const Reply& reply) {
     if (answered_ || !isConnected()) {
-        return;
+        return false;
     }
     answered_ = true;
     responder_.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
@@ -18,7 +25,23 @@ void PendingResponse::send(const Reply& reply) {
         responder_.writeHeader(name, value);
     }
     responder_.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder_.writeBody(reply.body);
+    // The empty line that ends the headers.
+    responder_.writeBody(QByteArray());
+    return true;
+}
+
+bool PendingResponse::sendPiece(QByteArrayView piece) {
+    if (!isConnected()) {
+        return false;
+    }
+    responder_.writeBody(piece.data(), piece.size());
+    return true;
+}
+
+void PendingResponse::finishSending() {
+    if (!isConnected()) {
+        return;
+    }
     acknowledgeNextRequestAtOnce();
     if (ConnectionGuard* guard = ConnectionGuard::of(socket_)) {
         guard->answered();

@@ -20,6 +20,12 @@ class PendingResponse {
     }
 
     void send(const Reply& reply);
+    // The same answer in parts: the status line and headers (the whole body's length) now,
+    // false when the answer was given already or the connection is gone; then the body's
+    // pieces, each false once the connection is gone; then the end.
+    bool startSending(const Reply& reply);
+    bool sendPiece(QByteArrayView piece);
+    void finishSending();
     // Drops the connection without an answer, once the server has finished with the request.
     void close();
 

@@ -25,6 +25,7 @@
 #include "vg-cloud/registry_table.h"
 #include "vg-cloud/request_path.h"
 #include "vg-cloud/seed_importer.h"
+#include "vg-cloud/slow_reply.h"
 #include "vg-cloud/storage_service.h"
 #include "vg-cloud/token_signer.h"
 
@@ -239,9 +240,17 @@ void Server::applyFault(const FaultRule& rule, const IncomingRequest& request,
             response->send(handle(request));
             return;
         case FaultAction::hang:
-            std::erase_if(hung_, [](const auto& held) { return !held->isConnected(); });
-            hung_.push_back(response);
+            hold(response);
             return;
+        case FaultAction::stall: {
+            // The answer stays owed: the connection is held open, as a link that died keeps it.
+            const Reply reply = handle(request);
+            if (response->startSending(reply)) {
+                response->sendPiece(QByteArrayView(reply.body).first(reply.body.size() / 2));
+            }
+            hold(response);
+            return;
+        }
         case FaultAction::close:
             response->close();
             return;
@@ -255,7 +264,31 @@ void Server::applyFault(const FaultRule& rule, const IncomingRequest& request,
             response->send(reply);
             return;
         }
+        case FaultAction::slow: {
+            std::erase_if(slow_, [](const auto& sending) { return !sending->isUnderway(); });
+            auto slow = std::make_shared<SlowReply>(request.path, response, handle(request),
+                                                    rule.bytesPerSecond);
+            slow->start(clock_, this);
+            slow_.push_back(std::move(slow));
+            return;
+        }
     }
+}
+
+void Server::hold(const std::shared_ptr<PendingResponse>& response) {
+    std::erase_if(hung_, [](const auto& held) { return !held->isConnected(); });
+    hung_.push_back(response);
+}
+
+Server::SlowProgress Server::slowReplies(const QByteArray& pathPart) const {
+    SlowProgress progress;
+    for (const auto& slow : slow_) {
+        if (slow->isUnderway() && slow->path().contains(pathPart)) {
+            ++progress.replies;
+            progress.sentBytes += slow->sentBytes();
+        }
+    }
+    return progress;
 }
 
 namespace {
@@ -356,8 +389,11 @@ Reply Server::control(const IncomingRequest& request) {
         clearFaults();
         return Reply::json(200, QJsonObject{{"cleared", true}});
     }
+    if (request.method == "GET") {
+        return Reply::json(200, faults());
+    }
     if (request.method != "POST") {
-        return Reply::error(405, QStringLiteral("POST a rule or DELETE them all"));
+        return Reply::error(405, QStringLiteral("GET the rules, POST a rule or DELETE them all"));
     }
     const std::optional<QJsonValue> rules = parseJsonValue(request.body);
     if (!rules) {

@@ -34,6 +34,7 @@ class RecordingTable;
 class RegistryFunctions;
 class RegistryTable;
 class ListeningSocket;
+class SlowReply;
 class StorageService;
 class TokenSigner;
 
@@ -44,7 +45,7 @@ struct ServerOptions {
     quint16 port = 0;             // 0: any free port
     bool keepRequestLog = false;  // in memory, for requestLog()
     QString requestLogFile;       // JSON lines appended here when set
-    bool control = false;         // accept fault rules at POST /_control/faults
+    bool control = false;         // take fault rules at /_control/faults (GET, POST, DELETE)
     // PBKDF2 iterations in place of the seed's "pbkdf2_iterations", for the passwords it holds
     // in the clear and those set later; 0: the seed's. For in-process servers whose users'
     // hashing is not what is run (tests, the tour): a password costs a hundredth of the work.
@@ -76,6 +77,15 @@ class Server : public QObject {
     // A rule or a list of rules (FaultRule). Fails with CloudError, adding none.
     void addFaults(const QJsonValue& rules);
     void clearFaults() { faults_.clear(); }
+    // The rules in force, first matched first (FaultInjector::toJson).
+    QJsonArray faults() const { return faults_.toJson(); }
+    // The slow replies still under way to requests whose path contains the text, and the body
+    // bytes they have sent so far: a test that moves the clock waits until its client has them.
+    struct SlowProgress {
+        int replies = 0;
+        qint64 sentBytes = 0;
+    };
+    SlowProgress slowReplies(const QByteArray& pathPart) const;
 
     // Answers a request as the HTTP server would, without faults.
     Reply handle(const IncomingRequest& request);
@@ -108,6 +118,8 @@ class Server : public QObject {
     void checkPasswordOnWorker(PasswordCheck check, std::shared_ptr<PendingResponse> response);
     void applyFault(const FaultRule& rule, const IncomingRequest& request,
                     const std::shared_ptr<PendingResponse>& response);
+    // Keeps an answer owed until the client gives up.
+    void hold(const std::shared_ptr<PendingResponse>& response);
     Answer route(const IncomingRequest& request);
     Reply control(const IncomingRequest& request);
 
@@ -132,6 +144,8 @@ class Server : public QObject {
     RequestLog log_;
     // Requests that a fault holds unanswered until their clients give up.
     std::vector<std::shared_ptr<PendingResponse>> hung_;
+    // Answers that a fault sends slowly, while they are under way.
+    std::vector<std::shared_ptr<SlowReply>> slow_;
     QThreadPool passwordWorkers_;
     QHttpServer http_;
     ListeningSocket* listener_ = nullptr;  // owned by http_

@@ -111,10 +111,62 @@ TEST_F(Faults, TruncateCutsTheJsonBody) {
             .startsWith(reply.body));
 }
 
+// The answer of a slow rule comes as a slow link brings it: the headers at once, then a piece of
+// the body each second of the server's clock, until the whole body is there.
+TEST_F(Faults, SlowSendsTheBodyAtItsPaceOnTheServersClock) {
+    const QByteArray whole = http().get(versionUrl()).body;
+    ASSERT_EQ(whole.size(), 74);
+    server().addFault({{"path", "vigrant_2"}, {"action", "slow"}, {"bytes_per_second", 10}});
+    QNetworkReply* reply = http().start("GET", versionUrl(), {});
+    waitForRequests(2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid(); },
+        10'000));
+    EXPECT_EQ(reply->header(QNetworkRequest::ContentLengthHeader).toInt(), 74);
+    EXPECT_EQ(reply->bytesAvailable(), 0);
+    for (int second = 1; second < 8; ++second) {
+        clock().advance(1s);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return reply->bytesAvailable() >= 10 * second; }, 10'000));
+        EXPECT_EQ(reply->bytesAvailable(), 10 * second);
+        EXPECT_EQ(server().server().slowReplies("vigrant_2").replies, 1);
+        EXPECT_EQ(server().server().slowReplies("vigrant_2").sentBytes, 10 * second);
+        EXPECT_FALSE(reply->isFinished());
+    }
+    clock().advance(1s);
+    const HttpResult slow = CloudHttp::finish(reply);
+    EXPECT_EQ(slow.status, 200);
+    EXPECT_EQ(slow.body, whole);
+    EXPECT_EQ(server().server().slowReplies("vigrant_2").replies, 0);
+}
+
+// A stalled answer stops half-way and holds the connection, as a link that dies does.
+TEST_F(Faults, StallSendsHalfTheBodyAndThenNothing) {
+    const QByteArray whole = http().get(versionUrl()).body;
+    server().addFault({{"path", "vigrant_2"}, {"action", "stall"}, {"times", 1}});
+    QNetworkReply* stalled = http().start("GET", versionUrl(), {});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return stalled->bytesAvailable() == whole.size() / 2; }, 10'000));
+    EXPECT_EQ(stalled->header(QNetworkRequest::ContentLengthHeader).toInt(), whole.size());
+    clock().advance(std::chrono::hours(1));
+    EXPECT_EQ(http().get(versionUrl()).status, 200);
+    EXPECT_FALSE(stalled->isFinished());
+    EXPECT_TRUE(whole.startsWith(stalled->readAll()));
+    stalled->abort();
+    EXPECT_EQ(CloudHttp::finish(stalled).error, QNetworkReply::OperationCanceledError);
+}
+
 TEST_F(Faults, BadRulesAreRefusedWhole) {
     const QJsonObject bad[] = {
-        {{"action", "explode"}}, {{"path", "("}},    {{"status", 299}},
-        {{"times", 0}},          {{"delay_ms", -1}}, {{"pathh", "^/db/"}},
+        {{"action", "explode"}},
+        {{"path", "("}},
+        {{"status", 299}},
+        {{"times", 0}},
+        {{"delay_ms", -1}},
+        {{"pathh", "^/db/"}},
+        {{"action", "slow"}},
+        {{"action", "slow"}, {"bytes_per_second", 0}},
+        {{"action", "pass"}, {"bytes_per_second", 100}},
     };
     for (const QJsonObject& rule : bad) {
         EXPECT_THROW(server().addFault(rule), cloud::CloudError)
@@ -125,16 +177,25 @@ TEST_F(Faults, BadRulesAreRefusedWhole) {
     EXPECT_EQ(http().get(versionUrl()).status, 200);
 }
 
-TEST(FaultControl, TakesRulesOverHttpOnlyWhenEnabled) {
-    qtApplication();
+// A server that takes fault rules over HTTP.
+class FaultControl : public testing::Test {
+  protected:
+    static cloud::ServerOptions controlled(const QString& dataDir) {
+        qtApplication();
+        cloud::ServerOptions options;
+        options.dataDir = dataDir;
+        options.seedFile = CloudServer::defaultSeed();
+        options.control = true;
+        return options;
+    }
+
     ManualClock clock;
     QTemporaryDir dir;
-    cloud::ServerOptions options;
-    options.dataDir = dir.path();
-    options.seedFile = CloudServer::defaultSeed();
-    options.control = true;
-    cloud::Server server(clock, options);
+    cloud::Server server{clock, controlled(dir.path())};
     CloudHttp http;
+};
+
+TEST_F(FaultControl, TakesRulesOverHttpOnlyWhenEnabled) {
     const QString base = server.baseUrl().toString();
     const HttpResult added =
         http.post(base + "/_control/faults", R"([{"path":"vigrant_2","status":500,"times":1}])");
@@ -143,12 +204,49 @@ TEST(FaultControl, TakesRulesOverHttpOnlyWhenEnabled) {
     EXPECT_EQ(http.post(base + "/_control/faults", R"({"action":"explode"})").status, 400);
     http.post(base + "/_control/faults", R"({"path":"vigrant_2","status":500})");
     EXPECT_EQ(http.send("DELETE", base + "/_control/faults", {}).status, 200);
+    EXPECT_EQ(http.send("PUT", base + "/_control/faults", "[]").status, 405);
     EXPECT_EQ(http.get(base + "/db/vigrant_versions/vigrant_2.json").status, 200);
 
     CloudServer closed(clock);
     EXPECT_EQ(
         http.post(closed.baseUrl().toString() + "/_control/faults", R"({"status":500})").status,
         404);
+}
+
+// A GET lists the rules in force, first matched first, each as it was given with the uses it
+// has left; the list, given back, stands for the same rules.
+TEST_F(FaultControl, ListsTheRulesInForceWithTheUsesLeft) {
+    const QString faults = server.baseUrl().toString() + "/_control/faults";
+    const QString version = server.baseUrl().toString() + "/db/vigrant_versions/vigrant_2.json";
+    EXPECT_EQ(http.get(faults).json(), QJsonArray());
+
+    http.post(faults, R"([{"path":"vigrant_2","status":500,"times":2},
+                          {"path":"^/db/","action":"slow","bytes_per_second":200,"delay_ms":50},
+                          {"path":"teams","action":"hang","times":1}])");
+    const QJsonArray given{
+        QJsonObject{{"path", "vigrant_2"}, {"status", 500}, {"times", 2}},
+        QJsonObject{
+            {"path", "^/db/"}, {"action", "slow"}, {"bytes_per_second", 200}, {"delay_ms", 50}},
+        QJsonObject{{"path", "teams"}, {"action", "hang"}, {"times", 1}}};
+    const HttpResult listed = http.get(faults);
+    EXPECT_EQ(listed.status, 200);
+    EXPECT_TRUE(listed.header("Content-Type").startsWith("application/json"));
+    EXPECT_EQ(listed.json(), given);
+
+    // One use of the first rule: one left. Its last use: the rule is gone.
+    EXPECT_EQ(http.get(version).status, 500);
+    QJsonArray left = given;
+    left[0] = QJsonObject{{"path", "vigrant_2"}, {"status", 500}, {"times", 1}};
+    EXPECT_EQ(http.get(faults).json(), left);
+    EXPECT_EQ(http.get(version).status, 500);
+    left.removeFirst();
+    EXPECT_EQ(http.get(faults).json(), left);
+
+    // Cleared and given the listing back: the same rules.
+    http.send("DELETE", faults, {});
+    EXPECT_EQ(http.get(faults).json(), QJsonArray());
+    EXPECT_EQ(http.post(faults, cloud::jsonText(left)).status, 200);
+    EXPECT_EQ(server.faults(), left);
 }
 
 }  // namespace
