@@ -17,6 +17,7 @@
 #include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
 #include "saving/athlete_picker.h"
+#include "saving/exercise_picker.h"
 #include "saving/saving_dialog.h"
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
@@ -932,17 +933,14 @@ TEST_F(CloudSessionChoiceTest, ARefusedListPollShowsAndSavesNobodyAndMovesNobody
     }
 }
 
-// The refresh of the cloud tab while list reads get no reply: each read ends when the
-// database's request limit runs out, as a refused poll does, and the ring gives way.
-class CloudRefreshWithoutReplyTest : public CloudSessionChoiceTest {
+// The cloud tab while the lists of the demo organisation are polled, with the replies vg-cloud
+// is told to give.
+class CloudListPollTest : public CloudSessionChoiceTest {
   protected:
     static QString path(const char* list) {
         return QStringLiteral("/north-valley/%1.json").arg(QLatin1String(list));
     }
     int reads(const char* list) const { return account.requestsTo(path(list)); }
-    void hang(const char* list) {
-        account.cloud.addFault(QJsonObject{{"path", path(list)}, {"action", "hang"}, {"times", 1}});
-    }
     void advance(std::chrono::milliseconds step) {
         rig.clock.advance(step);
         test::SavingRig::settle();
@@ -959,6 +957,15 @@ class CloudRefreshWithoutReplyTest : public CloudSessionChoiceTest {
             advance(1s);
         ASSERT_TRUE(polled());
         ASSERT_TRUE(test::AccountRig::waitForReplies("/north-valley/"));
+    }
+};
+
+// The refresh of the cloud tab while list reads get no reply: each read ends when the
+// database's request limit runs out, as a refused poll does, and the ring gives way.
+class CloudRefreshWithoutReplyTest : public CloudListPollTest {
+  protected:
+    void hang(const char* list) {
+        account.cloud.addFault(QJsonObject{{"path", path(list)}, {"action", "hang"}, {"times", 1}});
     }
     // Presses the refresh and waits until vg-cloud holds its team read.
     void refresh(CloudSavingTab& tab) {
@@ -1059,6 +1066,153 @@ TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndKeepThe
     EXPECT_EQ(tab.athleteDropdown()->shownText().toStdString(), "Leo Marchetti-Rossi");
     EXPECT_EQ(tab.teamDropdown()->shownText().toStdString(), "Sprinters");
     EXPECT_TRUE(tab.saveButton()->isEnabled());
+}
+
+// A list whose last read was refused says, in the language of the interface, that it could not
+// be loaded and is tried again, not that there is none; the poll that reads it again brings the
+// drop-downs back.
+TEST_F(CloudListPollTest, AListThatCouldNotBeReadSaysSoInEveryLanguage) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setPickedAnalysisType(AnalysisType::isometric);
+    OrganisationProvider& organisation = account.organisation();
+    pollNow();
+    for (const char* list : {"teams", "athlete_metadata", "exercises"})
+        account.cloud.addFault(QJsonObject{{"path", path(list)}, {"status", 503}, {"times", 1}});
+    pollNow();
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        return organisation.teamListFailed() && organisation.athleteListFailed() &&
+               organisation.exerciseListFailed();
+    }));
+    const std::string english[] = {"Teams could not be loaded. Trying again...",
+                                   "Athletes could not be loaded. Trying again...",
+                                   "Exercises could not be loaded. Trying again..."};
+    for (const char* language :
+         {"cs", "de", "en", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
+        SCOPED_TRACE(language);
+        rig.scope.load(Locale::parse(language));
+        CloudSavingTab tab(cloudServices());
+        const auto texts = AppLocalizations::of();
+        QLabel* shown[] = {tab.athletePicker()->noTeamsText(),
+                           tab.athletePicker()->noAthletesText(),
+                           tab.exercisePicker()->noExercisesText()};
+        const std::string expected[] = {texts->teamsNotLoaded(), texts->athletesNotLoaded(),
+                                        texts->exercisesNotLoaded()};
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            ASSERT_TRUE(shown[row]);
+            EXPECT_EQ(shown[row]->text().toStdString(), expected[row]);
+            if (std::string(language) != "en")
+                EXPECT_NE(expected[row], english[row]);
+        }
+        EXPECT_FALSE(tab.saveButton()->isEnabled());
+        tab.resize(400, 720);
+        tab.show();
+        test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_lists_not_loaded_") +
+                                                 QString::fromLatin1(language));
+    }
+    rig.scope.load(Locale("en"));
+
+    CloudSavingTab tab(cloudServices());
+    pollNow();
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        return !organisation.teamListFailed() && !organisation.athleteListFailed() &&
+               !organisation.exerciseListFailed();
+    }));
+    test::SavingRig::settle();
+    EXPECT_FALSE(tab.athletePicker()->noTeamsText());
+    EXPECT_FALSE(tab.athletePicker()->noAthletesText());
+    EXPECT_FALSE(tab.exercisePicker()->noExercisesText());
+    EXPECT_TRUE(tab.teamDropdown());
+    EXPECT_TRUE(tab.athleteDropdown());
+    EXPECT_TRUE(tab.exercisePicker()->dropdown());
+}
+
+// What an empty row says follows the list's last read: a first read that is refused, ends with
+// the connection closed or gets a page that is no JSON leaves the lists unread (the athletes,
+// shown by team, with the teams), until a poll reads them; a list read empty has none found.
+TEST_F(CloudListPollTest, AnUnreadListIsToldApartFromAnEmptyOne) {
+    choices.setPickedAnalysisType(AnalysisType::isometric);
+    OrganisationProvider& organisation = account.organisation();
+    const auto rowTexts = [](CloudSavingTab& tab) {
+        const auto text = [](const QLabel* label) {
+            return label ? label->text().toStdString() : std::string("(none)");
+        };
+        return std::vector<std::string>{text(tab.athletePicker()->noTeamsText()),
+                                        text(tab.athletePicker()->noAthletesText()),
+                                        text(tab.exercisePicker()->noExercisesText())};
+    };
+    const struct {
+        const char* name;
+        QJsonObject fault;
+    } cases[] = {
+        {"refused", {{"status", 503}}},
+        {"connection closed", {{"action", "close"}}},
+        {"no JSON", {{"action", "html"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* list : {"teams", "exercises"}) {
+            QJsonObject fault = c.fault;
+            fault["path"] = path(list);
+            account.cloud.addFault(fault);
+        }
+        account.signIn("coach@northvalley.example", "coach-demo");
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+            return !organisation.isFetchingData() && organisation.teamListFailed() &&
+                   organisation.exerciseListFailed() && organisation.athleteGetter().isLoaded();
+        }));
+        // The tag library, due 2 s after the sign-in, is in before the clock moves on.
+        advance(TagsProvider::loadDelay);
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return account.tags().isInitialized(); }));
+        CloudSavingTab tab(cloudServices());
+        EXPECT_EQ(rowTexts(tab),
+                  (std::vector<std::string>{"Teams could not be loaded. Trying again...",
+                                            "Athletes could not be loaded. Trying again...",
+                                            "Exercises could not be loaded. Trying again..."}));
+        EXPECT_FALSE(tab.saveButton()->isEnabled());
+
+        account.cloud.clearFaults();
+        pollNow();
+        ASSERT_TRUE(test::AccountRig::waitUntil(
+            [&] { return !organisation.teamListFailed() && !organisation.exerciseListFailed(); }));
+        test::SavingRig::settle();
+        EXPECT_EQ(rowTexts(tab), (std::vector<std::string>{"(none)", "(none)", "(none)"}));
+        EXPECT_TRUE(tab.teamDropdown());
+        EXPECT_TRUE(tab.athleteDropdown());
+        EXPECT_TRUE(tab.exercisePicker()->dropdown());
+        account.signOut();
+    }
+
+    // An athlete account whose own athlete could not be read.
+    account.cloud.addFault(
+        QJsonObject{{"path", "/north-valley/athlete_metadata/"}, {"status", 503}, {"times", 1}});
+    account.signIn("maya@northvalley.example", "athlete-demo");
+    ASSERT_TRUE(test::AccountRig::waitUntil(
+        [&] { return !organisation.isFetchingData() && organisation.athleteListFailed(); }));
+    test::SavingRig::settle();
+    {
+        CloudSavingTab tab(cloudServices());
+        ASSERT_TRUE(tab.athleteBox());
+        EXPECT_EQ(tab.athleteBox()->text(), "Athletes could not be loaded. Trying again...");
+    }
+    account.signOut();
+
+    // Read, and empty: none found (seen when the tab is next built, as any list a poll
+    // changes).
+    signIn("coach@northvalley.example", "coach-demo");
+    for (const char* list : {"teams", "exercises"})
+        account.cloud.server().tree().write({"organisations", "north-valley", list}, QJsonValue());
+    pollNow();
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        return organisation.teams().empty() && organisation.exercisesFor(DeviceType::plate).empty();
+    }));
+    CloudSavingTab tab(cloudServices());
+    test::SavingRig::settle();
+    EXPECT_EQ(rowTexts(tab), (std::vector<std::string>{"No teams found...", "No athletes found...",
+                                                       "No exercises found for plate..."}));
+    tab.resize(400, 720);
+    tab.show();
+    test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_lists_empty");
 }
 
 // A finished balance trial saved through the organisation provider to vg-cloud.
