@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "account/cloud_organisation_changers.h"
 #include "account/organisation_provider.h"
 #include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
@@ -22,16 +24,19 @@
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
 #include "shell/login_fields.h"
+#include "shell/organisation_selector.h"
 #include "support/account_rig.h"
 #include "support/isometric_test_trials.h"
 #include "support/pogo_fixtures.h"
 #include "support/recording_crash_reports.h"
 #include "support/running_task.h"
+#include "support/task_result.h"
 #include "vg-cloud/data_tree.h"
 #include "vg-cloud/recording_table.h"
 #include "widgets/circular_progress.h"
 #include "widgets/searchable_dropdown.h"
 #include "widgets/tag_trial_dropdown.h"
+#include "widgets/widget_dialog_host.h"
 
 namespace vg {
 namespace {
@@ -1213,6 +1218,64 @@ TEST_F(CloudListPollTest, AnUnreadListIsToldApartFromAnEmptyOne) {
     tab.resize(400, 720);
     tab.show();
     test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_lists_empty");
+}
+
+// The saving dialog in a window as the application shows it, in every language: the header
+// line may wrap in the tab's column, and every row below keeps the height it asks for (the
+// dialog grows, or its rows scroll), the drop-downs above all.
+TEST_F(CloudSavingTabAgainstCloudTest, TheCloudTabKeepsEveryRowWholeInEveryLanguage) {
+    signIn("coach@northvalley.example", "coach-demo");
+    CloudOrganisationChangers changers{account.urls(), HttpClient(rig.clock)};
+    ASSERT_TRUE(choices.chosenAthlete());
+    for (const char* language :
+         {"cs", "de", "en", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
+        SCOPED_TRACE(language);
+        rig.scope.load(Locale::parse(language));
+        QWidget window;
+        window.resize(1600, 1000);
+        window.show();
+        WidgetDialogHost host(&window, rig.clock);
+        SavingServices services = cloudServices();
+        services.changers = &changers;
+        SavingDialog::registerDialog(host, services);
+        test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
+        auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
+        ASSERT_TRUE(dialog);
+        rig.clock.advance(1s);
+        test::SavingRig::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        CloudSavingTab& tab = *dialog->cloudTab();
+        ASSERT_TRUE(tab.teamDropdown());
+        ASSERT_TRUE(tab.athleteDropdown());
+        const QWidget* rows[] = {tab.findChild<QLabel*>("cloud_portal_link"),
+                                 tab.organisationSelector(),
+                                 tab.teamDropdown(),
+                                 tab.athleteDropdown(),
+                                 tab.athletePicker()->addTeamButton(),
+                                 tab.athletePicker()->addAthleteButton(),
+                                 tab.commentField(),
+                                 tab.saveButton()};
+        for (const QWidget* row : rows) {
+            ASSERT_TRUE(row);
+            SCOPED_TRACE(row->objectName().toStdString());
+            const int hint = row->hasHeightForWidth() ? row->heightForWidth(row->width())
+                                                      : row->sizeHint().height();
+            const int wanted = std::min(hint, row->maximumHeight());
+            EXPECT_GE(row->height(), wanted);
+        }
+        // The boxes of the drop-downs, under their captions, stay whole.
+        for (const SearchableDropdown* dropdown : {tab.teamDropdown(), tab.athleteDropdown()}) {
+            const auto* box = dropdown->findChild<QFrame*>("dropdown_box");
+            ASSERT_TRUE(box);
+            EXPECT_GE(box->height(), box->minimumHeight());
+        }
+        const std::string name = language;
+        if (name == "de" || name == "fi" || name == "en")
+            test::SavingRig::saveScreenshot(
+                window, QStringLiteral("saving_dialog_cloud_window_") + language);
+        host.closeAllDialogs();
+    }
+    rig.scope.load(Locale("en"));
 }
 
 // A finished balance trial saved through the organisation provider to vg-cloud.
