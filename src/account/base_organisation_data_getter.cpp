@@ -54,23 +54,25 @@ void BaseOrganisationDataGetter::notifyError(const QString& error, const QString
         onError_(error, context, extra);
 }
 
-void BaseOrganisationDataGetter::markLoaded() {
-    const bool wasLoaded = loaded_;
-    loaded_ = true;
-    if (!wasLoaded)
-        emit changed();
-}
-
 void BaseOrganisationDataGetter::markAnswered(bool answered) {
     const bool wasLoaded = loaded_;
     const bool wasFailed = failed_;
     loaded_ = true;
     failed_ = !answered;
     // A refused fetch has just emptied the list, and the first answer after one fills it
-    // again: whoever holds a choice from the list must hear of both, or it would act on a list
-    // it believes unchanged.
+    // again: whoever holds a choice from the list or words its emptiness must hear of both, or
+    // it would act on a list it believes unchanged.
     if (!wasLoaded || failed_ != wasFailed)
         emit changed();
+}
+
+void BaseOrganisationDataGetter::markUnread() {
+    // The list and the loaded flag stay as they were; only the views' word for an empty list
+    // changes, so they hear of it.
+    if (failed_)
+        return;
+    failed_ = true;
+    emit changed();
 }
 
 QCoro::Task<> BaseOrganisationDataGetter::listen(std::optional<UserOrgMembership> membership) {
@@ -140,8 +142,12 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchViaHttp() {
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (self && !failure.isEmpty() && isCurrent(generation))
-        log(QStringLiteral("Error fetching ") + kind_ + QStringLiteral(": ") + failure);
+    if (!self || failure.isEmpty() || !isCurrent(generation))
+        co_return;
+    log(QStringLiteral("Error fetching ") + kind_ + QStringLiteral(": ") + failure);
+    // No token, no connection or a reply that is no JSON: the list could not be read.
+    if (takeOutcome(fetch))
+        markUnread();
 }
 
 QCoro::Task<HttpResponse> BaseOrganisationDataGetter::read(QStringList path, QString token) const {
@@ -209,7 +215,8 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration g
     if (!self || !isCurrent(generation) || !takeOutcome(fetch))
         co_return;
     std::optional<nlohmann::ordered_json> record;
-    if (response.statusCode != 200) {
+    const bool answered = response.statusCode == 200;
+    if (!answered) {
         notifyError(QStringLiteral("Failed to load ") + description + QStringLiteral(": ") +
                         QString::fromUtf8(response.body),
                     QStringLiteral("HTTP fetch ") + description);
@@ -232,7 +239,7 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration g
                         {{QStringLiteral("childId"), id}});
         }
     }
-    markLoaded();
+    markAnswered(answered);
 }
 
 }  // namespace vg

@@ -30,11 +30,14 @@ namespace vg {
 //
 // A read ended by the database's time limits (nothing received for a while) ends as a refused
 // one does: the list is emptied, the failure is handed to the error callback, and the next poll
-// fills it again; so a refresh waiting on it ends. A reply that keeps arriving is waited for.
+// fills it again; so a refresh waiting on it ends. A reply that keeps arriving is waited for. A
+// read that fails otherwise (no token, no connection, a reply that is no JSON) leaves the list
+// as it was. Either way the list counts as unread until a fetch is answered again, so that
+// views tell "could not be loaded" from "none".
 //
 // changed() is emitted when the loaded flag turns true after a fetch, when listen() has no
-// membership, on clearing, and when a refused fetch empties the list or the first answer after
-// one fills it again; a poll that only changes the list does not emit it (views see it at their
+// membership, on clearing, and when a fetch fails after an answer or the first answer after a
+// failure comes; a poll that only changes the list does not emit it (views see it at their
 // next rebuild, or after the organisation's refreshData()).
 class BaseOrganisationDataGetter : public QObject {
     Q_OBJECT
@@ -62,9 +65,10 @@ class BaseOrganisationDataGetter : public QObject {
 
     const QString& kind() const { return kind_; }
     bool isLoaded() const { return loaded_; }
-    // The last fetch of the whole kind was refused (a status other than 200) or ended by the
-    // database's time limits: the list is empty for want of an answer, not for want of
-    // entries.
+    // The last fetch could not read the list: it was refused (a status other than 200), was
+    // ended by the database's time limits, found no token or connection, or got a reply that is
+    // no JSON. The list is then empty (after a refusal or from the start) or still holds what
+    // an earlier fetch read: what it lacks is for want of an answer, not of entries.
     bool lastFetchFailed() const { return failed_; }
     const std::optional<UserOrgMembership>& membership() const { return membership_; }
     bool isPolling() const { return pollTimer_ != nullptr; }
@@ -120,8 +124,10 @@ class BaseOrganisationDataGetter : public QObject {
     // Whether the outcome of the fetch numbered `fetch` may change the list: no fetch started
     // after it has changed it yet. Counts the outcome as taken.
     bool takeOutcome(quint64 fetch);
-    void markLoaded();
+    // A fetch got a reply (answered: with the status 200); sets the loaded flag.
     void markAnswered(bool answered);
+    // A fetch ended without a reply to read.
+    void markUnread();
     void startPolling(const FetchGeneration& generation);
 
     QString kind_;

@@ -28,9 +28,10 @@ class OrganisationLists : public QObject {
     virtual std::optional<std::string> linkedAthleteId() const = 0;
     // True while the organisation's lists are being fetched.
     virtual bool isFetchingData() const = 0;
-    // The team or athlete list is empty because its last fetch was refused or had no reply in
-    // time, not because the organisation has no entries: what was chosen from it still stands.
-    // Lists that are never fetched never fail.
+    // The last fetch of the team or athlete list could not read it (refused, no reply in time,
+    // no connection, no JSON): what the list lacks is for want of an answer, not because the
+    // organisation has no entries, and what was chosen from it still stands. Lists that are
+    // never fetched never fail.
     virtual bool teamListFailed() const { return false; }
     virtual bool athleteListFailed() const { return false; }
 

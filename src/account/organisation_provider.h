@@ -77,7 +77,7 @@ class OrganisationProvider final : public OrganisationLists {
     std::optional<UserOrgMembership> currentMembership() const;
     bool isCoachOrOwner() const;
     std::vector<Exercise> exercisesFor(DeviceType kind) const;
-    // The exercise list is empty because its last fetch was refused.
+    // The last fetch of the exercise list could not read it (as teamListFailed()).
     bool exerciseListFailed() const { return exerciseGetter_->lastFetchFailed(); }
 
     AthleteListProvider& athleteGetter() { return *athleteGetter_; }

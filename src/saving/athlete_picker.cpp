@@ -42,6 +42,11 @@ QString athletePickerFilterHint() {
 
 }  // namespace
 
+QString pickerEmptyText(bool listUnread, const std::string& notLoaded,
+                        const std::string& noneFound) {
+    return QString::fromStdString(listUnread ? notLoaded : noneFound);
+}
+
 QPushButton* pickerAddButton(const QString& objectName) {
     auto* button = new QPushButton;
     button->setObjectName(objectName);
@@ -91,7 +96,6 @@ AthletePicker::AthletePicker(SavingServices services, QWidget* parent)
     });
     noTeams_ = athletePickerText(12, colors::grey);
     noTeams_->setObjectName(QStringLiteral("cloud_no_teams"));
-    noTeams_->setText(QString::fromStdString(texts->noTeamsFound()));
     addTeam_ = pickerAddButton(QStringLiteral("cloud_add_team"));
     connect(addTeam_, &QPushButton::clicked, this, &AthletePicker::addTeam);
     teamRow->addWidget(teamDropdown_, 1);
@@ -126,7 +130,6 @@ AthletePicker::AthletePicker(SavingServices services, QWidget* parent)
                        " border: 1px solid black; border-radius: 4px;"));
     noAthletes_ = athletePickerText(11, colors::grey);
     noAthletes_->setObjectName(QStringLiteral("cloud_no_athletes"));
-    noAthletes_->setText(QString::fromStdString(texts->noAthletesFound()));
     addAthlete_ = pickerAddButton(QStringLiteral("cloud_add_athlete"));
     connect(addAthlete_, &QPushButton::clicked, this, &AthletePicker::addAthlete);
     athleteRow->addWidget(athleteDropdown_, 1);
@@ -176,6 +179,15 @@ bool AthletePicker::showsProgressOnly() const {
     return !progress_->isHidden() && rows_->isHidden();
 }
 
+bool AthletePicker::teamsUnread() const {
+    return services_.organisation && services_.organisation->teamListFailed();
+}
+
+bool AthletePicker::athletesUnread() const {
+    // The athletes are shown by team: without the teams none can be shown either.
+    return services_.organisation && (services_.organisation->athleteListFailed() || teamsUnread());
+}
+
 bool AthletePicker::canAdd() const {
     return services_.organisation && services_.auth && services_.changers &&
            services_.organisation->isCoachOrOwner();
@@ -199,6 +211,9 @@ void AthletePicker::refreshTeamRow() {
     const auto& teams = services_.choices.teams();
     teamDropdown_->setHidden(teams.empty());
     noTeams_->setHidden(!teams.empty());
+    const auto texts = AppLocalizations::of();
+    noTeams_->setText(
+        pickerEmptyText(teamsUnread(), texts->teamsNotLoaded(), texts->noTeamsFound()));
     addTeam_->setHidden(!canAdd());
     std::vector<SearchableDropdown::Item> items;
     items.reserve(teams.size());
@@ -212,11 +227,12 @@ void AthletePicker::refreshTeamRow() {
 
 void AthletePicker::refreshAthleteRow() {
     const auto chosen = services_.choices.chosenAthlete();
+    const auto texts = AppLocalizations::of();
+    const QString none =
+        pickerEmptyText(athletesUnread(), texts->athletesNotLoaded(), texts->noAthletesFound());
     const bool athleteAccount = services_.organisation && services_.organisation->isAthlete();
     if (athleteAccount) {
-        athleteBox_->setText(
-            chosen ? QString::fromStdString(chosen->name)
-                   : QString::fromStdString(AppLocalizations::of()->noAthletesFound()));
+        athleteBox_->setText(chosen ? QString::fromStdString(chosen->name) : none);
         athleteBox_->show();
         athleteDropdown_->hide();
         noAthletes_->hide();
@@ -227,6 +243,7 @@ void AthletePicker::refreshAthleteRow() {
     const auto athletes = services_.choices.athletesInChosenTeam();
     athleteDropdown_->setHidden(athletes.empty());
     noAthletes_->setHidden(!athletes.empty());
+    noAthletes_->setText(none);
     addAthlete_->setHidden(!canAdd());
     std::vector<SearchableDropdown::Item> items;
     items.reserve(athletes.size());

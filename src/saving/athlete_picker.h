@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 #include "saving/saving_services.h"
 
@@ -14,7 +15,8 @@ class SearchableDropdown;
 
 // Where the cloud tab's results go: for coaches and owners a team row (searchable drop-down of
 // the organisation's teams, or "No teams found..."), then the athlete row (the athletes of the
-// chosen team; an athlete account sees its own athlete in a read-only box). Coaches and owners
+// chosen team; an athlete account sees its own athlete in a read-only box). A list that could
+// not be read says so, and that it is tried again, instead of "No … found". Coaches and owners
 // add teams and athletes with the square buttons beside the rows. A progress ring replaces
 // everything while the organisation's lists are fetched. The choices live in ChoiceProvider;
 // the picker only shows them and follows the organisation, the choices and the session.
@@ -44,6 +46,9 @@ class AthletePicker : public QWidget {
     void refreshTeamRow();
     void refreshAthleteRow();
     bool canAdd() const;
+    // The last read of the list failed: an empty row says so rather than "none found".
+    bool teamsUnread() const;
+    bool athletesUnread() const;
 
     SavingServices services_;
     CircularProgress* progress_;
@@ -60,5 +65,9 @@ class AthletePicker : public QWidget {
 
 // The square 48 × 48 button with a plus beside a picker's drop-down.
 QPushButton* pickerAddButton(const QString& objectName);
+// What a picker shows in place of an empty list: that it could not be loaded (and is read
+// again at the next poll) when its last read failed, else that there are none.
+QString pickerEmptyText(bool listUnread, const std::string& notLoaded,
+                        const std::string& noneFound);
 
 }  // namespace vg

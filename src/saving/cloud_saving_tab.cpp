@@ -37,6 +37,7 @@
 #include "widgets/circular_progress.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/input_decoration.h"
+#include "widgets/layout_items.h"
 #include "widgets/material_color.h"
 #include "widgets/material_icons.h"
 #include "widgets/searchable_dropdown.h"
@@ -164,7 +165,9 @@ void CloudSavingTab::rebuild() {
     else
         buildSignedIn(column);
     column->addStretch(1);
-    layout_->addWidget(content, 0, Qt::AlignHCenter);
+    // The former column's row goes with it.
+    dropLayoutItems(*layout_);
+    addCentredColumn(*layout_, content);
 }
 
 void CloudSavingTab::buildSignedOut(QVBoxLayout* column) {

@@ -143,8 +143,10 @@ void ExercisePicker::refresh() {
         return;
     dropdown_->setHidden(exercises.empty());
     noExercises_->setHidden(!exercises.empty());
+    const auto texts = AppLocalizations::of();
     noExercises_->setText(
-        QString::fromStdString(AppLocalizations::of()->noExercisesFound(name(type))));
+        pickerEmptyText(services_.organisation && services_.organisation->exerciseListFailed(),
+                        texts->exercisesNotLoaded(), texts->noExercisesFound(name(type))));
     add_->setHidden(!services_.organisation || !services_.changers);
     std::vector<SearchableDropdown::Item> items;
     items.reserve(exercises.size());

@@ -17,11 +17,11 @@ class SearchableDropdown;
 
 // The exercise of an isometric cloud save: the organisation's exercises for the type of the
 // recording device (a plate when there is none) in a searchable drop-down, or "No exercises
-// found for …" without any, and the add button for every role. It is shown only for the
-// isometric analysis on a device that has exercises to choose (not the Adlox, not the Harnex,
-// not a foreign device). Whether shown or not, it keeps ChoiceProvider's chosen exercise one of
-// the listed ones: a stale choice is dropped, and without a choice the first exercise is taken,
-// both silently.
+// found for …" without any (that they could not be loaded when the list's last read failed),
+// and the add button for every role. It is shown only for the isometric analysis on a device
+// that has exercises to choose (not the Adlox, not the Harnex, not a foreign device). Whether shown
+// or not, it keeps ChoiceProvider's chosen exercise one of the listed ones: a stale choice is
+// dropped, and without a choice the first exercise is taken, both silently.
 class ExercisePicker : public QWidget {
     Q_OBJECT
 

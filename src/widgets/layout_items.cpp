@@ -1,5 +1,6 @@
 #include "widgets/layout_items.h"
 
+#include <QBoxLayout>
 #include <QLayout>
 #include <QWidget>
 #include <algorithm>
@@ -29,6 +30,17 @@ void setLayoutWidgetsVisible(QLayout& layout,
     layout.setEnabled(true);
     layout.invalidate();
     layout.activate();
+}
+
+void addCentredColumn(QBoxLayout& layout, QWidget* column) {
+    // Beside two stretches the column gets its own width when the row's height is worked out.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(column);
+    row->addStretch(1);
+    layout.addLayout(row);
 }
 
 }  // namespace vg

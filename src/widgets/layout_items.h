@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+class QBoxLayout;
 class QLayout;
 class QWidget;
 
@@ -19,5 +20,11 @@ void dropLayoutItems(QLayout& layout);
 // Nothing happens when every widget already is as asked.
 void setLayoutWidgetsVisible(QLayout& layout,
                              const std::vector<std::pair<QWidget*, bool>>& widgets);
+
+// Adds a column of fixed width centred across the layout, whose height is worked out at that
+// width. Added with a centring alignment alone, the column is asked for its height at the
+// layout's whole width, where its wrapping texts take fewer lines than they take in it: the
+// rows below them are then squeezed under their height.
+void addCentredColumn(QBoxLayout& layout, QWidget* column);
 
 }  // namespace vg

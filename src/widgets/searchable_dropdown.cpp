@@ -1,17 +1,21 @@
 #include "widgets/searchable_dropdown.h"
 
+#include <QAbstractItemView>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "widgets/app_theme.h"
+#include "widgets/elided_label.h"
 #include "widgets/material_color.h"
 #include "widgets/material_icons.h"
 #include "widgets/popup_frame.h"
@@ -35,7 +39,8 @@ QString dropdownColorName(QRgb color) {
 }  // namespace
 
 // Paints an item's row: its name, in the selection blue for the selected key, on the highlight
-// while the pointer is over it.
+// while the pointer is over it. A name too long for the row ends in "…", and the pointer
+// resting on it shows it whole.
 class DropdownRowDelegate : public SearchListDelegate {
   public:
     explicit DropdownRowDelegate(const SearchableDropdown& dropdown)
@@ -43,23 +48,45 @@ class DropdownRowDelegate : public SearchListDelegate {
 
     int rowHeight(int, int) const override { return kDropdownRowHeight + kDropdownRowGap; }
 
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip)
+            return SearchListDelegate::helpEvent(event, view, option, index);
+        const auto* model = qobject_cast<const SearchListModel*>(index.model());
+        const int source = model ? model->sourceRow(index) : -1;
+        if (source >= 0 && shownText(source, option.rect) != textOf(source))
+            QToolTip::showText(event->globalPos(), textOf(source), view->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
   protected:
     void paintRow(QPainter& painter, const QRect& rect, int sourceRow,
                   const QStyleOptionViewItem& option) const override {
-        const QRect row = rect.adjusted(0, 0, 0, -kDropdownRowGap);
+        const QRect row = rowRect(rect);
         if (option.state.testFlag(QStyle::State_MouseOver))
             painter.fillRect(row, QColor::fromRgba(kDropdownRowHighlight));
-        const QRect text = row.adjusted(kDropdownTextIndent, 0, -kDropdownTextIndent, 0);
         painter.setFont(font_);
         painter.setPen(dropdown_.itemTextColor(sourceRow));
-        const auto& items = dropdown_.items();
-        painter.drawText(
-            text, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(font_).elidedText(items[static_cast<std::size_t>(sourceRow)].text,
-                                           Qt::ElideRight, text.width()));
+        painter.drawText(textRect(rect), Qt::AlignLeft | Qt::AlignVCenter,
+                         shownText(sourceRow, rect));
     }
 
   private:
+    static QRect rowRect(const QRect& rect) { return rect.adjusted(0, 0, 0, -kDropdownRowGap); }
+    static QRect textRect(const QRect& rect) {
+        return rowRect(rect).adjusted(kDropdownTextIndent, 0, -kDropdownTextIndent, 0);
+    }
+    const QString& textOf(int sourceRow) const {
+        return dropdown_.items()[static_cast<std::size_t>(sourceRow)].text;
+    }
+    // The name as the row of `rect` shows it: whole, or cut with "…" to the row's width.
+    QString shownText(int sourceRow, const QRect& rect) const {
+        return QFontMetrics(font_).elidedText(textOf(sourceRow), Qt::ElideRight,
+                                              textRect(rect).width());
+    }
+
     const SearchableDropdown& dropdown_;
     QFont font_;
 };
@@ -88,7 +115,8 @@ SearchableDropdown::SearchableDropdown(const QString& label, const QString& hint
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 4, 6, 4);
     row->setSpacing(4);
-    value_ = new QLabel;
+    // A name too long for the box ends in "…" before the buttons and shows whole as a tooltip.
+    value_ = new ElidedLabel(QString());
     value_->setObjectName(QStringLiteral("dropdown_value"));
     value_->setFont(AppTheme::font(13));
     value_->setMinimumWidth(40);
@@ -143,7 +171,7 @@ bool SearchableDropdown::showsHint() const {
 
 void SearchableDropdown::refreshTrigger() {
     const bool hint = showsHint();
-    value_->setText(shownText());
+    value_->setFullText(shownText());
     value_->setStyleSheet(
         QStringLiteral("color: %1; background: transparent; border: none;")
             .arg(hint ? dropdownColorName(colors::grey) : dropdownColorName(AppTheme::text)));

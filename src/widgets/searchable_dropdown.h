@@ -16,6 +16,7 @@ class QToolButton;
 namespace vg {
 
 class DropdownRowDelegate;
+class ElidedLabel;
 class SearchListModel;
 class SearchListView;
 
@@ -23,7 +24,8 @@ class SearchListView;
 // floating label, the chosen item's name (or the hint) and an arrow; pressing it opens a popup
 // below it, as wide as the trigger and at most 350 high, with the filter field on top and the
 // items below. Items are told apart by their key (an id, or a name where equal names are one
-// item): every item whose key is the selected key is drawn in the selection blue. The owner
+// item): every item whose key is the selected key is drawn in the selection blue. A name too
+// long for the trigger or a row ends in "…" and shows whole as a tooltip. The owner
 // keeps the selection: choosing an item only emits chosen(); setItems() shows the owner's
 // lists again, and keeps an open popup and its filter text.
 class SearchableDropdown : public QWidget {
@@ -92,7 +94,7 @@ class SearchableDropdown : public QWidget {
     bool clearable_ = false;
     QString hint_;
     QLabel* label_;
-    QLabel* value_;
+    ElidedLabel* value_;
     QToolButton* clear_;
     QLabel* arrow_;
     QPointer<QFrame> popup_;

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <functional>
 
 #include "core/debug_log.h"
 #include "support/account_rig.h"
@@ -347,6 +348,69 @@ TEST_F(OrganisationProviderTest, ARefusedPollAndTheAnswerAfterItAreAnnounced) {
         EXPECT_FALSE(empty());
         EXPECT_FALSE(failed());
         EXPECT_GE(changes.count(), 1);
+    }
+}
+
+// A poll that gets no reply to read (the connection closed, a page that is no JSON) leaves
+// every list as it was, but marks it unread and says so, until a poll reads it again; for an
+// athlete account's own athlete a refusal does the same.
+TEST_F(OrganisationProviderTest, AReadWithoutAReplyToReadKeepsTheListAndMarksItUnread) {
+    const struct {
+        const char* name;
+        const char* user;
+        const char* path;
+        QJsonObject fault;
+        std::function<std::size_t(OrganisationProvider&)> size;
+        std::function<bool(OrganisationProvider&)> failed;
+    } cases[] = {
+        {"teams, connection closed",
+         "coach",
+         "/o-main/teams.json",
+         {{"action", "close"}},
+         [](auto& o) { return o.teams().size(); },
+         [](auto& o) { return o.teamListFailed(); }},
+        {"athletes, no JSON",
+         "coach",
+         "/o-main/athlete_metadata.json",
+         {{"action", "html"}},
+         [](auto& o) { return o.athletes().size(); },
+         [](auto& o) { return o.athleteListFailed(); }},
+        {"exercises, connection closed",
+         "coach",
+         "/o-main/exercises.json",
+         {{"action", "close"}},
+         [](auto& o) { return o.exercisesFor(DeviceType::plate).size(); },
+         [](auto& o) { return o.exerciseListFailed(); }},
+        {"own athlete, refused",
+         "athlete",
+         "/o-main/athlete_metadata/ath-2.json",
+         {{"status", 503}},
+         [](auto& o) { return o.athletes().size(); },
+         [](auto& o) { return o.athleteListFailed(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signInAndLoad(c.user);
+        const std::size_t listed = c.size(org());
+        ASSERT_GT(listed, 0u);
+        QJsonObject fault = c.fault;
+        fault["path"] = QString::fromLatin1(c.path);
+        rig_.cloud.addFault(fault);
+        QSignalSpy changes(&org(), &OrganisationLists::changed);
+        advance(BaseOrganisationDataGetter::pollInterval);
+        ASSERT_TRUE(AccountRig::waitForReplies());
+        EXPECT_TRUE(c.failed(org()));
+        EXPECT_EQ(c.size(org()), listed);
+        EXPECT_GT(changes.count(), 0);
+
+        rig_.cloud.clearFaults();
+        changes.clear();
+        advance(BaseOrganisationDataGetter::pollInterval);
+        ASSERT_TRUE(AccountRig::waitForReplies());
+        EXPECT_FALSE(c.failed(org()));
+        EXPECT_EQ(c.size(org()), listed);
+        EXPECT_GT(changes.count(), 0);
+        rig_.signOut();
     }
 }
 

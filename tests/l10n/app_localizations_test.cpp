@@ -365,6 +365,12 @@ const std::vector<TextCase>& textCases() {
          "Select tags to apply to all trials in this session"},
         {"noAthletesFound", &AppLocalizations::noAthletesFound, "No athletes found..."},
         {"noTeamsFound", &AppLocalizations::noTeamsFound, "No teams found..."},
+        {"teamsNotLoaded", &AppLocalizations::teamsNotLoaded,
+         "Teams could not be loaded. Trying again..."},
+        {"athletesNotLoaded", &AppLocalizations::athletesNotLoaded,
+         "Athletes could not be loaded. Trying again..."},
+        {"exercisesNotLoaded", &AppLocalizations::exercisesNotLoaded,
+         "Exercises could not be loaded. Trying again..."},
         {"exerciseCreatedSuccessfully", &AppLocalizations::exerciseCreatedSuccessfully,
          "Exercise created successfully"},
         {"useInfoSheet", &AppLocalizations::useInfoSheet, "Import Template"},
@@ -575,7 +581,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 291u);
+    ASSERT_EQ(textCases().size(), 294u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

@@ -1,9 +1,11 @@
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "platform/asset_locator.h"
 #include "widget_test_fixture.h"
@@ -155,6 +157,51 @@ TEST_F(SearchableDropdownTest, AClearableDropdownOffersTheClearMarkOnlyWithASele
     QSignalSpy cleared(dropdown_, &SearchableDropdown::cleared);
     QTest::mouseClick(dropdown_->clearButton(), Qt::LeftButton);
     EXPECT_EQ(cleared.count(), 1);
+}
+
+// A name of fifty characters, the longest an athlete may have: the trigger and the list cut it
+// with "…" within their room, never under the buttons, and the pointer on it shows it whole.
+TEST_F(SearchableDropdownTest, ALongNameEndsInAnEllipsisAndShowsWholeAsATooltip) {
+    const QString longName = QStringLiteral("Maximiliane-Alexandra Wolkenstein-Trostburg-Lindau");
+    ASSERT_EQ(longName.size(), 50);
+    const QString ellipsis(QChar(0x2026));
+    dropdown_->setClearable(true);
+    dropdown_->setItems({{"a-1", "Ivy Okafor"}, {"a-2", longName}}, QStringLiteral("a-2"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* value = dropdown_->findChild<QLabel*>("dropdown_value");
+    ASSERT_TRUE(value);
+    ASSERT_FALSE(dropdown_->clearButton()->isHidden());
+    EXPECT_TRUE(value->text().endsWith(ellipsis)) << value->text().toStdString();
+    EXPECT_TRUE(longName.startsWith(value->text().chopped(1)));
+    EXPECT_LE(value->fontMetrics().horizontalAdvance(value->text()), value->contentsRect().width());
+    const QRect valueRect(value->mapTo(dropdown_, QPoint()), value->size());
+    const QRect clearRect(dropdown_->clearButton()->mapTo(dropdown_, QPoint()),
+                          dropdown_->clearButton()->size());
+    EXPECT_LT(valueRect.right(), clearRect.left());
+    EXPECT_EQ(value->toolTip(), longName);
+    saveScreenshot(dropdown_->grab(), "searchable_dropdown_long_name");
+    // A name that fits is shown whole, without a tooltip.
+    dropdown_->setItems({{"a-1", "Ivy Okafor"}, {"a-2", longName}}, QStringLiteral("a-1"));
+    EXPECT_EQ(value->text(), "Ivy Okafor");
+    EXPECT_TRUE(value->toolTip().isEmpty());
+
+    dropdown_->openPopup();
+    SearchListView* list = dropdown_->list();
+    ASSERT_TRUE(list);
+    const auto pointAt = [&](int row) {
+        const QPoint at = list->rowRect(row).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+    };
+    pointAt(0);
+    EXPECT_FALSE(QToolTip::isVisible());
+    pointAt(1);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), longName);
+    auto* popup = window_->findChild<QFrame*>("searchable_dropdown_popup");
+    ASSERT_TRUE(popup);
+    saveScreenshot(popup->grab(), "searchable_dropdown_long_name_list");
+    QToolTip::hideText();
 }
 
 }  // namespace
