@@ -23,6 +23,7 @@
 #include "mfg_services/serial_record_keeper.h"
 #include "platform/event_wait.h"
 #include "support/account_rig.h"
+#include "support/bad_stored_lists.h"
 #include "support/file_size_limit.h"
 
 namespace vg {
@@ -751,18 +752,20 @@ TEST_F(SerialRecordsCloudTest, EveryReadableWaitingSerialIsKeptHeldOutAndRecorde
 }
 
 // The waiting list's value in other shapes: one entry's text instead of a list, a value that is
-// no list and no text, a list with a null item. Each readable serial is kept and held out, each
-// other item stays in the file as it was when a new serial is kept beside them, and once the
-// registry answers only the unreadable items are left.
+// no list and no text, a list with a null item, and the bad values every stored list is tried
+// with. Each readable serial is kept and held out, each other item stays in the file as it was
+// when a new serial is kept beside them, and once the registry answers only the unreadable
+// items are left.
 TEST_F(SerialRecordsCloudTest, AWaitingListOfAnotherShapeKeepsEveryReadableSerial) {
     const std::string first = "GROIN-R3B1-0124-0051";
+    const std::string second = "GROIN-R3B1-0124-0052";
     struct Case {
         const char* name;
         QJsonValue stored;
         std::vector<std::string> readable;
         QJsonArray unreadable;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"one text instead of a list", storedEntry(first), {first}, {}},
         {"a number instead of a list", 7, {}, {7}},
         {"a list with a null item",
@@ -770,6 +773,13 @@ TEST_F(SerialRecordsCloudTest, AWaitingListOfAnotherShapeKeepsEveryReadableSeria
          {first},
          {QJsonValue::Null}},
     };
+    for (const test::BadStoredList& bad :
+         test::badStoredLists(storedEntry(first), storedEntry(second))) {
+        std::vector<std::string> readable;
+        for (const QString& text : bad.readable)
+            readable.push_back(text == storedEntry(first) ? first : second);
+        cases.push_back({bad.name, bad.stored, readable, bad.unreadable});
+    }
     int made = 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
