@@ -902,6 +902,53 @@ TEST_F(SerialRecordsCloudTest, AWaitingListThatCannotBeWrittenStopsEverySerialUn
     EXPECT_FALSE(workflow_.errorMessage()) << *workflow_.errorMessage();
 }
 
+// The file can be written again while the registry still cannot record: the next Auto Generate
+// writes the waiting list at once, so that the serial outlives the application, and the step
+// says that the serial waits for its record, no longer that it cannot be kept.
+TEST_F(SerialRecordsCloudTest, TheWaitingListIsWrittenOnceItCanBeWhileTheRegistryCannotRecord) {
+    workflow_.setDeviceType(DeviceType::groin);
+    plugBoard();
+    SerialNumberStepState& step = openStep()->state();
+    const std::string lost = "GROIN-R3B1-0124-0075";
+    recordsFail();
+    {
+        const test::FileSizeLimit full(16);
+        await(records_->recordWritten(
+            SerialRecordKeeper::recordOf(lost, DeviceType::groin, std::nullopt, {})));
+        ASSERT_TRUE(records_->storeFailure());
+    }
+    await(step.generateNextSerialNumber());
+    EXPECT_FALSE(records_->storeFailure());
+    EXPECT_TRUE(step.serialText().isEmpty()) << step.serialText().toStdString();
+    EXPECT_EQ(workflow_.errorMessage().value_or("").rfind(
+                  "Serial number " + lost + " is in a device but not recorded", 0),
+              0u)
+        << workflow_.errorMessage().value_or("");
+    QFile file(preferences_.preferences().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(QByteArray::fromStdString(lost)));
+}
+
+// The registry refuses a serial written again while the waiting records are queued behind that
+// write: they do not ask for it once more, so the refusal stands, the serial stays held out and
+// the registry was asked once.
+TEST_F(SerialRecordsCloudTest, ASerialRefusedWhileTheWaitingRecordsWaitIsNotAskedAgainByThem) {
+    const std::string serial = "GROIN-R3B1-0124-0091";
+    startKeeperOver(
+        {{QLatin1String(SerialRecordKeeper::preferencesKey), QJsonArray{storedEntry(serial)}}});
+    recordsRefused(1);
+    const int asked = requestsTo("record_serial_number");
+    RunningTask<SerialRecordKeeper::Result> written(records_->recordWritten(
+        SerialRecordKeeper::recordOf(serial, DeviceType::groin, std::nullopt, {})));
+    RunningTask<bool> waiting(records_->recordWaiting());
+    ASSERT_TRUE(written.waitUntilDone());
+    ASSERT_TRUE(waiting.waitUntilDone());
+    EXPECT_EQ(written.value().outcome, SerialRecordKeeper::Outcome::refused);
+    EXPECT_EQ(requestsTo("record_serial_number"), asked + 1);
+    ASSERT_EQ(waitingSerials(), std::vector<std::string>{serial});
+    EXPECT_TRUE(records_->waiting().front().refused);
+}
+
 // Recording many waiting serials writes the waiting list once, not once per record.
 TEST_F(SerialRecordsCloudTest, ManyWaitingSerialsAreRecordedWithOneWrite) {
     constexpr int count = 40;
