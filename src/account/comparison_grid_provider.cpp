@@ -1,6 +1,7 @@
 #include "account/comparison_grid_provider.h"
 
 #include "core/debug_log.h"
+#include "platform/stored_list.h"
 
 namespace vg {
 
@@ -31,7 +32,9 @@ void ComparisonGridProvider::write(const std::function<void(PreferencesStore&)>&
 }
 
 void ComparisonGridProvider::writeGrid() {
-    write([this](PreferencesStore& store) { store.setStringList(QLatin1String(gridKey_), keys_); });
+    write([this](PreferencesStore& store) {
+        storedTexts(QLatin1String(gridKey_)).write(store, keys_);
+    });
 }
 
 void ComparisonGridProvider::addMetric(const QString& key) {

@@ -9,10 +9,11 @@
 namespace vg {
 
 // The metric grid of a comparison dialog: the metric keys the user added, in the user's
-// order, kept in the preferences store under one key as a list of texts. A provider lives as
-// long as its dialog; it starts with an empty grid and loads the stored one from the event
-// loop (loadStored), announcing the loaded state once. Every change is announced, then
-// written. The store is used as it is found, without the repair of a corrupt file.
+// order, kept in the preferences store under one key as a list of texts (a StoredList: an
+// item that is no text is not in the grid and stays in the list). A provider lives as long as
+// its dialog; it starts with an empty grid and loads the stored one from the event loop
+// (loadStored), announcing the loaded state once. Every change is announced, then written.
+// The store is used as it is found, without the repair of a corrupt file.
 class ComparisonGridProvider : public QObject {
     Q_OBJECT
 

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "platform/stored_list.h"
+
 namespace vg {
 
 const QStringList& IsometricComparisonProvider::defaultGrid() {
@@ -22,7 +24,7 @@ IsometricComparisonProvider::IsometricComparisonProvider(SafeSharedPreferences& 
     : ComparisonGridProvider(preferences, gridMetricsKey, parent) {}
 
 void IsometricComparisonProvider::loadStored(PreferencesStore& store) {
-    const QStringList stored = store.getStringList(gridMetricsKey).value_or(QStringList());
+    const QStringList stored = readStoredTexts(store, gridMetricsKey).value_or(QStringList());
     if (stored.isEmpty()) {
         setLoadedGrid(defaultGrid());
         writeGrid();

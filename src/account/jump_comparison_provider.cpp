@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/signal/statistical_utils.h"
+#include "platform/stored_list.h"
 
 namespace vg {
 
@@ -53,7 +54,7 @@ void JumpComparisonProvider::loadStored(PreferencesStore& store) {
     JumpSyncOption option = JumpSyncOption::takeoff;
     if (const auto stored = store.getString(syncOptionKey))
         option = jumpSyncOptionFromName(stored->toStdString()).value_or(JumpSyncOption::takeoff);
-    const QStringList grid = store.getStringList(gridMetricsKey).value_or(QStringList());
+    const QStringList grid = readStoredTexts(store, gridMetricsKey).value_or(QStringList());
     syncOption_ = option;
     setLoadedGrid(grid.isEmpty() ? defaultGrid() : grid);
     if (grid.isEmpty())

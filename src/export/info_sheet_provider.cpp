@@ -8,6 +8,7 @@
 #include "core/debug_log.h"
 #include "platform/dialog_host.h"
 #include "platform/preferences_store.h"
+#include "platform/stored_list.h"
 
 namespace vg {
 
@@ -147,20 +148,50 @@ QStringList infoSheetJsonTexts(const std::vector<T>& items, F toJson) {
     return texts;
 }
 
-template <typename T, typename F>
-std::optional<std::vector<T>> infoSheetFromJsonTexts(const PreferencesStore& prefs, const char* key,
-                                                     F fromJson) {
-    const auto texts = prefs.getStringList(key);
-    if (!texts)
-        return std::nullopt;
-    std::vector<T> items;
-    for (const QString& text : *texts) {
-        const auto json = nlohmann::ordered_json::parse(text.toStdString());
-        if (!json.is_object())
-            throw std::runtime_error(std::string("not an object in ") + key);
-        items.push_back(fromJson(json));
-    }
-    return items;
+// A list of the roster in the preferences: each item the JSON text of one record. A text that
+// is no JSON object, or whose object makes no record, cannot be read.
+template <typename T>
+StoredList<T> rosterList(const char* key, T (*fromJson)(const nlohmann::ordered_json&)) {
+    return StoredList<T>(QString::fromLatin1(key),
+                         [fromJson](const QString& text) -> std::optional<T> {
+                             const auto json = nlohmann::ordered_json::parse(
+                                 text.toStdString(), nullptr, /*allow_exceptions=*/false);
+                             if (!json.is_object())
+                                 return std::nullopt;
+                             return fromJson(json);
+                         });
+}
+
+CustomInfoField customFieldFromJson(const nlohmann::ordered_json& json) {
+    return CustomInfoField::fromJson(json);
+}
+
+const StoredList<Team>& storedTeams() {
+    static const auto list = rosterList(InfoSheetProvider::teamsKey, teamFromSimplifiedJson);
+    return list;
+}
+
+const StoredList<Athlete>& storedAthletes() {
+    static const auto list = rosterList(InfoSheetProvider::athletesKey, athleteFromSimplifiedJson);
+    return list;
+}
+
+const StoredList<Exercise>& storedExercises() {
+    static const auto list =
+        rosterList(InfoSheetProvider::exercisesKey, exerciseFromSimplifiedJson);
+    return list;
+}
+
+const StoredList<CustomInfoField>& storedCustomFields() {
+    static const auto list = rosterList(InfoSheetProvider::customFieldsKey, customFieldFromJson);
+    return list;
+}
+
+// The records the list holds, when it is stored.
+template <typename T>
+void restoreFrom(const PreferencesStore& prefs, const StoredList<T>& list, std::vector<T>& into) {
+    if (std::optional<StoredItems<T>> stored = list.read(prefs))
+        into = std::move(stored->items);
 }
 
 }  // namespace
@@ -173,34 +204,29 @@ InfoSheetProvider::InfoSheetProvider(PreferencesStore& prefs, DialogHost& host, 
 void InfoSheetProvider::initializeFromPrefs() {
     try {
         infoSheetPath_ = prefs_.getString(pathKey).value_or(QString());
-        if (auto teams = infoSheetFromJsonTexts<Team>(prefs_, teamsKey, teamFromSimplifiedJson))
-            teams_ = std::move(*teams);
-        if (auto athletes =
-                infoSheetFromJsonTexts<Athlete>(prefs_, athletesKey, athleteFromSimplifiedJson))
-            athletes_ = std::move(*athletes);
-        if (auto exercises =
-                infoSheetFromJsonTexts<Exercise>(prefs_, exercisesKey, exerciseFromSimplifiedJson))
-            exercises_ = std::move(*exercises);
-        if (auto fields = infoSheetFromJsonTexts<CustomInfoField>(
-                prefs_, customFieldsKey,
-                [](const nlohmann::ordered_json& json) { return CustomInfoField::fromJson(json); }))
-            customFields_ = std::move(*fields);
     } catch (const std::exception& e) {
         DebugLog::write(kInfoSheetLog, std::string("Error loading stored info sheet: ") + e.what());
         clearAllData();
+        emit changed();
+        return;
     }
+    // Item by item: a record that cannot be read is left out of the roster and stays stored.
+    restoreFrom(prefs_, storedTeams(), teams_);
+    restoreFrom(prefs_, storedAthletes(), athletes_);
+    restoreFrom(prefs_, storedExercises(), exercises_);
+    restoreFrom(prefs_, storedCustomFields(), customFields_);
     emit changed();
 }
 
 void InfoSheetProvider::saveAllData() {
     prefs_.setString(pathKey, infoSheetPath_);
-    prefs_.setStringList(teamsKey, infoSheetJsonTexts(teams_, teamToSimplifiedJson));
-    prefs_.setStringList(athletesKey, infoSheetJsonTexts(athletes_, athleteToSimplifiedJson));
-    prefs_.setStringList(exercisesKey, infoSheetJsonTexts(exercises_, exerciseToSimplifiedJson));
-    prefs_.setStringList(customFieldsKey,
-                         infoSheetJsonTexts(customFields_, [](const CustomInfoField& field) {
-                             return field.toJson().dump();
-                         }));
+    storedTeams().write(prefs_, infoSheetJsonTexts(teams_, teamToSimplifiedJson));
+    storedAthletes().write(prefs_, infoSheetJsonTexts(athletes_, athleteToSimplifiedJson));
+    storedExercises().write(prefs_, infoSheetJsonTexts(exercises_, exerciseToSimplifiedJson));
+    storedCustomFields().write(prefs_,
+                               infoSheetJsonTexts(customFields_, [](const CustomInfoField& field) {
+                                   return field.toJson().dump();
+                               }));
 }
 
 void InfoSheetProvider::clearAllData() {

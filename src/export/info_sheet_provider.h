@@ -35,7 +35,8 @@ class InfoSheetProvider : public QObject {
     // A picked file larger than this is refused before it is read.
     static constexpr qint64 maxFileBytes = 50LL * 1024 * 1024;
 
-    // Restores the roster from the preferences; a broken stored roster is dropped from them.
+    // Restores the roster from the preferences, record by record: one that cannot be read is
+    // left out and stays in the preferences. A stored path that is no text drops the five keys.
     InfoSheetProvider(PreferencesStore& prefs, DialogHost& host, QObject* parent = nullptr);
 
     // With an info sheet in use, stops using it; otherwise asks for a workbook and loads it.

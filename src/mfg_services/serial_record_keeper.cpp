@@ -10,6 +10,7 @@
 #include "mfg_services/serial_number_service.h"
 #include "platform/failure.h"
 #include "platform/serial_queue.h"
+#include "platform/stored_list.h"
 
 namespace vg {
 
@@ -73,6 +74,13 @@ std::optional<SerialRecordKeeper::Waiting> fromText(const QString& text) {
     return waiting;
 }
 
+// The waiting list in the preferences; a list left without an entry is removed.
+StoredList<SerialRecordKeeper::Waiting> storedWaiting() {
+    return StoredList<SerialRecordKeeper::Waiting>(
+        QLatin1String(SerialRecordKeeper::preferencesKey), fromText,
+        StoredList<SerialRecordKeeper::Waiting>::WhenEmpty::remove);
+}
+
 // An item of the stored list as the screens name it: a text as it is, anything else as JSON.
 std::string itemText(const QJsonValue& item) {
     if (item.isString())
@@ -89,7 +97,7 @@ struct SerialRecordKeeper::State {
     SafeSharedPreferences& preferences;
     SerialRecordKeeper* owner = nullptr;
     std::vector<Waiting> waiting;
-    // Items of the stored list this build cannot read: written back as they were.
+    // Items of the stored list this build cannot read: they stay in it as they were.
     QJsonArray unreadable;
     std::optional<StoreFailure> storeFailure;
     // The serials kept changed since they were last written (records made in one batch).
@@ -128,18 +136,14 @@ struct SerialRecordKeeper::State {
             storeFailure = failure(StoreFailure::Kind::unreadable);
             return;
         }
-        for (const QJsonValue& item :
-             store->getListItems(QLatin1String(preferencesKey)).value_or(QJsonArray())) {
-            std::optional<Waiting> entry =
-                item.isString() ? fromText(item.toString()) : std::nullopt;
-            if (!entry) {
-                unreadable.append(item);
-                continue;
-            }
-            if (entry->refused && !entry->unknownType)
-                askOnceMore.insert(entry->record.serial);
-            waiting.push_back(std::move(*entry));
-        }
+        std::optional<StoredItems<Waiting>> stored = storedWaiting().read(*store);
+        if (!stored)
+            return;
+        waiting = std::move(stored->items);
+        unreadable = std::move(stored->unreadable);
+        for (const Waiting& entry : waiting)
+            if (entry.refused && !entry.unknownType)
+                askOnceMore.insert(entry.record.serial);
     }
 
     // Written at once: the serial is in a device, and a record lost with the application would
@@ -150,14 +154,11 @@ struct SerialRecordKeeper::State {
             return;
         bool written = false;
         try {
-            QJsonArray items = unreadable;
+            QStringList texts;
             for (const Waiting& entry : waiting)
-                items.append(QString::fromStdString(toText(entry)));
+                texts << QString::fromStdString(toText(entry));
             PreferencesStore& store = preferences.getInstance();
-            if (items.isEmpty())
-                store.remove(QLatin1String(preferencesKey));
-            else
-                store.setListItems(QLatin1String(preferencesKey), items);
+            storedWaiting().write(store, texts);
             written = store.flush();
         } catch (const std::exception& e) {
             logSerialRecordKeeper(std::string("Cannot keep the serials waiting for a record: ") +

@@ -88,21 +88,6 @@ std::optional<QString> PreferencesStore::getString(const QString& key) const {
     return found->toString();
 }
 
-std::optional<QStringList> PreferencesStore::getStringList(const QString& key) const {
-    const auto found = values_.constFind(key);
-    if (found == values_.constEnd())
-        return std::nullopt;
-    if (!found->isArray())
-        wrongType(key, "list of texts");
-    QStringList list;
-    for (const QJsonValue& item : found->toArray()) {
-        if (!item.isString())
-            wrongType(key, "list of texts");
-        list << item.toString();
-    }
-    return list;
-}
-
 std::optional<QJsonArray> PreferencesStore::getListItems(const QString& key) const {
     const auto found = values_.constFind(key);
     if (found == values_.constEnd())
@@ -120,10 +105,6 @@ void PreferencesStore::setInt(const QString& key, qint64 value) {
 
 void PreferencesStore::setString(const QString& key, const QString& value) {
     set(key, value);
-}
-
-void PreferencesStore::setStringList(const QString& key, const QStringList& value) {
-    set(key, QJsonArray::fromStringList(value));
 }
 
 void PreferencesStore::setListItems(const QString& key, const QJsonArray& items) {

@@ -28,7 +28,7 @@ class PreferencesReadError : public std::runtime_error {
 };
 
 // The key–value preferences of the user: typed values (boolean, integer, text, list of texts)
-// under text keys, kept in one JSON object file.
+// under text keys, kept in one JSON object file. Lists are read and written through StoredList.
 //
 // Reads and changes act on memory at once, so every reader sees the newest value. The file is
 // written later, once for a burst of changes (a coalesced save, `saveDelay` after the first
@@ -62,21 +62,18 @@ class PreferencesStore : public QObject {
     QStringList keys() const { return values_.keys(); }
 
     // The value under `key`, none when absent. Each throws TypeError when the key holds a
-    // value of another type (a number under a text key, a text under a list key, …).
+    // value of another type (a number under a text key, …).
     std::optional<bool> getBool(const QString& key) const;
     std::optional<qint64> getInt(const QString& key) const;
     std::optional<QString> getString(const QString& key) const;
-    std::optional<QStringList> getStringList(const QString& key) const;
-    // The items of the list under `key` as they are, whatever their types, for a reader that
-    // takes the items it can read and keeps the others: one item of another type would make
-    // getStringList refuse the whole list. A value that is not a list is its one item. None
-    // when absent; never throws.
+    // The items of the list under `key` as they are, whatever their types: a list is read item
+    // by item, through StoredList, so that one item of another type never costs the others. A
+    // value that is not a list is its one item. None when absent; never throws.
     std::optional<QJsonArray> getListItems(const QString& key) const;
 
     void setBool(const QString& key, bool value);
     void setInt(const QString& key, qint64 value);
     void setString(const QString& key, const QString& value);
-    void setStringList(const QString& key, const QStringList& value);
     // Stores the items as they are: texts, and the items of other types getListItems gave.
     void setListItems(const QString& key, const QJsonArray& items);
     void remove(const QString& key);

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "account/tags_provider.h"
-#include "core/debug_log.h"
 #include "core/result_trial.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences_store.h"
 #include "platform/run_detached.h"
+#include "platform/stored_list.h"
 #include "widgets/material_color.h"
 #include "widgets/material_icons.h"
 #include "widgets/ov_button.h"
@@ -54,13 +54,9 @@ void TagsForAllDialog::loadLastUsedTags(const TagIds& initialTags) {
     TagIds enabled;
     for (const TrialTag& tag : services_.tags.enabledTags())
         enabled << QString::fromStdString(tag.id);
-    std::optional<QStringList> stored;
-    try {
-        stored = store_.getStringList(QString::fromLatin1(lastUsedKey));
-    } catch (const std::exception& error) {
-        // An unreadable stored set falls back to the trials' tags.
-        DebugLog::write("TagsForAllDialog", std::string("Stored tags unreadable: ") + error.what());
-    }
+    // Item by item: an item that is no text is left out, and kept in the store.
+    const std::optional<QStringList> stored =
+        readStoredTexts(store_, QString::fromLatin1(lastUsedKey));
     const TagIds start = stored && !stored->isEmpty() ? *stored : initialTags;
     selectedTags_.clear();
     for (const QString& id : start)
@@ -110,7 +106,7 @@ void TagsForAllDialog::buildEditor(const QString& title, const QString& descript
 }
 
 bool TagsForAllDialog::saveLastUsedTags() {
-    store_.setStringList(QString::fromLatin1(lastUsedKey), selectedTags_);
+    storedTexts(QString::fromLatin1(lastUsedKey)).write(store_, selectedTags_);
     return store_.flush();
 }
 

@@ -9,6 +9,8 @@
 
 #include "account/isometric_comparison_provider.h"
 #include "account/jump_comparison_provider.h"
+#include "platform/stored_list.h"
+#include "support/bad_stored_lists.h"
 #include "support/preferences_folder.h"
 #include "support/qt_application.h"
 
@@ -33,6 +35,31 @@ class ComparisonProvidersTest : public testing::Test {
         EXPECT_EQ(announced, 1);
         QObject::disconnect(provider.get(), &ComparisonGridProvider::changed, nullptr, nullptr);
         return provider;
+    }
+
+    template <typename Provider>
+    void expectEveryBadGridSurvives(const char* key, const QString& a, const QString& b,
+                                    const QString& added) {
+        for (const test::BadStoredList& bad : test::badStoredLists(a, b)) {
+            SCOPED_TRACE(std::string(key) + ": " + bad.name);
+            test::PreferencesFolder folder;
+            folder.writeFile({{QLatin1String(key), bad.stored}});
+            auto provider = loaded<Provider>(folder);
+            const QStringList grid =
+                bad.readable.isEmpty() ? Provider::defaultGrid() : bad.readable;
+            EXPECT_EQ(provider->selectedMetricKeys(), grid);
+            provider->addMetric(added);
+            EXPECT_EQ(folder.stored().value(QLatin1String(key)).toArray(),
+                      test::keptThenWritten(bad, grid + QStringList{added}));
+
+            provider.reset();
+            folder.restart();
+            provider = loaded<Provider>(folder);
+            EXPECT_EQ(provider->selectedMetricKeys(), grid + QStringList{added});
+            provider->removeMetric(added);
+            EXPECT_EQ(folder.stored().value(QLatin1String(key)).toArray(),
+                      test::keptThenWritten(bad, grid));
+        }
     }
 
     test::PreferencesFolder folder_;
@@ -109,9 +136,20 @@ TEST_F(ComparisonProvidersTest, IsometricGridsWithOldKeysAreMigratedAndWrittenBa
     }
 }
 
+// Each grid over each bad stored value: its readable keys are the grid (the default grid, written
+// back, when there are none), and every write keeps the items it cannot read before the grid,
+// each once, also after a restart.
+TEST_F(ComparisonProvidersTest, AGridLoadsItsReadableKeysAndKeepsTheItemsItCannotRead) {
+    expectEveryBadGridSurvives<JumpComparisonProvider>("jump_comparison_grid_metrics", "rsi",
+                                                       "jump_height_ni", "contact_time");
+    expectEveryBadGridSurvives<IsometricComparisonProvider>("isometric_comparison_grid_metrics",
+                                                            "force_peak", "rfd_max", "impulse_rfd");
+}
+
 TEST_F(ComparisonProvidersTest, AFailedLoadKeepsTheConstructorsValues) {
+    // A sync option of another type fails the load; the grid, read item by item, never does.
     folder_.writeFile(
-        {{"jump_comparison_sync_option", "landing"}, {"jump_comparison_grid_metrics", "rsi"}});
+        {{"jump_comparison_sync_option", 3}, {"jump_comparison_grid_metrics", "rsi"}});
     JumpComparisonProvider provider(folder_.preferences());
     int announced = 0;
     QObject::connect(&provider, &ComparisonGridProvider::changed, [&] { ++announced; });
@@ -142,7 +180,7 @@ TEST_F(ComparisonProvidersTest, GridChangesAreAnnouncedThenWritten) {
     QObject::connect(provider.get(), &ComparisonGridProvider::changed, [&, p = provider.get()] {
         ++announced;
         // Announced before the write.
-        EXPECT_NE(folder_.store().getStringList("isometric_comparison_grid_metrics"),
+        EXPECT_NE(readStoredTexts(folder_.store(), "isometric_comparison_grid_metrics"),
                   p->selectedMetricKeys());
     });
     const QStringList grid = IsometricComparisonProvider::defaultGrid();

@@ -15,6 +15,7 @@
 #include "app_cloud_fixture.h"
 #include "manufacturing/device_manufacturing_workflow_dialog.h"
 #include "manufacturing/device_selection_step.h"
+#include "manufacturing/kept_serial_notices.h"
 #include "manufacturing/navigation_buttons.h"
 #include "manufacturing/serial_number_step.h"
 #include "manufacturing/serial_number_step_state.h"
@@ -22,6 +23,8 @@
 #include "manufacturing/stepper_sidebar.h"
 #include "mfg_services/device_manufacturing_workflow_provider.h"
 #include "mfg_services/manufacturing_tools.h"
+#include "mfg_services/serial_record_keeper.h"
+#include "platform/preferences_store.h"
 #include "shell/burger_menu.h"
 #include "shell/ov_app_bar.h"
 #include "shell/recording_page.h"
@@ -292,6 +295,69 @@ TEST_F(ManufacturingWiringTest, ASerialWrittenWithoutItsRecordIsRecordedBeforeTh
     }));
     EXPECT_TRUE(cloud_.server().registry().hasSerialNumber(QString::fromStdString(serial)));
     EXPECT_NE(step->state().serialText().toStdString(), serial);
+    app_->dialogHost().closeAllDialogs();
+    settle();
+}
+
+// The preferences file cannot be read (a folder in its place): the application runs on a store
+// that keeps nothing, so the serials written into devices and waiting for their record are
+// unknown. The serial step proposes no serial and writes none typed in, each time saying why,
+// and nothing reaches a device or the registry.
+TEST_F(ManufacturingWiringTest, UnreadablePreferencesStopEverySerialAndTheStepSaysWhy) {
+    const QString file = QDir(preferences_.path()).filePath(PreferencesStore::fileName);
+    ASSERT_TRUE(QDir().mkpath(file));
+    ASSERT_NO_FATAL_FAILURE(openSerialStepForATenvo());
+    SerialNumberStep* step = screen<SerialNumberStep>();
+    SerialNumberStepState& state = step->state();
+    const std::string why =
+        "The serial numbers written into devices and waiting for their record cannot be read: " +
+        QDir::toNativeSeparators(file).toStdString() +
+        " could not be read. No serial number is proposed or written until Vigrant can read that "
+        "file; start Vigrant again once it is repaired.";
+    const auto saysWhy = [&] {
+        settle();
+        return workflow()->workflow().errorMessage() == why && !state.isProgramming();
+    };
+    const auto recordsAsked = [&] {
+        int asked = 0;
+        for (const QJsonValue& request : cloud_.requestLog())
+            asked += request[QStringLiteral("path")].toString().endsWith("record_serial_number");
+        return asked;
+    };
+
+    QTest::mouseClick(step->findChild<QPushButton*>(QStringLiteral("serial_step_generate")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(saysWhy)) << workflow()->workflow().errorMessage().value_or("");
+    EXPECT_TRUE(state.serialText().isEmpty()) << state.serialText().toStdString();
+    // The notice that the settings are not kept has gone; the step's reason stays.
+    clock_.advance(Application::settingsNotKeptNoticeDuration);
+    settle();
+    EXPECT_EQ(workflow()->workflow().errorMessage(), why);
+    saveScreenshot(app_->window().grab(), "app_workflow_serial_preferences_unreadable");
+
+    const std::string typed = "CABLE-R6B1-0125-0042";
+    auto* field = step->findChild<QLineEdit*>(QStringLiteral("serial_step_serial"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QString::fromStdString(typed));
+    emit field->textEdited(field->text());
+    workflow()->workflow().setError(std::nullopt);
+    QTest::mouseClick(step->findChild<QPushButton*>(QStringLiteral("serial_step_program")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(saysWhy)) << workflow()->workflow().errorMessage().value_or("");
+    EXPECT_TRUE(esptool_->calls().empty());
+    EXPECT_TRUE(python_->calls().empty());
+    EXPECT_EQ(recordsAsked(), 0);
+    EXPECT_FALSE(cloud_.server().registry().hasSerialNumber(QString::fromStdString(typed)));
+
+    // A record asked for all the same (a write begun before the refusal) keeps it standing.
+    SerialRecordKeeper& keeper = app_->registry().get<SerialRecordKeeper>();
+    test::RunningTask<SerialRecordKeeper::Result> recorded(keeper.recordWritten(
+        SerialRecordKeeper::recordOf(typed, DeviceType::cable, std::nullopt, {})));
+    ASSERT_TRUE(test::waitUntil([&] {
+        settle();
+        return recorded.isDone();
+    }));
+    EXPECT_EQ(KeptSerialNotices::whyNoSerialIsWritten(keeper), why);
     app_->dialogHost().closeAllDialogs();
     settle();
 }

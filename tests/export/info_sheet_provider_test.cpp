@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QSignalSpy>
+#include <functional>
+#include <type_traits>
 
 #include "core/debug_log.h"
 #include "export/xlsx_reader.h"
+#include "support/bad_stored_lists.h"
 #include "support/preferences_folder.h"
 #include "support/qt_application.h"
 #include "support/recording_dialog_host.h"
@@ -174,18 +178,80 @@ TEST_F(InfoSheetProviderTest, TheRosterSurvivesARestartAndTurningItOffClearsIt) 
         EXPECT_FALSE(prefs.store().contains(key)) << key;
 }
 
-TEST_F(InfoSheetProviderTest, ABrokenStoredRosterIsDroppedWithoutADialog) {
-    prefs.store().setString(InfoSheetProvider::pathKey, "/somewhere/roster.xlsx");
-    prefs.store().setStringList(InfoSheetProvider::teamsKey, {R"({"id":"","name":"A"})"});
-    prefs.store().setStringList(InfoSheetProvider::athletesKey, {"not json"});
+// A stored path of another type fails the restore: the five keys are dropped, no dialog shows.
+TEST_F(InfoSheetProviderTest, AStoredPathOfAnotherTypeDropsTheRosterWithoutADialog) {
+    provider.reset();
+    prefs.restart();
+    prefs.writeFile({{InfoSheetProvider::pathKey, 42},
+                     {InfoSheetProvider::teamsKey, QJsonArray{R"({"id":"","name":"A"})"}}});
     DebugLog::Capture log;
     InfoSheetProvider restored(prefs.store(), host);
     EXPECT_TRUE(log.contains("Error loading stored info sheet"));
-    // What was read before the fault stays for this run; the store forgets all five keys.
-    EXPECT_EQ(restored.teams().size(), 1u);
-    EXPECT_FALSE(prefs.store().contains(InfoSheetProvider::pathKey));
-    EXPECT_FALSE(prefs.store().contains(InfoSheetProvider::teamsKey));
+    EXPECT_FALSE(restored.inUse());
+    for (const char* key :
+         {InfoSheetProvider::pathKey, InfoSheetProvider::teamsKey, InfoSheetProvider::athletesKey,
+          InfoSheetProvider::exercisesKey, InfoSheetProvider::customFieldsKey})
+        EXPECT_FALSE(prefs.store().contains(key)) << key;
     EXPECT_TRUE(host.errorDialogs().empty());
+}
+
+// Each of the four roster lists over each bad stored value, and texts that are no record: the
+// readable records are restored, the others are left out and said in the log, and the next
+// workbook's roster is written after them, which stay as they were.
+TEST_F(InfoSheetProviderTest, EachRosterListRestoresItsReadableRecordsAndKeepsTheOthers) {
+    struct RosterList {
+        const char* key;
+        std::function<QStringList(const InfoSheetProvider&)> names;
+    };
+    const auto namesOf = [](const auto& records) {
+        QStringList names;
+        for (const auto& record : records) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(record)>, CustomInfoField>)
+                names << QString::fromStdString(record.title);
+            else
+                names << QString::fromStdString(record.name);
+        }
+        return names;
+    };
+    const RosterList lists[] = {
+        {InfoSheetProvider::teamsKey, [&](const auto& p) { return namesOf(p.teams()); }},
+        {InfoSheetProvider::athletesKey, [&](const auto& p) { return namesOf(p.athletes()); }},
+        {InfoSheetProvider::exercisesKey, [&](const auto& p) { return namesOf(p.exercises()); }},
+        {InfoSheetProvider::customFieldsKey,
+         [&](const auto& p) { return namesOf(p.customFields()); }},
+    };
+    // The workbook's roster as the provider stores it: its records' texts and names.
+    load("roster.xlsx");
+    const QJsonObject roster = prefs.stored();
+    for (const RosterList& list : lists) {
+        QStringList texts;
+        for (const QJsonValue& item : roster.value(QLatin1String(list.key)).toArray())
+            texts << item.toString();
+        const QStringList names = list.names(*provider);
+        ASSERT_GE(texts.size(), 2) << list.key;
+        std::vector<test::BadStoredList> cases = test::badStoredLists(texts[0], texts[1]);
+        cases.push_back({"texts that are no record",
+                         QJsonArray{"not json", texts[0], "{}", texts[1]},
+                         {texts[0], texts[1]},
+                         QJsonArray{"not json", "{}"}});
+        for (const test::BadStoredList& bad : cases) {
+            SCOPED_TRACE(std::string(list.key) + ": " + bad.name);
+            provider.reset();
+            prefs.restart();
+            prefs.writeFile({{InfoSheetProvider::pathKey, "/somewhere/roster.xlsx"},
+                             {QLatin1String(list.key), bad.stored}});
+            DebugLog::Capture log;
+            provider = std::make_unique<InfoSheetProvider>(prefs.store(), host);
+            EXPECT_TRUE(provider->inUse());
+            EXPECT_EQ(list.names(*provider), names.mid(0, bad.readable.size()));
+            EXPECT_EQ(log.contains("cannot be read"), !bad.unreadable.isEmpty());
+
+            load("roster.xlsx");
+            EXPECT_EQ(prefs.stored().value(QLatin1String(list.key)).toArray(),
+                      test::keptThenWritten(bad, texts));
+        }
+    }
+    EXPECT_TRUE(host.errorDialogs().empty()) << host.errorDialogs().join("|").toStdString();
 }
 
 TEST_F(InfoSheetProviderTest, PickingAFileAndChoosing) {

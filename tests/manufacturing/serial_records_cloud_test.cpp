@@ -23,6 +23,7 @@
 #include "mfg_services/serial_record_keeper.h"
 #include "platform/event_wait.h"
 #include "support/account_rig.h"
+#include "support/bad_stored_lists.h"
 #include "support/file_size_limit.h"
 
 namespace vg {
@@ -751,18 +752,20 @@ TEST_F(SerialRecordsCloudTest, EveryReadableWaitingSerialIsKeptHeldOutAndRecorde
 }
 
 // The waiting list's value in other shapes: one entry's text instead of a list, a value that is
-// no list and no text, a list with a null item. Each readable serial is kept and held out, each
-// other item stays in the file as it was when a new serial is kept beside them, and once the
-// registry answers only the unreadable items are left.
+// no list and no text, a list with a null item, and the bad values every stored list is tried
+// with. Each readable serial is kept and held out, each other item stays in the file as it was
+// when a new serial is kept beside them, and once the registry answers only the unreadable
+// items are left.
 TEST_F(SerialRecordsCloudTest, AWaitingListOfAnotherShapeKeepsEveryReadableSerial) {
     const std::string first = "GROIN-R3B1-0124-0051";
+    const std::string second = "GROIN-R3B1-0124-0052";
     struct Case {
         const char* name;
         QJsonValue stored;
         std::vector<std::string> readable;
         QJsonArray unreadable;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"one text instead of a list", storedEntry(first), {first}, {}},
         {"a number instead of a list", 7, {}, {7}},
         {"a list with a null item",
@@ -770,6 +773,13 @@ TEST_F(SerialRecordsCloudTest, AWaitingListOfAnotherShapeKeepsEveryReadableSeria
          {first},
          {QJsonValue::Null}},
     };
+    for (const test::BadStoredList& bad :
+         test::badStoredLists(storedEntry(first), storedEntry(second))) {
+        std::vector<std::string> readable;
+        for (const QString& text : bad.readable)
+            readable.push_back(text == storedEntry(first) ? first : second);
+        cases.push_back({bad.name, bad.stored, readable, bad.unreadable});
+    }
     int made = 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -890,6 +900,53 @@ TEST_F(SerialRecordsCloudTest, AWaitingListThatCannotBeWrittenStopsEverySerialUn
     EXPECT_EQ(registered().front(), lost);
     EXPECT_FALSE(step.serialText().isEmpty());
     EXPECT_FALSE(workflow_.errorMessage()) << *workflow_.errorMessage();
+}
+
+// The file can be written again while the registry still cannot record: the next Auto Generate
+// writes the waiting list at once, so that the serial outlives the application, and the step
+// says that the serial waits for its record, no longer that it cannot be kept.
+TEST_F(SerialRecordsCloudTest, TheWaitingListIsWrittenOnceItCanBeWhileTheRegistryCannotRecord) {
+    workflow_.setDeviceType(DeviceType::groin);
+    plugBoard();
+    SerialNumberStepState& step = openStep()->state();
+    const std::string lost = "GROIN-R3B1-0124-0075";
+    recordsFail();
+    {
+        const test::FileSizeLimit full(16);
+        await(records_->recordWritten(
+            SerialRecordKeeper::recordOf(lost, DeviceType::groin, std::nullopt, {})));
+        ASSERT_TRUE(records_->storeFailure());
+    }
+    await(step.generateNextSerialNumber());
+    EXPECT_FALSE(records_->storeFailure());
+    EXPECT_TRUE(step.serialText().isEmpty()) << step.serialText().toStdString();
+    EXPECT_EQ(workflow_.errorMessage().value_or("").rfind(
+                  "Serial number " + lost + " is in a device but not recorded", 0),
+              0u)
+        << workflow_.errorMessage().value_or("");
+    QFile file(preferences_.preferences().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(QByteArray::fromStdString(lost)));
+}
+
+// The registry refuses a serial written again while the waiting records are queued behind that
+// write: they do not ask for it once more, so the refusal stands, the serial stays held out and
+// the registry was asked once.
+TEST_F(SerialRecordsCloudTest, ASerialRefusedWhileTheWaitingRecordsWaitIsNotAskedAgainByThem) {
+    const std::string serial = "GROIN-R3B1-0124-0091";
+    startKeeperOver(
+        {{QLatin1String(SerialRecordKeeper::preferencesKey), QJsonArray{storedEntry(serial)}}});
+    recordsRefused(1);
+    const int asked = requestsTo("record_serial_number");
+    RunningTask<SerialRecordKeeper::Result> written(records_->recordWritten(
+        SerialRecordKeeper::recordOf(serial, DeviceType::groin, std::nullopt, {})));
+    RunningTask<bool> waiting(records_->recordWaiting());
+    ASSERT_TRUE(written.waitUntilDone());
+    ASSERT_TRUE(waiting.waitUntilDone());
+    EXPECT_EQ(written.value().outcome, SerialRecordKeeper::Outcome::refused);
+    EXPECT_EQ(requestsTo("record_serial_number"), asked + 1);
+    ASSERT_EQ(waitingSerials(), std::vector<std::string>{serial});
+    EXPECT_TRUE(records_->waiting().front().refused);
 }
 
 // Recording many waiting serials writes the waiting list once, not once per record.

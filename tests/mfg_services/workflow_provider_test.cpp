@@ -290,6 +290,55 @@ TEST_F(WorkflowProviderTest, UnfinishedStepsFollowEachStepsLastAttempt) {
     }
 }
 
+// "Configure another device" starts again: nothing of the board before counts for the next
+// one, also when it is of the same type and the operator types the same serial. A serial
+// written in the run before is only proposed, its write and every step's attempt and mark are
+// gone, and the choices of the run are back to none.
+TEST_F(WorkflowProviderTest, StartingAgainLeavesNothingOfTheBoardBefore) {
+    const std::string serial = "PL-R070125-0001";
+    provider_.setDeviceType(DeviceType::plate);
+    provider_.setSelectedColor("Grey");
+    provider_.setComPort("/dev/ttyUSB0");
+    provider_.setSerialNumberProgrammed(serial);
+    provider_.setFirmwareUploaded(true);
+    provider_.setCalibrationCompleted(true);
+    provider_.setLabelPrinted(true);
+    provider_.setFirmwareIntegrationTestPassed(true);
+    provider_.goToStep(S::summary);
+    provider_.setError("old error");
+    ASSERT_TRUE(provider_.serialNumberWritten());
+    ASSERT_TRUE(provider_.unfinishedSteps().empty());
+
+    notifications_ = 0;
+    provider_.reset();
+    EXPECT_EQ(notifications_, 1);
+    EXPECT_EQ(provider_.currentStep(), S::deviceSelection);
+    EXPECT_EQ(provider_.visitedSteps(), std::vector<S>{S::deviceSelection});
+    EXPECT_TRUE(provider_.completedSteps().empty());
+    EXPECT_FALSE(provider_.deviceType());
+    EXPECT_FALSE(provider_.serialNumber());
+    EXPECT_FALSE(provider_.programmedSerialNumber());
+    EXPECT_FALSE(provider_.comPort());
+    EXPECT_FALSE(provider_.selectedColor());
+    EXPECT_FALSE(provider_.errorMessage());
+
+    // The next board, of the same type, with the same serial typed in.
+    provider_.setDeviceType(DeviceType::plate);
+    provider_.setSerialNumber(serial);
+    EXPECT_FALSE(provider_.serialNumberWritten());
+    EXPECT_FALSE(provider_.isStepCompleted(S::serialNumber));
+    for (S step : {S::serialNumber, S::firmwareUpload, S::calibration, S::labelPrinting,
+                   S::firmwareIntegrationTest})
+        EXPECT_FALSE(provider_.lastAttempt(step)) << toString(step);
+    EXPECT_FALSE(provider_.firmwareUploaded());
+    EXPECT_FALSE(provider_.calibrationCompleted());
+    EXPECT_FALSE(provider_.labelPrinted());
+    EXPECT_FALSE(provider_.firmwareIntegrationTestPassed());
+    EXPECT_EQ(provider_.unfinishedSteps(),
+              (std::vector<S>{S::serialNumber, S::firmwareUpload, S::calibration,
+                              S::firmwareIntegrationTest}));
+}
+
 // A serial names its device type: choosing another type drops a serial of the old one (so no
 // step writes, records or prints it for the new device) and keeps one of the new type. The
 // sidebar keeps its marks.

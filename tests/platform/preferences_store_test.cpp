@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "core/debug_log.h"
+#include "platform/stored_list.h"
 #include "support/manual_clock.h"
 
 namespace vg {
@@ -49,14 +51,14 @@ TEST_F(PreferencesStoreTest, TypedValuesRoundTripThroughTheFile) {
         store->setBool("hideBodyWeight", true);
         store->setInt("count", -42);
         store->setString("_selectedForceUnit", "lbs");
-        store->setStringList("grid", {"a", "b"});
+        storedTexts("grid").write(*store, {"a", "b"});
         EXPECT_TRUE(store->flush());
     }
     auto store = PreferencesStore::open(path(), clock_);
     EXPECT_EQ(store->getBool("hideBodyWeight"), true);
     EXPECT_EQ(store->getInt("count"), -42);
     EXPECT_EQ(store->getString("_selectedForceUnit"), "lbs");
-    EXPECT_EQ(store->getStringList("grid"), (QStringList{"a", "b"}));
+    EXPECT_EQ(readStoredTexts(*store, "grid"), (QStringList{"a", "b"}));
     EXPECT_EQ(store->getString("absent"), std::nullopt);
 }
 
@@ -66,9 +68,51 @@ TEST_F(PreferencesStoreTest, AValueOfAnotherTypeIsATypeError) {
     EXPECT_THROW(store->getString("b"), TypeError);
     EXPECT_THROW(store->getInt("n"), TypeError);
     EXPECT_THROW(store->getBool("s"), TypeError);
-    EXPECT_THROW(store->getStringList("l"), TypeError);
+    // A list is read item by item, whatever its items are.
+    EXPECT_EQ(store->getListItems("l"), (QJsonArray{"a", 2}));
     EXPECT_THROW(store->getString("i"), TypeError);
     EXPECT_EQ(store->getInt("i"), 3);
+}
+
+// The rule of every stored list, with an owner that refuses some texts and throws on another:
+// the readable items in their order, the others as they were; each write keeps those, once,
+// before the owner's texts; a list left with no item at all is removed or stored empty, as its
+// owner says.
+TEST_F(PreferencesStoreTest, AStoredListIsReadAndWrittenItemByItem) {
+    writeFile(R"({"l": ["1", "x", 2, "throw", "3", {"a": 1}]})");
+    auto store = PreferencesStore::open(path(), clock_);
+    const StoredList<int>::Decode decode = [](const QString& text) -> std::optional<int> {
+        if (text == "throw")
+            throw std::runtime_error("not a number");
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        return ok ? std::optional(number) : std::nullopt;
+    };
+    const StoredList<int> list("l", decode);
+    const QJsonArray unreadable{"x", 2, "throw", QJsonObject{{"a", 1}}};
+    DebugLog::Capture log;
+    const std::optional<StoredItems<int>> read = list.read(*store);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->items, (std::vector<int>{1, 3}));
+    EXPECT_EQ(read->unreadable, unreadable);
+    EXPECT_TRUE(log.contains("The list \"l\" holds 4 items that cannot be read"));
+
+    QJsonArray written = unreadable;
+    written.append("4");
+    written.append("5");
+    for (int time = 0; time < 2; ++time) {
+        list.write(*store, {"4", "5"});
+        EXPECT_EQ(store->getListItems("l"), written);
+    }
+    StoredList<int>("l", decode, StoredList<int>::WhenEmpty::remove).write(*store, {});
+    EXPECT_EQ(store->getListItems("l"), unreadable);
+
+    EXPECT_FALSE(StoredList<int>("absent", decode).read(*store));
+    store->setListItems("gone", QJsonArray{"1"});
+    StoredList<int>("gone", decode, StoredList<int>::WhenEmpty::remove).write(*store, {});
+    EXPECT_FALSE(store->contains("gone"));
+    storedTexts("empty").write(*store, {});
+    EXPECT_EQ(store->getListItems("empty"), QJsonArray());
 }
 
 TEST_F(PreferencesStoreTest, FilesThatDoNotParseAreFormatErrors) {

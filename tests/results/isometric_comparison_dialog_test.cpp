@@ -15,6 +15,7 @@
 #include "core/isometric_trial.h"
 #include "core/raw_data.h"
 #include "isometric_view_fixture.h"
+#include "platform/stored_list.h"
 #include "results/circular_metric_comparison_widget.h"
 #include "results/isometric_left_right_comparison_graph.h"
 #include "results/isometric_overlay_graph.h"
@@ -350,8 +351,8 @@ TEST_F(IsometricComparisonDialogTest, AChangeIsSizedByTheValuesAsTheyRead) {
         }
         grid << QString::fromLatin1(row.base) + QStringLiteral("_relative_net");
     }
-    preferences_.preferences().getInstanceWithoutRepair().setStringList(
-        IsometricComparisonProvider::gridMetricsKey, grid);
+    storedTexts(IsometricComparisonProvider::gridMetricsKey)
+        .write(preferences_.preferences().getInstanceWithoutRepair(), grid);
     const auto dialog = opened(first, second);
     ASSERT_EQ(dialog->trial1(), first);
     const auto [table, cells] = allMetrics(*dialog);

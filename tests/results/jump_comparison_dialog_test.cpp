@@ -25,6 +25,7 @@
 #include "core/raw_data.h"
 #include "graph_test_fixture.h"
 #include "jump_graph_fixtures.h"
+#include "platform/stored_list.h"
 #include "results/circular_metric_comparison_widget.h"
 #include "results/jump_comparison_graphs.h"
 #include "results/jump_info_cards.h"
@@ -77,8 +78,8 @@ class JumpComparisonDialogTest : public test::GraphTest {
     std::unique_ptr<JumpComparisonDialog> openWithAllMetrics(
         const std::shared_ptr<SingleJumpResult>& first,
         const std::shared_ptr<SingleJumpResult>& second, const QStringList& gridKeys) {
-        preferences_.preferences().getInstanceWithoutRepair().setStringList(
-            JumpComparisonProvider::gridMetricsKey, gridKeys);
+        storedTexts(JumpComparisonProvider::gridMetricsKey)
+            .write(preferences_.preferences().getInstanceWithoutRepair(), gridKeys);
         auto dialog =
             std::make_unique<JumpComparisonDialog>(first, second, services(), window_.get());
         dialog->setGeometry(0, 0, 900, 1500);

@@ -17,8 +17,10 @@
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
 #include "platform/run_detached.h"
+#include "platform/stored_list.h"
 #include "platform/urls.h"
 #include "shared_widgets_fixture.h"
+#include "support/bad_stored_lists.h"
 #include "support/cloud_server.h"
 #include "support/recording_file_launcher.h"
 #include "widgets/circular_progress.h"
@@ -372,6 +374,13 @@ class TagsForAllTest : public TagChooserTest {
   protected:
     TagsForAllTest() { store_ = PreferencesStore::open(dir_.filePath("prefs.json"), clock_); }
 
+    // Chooses `ids` in the dialog and applies them.
+    static void applySet(TagsForAllDialog& dialog, const TagIds& ids) {
+        runDetached(dialog.dropdown()->changeSelection(ids), "test", "change");
+        QCoreApplication::processEvents();
+        dialog.apply();
+    }
+
     QTemporaryDir dir_;
     std::unique_ptr<PreferencesStore> store_;
 };
@@ -388,7 +397,7 @@ TEST_F(TagsForAllTest, CommonTagsThenTheStoredSetLimitedToEnabledTags) {
         EXPECT_FALSE(dialog.isLoading());
         EXPECT_EQ(dialog.selectedTags(), TagIds{"g-2"});
     }
-    store_->setStringList(TagsForAllDialog::lastUsedKey, {"g-1", "g-3"});
+    storedTexts(TagsForAllDialog::lastUsedKey).write(*store_, {"g-1", "g-3"});
     TagsForAllDialog stored(services(), *store_, {"g-2"}, "t", "d", nullptr, nullptr);
     EXPECT_EQ(stored.selectedTags(), TagIds{"g-1"});
 }
@@ -423,7 +432,7 @@ TEST_F(TagsForAllTest, ApplyingReplacesEveryTrialsTagsAndStoresTheSet) {
     EXPECT_EQ(a.tags, std::vector<std::string>{"g-2"});
     EXPECT_EQ(b.tags, std::vector<std::string>{"g-2"});
     EXPECT_EQ(applied, 1);
-    EXPECT_EQ(store_->getStringList(TagsForAllDialog::lastUsedKey), QStringList{"g-2"});
+    EXPECT_EQ(readStoredTexts(*store_, TagsForAllDialog::lastUsedKey), QStringList{"g-2"});
     EXPECT_TRUE(host_->openDialogs().isEmpty());
 
     // An empty selection clears every trial and is stored as [].
@@ -439,11 +448,39 @@ TEST_F(TagsForAllTest, ApplyingReplacesEveryTrialsTagsAndStoresTheSet) {
     QCoreApplication::processEvents();
     empty.apply();
     EXPECT_TRUE(a.tags.empty());
-    EXPECT_EQ(store_->getStringList(TagsForAllDialog::lastUsedKey), QStringList{});
+    EXPECT_EQ(readStoredTexts(*store_, TagsForAllDialog::lastUsedKey), QStringList{});
 
     TagsForAllButton none(
         services(), *store_, [] { return std::vector<ResultTrial*>{}; }, nullptr, window_.get());
     EXPECT_TRUE(none.isHidden());
+}
+
+// The stored set over each bad value: the dialog opens with its readable tag ids, and every
+// apply keeps the items it cannot read before the set, each once, also after a restart.
+TEST_F(TagsForAllTest, TheStoredSetLoadsItsReadableIdsAndKeepsTheItemsItCannotRead) {
+    loadLibrary();
+    const QString key = QString::fromLatin1(TagsForAllDialog::lastUsedKey);
+    const QString file = dir_.filePath("bad.json");
+    for (const test::BadStoredList& bad : test::badStoredLists("g-1", "g-2")) {
+        SCOPED_TRACE(bad.name);
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(QJsonDocument(QJsonObject{{key, bad.stored}}).toJson());
+        }
+        auto store = PreferencesStore::open(file, clock_);
+        {
+            TagsForAllDialog dialog(services(), *store, {}, "t", "d", nullptr, nullptr);
+            EXPECT_EQ(dialog.selectedTags(), bad.readable);
+            applySet(dialog, {"g-2"});
+            EXPECT_EQ(store->getListItems(key), test::keptThenWritten(bad, {"g-2"}));
+        }
+        store = PreferencesStore::open(file, clock_);
+        TagsForAllDialog again(services(), *store, {}, "t", "d", nullptr, nullptr);
+        EXPECT_EQ(again.selectedTags(), TagIds{"g-2"});
+        applySet(again, {"g-1"});
+        EXPECT_EQ(store->getListItems(key), test::keptThenWritten(bad, {"g-1"}));
+    }
 }
 
 TEST_F(TagsForAllTest, AFailingStoreLeavesTheTagsAndTheDialog) {
