@@ -1217,377 +1217,368 @@ TEST_F(CloudRefreshWithoutReplyTest, AListThatArrivesSlowlyFillsAndSaveComesBack
         account.passTimeSlowly(60s);
         EXPECT_EQ(saveSet(tab)["athlete_id"].toString().toStdString(), "ath-leo");
     }
+}
 
-    // A list whose last read was refused says, in the language of the interface, that it could not
-    // be loaded and is tried again, not that there is none; the poll that reads it again brings the
-    // drop-downs back.
-    TEST_F(CloudListPollTest, AListThatCouldNotBeReadSaysSoInEveryLanguage) {
-        signIn("coach@northvalley.example", "coach-demo");
-        choices.setPickedAnalysisType(AnalysisType::isometric);
-        OrganisationProvider& organisation = account.organisation();
-        pollNow();
-        for (const char* list : {"teams", "athlete_metadata", "exercises"})
-            account.cloud.addFault(
-                QJsonObject{{"path", path(list)}, {"status", 503}, {"times", 1}});
-        pollNow();
-        ASSERT_TRUE(test::AccountRig::waitUntil([&] {
-            return organisation.teamListFailed() && organisation.athleteListFailed() &&
-                   organisation.exerciseListFailed();
-        }));
-        const std::string english[] = {"Teams could not be loaded. Trying again...",
-                                       "Athletes could not be loaded. Trying again...",
-                                       "Exercises could not be loaded. Trying again..."};
-        for (const char* language :
-             {"cs", "de", "en", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
-            SCOPED_TRACE(language);
-            rig.scope.load(Locale::parse(language));
-            CloudSavingTab tab(cloudServices());
-            const auto texts = AppLocalizations::of();
-            QLabel* shown[] = {tab.athletePicker()->noTeamsText(),
-                               tab.athletePicker()->noAthletesText(),
-                               tab.exercisePicker()->noExercisesText()};
-            const std::string expected[] = {texts->teamsNotLoaded(), texts->athletesNotLoaded(),
-                                            texts->exercisesNotLoaded()};
-            for (int row = 0; row < 3; ++row) {
-                SCOPED_TRACE(row);
-                ASSERT_TRUE(shown[row]);
-                EXPECT_EQ(shown[row]->text().toStdString(), expected[row]);
-                if (std::string(language) != "en")
-                    EXPECT_NE(expected[row], english[row]);
-            }
-            EXPECT_FALSE(tab.saveButton()->isEnabled());
-            tab.resize(400, 720);
-            tab.show();
-            test::SavingRig::saveScreenshot(tab,
-                                            QStringLiteral("cloud_saving_tab_lists_not_loaded_") +
-                                                QString::fromLatin1(language));
-        }
-        rig.scope.load(Locale("en"));
-
+// A list whose last read was refused says, in the language of the interface, that it could not
+// be loaded and is tried again, not that there is none; the poll that reads it again brings the
+// drop-downs back.
+TEST_F(CloudListPollTest, AListThatCouldNotBeReadSaysSoInEveryLanguage) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setPickedAnalysisType(AnalysisType::isometric);
+    OrganisationProvider& organisation = account.organisation();
+    pollNow();
+    for (const char* list : {"teams", "athlete_metadata", "exercises"})
+        account.cloud.addFault(QJsonObject{{"path", path(list)}, {"status", 503}, {"times", 1}});
+    pollNow();
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        return organisation.teamListFailed() && organisation.athleteListFailed() &&
+               organisation.exerciseListFailed();
+    }));
+    const std::string english[] = {"Teams could not be loaded. Trying again...",
+                                   "Athletes could not be loaded. Trying again...",
+                                   "Exercises could not be loaded. Trying again..."};
+    for (const char* language :
+         {"cs", "de", "en", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
+        SCOPED_TRACE(language);
+        rig.scope.load(Locale::parse(language));
         CloudSavingTab tab(cloudServices());
-        pollNow();
+        const auto texts = AppLocalizations::of();
+        QLabel* shown[] = {tab.athletePicker()->noTeamsText(),
+                           tab.athletePicker()->noAthletesText(),
+                           tab.exercisePicker()->noExercisesText()};
+        const std::string expected[] = {texts->teamsNotLoaded(), texts->athletesNotLoaded(),
+                                        texts->exercisesNotLoaded()};
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            ASSERT_TRUE(shown[row]);
+            EXPECT_EQ(shown[row]->text().toStdString(), expected[row]);
+            if (std::string(language) != "en")
+                EXPECT_NE(expected[row], english[row]);
+        }
+        EXPECT_FALSE(tab.saveButton()->isEnabled());
+        tab.resize(400, 720);
+        tab.show();
+        test::SavingRig::saveScreenshot(tab, QStringLiteral("cloud_saving_tab_lists_not_loaded_") +
+                                                 QString::fromLatin1(language));
+    }
+    rig.scope.load(Locale("en"));
+
+    CloudSavingTab tab(cloudServices());
+    pollNow();
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        return !organisation.teamListFailed() && !organisation.athleteListFailed() &&
+               !organisation.exerciseListFailed();
+    }));
+    test::SavingRig::settle();
+    EXPECT_FALSE(tab.athletePicker()->noTeamsText());
+    EXPECT_FALSE(tab.athletePicker()->noAthletesText());
+    EXPECT_FALSE(tab.exercisePicker()->noExercisesText());
+    EXPECT_TRUE(tab.teamDropdown());
+    EXPECT_TRUE(tab.athleteDropdown());
+    EXPECT_TRUE(tab.exercisePicker()->dropdown());
+}
+
+// What an empty row says follows the list's last read: a first read that is refused, ends with
+// the connection closed or gets a page that is no JSON leaves the lists unread (the athletes,
+// shown by team, with the teams), until a poll reads them; a list read empty has none found.
+TEST_F(CloudListPollTest, AnUnreadListIsToldApartFromAnEmptyOne) {
+    choices.setPickedAnalysisType(AnalysisType::isometric);
+    OrganisationProvider& organisation = account.organisation();
+    const auto rowTexts = [](CloudSavingTab& tab) {
+        const auto text = [](const QLabel* label) {
+            return label ? label->text().toStdString() : std::string("(none)");
+        };
+        return std::vector<std::string>{text(tab.athletePicker()->noTeamsText()),
+                                        text(tab.athletePicker()->noAthletesText()),
+                                        text(tab.exercisePicker()->noExercisesText())};
+    };
+    const struct {
+        const char* name;
+        QJsonObject fault;
+    } cases[] = {
+        {"refused", {{"status", 503}}},
+        {"connection closed", {{"action", "close"}}},
+        {"no JSON", {{"action", "html"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* list : {"teams", "exercises"}) {
+            QJsonObject fault = c.fault;
+            fault["path"] = path(list);
+            account.cloud.addFault(fault);
+        }
+        account.signIn("coach@northvalley.example", "coach-demo");
         ASSERT_TRUE(test::AccountRig::waitUntil([&] {
-            return !organisation.teamListFailed() && !organisation.athleteListFailed() &&
-                   !organisation.exerciseListFailed();
+            return !organisation.isFetchingData() && organisation.teamListFailed() &&
+                   organisation.exerciseListFailed() && organisation.athleteGetter().isLoaded();
         }));
+        // The tag library, due 2 s after the sign-in, is in before the clock moves on.
+        advance(TagsProvider::loadDelay);
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return account.tags().isInitialized(); }));
+        CloudSavingTab tab(cloudServices());
+        EXPECT_EQ(rowTexts(tab),
+                  (std::vector<std::string>{"Teams could not be loaded. Trying again...",
+                                            "Athletes could not be loaded. Trying again...",
+                                            "Exercises could not be loaded. Trying again..."}));
+        EXPECT_FALSE(tab.saveButton()->isEnabled());
+
+        account.cloud.clearFaults();
+        pollNow();
+        ASSERT_TRUE(test::AccountRig::waitUntil(
+            [&] { return !organisation.teamListFailed() && !organisation.exerciseListFailed(); }));
         test::SavingRig::settle();
-        EXPECT_FALSE(tab.athletePicker()->noTeamsText());
-        EXPECT_FALSE(tab.athletePicker()->noAthletesText());
-        EXPECT_FALSE(tab.exercisePicker()->noExercisesText());
+        EXPECT_EQ(rowTexts(tab), (std::vector<std::string>{"(none)", "(none)", "(none)"}));
         EXPECT_TRUE(tab.teamDropdown());
         EXPECT_TRUE(tab.athleteDropdown());
         EXPECT_TRUE(tab.exercisePicker()->dropdown());
-    }
-
-    // What an empty row says follows the list's last read: a first read that is refused, ends with
-    // the connection closed or gets a page that is no JSON leaves the lists unread (the athletes,
-    // shown by team, with the teams), until a poll reads them; a list read empty has none found.
-    TEST_F(CloudListPollTest, AnUnreadListIsToldApartFromAnEmptyOne) {
-        choices.setPickedAnalysisType(AnalysisType::isometric);
-        OrganisationProvider& organisation = account.organisation();
-        const auto rowTexts = [](CloudSavingTab& tab) {
-            const auto text = [](const QLabel* label) {
-                return label ? label->text().toStdString() : std::string("(none)");
-            };
-            return std::vector<std::string>{text(tab.athletePicker()->noTeamsText()),
-                                            text(tab.athletePicker()->noAthletesText()),
-                                            text(tab.exercisePicker()->noExercisesText())};
-        };
-        const struct {
-            const char* name;
-            QJsonObject fault;
-        } cases[] = {
-            {"refused", {{"status", 503}}},
-            {"connection closed", {{"action", "close"}}},
-            {"no JSON", {{"action", "html"}}},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            for (const char* list : {"teams", "exercises"}) {
-                QJsonObject fault = c.fault;
-                fault["path"] = path(list);
-                account.cloud.addFault(fault);
-            }
-            account.signIn("coach@northvalley.example", "coach-demo");
-            ASSERT_TRUE(test::AccountRig::waitUntil([&] {
-                return !organisation.isFetchingData() && organisation.teamListFailed() &&
-                       organisation.exerciseListFailed() && organisation.athleteGetter().isLoaded();
-            }));
-            // The tag library, due 2 s after the sign-in, is in before the clock moves on.
-            advance(TagsProvider::loadDelay);
-            ASSERT_TRUE(
-                test::AccountRig::waitUntil([&] { return account.tags().isInitialized(); }));
-            CloudSavingTab tab(cloudServices());
-            EXPECT_EQ(rowTexts(tab),
-                      (std::vector<std::string>{"Teams could not be loaded. Trying again...",
-                                                "Athletes could not be loaded. Trying again...",
-                                                "Exercises could not be loaded. Trying again..."}));
-            EXPECT_FALSE(tab.saveButton()->isEnabled());
-
-            account.cloud.clearFaults();
-            pollNow();
-            ASSERT_TRUE(test::AccountRig::waitUntil([&] {
-                return !organisation.teamListFailed() && !organisation.exerciseListFailed();
-            }));
-            test::SavingRig::settle();
-            EXPECT_EQ(rowTexts(tab), (std::vector<std::string>{"(none)", "(none)", "(none)"}));
-            EXPECT_TRUE(tab.teamDropdown());
-            EXPECT_TRUE(tab.athleteDropdown());
-            EXPECT_TRUE(tab.exercisePicker()->dropdown());
-            account.signOut();
-        }
-
-        // An athlete account whose own athlete could not be read.
-        account.cloud.addFault(QJsonObject{
-            {"path", "/north-valley/athlete_metadata/"}, {"status", 503}, {"times", 1}});
-        account.signIn("maya@northvalley.example", "athlete-demo");
-        ASSERT_TRUE(test::AccountRig::waitUntil(
-            [&] { return !organisation.isFetchingData() && organisation.athleteListFailed(); }));
-        test::SavingRig::settle();
-        {
-            CloudSavingTab tab(cloudServices());
-            ASSERT_TRUE(tab.athleteBox());
-            EXPECT_EQ(tab.athleteBox()->text(), "Athletes could not be loaded. Trying again...");
-        }
         account.signOut();
+    }
 
-        // Read, and empty: none found (seen when the tab is next built, as any list a poll
-        // changes).
-        signIn("coach@northvalley.example", "coach-demo");
-        for (const char* list : {"teams", "exercises"})
-            account.cloud.server().tree().write({"organisations", "north-valley", list},
-                                                QJsonValue());
-        pollNow();
-        ASSERT_TRUE(test::AccountRig::waitUntil([&] {
-            return organisation.teams().empty() &&
-                   organisation.exercisesFor(DeviceType::plate).empty();
-        }));
+    // An athlete account whose own athlete could not be read.
+    account.cloud.addFault(
+        QJsonObject{{"path", "/north-valley/athlete_metadata/"}, {"status", 503}, {"times", 1}});
+    account.signIn("maya@northvalley.example", "athlete-demo");
+    ASSERT_TRUE(test::AccountRig::waitUntil(
+        [&] { return !organisation.isFetchingData() && organisation.athleteListFailed(); }));
+    test::SavingRig::settle();
+    {
         CloudSavingTab tab(cloudServices());
+        ASSERT_TRUE(tab.athleteBox());
+        EXPECT_EQ(tab.athleteBox()->text(), "Athletes could not be loaded. Trying again...");
+    }
+    account.signOut();
+
+    // Read, and empty: none found (seen when the tab is next built, as any list a poll
+    // changes).
+    signIn("coach@northvalley.example", "coach-demo");
+    for (const char* list : {"teams", "exercises"})
+        account.cloud.server().tree().write({"organisations", "north-valley", list}, QJsonValue());
+    pollNow();
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        return organisation.teams().empty() && organisation.exercisesFor(DeviceType::plate).empty();
+    }));
+    CloudSavingTab tab(cloudServices());
+    test::SavingRig::settle();
+    EXPECT_EQ(rowTexts(tab), (std::vector<std::string>{"No teams found...", "No athletes found...",
+                                                       "No exercises found for plate..."}));
+    tab.resize(400, 720);
+    tab.show();
+    test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_lists_empty");
+}
+
+// The saving dialog in a window as the application shows it, in every language: the header
+// line may wrap in the tab's column, and every row below keeps the height it asks for (the
+// dialog grows, or its rows scroll), the drop-downs above all.
+TEST_F(CloudSavingTabAgainstCloudTest, TheCloudTabKeepsEveryRowWholeInEveryLanguage) {
+    signIn("coach@northvalley.example", "coach-demo");
+    CloudOrganisationChangers changers{account.urls(), HttpClient(rig.clock)};
+    ASSERT_TRUE(choices.chosenAthlete());
+    for (const char* language :
+         {"cs", "de", "en", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
+        SCOPED_TRACE(language);
+        rig.scope.load(Locale::parse(language));
+        QWidget window;
+        window.resize(1600, 1000);
+        window.show();
+        WidgetDialogHost host(&window, rig.clock);
+        SavingServices services = cloudServices();
+        services.changers = &changers;
+        SavingDialog::registerDialog(host, services);
+        test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
+        auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
+        ASSERT_TRUE(dialog);
+        rig.clock.advance(1s);
         test::SavingRig::settle();
-        EXPECT_EQ(rowTexts(tab),
-                  (std::vector<std::string>{"No teams found...", "No athletes found...",
-                                            "No exercises found for plate..."}));
-        tab.resize(400, 720);
-        tab.show();
-        test::SavingRig::saveScreenshot(tab, "cloud_saving_tab_lists_empty");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        CloudSavingTab& tab = *dialog->cloudTab();
+        ASSERT_TRUE(tab.teamDropdown());
+        ASSERT_TRUE(tab.athleteDropdown());
+        const QWidget* rows[] = {tab.findChild<QLabel*>("cloud_portal_link"),
+                                 tab.organisationSelector(),
+                                 tab.teamDropdown(),
+                                 tab.athleteDropdown(),
+                                 tab.athletePicker()->addTeamButton(),
+                                 tab.athletePicker()->addAthleteButton(),
+                                 tab.commentField(),
+                                 tab.saveButton()};
+        for (const QWidget* row : rows) {
+            ASSERT_TRUE(row);
+            SCOPED_TRACE(row->objectName().toStdString());
+            const int hint = row->hasHeightForWidth() ? row->heightForWidth(row->width())
+                                                      : row->sizeHint().height();
+            const int wanted = std::min(hint, row->maximumHeight());
+            EXPECT_GE(row->height(), wanted);
+        }
+        // The boxes of the drop-downs, under their captions, stay whole.
+        for (const SearchableDropdown* dropdown : {tab.teamDropdown(), tab.athleteDropdown()}) {
+            const auto* box = dropdown->findChild<QFrame*>("dropdown_box");
+            ASSERT_TRUE(box);
+            EXPECT_GE(box->height(), box->minimumHeight());
+        }
+        const std::string name = language;
+        if (name == "de" || name == "fi" || name == "en")
+            test::SavingRig::saveScreenshot(
+                window, QStringLiteral("saving_dialog_cloud_window_") + language);
+        host.closeAllDialogs();
+    }
+    rig.scope.load(Locale("en"));
+}
+
+// A finished balance trial saved through the organisation provider to vg-cloud.
+class CloudBalanceSaveTest : public CloudSavingTabAgainstCloudTest {
+  protected:
+    CloudBalanceSaveTest() {
+        rig.results.jumps.clear();
+        rig.results.copTrial = test::balanceTrial();
+        conditions.chosenDurationSecs(30);
+        conditions.eyesClosed(true);
+        conditions.hasSecondaryTask(true);
     }
 
-    // The saving dialog in a window as the application shows it, in every language: the header
-    // line may wrap in the tab's column, and every row below keeps the height it asks for (the
-    // dialog grows, or its rows scroll), the drop-downs above all.
-    TEST_F(CloudSavingTabAgainstCloudTest, TheCloudTabKeepsEveryRowWholeInEveryLanguage) {
-        signIn("coach@northvalley.example", "coach-demo");
-        CloudOrganisationChangers changers{account.urls(), HttpClient(rig.clock)};
-        ASSERT_TRUE(choices.chosenAthlete());
-        for (const char* language :
-             {"cs", "de", "en", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
-            SCOPED_TRACE(language);
-            rig.scope.load(Locale::parse(language));
-            QWidget window;
-            window.resize(1600, 1000);
-            window.show();
-            WidgetDialogHost host(&window, rig.clock);
-            SavingServices services = cloudServices();
-            services.changers = &changers;
-            SavingDialog::registerDialog(host, services);
-            test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
-            auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
-            ASSERT_TRUE(dialog);
-            rig.clock.advance(1s);
-            test::SavingRig::settle();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            CloudSavingTab& tab = *dialog->cloudTab();
-            ASSERT_TRUE(tab.teamDropdown());
-            ASSERT_TRUE(tab.athleteDropdown());
-            const QWidget* rows[] = {tab.findChild<QLabel*>("cloud_portal_link"),
-                                     tab.organisationSelector(),
-                                     tab.teamDropdown(),
-                                     tab.athleteDropdown(),
-                                     tab.athletePicker()->addTeamButton(),
-                                     tab.athletePicker()->addAthleteButton(),
-                                     tab.commentField(),
-                                     tab.saveButton()};
-            for (const QWidget* row : rows) {
-                ASSERT_TRUE(row);
-                SCOPED_TRACE(row->objectName().toStdString());
-                const int hint = row->hasHeightForWidth() ? row->heightForWidth(row->width())
-                                                          : row->sizeHint().height();
-                const int wanted = std::min(hint, row->maximumHeight());
-                EXPECT_GE(row->height(), wanted);
-            }
-            // The boxes of the drop-downs, under their captions, stay whole.
-            for (const SearchableDropdown* dropdown : {tab.teamDropdown(), tab.athleteDropdown()}) {
-                const auto* box = dropdown->findChild<QFrame*>("dropdown_box");
-                ASSERT_TRUE(box);
-                EXPECT_GE(box->height(), box->minimumHeight());
-            }
-            const std::string name = language;
-            if (name == "de" || name == "fi" || name == "en")
-                test::SavingRig::saveScreenshot(
-                    window, QStringLiteral("saving_dialog_cloud_window_") + language);
-            host.closeAllDialogs();
-        }
-        rig.scope.load(Locale("en"));
+    SavingServices balanceServices() {
+        SavingServices s = cloudServices();
+        s.copConditions = &conditions;
+        return s;
     }
 
-    // A finished balance trial saved through the organisation provider to vg-cloud.
-    class CloudBalanceSaveTest : public CloudSavingTabAgainstCloudTest {
-      protected:
-        CloudBalanceSaveTest() {
-            rig.results.jumps.clear();
-            rig.results.copTrial = test::balanceTrial();
-            conditions.chosenDurationSecs(30);
-            conditions.eyesClosed(true);
-            conditions.hasSecondaryTask(true);
-        }
+    CopConditionsManager conditions{rig.prefs.preferences()};
+};
 
-        SavingServices balanceServices() {
-            SavingServices s = cloudServices();
-            s.copConditions = &conditions;
-            return s;
-        }
+TEST_F(CloudBalanceSaveTest, ABalanceTrialWithItsConditionsAndTagsReachesTheCloud) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
+    test::SavingRig::settle();
+    CloudSavingTab tab(balanceServices());
+    ASSERT_TRUE(tab.tagDropdown());
+    test::RunningTask<void> change(tab.tagDropdown()->changeSelection(QStringList{"tag-baseline"}));
+    ASSERT_TRUE(change.waitUntilDone());
+    tab.commentField()->setPlainText("Quiet stance");
 
-        CopConditionsManager conditions{rig.prefs.preferences()};
-    };
+    const int before = stored().recordingCount();
+    save(tab);
+    EXPECT_TRUE(rig.host.errorDialogs().empty()) << rig.host.errorDialogs().join("|").toStdString();
+    ASSERT_EQ(stored().recordingCount(), before + 1);
+    const auto saved = stored().recording(stored().recordingIds().last());
+    ASSERT_TRUE(saved.has_value());
+    const QJsonObject recording = QJsonDocument::fromJson(saved->recording).object();
+    const QJsonObject cop = recording.value("cop_analysis").toObject();
+    ASSERT_FALSE(cop.isEmpty()) << saved->recording.toStdString();
+    EXPECT_TRUE(recording.value("jump_analysis").isNull());
+    EXPECT_EQ(cop.value("athlete_firebase_id").toString().toStdString(),
+              choices.chosenAthlete()->id);
+    EXPECT_EQ(cop.value("recording_comment").toString(), "Quiet stance");
+    const QJsonArray trials = cop.value("cop_trials").toArray();
+    ASSERT_EQ(trials.size(), 1);
+    const QJsonObject trial = trials[0].toObject();
+    const QJsonObject stance = trial.value("test_conditions").toObject();
+    EXPECT_EQ(stance.value("duration_seconds").toInt(), 30);
+    EXPECT_TRUE(stance.value("eyes_closed").toBool());
+    EXPECT_FALSE(stance.value("unstable_surface").toBool());
+    EXPECT_TRUE(stance.value("has_secondary_task").toBool());
+    EXPECT_EQ(trial.value("tags").toArray(), QJsonArray({"tag-baseline"}));
+    // The provider's own trial keeps what it was saved with.
+    EXPECT_EQ(rig.results.copTrial->tags, std::vector<std::string>{"tag-baseline"});
+    EXPECT_TRUE(rig.container.savedToCloud());
+}
 
-    TEST_F(CloudBalanceSaveTest, ABalanceTrialWithItsConditionsAndTagsReachesTheCloud) {
-        signIn("coach@northvalley.example", "coach-demo");
-        choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
-        test::SavingRig::settle();
-        CloudSavingTab tab(balanceServices());
-        ASSERT_TRUE(tab.tagDropdown());
-        test::RunningTask<void> change(
-            tab.tagDropdown()->changeSelection(QStringList{"tag-baseline"}));
-        ASSERT_TRUE(change.waitUntilDone());
-        tab.commentField()->setPlainText("Quiet stance");
+TEST_F(CloudBalanceSaveTest, WithoutAFinishedTrialThereIsNothingToSave) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
+    rig.results.copTrial.reset();
+    const int before = stored().recordingCount();
+    CloudSavingTab tab(balanceServices());
+    save(tab);
+    ASSERT_EQ(rig.host.errorDialogs().size(), 1);
+    EXPECT_EQ(stored().recordingCount(), before);
+    EXPECT_FALSE(rig.container.savedToCloud());
+}
 
-        const int before = stored().recordingCount();
-        save(tab);
-        EXPECT_TRUE(rig.host.errorDialogs().empty())
-            << rig.host.errorDialogs().join("|").toStdString();
-        ASSERT_EQ(stored().recordingCount(), before + 1);
-        const auto saved = stored().recording(stored().recordingIds().last());
-        ASSERT_TRUE(saved.has_value());
-        const QJsonObject recording = QJsonDocument::fromJson(saved->recording).object();
-        const QJsonObject cop = recording.value("cop_analysis").toObject();
-        ASSERT_FALSE(cop.isEmpty()) << saved->recording.toStdString();
-        EXPECT_TRUE(recording.value("jump_analysis").isNull());
-        EXPECT_EQ(cop.value("athlete_firebase_id").toString().toStdString(),
-                  choices.chosenAthlete()->id);
-        EXPECT_EQ(cop.value("recording_comment").toString(), "Quiet stance");
-        const QJsonArray trials = cop.value("cop_trials").toArray();
-        ASSERT_EQ(trials.size(), 1);
-        const QJsonObject trial = trials[0].toObject();
-        const QJsonObject stance = trial.value("test_conditions").toObject();
-        EXPECT_EQ(stance.value("duration_seconds").toInt(), 30);
-        EXPECT_TRUE(stance.value("eyes_closed").toBool());
-        EXPECT_FALSE(stance.value("unstable_surface").toBool());
-        EXPECT_TRUE(stance.value("has_secondary_task").toBool());
-        EXPECT_EQ(trial.value("tags").toArray(), QJsonArray({"tag-baseline"}));
-        // The provider's own trial keeps what it was saved with.
-        EXPECT_EQ(rig.results.copTrial->tags, std::vector<std::string>{"tag-baseline"});
-        EXPECT_TRUE(rig.container.savedToCloud());
-    }
+// The dialog dismissed during a slow upload, the coach restarts and records the next athlete;
+// then the first upload ends. Its outcome belongs to the recording it carried: the new
+// recording stays unsaved and on its page, and the outcome names the first recording.
+TEST_F(CloudSavingTabTest, AnUploadEndingAfterTheNextRecordingStartedMarksNothingAndNamesItsOwn) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
+    const std::string athlete = choices.chosenAthlete()->name;
+    enum class Outcome { saved, failed, replyLost };
+    for (const Outcome outcome : {Outcome::saved, Outcome::failed, Outcome::replyLost}) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        const bool fails = outcome != Outcome::saved;
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        const std::uint64_t first = rig.container.recordingNumber();
+        const QString time = rig.clock.now().toLocalTime().toString("HH:mm");
+        test::SuspendingCloudSaver upload;
+        if (fails)
+            upload.failure = "Network error. Please check your internet connection.";
+        upload.replyLost = outcome == Outcome::replyLost;
+        SavingServices s = services();
+        s.cloudSaver = &upload;
+        auto tab = std::make_unique<CloudSavingTab>(s);
+        test::RunningTask<void> run(tab->saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        EXPECT_TRUE(rig.uploads.isRunning(first));
+        tab.reset();
+        // "Restart recording": the next athlete's recording.
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        EXPECT_FALSE(rig.uploads.isRunning(rig.container.recordingNumber()));
+        const int returned = rig.returnedToFirstPage;
+        const auto messages = rig.host.overlayMessages().size();
+        const auto errors = rig.host.errorDialogs().size();
 
-    TEST_F(CloudBalanceSaveTest, WithoutAFinishedTrialThereIsNothingToSave) {
-        signIn("coach@northvalley.example", "coach-demo");
-        choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
-        rig.results.copTrial.reset();
-        const int before = stored().recordingCount();
-        CloudSavingTab tab(balanceServices());
-        save(tab);
-        ASSERT_EQ(rig.host.errorDialogs().size(), 1);
-        EXPECT_EQ(stored().recordingCount(), before);
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        EXPECT_FALSE(rig.uploads.isRunning(first));
         EXPECT_FALSE(rig.container.savedToCloud());
-    }
-
-    // The dialog dismissed during a slow upload, the coach restarts and records the next athlete;
-    // then the first upload ends. Its outcome belongs to the recording it carried: the new
-    // recording stays unsaved and on its page, and the outcome names the first recording.
-    TEST_F(CloudSavingTabTest,
-           AnUploadEndingAfterTheNextRecordingStartedMarksNothingAndNamesItsOwn) {
-        signIn("coach@northvalley.example", "coach-demo");
-        choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
-        const std::string athlete = choices.chosenAthlete()->name;
-        enum class Outcome { saved, failed, replyLost };
-        for (const Outcome outcome : {Outcome::saved, Outcome::failed, Outcome::replyLost}) {
-            SCOPED_TRACE(static_cast<int>(outcome));
-            const bool fails = outcome != Outcome::saved;
-            rig.container.clearLoggedData();
-            test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
-            const std::uint64_t first = rig.container.recordingNumber();
-            const QString time = rig.clock.now().toLocalTime().toString("HH:mm");
-            test::SuspendingCloudSaver upload;
-            if (fails)
-                upload.failure = "Network error. Please check your internet connection.";
-            upload.replyLost = outcome == Outcome::replyLost;
-            SavingServices s = services();
-            s.cloudSaver = &upload;
-            auto tab = std::make_unique<CloudSavingTab>(s);
-            test::RunningTask<void> run(tab->saveBtnClicked());
-            ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
-            EXPECT_TRUE(rig.uploads.isRunning(first));
-            tab.reset();
-            // "Restart recording": the next athlete's recording.
-            rig.container.clearLoggedData();
-            test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
-            EXPECT_FALSE(rig.uploads.isRunning(rig.container.recordingNumber()));
-            const int returned = rig.returnedToFirstPage;
-            const auto messages = rig.host.overlayMessages().size();
-            const auto errors = rig.host.errorDialogs().size();
-
-            upload.release();
-            ASSERT_TRUE(run.waitUntilDone());
-            EXPECT_FALSE(rig.uploads.isRunning(first));
-            EXPECT_FALSE(rig.container.savedToCloud());
-            EXPECT_EQ(rig.returnedToFirstPage, returned);
-            const QString named = QString::fromStdString(athlete) + " from " + time;
-            if (outcome == Outcome::failed) {
-                ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
-                EXPECT_EQ(rig.host.errorDialogs().back(),
-                          "The recording of " + named +
-                              " could not be saved (Network error. Please check your internet "
-                              "connection.).");
-            } else if (outcome == Outcome::replyLost) {
-                // It may be stored: said so, without the retry that only the newest recording has.
-                ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
-                EXPECT_EQ(rig.host.errorDialogs().back(),
-                          "The cloud did not confirm the save of the recording of " + named +
-                              ": it may already be stored.");
-            } else {
-                ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1);
-                EXPECT_EQ(rig.host.overlayMessages().back().message,
-                          "The recording of " + named + " was saved to the cloud.");
-                EXPECT_EQ(rig.host.overlayMessages().back().type, SnackbarType::info);
-            }
-
-            // The new recording's own save goes out, under its own key.
-            const auto sent = saver.saved.size();
-            CloudSavingTab next(services());
-            save(next);
-            ASSERT_EQ(saver.saved.size(), sent + 1);
-            EXPECT_NE(saver.keys.back().key, upload.keys.front().key);
-            EXPECT_TRUE(rig.container.savedToCloud());
+        EXPECT_EQ(rig.returnedToFirstPage, returned);
+        const QString named = QString::fromStdString(athlete) + " from " + time;
+        if (outcome == Outcome::failed) {
+            ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
+            EXPECT_EQ(rig.host.errorDialogs().back(),
+                      "The recording of " + named +
+                          " could not be saved (Network error. Please check your internet "
+                          "connection.).");
+        } else if (outcome == Outcome::replyLost) {
+            // It may be stored: said so, without the retry that only the newest recording has.
+            ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
+            EXPECT_EQ(rig.host.errorDialogs().back(),
+                      "The cloud did not confirm the save of the recording of " + named +
+                          ": it may already be stored.");
+        } else {
+            ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1);
+            EXPECT_EQ(rig.host.overlayMessages().back().message,
+                      "The recording of " + named + " was saved to the cloud.");
+            EXPECT_EQ(rig.host.overlayMessages().back().type, SnackbarType::info);
         }
-    }
 
-    // A retry of the same recording carries the key of its first attempt, and the number of the
-    // attempt.
-    TEST_F(CloudSavingTabTest, EverySaveOfOneRecordingCarriesOneKey) {
-        signIn("coach@northvalley.example", "coach-demo");
-        choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
-        saver.failure = "Failed to save data. Please try again or contact support.";
-        CloudSavingTab tab(services());
-        save(tab);
-        saver.failure.reset();
-        save(tab);
-        ASSERT_EQ(saver.keys.size(), 2u);
-        EXPECT_EQ(saver.keys[0].key, saver.keys[1].key);
-        EXPECT_FALSE(saver.keys[0].key.isEmpty());
-        EXPECT_EQ(saver.keys[0].attempt, 1);
-        EXPECT_EQ(saver.keys[1].attempt, 2);
+        // The new recording's own save goes out, under its own key.
+        const auto sent = saver.saved.size();
+        CloudSavingTab next(services());
+        save(next);
+        ASSERT_EQ(saver.saved.size(), sent + 1);
+        EXPECT_NE(saver.keys.back().key, upload.keys.front().key);
         EXPECT_TRUE(rig.container.savedToCloud());
     }
+}
+
+// A retry of the same recording carries the key of its first attempt, and the number of the
+// attempt.
+TEST_F(CloudSavingTabTest, EverySaveOfOneRecordingCarriesOneKey) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
+    saver.failure = "Failed to save data. Please try again or contact support.";
+    CloudSavingTab tab(services());
+    save(tab);
+    saver.failure.reset();
+    save(tab);
+    ASSERT_EQ(saver.keys.size(), 2u);
+    EXPECT_EQ(saver.keys[0].key, saver.keys[1].key);
+    EXPECT_FALSE(saver.keys[0].key.isEmpty());
+    EXPECT_EQ(saver.keys[0].attempt, 1);
+    EXPECT_EQ(saver.keys[1].attempt, 2);
+    EXPECT_TRUE(rig.container.savedToCloud());
+}
 
 }  // namespace
 }  // namespace vg
