@@ -295,7 +295,8 @@ QCoro::Task<> UsbProvider::scanForPorts() {
         QElapsedTimer stopwatch;
         stopwatch.start();
         clearAvailablePorts();
-        availablePorts_ = withoutNewCables(co_await scanInBackground());
+        std::vector<AvailableUsbDevice> scanned = co_await scanInBackground();
+        availablePorts_ = withoutNewCables(std::move(scanned));
         emit changed();
         logUsbProvider("USB port scan took: " + std::to_string(stopwatch.elapsed()) + "ms");
     } catch (...) {
