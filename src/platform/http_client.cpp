@@ -79,10 +79,13 @@ QString seconds(std::chrono::milliseconds duration) {
     return QString::number(double(duration.count()) / 1000.0);
 }
 
-// Aborts a reply once nothing has moved for the limit: the request sent or a piece of its body,
-// the reply's header or a piece of its body each start the count again. One call waits on the
-// clock at a time; one that falls due before the limit has passed since the last progress
-// waits for the rest. A child of the reply; its connections and its waiting call end with it.
+// Aborts a reply once nothing has moved for the limit, counted from the request's start: more of
+// the request's body sent than before, the reply's header or a piece of its body each start the
+// count again. A request that Qt sends again by itself (its kept-alive connection had closed)
+// moves nothing new until it passes what the first attempt sent, so the resend never puts the
+// limit off. One call waits on the clock at a time; one that falls due before the limit has
+// passed since the last progress waits for the rest. A child of the reply; its connections and
+// its waiting call end with it.
 class StallLimit : public QObject {
   public:
     StallLimit(Clock& clock, QNetworkReply& reply, std::chrono::milliseconds limit)
@@ -92,8 +95,12 @@ class StallLimit : public QObject {
           limit_(limit),
           lastProgress_(clock.steadyTime()) {
         const auto progressed = [this] { lastProgress_ = clock_.steadyTime(); };
-        connect(&reply, &QNetworkReply::requestSent, this, progressed);
-        connect(&reply, &QNetworkReply::uploadProgress, this, progressed);
+        connect(&reply, &QNetworkReply::uploadProgress, this, [this, progressed](qint64 sent) {
+            if (sent <= mostSent_)
+                return;
+            mostSent_ = sent;
+            progressed();
+        });
         connect(&reply, &QNetworkReply::metaDataChanged, this, progressed);
         connect(&reply, &QNetworkReply::readyRead, this, progressed);
         checkAfter(limit);
@@ -120,6 +127,7 @@ class StallLimit : public QObject {
     QNetworkReply& reply_;
     const std::chrono::milliseconds limit_;
     std::chrono::milliseconds lastProgress_;
+    qint64 mostSent_ = 0;
     bool ranOut_ = false;
 };
 

@@ -31,8 +31,9 @@ struct HttpRequest {
     // the reply), on the client's clock; none: only the connect limit applies.
     std::optional<std::chrono::milliseconds> timeout;
     // The caller's limit on silence, on the client's clock: the request ends once nothing has
-    // moved for this long (no byte sent, no reply header or byte received; the count starts
-    // when the request is made), however long a reply that keeps arriving takes as a whole.
+    // moved for this long (no more of its body sent, no reply header or byte received; the count
+    // starts when the request is made, and a resend of the request by Qt does not start it
+    // again), however long a reply that keeps arriving takes as a whole.
     std::optional<std::chrono::milliseconds> stallTimeout;
     // The object the request is sent for (none: nobody). When it is destroyed first, the
     // request is aborted and the call fails with HttpNetworkError ("Request cancelled"), so

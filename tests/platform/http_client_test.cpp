@@ -318,6 +318,27 @@ TEST_F(HttpClientStallTest, AReplyThatStopsEndsAtTheLimitAfterItsLastByte) {
     EXPECT_EQ(reading.errorText(), "TimeoutException: Nothing received for 20 s");
 }
 
+// Qt sends a request again by itself when its connection closes without an answer. That resend
+// moves nothing new: a request closed 5 s in and then held ends a limit after it was first made.
+TEST_F(HttpClientStallTest, ARequestQtSendsAgainEndsAtTheLimitOfTheFirst) {
+    cloud_.addFault(
+        QJsonObject{{"path", "vigrant_2"}, {"action", "close"}, {"delay_ms", 5'000}, {"times", 1}});
+    cloud_.addFault(QJsonObject{{"path", "vigrant_2"}, {"action", "hang"}});
+    test::RunningTask<HttpResponse> reading = read();
+    auto* reply = network_.findChild<QNetworkReply*>();
+    ASSERT_NE(reply, nullptr);
+    int resent = 0;
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&resent] { ++resent; });
+    clock_.advance(5s);
+    ASSERT_TRUE(test::waitUntil([&] { return resent == 1 && cloud_.requestLog().size() == 2; }));
+    clock_.advance(limit - 5s - 1ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reading.isDone());
+    clock_.advance(1ms);
+    ASSERT_TRUE(reading.waitUntilDone());
+    EXPECT_EQ(reading.errorText(), "TimeoutException: Nothing received for 20 s");
+}
+
 // The caller's limit on the whole request still ends a reply that keeps arriving.
 TEST_F(HttpClientStallTest, TheWholeRequestsLimitStillHolds) {
     cloud_.addFault(
