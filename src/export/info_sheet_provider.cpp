@@ -166,25 +166,20 @@ CustomInfoField customFieldFromJson(const nlohmann::ordered_json& json) {
     return CustomInfoField::fromJson(json);
 }
 
-const StoredList<Team>& storedTeams() {
-    static const auto list = rosterList(InfoSheetProvider::teamsKey, teamFromSimplifiedJson);
-    return list;
+StoredList<Team> storedTeams() {
+    return rosterList(InfoSheetProvider::teamsKey, teamFromSimplifiedJson);
 }
 
-const StoredList<Athlete>& storedAthletes() {
-    static const auto list = rosterList(InfoSheetProvider::athletesKey, athleteFromSimplifiedJson);
-    return list;
+StoredList<Athlete> storedAthletes() {
+    return rosterList(InfoSheetProvider::athletesKey, athleteFromSimplifiedJson);
 }
 
-const StoredList<Exercise>& storedExercises() {
-    static const auto list =
-        rosterList(InfoSheetProvider::exercisesKey, exerciseFromSimplifiedJson);
-    return list;
+StoredList<Exercise> storedExercises() {
+    return rosterList(InfoSheetProvider::exercisesKey, exerciseFromSimplifiedJson);
 }
 
-const StoredList<CustomInfoField>& storedCustomFields() {
-    static const auto list = rosterList(InfoSheetProvider::customFieldsKey, customFieldFromJson);
-    return list;
+StoredList<CustomInfoField> storedCustomFields() {
+    return rosterList(InfoSheetProvider::customFieldsKey, customFieldFromJson);
 }
 
 // The records the list holds, when it is stored.

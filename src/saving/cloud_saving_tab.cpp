@@ -232,16 +232,8 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     column->addWidget(exercisePicker_);
 
     column->addWidget(cloudTabLabel(QString::fromStdString(texts->comment()), 11, colors::grey));
-    commentField_ = new QPlainTextEdit;
-    commentField_->setObjectName(QStringLiteral("cloud_comment"));
-    // What was typed for the recording stays with it, whoever closes the dialog.
-    commentField_->setPlainText(draft().comment);
-    QPlainTextEdit* const comment = commentField_;
-    connect(comment, &QPlainTextEdit::textChanged, comment,
-            [this, comment] { draft().comment = comment->toPlainText(); });
-    // Two to three lines.
-    commentField_->setFixedHeight(64);
-    commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
+    commentField_ = SavingFlow::commentField(QStringLiteral("cloud_comment"),
+                                             [this]() -> QString& { return draft().comment; });
     column->addWidget(commentField_);
     tagSlot_ = new QWidget;
     auto* tagColumn = new QVBoxLayout(tagSlot_);

@@ -225,14 +225,8 @@ void ExcelSavingTab::rebuildBasicFields() {
     addExerciseField(column);
 
     addExcelFieldLabel(column, QString::fromStdString(texts->comment()));
-    commentField_ = new QPlainTextEdit;
-    commentField_->setObjectName(QStringLiteral("excel_comment"));
-    commentField_->setPlainText(draft().comment);
-    QPlainTextEdit* const comment = commentField_;
-    connect(comment, &QPlainTextEdit::textChanged, comment,
-            [this, comment] { draft().comment = comment->toPlainText(); });
-    commentField_->setFixedHeight(64);
-    commentField_->setStyleSheet(SavingFlow::commentFieldStyle());
+    commentField_ = SavingFlow::commentField(QStringLiteral("excel_comment"),
+                                             [this]() -> QString& { return draft().comment; });
     column->addWidget(commentField_);
     column->addSpacing(8);
 

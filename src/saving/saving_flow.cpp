@@ -1,5 +1,6 @@
 #include "saving/saving_flow.h"
 
+#include <QPlainTextEdit>
 #include <QVariantMap>
 
 #include "core/errors.h"
@@ -55,10 +56,19 @@ Recording SavingFlow::recordingOf(const SavingServices& services, std::string at
                      std::move(teamId), std::move(teamName), std::move(options));
 }
 
-QString SavingFlow::commentFieldStyle() {
-    return QStringLiteral(
+QPlainTextEdit* SavingFlow::commentField(const QString& objectName,
+                                         std::function<QString&()> draft) {
+    auto* field = new QPlainTextEdit;
+    field->setObjectName(objectName);
+    field->setPlainText(draft());
+    QObject::connect(field, &QPlainTextEdit::textChanged, field,
+                     [field, draft = std::move(draft)] { draft() = field->toPlainText(); });
+    // Two to three lines.
+    field->setFixedHeight(64);
+    field->setStyleSheet(QStringLiteral(
         "QPlainTextEdit { background: #252F39; color: #F5F5F5; border: 1px solid black;"
-        " border-radius: 4px; padding: 6px 8px; }");
+        " border-radius: 4px; padding: 6px 8px; }"));
+    return field;
 }
 
 void SavingFlow::openDetached(ViewDialogHost& host, QString name, QVariantMap arguments) {

@@ -3,11 +3,14 @@
 #include <qcoro/qcorotask.h>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "core/recording.h"
 #include "saving/saving_services.h"
+
+class QPlainTextEdit;
 
 namespace vg {
 
@@ -34,8 +37,11 @@ class SavingFlow {
                                  std::optional<std::string> teamId,
                                  std::optional<std::string> teamName, RecordingOptions options);
 
-    // The look of the comment fields of the tabs: the form fields' fill and outline.
-    static QString commentFieldStyle();
+    // A tab's comment field, two to three lines in the form fields' fill and outline, showing
+    // the text `draft` gives and writing every change into it: what the coach types stays with
+    // the recording, whoever closes the dialog. `draft` is asked at each change, so it may name
+    // the draft of whichever recording is held then.
+    static QPlainTextEdit* commentField(const QString& objectName, std::function<QString&()> draft);
 
     // Opens the named dialog without waiting for it to close.
     static void openDetached(ViewDialogHost& host, QString name, QVariantMap arguments);

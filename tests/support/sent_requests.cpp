@@ -43,9 +43,11 @@ bool SentRequests::eventFilter(QObject* watched, QEvent* event) {
                 if (reply == nullptr)
                     return;
                 unsent_.append(reply);
+                // Qt sends a request again by itself when its kept-alive connection turns
+                // out closed, and reports it sent once more: one request is counted once.
                 connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
-                    paths_.append(reply->url().path());
-                    unsent_.removeOne(reply);
+                    if (unsent_.removeOne(reply))
+                        paths_.append(reply->url().path());
                 });
             },
             Qt::QueuedConnection);
