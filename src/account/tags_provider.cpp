@@ -1,6 +1,7 @@
 #include "account/tags_provider.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include "account/name_order.h"
 #include "core/debug_log.h"
@@ -61,6 +62,13 @@ std::vector<TrialTag> TagsProvider::enabledTags() const {
             enabled.push_back(tag);
     }
     return enabled;
+}
+
+bool TagsProvider::shows(const std::string& tagId, const QString& organisationId) const {
+    if (organisationId.isEmpty() || organisationId != organisationId_)
+        return false;
+    return std::any_of(tags_.begin(), tags_.end(),
+                       [&tagId](const TrialTag& tag) { return tag.enabled && tag.id == tagId; });
 }
 
 TagsProvider::LibraryState TagsProvider::libraryState() const {

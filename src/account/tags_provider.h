@@ -50,6 +50,10 @@ class TagsProvider : public QObject {
     const std::vector<TrialTag>& tags() const { return tags_; }
     // The enabled tags, in library order.
     std::vector<TrialTag> enabledTags() const;
+    // Whether the tag controls show the tag to someone working in the organisation: it is an
+    // enabled tag of the library held, and that library is the organisation's. A tag chosen in
+    // another organisation, or kept while the library is on its way, is not.
+    bool shows(const std::string& tagId, const QString& organisationId) const;
     bool isInitialized() const { return isInitialized_; }
     LibraryState libraryState() const;
     // The clock its loads wait on; the views of its tags turn their rings on it too.

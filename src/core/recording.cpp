@@ -76,4 +76,23 @@ std::vector<IsometricTrial>& Recording::isometricTrials() {
     return noTrials_;
 }
 
+std::vector<ResultTrial*> Recording::resultTrials() {
+    std::vector<ResultTrial*> trials;
+    if (jumpAnalysis)
+        for (const auto& jump : jumpAnalysis->jumps)
+            if (jump)
+                trials.push_back(jump.get());
+    if (pogoJumpAnalysis)
+        trials.push_back(pogoJumpAnalysis.get());
+    for (IsometricTrial& trial : isometricTrials())
+        trials.push_back(&trial);
+    if (copAnalysis)
+        for (CopTrial& trial : copAnalysis->copTrials)
+            trials.push_back(&trial);
+    if (golfAnalysis)
+        for (GolfSwingResult& swing : golfAnalysis->swings)
+            trials.push_back(&swing);
+    return trials;
+}
+
 }  // namespace vg

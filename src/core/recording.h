@@ -72,6 +72,10 @@ class Recording {
     // The isometric results' own trial list, or a fresh empty list whose changes are lost.
     std::vector<IsometricTrial>& isometricTrials();
 
+    // Every trial the recording carries, of whichever result it holds, in the order of its
+    // JSON form; edits made through them are saved with the recording.
+    std::vector<ResultTrial*> resultTrials();
+
   private:
     std::vector<IsometricTrial> noTrials_;
 };

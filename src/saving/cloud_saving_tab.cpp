@@ -99,6 +99,7 @@ CloudSavingTab::CloudSavingTab(SavingServices services, QWidget* parent)
         followRecording();
         refreshSaveButton();
     });
+    connect(&services_.drafts, &RecordingDrafts::savingChanged, this, &CloudSavingTab::showDraft);
     shownRecording_ = services_.container.recordingNumber();
     rebuild();
 }
@@ -131,10 +132,25 @@ void CloudSavingTab::followRecording() {
     if (services_.container.recordingNumber() == shownRecording_)
         return;
     shownRecording_ = services_.container.recordingNumber();
-    if (commentField_)
-        commentField_->setPlainText(draft().comment);
-    if (tagDropdown_)
+    showDraft();
+}
+
+bool CloudSavingTab::draftHeld() const {
+    return services_.drafts.isSaving(shownRecording_, RecordingDrafts::Fields::cloud);
+}
+
+void CloudSavingTab::showDraft() {
+    // A save that ended may have forgotten the draft; one that began holds the fields.
+    const bool held = draftHeld();
+    if (commentField_) {
+        if (commentField_->toPlainText() != draft().comment)
+            commentField_->setPlainText(draft().comment);
+        SavingFlow::holdWhileSaving(*commentField_, held);
+    }
+    if (tagDropdown_) {
         tagDropdown_->setTagIds(draft().tagIds);
+        SavingFlow::holdWhileSaving(*tagDropdown_, held);
+    }
 }
 
 void CloudSavingTab::rebuild() {
@@ -234,6 +250,7 @@ void CloudSavingTab::buildSignedIn(QVBoxLayout* column) {
     column->addWidget(cloudTabLabel(QString::fromStdString(texts->comment()), 11, colors::grey));
     commentField_ = SavingFlow::commentField(QStringLiteral("cloud_comment"),
                                              [this]() -> QString& { return draft().comment; });
+    SavingFlow::holdWhileSaving(*commentField_, draftHeld());
     column->addWidget(commentField_);
     tagSlot_ = new QWidget;
     auto* tagColumn = new QVBoxLayout(tagSlot_);
@@ -306,6 +323,7 @@ void CloudSavingTab::refreshTagDropdown() {
             co_return;
         });
     tagDropdown_->setObjectName(QStringLiteral("cloud_tag_dropdown"));
+    SavingFlow::holdWhileSaving(*tagDropdown_, draftHeld());
     tagSlot_->layout()->addWidget(tagDropdown_);
 }
 
@@ -362,6 +380,9 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     try {
         PreparedCloudSave prepared = prepareSave();
         const RecordingUploads::Running running(services.uploads, recordingNumber);
+        // What was typed is what is being saved until the cloud answers.
+        const RecordingDrafts::Saving typed(services.drafts, recordingNumber,
+                                            RecordingDrafts::Fields::cloud);
         RecordingSaveKey saveKey = services.uploads.nextSaveAttempt(recordingNumber);
         co_await services.cloudSaver->addNewRecording(std::move(prepared.recording),
                                                       std::move(saveKey));
@@ -487,9 +508,11 @@ CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
         CopTrial* trial = results.copTrialToSave();
         if (trial == nullptr)
             throw CloudNothingToSave();
-        std::vector<std::string> tags;
+        std::vector<std::string> chosen;
         for (const QString& id : draft().tagIds)
-            tags.push_back(id.toStdString());
+            chosen.push_back(id.toStdString());
+        std::vector<std::string> tags =
+            SavingFlow::shownTags(services_.tags, chosen, recording.organisationId);
         CopTrial sent = *trial;
         recording.copAnalysis =
             copResultsForSaving(recording, sent, copConditionsOf(services_), std::move(tags));
@@ -544,6 +567,9 @@ CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
         // until it gets one.
         throw CloudNothingToSave();
     }
+    // The record holds the tags the coach sees for the organisation it goes to, also those set
+    // on the results page before a change of organisation or of user.
+    SavingFlow::keepShownTags(recording, services_.tags);
     return prepared;
 }
 

@@ -37,7 +37,8 @@ class TagTrialDropdown;
 // carries it. An upload that ends after the container holds another recording marks nothing
 // and names the recording it carried in its outcome. The comment and the balance trial's tags
 // belong to the recording (RecordingDrafts) until a save of it succeeds: closing the dialog
-// keeps them, and a retry carries them.
+// keeps them, and a retry carries them; while a save of them is under way they take no input.
+// A record holds only the tags shown for the organisation it is saved to.
 class CloudSavingTab : public QWidget {
     Q_OBJECT
 
@@ -75,6 +76,9 @@ class CloudSavingTab : public QWidget {
     // What was typed for the recording the container holds.
     RecordingDrafts::Cloud& draft() const;
     void followRecording();
+    // Shows the draft of the recording shown, held while a save of it is under way.
+    void showDraft();
+    bool draftHeld() const;
     void follow();
     void rebuild();
     void buildSignedOut(QVBoxLayout* column);

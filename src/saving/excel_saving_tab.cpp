@@ -70,7 +70,10 @@ void addExcelFieldLabel(QVBoxLayout* column, const QString& label) {
 QLineEdit* excelLineEdit(const QString& objectName, const QString& label) {
     auto* edit = new QLineEdit;
     edit->setObjectName(objectName);
-    edit->setStyleSheet(inputDecorationForFields(label, {}).fieldStyleSheet());
+    // Greyed while a workbook of what it shows is written (SavingFlow::holdWhileSaving).
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { %1 } QLineEdit[held=\"true\"] { color: #9E9E9E; }")
+            .arg(inputDecorationForFields(label, {}).fieldStyleSheet()));
     return edit;
 }
 
@@ -158,6 +161,8 @@ ExcelSavingTab::ExcelSavingTab(SavingServices services, QWidget* parent)
         if (services_.container.recordingNumber() != shownRecording_)
             rebuildBasicFields();
     });
+    connect(&services_.drafts, &RecordingDrafts::savingChanged, this,
+            &ExcelSavingTab::followDraftSaving);
     Q_UNUSED(texts);
 }
 
@@ -228,6 +233,7 @@ void ExcelSavingTab::rebuildBasicFields() {
     commentField_ = SavingFlow::commentField(QStringLiteral("excel_comment"),
                                              [this]() -> QString& { return draft().comment; });
     column->addWidget(commentField_);
+    holdTypedFields(draftHeld());
     column->addSpacing(8);
 
     unitPicker_ = new CombinedUnitPicker(
@@ -331,8 +337,36 @@ QString ExcelSavingTab::cloudTeamName() const {
     return {};
 }
 
+bool ExcelSavingTab::draftHeld() const {
+    return services_.drafts.isSaving(shownRecording_, RecordingDrafts::Fields::workbook);
+}
+
+void ExcelSavingTab::holdTypedFields(bool held) {
+    heldShown_ = held;
+    for (QWidget* field :
+         {static_cast<QWidget*>(nameField_), static_cast<QWidget*>(teamField_),
+          static_cast<QWidget*>(exerciseField_), static_cast<QWidget*>(commentField_)})
+        if (field)
+            SavingFlow::holdWhileSaving(*field, held);
+}
+
+void ExcelSavingTab::followDraftSaving() {
+    const bool held = draftHeld();
+    if (held == heldShown_)
+        return;
+    // A workbook written has forgotten the texts, a failed write kept them: the fields show
+    // the draft as the save left it.
+    if (held)
+        holdTypedFields(true);
+    else
+        rebuildBasicFields();
+}
+
 void ExcelSavingTab::followCloudChoice() {
-    // Until the user types into them, the fields show whom the cloud tab has chosen.
+    // Until the user types into them, the fields show whom the cloud tab has chosen; while a
+    // workbook is written they show what it is written with.
+    if (heldShown_)
+        return;
     if (nameField_ && !draft().nameEdited)
         nameField_->setText(cloudAthleteName());
     if (teamField_ && !draft().teamEdited)
@@ -407,6 +441,9 @@ QCoro::Task<> ExcelSavingTab::saveBtnClicked() {
     std::optional<QString> path;
     const std::uint64_t recordingNumber = services.container.recordingNumber();
     try {
+        // The texts are read at once: they are what is being written until the write ends.
+        const RecordingDrafts::Saving typed(services.drafts, recordingNumber,
+                                            RecordingDrafts::Fields::workbook);
         path = co_await saveForPickedType();
         // Written with what the coach typed: the next opening starts empty.
         services.drafts.workbookSaved(recordingNumber);

@@ -29,7 +29,8 @@ class SaveResultsSummary;
 // roster's custom fields, the workbook's own units (stored apart from the display units) and the
 // save button. A save builds the recording of the picked analysis, hands it to the workbook writer,
 // closes the dialog and shows where the file went. The typed texts belong to the recording
-// (RecordingDrafts) until a workbook of it is written: closing the dialog keeps them.
+// (RecordingDrafts) until a workbook of it is written: closing the dialog keeps them, and while a
+// workbook of them is written they show what it is written with and take no input.
 class ExcelSavingTab : public QWidget {
     Q_OBJECT
 
@@ -77,6 +78,10 @@ class ExcelSavingTab : public QWidget {
     QString cloudAthleteName() const;
     QString cloudTeamName() const;
     void followCloudChoice();
+    // The typed fields take no input while a workbook of the recording they show is written.
+    bool draftHeld() const;
+    void holdTypedFields(bool held);
+    void followDraftSaving();
     void setSaving(bool saving);
     QCoro::Task<QString> saveForPickedType();
 
@@ -85,6 +90,8 @@ class ExcelSavingTab : public QWidget {
     DistanceUnit distanceUnit_ = DistanceUnit::cm;
     AsymmetryFormula asymmetryFormula_ = AsymmetryFormula::signedSymmetryIndex;
     bool saving_ = false;
+    // Whether the typed fields are held for a save.
+    bool heldShown_ = false;
     // The recording whose draft the fields show.
     std::uint64_t shownRecording_ = 0;
 

@@ -2,6 +2,20 @@
 
 namespace vg {
 
+RecordingDrafts::Saving::Saving(RecordingDrafts& drafts, std::uint64_t recording, Fields fields)
+    : drafts_(drafts), key_(recording, fields) {
+    if (++drafts_.saving_[key_] == 1)
+        emit drafts_.savingChanged();
+}
+
+RecordingDrafts::Saving::~Saving() {
+    const auto entry = drafts_.saving_.find(key_);
+    if (entry == drafts_.saving_.end() || --entry->second > 0)
+        return;
+    drafts_.saving_.erase(entry);
+    emit drafts_.savingChanged();
+}
+
 RecordingDrafts::Drafts& RecordingDrafts::of(std::uint64_t recording) {
     if (recording != recording_) {
         recording_ = recording;
@@ -22,3 +36,5 @@ void RecordingDrafts::workbookSaved(std::uint64_t recording) {
 }
 
 }  // namespace vg
+
+#include "moc_recording_drafts.cpp"

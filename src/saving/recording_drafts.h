@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 namespace vg {
 
@@ -12,7 +15,13 @@ namespace vg {
 // recording shows it, and a retry after a refused or unconfirmed save carries it. A save that
 // succeeds forgets what its tab held, so the next opening starts empty; another recording starts
 // with nothing. Only the newest recording can be saved, so only its draft is kept.
-class RecordingDrafts {
+//
+// While a save of a tab's fields is under way (Saving), those fields show what is being saved
+// and take no input: a text typed then would be forgotten with the draft once the save
+// succeeds, unseen. savingChanged() tells the fields when such a save begins or ends.
+class RecordingDrafts : public QObject {
+    Q_OBJECT
+
   public:
     // The cloud tab's comment and the tags chosen for a balance trial.
     struct Cloud {
@@ -29,6 +38,23 @@ class RecordingDrafts {
         bool nameEdited = false;
         bool teamEdited = false;
     };
+    // The fields of one tab.
+    enum class Fields { cloud, workbook };
+
+    // A save of one recording's fields of one tab, under way while this lives.
+    class Saving {
+      public:
+        Saving(RecordingDrafts& drafts, std::uint64_t recording, Fields fields);
+        ~Saving();
+        Saving(const Saving&) = delete;
+        Saving& operator=(const Saving&) = delete;
+
+      private:
+        RecordingDrafts& drafts_;
+        std::pair<std::uint64_t, Fields> key_;
+    };
+
+    using QObject::QObject;
 
     // The recording's drafts; empty ones for a recording not seen before, which take the place
     // of the drafts of the recording before it.
@@ -39,6 +65,14 @@ class RecordingDrafts {
     void cloudSaved(std::uint64_t recording);
     void workbookSaved(std::uint64_t recording);
 
+    // Whether a save of the recording's fields of the tab is under way.
+    bool isSaving(std::uint64_t recording, Fields fields) const {
+        return saving_.contains({recording, fields});
+    }
+
+  signals:
+    void savingChanged();
+
   private:
     struct Drafts {
         Cloud cloud;
@@ -48,6 +82,7 @@ class RecordingDrafts {
 
     std::uint64_t recording_ = 0;
     Drafts drafts_;
+    std::map<std::pair<std::uint64_t, Fields>, int> saving_;
 };
 
 }  // namespace vg

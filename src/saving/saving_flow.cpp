@@ -1,8 +1,11 @@
 #include "saving/saving_flow.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QVariantMap>
 
+#include "account/tags_provider.h"
 #include "core/errors.h"
 #include "device/force_data_container.h"
 #include "device/known_serial_number.h"
@@ -67,8 +70,42 @@ QPlainTextEdit* SavingFlow::commentField(const QString& objectName,
     field->setFixedHeight(64);
     field->setStyleSheet(QStringLiteral(
         "QPlainTextEdit { background: #252F39; color: #F5F5F5; border: 1px solid black;"
-        " border-radius: 4px; padding: 6px 8px; }"));
+        " border-radius: 4px; padding: 6px 8px; }"
+        " QPlainTextEdit[held=\"true\"] { color: #9E9E9E; }"));
     return field;
+}
+
+void SavingFlow::holdWhileSaving(QWidget& field, bool held) {
+    if (auto* text = qobject_cast<QPlainTextEdit*>(&field))
+        text->setReadOnly(held);
+    else if (auto* line = qobject_cast<QLineEdit*>(&field))
+        line->setReadOnly(held);
+    else
+        field.setEnabled(!held);
+    // The style sheets grey a held field by this property.
+    if (field.property("held").toBool() == held)
+        return;
+    field.setProperty("held", held);
+    field.style()->unpolish(&field);
+    field.style()->polish(&field);
+}
+
+std::vector<std::string> SavingFlow::shownTags(const TagsProvider* tags,
+                                               const std::vector<std::string>& ids,
+                                               const std::optional<std::string>& organisationId) {
+    std::vector<std::string> shown;
+    if (!tags || !organisationId)
+        return shown;
+    const QString organisation = QString::fromStdString(*organisationId);
+    for (const std::string& id : ids)
+        if (tags->shows(id, organisation))
+            shown.push_back(id);
+    return shown;
+}
+
+void SavingFlow::keepShownTags(Recording& recording, const TagsProvider* tags) {
+    for (ResultTrial* trial : recording.resultTrials())
+        trial->tags = shownTags(tags, trial->tags, recording.organisationId);
 }
 
 void SavingFlow::openDetached(ViewDialogHost& host, QString name, QVariantMap arguments) {

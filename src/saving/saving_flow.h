@@ -11,10 +11,12 @@
 #include "saving/saving_services.h"
 
 class QPlainTextEdit;
+class QWidget;
 
 namespace vg {
 
 class Device;
+class TagsProvider;
 
 // The steps the saving tabs share: the device facts of a recording, the end of a successful
 // save and the failures' texts.
@@ -42,6 +44,21 @@ class SavingFlow {
     // the recording, whoever closes the dialog. `draft` is asked at each change, so it may name
     // the draft of whichever recording is held then.
     static QPlainTextEdit* commentField(const QString& objectName, std::function<QString&()> draft);
+
+    // A typed field (a text field or a tag chooser) while a save of what it shows is under way:
+    // it shows that text, greyed, and takes no input, so that nothing typed then is lost when
+    // the save forgets the draft.
+    static void holdWhileSaving(QWidget& field, bool held);
+
+    // Of the tag ids, those the tag controls show to someone working in the organisation
+    // (TagsProvider::shows), in their order; none without a tag library, which shows none.
+    static std::vector<std::string> shownTags(const TagsProvider* tags,
+                                              const std::vector<std::string>& ids,
+                                              const std::optional<std::string>& organisationId);
+    // Leaves every trial of the recording only the tags shown for the organisation it is saved
+    // to: a tag of another organisation's library, chosen before a change of organisation or
+    // of user, is never stored unseen.
+    static void keepShownTags(Recording& recording, const TagsProvider* tags);
 
     // Opens the named dialog without waiting for it to close.
     static void openDetached(ViewDialogHost& host, QString name, QVariantMap arguments);

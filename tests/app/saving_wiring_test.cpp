@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "account/organisation_provider.h"
+#include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
 #include "app/app_root.h"
 #include "app/main_window.h"
@@ -58,6 +59,14 @@ class SavingWiringTest : public test::AppCloudTest {
     void recordIsometricTrials(std::size_t trials) {
         startApp(cloudOptions());
         signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+        // The trial tags offered are the organisation's library, which loads a moment after
+        // the sign-in; a record keeps only the tags it offers.
+        auto& tags = app_->registry().get<TagsProvider>();
+        passTime(TagsProvider::loadDelay);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return tags.organisationId() == "north-valley" &&
+                   tags.libraryState() == TagsProvider::LibraryState::loaded;
+        }));
         ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::isometric, "3 IMTP with bodyweight"));
         ASSERT_TRUE(test::waitUntil([&] {
             return !iso().isAnalysing() && iso().isometricResults() &&
@@ -254,7 +263,7 @@ TEST_F(SavingWiringTest, TrialsFoundAgainAfterAnAnalysisFoundNoneAreSavedAsTheCo
     const double firstStart = iso.isometricResults()->trials[0].startTime;
     const double lastStart = iso.isometricResults()->trials[recorded - 1].startTime;
     iso.editableResults()->trials[0].isArchived = true;
-    iso.editableResults()->trials[1].tags = {"t-kept"};
+    iso.editableResults()->trials[1].tags = {"tag-fatigued"};
     iso.notifyRecordsChanged();
 
     auto& settings = app_->registry().get<UserSettingsProvider>();
@@ -277,7 +286,7 @@ TEST_F(SavingWiringTest, TrialsFoundAgainAfterAnAnalysisFoundNoneAreSavedAsTheCo
     };
     ASSERT_NO_FATAL_FAILURE(findNoneThenAgain());
     EXPECT_TRUE(iso.isometricResults()->trials[0].isArchived);
-    EXPECT_EQ(iso.isometricResults()->trials[1].tags, std::vector<std::string>{"t-kept"});
+    EXPECT_EQ(iso.isometricResults()->trials[1].tags, std::vector<std::string>{"tag-fatigued"});
     iso.editableResults()->trials[recorded - 1].isArchived = true;
     iso.notifyRecordsChanged();
 
@@ -293,14 +302,14 @@ TEST_F(SavingWiringTest, TrialsFoundAgainAfterAnAnalysisFoundNoneAreSavedAsTheCo
         EXPECT_NE(trial["start_time"].toDouble(), firstStart);
         EXPECT_NE(trial["start_time"].toDouble(), lastStart);
     }
-    EXPECT_EQ(trials[0]["tags"].toArray(), QJsonArray{"t-kept"});
+    EXPECT_EQ(trials[0]["tags"].toArray(), QJsonArray{"tag-fatigued"});
 
     ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
     app_->dialogHost().closeAllDialogs();
     ASSERT_EQ(iso.isometricResults()->trials.size(), recorded - 2);
     ASSERT_NO_FATAL_FAILURE(findNoneThenAgain());
     EXPECT_TRUE(iso.isometricResults()->trials[0].isArchived);
-    EXPECT_EQ(iso.isometricResults()->trials[1].tags, std::vector<std::string>{"t-kept"});
+    EXPECT_EQ(iso.isometricResults()->trials[1].tags, std::vector<std::string>{"tag-fatigued"});
     EXPECT_TRUE(iso.isometricResults()->trials[recorded - 1].isArchived);
     endLinks();
 }

@@ -906,6 +906,160 @@ TEST_F(CloudLostReplyTest, ARetryInAnotherOrganisationNamesTheAthleteItIsSavedTo
     EXPECT_FALSE(rig.container.savedToCloud());
 }
 
+// A record holds exactly the tags shown for the organisation it is saved to. A tag chosen in
+// North Valley's library (on the results page, or a balance trial's in the saving dialog), kept
+// through a refused save, is neither shown nor stored once the organisation is switched to
+// Harbour City or a Harbour City coach signs in; it is shown and stored again back in North
+// Valley, and by another North Valley user.
+TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
+    test::loadIsometricDefinitions();
+    struct Kind {
+        const char* name;
+        AnalysisType type;
+        std::function<void()> record;
+        // Tags the results as the results page or the saving dialog does.
+        std::function<void(CloudSavingTab&)> tag;
+        // The tags of every trial of the stored record, and of the live results.
+        std::function<std::vector<QJsonArray>(const QJsonObject&)> storedTags;
+        std::function<std::vector<std::string>()> liveTags;
+    };
+    const auto tagsOf = [](const QJsonArray& trials) {
+        std::vector<QJsonArray> tags;
+        for (const QJsonValue& trial : trials)
+            tags.push_back(trial["tags"].toArray());
+        return tags;
+    };
+    const std::vector<Kind> kinds{
+        {"balance", AnalysisType::centerOfPressure,
+         [this] { rig.results.copTrial = test::balanceTrial(); },
+         [](CloudSavingTab& tab) {
+             ASSERT_TRUE(tab.tagDropdown());
+             test::RunningTask<void> change(
+                 tab.tagDropdown()->changeSelection(QStringList{"tag-baseline"}));
+             ASSERT_TRUE(change.waitUntilDone());
+         },
+         [=](const QJsonObject& record) {
+             return tagsOf(record["cop_analysis"]["cop_trials"].toArray());
+         },
+         [this] { return rig.results.copTrial->tags; }},
+        {"jumps", AnalysisType::jump, [this] { rig.results.jumps = threeJumpsWithRawData(); },
+         [this](CloudSavingTab&) { rig.results.jumps[1]->tags = {"tag-baseline"}; },
+         [=](const QJsonObject& record) { return tagsOf(record["jump_analysis"].toArray()); },
+         [this] { return rig.results.jumps[1]->tags; }},
+        {"pogo", AnalysisType::pogo,
+         [this] {
+             rig.results.pogo = test::pogoResults(3);
+             rig.results.pogoJumps = 3;
+         },
+         [this](CloudSavingTab&) { rig.results.pogo->tags = {"tag-baseline"}; },
+         [](const QJsonObject& record) {
+             return std::vector<QJsonArray>{record["pogo_jump_analysis"]["tags"].toArray()};
+         },
+         [this] { return rig.results.pogo->tags; }},
+        {"isometric", AnalysisType::isometric,
+         [this] {
+             rig.results.isometrics.emplace(std::vector<IsometricTrial>{test::isometricTrial({})},
+                                            std::nullopt, 2, std::string("Mid-thigh pull"),
+                                            std::nullopt);
+             rig.results.peaks = 1;
+         },
+         [this](CloudSavingTab&) { rig.results.isometrics->trials[0].tags = {"tag-baseline"}; },
+         [=](const QJsonObject& record) {
+             return tagsOf(record["isometric_analysis"]["trials"].toArray());
+         },
+         [this] { return rig.results.savedIsometrics.back().trials[0].tags; }},
+    };
+    struct Move {
+        const char* name;
+        // Who tags the recording, and who saves it after the refused save.
+        std::pair<const char*, const char*> tagger;
+        std::pair<const char*, const char*> saver;
+        // The organisations switched to in turn before the save.
+        std::vector<QString> switches;
+        bool shown;
+    };
+    const std::pair<const char*, const char*> admin{"admin@vigrant.example", "admin-demo"};
+    const std::vector<Move> moves{
+        {"organisation switched", admin, admin, {"harbour-city"}, false},
+        {"switched and back", admin, admin, {"harbour-city", "north-valley"}, true},
+        {"another organisation's coach signs in",
+         {"coach@northvalley.example", "coach-demo"},
+         {"coach@harbourcity.example", "harbour-demo"},
+         {},
+         false},
+        {"another user of the organisation signs in",
+         {"coach@northvalley.example", "coach-demo"},
+         {"owner@northvalley.example", "owner-demo"},
+         {},
+         true},
+    };
+    const auto switchTo = [this](const QString& organisation) {
+        test::RunningTask<void> switching(account.organisation().switchOrganisation(organisation));
+        ASSERT_TRUE(switching.waitUntilDone());
+        account.waitForOrganisation();
+        test::SavingRig::settle();
+        ASSERT_EQ(account.organisation().activeOrganisationId(), organisation);
+        ASSERT_EQ(account.tags().organisationId(), organisation);
+    };
+    for (const Move& move : moves) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(move.name) + ", " + kind.name);
+            signIn(move.tagger.first, move.tagger.second);
+            if (account.organisation().activeOrganisationId() != "north-valley")
+                ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("north-valley")));
+            recordAnew(kind.record, kind.type);
+            {
+                CloudSavingTab tab(lostReplyServices());
+                ASSERT_NO_FATAL_FAILURE(kind.tag(tab));
+                account.cloud.addFault(QJsonObject{{"path", "save_recording"},
+                                                   {"times", 1},
+                                                   {"status", 503},
+                                                   {"body", QJsonObject{{"error", "down"}}}});
+                save(tab);
+                ASSERT_FALSE(rig.container.savedToCloud());
+            }
+            rig.host.closeAllDialogs();
+            if (move.saver != move.tagger) {
+                account.signOut();
+                test::SavingRig::settle();
+                signIn(move.saver.first, move.saver.second);
+            }
+            for (const QString& organisation : move.switches)
+                ASSERT_NO_FATAL_FAILURE(switchTo(organisation));
+            const QString organisation = account.organisation().activeOrganisationId();
+            const int before = stored().recordingCount();
+            {
+                CloudSavingTab tab(lostReplyServices());
+                if (kind.type == AnalysisType::centerOfPressure)
+                    EXPECT_EQ(tab.tagDropdown()->shownTagIds(),
+                              move.shown ? QStringList{"tag-baseline"} : QStringList());
+                save(tab);
+                ASSERT_TRUE(rig.container.savedToCloud())
+                    << rig.host.errorDialogs().join("|").toStdString();
+            }
+            ASSERT_EQ(stored().recordingCount(), before + 1);
+            const QJsonObject record = storedRecord(stored().recordingIds().last());
+            EXPECT_EQ(record["organisation_id"].toString(), organisation);
+            const QJsonArray expected = move.shown ? QJsonArray{"tag-baseline"} : QJsonArray();
+            bool tagged = false;
+            for (const QJsonArray& tags : kind.storedTags(record)) {
+                EXPECT_TRUE(tags.isEmpty() || tags == expected)
+                    << QJsonDocument(tags).toJson().toStdString();
+                tagged = tagged || !tags.isEmpty();
+            }
+            EXPECT_EQ(tagged, move.shown);
+            // The live results hold what the cloud now holds.
+            EXPECT_EQ(kind.liveTags().empty(), !move.shown);
+            rig.host.closeAllDialogs();
+            rig.clock.advance(300ms);
+            test::SavingRig::settle();
+            rig.host.closeAllDialogs();
+            account.signOut();
+            test::SavingRig::settle();
+        }
+    }
+}
+
 // The coach's choice for a session of several sets, through the real picker, and the record
 // each save stores at vg-cloud.
 class CloudSessionChoiceTest : public CloudSavingTabAgainstCloudTest {
@@ -1578,6 +1732,137 @@ TEST_F(CloudSavingTabTest, EverySaveOfOneRecordingCarriesOneKey) {
     EXPECT_EQ(saver.keys[0].attempt, 1);
     EXPECT_EQ(saver.keys[1].attempt, 2);
     EXPECT_TRUE(rig.container.savedToCloud());
+}
+
+// While a save of the recording is under way, its typed fields show what is being saved and take
+// no input, in the dialog that pressed and in one opened again: nothing typed then is forgotten
+// with the draft when the save succeeds. A refused or unconfirmed save gives the fields back with
+// the draft as it was; a save that succeeds gives them back empty.
+TEST_F(CloudSavingTabTest, WhatIsTypedIsHeldWhileItsSaveIsUnderWay) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
+    choices.setPickedAnalysisType(AnalysisType::centerOfPressure);
+    rig.results.copTrial = test::balanceTrial();
+    test::SavingRig::settle();
+    enum class Outcome { refused, replyLost, saved };
+    for (const Outcome outcome : {Outcome::refused, Outcome::replyLost, Outcome::saved}) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        test::SuspendingCloudSaver upload;
+        if (outcome != Outcome::saved)
+            upload.failure = "Failed to save data. Please try again or contact support.";
+        upload.replyLost = outcome == Outcome::replyLost;
+        SavingServices s = services();
+        s.cloudSaver = &upload;
+        CloudSavingTab tab(s);
+        tab.commentField()->setPlainText(QStringLiteral("Quiet stance"));
+        test::RunningTask<void> tags(tab.tagDropdown()->changeSelection(QStringList{"tag-pre"}));
+        ASSERT_TRUE(tags.waitUntilDone());
+        test::RunningTask<void> run(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+
+        // The dialog that pressed, and one opened again over the same recording.
+        CloudSavingTab again(s);
+        for (CloudSavingTab* shown : {&tab, &again}) {
+            QPlainTextEdit* comment = shown->commentField();
+            EXPECT_TRUE(comment->isReadOnly());
+            EXPECT_EQ(comment->property("held").toBool(), true);
+            comment->setFocus();
+            QTest::keyClicks(comment, QStringLiteral(" after the press"));
+            EXPECT_EQ(comment->toPlainText(), "Quiet stance");
+            ASSERT_TRUE(shown->tagDropdown());
+            EXPECT_FALSE(shown->tagDropdown()->isEnabled());
+            EXPECT_EQ(shown->tagDropdown()->shownTagIds(), QStringList{"tag-pre"});
+        }
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        ASSERT_EQ(upload.saved.size(), 1u);
+        EXPECT_EQ(upload.saved[0].comment, "Quiet stance");
+        const bool kept = outcome != Outcome::saved;
+        EXPECT_EQ(rig.container.savedToCloud(), !kept);
+        for (CloudSavingTab* shown : {&tab, &again}) {
+            EXPECT_FALSE(shown->commentField()->isReadOnly());
+            EXPECT_EQ(shown->commentField()->property("held").toBool(), false);
+            EXPECT_EQ(shown->commentField()->toPlainText(),
+                      kept ? QStringLiteral("Quiet stance") : QString());
+            EXPECT_TRUE(shown->tagDropdown()->isEnabled());
+            EXPECT_EQ(shown->selectedTagIds(), kept ? QStringList{"tag-pre"} : QStringList());
+        }
+        if (kept) {
+            // Typed again after a failure: it is the draft the next press carries.
+            again.commentField()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(again.commentField(), QStringLiteral(", second try"));
+            EXPECT_EQ(tab.selectedTagIds(), QStringList{"tag-pre"});
+            EXPECT_EQ(rig.drafts.cloud(rig.container.recordingNumber()).comment,
+                      "Quiet stance, second try");
+        }
+        rig.host.closeAllDialogs();
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+    }
+}
+
+// What the coach typed belongs to the recording it was typed for. A new recording opens
+// empty, also when the one before was never saved; an open tab follows the container to the
+// new recording, and typing there writes the new recording's draft; an upload of the recording
+// before that succeeds afterwards leaves the new recording's draft alone.
+TEST_F(CloudSavingTabTest, WhatWasTypedBelongsToItsOwnRecording) {
+    signIn("coach@northvalley.example", "coach-demo");
+    choices.setChosenAthlete(choices.athletesInChosenTeam().front().id);
+    const auto nextRecording = [this] {
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        test::SavingRig::settle();
+    };
+
+    // Typed, never saved, and the next recording starts: its dialog opens empty and its record
+    // holds no comment of the recording before.
+    {
+        CloudSavingTab tab(services());
+        QTest::keyClicks(tab.commentField(), QStringLiteral("first athlete"));
+    }
+    nextRecording();
+    {
+        CloudSavingTab tab(services());
+        EXPECT_TRUE(tab.commentField()->toPlainText().isEmpty());
+        save(tab);
+        ASSERT_FALSE(saver.saved.empty());
+        EXPECT_EQ(saver.saved.back().comment, "");
+    }
+    rig.host.closeAllDialogs();
+
+    // A tab left open while the next recording starts shows that recording's empty draft, and
+    // what is typed there is that recording's.
+    nextRecording();
+    {
+        CloudSavingTab tab(services());
+        QTest::keyClicks(tab.commentField(), QStringLiteral("third athlete"));
+        nextRecording();
+        EXPECT_TRUE(tab.commentField()->toPlainText().isEmpty());
+        QTest::keyClicks(tab.commentField(), QStringLiteral("fourth athlete"));
+        CloudSavingTab again(services());
+        EXPECT_EQ(again.commentField()->toPlainText(), "fourth athlete");
+    }
+
+    // An upload of one recording that succeeds once the next has started and has a comment.
+    nextRecording();
+    test::SuspendingCloudSaver upload;
+    SavingServices s = services();
+    s.cloudSaver = &upload;
+    {
+        CloudSavingTab tab(s);
+        QTest::keyClicks(tab.commentField(), QStringLiteral("fifth athlete"));
+        test::RunningTask<void> run(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        nextRecording();
+        EXPECT_FALSE(tab.commentField()->isReadOnly());
+        QTest::keyClicks(tab.commentField(), QStringLiteral("sixth athlete"));
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        EXPECT_EQ(upload.saved.back().comment, "fifth athlete");
+        EXPECT_EQ(tab.commentField()->toPlainText(), "sixth athlete");
+    }
+    CloudSavingTab reopened(services());
+    EXPECT_EQ(reopened.commentField()->toPlainText(), "sixth athlete");
 }
 
 }  // namespace

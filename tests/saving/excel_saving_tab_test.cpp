@@ -24,6 +24,7 @@
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
 #include "support/native_save_dialog_host.h"
+#include "support/running_task.h"
 #include "support/save_file_dialog_driver.h"
 #include "widgets/circular_progress.h"
 #include "widgets/combined_unit_picker.h"
@@ -334,6 +335,68 @@ TEST_F(ExcelSavingTabTest, TheTypedTextsStayWithTheRecordingUntilAWorkbookIsWrit
         EXPECT_TRUE(tab.teamField()->text().isEmpty()) << recording;
         EXPECT_TRUE(tab.commentField()->toPlainText().isEmpty()) << recording;
     }
+}
+
+// While a workbook of the recording is written (here its save-file dialog is still open), the
+// typed texts show what it is written with and take no input, in the tab that pressed and in one
+// opened again; a write that fails gives them back as typed, one that succeeds gives them back
+// empty. A tab left open while the next recording starts shows that recording's texts, and what
+// is typed there is that recording's.
+TEST_F(ExcelSavingTabTest, TheTypedTextsAreHeldWhileTheirWorkbookIsWritten) {
+    rig.results.jumps = test::twoJumpsToSave();
+    ExcelSavingTab tab(rig.services());
+    QTest::keyClicks(tab.nameField(), "Ann Example");
+    QTest::keyClicks(tab.teamField(), "Squad A");
+    QTest::keyClicks(tab.commentField(), "Felt heavy");
+    const auto fields = [](ExcelSavingTab& shown) {
+        return std::vector<QWidget*>{shown.nameField(), shown.teamField(), shown.commentField()};
+    };
+    const auto texts = [](ExcelSavingTab& shown) {
+        return QStringList{shown.nameField()->text(), shown.teamField()->text(),
+                           shown.commentField()->toPlainText()};
+    };
+    const QStringList typed{"Ann Example", "Squad A", "Felt heavy"};
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written);
+        rig.host.holdSaveFile();
+        test::RunningTask<void> run(tab.saveBtnClicked());
+        test::SavingRig::settle();
+        ASSERT_TRUE(tab.isSaving());
+        {
+            ExcelSavingTab again(rig.services());
+            for (ExcelSavingTab* shown : {&tab, &again}) {
+                EXPECT_EQ(texts(*shown), typed);
+                for (QWidget* field : fields(*shown)) {
+                    EXPECT_TRUE(field->property("held").toBool())
+                        << field->objectName().toStdString();
+                    field->setFocus();
+                    QTest::keyClicks(field, " more");
+                }
+                EXPECT_EQ(texts(*shown), typed);
+            }
+        }
+        rig.host.answerHeldSaveFile(written ? rig.folder.filePath("ann.xlsx")
+                                            : rig.folder.filePath("no/such/folder/ann.xlsx"));
+        ASSERT_TRUE(run.waitUntilDone());
+        test::SavingRig::settle();
+        EXPECT_EQ(QFile::exists(rig.folder.filePath("ann.xlsx")), written);
+        ExcelSavingTab again(rig.services());
+        for (ExcelSavingTab* shown : {&tab, &again}) {
+            EXPECT_EQ(texts(*shown), written ? QStringList({"", "", ""}) : typed);
+            for (QWidget* field : fields(*shown))
+                EXPECT_FALSE(field->property("held").toBool());
+        }
+    }
+
+    // The next recording: the open tab shows its empty texts and takes what is typed for it.
+    QTest::keyClicks(tab.commentField(), "left on the first");
+    rig.container.clearLoggedData();
+    test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+    test::SavingRig::settle();
+    EXPECT_EQ(texts(tab), (QStringList{"", "", ""}));
+    QTest::keyClicks(tab.commentField(), "second recording");
+    ExcelSavingTab again(rig.services());
+    EXPECT_EQ(again.commentField()->toPlainText(), "second recording");
 }
 
 // The athlete chosen on the cloud tab names the workbook until the user types another name.
