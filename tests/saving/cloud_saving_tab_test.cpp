@@ -1762,6 +1762,10 @@ TEST_F(CloudSavingTabTest, WhatIsTypedIsHeldWhileItsSaveIsUnderWay) {
 
         // The dialog that pressed, and one opened again over the same recording.
         CloudSavingTab again(s);
+        if (outcome == Outcome::refused) {
+            again.resize(400, 640);
+            test::SavingRig::saveScreenshot(again, "cloud_saving_tab_held_while_saving");
+        }
         for (CloudSavingTab* shown : {&tab, &again}) {
             QPlainTextEdit* comment = shown->commentField();
             EXPECT_TRUE(comment->isReadOnly());

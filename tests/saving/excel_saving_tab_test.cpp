@@ -364,6 +364,10 @@ TEST_F(ExcelSavingTabTest, TheTypedTextsAreHeldWhileTheirWorkbookIsWritten) {
         ASSERT_TRUE(tab.isSaving());
         {
             ExcelSavingTab again(rig.services());
+            if (!written) {
+                again.resize(700, 480);
+                test::SavingRig::saveScreenshot(again, "excel_saving_tab_held_while_saving");
+            }
             for (ExcelSavingTab* shown : {&tab, &again}) {
                 EXPECT_EQ(texts(*shown), typed);
                 for (QWidget* field : fields(*shown)) {
