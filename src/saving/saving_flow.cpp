@@ -1,5 +1,6 @@
 #include "saving/saving_flow.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -80,8 +81,17 @@ void SavingFlow::holdWhileSaving(QWidget& field, bool held) {
         text->setReadOnly(held);
     else if (auto* line = qobject_cast<QLineEdit*>(&field))
         line->setReadOnly(held);
-    else
+    else {
+        // A chooser has no text colour of its own to grey: it fades as a whole.
         field.setEnabled(!held);
+        if (held) {
+            auto* fade = new QGraphicsOpacityEffect(&field);
+            fade->setOpacity(0.5);
+            field.setGraphicsEffect(fade);
+        } else {
+            field.setGraphicsEffect(nullptr);
+        }
+    }
     // The style sheets grey a held field by this property.
     if (field.property("held").toBool() == held)
         return;
