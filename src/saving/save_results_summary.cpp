@@ -33,7 +33,11 @@ QString SaveResultsSummary::summaryText(const SaveableResults& results) {
 void SaveResultsSummary::refresh() {
     const QString text = summaryText(results_);
     setText(text);
-    setVisible(!text.isEmpty());
+    // Shown before the tab's column takes it, the label would open as a window of its own and
+    // take the activation from the application's window: until then it is only hidden when
+    // empty, and the column shows it otherwise.
+    if (text.isEmpty() || !isWindow())
+        setVisible(!text.isEmpty());
 }
 
 }  // namespace vg

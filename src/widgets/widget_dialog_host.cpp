@@ -1,6 +1,5 @@
 #include "widgets/widget_dialog_host.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -253,7 +252,9 @@ void WidgetDialogHost::open(DialogRequest request, const Completion<QVariant>& c
             }
         }
     });
-    stack_.push_back({request.name, barrier, QApplication::focusWidget(), completion});
+    // The window's own focus widget, which it keeps while another application or a file
+    // dialog is in front (the application's is none then).
+    stack_.push_back({request.name, barrier, window_->window()->focusWidget(), completion});
     barrier->show();
     barrier->raise();
     raiseOverlays();
@@ -318,15 +319,34 @@ TitledSnackbarView* WidgetDialogHost::currentSnackbar() const {
 void WidgetDialogHost::close(std::size_t index, const QVariant& result) {
     Entry entry = std::move(stack_[index]);
     stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < stack_.size()) {
+        // The dialog above was opened over this one: it gives the keyboard back to where this
+        // one would have.
+        QPointer<QWidget>& above = stack_[index].previousFocus;
+        if (!above || (entry.barrier && entry.barrier->isAncestorOf(above)))
+            above = entry.previousFocus;
+    }
     if (entry.barrier) {
         entry.barrier->hide();
         entry.barrier->deleteLater();
     }
-    if (index == stack_.size() && entry.previousFocus) {
-        entry.previousFocus->setFocus(Qt::OtherFocusReason);
-    }
+    if (index == stack_.size())
+        returnFocus(entry.previousFocus);
     // Last, with the host settled: this may resume the code that opened the dialog.
     entry.completion.complete(result);
+}
+
+void WidgetDialogHost::returnFocus(QWidget* previous) {
+    DialogBarrier* top = stack_.empty() ? nullptr : stack_.back().barrier.data();
+    if (previous != nullptr && previous->isVisible() && previous->isEnabled() &&
+        (top == nullptr || top->isAncestorOf(previous))) {
+        previous->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // What had the keyboard is gone, hidden or disabled: the dialog now on top takes it, so
+    // that Escape and Tab reach that dialog rather than nothing or the window beneath.
+    if (top != nullptr)
+        top->setFocus(Qt::OtherFocusReason);
 }
 
 void WidgetDialogHost::showOverlayMessage(QString message, SnackbarType type) {

@@ -20,7 +20,9 @@ class TitledSnackbarView;
 
 // The dialog host of the application window: dialogs open inside the window, one above the
 // other on dimming layers (DialogBarrier), and overlay messages and snackbars float above
-// them. Time (how long messages stay) comes from the clock. The shared error and success
+// them. The dialog on top has the keyboard; when it closes, the keyboard goes back to the
+// widget that had it in the window before (still there, shown, enabled and in the dialog now
+// on top), else to that dialog itself. Time (how long messages stay) comes from the clock. The shared error and success
 // dialogs are registered from the start; the views register their own named dialogs. The
 // save-file dialog is the toolkit's file dialog, opened window-modal without a nested event
 // loop; so is the open-file dialog. The save-file dialog gives back the path that will be
@@ -84,6 +86,9 @@ class WidgetDialogHost : public QObject, public ViewDialogHost {
     // false for "No", Escape or a question closed with the window.
     QCoro::Task<bool> confirmReplace(QString title, QString path);
     void close(std::size_t index, const QVariant& result);
+    // Gives the keyboard back, after the top dialog closed, to `previous` (what had it when that
+    // dialog opened) where it is still in the dialog now on top, else to that dialog.
+    void returnFocus(QWidget* previous);
     void raiseOverlays();
     void showNextSnackbar();
 

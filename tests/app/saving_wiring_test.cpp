@@ -1,6 +1,7 @@
 // The saving dialog and the menu's raw export as the assembled application wires them: a
 // recording of the simulated plate, its rate, and the cloud save of its isometric trials
 // against vg-cloud in-process.
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -316,8 +317,9 @@ TEST_F(SavingWiringTest, TrialsFoundAgainAfterAnAnalysisFoundNoneAreSavedAsTheCo
 
 // A cloud save that fails changes nothing of the results: the discarded trial stays (it can
 // still be restored, and a workbook still lists it) and the chosen trial is the one the coach
-// chose. The retry that succeeds drops the discarded trial, and the chosen trial is still the
-// same trial, now at its new place in the list.
+// chose. Dismissed with OK, the failure leaves the saving dialog with the keyboard, even when
+// the coach was in another application meanwhile. The retry that succeeds drops the discarded
+// trial, and the chosen trial is still the same trial, now at its new place in the list.
 TEST_F(SavingWiringTest, AFailedIsometricSaveChangesNothingAndTheChosenTrialFollowsItsRecord) {
     ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(3));
     LiveIsometricAnalysisProvider& iso = this->iso();
@@ -331,6 +333,8 @@ TEST_F(SavingWiringTest, AFailedIsometricSaveChangesNothingAndTheChosenTrialFoll
     cloud_.addFault(QJsonObject{{"path", "save_recording"}, {"status", 500}, {"times", 1}});
 
     ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    // The coach turns to another application while the upload runs.
+    QApplication::setActiveWindow(nullptr);
     ASSERT_TRUE(test::waitUntil(
         [&] { return app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName); }));
     EXPECT_EQ(stored().recordingCount(), before);
@@ -338,6 +342,17 @@ TEST_F(SavingWiringTest, AFailedIsometricSaveChangesNothingAndTheChosenTrialFoll
     ASSERT_EQ(live.trials.size(), recorded);
     EXPECT_TRUE(live.trials[0].isArchived);
     EXPECT_EQ(iso.chosenTrialIndex(), 2);
+    // Back in the window, the coach dismisses the message with OK, where the window shows it:
+    // the saving dialog beneath has the keyboard again, and Escape closes it.
+    QWidget& window = app_->window();
+    QApplication::setActiveWindow(&window);
+    auto* ok = app_->dialogHost().topDialog()->findChild<QPushButton*>("dialog_confirm_button");
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      ok->mapTo(&window, ok->rect().center()));
+    EXPECT_EQ(app_->dialogHost().openDialogs(), QStringList{SavingFlow::dialogName});
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
     app_->dialogHost().closeAllDialogs();
     QCoreApplication::processEvents();
 

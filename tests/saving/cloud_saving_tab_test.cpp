@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 
 #include "account/cloud_organisation_changers.h"
 #include "account/organisation_provider.h"
+#include "export/excel_saver.h"
 #include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
 #include "saving/athlete_picker.h"
@@ -36,6 +38,7 @@
 #include "vg-cloud/json_text.h"
 #include "vg-cloud/recording_table.h"
 #include "widgets/circular_progress.h"
+#include "widgets/error_dialog.h"
 #include "widgets/searchable_dropdown.h"
 #include "widgets/tag_trial_dropdown.h"
 #include "widgets/widget_dialog_host.h"
@@ -64,8 +67,13 @@ class CloudSavingTabTest : public testing::Test {
         test::SavingRig::settle();
     }
 
-    SavingServices services() {
-        SavingServices s = rig.services(choices);
+    SavingServices services() { return withCloud(rig.services(choices)); }
+    // The same through another dialog host, e.g. the window's own (WidgetDialogHost).
+    SavingServices services(ViewDialogHost& dialogs, ExcelSaver& workbooks) {
+        return withCloud(rig.services(dialogs, workbooks, choices));
+    }
+
+    SavingServices withCloud(SavingServices s) {
         s.organisation = &account.organisation();
         s.cloudSaver = &saver;
         s.crashReports = &crashReports;
@@ -1714,6 +1722,41 @@ TEST_F(CloudSavingTabTest, AnUploadEndingAfterTheNextRecordingStartedMarksNothin
         EXPECT_NE(saver.keys.back().key, upload.keys.front().key);
         EXPECT_TRUE(rig.container.savedToCloud());
     }
+}
+
+// The coach presses Save and turns to another application while the upload runs; the upload
+// fails. Back in the window, the coach dismisses the message with OK: the saving dialog has the
+// keyboard again (Escape closes it) and takes the clicks.
+TEST_F(CloudSavingTabTest, AfterAFailedSaveTheDialogHasTheKeyboardAgain) {
+    signIn("coach@northvalley.example", "coach-demo");
+    QWidget window;
+    window.resize(900, 900);
+    window.show();
+    WidgetDialogHost host(&window, rig.clock);
+    ExcelSaver workbooks(host);
+    test::SuspendingCloudSaver upload;
+    upload.failure = "Network error. Please check your internet connection.";
+    SavingServices s = services(host, workbooks);
+    s.cloudSaver = &upload;
+    SavingDialog::registerDialog(host, s);
+    test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
+    auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->currentTabIndex(), 0);
+    rig.clock.advance(1s);
+    test::SavingRig::settle();
+    QApplication::setActiveWindow(&window);
+    QPushButton& save = *dialog->cloudTab()->saveButton();
+    ASSERT_TRUE(save.isEnabled());
+
+    test::clickInWindow(save);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+    QApplication::setActiveWindow(nullptr);
+    upload.release();
+    ASSERT_TRUE(test::AccountRig::waitUntil(
+        [&] { return host.openDialogs().contains(ErrorDialog::dialogName); }));
+    ASSERT_NO_FATAL_FAILURE(test::dismissErrorThenEscape(host, save));
+    EXPECT_TRUE(opened.isDone());
 }
 
 // A retry of the same recording carries the key of its first attempt, and the number of the

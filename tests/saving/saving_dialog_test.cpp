@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QGraphicsOpacityEffect>
 #include <QHoverEvent>
 #include <QPushButton>
@@ -11,10 +13,12 @@
 #include <QTest>
 #include <cmath>
 
+#include "export/excel_saver.h"
 #include "saving/csv_saving_tab.h"
 #include "saving/excel_saving_tab.h"
 #include "saving/saving_flow.h"
 #include "saving/saving_rig.h"
+#include "support/save_file_dialog_driver.h"
 #include "support/task_result.h"
 #include "widgets/clock_animation.h"
 #include "widgets/dialog_barrier.h"
@@ -242,6 +246,54 @@ TEST_F(SavingDialogTest, TheTabsIdleAndBusyInEnglishAndGerman) {
             test::expectSaveRing(*button, false);
         }
     }
+}
+
+// Nothing of the dialog opens as a window of its own while the dialog is built (a label shown
+// before its tab's column takes it would, for a moment): the application's window stays active.
+TEST_F(SavingDialogTest, OpeningItLeavesTheWindowActive) {
+    rig.results.jumps = test::twoJumpsToSave();
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    test::SavingRig::settle();
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    WidgetDialogHost host(&window, rig.clock);
+    SavingDialog::registerDialog(host, rig.services());
+    test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
+    ASSERT_TRUE(qobject_cast<SavingDialog*>(host.topDialog()));
+    test::SavingRig::settle();
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    host.closeAllDialogs();
+}
+
+// A workbook that cannot be written (its folder is gone) is reported over the saving dialog;
+// the file dialog closed before it, so the application was not active when the message came.
+// Dismissed with OK, the saving dialog has the keyboard again and takes the clicks.
+TEST_F(SavingDialogTest, AfterAFailedWorkbookWriteTheDialogHasTheKeyboardAgain) {
+    rig.results.jumps = test::twoJumpsToSave();
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    WidgetDialogHost host(&window, rig.clock);
+    ExcelSaver workbooks(host);
+    SavingDialog::registerDialog(host, rig.services(host, workbooks));
+    test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
+    auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
+    ASSERT_TRUE(dialog);
+    dialog->tabBar()->setCurrentIndex(1);
+    rig.clock.advance(SavingDialog::fadeDuration + ClockAnimation::frame);
+    test::SavingRig::settle();
+    QApplication::setActiveWindow(&window);
+    QPushButton& save = *dialog->excelTab()->saveButton();
+
+    test::clickInWindow(save);
+    QFileDialog* files = test::shownSaveFileDialog(window);
+    ASSERT_NE(files, nullptr);
+    test::saveAs(*files, rig.folder.filePath(QStringLiteral("gone/squad")));
+    test::SavingRig::settle();
+    ASSERT_NO_FATAL_FAILURE(test::dismissErrorThenEscape(host, save));
+    EXPECT_TRUE(opened.isDone());
 }
 
 TEST_F(SavingDialogTest, IsRegisteredWithTheDialogHost) {

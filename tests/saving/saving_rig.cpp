@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTest>
 #include <cmath>
 
 #include "analysis/balance/cop_analyser.h"
@@ -12,9 +13,12 @@
 #include "core/cop_metric_table.h"
 #include "export/export_fixtures.h"
 #include "platform/asset_locator.h"
+#include "saving/saving_flow.h"
 #include "support/asset_files.h"
 #include "widgets/circular_progress.h"
+#include "widgets/error_dialog.h"
 #include "widgets/view_dialog_host.h"
+#include "widgets/widget_dialog_host.h"
 
 namespace vg::test {
 
@@ -48,6 +52,29 @@ CircularProgress* expectSaveRing(QPushButton& button, bool busy) {
         EXPECT_FALSE(button.icon().isNull());
     }
     return ring;
+}
+
+void clickInWindow(QWidget& target) {
+    QWidget* window = target.window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      target.mapTo(window, target.rect().center()));
+}
+
+void dismissErrorThenEscape(WidgetDialogHost& host, QPushButton& save) {
+    QWidget& window = *save.window();
+    ASSERT_EQ(host.openDialogs(), (QStringList{SavingFlow::dialogName, ErrorDialog::dialogName}));
+    auto* ok = host.topDialog()->findChild<QPushButton*>(QStringLiteral("dialog_confirm_button"));
+    ASSERT_NE(ok, nullptr);
+    QApplication::setActiveWindow(&window);
+    clickInWindow(*ok);
+    ASSERT_EQ(host.openDialogs(), QStringList{SavingFlow::dialogName});
+    EXPECT_EQ(window.childAt(save.mapTo(&window, save.rect().center())), &save);
+    const QWidget* barrier = host.topDialog()->parentWidget();
+    const QWidget* focus = window.focusWidget();
+    EXPECT_TRUE(focus != nullptr && (focus == barrier || barrier->isAncestorOf(focus)))
+        << (focus ? focus->metaObject()->className() : "no focus");
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(host.openDialogs().isEmpty());
 }
 
 std::shared_ptr<Device> savingPlate(bool secondPlate) {

@@ -39,7 +39,8 @@ class QPushButton;
 
 namespace vg {
 class CircularProgress;
-}
+class WidgetDialogHost;
+}  // namespace vg
 
 namespace vg::test {
 
@@ -154,6 +155,14 @@ std::vector<std::shared_ptr<SingleJumpResult>> twoJumpsToSave();
 // Checks the waiting sign of a save button: busy, its ring turns at its centre in place of its
 // icon and text; idle, the ring is hidden and still. The ring, or null when the button has none.
 CircularProgress* expectSaveRing(QPushButton& button, bool busy);
+
+// Clicks `target` where its window shows it, so that the click goes to whatever the window
+// has on top at that place, as a user's does.
+void clickInWindow(QWidget& target);
+// The error dialog shown over the saving dialog, dismissed as a user does (a click on its OK,
+// back in the window): then the saving dialog beneath takes the clicks (nothing is left above
+// its save button `save`) and the keyboard (Escape closes it).
+void dismissErrorThenEscape(WidgetDialogHost& host, QPushButton& save);
 
 // Everything the saving views use, on a manual clock with a recording dialog host.
 class SavingRig {

@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/debug_log.h"
 #include "support/native_save_dialog_host.h"
@@ -194,6 +196,70 @@ TEST_F(WidgetDialogHostTest, EscapeFromInsideADismissibleDialogClosesIt) {
     QWidget* field = host_->topDialog()->findChild<QLineEdit*>();
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isDone());
+}
+
+// Closing the dialog on top gives the keyboard back to the dialog beneath, whatever happened
+// while it was open: to the field that had it, or else to that dialog itself, so that Escape
+// reaches it rather than nothing or the window beneath. Keys go where the window sends them.
+TEST_F(WidgetDialogHostTest, ClosingTheTopDialogGivesTheKeyboardBackToTheDialogBeneath) {
+    enum class Meanwhile { nothing, appInactive, fieldHidden, fieldDisabled, fieldDeleted, middle };
+    const struct {
+        Meanwhile meanwhile;
+        const char* what;
+        bool backToField;
+    } cases[] = {
+        {Meanwhile::nothing, "nothing", true},
+        // A file dialog or another application was in front when the top dialog opened.
+        {Meanwhile::appInactive, "the application was not active", true},
+        {Meanwhile::fieldHidden, "the field was hidden", false},
+        {Meanwhile::fieldDisabled, "the field was disabled", false},
+        {Meanwhile::fieldDeleted, "the field was deleted", false},
+        // A dialog between the two, opened from the field, closed before the top one.
+        {Meanwhile::middle, "the dialog between closed first", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::setActiveWindow(window_.get());
+        TaskResult<QVariant> beneath(host_->openWidgetDialog(formDialog("beneath")));
+        DialogBarrier* beneathBarrier = topBarrier();
+        QPointer<QLineEdit> field = host_->topDialog()->findChildren<QLineEdit*>().at(1);
+        field->setFocus();
+        std::optional<TaskResult<QVariant>> middle;
+        if (c.meanwhile == Meanwhile::middle)
+            middle.emplace(host_->openWidgetDialog(formDialog("middle")));
+        if (c.meanwhile == Meanwhile::appInactive)
+            QApplication::setActiveWindow(nullptr);
+        TaskResult<QVariant> top(host_->openWidgetDialog(formDialog("top")));
+        switch (c.meanwhile) {
+            case Meanwhile::fieldHidden:
+                field->hide();
+                break;
+            case Meanwhile::fieldDisabled:
+                field->setEnabled(false);
+                break;
+            case Meanwhile::fieldDeleted:
+                delete field.data();
+                break;
+            case Meanwhile::middle:
+                host_->closeDialog("middle");
+                break;
+            default:
+                break;
+        }
+        QApplication::setActiveWindow(window_.get());
+
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
+        ASSERT_TRUE(top.isDone());
+        ASSERT_EQ(host_->openDialogs(), QStringList{"beneath"});
+        if (c.backToField)
+            EXPECT_EQ(window_->focusWidget(), field.data());
+        else
+            EXPECT_EQ(window_->focusWidget(), beneathBarrier);
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(beneath.isDone());
+        EXPECT_TRUE(host_->openDialogs().isEmpty());
+        host_->closeAllDialogs();
+    }
 }
 
 TEST_F(WidgetDialogHostTest, TabStaysInsideTheDialog) {
