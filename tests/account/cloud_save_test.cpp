@@ -435,12 +435,21 @@ class SlowUplinkTest : public SaveFunctionTest {
     // has ended or `most` has passed.
     Times passUntilEnded(const test::RunningTask<QString>& saving, std::chrono::seconds most) {
         const auto arrived = [&] { return rig_.requestsTo("save_recording") == 1; };
+        // Under load the client's reports may lag vg-cloud's reads by many steps of the clock,
+        // which in real time come long before its silence limit: a step waits for the client
+        // once it has not reported more for half that limit.
+        const auto clientKeepsUp = [&] {
+            return (times_.bodyBytes > 0 && times_.sentBytes >= times_.bodyBytes) ||
+                   clock_.steadyTime() - times_.lastSent <
+                       RecordingSaveFunction::sendStallTimeout / 2;
+        };
         const auto caughtUp = [&] {
             const cloud::Server::SlowReadProgress read =
                 rig_.cloud.server().slowRequests("save_recording");
             return saving.isDone() ||
                    (rig_.sent.unsent("save_recording") == 0 &&
-                    (arrived() || (read.requests == 1 && read.readBytes == read.allowedBytes)));
+                    (arrived() || (read.requests == 1 && read.readBytes == read.allowedBytes &&
+                                   clientKeepsUp())));
         };
         const std::chrono::milliseconds start = clock_.steadyTime();
         while (!saving.isDone() && clock_.steadyTime() - start < most) {

@@ -377,7 +377,7 @@ TEST_F(HttpClientTest, ALongUploadIsNotCutByTheConnectLimit) {
     EXPECT_EQ(request.value().body, "ok");
 }
 
-// A 16-MB body held back for 15 s, then taken in whole, and no answer: the answer's limit
+// A 12-MB body held back for 15 s, then taken in whole, and no answer: the answer's limit
 // counts from the body's last byte, or from the body's arrival allowance when that is later
 // (the network may hold much of a body it has taken); the silence while the body was held
 // back, shorter than the upload's silence limit, ends nothing.
@@ -387,7 +387,7 @@ TEST_F(HttpClientTest, TheAnswersLimitCountsFromTheBodysLastByteOrItsArrival) {
         std::chrono::milliseconds endsAt;
     };
     const Case cases[] = {{0s, 75s}, {100s, 160s}};
-    const qsizetype size = 16 * 1024 * 1024;
+    const qsizetype size = 12 * 1024 * 1024;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arrival.count());
         QuietServer server;
@@ -402,10 +402,14 @@ TEST_F(HttpClientTest, TheAnswersLimitCountsFromTheBodysLastByteOrItsArrival) {
         for (QNetworkReply* made : network_.findChildren<QNetworkReply*>())
             reply = made->isFinished() ? reply : made;
         ASSERT_NE(reply, nullptr);
+        // Connected before any event is processed: no report is missed.
+        bool left = false;
         qint64 sent = 0;
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, [&left] { left = true; });
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                          [&sent](qint64 bytes, qint64) { sent = std::max(sent, bytes); });
-        ASSERT_TRUE(test::waitUntil([&] { return server.connections() == 1; }));
+        // Seen to leave: the connect limit no longer applies.
+        ASSERT_TRUE(test::waitUntil([&] { return left && server.connections() == 1; }));
         clock_.advance(15s);
         server.readAllAndAnswer(size, false);
         ASSERT_TRUE(test::waitUntil([&] { return sent == size; }));
