@@ -92,6 +92,11 @@ QString RecordingSaveFunction::userMessageFor(const QString& failure) {
     return QStringLiteral("Failed to save data. Please try again or contact support.");
 }
 
+HttpRequest::UploadLimits RecordingSaveFunction::uploadLimits(qsizetype bodyBytes) {
+    return {sendStallTimeout, answerTimeout,
+            std::chrono::seconds(bodyBytes / slowestUplinkBytesPerSecond)};
+}
+
 QCoro::Task<QString> RecordingSaveFunction::saveRecordingViaCloudFunction(
     QString organisationId, QString athleteId, Recording recording,
     std::vector<RawDataUpload> files, RecordingSaveKey saveKey) const {
@@ -170,7 +175,8 @@ QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
     try {
         const QString token = co_await getIdToken();
         const QString name = QString::fromLatin1(kSaveFunctionName);
-        const HttpRequest request = cloudFunctionRequest(urls_, name, data, token, callTimeout);
+        HttpRequest request = cloudFunctionRequest(urls_, name, data, token, overallTimeout);
+        request.upload = uploadLimits(request.body.size());
         logSaveLine(QStringLiteral("Calling Cloud Function via REST: ") + name);
         HttpResponse response;
         try {

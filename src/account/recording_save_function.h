@@ -36,29 +36,46 @@ class RecordingSavedElsewhere : public std::runtime_error {
     QString athleteName;
 };
 
-// The save went out but its reply was lost: cut short or unreadable, later than the call's
-// limit, or the connection broke after the request could have reached the cloud. The cloud
-// may have stored the recording; a retry with the same key stores it once. The text is the
-// message for the failure's cause (userMessageFor), as for any other failure.
+// The save went out but its reply was lost: cut short or unreadable, ended by one of the
+// call's time limits, or the connection broke after the request could have reached the cloud.
+// The cloud may have stored the recording; a retry with the same key stores it once. A body
+// that stopped on its way ends so too: the coach's next step, a retry, is the same. The text
+// is the message for the failure's cause (userMessageFor), as for any other failure.
 class SaveReplyLost : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
 // The cloud function "save_recording": the recording's JSON form and its raw-force files in
-// one call, with the signed-in user's identity token, 60 s as a whole on the client's clock.
-// The call carries the save key of its recording and the attempt's number: the cloud stores
-// one recording per key of its user, and a repeat replaces it with what the repeat carries
-// (the coach's latest edits) and answers with its id, so that a retry after a lost or late
-// reply saves nothing twice and loses no edit; a repeat that names another destination fails
-// with RecordingSavedElsewhere. A reply that was lost fails with SaveReplyLost; a refusal the
-// cloud answered with std::runtime_error. A failure is reported to the crash-report service
-// (waiting for the report) with the organisation, athlete, device kind and file count, and
-// then thrown with a message for the user (userMessageFor). Request bodies are never logged:
-// they hold the raw data and the athlete's record.
+// one call, with the signed-in user's identity token, within the limits below on the
+// client's clock. The call carries the save key of its recording and the attempt's number: the
+// cloud stores one recording per key of its user, and a repeat replaces it with what the
+// repeat carries (the coach's latest edits) and answers with its id, so that a retry after a
+// lost or late reply saves nothing twice and loses no edit; a repeat that names another
+// destination fails with RecordingSavedElsewhere. A reply that was lost fails with
+// SaveReplyLost; a refusal the cloud answered with std::runtime_error. A failure is reported to
+// the crash-report service (waiting for the report) with the organisation, athlete, device kind
+// and file count, and then thrown with a message for the user (userMessageFor). Request bodies
+// are never logged: they hold the raw data and the athlete's record.
 class RecordingSaveFunction {
   public:
-    static constexpr std::chrono::seconds callTimeout{60};
+    // A body of a long recording takes minutes over a slow uplink, so no limit counts the whole
+    // exchange at the pace of a fast one. While the body is being sent, the call ends once no
+    // more of it has gone for `sendStallTimeout`; once it has gone, the cloud's answer has
+    // `answerTimeout`, counted at the earliest from when the body has arrived over an uplink of
+    // `slowestUplinkBytesPerSecond` (the network may still hold much of the body when it has
+    // taken it all). A 2-MB body is waited for until 160 s at least.
+    static constexpr std::chrono::seconds sendStallTimeout{20};
+    static constexpr std::chrono::seconds answerTimeout{60};
+    static constexpr qint64 slowestUplinkBytesPerSecond = 20'000;
+    // A bound for an uplink slower than that or a server that keeps the call alive with a byte
+    // now and then. The largest body of a 300-s recording (6.35 MB: one 290-s isometric hold)
+    // needs 318 s at 20 kB/s and its answer 60 s more; ten minutes leave room for a link that
+    // is slower than that for a while.
+    static constexpr std::chrono::minutes overallTimeout{10};
+
+    // The limits of a call whose body has that many bytes.
+    static HttpRequest::UploadLimits uploadLimits(qsizetype bodyBytes);
 
     RecordingSaveFunction(AuthProviderInterface& auth, Urls urls, HttpClient http,
                           CrashReportSink& crash)

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 #include <memory>
 
 #include "platform/completion.h"
@@ -131,6 +132,83 @@ class StallLimit : public QObject {
     bool ranOut_ = false;
 };
 
+// Ends a request whose body stops going or whose answer is late (HttpRequest::UploadLimits).
+// While the body goes, more of it than before (or, without a body, the request being sent)
+// starts the silence count again; once all of it has gone, the answer's count starts, from the
+// body's arrival allowance at the earliest. One call waits on the clock at a time for each
+// count. A child of the reply; its connections and its waiting calls end with it.
+class UploadLimit : public QObject {
+  public:
+    enum class Outcome { none, stalled, answerLate };
+
+    UploadLimit(Clock& clock, QNetworkReply& reply, const HttpRequest::UploadLimits& limits,
+                bool hasBody)
+        : QObject(&reply),
+          clock_(clock),
+          reply_(reply),
+          limits_(limits),
+          start_(clock.steadyTime()),
+          lastProgress_(start_) {
+        if (hasBody) {
+            connect(&reply, &QNetworkReply::uploadProgress, this,
+                    [this](qint64 sent, qint64 total) {
+                        if (gone_ || sent <= mostSent_)
+                            return;
+                        mostSent_ = sent;
+                        lastProgress_ = clock_.steadyTime();
+                        if (total > 0 && sent >= total)
+                            bodyGone();
+                    });
+        } else {
+            connect(&reply, &QNetworkReply::requestSent, this, [this] {
+                if (!gone_)
+                    bodyGone();
+            });
+        }
+        checkSendingAfter(limits_.stall);
+    }
+
+    Outcome outcome() const { return outcome_; }
+
+  private:
+    void checkSendingAfter(std::chrono::milliseconds delay) {
+        clock_.callAfter(delay, this, [this] {
+            if (gone_ || reply_.isFinished())
+                return;
+            const std::chrono::milliseconds quiet = clock_.steadyTime() - lastProgress_;
+            if (quiet < limits_.stall) {
+                checkSendingAfter(limits_.stall - quiet);
+                return;
+            }
+            end(Outcome::stalled);
+        });
+    }
+
+    void bodyGone() {
+        gone_ = true;
+        const std::chrono::milliseconds now = clock_.steadyTime();
+        const std::chrono::milliseconds from = std::max(now, start_ + limits_.arrival);
+        clock_.callAfter(from + limits_.answer - now, this, [this] {
+            if (!reply_.isFinished())
+                end(Outcome::answerLate);
+        });
+    }
+
+    void end(Outcome outcome) {
+        outcome_ = outcome;
+        reply_.abort();
+    }
+
+    Clock& clock_;
+    QNetworkReply& reply_;
+    const HttpRequest::UploadLimits limits_;
+    const std::chrono::milliseconds start_;
+    std::chrono::milliseconds lastProgress_;
+    qint64 mostSent_ = 0;
+    bool gone_ = false;
+    Outcome outcome_ = Outcome::none;
+};
+
 }  // namespace
 
 HttpNetworkError::HttpNetworkError(QString reason, QString systemText)
@@ -184,6 +262,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     if (!own)
         networkRequest.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
                                     static_cast<int>(idleTimeout.count()));
+    // Qt holds back all but one report of upload progress in 100 ms of real time; the limits
+    // that count it run on the client's clock, which need not move with real time.
+    if (request.stallTimeout || request.upload)
+        networkRequest.setAttribute(QNetworkRequest::EmitAllUploadProgressSignalsAttribute, true);
     // Without a body, no upload device: Qt 6.4 never reports a request with an empty upload
     // device as sent, which would leave the connect limit running.
     QNetworkReply* reply =
@@ -220,6 +302,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     QPointer<StallLimit> stall;
     if (request.stallTimeout)
         stall = new StallLimit(clock, *reply, *request.stallTimeout);
+    // The caller's limits on sending the body and on the answer to it.
+    QPointer<UploadLimit> upload;
+    if (request.upload)
+        upload = new UploadLimit(clock, *reply, *request.upload, !request.body.isEmpty());
     // The caller's limit on the whole request.
     if (request.timeout) {
         clock.callAfter(*request.timeout, reply, [reply, watch] {
@@ -236,6 +322,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     QObject::disconnect(connecting);
     const bool stalled = stall && stall->ranOut();
     delete stall.data();
+    const UploadLimit::Outcome uploadOutcome =
+        upload ? upload->outcome() : UploadLimit::Outcome::none;
+    delete upload.data();
     reply->deleteLater();
 
     if (watch->timedOut)
@@ -243,6 +332,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     if (stalled)
         throw HttpTimeoutError("Nothing received for " +
                                seconds(*request.stallTimeout).toStdString() + " s");
+    if (uploadOutcome == UploadLimit::Outcome::stalled)
+        throw HttpTimeoutError("Nothing sent for " + seconds(request.upload->stall).toStdString() +
+                               " s");
+    if (uploadOutcome == UploadLimit::Outcome::answerLate)
+        throw HttpTimeoutError("No reply within " + seconds(request.upload->answer).toStdString() +
+                               " s after the request was sent");
     if (watch->connectTimedOut)
         throw HttpNetworkError(
             QStringLiteral("Connection timed out"),

@@ -35,6 +35,24 @@ struct HttpRequest {
     // starts when the request is made, and a resend of the request by Qt does not start it
     // again), however long a reply that keeps arriving takes as a whole.
     std::optional<std::chrono::milliseconds> stallTimeout;
+    // The caller's limits on sending the body and on the answer to it, on the client's clock
+    // (none: only the limits above). Qt counts a byte as sent once the network has taken it;
+    // the network may still hold much of the body then (a kernel's send buffer takes
+    // megabytes on a fast local link), which `arrival` allows for.
+    struct UploadLimits {
+        // While the body is being sent, the request ends once no more of it has gone for this
+        // long (counted from the request's start; a resend of the request by Qt moves nothing
+        // new until it passes what went before).
+        std::chrono::milliseconds stall;
+        // Once the whole body has gone (a request without a body: once it is sent), the reply
+        // must be complete within this long of the later of that moment and `arrival` after
+        // the request's start.
+        std::chrono::milliseconds answer;
+        // When the body can have arrived at the latest, from the request's start: the time it
+        // needs over the slowest link the caller is made for.
+        std::chrono::milliseconds arrival{0};
+    };
+    std::optional<UploadLimits> upload;
     // The object the request is sent for (none: nobody). When it is destroyed first, the
     // request is aborted and the call fails with HttpNetworkError ("Request cancelled"), so
     // that no call waits on for a reply its sender can no longer take. It must exist when the
@@ -63,8 +81,8 @@ class HttpNetworkError : public std::runtime_error {
     QString systemText_;
 };
 
-// One of the caller's limits (the whole request's or the silence limit) ran out before the
-// reply was complete; the request was aborted.
+// One of the caller's limits (the whole request's, the silence limit or an upload limit) ran
+// out before the reply was complete; the request was aborted.
 class HttpTimeoutError : public TimeoutFailure {
   public:
     using TimeoutFailure::TimeoutFailure;
@@ -83,8 +101,8 @@ class RefusedRequestError : public ArgumentError {
 // socket starts connecting until the request has been sent (Qt reports that once the header and
 // the first part of the body are written, so a long upload is never cut by it). A kept-alive
 // connection unused for `idleTimeout` is closed. TLS certificates are always verified. Replies
-// are decompressed transparently. A caller's limits (HttpRequest::timeout and stallTimeout)
-// run on the same clock.
+// are decompressed transparently. A caller's limits (HttpRequest::timeout, stallTimeout and
+// upload) run on the same clock.
 //
 // A client made by perCall() opens a network access manager of its own for each call and
 // closes it when the call ends, without the connect limit: the creation of athletes, teams and

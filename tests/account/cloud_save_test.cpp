@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QUuid>
@@ -14,6 +15,7 @@
 #include "account/raw_data_uploads.h"
 #include "account/recording_save_function.h"
 #include "platform/build_settings.h"
+#include "platform/proxy_http_client.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
 #include "vg-cloud/recording_table.h"
@@ -205,12 +207,12 @@ class SaveFunctionTest : public CloudSaveTest {
             {"path", "save_recording"}, {"status", status}, {"body", body}, {"times", 1}});
     }
 
-    test::RunningTask<QString> call() {
+    test::RunningTask<QString> call(QByteArray forces = QByteArray("fp1\r\n1.00")) {
         const RecordingSaveFunction save = function();
         std::vector<RawDataUpload> files{
             {QString::fromLatin1(kAthleteFolder) +
                  QStringLiteral("single_jumps_raw_data/2024_05_17-09_31_00_0.csv"),
-             QByteArray("fp1\r\n1.00")}};
+             std::move(forces)}};
         return test::RunningTask<QString>(
             save.saveRecordingViaCloudFunction(QStringLiteral("org-a"), QStringLiteral("a-1"),
                                                recording_, std::move(files), newKey()));
@@ -338,7 +340,7 @@ TEST_F(SaveFunctionTest, ALostReplyIsToldApartFromARefusal) {
         auto saving = call();
         if (fault["action"] == "hang") {
             ASSERT_TRUE(rig_.waitForRequests("save_recording", calls + 1));
-            clock_.advance(RecordingSaveFunction::callTimeout);
+            clock_.advance(RecordingSaveFunction::answerTimeout);
         }
         ASSERT_TRUE(saving.waitUntilDone());
         ASSERT_TRUE(saving.failed());
@@ -373,6 +375,176 @@ TEST_F(SaveFunctionTest, ALostReplyIsToldApartFromARefusal) {
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), "Network error. Please check your internet connection.");
     }
+}
+
+// A long recording's save over a slow uplink, against vg-cloud reading its body slowly: how it
+// ends, and when, on the test's clock.
+class SlowUplinkTest : public SaveFunctionTest {
+  protected:
+    // A save's time line: when its body was all at vg-cloud (none: never), when its request
+    // ended, and when the client last saw more of its body go out.
+    struct Times {
+        std::optional<std::chrono::milliseconds> arrived;
+        std::chrono::milliseconds ended{0};
+        std::chrono::milliseconds lastSent{0};
+        qint64 sentBytes = 0;
+        qint64 bodyBytes = 0;
+    };
+
+    // Raw forces that make a save body of about that many bytes (they travel in base64).
+    static QByteArray forcesForABodyOf(qsizetype bytes) { return QByteArray(bytes / 4 * 3, '7'); }
+
+    void readBodiesAt(int bytesPerSecond) {
+        rig_.cloud.addFault(QJsonObject{{"path", "save_recording"},
+                                        {"action", "slow_request"},
+                                        {"bytes_per_second", bytesPerSecond},
+                                        {"times", 1}});
+    }
+
+    // Starts the save of forces for a body of about that many bytes and follows its request
+    // on the test's clock.
+    test::RunningTask<QString> startSaving(qsizetype bodyBytes) {
+        times_.lastSent = clock_.steadyTime();
+        test::RunningTask<QString> saving = call(forcesForABodyOf(bodyBytes));
+        QNetworkReply* reply = nullptr;
+        EXPECT_TRUE(AccountRig::waitUntil([&] {
+            reply = saveReply();
+            return reply != nullptr || saving.isDone();
+        }));
+        if (reply == nullptr)
+            return saving;
+        // The clock has not moved since the call: progress reported before this is stamped
+        // right.
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [this](qint64 sent, qint64 total) {
+                             if (sent > times_.sentBytes) {
+                                 times_.sentBytes = sent;
+                                 times_.bodyBytes = total;
+                                 times_.lastSent = clock_.steadyTime();
+                             }
+                         });
+        // A limit ends the request at once, in the step that reaches it; the save ends later,
+        // once its failure has been reported.
+        QObject::connect(reply, &QNetworkReply::finished, reply,
+                         [this] { times_.ended = clock_.steadyTime(); });
+        return saving;
+    }
+
+    // Lets the seconds pass one at a time, each once vg-cloud has read all it allows of the
+    // save's body (or has all of it) and the client has seen the request leave, until the save
+    // has ended or `most` has passed.
+    Times passUntilEnded(const test::RunningTask<QString>& saving, std::chrono::seconds most) {
+        const auto arrived = [&] { return rig_.requestsTo("save_recording") == 1; };
+        // Under load the client's reports may lag vg-cloud's reads by many steps of the clock,
+        // which in real time come long before its silence limit: a step waits for the client
+        // once it has not reported more for half that limit.
+        const auto clientKeepsUp = [&] {
+            return (times_.bodyBytes > 0 && times_.sentBytes >= times_.bodyBytes) ||
+                   clock_.steadyTime() - times_.lastSent <
+                       RecordingSaveFunction::sendStallTimeout / 2;
+        };
+        const auto caughtUp = [&] {
+            const cloud::Server::SlowReadProgress read =
+                rig_.cloud.server().slowRequests("save_recording");
+            return saving.isDone() ||
+                   (rig_.sent.unsent("save_recording") == 0 &&
+                    (arrived() || (read.requests == 1 && read.readBytes == read.allowedBytes &&
+                                   clientKeepsUp())));
+        };
+        const std::chrono::milliseconds start = clock_.steadyTime();
+        while (!saving.isDone() && clock_.steadyTime() - start < most) {
+            EXPECT_TRUE(AccountRig::waitUntil(caughtUp));
+            if (!times_.arrived && arrived())
+                times_.arrived = clock_.steadyTime();
+            clock_.advance(1s);
+            AccountRig::settle();
+        }
+        EXPECT_TRUE(saving.waitUntilDone());
+        if (!times_.arrived && arrived())
+            times_.arrived = clock_.steadyTime();
+        return times_;
+    }
+
+    // The save's reply while it waits.
+    static QNetworkReply* saveReply() {
+        for (QNetworkReply* reply : ProxyHttpClient::client().findChildren<QNetworkReply*>()) {
+            if (!reply->isFinished() && reply->url().path().contains("save_recording"))
+                return reply;
+        }
+        return nullptr;
+    }
+
+    static bool failedAsLost(const test::RunningTask<QString>& task) {
+        try {
+            task.value();
+        } catch (const SaveReplyLost&) {
+            return true;
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+
+    Times times_;
+};
+
+// Two megabytes that vg-cloud reads at 20 kB/s come in 100 s, longer than the cloud's answer is
+// waited for: the save is stored and confirmed.
+TEST_F(SlowUplinkTest, ATwoMegabyteSaveAtTwentyKilobytesASecondIsStoredAndConfirmed) {
+    readBodiesAt(20'000);
+    auto saving = startSaving(2'000'000);
+    const Times times = passUntilEnded(saving, 300s);
+    ASSERT_FALSE(saving.failed()) << saving.errorText();
+    EXPECT_EQ(recordings().recordingIds(), QStringList{saving.value()});
+    ASSERT_TRUE(times.arrived.has_value());
+    EXPECT_GE(*times.arrived, 100s);
+    EXPECT_LT(times.ended, *times.arrived + RecordingSaveFunction::answerTimeout);
+}
+
+// The body arrives whole at 20 kB/s, but no answer comes: the save ends 60 s after the body
+// arrived, as a reply lost (the cloud may have stored it).
+TEST_F(SlowUplinkTest, NoAnswerToABodyThatCameEndsTheSaveSixtySecondsAfterIt) {
+    readBodiesAt(20'000);
+    rig_.cloud.addFault(QJsonObject{{"path", "save_recording"}, {"action", "hang"}, {"times", 1}});
+    auto saving = startSaving(2'000'000);
+    const Times times = passUntilEnded(saving, 300s);
+    ASSERT_TRUE(times.arrived.has_value());
+    EXPECT_GE(*times.arrived, 100s);
+    EXPECT_TRUE(failedAsLost(saving)) << saving.errorText();
+    EXPECT_EQ(failureOf(saving),
+              "Connection timeout. Please check your internet connection and try again.");
+    // Counted from when a body of its size comes at 20 kB/s, in whole seconds: vg-cloud had its
+    // last piece in the second after that.
+    EXPECT_GE(times.ended - *times.arrived, RecordingSaveFunction::answerTimeout - 1s);
+    EXPECT_LE(times.ended - *times.arrived, RecordingSaveFunction::answerTimeout);
+}
+
+// vg-cloud takes a byte a second of a body far larger than the network holds: the upload makes
+// no headway, and the save ends 20 s after the client last saw more of the body go, as a reply
+// lost, long before an answer would be waited for. (On loopback the network goes on taking in
+// megabytes of the body in real time: the clock moves by the limit at once, so that all the
+// progress the client sees is the start's.)
+TEST_F(SlowUplinkTest, AnUploadThatStopsEndsTheSaveTwentySecondsAfterItsLastProgress) {
+    readBodiesAt(1);
+    auto saving = startSaving(12'000'000);
+    ASSERT_TRUE(AccountRig::waitUntil([&] {
+        return rig_.cloud.server().slowRequests("save_recording").requests == 1 &&
+               rig_.sent.unsent("save_recording") == 0;
+    }));
+    const std::chrono::milliseconds start = clock_.steadyTime();
+    clock_.advance(RecordingSaveFunction::sendStallTimeout);
+    ASSERT_TRUE(saving.waitUntilDone());
+    EXPECT_EQ(times_.lastSent, start);
+    EXPECT_EQ(times_.ended, start + RecordingSaveFunction::sendStallTimeout);
+    EXPECT_LT(times_.sentBytes, times_.bodyBytes);
+    EXPECT_TRUE(failedAsLost(saving)) << saving.errorText();
+    EXPECT_EQ(failureOf(saving),
+              "Connection timeout. Please check your internet connection and try again.");
+    // The report names the limit that ended it.
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return !rig_.cloud.crashEvents().isEmpty(); }));
+    const QByteArray event = QJsonDocument(rig_.cloud.crashEvents().last().toObject()).toJson();
+    EXPECT_TRUE(event.contains("Nothing sent for 20 s")) << event.toStdString();
+    EXPECT_EQ(recordings().recordingCount(), 0);
+    EXPECT_EQ(rig_.requestsTo("save_recording"), 0);
 }
 
 TEST_F(SaveFunctionTest, SignedOutTheSaveAsksForANewSignIn) {
@@ -457,7 +629,7 @@ class LostReplyTest : public CloudSaveTest {
         test::RunningTask<void> first(org().addNewRecording(recording_, key_));
         if (late > 0s) {
             EXPECT_TRUE(rig_.waitForRequests("save_recording", calls + 1));
-            clock_.advance(RecordingSaveFunction::callTimeout);
+            clock_.advance(RecordingSaveFunction::answerTimeout);
             EXPECT_TRUE(first.waitUntilDone());
             clock_.advance(late);
         }
@@ -567,7 +739,7 @@ TEST_F(LostReplyTest, AFirstAttemptArrivingAfterTheRetryLeavesTheRetrysRecording
         {"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 90000}, {"times", 1}});
     test::RunningTask<void> firstAttempt(org().addNewRecording(recording_, key_));
     ASSERT_TRUE(rig_.waitForRequests("save_recording", 1));
-    clock_.advance(RecordingSaveFunction::callTimeout);
+    clock_.advance(RecordingSaveFunction::answerTimeout);
     ASSERT_TRUE(firstAttempt.waitUntilDone());
     EXPECT_TRUE(failedAsLost(firstAttempt));
     EXPECT_EQ(recordings().recordingCount(), 0);

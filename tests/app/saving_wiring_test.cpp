@@ -412,9 +412,15 @@ void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject&
     const QString comment = QStringLiteral("Felt heavy after travel");
     ASSERT_NO_FATAL_FAILURE(pressCloudSave(
         nullptr, [&](CloudSavingTab& tab) { QTest::keyClicks(tab.commentField(), comment); }));
+    // A save the cloud stores after the client stopped waiting, which it does later for a
+    // larger body.
+    const std::chrono::milliseconds storedAfter(fault["delay_ms"].toInt());
+    std::chrono::milliseconds waited{0};
     if (fault["action"] == "pass") {
         ASSERT_TRUE(test::waitUntil([&] { return saveCalls() == calls + 1; }));
-        passTime(60s);
+        waited = test::AccountRig::saveWait(cloud_);
+        ASSERT_LT(waited, storedAfter);
+        passTime(waited);
     }
     ASSERT_TRUE(test::waitUntil(
         [&] { return app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName); }));
@@ -426,7 +432,7 @@ void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject&
               "changes.");
     if (fault["action"] == "truncate")
         saveScreenshot(app_->window().grab(), "app_saving_dialog_cloud_not_confirmed");
-    clock_.advance(1s);
+    clock_.advance(std::max<std::chrono::milliseconds>(storedAfter - waited, 1s));
     ASSERT_TRUE(test::waitUntil([&] { return stored().recordingCount() == before + 1; }));
     EXPECT_FALSE(container().savedToCloud());
     const QString id = stored().recordingIds().last();
@@ -494,7 +500,7 @@ TEST_F(IsometricLostReplyTest, AReplyCutShort) {
 }
 
 TEST_F(IsometricLostReplyTest, AReplyLaterThanTheClientWaits) {
-    saveLoseTheReplyEditAndSaveAgain({{"action", "pass"}, {"delay_ms", 61000}});
+    saveLoseTheReplyEditAndSaveAgain({{"action", "pass"}, {"delay_ms", 90000}});
 }
 
 }  // namespace

@@ -56,21 +56,24 @@ class QuietServer {
     }
 
     // From now on reads everything the first client sends (polling, so that no arrival is
-    // missed) and answers 200 once `bodyBytes` of body arrived.
-    void readAllAndAnswer(qsizetype bodyBytes) {
+    // missed) and, when told to, answers 200 once `bodyBytes` of body arrived.
+    void readAllAndAnswer(qsizetype bodyBytes, bool answer = true) {
         QTcpSocket* socket = sockets_.front();
         socket->setReadBufferSize(0);
         auto received = std::make_shared<QByteArray>();
         auto* reader = new QTimer(socket);
-        QObject::connect(reader, &QTimer::timeout, socket, [socket, reader, received, bodyBytes] {
-            received->append(socket->readAll());
-            const qsizetype headerEnd = received->indexOf("\r\n\r\n");
-            if (headerEnd >= 0 && received->size() - headerEnd - 4 >= bodyBytes) {
-                reader->stop();
-                socket->write(
-                    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-            }
-        });
+        QObject::connect(reader, &QTimer::timeout, socket,
+                         [socket, reader, received, bodyBytes, answer] {
+                             received->append(socket->readAll());
+                             const qsizetype headerEnd = received->indexOf("\r\n\r\n");
+                             if (headerEnd >= 0 && received->size() - headerEnd - 4 >= bodyBytes) {
+                                 reader->stop();
+                                 if (answer)
+                                     socket->write(
+                                         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: "
+                                         "close\r\n\r\nok");
+                             }
+                         });
         reader->start(2);
     }
 
@@ -372,6 +375,52 @@ TEST_F(HttpClientTest, ALongUploadIsNotCutByTheConnectLimit) {
     ASSERT_TRUE(request.waitUntilDone());
     EXPECT_EQ(request.value().statusCode, 200);
     EXPECT_EQ(request.value().body, "ok");
+}
+
+// A 12-MB body held back for 15 s, then taken in whole, and no answer: the answer's limit
+// counts from the body's last byte, or from the body's arrival allowance when that is later
+// (the network may hold much of a body it has taken); the silence while the body was held
+// back, shorter than the upload's silence limit, ends nothing.
+TEST_F(HttpClientTest, TheAnswersLimitCountsFromTheBodysLastByteOrItsArrival) {
+    struct Case {
+        std::chrono::milliseconds arrival;
+        std::chrono::milliseconds endsAt;
+    };
+    const Case cases[] = {{0s, 75s}, {100s, 160s}};
+    const qsizetype size = 12 * 1024 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrival.count());
+        QuietServer server;
+        HttpRequest post{"POST",
+                         QUrl(QStringLiteral("http://127.0.0.1:%1/save").arg(server.port())),
+                         {{"Content-Type", "application/octet-stream"}},
+                         QByteArray(size, 'x')};
+        post.upload = HttpRequest::UploadLimits{20s, 60s, c.arrival};
+        const std::chrono::milliseconds start = clock_.steadyTime();
+        test::RunningTask<HttpResponse> request(client_.send(post));
+        QNetworkReply* reply = nullptr;
+        for (QNetworkReply* made : network_.findChildren<QNetworkReply*>())
+            reply = made->isFinished() ? reply : made;
+        ASSERT_NE(reply, nullptr);
+        // Connected before any event is processed: no report is missed.
+        bool left = false;
+        qint64 sent = 0;
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, [&left] { left = true; });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [&sent](qint64 bytes, qint64) { sent = std::max(sent, bytes); });
+        // Seen to leave: the connect limit no longer applies.
+        ASSERT_TRUE(test::waitUntil([&] { return left && server.connections() == 1; }));
+        clock_.advance(15s);
+        server.readAllAndAnswer(size, false);
+        ASSERT_TRUE(test::waitUntil([&] { return sent == size; }));
+        clock_.advance(start + c.endsAt - clock_.steadyTime() - 1ms);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(request.isDone());
+        clock_.advance(1ms);
+        ASSERT_TRUE(request.waitUntilDone());
+        EXPECT_EQ(request.errorText(),
+                  "TimeoutException: No reply within 60 s after the request was sent");
+    }
 }
 
 // A manager that notes the connection-cache expiry each request asks for.

@@ -599,12 +599,15 @@ class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
         test::RunningTask<void> saving(tab.saveBtnClicked());
         ASSERT_TRUE(account.waitForRequests("save_recording", calls + 1));
         if (fault["action"] == "pass") {
-            // Stored a second after the client stopped waiting.
+            // Stored after the client stopped waiting, which it does later for a larger body.
             test::SavingRig::settle();
             EXPECT_FALSE(saving.isDone());
-            account.passTime(60s);
+            const std::chrono::milliseconds wait = test::AccountRig::saveWait(account.cloud);
+            const std::chrono::milliseconds storedAfter(fault["delay_ms"].toInt());
+            ASSERT_LT(wait, storedAfter);
+            account.passTime(wait);
             ASSERT_TRUE(saving.waitUntilDone());
-            rig.clock.advance(1s);
+            rig.clock.advance(storedAfter - wait);
         }
         ASSERT_TRUE(saving.waitUntilDone());
         ASSERT_TRUE(
@@ -719,7 +722,7 @@ TEST_F(CloudLostReplyTest, TheSecondPressStoresTheEditsInTheOneRecord) {
     };
     const Loss losses[] = {
         {"cut short", {{"action", "truncate"}}},
-        {"later than the client waits", {{"action", "pass"}, {"delay_ms", 61000}}},
+        {"later than the client waits", {{"action", "pass"}, {"delay_ms", 90000}}},
     };
     for (const Kind& kind : kinds) {
         for (const Loss& loss : losses) {

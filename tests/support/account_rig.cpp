@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "account/cloud_database.h"
+#include "account/recording_save_function.h"
 #include "platform/proxy_http_client.h"
 #include "support/running_task.h"
 
@@ -146,6 +147,23 @@ void AccountRig::passTimeSlowly(std::chrono::seconds duration) {
     }
     waitUntil(caughtUp);
     settle();
+}
+
+std::chrono::milliseconds AccountRig::saveWait(const CloudServer& cloud) {
+    qsizetype length = 0;
+    for (const QJsonValue& entry : cloud.requestLog()) {
+        const QJsonObject request = entry.toObject();
+        if (request.value(QStringLiteral("path"))
+                .toString()
+                .contains(QLatin1String("save_recording")))
+            length = request.value(QStringLiteral("headers"))
+                         .toObject()
+                         .value(QStringLiteral("Content-Length"))
+                         .toString()
+                         .toLongLong();
+    }
+    const HttpRequest::UploadLimits limits = RecordingSaveFunction::uploadLimits(length);
+    return limits.arrival + limits.answer;
 }
 
 int AccountRig::requestsTo(const QString& pathPart) const {

@@ -88,6 +88,10 @@ class AccountRig {
     void endOrganisationSide();
     // Requests at vg-cloud whose path contains the text.
     int requestsTo(const QString& pathPart) const;
+    // How long the client waits for the cloud's answer to the last save vg-cloud has had, from
+    // the moment it was made: the answer limit, from when a body of its length can have come
+    // over the slowest uplink (RecordingSaveFunction::uploadLimits).
+    static std::chrono::milliseconds saveWait(const CloudServer& cloud);
 
   private:
     void build();

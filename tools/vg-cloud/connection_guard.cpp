@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <QTcpSocket>
+#include <QUrl>
 #include <algorithm>
 
 namespace vg::cloud {
@@ -24,10 +25,12 @@ QByteArray answer(int status, QByteArrayView reason, const QByteArray& message) 
 
 }  // namespace
 
-ConnectionGuard::ConnectionGuard(QTcpSocket& socket, Clock& clock, ConnectionLimits limits)
-    : QObject(&socket), socket_(socket), clock_(clock), limits_(limits) {
+ConnectionGuard::ConnectionGuard(QTcpSocket& socket, Clock& clock, ConnectionLimits limits,
+                                 BodyPace pace)
+    : QObject(&socket), socket_(socket), clock_(clock), limits_(limits), pace_(std::move(pace)) {
     connect(&socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::inspect);
     armIdleTimer();
+    readHeadFirst();
 }
 
 ConnectionGuard::~ConnectionGuard() {
@@ -53,6 +56,12 @@ void ConnectionGuard::answered() {
     if (outstanding_ == 0 && state_ != State::refused) {
         armIdleTimer();
     }
+}
+
+// Until a request's head is in, the socket takes in no more than a head may hold, so that none
+// of its body is read before it is known how (a body may be read slowly).
+void ConnectionGuard::readHeadFirst() {
+    socket_.setReadBufferSize(limits_.maxHeadBytes + 1);
 }
 
 void ConnectionGuard::armIdleTimer() {
@@ -89,6 +98,9 @@ void ConnectionGuard::consume(QByteArrayView bytes) {
             case State::chunkData:
                 used = qsizetype(std::min<qint64>(remaining_, bytes.size()));
                 remaining_ -= used;
+                if (slowRead_) {
+                    slowRead_->read(used);
+                }
                 if (remaining_ == 0) {
                     if (state_ == State::body) {
                         requestComplete();
@@ -178,6 +190,7 @@ void ConnectionGuard::startBody(const QByteArray& head) {
         }
     }
     if (chunked) {
+        socket_.setReadBufferSize(0);
         bodyBytes_ = 0;
         state_ = State::chunkSize;
     } else if (length > limits_.maxBodyBytes) {
@@ -185,8 +198,30 @@ void ConnectionGuard::startBody(const QByteArray& head) {
     } else if (length > 0) {
         remaining_ = length;
         state_ = State::body;
+        readSlowlyIfAsked(head, length);
     } else {
         requestComplete();
+    }
+}
+
+void ConnectionGuard::readSlowlyIfAsked(const QByteArray& head, qint64 length) {
+    socket_.setReadBufferSize(0);
+    if (!pace_) {
+        return;
+    }
+    // The request line: method, target, version.
+    const QList<QByteArray> parts =
+        head.first(std::max<qsizetype>(0, head.indexOf("\r\n"))).split(' ');
+    if (parts.size() != 3) {
+        return;
+    }
+    const QByteArray path = QUrl::fromEncoded(parts[1]).path(QUrl::FullyEncoded).toUtf8();
+    const int bytesPerSecond = pace_(parts[0], path);
+    if (bytesPerSecond > 0) {
+        // The server holds the body back itself: each second it lets more in, the connection
+        // is not idle.
+        slowRead_ = std::make_unique<SlowRequestRead>(socket_, clock_, path, head.size(), length,
+                                                      bytesPerSecond, [this] { armIdleTimer(); });
     }
 }
 
@@ -213,13 +248,16 @@ void ConnectionGuard::chunkSizeLine(const QByteArray& line) {
 }
 
 void ConnectionGuard::requestComplete() {
+    slowRead_.reset();
     ++outstanding_;
     idleTimer_.reset();
     state_ = State::head;
+    readHeadFirst();
 }
 
 void ConnectionGuard::refuse(int status, QByteArrayView reason, const QByteArray& message) {
     state_ = State::refused;
+    socket_.setReadBufferSize(0);
     // The HTTP server reads nothing more of this connection, and lets go of what it holds.
     disconnect(&socket_, &QTcpSocket::readyRead, nullptr, nullptr);
     connect(&socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::drain);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "vg-cloud/slow_request_read.h"
 
 class QTcpSocket;
 
@@ -28,9 +29,19 @@ struct ConnectionLimits {
 // so is a head over its limit (431). A connection that sends no complete request within the
 // idle time-out, on the server's clock, is closed. It lives as a child of its socket and must
 // see the socket's data before the HTTP server does (connected first).
+//
+// A body of a declared length may be read slowly (SlowRequestRead), at the pace asked for its
+// request once the head is in; meanwhile each second that lets more of it in restarts the idle
+// count. So that no
+// body is taken in before that, the socket reads at most a head's limit while it waits for a
+// head.
 class ConnectionGuard : public QObject {
   public:
-    ConnectionGuard(QTcpSocket& socket, Clock& clock, ConnectionLimits limits);
+    // The bytes per second at which a request's body is read (0: as it comes), asked once the
+    // request's head is in, with its method and percent-encoded path.
+    using BodyPace = std::function<int(const QByteArray& method, const QByteArray& path)>;
+
+    ConnectionGuard(QTcpSocket& socket, Clock& clock, ConnectionLimits limits, BodyPace pace = {});
     ~ConnectionGuard() override;
 
     // The guard of a socket; none for a socket the server did not accept itself.
@@ -40,6 +51,8 @@ class ConnectionGuard : public QObject {
     void answered();
     // Called once the guard goes with its connection.
     void onClosed(std::function<void()> closed) { closed_ = std::move(closed); }
+    // The body being read slowly, if any.
+    const SlowRequestRead* slowRead() const { return slowRead_.get(); }
 
   private:
     enum class State { head, body, chunkSize, chunkData, chunkEnd, trailer, refused };
@@ -49,6 +62,8 @@ class ConnectionGuard : public QObject {
     qsizetype consumeHead(QByteArrayView bytes);
     qsizetype consumeLine(QByteArrayView bytes);
     void startBody(const QByteArray& head);
+    void readSlowlyIfAsked(const QByteArray& head, qint64 length);
+    void readHeadFirst();
     void chunkSizeLine(const QByteArray& line);
     void requestComplete();
     void refuse(int status, QByteArrayView reason, const QByteArray& message);
@@ -68,6 +83,8 @@ class ConnectionGuard : public QObject {
     bool watchingServerReads_ = false;
     std::unique_ptr<QObject> idleTimer_;  // context of the pending idle call; reset to cancel
     std::function<void()> closed_;
+    BodyPace pace_;
+    std::unique_ptr<SlowRequestRead> slowRead_;
 };
 
 }  // namespace vg::cloud

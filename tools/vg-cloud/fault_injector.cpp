@@ -21,6 +21,7 @@ const std::map<QString, FaultAction> kActions{
     {QStringLiteral("truncate"), FaultAction::truncate},
     {QStringLiteral("slow"), FaultAction::slow},
     {QStringLiteral("stall"), FaultAction::stall},
+    {QStringLiteral("slow_request"), FaultAction::slowRequest},
 };
 
 [[noreturn]] void invalid(const QString& why) {
@@ -81,13 +82,17 @@ FaultRule FaultRule::fromJson(const QJsonObject& json) {
         invalid(QStringLiteral("delay_ms must not be negative"));
     }
     rule.delay = std::chrono::milliseconds(delay);
-    if (rule.action == FaultAction::slow) {
+    if (rule.action == FaultAction::slowRequest && json.contains("delay_ms")) {
+        invalid(QStringLiteral("slow_request takes no delay_ms: the answer's rules delay it"));
+    }
+    if (rule.action == FaultAction::slow || rule.action == FaultAction::slowRequest) {
         rule.bytesPerSecond = json.value("bytes_per_second").toInt(0);
         if (rule.bytesPerSecond < 1) {
-            invalid(QStringLiteral("slow needs bytes_per_second, a whole number of at least 1"));
+            invalid(action +
+                    QStringLiteral(" needs bytes_per_second, a whole number of at least 1"));
         }
     } else if (json.contains("bytes_per_second")) {
-        invalid(QStringLiteral("bytes_per_second belongs to the action slow"));
+        invalid(QStringLiteral("bytes_per_second belongs to the actions slow and slow_request"));
     }
     return rule;
 }
@@ -130,9 +135,20 @@ void FaultInjector::addJson(const QJsonValue& json) {
 
 std::optional<FaultRule> FaultInjector::take(const QByteArray& method,
                                              const QByteArray& encodedPath) {
+    return takeFirst(method, encodedPath, false);
+}
+
+std::optional<FaultRule> FaultInjector::takeRequestRead(const QByteArray& method,
+                                                        const QByteArray& encodedPath) {
+    return takeFirst(method, encodedPath, true);
+}
+
+std::optional<FaultRule> FaultInjector::takeFirst(const QByteArray& method,
+                                                  const QByteArray& encodedPath, bool requestRead) {
     const QString path = QString::fromUtf8(encodedPath);
     for (auto rule = rules_.begin(); rule != rules_.end(); ++rule) {
-        if ((!rule->method.isEmpty() && rule->method != method) ||
+        if ((rule->action == FaultAction::slowRequest) != requestRead ||
+            (!rule->method.isEmpty() && rule->method != method) ||
             !rule->path.match(path).hasMatch()) {
             continue;
         }

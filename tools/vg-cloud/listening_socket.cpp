@@ -31,7 +31,7 @@ void ListeningSocket::incomingConnection(qintptr descriptor) {
         return;
     }
     // Made before the HTTP server connects to the socket, so the guard reads every byte first.
-    auto* guard = new ConnectionGuard(*socket, clock_, limits_);
+    auto* guard = new ConnectionGuard(*socket, clock_, limits_, pace_);
     ++open_;
     guard->onClosed([self = QPointer<ListeningSocket>(this)] {
         if (self) {

@@ -16,6 +16,9 @@ class ListeningSocket : public QTcpServer {
     ListeningSocket(Clock& clock, ConnectionLimits limits, int maxConnections,
                     std::chrono::milliseconds acceptPause, QObject* parent = nullptr);
 
+    // The pace at which each new connection's guard reads a request's body.
+    void paceBodiesWith(ConnectionGuard::BodyPace pace) { pace_ = std::move(pace); }
+
     int openConnections() const { return open_; }
     bool isPausedAfterFailure() const { return pausedAfterFailure_; }
 
@@ -36,6 +39,7 @@ class ListeningSocket : public QTcpServer {
     int open_ = 0;
     bool pausedAfterFailure_ = false;
     bool paused_ = false;
+    ConnectionGuard::BodyPace pace_;
 };
 
 }  // namespace vg::cloud

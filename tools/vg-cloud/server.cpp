@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QThread>
 #include <algorithm>
 
@@ -117,6 +118,13 @@ void Server::listen() {
     limits.maxBodyBytes = kMaxBodyBytes;
     limits.idleTimeout = kIdleTimeout;
     listener_ = new ListeningSocket(clock_, limits, kMaxConnections, kAcceptPause, &http_);
+    listener_->paceBodiesWith([this](const QByteArray& method, const QByteArray& path) {
+        if (isControlPath(path)) {
+            return 0;
+        }
+        const std::optional<FaultRule> rule = faults_.takeRequestRead(method, path);
+        return rule ? rule->bytesPerSecond : 0;
+    });
     // Loopback only: the server is a development and test double, never a service.
     if (!listener_->listen(QHostAddress::LocalHost, options_.port)) {
         throw CloudError("cannot listen on 127.0.0.1:" + std::to_string(options_.port) + ": " +
@@ -264,6 +272,10 @@ void Server::applyFault(const FaultRule& rule, const IncomingRequest& request,
             response->send(reply);
             return;
         }
+        case FaultAction::slowRequest:
+            // Its body was read slowly already (such rules are taken once the head is in).
+            response->send(handle(request));
+            return;
         case FaultAction::slow: {
             std::erase_if(slow_, [](const auto& sending) { return !sending->isUnderway(); });
             auto slow = std::make_shared<SlowReply>(request.path, response, handle(request),
@@ -286,6 +298,20 @@ Server::SlowProgress Server::slowReplies(const QByteArray& pathPart) const {
         if (slow->isUnderway() && slow->path().contains(pathPart)) {
             ++progress.replies;
             progress.sentBytes += slow->sentBytes();
+        }
+    }
+    return progress;
+}
+
+Server::SlowReadProgress Server::slowRequests(const QByteArray& pathPart) const {
+    SlowReadProgress progress;
+    for (QTcpSocket* socket : listener_->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
+        const ConnectionGuard* guard = ConnectionGuard::of(socket);
+        const SlowRequestRead* read = guard ? guard->slowRead() : nullptr;
+        if (read && read->path().contains(pathPart)) {
+            ++progress.requests;
+            progress.readBytes += read->readBytes();
+            progress.allowedBytes += read->allowedBytes();
         }
     }
     return progress;

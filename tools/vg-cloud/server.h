@@ -86,6 +86,16 @@ class Server : public QObject {
         qint64 sentBytes = 0;
     };
     SlowProgress slowReplies(const QByteArray& pathPart) const;
+    // The bodies of requests whose path contains the text that a slow_request rule reads
+    // slowly, still coming in: the bytes read so far and those the server would have taken by
+    // now. A test that moves the clock waits until the two are equal, so that its client has
+    // sent what the test is about.
+    struct SlowReadProgress {
+        int requests = 0;
+        qint64 readBytes = 0;
+        qint64 allowedBytes = 0;
+    };
+    SlowReadProgress slowRequests(const QByteArray& pathPart) const;
 
     // Answers a request as the HTTP server would, without faults.
     Reply handle(const IncomingRequest& request);

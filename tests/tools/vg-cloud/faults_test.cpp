@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 
 #include "cloud_fixture.h"
 #include "support/qt_application.h"
@@ -156,6 +157,48 @@ TEST_F(Faults, StallSendsHalfTheBodyAndThenNothing) {
     EXPECT_EQ(CloudHttp::finish(stalled).error, QNetworkReply::OperationCanceledError);
 }
 
+// A slow_request rule reads a request's body as a slow uplink brings it: after what came in with
+// the head, a piece each second of the server's clock, the rest held back in the network. Once
+// the body is in, the request is answered as the other rules say; the rule was used at the
+// head, and the next request is read at once.
+TEST_F(Faults, SlowRequestReadsTheBodyAtItsPaceOnTheServersClock) {
+    constexpr qint64 pace = 100'000;
+    const QByteArray body(1'000'000, 'x');
+    server().addFault(QJsonObject{{"path", "create_team"},
+                                  {"action", "slow_request"},
+                                  {"bytes_per_second", int(pace)},
+                                  {"times", 1}});
+    server().addFault(QJsonObject{{"path", "create_team"}, {"status", 507}, {"times", 1}});
+    const QString url = server().functionsUrl() + "create_team";
+    QNetworkReply* reply = http().start("POST", url, body);
+    const auto read = [&] { return server().server().slowRequests("create_team"); };
+    // Caught up: the server has read all it allows, or the whole request is in.
+    const auto caughtUp = [&] {
+        const auto progress = read();
+        return progress.requests == 1 ? progress.readBytes == progress.allowedBytes
+                                      : !server().requestLog().isEmpty();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read().requests == 1 && caughtUp(); }, 10'000));
+    const qint64 withTheHead = read().readBytes;
+    ASSERT_LT(withTheHead, body.size() - pace);
+    EXPECT_EQ(server().server().faults().size(), 1);
+    int seconds = 0;
+    while (server().requestLog().isEmpty() && seconds < 20) {
+        clock().advance(1s);
+        ++seconds;
+        ASSERT_TRUE(QTest::qWaitFor(caughtUp, 10'000)) << seconds;
+        if (read().requests == 1) {
+            EXPECT_EQ(read().readBytes, std::max(withTheHead, seconds * pace)) << seconds;
+            EXPECT_FALSE(reply->isFinished());
+        }
+    }
+    EXPECT_EQ(seconds, body.size() / pace);
+    EXPECT_EQ(CloudHttp::finish(reply).status, 507);
+    EXPECT_EQ(server().requestLog().size(), 1);
+    EXPECT_EQ(server().server().faults(), QJsonArray());
+    EXPECT_EQ(http().post(url, body).status, 401);
+}
+
 TEST_F(Faults, BadRulesAreRefusedWhole) {
     const QJsonObject bad[] = {
         {{"action", "explode"}},
@@ -167,6 +210,9 @@ TEST_F(Faults, BadRulesAreRefusedWhole) {
         {{"action", "slow"}},
         {{"action", "slow"}, {"bytes_per_second", 0}},
         {{"action", "pass"}, {"bytes_per_second", 100}},
+        {{"action", "slow_request"}},
+        {{"action", "slow_request"}, {"bytes_per_second", 1.5}},
+        {{"action", "slow_request"}, {"bytes_per_second", 100}, {"delay_ms", 1000}},
     };
     for (const QJsonObject& rule : bad) {
         EXPECT_THROW(server().addFault(rule), cloud::CloudError)
