@@ -631,6 +631,34 @@ TEST_F(OrganisationProviderTest, ATagRefreshDuringALoadWaitsForThatLoad) {
     EXPECT_EQ(rig_.sent.count(library), 1);
 }
 
+// A team list kept alive by a byte a second for far longer than the database's bound on a whole
+// request: the silence limit never ends the read, the bound does, 5 minutes after it was sent,
+// and the refresh waiting on it ends there with the list unread.
+TEST_F(OrganisationProviderTest, AListReadKeptAliveEndsAtTheDatabasesBoundOnAWholeRequest) {
+    signInAndLoad("coach");
+    const qsizetype size = addTeam(rig_, "t-long", QString(400, u'x'));
+    ASSERT_GT(std::chrono::seconds(size), CloudDatabase::overallTimeout + 60s);
+    rig_.cloud.addFault(QJsonObject{
+        {"path", kMainTeams}, {"action", "slow"}, {"bytes_per_second", 1}, {"times", 1}});
+    const int before = requests(kMainTeams);
+    // Sent between two polls, so that none reads the list again at once when it ends.
+    test::RunningTask<void> refreshing(org().refreshData());
+    ASSERT_TRUE(rig_.waitForRequests(kMainTeams, before + 1));
+    rig_.passTimeSlowly(CloudDatabase::overallTimeout - 1s);
+    EXPECT_FALSE(refreshing.isDone());
+    EXPECT_TRUE(org().isFetchingData());
+    EXPECT_EQ(org().teams().size(), 3u);
+    EXPECT_EQ(AccountRig::unfinishedReplies(kMainTeams), 1);
+
+    rig_.passTimeSlowly(1s);
+    ASSERT_TRUE(refreshing.waitUntilDone());
+    EXPECT_FALSE(org().isFetchingData());
+    EXPECT_TRUE(org().teamListFailed());
+    EXPECT_TRUE(org().teams().empty());
+    EXPECT_TRUE(AccountRig::waitUntil(
+        [&] { return crashTexts().contains("Failed to load all teams: No reply within 300 s"); }));
+}
+
 // --- late replies ---
 
 TEST_F(OrganisationProviderTest, ALateListOfTheFormerOrganisationIsDropped) {
