@@ -1,6 +1,7 @@
 #include "account/base_organisation_data_getter.h"
 
 #include <QPointer>
+#include <exception>
 
 #include "core/debug_log.h"
 #include "platform/run_detached.h"
@@ -96,7 +97,17 @@ QCoro::Task<> BaseOrganisationDataGetter::listen(std::optional<UserOrgMembership
     startPolling(generation);
 }
 
-QCoro::Task<> BaseOrganisationDataGetter::refresh() {
+QCoro::Task<> BaseOrganisationDataGetter::refresh(ListRefresh answer) {
+    if (answer == ListRefresh::newRead) {
+        if (const std::shared_ptr<ReadUnderWay> missed = readUnderWay(currentGeneration())) {
+            const QPointer<BaseOrganisationDataGetter> self(this);
+            Completion<bool> ended = missed->ended();
+            co_await ended;
+            if (!self)
+                co_return;
+        }
+    }
+    // A read started since (by another refresh after a change) answers it as well.
     co_await fetchViaHttp();
 }
 
@@ -112,33 +123,67 @@ void BaseOrganisationDataGetter::clearAndCancelListeners() {
 void BaseOrganisationDataGetter::startPolling(const FetchGeneration& generation) {
     pollTimer_ = std::make_unique<QObject>();
     QObject* timer = pollTimer_.get();
-    // Re-armed before each fetch, so polls go on every 30 s whatever a fetch takes.
+    // Re-armed at each tick, so polls fall due every 30 s whatever a read takes; one that falls
+    // due while the list is being read starts none.
     std::shared_ptr<std::function<void()>> tick = std::make_shared<std::function<void()>>();
     *tick = [this, timer, generation, weakTick = std::weak_ptr(tick)] {
         if (!isCurrent(generation))
             return;
         if (const auto next = weakTick.lock())
             clock_.callAfter(pollInterval, timer, [next] { (*next)(); });
+        if (readUnderWay(generation))
+            return;
         runDetached(fetchViaHttp(), "OrganisationLists", "Polling " + kind_.toStdString());
     };
     clock_.callAfter(pollInterval, timer, [tick] { (*tick)(); });
 }
 
+std::shared_ptr<ReadUnderWay> BaseOrganisationDataGetter::readUnderWay(
+    const FetchGeneration& generation) const {
+    if (reading_ && !reading_->isOver() && reading_->generation() == generation)
+        return reading_;
+    return nullptr;
+}
+
 QCoro::Task<> BaseOrganisationDataGetter::fetchViaHttp() {
-    const QPointer<BaseOrganisationDataGetter> self(this);
     if (!membership_ || membership_->orgId.empty())
         co_return;
     const FetchGeneration generation = currentGeneration();
-    const quint64 fetch = ++fetchesStarted_;
+    if (const std::shared_ptr<ReadUnderWay> underWay = readUnderWay(generation)) {
+        Completion<bool> ended = underWay->ended();
+        co_await ended;
+        co_return;
+    }
+    const QPointer<BaseOrganisationDataGetter> self(this);
+    const auto read = std::make_shared<ReadUnderWay>(generation);
+    reading_ = read;
+    std::exception_ptr escaped;
+    try {
+        QCoro::Task<> reading = readList(generation);
+        co_await std::move(reading);
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    // Its outcome is in place: whoever waits on it takes it, and a refresh that comes now
+    // reads again.
+    if (self && reading_ == read)
+        reading_.reset();
+    read->end();
+    if (escaped)
+        std::rethrow_exception(escaped);
+}
+
+QCoro::Task<> BaseOrganisationDataGetter::readList(FetchGeneration generation) {
+    const QPointer<BaseOrganisationDataGetter> self(this);
     QString failure;
     try {
         const QString token = co_await session_.idToken();
         if (!self || !isCurrent(generation) || token.isEmpty())
             co_return;
         if (const std::optional<QString> childId = singleChildId())
-            co_await fetchSingleChildHttp(generation, fetch, token, *childId);
+            co_await fetchSingleChildHttp(generation, token, *childId);
         else
-            co_await fetchAllChildrenHttp(generation, fetch, token);
+            co_await fetchAllChildrenHttp(generation, token);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -146,8 +191,7 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchViaHttp() {
         co_return;
     log(QStringLiteral("Error fetching ") + kind_ + QStringLiteral(": ") + failure);
     // No token, no connection or a reply that is no JSON: the list could not be read.
-    if (takeOutcome(fetch))
-        markUnread();
+    markUnread();
 }
 
 QCoro::Task<HttpResponse> BaseOrganisationDataGetter::read(QStringList path, QString token) const {
@@ -163,25 +207,15 @@ QCoro::Task<HttpResponse> BaseOrganisationDataGetter::read(QStringList path, QSt
     }
 }
 
-bool BaseOrganisationDataGetter::takeOutcome(quint64 fetch) {
-    if (fetch < lastOutcome_) {
-        log(QStringLiteral("A fetch of ") + kind_ +
-            QStringLiteral(" ended after a later one; its outcome is dropped"));
-        return false;
-    }
-    lastOutcome_ = fetch;
-    return true;
-}
-
 QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration generation,
-                                                               quint64 fetch, QString token) {
+                                                               QString token) {
     const QPointer<BaseOrganisationDataGetter> self(this);
     const QString org = QString::fromStdString(membership_->orgId);
     const QStringList path{QStringLiteral("organisations"), org, kind_};
     QCoro::Task<HttpResponse> reading = read(path, token);
     const HttpResponse response = co_await std::move(reading);
     // A reply for an organisation or user no longer listed is dropped, error and all.
-    if (!self || !isCurrent(generation) || !takeOutcome(fetch))
+    if (!self || !isCurrent(generation))
         co_return;
     std::optional<nlohmann::ordered_json> snapshot;
     const bool answered = response.statusCode == 200;
@@ -203,8 +237,7 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration g
 }
 
 QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration generation,
-                                                               quint64 fetch, QString token,
-                                                               QString id) {
+                                                               QString token, QString id) {
     const QPointer<BaseOrganisationDataGetter> self(this);
     const QString org = QString::fromStdString(membership_->orgId);
     const QString description = QStringLiteral("single ") + kind_ + QLatin1Char(' ') + id;
@@ -212,7 +245,7 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration g
     const QStringList path{QStringLiteral("organisations"), org, kind_, id};
     QCoro::Task<HttpResponse> reading = read(path, token);
     const HttpResponse response = co_await std::move(reading);
-    if (!self || !isCurrent(generation) || !takeOutcome(fetch))
+    if (!self || !isCurrent(generation))
         co_return;
     std::optional<nlohmann::ordered_json> record;
     const bool answered = response.statusCode == 200;

@@ -15,25 +15,40 @@
 #include "account/cloud_database.h"
 #include "account/fetch_generation.h"
 #include "account/list_session.h"
+#include "account/read_under_way.h"
 #include "core/errors.h"
 #include "core/organisation_records.h"
 #include "platform/clock.h"
 
 namespace vg {
 
+// What may answer a refresh of a list.
+enum class ListRefresh {
+    // Any read of the list, one under way included: the user asks to see the list again.
+    anyRead,
+    // Only a read made after the call: the list has just been changed, and a read under way
+    // may have missed that.
+    newRead,
+};
+
 // One list of the active organisation (athletes, teams or exercises) read from the realtime
-// database: listen() points it at a membership, fetches once and then every 30 s until it is
-// cleared or pointed elsewhere. Fetches run on the UI thread and may overlap; each carries the
-// generation it was started for, and the result of a fetch that is no longer current is
-// dropped without touching the list or re-arming the poll. Of overlapping fetches, one that
-// ends after a fetch started later has filled the list is dropped too: what it read is older.
+// database: listen() points it at a membership, reads it once and then polls it every 30 s until
+// it is cleared or pointed elsewhere. Reads run on the UI thread, and a list is read once at a
+// time: a poll that falls due while a read of the list is under way starts none (the first poll
+// after that read's end reads again), and a refresh then waits for that read and takes its
+// answer, unless it asks for a read made after it. On a slow link a second read would share the
+// link with the first; once one read needs more than the poll interval, each new one would slow
+// the others until none ended within the database's limits. Each read carries the generation it
+// was started for, and the result of a read that is no longer current is dropped without
+// touching the list or re-arming the poll; a new generation (another organisation or user)
+// starts a read of its own at once and never waits for the former one's.
 //
-// A read ended by the database's time limits (nothing received for a while) ends as a refused
-// one does: the list is emptied, the failure is handed to the error callback, and the next poll
-// fills it again; so a refresh waiting on it ends. A reply that keeps arriving is waited for. A
-// read that fails otherwise (no token, no connection, a reply that is no JSON) leaves the list
-// as it was. Either way the list counts as unread until a fetch is answered again, so that
-// views tell "could not be loaded" from "none".
+// A read ended by the database's time limits (nothing received for 20 s, or 5 minutes in all)
+// ends as a refused one does: the list is emptied, the failure is handed to the error callback,
+// and a later poll fills it again; so a refresh waiting on it ends. A reply that keeps arriving
+// is waited for up to that bound. A read that fails otherwise (no token, no connection, a reply
+// that is no JSON) leaves the list as it was. Either way the list counts as unread until a read
+// is answered again, so that views tell "could not be loaded" from "none".
 //
 // changed() is emitted when the loaded flag turns true after a fetch, when listen() has no
 // membership, on clearing, and when a fetch fails after an answer or the first answer after a
@@ -55,8 +70,9 @@ class BaseOrganisationDataGetter : public QObject {
 
     // Starts listing the membership's organisation (none: an empty, loaded list).
     QCoro::Task<> listen(std::optional<UserOrgMembership> membership);
-    // One fetch now.
-    QCoro::Task<> refresh();
+    // Reads the list now; with a read of it under way, waits for that read and takes its
+    // answer, or (ListRefresh::newRead) waits for it and then reads again.
+    QCoro::Task<> refresh(ListRefresh answer = ListRefresh::anyRead);
     // Stops polling, empties the list, clears the loaded flag and notifies.
     void clearAndCancelListeners();
     // Hands an error to the error callback, when there is one.
@@ -114,16 +130,16 @@ class BaseOrganisationDataGetter : public QObject {
   private:
     FetchGeneration currentGeneration() const;
     bool isCurrent(const FetchGeneration& generation) const;
+    // The read of the list under way for that generation, if any.
+    std::shared_ptr<ReadUnderWay> readUnderWay(const FetchGeneration& generation) const;
+    // Reads the list, or waits for the read of it under way.
     QCoro::Task<> fetchViaHttp();
-    QCoro::Task<> fetchAllChildrenHttp(FetchGeneration generation, quint64 fetch, QString token);
-    QCoro::Task<> fetchSingleChildHttp(FetchGeneration generation, quint64 fetch, QString token,
-                                       QString id);
+    QCoro::Task<> readList(FetchGeneration generation);
+    QCoro::Task<> fetchAllChildrenHttp(FetchGeneration generation, QString token);
+    QCoro::Task<> fetchSingleChildHttp(FetchGeneration generation, QString token, QString id);
     // The database's reply to a read; one that ran out of time gives the status 0 with the
     // failure's text as its body, to be taken as any reply other than 200.
     QCoro::Task<HttpResponse> read(QStringList path, QString token) const;
-    // Whether the outcome of the fetch numbered `fetch` may change the list: no fetch started
-    // after it has changed it yet. Counts the outcome as taken.
-    bool takeOutcome(quint64 fetch);
     // A fetch got a reply (answered: with the status 200); sets the loaded flag.
     void markAnswered(bool answered);
     // A fetch ended without a reply to read.
@@ -139,9 +155,8 @@ class BaseOrganisationDataGetter : public QObject {
     bool loaded_ = false;
     bool failed_ = false;
     quint64 counter_ = 0;
-    // The fetches started, and the number of the last one whose outcome changed the list.
-    quint64 fetchesStarted_ = 0;
-    quint64 lastOutcome_ = 0;
+    // The latest read started; over, or of a former generation, it is none.
+    std::shared_ptr<ReadUnderWay> reading_;
     std::unique_ptr<QObject> pollTimer_;
 };
 

@@ -38,8 +38,9 @@ class CloudDatabase {
     // poll interval, so that a poll without any answer has ended before the next one starts.
     static constexpr std::chrono::seconds stallTimeout{20};
     // A bound for a server that keeps a request alive with a byte now and then: without it
-    // such reads would pile up at one a poll. Far above what a healthy slow link needs for the
-    // largest list (half a megabyte of athletes arrives in it at 2 KB/s).
+    // such a read would hold its list for good, as no poll reads a list while a read of it is
+    // under way. Far above what a healthy slow link needs for the largest list (half a megabyte
+    // of athletes arrives in it at 2 KB/s).
     static constexpr std::chrono::minutes overallTimeout{5};
 
     CloudDatabase(Urls urls, HttpClient http) : urls_(std::move(urls)), http_(std::move(http)) {}

@@ -481,7 +481,7 @@ void OrganisationProvider::handleGetterError(const QString& error, const QString
     crash_.captureException(QStringLiteral("Exception"), error, tags);
 }
 
-QCoro::Task<> OrganisationProvider::refreshData() {
+QCoro::Task<> OrganisationProvider::refreshData(ListRefresh answer) {
     const QPointer<OrganisationProvider> self(this);
     if (activeOrganisationId_.isEmpty())
         co_return;
@@ -491,11 +491,11 @@ QCoro::Task<> OrganisationProvider::refreshData() {
     try {
         // The flag holds Save off until the three reads end; each has the database's request
         // limit, and one that runs out ends as a refusal, so the flag always comes down.
-        co_await teamListProvider_->refresh();
+        co_await teamListProvider_->refresh(answer);
         if (self)
-            co_await athleteGetter_->refresh();
+            co_await athleteGetter_->refresh(answer);
         if (self)
-            co_await exerciseGetter_->refresh();
+            co_await exerciseGetter_->refresh(answer);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

@@ -87,9 +87,11 @@ class OrganisationProvider final : public OrganisationLists {
     // Makes another of the user's organisations the active one, lists it and stores the
     // choice. Throws ArgumentError for an id that is not one of the memberships.
     QCoro::Task<> switchOrganisation(QString organisationId);
-    // Fetches teams, athletes and exercises again, one after the other. A read without reply
-    // ends at the database's time limits as a refused one does, so the refresh always ends.
-    QCoro::Task<> refreshData();
+    // Fetches teams, athletes and exercises again, one after the other; a list being read
+    // meanwhile gives the answer of that read (see ListRefresh: after this client changed a
+    // list, ask for a new read). A read without reply ends at the database's time limits as a
+    // refused one does, so the refresh always ends.
+    QCoro::Task<> refreshData(ListRefresh answer = ListRefresh::anyRead);
     // The cloud save of a finished recording with the raw-force files of its trials that
     // have none stored yet (their storage paths are written into the trials, and given back
     // when the save fails). isSaving() holds while it runs. Fails with a message for the user;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <exception>
 
 #include "account/name_order.h"
 #include "core/debug_log.h"
@@ -118,7 +119,12 @@ QCoro::Task<> TagsProvider::manualRefreshTagsHttp() {
     }
     isRefreshing_ = true;
     emit changed();
-    co_await fetchTagsHttp(organisationId);
+    if (const std::shared_ptr<ReadUnderWay> load = loadUnderWay(organisationId)) {
+        Completion<bool> ended = load->ended();
+        co_await ended;
+    } else {
+        co_await fetchTagsHttp(organisationId);
+    }
     if (!self)
         co_return;
     isRefreshing_ = false;
@@ -145,11 +151,37 @@ void TagsProvider::organizationUnavailable() {
     emit changed();
 }
 
+std::shared_ptr<ReadUnderWay> TagsProvider::loadUnderWay(const QString& organisationId) const {
+    if (loading_ && !loading_->isOver() &&
+        loading_->generation() == FetchGeneration{userId(), organisationId, counter_})
+        return loading_;
+    return nullptr;
+}
+
 QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
     if (organisationId.isEmpty())
         co_return;
     const QPointer<TagsProvider> self(this);
-    const FetchGeneration generation{userId(), organisationId, ++counter_};
+    const auto load =
+        std::make_shared<ReadUnderWay>(FetchGeneration{userId(), organisationId, ++counter_});
+    loading_ = load;
+    std::exception_ptr escaped;
+    try {
+        QCoro::Task<> loading = loadTags(load->generation());
+        co_await std::move(loading);
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    if (self && loading_ == load)
+        loading_.reset();
+    load->end();
+    if (escaped)
+        std::rethrow_exception(escaped);
+}
+
+QCoro::Task<> TagsProvider::loadTags(FetchGeneration generation) {
+    const QPointer<TagsProvider> self(this);
+    const QString organisationId = generation.organisationId;
     QString failure;
     try {
         co_await clock_.sleepFor(loadDelay, *this);

@@ -5,12 +5,14 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "account/base_organisation_data_getter.h"
 #include "account/cloud_database.h"
 #include "account/fetch_generation.h"
+#include "account/read_under_way.h"
 #include "account/sign_in_session.h"
 #include "core/organisation_records.h"
 #include "platform/clock.h"
@@ -19,6 +21,8 @@ namespace vg {
 
 // The trial tag library of the active organisation ("tag_library"), sorted by name: loaded
 // once per organisation, 2 s after it is set, and again on the user's request; never polled.
+// It is read once at a time: the user's request while a load of the library is under way waits
+// for that load and takes its outcome.
 // The organisation provider points it at the active organisation and clears it. A load
 // carries the generation it was started for: one overtaken by a newer load, a clearing or a
 // change of user drops its result. It follows the sign-in itself too: nobody signed in, no
@@ -64,7 +68,8 @@ class TagsProvider : public QObject {
 
     // Loads the library of the organisation (unless it is the one held and loaded).
     QCoro::Task<> setOrganizationId(QString organisationId);
-    // Reloads the library of the active organisation; ignored while one runs.
+    // Reloads the library of the active organisation, or waits for a load of it under way;
+    // ignored while one runs.
     QCoro::Task<> manualRefreshTagsHttp();
     // Empties the library and forgets the organisation; the library counts as loaded.
     void clearOrganization();
@@ -76,7 +81,11 @@ class TagsProvider : public QObject {
     void changed();
 
   private:
+    // Loads the library of the organisation; the load is the one under way until it ends.
     QCoro::Task<> fetchTagsHttp(QString organisationId);
+    QCoro::Task<> loadTags(FetchGeneration generation);
+    // The load of the organisation's library under way for the current user, if any.
+    std::shared_ptr<ReadUnderWay> loadUnderWay(const QString& organisationId) const;
     void parseTagsMap(const nlohmann::ordered_json& library);
     bool isCurrent(const FetchGeneration& generation) const;
     QString userId() const;
@@ -94,6 +103,8 @@ class TagsProvider : public QObject {
     bool isRefreshing_ = false;
     QString organisationId_;
     quint64 counter_ = 0;
+    // The latest load started.
+    std::shared_ptr<ReadUnderWay> loading_;
 };
 
 }  // namespace vg

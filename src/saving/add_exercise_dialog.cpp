@@ -151,7 +151,8 @@ QCoro::Task<> AddExerciseDialog::saveExercise() {
     QPointer<OrganisationProvider> organisation(&services.organisation);
     services.clock.callAfter(refreshDelay, nullptr, [organisation] {
         if (organisation)
-            runDetached(organisation->refreshData(), "AddExerciseDialog", "refresh after add");
+            runDetached(organisation->refreshData(ListRefresh::newRead), "AddExerciseDialog",
+                        "refresh after add");
     });
     if (self)
         self->setSaving(false);

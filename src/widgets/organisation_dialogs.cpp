@@ -26,12 +26,14 @@ QCoro::Task<std::optional<QString>> dialogIdToken(AuthProviderInterface& auth) {
     co_return token;
 }
 
-// Fetches the organisation's lists again once a record was added.
+// Fetches the organisation's lists again once a record was added, by reads made after it: one
+// under way may have begun before the record existed.
 std::function<void()> refreshAfterSave(OrganisationProvider& organisation) {
     QPointer<OrganisationProvider> provider(&organisation);
     return [provider] {
         if (provider)
-            runDetached(provider->refreshData(), "OrganisationDialogs", "Refreshing the lists");
+            runDetached(provider->refreshData(ListRefresh::newRead), "OrganisationDialogs",
+                        "Refreshing the lists");
     };
 }
 

@@ -12,6 +12,7 @@
 #include "support/account_rig.h"
 #include "support/running_task.h"
 #include "vg-cloud/data_tree.h"
+#include "vg-cloud/json_text.h"
 
 namespace vg {
 namespace {
@@ -500,6 +501,162 @@ TEST(OrganisationProviderNoReplyTest, AUserDataReadWithoutReplyEndsAtTheRequestL
         EXPECT_EQ(org.memberships()[0].role, c.bareRole);
         EXPECT_EQ(org.memberships()[1].name, c.mainName);
     }
+}
+
+// --- one read of a list at a time ---
+
+constexpr const char* kMainTeams = "/o-main/teams.json";
+
+// A team of o-main written in vg-cloud, and the size of the team list as vg-cloud sends it.
+qsizetype addTeam(AccountRig& rig, const QString& id, const QString& name) {
+    cloud::DataTree& tree = rig.cloud.server().tree();
+    tree.write({"organisations", "o-main", "teams", id},
+               QJsonObject{{"name", name}, {"creation_date", 1704067200000.0}});
+    return cloud::jsonText(tree.read({"organisations", "o-main", "teams"})).size();
+}
+
+// Lets the time pass a second at a time, as vg-cloud's slow replies go on, until the condition
+// holds or the duration has passed; the most reads of the team list under way at once on the
+// way.
+int passUntil(AccountRig& rig, const std::function<bool()>& condition,
+              std::chrono::seconds duration) {
+    int mostUnderWay = 0;
+    for (auto passed = 0s; !condition() && passed < duration; passed += 1s) {
+        mostUnderWay = std::max(mostUnderWay, AccountRig::unfinishedReplies(kMainTeams));
+        rig.passTimeSlowly(1s);
+    }
+    return std::max(mostUnderWay, AccountRig::unfinishedReplies(kMainTeams));
+}
+
+// A team list sent at 2 bytes a second needs more than three poll intervals a read. The polls
+// that fall due meanwhile start no read of it, a refresh pressed during it waits for it and
+// takes its answer, and the polls go on after it.
+TEST_F(OrganisationProviderTest, ASlowListIsReadOnceAtATimeAndThePollsGoOnAfterIt) {
+    signInAndLoad("coach");
+    const qsizetype size = addTeam(rig_, "t-d", "delta");
+    const auto lasts = std::chrono::seconds((size + 1) / 2);
+    ASSERT_GT(lasts, 3 * BaseOrganisationDataGetter::pollInterval);
+    rig_.cloud.addFault(
+        QJsonObject{{"path", kMainTeams}, {"action", "slow"}, {"bytes_per_second", 2}});
+    const int before = rig_.sent.count(kMainTeams);
+    const auto sent = [&] { return rig_.sent.count(kMainTeams) - before; };
+    passUntil(
+        rig_, [&] { return sent() == 1; }, BaseOrganisationDataGetter::pollInterval);
+    ASSERT_EQ(sent(), 1);
+
+    rig_.passTimeSlowly(10s);
+    test::RunningTask<void> refreshing(org().refreshData());
+    EXPECT_TRUE(org().isFetchingData());
+    const auto filled = [&] { return org().teams().size() == 4; };
+    int mostUnderWay = passUntil(
+        rig_, [&] { return filled() || refreshing.isDone(); }, lasts);
+    EXPECT_EQ(mostUnderWay, 1);
+    EXPECT_EQ(sent(), 1);
+    // The refresh ends with the read, and with what it brought.
+    ASSERT_TRUE(refreshing.waitUntilDone());
+    EXPECT_TRUE(filled());
+    EXPECT_FALSE(org().teamListFailed());
+    EXPECT_FALSE(org().isFetchingData());
+
+    // The first poll after that read reads the list again.
+    rig_.cloud.clearFaults();
+    mostUnderWay = passUntil(
+        rig_, [&] { return sent() == 2; }, BaseOrganisationDataGetter::pollInterval);
+    EXPECT_EQ(sent(), 2);
+    EXPECT_LE(mostUnderWay, 1);
+}
+
+// A team is added while a slow read of the team list is under way, after vg-cloud took that
+// read: the user's refresh takes the answer of that read, without the team; a refresh after a
+// change of the list waits for it too and then reads the list again. Never two reads at once.
+TEST(OrganisationProviderRefreshTest, ARefreshAfterAChangeReadsAgainOnceTheReadUnderWayHasEnded) {
+    const struct {
+        const char* name;
+        ListRefresh answer;
+        int reads;  // of the team list, the poll's included
+        std::size_t teams;
+    } cases[] = {
+        {"the user's refresh", ListRefresh::anyRead, 1, 3},
+        {"after a change", ListRefresh::newRead, 2, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ManualClock clock;
+        AccountRig rig(clock, test::CloudServer::seed("organisations.json"));
+        rig.signIn("coach@clubs.example", "coach-pass");
+        rig.waitForOrganisation();
+        OrganisationProvider& org = rig.organisation();
+        // The next poll's read of the teams takes some 16 s.
+        rig.cloud.addFault(QJsonObject{
+            {"path", kMainTeams}, {"action", "slow"}, {"bytes_per_second", 10}, {"times", 1}});
+        const int before = rig.sent.count(kMainTeams);
+        passUntil(
+            rig, [&] { return rig.sent.count(kMainTeams) > before; },
+            BaseOrganisationDataGetter::pollInterval);
+        ASSERT_EQ(rig.sent.count(kMainTeams), before + 1);
+        addTeam(rig, "t-d", "delta");
+
+        test::RunningTask<void> refreshing(org.refreshData(c.answer));
+        const int mostUnderWay = passUntil(
+            rig, [&] { return refreshing.isDone(); }, BaseOrganisationDataGetter::pollInterval);
+        ASSERT_TRUE(refreshing.waitUntilDone());
+        EXPECT_EQ(mostUnderWay, 1);
+        EXPECT_EQ(rig.sent.count(kMainTeams), before + c.reads);
+        EXPECT_EQ(org.teams().size(), c.teams);
+        EXPECT_FALSE(org.isFetchingData());
+    }
+}
+
+// The user's refresh of the tag library while its first load is under way on a slow link waits
+// for that load and takes what it brought: the library is read once.
+TEST_F(OrganisationProviderTest, ATagRefreshDuringALoadWaitsForThatLoad) {
+    const QString library = QStringLiteral("/o-main/tag_library.json");
+    // Some 330 bytes at 33 a second: 10 s.
+    rig_.cloud.addFault(
+        QJsonObject{{"path", library}, {"action", "slow"}, {"bytes_per_second", 33}, {"times", 1}});
+    signIn("coach");
+    ASSERT_TRUE(AccountRig::waitUntil(
+        [&] { return org().teamListProvider().isLoaded() && !org().isFetchingData(); }));
+    advance(TagsProvider::loadDelay);
+    ASSERT_TRUE(rig_.waitForRequests(library, 1));
+
+    test::RunningTask<void> refreshing(tags().manualRefreshTagsHttp());
+    EXPECT_TRUE(tags().isRefreshing());
+    for (auto passed = 0s; !refreshing.isDone() && passed < 20s; passed += 1s)
+        rig_.passTimeSlowly(1s);
+    ASSERT_TRUE(refreshing.waitUntilDone());
+    EXPECT_FALSE(tags().isRefreshing());
+    EXPECT_EQ(tags().libraryState(), TagsProvider::LibraryState::loaded);
+    EXPECT_EQ(tags().tags().size(), 4u);
+    EXPECT_EQ(rig_.sent.count(library), 1);
+}
+
+// A team list kept alive by a byte a second for far longer than the database's bound on a whole
+// request: the silence limit never ends the read, the bound does, 5 minutes after it was sent,
+// and the refresh waiting on it ends there with the list unread.
+TEST_F(OrganisationProviderTest, AListReadKeptAliveEndsAtTheDatabasesBoundOnAWholeRequest) {
+    signInAndLoad("coach");
+    const qsizetype size = addTeam(rig_, "t-long", QString(400, u'x'));
+    ASSERT_GT(std::chrono::seconds(size), CloudDatabase::overallTimeout + 60s);
+    rig_.cloud.addFault(QJsonObject{
+        {"path", kMainTeams}, {"action", "slow"}, {"bytes_per_second", 1}, {"times", 1}});
+    const int before = requests(kMainTeams);
+    // Sent between two polls, so that none reads the list again at once when it ends.
+    test::RunningTask<void> refreshing(org().refreshData());
+    ASSERT_TRUE(rig_.waitForRequests(kMainTeams, before + 1));
+    rig_.passTimeSlowly(CloudDatabase::overallTimeout - 1s);
+    EXPECT_FALSE(refreshing.isDone());
+    EXPECT_TRUE(org().isFetchingData());
+    EXPECT_EQ(org().teams().size(), 3u);
+    EXPECT_EQ(AccountRig::unfinishedReplies(kMainTeams), 1);
+
+    rig_.passTimeSlowly(1s);
+    ASSERT_TRUE(refreshing.waitUntilDone());
+    EXPECT_FALSE(org().isFetchingData());
+    EXPECT_TRUE(org().teamListFailed());
+    EXPECT_TRUE(org().teams().empty());
+    EXPECT_TRUE(AccountRig::waitUntil(
+        [&] { return crashTexts().contains("Failed to load all teams: No reply within 300 s"); }));
 }
 
 // --- late replies ---

@@ -1294,9 +1294,10 @@ TEST_F(CloudRefreshWithoutReplyTest, ATeamReadWithoutReplyEndsTheRefreshAsARefus
     EXPECT_EQ(saveSet(tab)["athlete_id"].toString().toStdString(), "ath-leo");
 }
 
-// Two reads without reply: the refresh ends at twice the limit, and what the poll between
-// them brought stays, for the later end of the older read says nothing newer.
-TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndKeepThePollBetween) {
+// Two reads without reply: the refresh ends at twice the limit. The poll that falls due between
+// them reads the teams again but starts no second read of the athletes, whose read is under way;
+// the athletes are unread once it runs out, and the poll after it brings them back.
+TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndThePollAfterReadsAgain) {
     signIn("coach@northvalley.example", "coach-demo");
     CloudSavingTab tab(cloudServices());
     chooseLeo(tab);
@@ -1315,26 +1316,37 @@ TEST_F(CloudRefreshWithoutReplyTest, TwoReadsWithoutReplyEndTheRefreshAndKeepThe
     EXPECT_TRUE(fetching());
     EXPECT_FALSE(tab.saveButton()->isEnabled());
 
-    // The poll meanwhile answers every list, with Leo renamed in the portal.
+    // The poll meanwhile answers the teams; Leo is renamed in the portal, and the athlete read
+    // under way goes on alone.
     account.cloud.server().tree().write(
         {"organisations", "north-valley", "athlete_metadata", "ath-leo", "name"},
         QStringLiteral("Leo Marchetti-Rossi"));
     advance(BaseOrganisationDataGetter::pollInterval - CloudDatabase::stallTimeout);
+    ASSERT_TRUE(
+        test::AccountRig::waitUntil([&] { return !account.organisation().teamListFailed(); }));
+    ASSERT_TRUE(test::AccountRig::waitForReplies(path("exercises")));
+    EXPECT_EQ(reads("athlete_metadata"), athleteReads + 1);
+    EXPECT_EQ(test::AccountRig::unfinishedReplies(path("athlete_metadata")), 1);
+    EXPECT_TRUE(fetching());
+
+    // The athlete read runs out: the refresh ends, with the athletes unread.
+    advance(2 * CloudDatabase::stallTimeout - BaseOrganisationDataGetter::pollInterval);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return !fetching(); }));
+    test::SavingRig::settle();
+    EXPECT_TRUE(account.organisation().athleteListFailed());
+    EXPECT_TRUE(tab.refreshButton());
+    EXPECT_FALSE(tab.saveButton()->isEnabled());
+
+    // The next poll brings them back, Leo renamed.
+    advance(2 * BaseOrganisationDataGetter::pollInterval - 2 * CloudDatabase::stallTimeout);
     ASSERT_TRUE(test::AccountRig::waitUntil([&] {
         const auto& athletes = account.organisation().athletes();
-        return !account.organisation().teamListFailed() &&
+        return !account.organisation().athleteListFailed() &&
                std::any_of(athletes.begin(), athletes.end(),
                            [](const auto& a) { return a.name == "Leo Marchetti-Rossi"; });
     }));
     test::SavingRig::settle();
-    EXPECT_TRUE(fetching());
-
-    // The athlete read runs out: the refresh ends, and the poll's athletes stay.
-    advance(2 * CloudDatabase::stallTimeout - BaseOrganisationDataGetter::pollInterval);
-    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return !fetching(); }));
-    test::SavingRig::settle();
-    EXPECT_FALSE(account.organisation().athleteListFailed());
-    ASSERT_TRUE(tab.refreshButton());
+    EXPECT_EQ(reads("athlete_metadata"), athleteReads + 2);
     ASSERT_TRUE(tab.athleteDropdown());
     EXPECT_EQ(tab.athleteDropdown()->shownText().toStdString(), "Leo Marchetti-Rossi");
     EXPECT_EQ(tab.teamDropdown()->shownText().toStdString(), "Sprinters");

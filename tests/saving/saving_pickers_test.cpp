@@ -320,6 +320,36 @@ TEST_F(SavingPickersTest, AnExerciseIsCreatedTrimmedAndListedAfterTheRefresh) {
     EXPECT_GE(dropdownIndexOf(*picker.dropdown(), "Box jump hold"), 0);
 }
 
+// An exercise created while a slow read of the exercises is under way, a read vg-cloud took
+// before the exercise existed: the refresh after the creation waits for that read, then reads the
+// list again, and ends with the exercise listed.
+TEST_F(SavingPickersTest, AnExerciseCreatedDuringASlowReadIsListedWhenTheRefreshEnds) {
+    signIn("coach@northvalley.example", "coach-demo");
+    const QString exercises = QStringLiteral("/north-valley/exercises.json");
+    // The next poll's read of the exercises takes some 20 s.
+    account.cloud.addFault(QJsonObject{
+        {"path", exercises}, {"action", "slow"}, {"bytes_per_second", 22}, {"times", 1}});
+    const int before = account.sent.count(exercises);
+    for (int second = 0; second < 30 && account.sent.count(exercises) == before; ++second)
+        account.passTimeSlowly(1s);
+    ASSERT_EQ(account.sent.count(exercises), before + 1);
+
+    AddExerciseServices dialogServices{account.organisation(), changers, rig.host, rig.clock};
+    AddExerciseDialog dialog(dialogServices, DeviceType::plate, token());
+    dialog.nameField()->setText("Box jump hold");
+    test::RunningTask<void> save(dialog.saveExercise());
+    ASSERT_TRUE(save.waitUntilDone());
+    const OrganisationProvider& organisation = account.organisation();
+    account.passTimeSlowly(2s);
+    ASSERT_TRUE(organisation.isFetchingData());
+    for (int second = 0; second < 30 && organisation.isFetchingData(); ++second)
+        account.passTimeSlowly(1s);
+    waitForLists();
+    const auto names = exerciseNames(DeviceType::plate);
+    EXPECT_TRUE(std::find(names.begin(), names.end(), "Box jump hold") != names.end());
+    EXPECT_EQ(account.sent.count(exercises), before + 2);
+}
+
 TEST_F(SavingPickersTest, AFailedExerciseCreationKeepsTheDialogOpen) {
     signIn("coach@northvalley.example", "coach-demo");
     AddExerciseServices dialogServices{account.organisation(), changers, rig.host, rig.clock};

@@ -4,6 +4,7 @@
 #include "widgets/organisation_dialogs.h"
 
 #include <QComboBox>
+#include <QJsonObject>
 #include <QTest>
 
 #include "account/cloud_organisation_changers.h"
@@ -102,6 +103,36 @@ TEST_F(OrganisationDialogsTest, ATeamAndAnAthleteAddedThroughTheDialogsAppearInT
     EXPECT_EQ(athlete->teamId, teamId);
     ASSERT_TRUE(athlete->athleteInfo.has_value());
     EXPECT_EQ(athlete->athleteInfo->heightCm, 172.5);
+}
+
+// A team added while a slow read of the team list is under way, a read vg-cloud took before the
+// team existed: the refresh after the save waits for that read, then reads the list again, and
+// ends with the team listed.
+TEST_F(OrganisationDialogsTest, ATeamAddedDuringASlowReadOfTheTeamsIsListedWhenTheRefreshEnds) {
+    signIn("coach");
+    const QString teams = QStringLiteral("/org-a/teams.json");
+    // The next poll's read of the teams takes some 12 s.
+    rig_.cloud.addFault(
+        QJsonObject{{"path", teams}, {"action", "slow"}, {"bytes_per_second", 10}, {"times", 1}});
+    const int before = rig_.sent.count(teams);
+    for (int second = 0; second < 30 && rig_.sent.count(teams) == before; ++second)
+        rig_.passTimeSlowly(1s);
+    ASSERT_EQ(rig_.sent.count(teams), before + 1);
+
+    test::TaskResult<void> teamDialog(openAddTeamDialog(services()));
+    auto* team = qobject_cast<AddTeamDialog*>(waitForDialog(AddTeamDialog::dialogName));
+    ASSERT_NE(team, nullptr);
+    team->nameField()->setText(QStringLiteral("Tour Team"));
+    team->savePressed();
+    ASSERT_TRUE(test::waitUntil([&] { return teamDialog.isDone(); }));
+    const OrganisationProvider& organisation = rig_.organisation();
+    rig_.passTimeSlowly(2s);
+    ASSERT_TRUE(organisation.isFetchingData());
+    for (int second = 0; second < 30 && organisation.isFetchingData(); ++second)
+        rig_.passTimeSlowly(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return !organisation.isFetchingData(); }));
+    EXPECT_NE(named(organisation.teams(), "Tour Team"), nullptr);
+    EXPECT_EQ(rig_.sent.count(teams), before + 2);
 }
 
 TEST_F(OrganisationDialogsTest, AnAthleteMemberSeesTheFixedFailureAndTheFormStays) {
