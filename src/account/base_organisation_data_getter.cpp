@@ -1,7 +1,6 @@
 #include "account/base_organisation_data_getter.h"
 
 #include <QPointer>
-#include <exception>
 
 #include "core/debug_log.h"
 #include "platform/run_detached.h"
@@ -154,23 +153,12 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchViaHttp() {
         co_await ended;
         co_return;
     }
-    const QPointer<BaseOrganisationDataGetter> self(this);
-    const auto read = std::make_shared<ReadUnderWay>(generation);
-    reading_ = read;
-    std::exception_ptr escaped;
-    try {
-        QCoro::Task<> reading = readList(generation);
-        co_await std::move(reading);
-    } catch (...) {
-        escaped = std::current_exception();
-    }
-    // Its outcome is in place: whoever waits on it takes it, and a refresh that comes now
+    // Once its outcome is in place, whoever waits on it takes it, and a refresh that comes then
     // reads again.
-    if (self && reading_ == read)
-        reading_.reset();
-    read->end();
-    if (escaped)
-        std::rethrow_exception(escaped);
+    QCoro::Task<> reading =
+        ReadUnderWay::carry(*this, reading_, generation,
+                            [this](FetchGeneration read) { return readList(std::move(read)); });
+    co_await std::move(reading);
 }
 
 QCoro::Task<> BaseOrganisationDataGetter::readList(FetchGeneration generation) {

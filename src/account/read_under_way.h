@@ -1,10 +1,15 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "account/fetch_generation.h"
 #include "platform/completion.h"
+
+class QObject;
 
 namespace vg {
 
@@ -31,6 +36,13 @@ class ReadUnderWay {
             waiters_.push_back(ended);
         return ended;
     }
+
+    // Makes a read for the generation the one under way in `slot`, a member of `owner`, runs it
+    // and ends it on every way out, once its outcome is in place: whoever waits on it takes that
+    // outcome, and a read asked for from then on starts anew. A failure of the read passes on.
+    static QCoro::Task<> carry(QObject& owner, std::shared_ptr<ReadUnderWay>& slot,
+                               FetchGeneration generation,
+                               std::function<QCoro::Task<>(FetchGeneration)> read);
 
     // Resumes every waiter, in the order they came; later calls do nothing.
     void end() {

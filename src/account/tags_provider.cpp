@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <algorithm>
-#include <exception>
 
 #include "account/name_order.h"
 #include "core/debug_log.h"
@@ -161,22 +160,10 @@ std::shared_ptr<ReadUnderWay> TagsProvider::loadUnderWay(const QString& organisa
 QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
     if (organisationId.isEmpty())
         co_return;
-    const QPointer<TagsProvider> self(this);
-    const auto load =
-        std::make_shared<ReadUnderWay>(FetchGeneration{userId(), organisationId, ++counter_});
-    loading_ = load;
-    std::exception_ptr escaped;
-    try {
-        QCoro::Task<> loading = loadTags(load->generation());
-        co_await std::move(loading);
-    } catch (...) {
-        escaped = std::current_exception();
-    }
-    if (self && loading_ == load)
-        loading_.reset();
-    load->end();
-    if (escaped)
-        std::rethrow_exception(escaped);
+    QCoro::Task<> loading =
+        ReadUnderWay::carry(*this, loading_, FetchGeneration{userId(), organisationId, ++counter_},
+                            [this](FetchGeneration load) { return loadTags(std::move(load)); });
+    co_await std::move(loading);
 }
 
 QCoro::Task<> TagsProvider::loadTags(FetchGeneration generation) {
