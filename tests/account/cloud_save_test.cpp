@@ -23,6 +23,20 @@
 namespace vg {
 namespace {
 
+// Whether the save ended as one whose reply was lost.
+template <typename T>
+bool failedAsLost(const test::RunningTask<T>& task) {
+    if (!task.failed())
+        return false;
+    try {
+        task.value();
+    } catch (const SaveReplyLost&) {
+        return true;
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
 using namespace std::chrono_literals;
 using test::AccountRig;
 
@@ -474,16 +488,6 @@ class SlowUplinkTest : public SaveFunctionTest {
         return nullptr;
     }
 
-    static bool failedAsLost(const test::RunningTask<QString>& task) {
-        try {
-            task.value();
-        } catch (const SaveReplyLost&) {
-            return true;
-        } catch (const std::exception&) {
-        }
-        return false;
-    }
-
     Times times_;
 };
 
@@ -640,18 +644,6 @@ class LostReplyTest : public CloudSaveTest {
         for (const auto& jump : recording_.jumpAnalysis->jumps)
             EXPECT_FALSE(jump->pathToRawCsv.has_value());
         return storedPaths(recordings().recordingIds().last());
-    }
-
-    static bool failedAsLost(const test::RunningTask<void>& task) {
-        if (!task.failed())
-            return false;
-        try {
-            task.value();
-        } catch (const SaveReplyLost&) {
-            return true;
-        } catch (const std::exception&) {
-        }
-        return false;
     }
 
     // The coach's edits before the retry: the second jump discarded (it is no longer sent),
