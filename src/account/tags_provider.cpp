@@ -130,6 +130,32 @@ QCoro::Task<> TagsProvider::manualRefreshTagsHttp() {
     emit changed();
 }
 
+QCoro::Task<bool> TagsProvider::loadedLibraryOf(QString organisationId) {
+    const QPointer<TagsProvider> self(this);
+    bool loadedAgain = false;
+    // Each round waits for one load to end; a load overtaken by a newer one (a sign-in naming
+    // the organisation again) leaves the newer one to wait for.
+    for (int round = 0; round < maxLibraryWaits; ++round) {
+        if (!self || organisationId.isEmpty() || organisationId != organisationId_ ||
+            !isUserLoggedIn())
+            co_return false;
+        if (libraryState() == LibraryState::loaded)
+            co_return true;
+        if (const std::shared_ptr<ReadUnderWay> load = loadUnderWay(organisationId)) {
+            Completion<bool> ended = load->ended();
+            co_await ended;
+            continue;
+        }
+        if (loadedAgain)
+            co_return false;
+        loadedAgain = true;
+        logTagsProvider(QStringLiteral("Loading the library again to judge tags for: ") +
+                        organisationId);
+        co_await fetchTagsHttp(organisationId);
+    }
+    co_return false;
+}
+
 void TagsProvider::clearOrganization() {
     logTagsProvider(QStringLiteral("Clearing organization data"));
     // Whatever load runs belongs to what is cleared now.

@@ -71,6 +71,11 @@ class TagsProvider : public QObject {
     // Reloads the library of the active organisation, or waits for a load of it under way;
     // ignored while one runs.
     QCoro::Task<> manualRefreshTagsHttp();
+    // Whether the library of the organisation is held, loaded, so that shows() can judge tags
+    // for it: waits for a load of it under way, and loads it once more when it failed (or
+    // none has started yet). False when it cannot be had: the library follows another
+    // organisation or nobody, or that load failed as well.
+    QCoro::Task<bool> loadedLibraryOf(QString organisationId);
     // Empties the library and forgets the organisation; the library counts as loaded.
     void clearOrganization();
     // The organisation of the signed-in user could not be found out: no load starts until it
@@ -81,6 +86,10 @@ class TagsProvider : public QObject {
     void changed();
 
   private:
+    // Loads that loadedLibraryOf waits for at most: the one under way, its own, and those
+    // that overtake them.
+    static constexpr int maxLibraryWaits = 4;
+
     // Loads the library of the organisation; the load is the one under way until it ends.
     QCoro::Task<> fetchTagsHttp(QString organisationId);
     QCoro::Task<> loadTags(FetchGeneration generation);

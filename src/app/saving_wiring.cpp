@@ -1,6 +1,7 @@
 #include "app/saving_wiring.h"
 
 #include <QPointer>
+#include <algorithm>
 #include "account/auth_provider_interface.h"
 #include "account/cloud_organisation_changers.h"
 #include "account/organisation_provider.h"
@@ -132,27 +133,32 @@ class LiveSaveableResults final : public SaveableResults {
         return copy;
     }
 
-    // The live results drop their discarded trials, as the saved ones did, and take the
-    // storage paths of the upload and the tags sent; the chosen trial stays the same record.
+    // The live results drop the discarded trials the save left out, and the storage paths of
+    // the upload go into the trials it carried; the chosen trial stays the same record. What
+    // the coach changed since the press (a tag, a trial discarded or kept again) stays: a
+    // trial discarded while the upload ran is still in the record, and stays in the list.
     void isometricResultsSaved(const IsometricAnalysisResults& saved) override {
         IsometricAnalysisResults* live = isometric_ ? isometric_->editableResults() : nullptr;
         if (live == nullptr)
             return;
         for (const IsometricTrial& trial : saved.trials) {
             for (IsometricTrial& record : live->trials) {
-                if (!(record == trial))
-                    continue;
-                if (trial.pathToRawCsv && !record.pathToRawCsv)
+                if (record == trial && trial.pathToRawCsv && !record.pathToRawCsv)
                     record.pathToRawCsv = trial.pathToRawCsv;
-                record.tags = trial.tags;
             }
         }
-        if (live->trials.size() == live->trialsExcludingDiscardedOnes().size()) {
+        const auto leftOut = [&saved](const IsometricTrial& trial) {
+            return trial.isArchived && std::none_of(saved.trials.begin(), saved.trials.end(),
+                                                    [&trial](const IsometricTrial& carried) {
+                                                        return carried == trial;
+                                                    });
+        };
+        if (std::none_of(live->trials.begin(), live->trials.end(), leftOut)) {
             isometric_->notifyRecordsChanged();
             return;
         }
-        const int chosen = chosenAmongKept(*live, isometric_->chosenTrialIndex());
-        isometric_->dropDiscardedTrials();
+        const int chosen = chosenAmongKept(*live, isometric_->chosenTrialIndex(), leftOut);
+        isometric_->dropTrials(leftOut);
         // The comparison selection names places in the list that changed.
         isometric_->clearComparisonSelection();
         isometric_->setChosenTrialIndex(chosen);
@@ -160,16 +166,18 @@ class LiveSaveableResults final : public SaveableResults {
     }
 
   private:
-    // Where the chosen trial stands once the discarded trials are gone: its own place among
-    // the kept ones, or, when it was discarded itself, the kept trial before it (the first
-    // when there is none).
-    static int chosenAmongKept(const IsometricAnalysisResults& results, int chosen) {
+    // Where the chosen trial stands once the dropped trials are gone: its own place among the
+    // kept ones, or, when it was dropped itself, the kept trial before it (the first when
+    // there is none).
+    template <typename Dropped>
+    static int chosenAmongKept(const IsometricAnalysisResults& results, int chosen,
+                               const Dropped& dropped) {
         int keptBefore = 0;
         for (int i = 0; i < static_cast<int>(results.trials.size()); ++i) {
-            const bool discarded = results.trials[static_cast<std::size_t>(i)].isArchived;
+            const bool gone = dropped(results.trials[static_cast<std::size_t>(i)]);
             if (i == chosen)
-                return discarded ? std::max(0, keptBefore - 1) : keptBefore;
-            if (!discarded)
+                return gone ? std::max(0, keptBefore - 1) : keptBefore;
+            if (!gone)
                 ++keptBefore;
         }
         return 0;

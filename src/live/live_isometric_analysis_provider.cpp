@@ -325,16 +325,20 @@ void LiveIsometricAnalysisProvider::rememberEdits() {
         edits_.remember(results_->trials);
 }
 
-void LiveIsometricAnalysisProvider::dropDiscardedTrials() {
+void LiveIsometricAnalysisProvider::dropTrials(
+    const std::function<bool(const IsometricTrial&)>& dropped) {
     if (!results_)
         return;
     edits_.take(results_->trials);
     std::vector<bool> stillActive;
+    std::vector<IsometricTrial> kept;
     for (std::size_t i = 0; i < results_->trials.size(); ++i) {
-        if (!results_->trials[i].isArchived)
-            stillActive.push_back(isStillActive(i));
+        if (dropped(results_->trials[i]))
+            continue;
+        stillActive.push_back(isStillActive(i));
+        kept.push_back(results_->trials[i]);
     }
-    results_->trials = results_->trialsExcludingDiscardedOnes();
+    results_->trials = std::move(kept);
     stillActive_ = std::move(stillActive);
 }
 

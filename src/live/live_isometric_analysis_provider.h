@@ -5,6 +5,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,10 +79,10 @@ class LiveIsometricAnalysisProvider : public IsometricTrialSource {
     std::optional<double> lastAnalysedSampleTime() const { return gate_.last(); }
     // Results exist and at least one trial is not discarded.
     bool hasDataToSave() const;
-    // The discarded trials leave the results (a cloud save left them out; call
-    // notifyRecordsChanged() afterwards). They stay discarded for the recording: a later
+    // The trials `dropped` names leave the results (discarded trials a cloud save left out;
+    // call notifyRecordsChanged() afterwards). They stay discarded for the recording: a later
     // analysis that finds them again gives them back discarded.
-    void dropDiscardedTrials();
+    void dropTrials(const std::function<bool(const IsometricTrial&)>& dropped);
     // An analysis of the whole recording (after its stop, or asked for) is running: its
     // trials are not in yet.
     bool isAnalysing() const { return analysingWholeRecording_; }

@@ -22,6 +22,7 @@
 #include "platform/run_detached.h"
 #include "saving/athlete_picker.h"
 #include "saving/cloud_recording_saver.h"
+#include "saving/cloud_save_contents.h"
 #include "saving/cop_saving.h"
 #include "saving/exercise_picker.h"
 #include "saving/recording_drafts.h"
@@ -49,11 +50,6 @@ namespace vg {
 namespace {
 
 constexpr QRgb kCloudLinkColor = 0xFF81D4FA;
-
-class CloudNothingToSave : public std::runtime_error {
-  public:
-    CloudNothingToSave() : std::runtime_error("nothing to save") {}
-};
 
 QLabel* cloudTabLabel(const QString& text, int pixels, QRgb color, int weight = 400) {
     auto* label = new QLabel(text);
@@ -373,24 +369,35 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     // that recording, whatever the container holds when the upload ends.
     const std::uint64_t recordingNumber = services.container.recordingNumber();
     const CarriedRecording carried = carriedRecording();
-    std::function<void()> keepInLiveResults;
+    std::optional<CloudSaveContents> stored;
+    bool changedMeanwhile = false;
     std::optional<QString> errorMessage;
     std::optional<QString> failureReason;
     bool replyLost = false;
     try {
-        PreparedCloudSave prepared = prepareSave();
+        CloudSaveContents contents = CloudSaveContents::atPress(services);
         const RecordingUploads::Running running(services.uploads, recordingNumber);
         // What was typed is what is being saved until the cloud answers.
         const RecordingDrafts::Saving typed(services.drafts, recordingNumber,
                                             RecordingDrafts::Fields::cloud);
+        co_await contents.judgeTags(services);
         RecordingSaveKey saveKey = services.uploads.nextSaveAttempt(recordingNumber);
-        co_await services.cloudSaver->addNewRecording(std::move(prepared.recording),
-                                                      std::move(saveKey));
+        QCoro::Task<> upload =
+            services.cloudSaver->addNewRecording(contents.recording(), std::move(saveKey));
+        co_await std::move(upload);
+        // What the coach set on the results page while the upload ran is not in the record:
+        // the recording stays unsaved, with its draft, and the next press stores it in the one
+        // record.
+        changedMeanwhile = services.container.recordingNumber() == recordingNumber &&
+                           !contents.liveResultsUnchanged(services);
         // Stored with what the coach typed: the next opening starts empty.
-        services.drafts.cloudSaved(recordingNumber);
-        keepInLiveResults = std::move(prepared.keepInLiveResults);
+        if (!changedMeanwhile)
+            services.drafts.cloudSaved(recordingNumber);
+        stored.emplace(std::move(contents));
     } catch (const CloudNothingToSave&) {
         errorMessage = QString::fromStdString(texts->nothingToSave());
+    } catch (const CloudTagsNotChecked&) {
+        errorMessage = QString::fromStdString(texts->tagsNotChecked());
     } catch (const RecordingSavedElsewhere& e) {
         // The recording is safe under the athlete of the first save; nothing was stored now.
         // The cloud names the athlete: after a change of organisation the list here may not.
@@ -432,6 +439,14 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         co_return;
     }
     services.choices.setLastSaveWasExcel(false);
+    if (changedMeanwhile) {
+        // The cloud holds the save; the changes made since wait for the next press, on the
+        // page where the coach made them.
+        stored->keepInLiveResults();
+        services.host.closeDialog(QString::fromLatin1(SavingFlow::dialogName));
+        showInfoSnackbar(services.host, QString::fromStdString(texts->savedWithLaterChanges()));
+        co_return;
+    }
     if (!services.container.markSavedToCloud(recordingNumber)) {
         // The coach has moved on: the page shown is another recording's, so the outcome names
         // the recording it belongs to and leaves the page where it is.
@@ -439,8 +454,7 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
                                             carried.athlete, carried.time)));
         co_return;
     }
-    if (keepInLiveResults)
-        keepInLiveResults();
+    stored->keepInLiveResults();
     SavingFlow::finishWithSuccess(services, QString::fromLatin1(successDialogName), {});
 }
 
@@ -458,119 +472,6 @@ std::string CloudSavingTab::athleteNameOf(const SavingServices& services,
                 return athlete.name;
     }
     return athleteId.toStdString();
-}
-
-CloudSavingTab::PreparedCloudSave CloudSavingTab::prepareSave() {
-    OrganisationProvider& organisation = *services_.organisation;
-    const auto athlete = services_.choices.chosenAthlete();
-    if (!athlete)
-        throw std::runtime_error("Please pick an athlete");
-    std::optional<std::string> teamName;
-    for (const Team& team : organisation.teams())
-        if (team.id == athlete->teamId) {
-            teamName = team.name;
-            break;
-        }
-    RecordingOptions options;
-    options.channelAmount = services_.container.channelsInLoggedData();
-    const std::string comment = draft().comment.toStdString();
-    PreparedCloudSave prepared{
-        SavingFlow::recordingOf(services_, athlete->id, comment,
-                                organisation.activeOrganisationId().toStdString(), athlete->teamId,
-                                teamName, options),
-        {}};
-    Recording& recording = prepared.recording;
-    // The upload is built from copies, at the press: a save changes nothing of the live
-    // results before it has succeeded (the upload writes storage paths into what it sends),
-    // and a press after a lost reply sends the coach's edits made since. What the cloud now
-    // holds (the storage paths and the tags sent) goes back into the live records afterwards.
-    SaveableResults& results = services_.results;
-    const AnalysisType type = services_.choices.pickedAnalysisType();
-    const bool golfSwing =
-        type == AnalysisType::movement &&
-        services_.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing;
-    if (type == AnalysisType::jump || (type == AnalysisType::movement && !golfSwing)) {
-        const auto jumps = results.jumpsToSave();
-        if (jumps.empty())
-            throw CloudNothingToSave();
-        auto sent = std::make_shared<JumpAnalysisResults>();
-        for (const auto& jump : jumps)
-            sent->jumps.push_back(std::make_shared<SingleJumpResult>(*jump));
-        recording.jumpAnalysis = sent;
-        prepared.keepInLiveResults = [jumps, sent] {
-            for (std::size_t i = 0; i < jumps.size(); ++i) {
-                if (!jumps[i]->pathToRawCsv)
-                    jumps[i]->pathToRawCsv = sent->jumps[i]->pathToRawCsv;
-                jumps[i]->tags = sent->jumps[i]->tags;
-            }
-        };
-    } else if (type == AnalysisType::centerOfPressure) {
-        CopTrial* trial = results.copTrialToSave();
-        if (trial == nullptr)
-            throw CloudNothingToSave();
-        std::vector<std::string> chosen;
-        for (const QString& id : draft().tagIds)
-            chosen.push_back(id.toStdString());
-        std::vector<std::string> tags =
-            SavingFlow::shownTags(services_.tags, chosen, recording.organisationId);
-        CopTrial sent = *trial;
-        recording.copAnalysis =
-            copResultsForSaving(recording, sent, copConditionsOf(services_), std::move(tags));
-        prepared.keepInLiveResults = [&results, sent] {
-            if (CopTrial* live = results.copTrialToSave()) {
-                live->testConditions = sent.testConditions;
-                live->tags = sent.tags;
-            }
-        };
-    } else if (type == AnalysisType::pogo) {
-        const std::shared_ptr<PogoAnalysisResults> pogo = results.pogoResults();
-        if (!pogo)
-            throw CloudNothingToSave();
-        auto sent = std::make_shared<PogoAnalysisResults>(*pogo);
-        sent->comment = comment;
-        recording.pogoJumpAnalysis = sent;
-        // The provider's own record carries the recording's comment once it is saved: the one
-        // it holds when the save ends, which a new analysis of the recording may have replaced.
-        prepared.keepInLiveResults = [&results, pogo, sent] {
-            const std::shared_ptr<PogoAnalysisResults> live = results.pogoResults();
-            if (!live)
-                return;
-            live->comment = sent->comment;
-            if (live != pogo)
-                return;
-            if (!live->pathToRawCsv)
-                live->pathToRawCsv = sent->pathToRawCsv;
-            live->tags = sent->tags;
-        };
-    } else if (type == AnalysisType::golf || golfSwing) {
-        const auto swings = results.golfSwingsToSave();
-        if (swings.empty())
-            throw CloudNothingToSave();
-        GolfAnalysisResults golf;
-        for (const auto& swing : swings)
-            golf.swings.push_back(*swing);
-        recording.golfAnalysis = std::make_shared<GolfAnalysisResults>(std::move(golf));
-    } else if (type == AnalysisType::isometric) {
-        const std::shared_ptr<IsometricAnalysisResults> sent = results.isometricResultsToSave(true);
-        if (!sent)
-            throw CloudNothingToSave();
-        recording.isometricAnalysis = sent;
-        // The groin device's recordings carry no exercise.
-        const auto& device = services_.container.loggedDevice();
-        if (!device || device->deviceType != DeviceType::groin) {
-            const auto& exercise = services_.choices.chosenExercise();
-            recording.exerciseName = exercise ? exercise->name : std::string();
-        }
-        prepared.keepInLiveResults = [&results, sent] { results.isometricResultsSaved(*sent); };
-    } else {
-        // Every analysis type has its branch above; a type added later has nothing to save
-        // until it gets one.
-        throw CloudNothingToSave();
-    }
-    // The record holds the tags the coach sees for the organisation it goes to, also those set
-    // on the results page before a change of organisation or of user.
-    SavingFlow::keepShownTags(recording, services_.tags);
-    return prepared;
 }
 
 QWidget* CloudSavingTab::cloudSaveSuccessDialog(ViewDialogHost& host, FileLauncher* launcher,

@@ -38,7 +38,10 @@ class TagTrialDropdown;
 // and names the recording it carried in its outcome. The comment and the balance trial's tags
 // belong to the recording (RecordingDrafts) until a save of it succeeds: closing the dialog
 // keeps them, and a retry carries them; while a save of them is under way they take no input.
-// A record holds only the tags shown for the organisation it is saved to.
+// A record holds only the tags shown for the organisation it is saved to, judged against that
+// organisation's tag library once it is in; the live trials keep every tag the coach set. What
+// the coach changes on the results page while the upload runs is not taken for saved: the
+// recording stays unsaved and the next press stores it in the same record.
 class CloudSavingTab : public QWidget {
     Q_OBJECT
 
@@ -93,15 +96,8 @@ class CloudSavingTab : public QWidget {
         std::string athlete;
         std::string time;
     };
-    // A recording built for the upload, and what the save leaves in the live results once it
-    // has succeeded.
-    struct PreparedCloudSave {
-        Recording recording;
-        std::function<void()> keepInLiveResults;
-    };
     CarriedRecording carriedRecording() const;
     static std::string athleteNameOf(const SavingServices& services, const QString& athleteId);
-    PreparedCloudSave prepareSave();
 
     SavingServices services_;
     QVBoxLayout* layout_ = nullptr;

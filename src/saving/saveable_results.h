@@ -46,9 +46,9 @@ class SaveableResults : public QObject {
         return nullptr;
     }
     // After a successful cloud save of the recording the live results still hold: they drop
-    // their discarded trials, as the saved results did, and the raw-data storage paths the
-    // upload wrote into the saved trials go back into the live records, so that a later save
-    // sends those files no more, with the tags the saved trials carried.
+    // the discarded trials the save left out, and the raw-data storage paths the upload wrote
+    // into the saved trials go back into the live records, so that a later save sends those
+    // files no more. What the coach set since the press (tags, trials discarded or kept) stays.
     virtual void isometricResultsSaved(const IsometricAnalysisResults& saved) { (void)saved; }
 
   signals:

@@ -328,9 +328,12 @@ TEST_F(CloudSavingTabTest, ClosingTheDialogDuringTheUploadLosesNothing) {
     }
 }
 
-// An edit of the tags while the upload runs is not in the cloud's record: once the save has
-// succeeded the live records hold what the cloud does, the tags sent and the files stored.
-TEST_F(CloudSavingTabTest, AfterTheSaveTheLiveRecordsHoldWhatWasSent) {
+// What the coach sets on the results page while the upload runs is not in the cloud's record,
+// and nothing overwrites it: once the save has succeeded the live records keep the tags set
+// meanwhile and take only the files the upload stored; the recording stays unsaved, with its
+// comment, and says so, and the next press carries the tags under the same save key, so that the
+// cloud's one record gets them.
+TEST_F(CloudSavingTabTest, WhatIsSetWhileTheUploadRunsStaysAndTheNextPressStoresIt) {
     signIn("coach@northvalley.example", "coach-demo");
     for (const AnalysisType type : {AnalysisType::jump, AnalysisType::pogo}) {
         SCOPED_TRACE(toString(type));
@@ -344,33 +347,58 @@ TEST_F(CloudSavingTabTest, AfterTheSaveTheLiveRecordsHoldWhatWasSent) {
         SavingServices s = services();
         s.cloudSaver = &upload;
         CloudSavingTab tab(s);
+        tab.commentField()->setPlainText(QStringLiteral("Before the season"));
         test::RunningTask<void> run(tab.saveBtnClicked());
         ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
         // The upload names its files in what it sends; the coach tags the live record.
-        std::vector<ResultTrial*> sent;
+        const auto trialsOf = [&](Recording& recording) {
+            std::vector<ResultTrial*> trials = recording.resultTrials();
+            return trials;
+        };
         std::vector<ResultTrial*> live;
         if (type == AnalysisType::jump) {
-            for (const auto& jump : upload.saved[0].jumpAnalysis->jumps)
-                sent.push_back(jump.get());
             for (const auto& jump : rig.results.jumps)
                 live.push_back(jump.get());
         } else {
-            sent.push_back(upload.saved[0].pogoJumpAnalysis.get());
             live.push_back(rig.results.pogo.get());
         }
+        std::vector<ResultTrial*> sent = trialsOf(upload.saved[0]);
         ASSERT_EQ(sent.size(), live.size());
         for (std::size_t i = 0; i < sent.size(); ++i) {
             sent[i]->pathToRawCsv = "raw/" + std::to_string(i) + ".csv";
-            live[i]->tags = {"tag-added-during-the-upload"};
+            live[i]->tags = {"tag-baseline"};
         }
+        const auto messages = rig.host.overlayMessages().size();
         upload.release();
         ASSERT_TRUE(run.waitUntilDone());
-        EXPECT_TRUE(rig.container.savedToCloud());
+        EXPECT_FALSE(rig.container.savedToCloud());
+        ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1);
+        EXPECT_EQ(rig.host.overlayMessages().back().message.toStdString(),
+                  AppLocalizations::of()->savedWithLaterChanges());
+        EXPECT_TRUE(rig.host.errorDialogs().isEmpty());
         for (std::size_t i = 0; i < live.size(); ++i) {
             EXPECT_EQ(live[i]->pathToRawCsv, sent[i]->pathToRawCsv);
-            EXPECT_EQ(live[i]->tags, sent[i]->tags);
-            EXPECT_TRUE(live[i]->tags.empty());
+            EXPECT_TRUE(sent[i]->tags.empty());
+            EXPECT_EQ(live[i]->tags, std::vector<std::string>{"tag-baseline"});
         }
+        EXPECT_EQ(tab.commentField()->toPlainText(), "Before the season");
+
+        // The next press stores the tags in the same record, with the comment; then it is saved.
+        test::RunningTask<void> again(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        ASSERT_EQ(upload.keys.size(), 2u);
+        EXPECT_EQ(upload.keys[1].key, upload.keys[0].key);
+        EXPECT_EQ(upload.keys[1].attempt, 2);
+        EXPECT_EQ(upload.saved[1].comment, "Before the season");
+        for (ResultTrial* trial : trialsOf(upload.saved[1])) {
+            EXPECT_EQ(trial->tags, std::vector<std::string>{"tag-baseline"});
+            EXPECT_TRUE(trial->pathToRawCsv);
+        }
+        upload.release();
+        ASSERT_TRUE(again.waitUntilDone());
+        EXPECT_TRUE(rig.container.savedToCloud());
+        for (ResultTrial* trial : live)
+            EXPECT_EQ(trial->tags, std::vector<std::string>{"tag-baseline"});
         rig.host.closeAllDialogs();
     }
 }
@@ -978,7 +1006,7 @@ TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
          [=](const QJsonObject& record) {
              return tagsOf(record["isometric_analysis"]["trials"].toArray());
          },
-         [this] { return rig.results.savedIsometrics.back().trials[0].tags; }},
+         [this] { return rig.results.isometrics->trials[0].tags; }},
     };
     struct Move {
         const char* name;
@@ -1059,8 +1087,9 @@ TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
                 tagged = tagged || !tags.isEmpty();
             }
             EXPECT_EQ(tagged, move.shown);
-            // The live results hold what the cloud now holds.
-            EXPECT_EQ(kind.liveTags().empty(), !move.shown);
+            // The live results keep the tag the coach set, stored or not: back in its
+            // organisation it shows, and a save stores it there.
+            EXPECT_EQ(kind.liveTags(), std::vector<std::string>{"tag-baseline"});
             rig.host.closeAllDialogs();
             rig.clock.advance(300ms);
             test::SavingRig::settle();
