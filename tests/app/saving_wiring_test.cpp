@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <QStackedWidget>
+#include "account/auth_provider_interface.h"
 #include "account/organisation_provider.h"
 #include "account/tags_provider.h"
 #include "account/user_settings_provider.h"
@@ -28,12 +30,17 @@
 #include "device/force_data_container.h"
 #include "device/old_dataset_service.h"
 #include "device/simulated_device_provider.h"
+#include "l10n/app_localizations.h"
 #include "live/choice_provider.h"
 #include "live/live_isometric_analysis_provider.h"
+#include "live/live_jump_analysis_provider.h"
+#include "live_views/results_navigation.h"
+#include "results/jump_results_page.h"
 #include "saving/cloud_saving_tab.h"
 #include "saving/csv_saving_tab.h"
 #include "saving/saving_dialog.h"
 #include "saving/saving_flow.h"
+#include "shell/app_bar_page.h"
 #include "shell/burger_menu.h"
 #include "shell/ov_app_bar.h"
 #include "shell/recording_page.h"
@@ -41,7 +48,10 @@
 #include "vg-cloud/recording_table.h"
 #include "widgets/error_dialog.h"
 #include "widgets/grey_button.h"
+#include "widgets/overlay_snackbar.h"
 #include "widgets/pick_old_dataset_dialog.h"
+#include "widgets/tag_trial_dropdown.h"
+#include "widgets/tags_for_all.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg {
@@ -109,12 +119,22 @@ class SavingWiringTest : public test::AppCloudTest {
         const auto stadex = std::ranges::find_if(
             SimulatedDeviceProvider::availableDevices(),
             [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
-        facade().connectToSimDevice(*stadex);
-        ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
-        app_->dialogHost().closeAllDialogs();
+        if (!facade().isConnected()) {
+            facade().connectToSimDevice(*stadex);
+            ASSERT_TRUE(runClockUntil([this] { return facade().isConnected(); }));
+            app_->dialogHost().closeAllDialogs();
+        }
         choice().setPickedAnalysisType(type);
         test::RunningTask<void> start(facade().startLogging());
         QCoreApplication::processEvents();
+        // A recording before this one: the application asks before it records anew.
+        if (QWidget* top = app_->dialogHost().topDialog();
+            top != nullptr && top->objectName() == "restart_recording_warning") {
+            auto* restart = top->findChild<QPushButton*>(QStringLiteral("restartRecordingButton"));
+            ASSERT_NE(restart, nullptr);
+            QTest::mouseClick(restart, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
         auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
         ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
         const auto& datasets = OldDatasetService::datasets();
@@ -135,6 +155,81 @@ class SavingWiringTest : public test::AppCloudTest {
             [&] { return !container().isLogging() && !container().loggedSamples().empty(); },
             120s));
         app_->dialogHost().closeAllDialogs();
+    }
+
+    LiveJumpAnalysisProvider& jumps() { return app_->root()->liveJumpAnalysis(); }
+    TagsProvider& tagLibrary() { return app_->registry().get<TagsProvider>(); }
+
+    // Plays the three countermovement jumps of an example, a new recording, and chooses an
+    // athlete; returns once they are analysed.
+    void recordJumps() {
+        ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::jump, "3 CMJ's"));
+        ASSERT_TRUE(runClockUntil([&] {
+            return !jumps().isAnalysingFullDataset() && jumps().jumpsToSave().size() == 3;
+        }));
+        if (!choice().chosenAthlete())
+            choice().setChosenAthlete(choice().athletes().front().id);
+        ASSERT_FALSE(container().savedToCloud());
+    }
+
+    // Opens the jump results page, as "View results" does.
+    JumpResultsPage* openJumpResults() {
+        ResultsNavigation& navigation = app_->root()->resultsNavigation();
+        navigation.openResultsPage(AnalysisType::jump);
+        clock_.advance(ResultsNavigation::pushDelay);
+        QStackedWidget* pages = app_->window().pageStack();
+        if (!test::waitUntil([&] { return pages->count() == 2; }))
+            return nullptr;
+        return AppBarPage::pageIn<JumpResultsPage>(pages->currentWidget());
+    }
+
+    // Gives every jump the page lists the tags, through its "Tags" for all.
+    void tagAllJumps(JumpResultsPage& page, const QStringList& tags) {
+        TagsForAllButton* button = page.header()->tagsForAllButton();
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QWidget* top = app_->dialogHost().topDialog();
+        ASSERT_NE(top, nullptr);
+        auto* dialog = qobject_cast<TagsForAllDialog*>(top);
+        if (dialog == nullptr)
+            dialog = top->findChild<TagsForAllDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        test::RunningTask<void> change(dialog->dropdown()->changeSelection(tags));
+        ASSERT_TRUE(change.waitUntilDone());
+        dialog->apply();
+        QCoreApplication::processEvents();
+    }
+
+    // The overlay messages the window shows.
+    QStringList shownMessages() {
+        QStringList shown;
+        for (const OverlaySnackbar* message : app_->window().findChildren<OverlaySnackbar*>())
+            if (message->isVisible())
+                shown << message->message();
+        return shown;
+    }
+
+    // The requests vg-cloud has had whose path contains the text.
+    int requestsTo(const QString& pathPart) {
+        int count = 0;
+        for (const QJsonValue& entry : cloud_.requestLog())
+            count += entry["path"].toString().contains(pathPart) ? 1 : 0;
+        return count;
+    }
+
+    // The stored form of the last recording vg-cloud stored.
+    const QJsonObject lastRecord() {
+        return QJsonDocument::fromJson(
+                   stored().recording(stored().recordingIds().last())->recording)
+            .object();
+    }
+
+    static std::vector<QJsonArray> jumpTagsOf(const QJsonObject& record) {
+        std::vector<QJsonArray> tags;
+        for (const QJsonValue& jump : record["jump_analysis"].toArray())
+            tags.push_back(jump["tags"].toArray());
+        return tags;
     }
 
     // Answers the open save-file dialog with `path`.
@@ -451,7 +546,8 @@ void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject&
     choice().setChosenExercise(exercises[1]);
     const std::size_t kept = live.trialsExcludingDiscardedOnes().size();
     // The reply takes a second, during which the coach tags the trial again: the record has the
-    // tag it was sent with, and so has the live trial once the save has succeeded.
+    // tag it was sent with, the live trial keeps the new one, and the recording is not taken
+    // for saved until a press has stored it.
     cloud_.addFault(
         {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
     // The dialog opened again shows the comment typed for the recording; the press carries it.
@@ -462,7 +558,9 @@ void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject&
     live.trials[2].tags = {"tag-pre"};
     iso().notifyRecordsChanged();
     clock_.advance(1s);
-    ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !app_->dialogHost().openDialogs().contains(SavingFlow::dialogName); }));
+    EXPECT_FALSE(container().savedToCloud());
     EXPECT_EQ(stored().recordingIds().count(id), 1);
     EXPECT_EQ(stored().recordingCount(), before + 1);
     const QJsonObject record = storedRecord(id);
@@ -489,7 +587,15 @@ void IsometricLostReplyTest::saveLoseTheReplyEditAndSaveAgain(const QJsonObject&
         EXPECT_EQ(file->content.toStdString(), live.trials[i].rawData()->toCsvBytes());
         EXPECT_EQ(live.trials[i].pathToRawCsv, path.toStdString());
     }
-    EXPECT_EQ(live.trials[0].tags, std::vector<std::string>{"tag-baseline"});
+    EXPECT_EQ(live.trials[0].tags, std::vector<std::string>{"tag-pre"});
+
+    // The next press stores the tag set during the upload in the same record.
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    const QJsonObject again = storedRecord(id);
+    EXPECT_EQ(again["isometric_analysis"]["trials"][0]["tags"].toArray(), QJsonArray{"tag-pre"});
+    EXPECT_EQ(live.trials[0].tags, std::vector<std::string>{"tag-pre"});
     app_->dialogHost().closeAllDialogs();
     QCoreApplication::processEvents();
     endLinks();
@@ -501,6 +607,238 @@ TEST_F(IsometricLostReplyTest, AReplyCutShort) {
 
 TEST_F(IsometricLostReplyTest, AReplyLaterThanTheClientWaits) {
     saveLoseTheReplyEditAndSaveAgain({{"action", "pass"}, {"delay_ms", 90000}});
+}
+
+// Tags set on the jumps are judged against the tag library of the organisation the recording
+// goes to, once that library is in: a save pressed while it is on its way (the user signed in
+// again, or switched away and back) waits for it, one pressed after its load failed loads it
+// again, and one that still cannot have it says so and stores nothing. The jumps keep their
+// tags in every case, and the record holds them once the library is in.
+TEST_F(SavingWiringTest, JumpTagsAreJudgedOnceTheirTagLibraryIsInAndStayOnTheJumps) {
+    startApp(cloudOptions());
+    const QString admin = QStringLiteral("admin@vigrant.example");
+    const QString password = QStringLiteral("admin-demo");
+    signIn(admin, password);
+    auto& organisation = app_->registry().get<OrganisationProvider>();
+    auto& auth = app_->registry().get<AuthProviderInterface>();
+    const auto switchTo = [&](const QString& id) {
+        test::RunningTask<void> switching(organisation.switchOrganisation(id));
+        ASSERT_TRUE(switching.waitUntilDone());
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return !organisation.isFetchingData() && tagLibrary().organisationId() == id; }));
+    };
+    if (organisation.activeOrganisationId() != "north-valley")
+        ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("north-valley")));
+    const auto signInAgain = [&] {
+        test::RunningTask<void> out(auth.signOutAll());
+        ASSERT_TRUE(out.waitUntilDone());
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(signIn(admin, password));
+        ASSERT_EQ(organisation.activeOrganisationId(), "north-valley");
+    };
+    const auto failLoads = [&](int times) {
+        cloud_.addFault(QJsonObject{{"path", "/tag_library\\.json$"},
+                                    {"status", 503},
+                                    {"times", times},
+                                    {"body", QJsonObject{{"error", "down"}}}});
+    };
+    struct Case {
+        const char* name;
+        // Leaves the library on its way, or failed, before the press.
+        std::function<void()> beforeThePress;
+        // The loads of the library that fail after the press.
+        int failingAfterThePress;
+    };
+    const std::vector<Case> cases{
+        {"signed in again", signInAgain, 0},
+        {"switched away and back",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("harbour-city")));
+             ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("north-valley")));
+         },
+         0},
+        {"its load failed once",
+         [&] {
+             failLoads(1);
+             ASSERT_NO_FATAL_FAILURE(signInAgain());
+             passTime(TagsProvider::loadDelay);
+             ASSERT_TRUE(test::waitUntil([&] {
+                 return tagLibrary().libraryState() == TagsProvider::LibraryState::failed;
+             }));
+         },
+         0},
+        {"its load failed twice",
+         [&] {
+             failLoads(2);
+             ASSERT_NO_FATAL_FAILURE(signInAgain());
+             passTime(TagsProvider::loadDelay);
+             ASSERT_TRUE(test::waitUntil([&] {
+                 return tagLibrary().libraryState() == TagsProvider::LibraryState::failed;
+             }));
+         },
+         1},
+    };
+    const std::vector<std::string> tagged{"tag-baseline", "tag-fatigued"};
+    const QJsonArray taggedJson{"tag-baseline", "tag-fatigued"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        passTime(TagsProvider::loadDelay);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return tagLibrary().libraryState() == TagsProvider::LibraryState::loaded; }));
+        ASSERT_NO_FATAL_FAILURE(recordJumps());
+        JumpResultsPage* page = openJumpResults();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(tagAllJumps(*page, {"tag-baseline", "tag-fatigued"}));
+        for (const auto& jump : jumps().jumpsToSave())
+            ASSERT_EQ(jump->tags, tagged);
+        ASSERT_NO_FATAL_FAILURE(c.beforeThePress());
+        ASSERT_NE(tagLibrary().libraryState(), TagsProvider::LibraryState::loaded);
+        const int before = stored().recordingCount();
+        const int saves = requestsTo(QStringLiteral("save_recording"));
+
+        ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+        // The save waits for the library; nothing leaves before it is in.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(requestsTo(QStringLiteral("save_recording")), saves);
+        EXPECT_FALSE(container().savedToCloud());
+        if (c.failingAfterThePress > 0) {
+            passTime(TagsProvider::loadDelay);
+            ASSERT_TRUE(test::waitUntil([&] {
+                return app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName);
+            }));
+            auto* message = app_->window().findChild<QLabel*>(QStringLiteral("error_dialog_text"));
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->text().toStdString(),
+                      "Error: " + AppLocalizations::of()->tagsNotChecked());
+            saveScreenshot(app_->window().grab(), "app_saving_dialog_tags_not_checked");
+            EXPECT_EQ(stored().recordingCount(), before);
+            EXPECT_EQ(requestsTo(QStringLiteral("save_recording")), saves);
+            for (const auto& jump : jumps().jumpsToSave())
+                EXPECT_EQ(jump->tags, tagged);
+            app_->dialogHost().closeAllDialogs();
+            QCoreApplication::processEvents();
+            // A later press, with the library back, stores them.
+            ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+        }
+        passTime(TagsProvider::loadDelay);
+        ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }))
+            << app_->dialogHost().openDialogs().join(", ").toStdString();
+        EXPECT_EQ(stored().recordingCount(), before + 1);
+        for (const QJsonArray& tags : jumpTagsOf(lastRecord()))
+            EXPECT_EQ(tags, taggedJson);
+        for (const auto& jump : jumps().jumpsToSave())
+            EXPECT_EQ(jump->tags, tagged);
+        app_->dialogHost().closeAllDialogs();
+        clock_.advance(SavingFlow::successDialogDelay);
+        QCoreApplication::processEvents();
+        app_->dialogHost().closeAllDialogs();
+    }
+    endLinks();
+}
+
+// What the coach sets on the results page while the upload runs is neither lost nor taken for
+// saved: the coach presses Save, closes the dialog, tags the jumps for all and discards one;
+// when the upload ends the record holds the jumps as they were at the press, the page keeps
+// the new tags and the discarded jump, the recording is not marked saved and the application
+// says so, and the next press stores the changes in the same record.
+TEST_F(SavingWiringTest, WhatIsSetOnTheResultsPageDuringASaveIsKeptAndStoredByTheNextPress) {
+    startApp(cloudOptions());
+    signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+    passTime(TagsProvider::loadDelay);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return tagLibrary().libraryState() == TagsProvider::LibraryState::loaded; }));
+    ASSERT_NO_FATAL_FAILURE(recordJumps());
+    JumpResultsPage* page = openJumpResults();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tagAllJumps(*page, {"tag-pre"}));
+    const int before = stored().recordingCount();
+    const int saves = requestsTo(QStringLiteral("save_recording"));
+    // The cloud answers the save two seconds after it came.
+    cloud_.addFault(
+        {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 2000}, {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+    // The coach closes the dialog and works on the results page meanwhile.
+    QTest::keyClick(app_->window().windowHandle(), Qt::Key_Escape);
+    ASSERT_FALSE(app_->dialogHost().openDialogs().contains(SavingFlow::dialogName));
+    ASSERT_NO_FATAL_FAILURE(tagAllJumps(*page, {"tag-pre", "tag-fatigued"}));
+    const auto listed = jumps().jumpsToSave();
+    ASSERT_EQ(listed.size(), 3u);
+    listed[2]->isArchived = true;
+    jumps().notifyRecordsChanged();
+    clock_.advance(2s);
+    ASSERT_TRUE(test::waitUntil([&] { return stored().recordingCount() == before + 1; }));
+    const QString later = QString::fromStdString(AppLocalizations::of()->savedWithLaterChanges());
+    ASSERT_TRUE(test::waitUntil([&] { return shownMessages().contains(later); }))
+        << shownMessages().join("|").toStdString();
+    saveScreenshot(app_->window().grab(), "app_jump_results_saved_with_later_changes");
+    const QString id = stored().recordingIds().last();
+    std::vector<QJsonArray> storedTags = jumpTagsOf(lastRecord());
+    ASSERT_EQ(storedTags.size(), 3u);
+    for (const QJsonArray& tags : storedTags)
+        EXPECT_EQ(tags, QJsonArray{"tag-pre"});
+    EXPECT_FALSE(container().savedToCloud());
+    // Still on the results page, which shows what the coach set.
+    EXPECT_NE(AppBarPage::pageIn<JumpResultsPage>(app_->window().pageStack()->currentWidget()),
+              nullptr);
+    const auto kept = jumps().jumpsToSave();
+    ASSERT_EQ(kept.size(), 2u);
+    for (const auto& jump : kept) {
+        EXPECT_EQ(jump->tags, (std::vector<std::string>{"tag-pre", "tag-fatigued"}));
+        EXPECT_TRUE(jump->pathToRawCsv);
+    }
+    EXPECT_TRUE(listed[2]->isArchived);
+
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    EXPECT_EQ(stored().recordingIds().last(), id);
+    storedTags = jumpTagsOf(lastRecord());
+    ASSERT_EQ(storedTags.size(), 2u);
+    for (const QJsonArray& tags : storedTags)
+        EXPECT_EQ(tags, (QJsonArray{"tag-pre", "tag-fatigued"}));
+    app_->dialogHost().closeAllDialogs();
+    clock_.advance(SavingFlow::successDialogDelay);
+    QCoreApplication::processEvents();
+    app_->dialogHost().closeAllDialogs();
+    endLinks();
+}
+
+// A trial the coach discards while the upload runs was in the record: the live results keep
+// it, discarded, in place of dropping it unseen, and the next press leaves it out of the one
+// record.
+TEST_F(SavingWiringTest, AnIsometricTrialDiscardedDuringTheSaveIsLeftOutByTheNextPress) {
+    ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(3));
+    IsometricAnalysisResults& live = *iso().editableResults();
+    const std::size_t recorded = live.trials.size();
+    const int before = stored().recordingCount();
+    const int saves = requestsTo(QStringLiteral("save_recording"));
+    cloud_.addFault(
+        {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+    live.trials[1].isArchived = true;
+    iso().notifyRecordsChanged();
+    clock_.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return stored().recordingCount() == before + 1; }));
+    const QString later = QString::fromStdString(AppLocalizations::of()->savedWithLaterChanges());
+    ASSERT_TRUE(test::waitUntil([&] { return shownMessages().contains(later); }));
+    EXPECT_FALSE(container().savedToCloud());
+    EXPECT_EQ(lastRecord()["isometric_analysis"]["trials"].toArray().size(),
+              static_cast<int>(recorded));
+    ASSERT_EQ(live.trials.size(), recorded);
+    EXPECT_TRUE(live.trials[1].isArchived);
+
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    EXPECT_EQ(lastRecord()["isometric_analysis"]["trials"].toArray().size(),
+              static_cast<int>(recorded - 1));
+    EXPECT_EQ(live.trials.size(), recorded - 1);
+    app_->dialogHost().closeAllDialogs();
+    endLinks();
 }
 
 }  // namespace
