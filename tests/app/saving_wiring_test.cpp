@@ -103,9 +103,12 @@ class SavingWiringTest : public test::AppCloudTest {
             }
         ASSERT_NE(dialog, nullptr);
         ASSERT_EQ(dialog->currentTabIndex(), 0);
+        // Save opens once the athlete chosen is shown, as the lists come in after a sign-in.
+        ASSERT_TRUE(test::waitUntil([&] {
+            QPushButton* shown = dialog->cloudTab()->saveButton();
+            return shown != nullptr && shown->isEnabled();
+        }));
         QPushButton* save = dialog->cloudTab()->saveButton();
-        ASSERT_NE(save, nullptr);
-        ASSERT_TRUE(save->isEnabled());
         if (before)
             ASSERT_NO_FATAL_FAILURE(before(*dialog->cloudTab()));
         if (screenshot != nullptr)
@@ -164,9 +167,16 @@ class SavingWiringTest : public test::AppCloudTest {
     // athlete; returns once they are analysed.
     void recordJumps() {
         ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::jump, "3 CMJ's"));
-        ASSERT_TRUE(runClockUntil([&] {
-            return !jumps().isAnalysingFullDataset() && jumps().jumpsToSave().size() == 3;
-        }));
+        // The worker answers in its own time; the clock stands still until it has, then moves
+        // on past the wait after the stop that starts the analysis of the whole recording.
+        for (int round = 0; round < 200; ++round) {
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return !jumps().isWindowInFlight() && !jumps().isAnalysingFullDataset(); }));
+            clock_.advance(30ms);
+            QCoreApplication::sendPostedEvents();
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return !jumps().isAnalysingFullDataset(); }));
+        ASSERT_EQ(jumps().jumpsToSave().size(), 3u);
         if (!choice().chosenAthlete())
             choice().setChosenAthlete(choice().athletes().front().id);
         ASSERT_FALSE(container().savedToCloud());

@@ -336,6 +336,12 @@ const std::vector<TextCase>& textCases() {
         {"cloudSaveNotConfirmed", &AppLocalizations::cloudSaveNotConfirmed,
          "The cloud did not confirm the save: the recording may already be stored. Save again to "
          "be sure; it is stored only once, with your latest changes."},
+        {"tagsNotChecked", &AppLocalizations::tagsNotChecked,
+         "Nothing was saved: the organisation's tag library could not be loaded, so the trials' "
+         "tags could not be checked. Your tags are kept; save again in a moment."},
+        {"savedWithLaterChanges", &AppLocalizations::savedWithLaterChanges,
+         "Saved. What you changed on the results while the save ran is not stored yet: save "
+         "again to store it."},
         {"chartImageNotMade", &AppLocalizations::chartImageNotMade,
          "the graph could not be turned into an image"},
         {"dataAlreadySavedCloud", &AppLocalizations::dataAlreadySavedCloud,
@@ -581,7 +587,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 294u);
+    ASSERT_EQ(textCases().size(), 296u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
