@@ -49,10 +49,11 @@ class ReadUnderWay {
     // Makes a read for the generation the one under way in `slot`, a member of `owner`, runs it
     // and ends it on every way out, once its outcome is in place: whoever waits on it takes that
     // outcome, and a read asked for from then on starts anew. The read sends its requests
-    // through the database it is handed, whose requests are the read's own; they still go with
-    // the owner of `database` (or with `owner`, when it has none), whose waiting coroutines
-    // must not resume while it is being destroyed. A read still in the slot is abandoned first:
-    // only the latest generation's read is on the link. A failure of the read passes on.
+    // through the database it is handed, whose requests are the read's own; they go with the
+    // owner of `database` (or with `owner`, when it has none) and no sooner: aborted while that
+    // owner's members are being destroyed, they would resume its coroutines into what has gone.
+    // A read still in the slot is abandoned first: only the latest generation's read is on the
+    // link. A failure of the read passes on.
     static QCoro::Task<> carry(QObject& owner, std::shared_ptr<ReadUnderWay>& slot,
                                FetchGeneration generation, const CloudDatabase& database,
                                std::function<QCoro::Task<>(FetchGeneration, CloudDatabase)> read);
