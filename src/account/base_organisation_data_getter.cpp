@@ -83,6 +83,7 @@ QCoro::Task<> BaseOrganisationDataGetter::listen(std::optional<UserOrgMembership
     failed_ = false;
     ++counter_;
     membership_ = std::move(membership);
+    ReadUnderWay::abandon(reading_);
     if (!membership_) {
         loaded_ = true;
         emit changed();
@@ -117,6 +118,7 @@ void BaseOrganisationDataGetter::clearAndCancelListeners() {
     failed_ = false;
     ++counter_;
     emit changed();
+    ReadUnderWay::abandon(reading_);
 }
 
 void BaseOrganisationDataGetter::startPolling(const FetchGeneration& generation) {
@@ -156,12 +158,15 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchViaHttp() {
     // Once its outcome is in place, whoever waits on it takes it, and a refresh that comes then
     // reads again.
     QCoro::Task<> reading =
-        ReadUnderWay::carry(*this, reading_, generation,
-                            [this](FetchGeneration read) { return readList(std::move(read)); });
+        ReadUnderWay::carry(*this, reading_, generation, database_,
+                            [this](FetchGeneration read, CloudDatabase database) {
+                                return readList(std::move(read), std::move(database));
+                            });
     co_await std::move(reading);
 }
 
-QCoro::Task<> BaseOrganisationDataGetter::readList(FetchGeneration generation) {
+QCoro::Task<> BaseOrganisationDataGetter::readList(FetchGeneration generation,
+                                                   CloudDatabase database) {
     const QPointer<BaseOrganisationDataGetter> self(this);
     QString failure;
     try {
@@ -169,12 +174,13 @@ QCoro::Task<> BaseOrganisationDataGetter::readList(FetchGeneration generation) {
         if (!self || !isCurrent(generation) || token.isEmpty())
             co_return;
         if (const std::optional<QString> childId = singleChildId())
-            co_await fetchSingleChildHttp(generation, token, *childId);
+            co_await fetchSingleChildHttp(generation, database, token, *childId);
         else
-            co_await fetchAllChildrenHttp(generation, token);
+            co_await fetchAllChildrenHttp(generation, database, token);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
+    // A read abandoned for another generation fails as a cancelled one, and is dropped here.
     if (!self || failure.isEmpty() || !isCurrent(generation))
         co_return;
     log(QStringLiteral("Error fetching ") + kind_ + QStringLiteral(": ") + failure);
@@ -182,9 +188,8 @@ QCoro::Task<> BaseOrganisationDataGetter::readList(FetchGeneration generation) {
     markUnread();
 }
 
-QCoro::Task<HttpResponse> BaseOrganisationDataGetter::read(QStringList path, QString token) const {
-    // A copy: the list may go while the read runs (its request is then cancelled).
-    const CloudDatabase database = database_;
+QCoro::Task<HttpResponse> BaseOrganisationDataGetter::read(CloudDatabase database, QStringList path,
+                                                           QString token) {
     try {
         QCoro::Task<HttpResponse> reading = database.get(std::move(path), std::move(token));
         co_return co_await std::move(reading);
@@ -196,11 +201,12 @@ QCoro::Task<HttpResponse> BaseOrganisationDataGetter::read(QStringList path, QSt
 }
 
 QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration generation,
+                                                               CloudDatabase database,
                                                                QString token) {
     const QPointer<BaseOrganisationDataGetter> self(this);
     const QString org = QString::fromStdString(membership_->orgId);
     const QStringList path{QStringLiteral("organisations"), org, kind_};
-    QCoro::Task<HttpResponse> reading = read(path, token);
+    QCoro::Task<HttpResponse> reading = read(std::move(database), path, token);
     const HttpResponse response = co_await std::move(reading);
     // A reply for an organisation or user no longer listed is dropped, error and all.
     if (!self || !isCurrent(generation))
@@ -225,13 +231,14 @@ QCoro::Task<> BaseOrganisationDataGetter::fetchAllChildrenHttp(FetchGeneration g
 }
 
 QCoro::Task<> BaseOrganisationDataGetter::fetchSingleChildHttp(FetchGeneration generation,
+                                                               CloudDatabase database,
                                                                QString token, QString id) {
     const QPointer<BaseOrganisationDataGetter> self(this);
     const QString org = QString::fromStdString(membership_->orgId);
     const QString description = QStringLiteral("single ") + kind_ + QLatin1Char(' ') + id;
     log(QStringLiteral("Fetching single ") + kind_ + QStringLiteral(": ") + id);
     const QStringList path{QStringLiteral("organisations"), org, kind_, id};
-    QCoro::Task<HttpResponse> reading = read(path, token);
+    QCoro::Task<HttpResponse> reading = read(std::move(database), path, token);
     const HttpResponse response = co_await std::move(reading);
     if (!self || !isCurrent(generation))
         co_return;

@@ -41,7 +41,8 @@ enum class ListRefresh {
 // the others until none ended within the database's limits. Each read carries the generation it
 // was started for, and the result of a read that is no longer current is dropped without
 // touching the list or re-arming the poll; a new generation (another organisation or user)
-// starts a read of its own at once and never waits for the former one's.
+// starts a read of its own at once and never waits for the former one's, which is aborted
+// then, as it is on clearing: at most one read of the list is on the link.
 //
 // A read ended by the database's time limits (nothing received for 20 s, or 5 minutes in all)
 // ends as a refused one does: the list is emptied, the failure is handed to the error callback,
@@ -134,12 +135,15 @@ class BaseOrganisationDataGetter : public QObject {
     std::shared_ptr<ReadUnderWay> readUnderWay(const FetchGeneration& generation) const;
     // Reads the list, or waits for the read of it under way.
     QCoro::Task<> fetchViaHttp();
-    QCoro::Task<> readList(FetchGeneration generation);
-    QCoro::Task<> fetchAllChildrenHttp(FetchGeneration generation, QString token);
-    QCoro::Task<> fetchSingleChildHttp(FetchGeneration generation, QString token, QString id);
+    // Reads the list through the read's own database (ReadUnderWay::carry).
+    QCoro::Task<> readList(FetchGeneration generation, CloudDatabase database);
+    QCoro::Task<> fetchAllChildrenHttp(FetchGeneration generation, CloudDatabase database,
+                                       QString token);
+    QCoro::Task<> fetchSingleChildHttp(FetchGeneration generation, CloudDatabase database,
+                                       QString token, QString id);
     // The database's reply to a read; one that ran out of time gives the status 0 with the
     // failure's text as its body, to be taken as any reply other than 200.
-    QCoro::Task<HttpResponse> read(QStringList path, QString token) const;
+    static QCoro::Task<HttpResponse> read(CloudDatabase database, QStringList path, QString token);
     // A fetch got a reply (answered: with the status 200); sets the loaded flag.
     void markAnswered(bool answered);
     // A fetch ended without a reply to read.

@@ -53,13 +53,16 @@ QUrl CloudDatabase::urlFor(const QStringList& path, const std::optional<QString>
 
 HttpRequest CloudDatabase::request(QByteArray method, const QStringList& path,
                                    const std::optional<QString>& token) const {
+    if (owned_ && owner_.isNull())
+        throw HttpNetworkError(QStringLiteral("Request cancelled"),
+                               QStringLiteral("OperationCanceledError"));
     HttpRequest request;
     request.method = std::move(method);
     request.url = urlFor(path, token);
     request.headers = {{"Content-Type", "application/json"}};
     request.timeout = overallTimeout;
     request.stallTimeout = stallTimeout;
-    request.owner = owner_;
+    request.owner = owner_.data();
     return request;
 }
 

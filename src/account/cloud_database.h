@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -46,12 +47,17 @@ class CloudDatabase {
     CloudDatabase(Urls urls, HttpClient http) : urls_(std::move(urls)), http_(std::move(http)) {}
 
     // The same database whose requests are the owner's: they are aborted when it is
-    // destroyed first (see HttpRequest::owner). The owner must outlive the copy's use.
+    // destroyed first (see HttpRequest::owner), and once it is gone none is sent: each fails
+    // at once as a cancelled one (HttpNetworkError).
     CloudDatabase ownedBy(QObject& owner) const {
         CloudDatabase owned = *this;
+        owned.owned_ = true;
         owned.owner_ = &owner;
         return owned;
     }
+
+    // The object its requests are owned by; none when not owned or gone.
+    QObject* owner() const { return owner_.data(); }
 
     QCoro::Task<HttpResponse> get(QStringList path, QString token) const;
     // A node that everyone may read: no token is sent.
@@ -76,7 +82,8 @@ class CloudDatabase {
 
     Urls urls_;
     HttpClient http_;
-    QObject* owner_ = nullptr;
+    bool owned_ = false;
+    QPointer<QObject> owner_;
 };
 
 }  // namespace vg

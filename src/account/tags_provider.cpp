@@ -43,7 +43,10 @@ void TagsProvider::followSignIn(bool signedIn) {
         return;
     }
     // The organisation provider names the new user's organisation once it has read it; until
-    // then the library is on its way. A load it may have started already goes on.
+    // then the library is on its way. A load it may have started already goes on; one for
+    // whoever was signed in before is abandoned.
+    if (loading_ && !isCurrent(loading_->generation()))
+        ReadUnderWay::abandon(loading_);
     startLoading();
 }
 
@@ -164,6 +167,7 @@ void TagsProvider::clearOrganization() {
     organisationId_.clear();
     isInitialized_ = true;
     emit changed();
+    ReadUnderWay::abandon(loading_);
 }
 
 void TagsProvider::organizationUnavailable() {
@@ -188,11 +192,13 @@ QCoro::Task<> TagsProvider::fetchTagsHttp(QString organisationId) {
         co_return;
     QCoro::Task<> loading =
         ReadUnderWay::carry(*this, loading_, FetchGeneration{userId(), organisationId, ++counter_},
-                            [this](FetchGeneration load) { return loadTags(std::move(load)); });
+                            database_, [this](FetchGeneration load, CloudDatabase database) {
+                                return loadTags(std::move(load), std::move(database));
+                            });
     co_await std::move(loading);
 }
 
-QCoro::Task<> TagsProvider::loadTags(FetchGeneration generation) {
+QCoro::Task<> TagsProvider::loadTags(FetchGeneration generation, CloudDatabase database) {
     const QPointer<TagsProvider> self(this);
     const QString organisationId = generation.organisationId;
     QString failure;
@@ -210,7 +216,8 @@ QCoro::Task<> TagsProvider::loadTags(FetchGeneration generation) {
         }
         const QStringList path{QStringLiteral("organisations"), organisationId,
                                QStringLiteral("tag_library")};
-        const HttpResponse response = co_await database_.get(path, token);
+        QCoro::Task<HttpResponse> reading = database.get(path, token);
+        const HttpResponse response = co_await std::move(reading);
         if (!self || !isCurrent(generation))
             co_return;
         if (response.statusCode == 401) {

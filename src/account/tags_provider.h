@@ -25,9 +25,9 @@ namespace vg {
 // for that load and takes its outcome.
 // The organisation provider points it at the active organisation and clears it. A load
 // carries the generation it was started for: one overtaken by a newer load, a clearing or a
-// change of user drops its result. It follows the sign-in itself too: nobody signed in, no
-// library is on its way, whether or not anyone said so. changed() follows every change of the
-// state.
+// change of user drops its result, and its request is aborted then. It follows the sign-in itself
+// too: nobody signed in, no library is on its way, whether or not anyone said so. changed() follows
+// every change of the state.
 class TagsProvider : public QObject {
     Q_OBJECT
 
@@ -92,7 +92,8 @@ class TagsProvider : public QObject {
 
     // Loads the library of the organisation; the load is the one under way until it ends.
     QCoro::Task<> fetchTagsHttp(QString organisationId);
-    QCoro::Task<> loadTags(FetchGeneration generation);
+    // Loads through the load's own database (ReadUnderWay::carry).
+    QCoro::Task<> loadTags(FetchGeneration generation, CloudDatabase database);
     // The load of the organisation's library under way for the current user, if any.
     std::shared_ptr<ReadUnderWay> loadUnderWay(const QString& organisationId) const;
     void parseTagsMap(const nlohmann::ordered_json& library);

@@ -1,10 +1,14 @@
 // How cloud paths are built and how the identity services' replies are read.
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <memory>
+
 #include "account/cloud_database.h"
 #include "account/sign_in_replies.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
+#include "support/running_task.h"
 
 namespace vg {
 namespace {
@@ -31,6 +35,31 @@ TEST(CloudDatabaseTest, OnlySingleKeysGoIntoAPathAndTheyArePercentEncoded) {
         EXPECT_STREQ(e.what(), "Not a valid database id: \"../users\"");
     }
     EXPECT_THROW(database.url({"users", "a\x01"}, "t"), InvalidDatabaseKeyError);
+}
+
+// A database whose owner has gone (a read abandoned for another organisation) sends nothing: each
+// call fails at once as a cancelled request.
+TEST(CloudDatabaseTest, NothingIsSentForAnOwnerThatHasGone) {
+    test::qtApplication();
+    BuildSettings settings;
+    settings.databaseUrl = QStringLiteral("http://127.0.0.1:9/db/");
+    test::ManualClock clock;
+    const CloudDatabase database{Urls(settings), HttpClient(clock)};
+    auto owner = std::make_unique<QObject>();
+    const CloudDatabase owned = database.ownedBy(*owner);
+    EXPECT_EQ(owned.owner(), owner.get());
+    owner.reset();
+    EXPECT_EQ(owned.owner(), nullptr);
+
+    test::RunningTask<HttpResponse> reading(owned.get({"organisations", "o-a", "teams"}, "t"));
+    ASSERT_TRUE(reading.waitUntilDone());
+    try {
+        reading.value();
+        FAIL() << "no error";
+    } catch (const HttpNetworkError& e) {
+        // Nothing listens on that port: a request sent would be refused.
+        EXPECT_EQ(e.reason().toStdString(), "Request cancelled");
+    }
 }
 
 TEST(SignInRepliesTest, OnlyTheErrorMessageFieldIsRead) {

@@ -6,7 +6,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "support/account_rig.h"
@@ -659,6 +662,130 @@ TEST_F(OrganisationProviderTest, AListReadKeptAliveEndsAtTheDatabasesBoundOnAWho
         [&] { return crashTexts().contains("Failed to load all teams: No reply within 300 s"); }));
 }
 
+// --- a switch ends the reads of what was left ---
+
+// Slow replies of vg-cloud still open whose path contains the text.
+int onTheLink(AccountRig& rig, const QString& pathPart) {
+    return rig.cloud.server().slowReplies(pathPart.toUtf8()).replies;
+}
+
+// An administrator switches between two organisations every 5 s while a list (or the tag
+// library) comes at 2 bytes a second, each read far longer than a switch: every switch aborts
+// the read of the organisation left, so that at most one read of the list is on the link.
+// Nothing of an aborted read is shown or reported, every switch ends, and the list of the
+// organisation switched to last is shown once its own read ends. o-bare holds o-main's list
+// less one entry, so that its reads are slow as well and its list tells from o-main's.
+TEST(OrganisationProviderSwitchTest, SwitchingBackAndForthKeepsOneReadOfAListOnTheLink) {
+    const struct {
+        const char* kind;
+        QStringList bareLacks;  // the entry of o-main's list that o-bare's lacks
+        std::function<std::size_t(AccountRig&)> shown;
+        std::function<bool(AccountRig&)> failed;
+    } cases[] = {
+        {"teams",
+         {"t-a"},
+         [](AccountRig& rig) { return rig.organisation().teams().size(); },
+         [](AccountRig& rig) { return rig.organisation().teamListFailed(); }},
+        {"athlete_metadata",
+         {"ath-1"},
+         [](AccountRig& rig) { return rig.organisation().athletes().size(); },
+         [](AccountRig& rig) { return rig.organisation().athleteListFailed(); }},
+        {"exercises",
+         {"PLATE_DEVICE", "e-1"},
+         [](AccountRig& rig) { return rig.organisation().exercisesFor(DeviceType::plate).size(); },
+         [](AccountRig& rig) { return rig.organisation().exerciseListFailed(); }},
+        {"tag_library",
+         {"g-1"},
+         [](AccountRig& rig) { return rig.tags().tags().size(); },
+         [](AccountRig& rig) {
+             return rig.tags().libraryState() != TagsProvider::LibraryState::loaded;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        test::ManualClock clock;
+        AccountRig rig(clock, test::CloudServer::seed("organisations.json"));
+        cloud::DataTree& tree = rig.cloud.server().tree();
+        const QStringList bare{"organisations", "o-bare", c.kind};
+        tree.write(bare, tree.read({"organisations", "o-main", c.kind}));
+        tree.write(bare + c.bareLacks, QJsonValue::Null);
+        rig.signIn("multi@clubs.example", "multi-pass");
+        rig.waitForOrganisation();
+        OrganisationProvider& org = rig.organisation();
+        ASSERT_EQ(org.activeOrganisationId(), "o-main");
+        const std::size_t mainSize = c.shown(rig);
+        ASSERT_GT(mainSize, 1u);
+        const QString path = "/" + QString::fromLatin1(c.kind) + ".json";
+        rig.cloud.addFault(
+            QJsonObject{{"path", path}, {"action", "slow"}, {"bytes_per_second", 2}});
+        const qsizetype reports = rig.cloud.crashEvents().size();
+
+        int mostOnTheLink = 0;
+        std::vector<std::unique_ptr<test::RunningTask<void>>> switches;
+        const auto allEnded = [&] {
+            return std::all_of(switches.begin(), switches.end(),
+                               [](const auto& switching) { return switching->isDone(); });
+        };
+        for (const char* organisation : {"o-bare", "o-main", "o-bare", "o-main"}) {
+            switches.push_back(
+                std::make_unique<test::RunningTask<void>>(org.switchOrganisation(organisation)));
+            for (auto passed = 0s; passed < 5s; passed += 1s) {
+                rig.passTimeSlowly(1s);
+                mostOnTheLink = std::max(mostOnTheLink, onTheLink(rig, path));
+            }
+        }
+        for (auto passed = 0s; !(allEnded() && c.shown(rig) == mainSize) && passed < 300s;
+             passed += 1s) {
+            rig.passTimeSlowly(1s);
+            mostOnTheLink = std::max(mostOnTheLink, onTheLink(rig, path));
+        }
+        EXPECT_EQ(mostOnTheLink, 1);
+        EXPECT_EQ(org.activeOrganisationId(), "o-main");
+        EXPECT_EQ(c.shown(rig), mainSize);
+        EXPECT_FALSE(c.failed(rig));
+        EXPECT_FALSE(org.isFetchingData());
+        for (const auto& switching : switches) {
+            EXPECT_TRUE(switching->isDone());
+            EXPECT_FALSE(switching->failed()) << switching->errorText();
+        }
+        AccountRig::settle();
+        EXPECT_EQ(rig.cloud.crashEvents().size(), reports);
+    }
+}
+
+// A sign-out while the three lists and the tag library come at 2 bytes a second aborts their
+// reads: none is left on the link, the refreshes that waited on them end without a failure, and
+// nothing of them is shown.
+TEST_F(OrganisationProviderTest, ASignOutEndsTheReadsOfTheUserWhoLeft) {
+    signInAndLoad("coach");
+    rig_.cloud.addFault(
+        QJsonObject{{"path", "/o-main/(teams|athlete_metadata|exercises|tag_library)"},
+                    {"action", "slow"},
+                    {"bytes_per_second", 2}});
+    const qsizetype reports = crashEvents().size();
+    // The three polls fall due and the library's load starts meanwhile.
+    test::RunningTask<void> tagRefresh(tags().manualRefreshTagsHttp());
+    rig_.passTimeSlowly(BaseOrganisationDataGetter::pollInterval);
+    ASSERT_EQ(onTheLink(rig_, "/o-main/"), 4);
+    test::RunningTask<void> refreshing(org().refreshData());
+
+    rig_.signOut();
+    rig_.passTimeSlowly(1s);
+    EXPECT_EQ(onTheLink(rig_, "/o-main/"), 0);
+    EXPECT_EQ(AccountRig::unfinishedReplies("/o-main/"), 0);
+    ASSERT_TRUE(tagRefresh.waitUntilDone());
+    ASSERT_TRUE(refreshing.waitUntilDone());
+    EXPECT_FALSE(refreshing.failed()) << refreshing.errorText();
+    EXPECT_FALSE(tags().isRefreshing());
+    EXPECT_EQ(tags().libraryState(), TagsProvider::LibraryState::signedOut);
+    EXPECT_TRUE(tags().tags().empty());
+    EXPECT_TRUE(org().teams().empty());
+    EXPECT_FALSE(org().teamListFailed());
+    EXPECT_FALSE(org().isFetchingData());
+    AccountRig::settle();
+    EXPECT_EQ(crashEvents().size(), reports);
+}
+
 // --- late replies ---
 
 TEST_F(OrganisationProviderTest, ALateListOfTheFormerOrganisationIsDropped) {
@@ -765,6 +892,27 @@ TEST(OrganisationProviderEndTest, ARequestTheServerHoldsEndsWithItsProvider) {
         rig.endOrganisationSide();
         EXPECT_EQ(AccountRig::unfinishedReplies(path), 0);
     }
+}
+
+// The organisation side goes while a refresh waits on a read of the team list that the server
+// holds: the read is aborted with the provider, and the refresh ends without touching the lists
+// that went before it.
+TEST(OrganisationProviderEndTest, ARefreshWaitingOnAHeldReadEndsWithItsProvider) {
+    test::ManualClock clock;
+    AccountRig rig(clock, test::CloudServer::seed("organisations.json"));
+    rig.signIn("coach@clubs.example", "coach-pass");
+    rig.waitForOrganisation();
+    rig.cloud.addFault(QJsonObject{{"path", kMainTeams}, {"action", "hang"}, {"times", 1}});
+    const int before = rig.sent.count(kMainTeams);
+    test::RunningTask<void> refreshing(rig.organisation().refreshData());
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return rig.sent.count(kMainTeams) == before + 1; }));
+    AccountRig::settle();
+    ASSERT_EQ(AccountRig::unfinishedReplies(kMainTeams), 1);
+
+    rig.endOrganisationSide();
+    EXPECT_EQ(AccountRig::unfinishedReplies(kMainTeams), 0);
+    ASSERT_TRUE(refreshing.waitUntilDone());
+    EXPECT_FALSE(refreshing.failed()) << refreshing.errorText();
 }
 
 }  // namespace
