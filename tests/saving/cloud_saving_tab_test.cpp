@@ -18,6 +18,7 @@
 
 #include "account/cloud_organisation_changers.h"
 #include "account/organisation_provider.h"
+#include "account/tags_provider.h"
 #include "export/excel_saver.h"
 #include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
@@ -618,6 +619,12 @@ class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
         EXPECT_TRUE(tab.saveButton()->isEnabled());
     }
 
+    // Disables or enables again a tag of North Valley's library, as the portal does.
+    void setTagEnabled(const QString& tag, bool enabled) {
+        account.cloud.server().tree().write(
+            {"organisations", "north-valley", "tag_library", tag, "enabled"}, enabled);
+    }
+
     // A new recording of the plate with the results `record` puts in, picked as `type`.
     void recordAnew(const std::function<void()>& record, AnalysisType type) {
         rig.container.clearLoggedData();
@@ -920,8 +927,9 @@ TEST_F(CloudLostReplyTest, ARetryInAnotherOrganisationNamesTheAthleteItIsSavedTo
 // A record holds exactly the tags shown for the organisation it is saved to. A tag chosen in
 // North Valley's library (on the results page, or a balance trial's in the saving dialog), kept
 // through a refused save, is neither shown nor stored once the organisation is switched to
-// Harbour City or a Harbour City coach signs in; it is shown and stored again back in North
-// Valley, and by another North Valley user.
+// Harbour City or a Harbour City coach signs in, nor once it is disabled in the library and the
+// library is loaded again; it is shown and stored again back in North Valley, and by another
+// North Valley user.
 TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
     test::loadIsometricDefinitions();
     struct Kind {
@@ -987,22 +995,40 @@ TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
         std::pair<const char*, const char*> saver;
         // The organisations switched to in turn before the save.
         std::vector<QString> switches;
+        // What else happens before the save.
+        std::function<void()> meanwhile;
         bool shown;
     };
     const std::pair<const char*, const char*> admin{"admin@vigrant.example", "admin-demo"};
     const std::vector<Move> moves{
-        {"organisation switched", admin, admin, {"harbour-city"}, false},
-        {"switched and back", admin, admin, {"harbour-city", "north-valley"}, true},
+        {"organisation switched", admin, admin, {"harbour-city"}, {}, false},
+        {"switched and back", admin, admin, {"harbour-city", "north-valley"}, {}, true},
         {"another organisation's coach signs in",
          {"coach@northvalley.example", "coach-demo"},
          {"coach@harbourcity.example", "harbour-demo"},
+         {},
          {},
          false},
         {"another user of the organisation signs in",
          {"coach@northvalley.example", "coach-demo"},
          {"owner@northvalley.example", "owner-demo"},
          {},
+         {},
          true},
+        {"the tag disabled in the library",
+         {"coach@northvalley.example", "coach-demo"},
+         {"coach@northvalley.example", "coach-demo"},
+         {},
+         [this] {
+             setTagEnabled("tag-baseline", false);
+             // Loaded again as the tag chooser's refresh does, after the load's delay.
+             test::RunningTask<void> reload(account.tags().manualRefreshTagsHttp());
+             account.passTime(TagsProvider::loadDelay);
+             ASSERT_TRUE(reload.waitUntilDone());
+             test::SavingRig::settle();
+             ASSERT_EQ(account.tags().libraryState(), TagsProvider::LibraryState::loaded);
+         },
+         false},
     };
     const auto switchTo = [this](const QString& organisation) {
         test::RunningTask<void> switching(account.organisation().switchOrganisation(organisation));
@@ -1037,6 +1063,8 @@ TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
             }
             for (const QString& organisation : move.switches)
                 ASSERT_NO_FATAL_FAILURE(switchTo(organisation));
+            if (move.meanwhile)
+                ASSERT_NO_FATAL_FAILURE(move.meanwhile());
             const QString organisation = account.organisation().activeOrganisationId();
             const int before = stored().recordingCount();
             {
@@ -1067,6 +1095,7 @@ TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
             rig.host.closeAllDialogs();
             account.signOut();
             test::SavingRig::settle();
+            setTagEnabled("tag-baseline", true);
         }
     }
 }
