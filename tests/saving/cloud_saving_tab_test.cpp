@@ -35,6 +35,7 @@
 #include "support/recording_crash_reports.h"
 #include "support/running_task.h"
 #include "support/task_result.h"
+#include "support/windows_shown.h"
 #include "vg-cloud/data_tree.h"
 #include "vg-cloud/json_text.h"
 #include "vg-cloud/recording_table.h"
@@ -1770,37 +1771,68 @@ TEST_F(CloudSavingTabTest, AnUploadEndingAfterTheNextRecordingStartedMarksNothin
 
 // The coach presses Save and turns to another application while the upload runs; the upload
 // fails. Back in the window, the coach dismisses the message with OK: the saving dialog has the
-// keyboard again (Escape closes it) and takes the clicks.
+// keyboard again, on the widget that had it before (Escape closes the dialog), and takes the
+// clicks. Nothing of the dialog (its summary line; the exercise picker of isometric trials)
+// opened as a window of its own.
 TEST_F(CloudSavingTabTest, AfterAFailedSaveTheDialogHasTheKeyboardAgain) {
+    test::loadIsometricDefinitions();
     signIn("coach@northvalley.example", "coach-demo");
-    QWidget window;
-    window.resize(900, 900);
-    window.show();
-    WidgetDialogHost host(&window, rig.clock);
-    ExcelSaver workbooks(host);
-    test::SuspendingCloudSaver upload;
-    upload.failure = "Network error. Please check your internet connection.";
-    SavingServices s = services(host, workbooks);
-    s.cloudSaver = &upload;
-    SavingDialog::registerDialog(host, s);
-    test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
-    auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
-    ASSERT_TRUE(dialog);
-    ASSERT_EQ(dialog->currentTabIndex(), 0);
-    rig.clock.advance(1s);
-    test::SavingRig::settle();
-    QApplication::setActiveWindow(&window);
-    QPushButton& save = *dialog->cloudTab()->saveButton();
-    ASSERT_TRUE(save.isEnabled());
+    const struct {
+        const char* name;
+        AnalysisType type;
+        std::function<void()> record;
+    } kinds[] = {
+        {"jumps", AnalysisType::jump, [] {}},
+        {"isometric", AnalysisType::isometric,
+         [this] {
+             rig.results.jumps.clear();
+             rig.results.isometrics.emplace(std::vector<IsometricTrial>{test::isometricTrial({})},
+                                            std::nullopt, 2, std::string("Mid-thigh pull"),
+                                            std::nullopt);
+             rig.results.peaks = 1;
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        kind.record();
+        choices.setPickedAnalysisType(kind.type);
+        QWidget window;
+        window.resize(900, 900);
+        window.show();
+        WidgetDialogHost host(&window, rig.clock);
+        ExcelSaver workbooks(host);
+        test::SuspendingCloudSaver upload;
+        upload.failure = "Network error. Please check your internet connection.";
+        SavingServices s = services(host, workbooks);
+        s.cloudSaver = &upload;
+        SavingDialog::registerDialog(host, s);
+        test::WindowsShown windows(window);
+        test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
+        auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(dialog->currentTabIndex(), 0);
+        rig.clock.advance(1s);
+        test::SavingRig::settle();
+        EXPECT_EQ(windows.windows().join(", ").toStdString(), "");
+        ASSERT_TRUE(dialog->cloudTab()->exercisePicker());
+        EXPECT_EQ(dialog->cloudTab()->exercisePicker()->isVisible(),
+                  kind.type == AnalysisType::isometric);
+        QApplication::setActiveWindow(&window);
+        QPushButton& save = *dialog->cloudTab()->saveButton();
+        ASSERT_TRUE(save.isEnabled());
 
-    test::clickInWindow(save);
-    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
-    QApplication::setActiveWindow(nullptr);
-    upload.release();
-    ASSERT_TRUE(test::AccountRig::waitUntil(
-        [&] { return host.openDialogs().contains(ErrorDialog::dialogName); }));
-    ASSERT_NO_FATAL_FAILURE(test::dismissErrorThenEscape(host, save));
-    EXPECT_TRUE(opened.isDone());
+        test::clickInWindow(save);
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        QApplication::setActiveWindow(nullptr);
+        // The pressed button, held while the upload runs, passed the focus on in the dialog.
+        const QWidget* focused = window.focusWidget();
+        EXPECT_NE(focused, &save);
+        upload.release();
+        ASSERT_TRUE(test::AccountRig::waitUntil(
+            [&] { return host.openDialogs().contains(ErrorDialog::dialogName); }));
+        ASSERT_NO_FATAL_FAILURE(test::dismissErrorThenEscape(host, save, focused));
+        EXPECT_TRUE(opened.isDone());
+    }
 }
 
 // A retry of the same recording carries the key of its first attempt, and the number of the
