@@ -15,6 +15,7 @@
 #include "saving/athlete_picker.h"
 #include "saving/saveable_results.h"
 #include "widgets/app_theme.h"
+#include "widgets/layout_items.h"
 #include "widgets/material_color.h"
 #include "widgets/searchable_dropdown.h"
 
@@ -138,7 +139,8 @@ void ExercisePicker::refresh() {
                                                 : std::vector<Exercise>{};
     keepChoiceValid(exercises);
     const bool wasHidden = isHidden();
-    setHidden(!isOffered());
+    // Built before the tab's column takes it.
+    setVisibleOnceLaidOut(*this, isOffered());
     if (!isOffered())
         return;
     dropdown_->setHidden(exercises.empty());

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "saving/saveable_results.h"
 #include "widgets/app_theme.h"
+#include "widgets/layout_items.h"
 #include "widgets/material_color.h"
 
 namespace vg {
@@ -33,11 +34,8 @@ QString SaveResultsSummary::summaryText(const SaveableResults& results) {
 void SaveResultsSummary::refresh() {
     const QString text = summaryText(results_);
     setText(text);
-    // Shown before the tab's column takes it, the label would open as a window of its own and
-    // take the activation from the application's window: until then it is only hidden when
-    // empty, and the column shows it otherwise.
-    if (text.isEmpty() || !isWindow())
-        setVisible(!text.isEmpty());
+    // Built before the tab's column takes it.
+    setVisibleOnceLaidOut(*this, !text.isEmpty());
 }
 
 }  // namespace vg

@@ -1,5 +1,6 @@
 #include "shell/organisation_selector.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -25,10 +26,13 @@ class OrganisationEntryDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        // The style draws the entry's background (selection, hover) without its text:
+        // QStyledItemDelegate::paint would fill the text in again from the index.
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         plain.text.clear();
-        QStyledItemDelegate::paint(painter, plain, index);
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
         const QRect inner = option.rect.adjusted(10, 0, -10, 0);
         const int badge = RoleBadge::paint(
             *painter, inner,

@@ -32,6 +32,11 @@ void setLayoutWidgetsVisible(QLayout& layout,
     layout.activate();
 }
 
+void setVisibleOnceLaidOut(QWidget& widget, bool visible) {
+    if (!visible || !widget.isWindow())
+        widget.setVisible(visible);
+}
+
 void addCentredColumn(QBoxLayout& layout, QWidget* column) {
     // Beside two stretches the column gets its own width when the row's height is worked out.
     auto* row = new QHBoxLayout;

@@ -27,4 +27,10 @@ void setLayoutWidgetsVisible(QLayout& layout,
 // rows below them are then squeezed under their height.
 void addCentredColumn(QBoxLayout& layout, QWidget* column);
 
+// Shows or hides a widget that a layout takes after it is built. Shown before that, without a
+// parent, it would open for a moment as a window of its own and take the activation from the
+// application's window: until then it is only hidden, and the layout that takes it shows it
+// unless it was hidden.
+void setVisibleOnceLaidOut(QWidget& widget, bool visible);
+
 }  // namespace vg

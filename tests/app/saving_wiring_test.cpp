@@ -45,6 +45,7 @@
 #include "shell/ov_app_bar.h"
 #include "shell/recording_page.h"
 #include "support/running_task.h"
+#include "support/windows_shown.h"
 #include "vg-cloud/recording_table.h"
 #include "widgets/error_dialog.h"
 #include "widgets/grey_button.h"
@@ -437,25 +438,35 @@ TEST_F(SavingWiringTest, AFailedIsometricSaveChangesNothingAndTheChosenTrialFoll
     const int before = stored().recordingCount();
     cloud_.addFault(QJsonObject{{"path", "save_recording"}, {"status", 500}, {"times", 1}});
 
+    QWidget& window = app_->window();
+    test::WindowsShown windows(window);
     ASSERT_NO_FATAL_FAILURE(pressCloudSave());
     // The coach turns to another application while the upload runs.
     QApplication::setActiveWindow(nullptr);
+    // The window keeps its focus widget, in the saving dialog.
+    const QWidget* focused = window.focusWidget();
+    ASSERT_TRUE(focused != nullptr && app_->dialogHost().topDialog()->isAncestorOf(focused));
     ASSERT_TRUE(test::waitUntil(
         [&] { return app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName); }));
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    // Nothing of the saving dialog opened as a window of its own.
+    EXPECT_EQ(windows.windows().join(", ").toStdString(), "");
     EXPECT_EQ(stored().recordingCount(), before);
     EXPECT_FALSE(container().savedToCloud());
     ASSERT_EQ(live.trials.size(), recorded);
     EXPECT_TRUE(live.trials[0].isArchived);
     EXPECT_EQ(iso.chosenTrialIndex(), 2);
     // Back in the window, the coach dismisses the message with OK, where the window shows it:
-    // the saving dialog beneath has the keyboard again, and Escape closes it.
-    QWidget& window = app_->window();
+    // the saving dialog beneath has the keyboard again, on the widget that had it before, and
+    // Escape closes it.
     QApplication::setActiveWindow(&window);
     auto* ok = app_->dialogHost().topDialog()->findChild<QPushButton*>("dialog_confirm_button");
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
                       ok->mapTo(&window, ok->rect().center()));
     EXPECT_EQ(app_->dialogHost().openDialogs(), QStringList{SavingFlow::dialogName});
+    EXPECT_EQ(window.focusWidget(), focused)
+        << (window.focusWidget() ? window.focusWidget()->metaObject()->className() : "none");
     QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(app_->dialogHost().openDialogs().isEmpty());
     app_->dialogHost().closeAllDialogs();

@@ -18,6 +18,7 @@
 
 #include "account/cloud_organisation_changers.h"
 #include "account/organisation_provider.h"
+#include "account/tags_provider.h"
 #include "export/excel_saver.h"
 #include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
@@ -34,6 +35,7 @@
 #include "support/recording_crash_reports.h"
 #include "support/running_task.h"
 #include "support/task_result.h"
+#include "support/windows_shown.h"
 #include "vg-cloud/data_tree.h"
 #include "vg-cloud/json_text.h"
 #include "vg-cloud/recording_table.h"
@@ -646,6 +648,12 @@ class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
         EXPECT_TRUE(tab.saveButton()->isEnabled());
     }
 
+    // Disables or enables again a tag of North Valley's library, as the portal does.
+    void setTagEnabled(const QString& tag, bool enabled) {
+        account.cloud.server().tree().write(
+            {"organisations", "north-valley", "tag_library", tag, "enabled"}, enabled);
+    }
+
     // A new recording of the plate with the results `record` puts in, picked as `type`.
     void recordAnew(const std::function<void()>& record, AnalysisType type) {
         rig.container.clearLoggedData();
@@ -948,8 +956,9 @@ TEST_F(CloudLostReplyTest, ARetryInAnotherOrganisationNamesTheAthleteItIsSavedTo
 // A record holds exactly the tags shown for the organisation it is saved to. A tag chosen in
 // North Valley's library (on the results page, or a balance trial's in the saving dialog), kept
 // through a refused save, is neither shown nor stored once the organisation is switched to
-// Harbour City or a Harbour City coach signs in; it is shown and stored again back in North
-// Valley, and by another North Valley user.
+// Harbour City or a Harbour City coach signs in, nor once it is disabled in the library and the
+// library is loaded again; it is shown and stored again back in North Valley, and by another
+// North Valley user.
 TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
     test::loadIsometricDefinitions();
     struct Kind {
@@ -1015,22 +1024,40 @@ TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
         std::pair<const char*, const char*> saver;
         // The organisations switched to in turn before the save.
         std::vector<QString> switches;
+        // What else happens before the save.
+        std::function<void()> meanwhile;
         bool shown;
     };
     const std::pair<const char*, const char*> admin{"admin@vigrant.example", "admin-demo"};
     const std::vector<Move> moves{
-        {"organisation switched", admin, admin, {"harbour-city"}, false},
-        {"switched and back", admin, admin, {"harbour-city", "north-valley"}, true},
+        {"organisation switched", admin, admin, {"harbour-city"}, {}, false},
+        {"switched and back", admin, admin, {"harbour-city", "north-valley"}, {}, true},
         {"another organisation's coach signs in",
          {"coach@northvalley.example", "coach-demo"},
          {"coach@harbourcity.example", "harbour-demo"},
+         {},
          {},
          false},
         {"another user of the organisation signs in",
          {"coach@northvalley.example", "coach-demo"},
          {"owner@northvalley.example", "owner-demo"},
          {},
+         {},
          true},
+        {"the tag disabled in the library",
+         {"coach@northvalley.example", "coach-demo"},
+         {"coach@northvalley.example", "coach-demo"},
+         {},
+         [this] {
+             setTagEnabled("tag-baseline", false);
+             // Loaded again as the tag chooser's refresh does, after the load's delay.
+             test::RunningTask<void> reload(account.tags().manualRefreshTagsHttp());
+             account.passTime(TagsProvider::loadDelay);
+             ASSERT_TRUE(reload.waitUntilDone());
+             test::SavingRig::settle();
+             ASSERT_EQ(account.tags().libraryState(), TagsProvider::LibraryState::loaded);
+         },
+         false},
     };
     const auto switchTo = [this](const QString& organisation) {
         test::RunningTask<void> switching(account.organisation().switchOrganisation(organisation));
@@ -1065,6 +1092,8 @@ TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
             }
             for (const QString& organisation : move.switches)
                 ASSERT_NO_FATAL_FAILURE(switchTo(organisation));
+            if (move.meanwhile)
+                ASSERT_NO_FATAL_FAILURE(move.meanwhile());
             const QString organisation = account.organisation().activeOrganisationId();
             const int before = stored().recordingCount();
             {
@@ -1096,6 +1125,7 @@ TEST_F(CloudLostReplyTest, ARecordHoldsTheTagsShownForItsOrganisation) {
             rig.host.closeAllDialogs();
             account.signOut();
             test::SavingRig::settle();
+            setTagEnabled("tag-baseline", true);
         }
     }
 }
@@ -1770,37 +1800,68 @@ TEST_F(CloudSavingTabTest, AnUploadEndingAfterTheNextRecordingStartedMarksNothin
 
 // The coach presses Save and turns to another application while the upload runs; the upload
 // fails. Back in the window, the coach dismisses the message with OK: the saving dialog has the
-// keyboard again (Escape closes it) and takes the clicks.
+// keyboard again, on the widget that had it before (Escape closes the dialog), and takes the
+// clicks. Nothing of the dialog (its summary line; the exercise picker of isometric trials)
+// opened as a window of its own.
 TEST_F(CloudSavingTabTest, AfterAFailedSaveTheDialogHasTheKeyboardAgain) {
+    test::loadIsometricDefinitions();
     signIn("coach@northvalley.example", "coach-demo");
-    QWidget window;
-    window.resize(900, 900);
-    window.show();
-    WidgetDialogHost host(&window, rig.clock);
-    ExcelSaver workbooks(host);
-    test::SuspendingCloudSaver upload;
-    upload.failure = "Network error. Please check your internet connection.";
-    SavingServices s = services(host, workbooks);
-    s.cloudSaver = &upload;
-    SavingDialog::registerDialog(host, s);
-    test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
-    auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
-    ASSERT_TRUE(dialog);
-    ASSERT_EQ(dialog->currentTabIndex(), 0);
-    rig.clock.advance(1s);
-    test::SavingRig::settle();
-    QApplication::setActiveWindow(&window);
-    QPushButton& save = *dialog->cloudTab()->saveButton();
-    ASSERT_TRUE(save.isEnabled());
+    const struct {
+        const char* name;
+        AnalysisType type;
+        std::function<void()> record;
+    } kinds[] = {
+        {"jumps", AnalysisType::jump, [] {}},
+        {"isometric", AnalysisType::isometric,
+         [this] {
+             rig.results.jumps.clear();
+             rig.results.isometrics.emplace(std::vector<IsometricTrial>{test::isometricTrial({})},
+                                            std::nullopt, 2, std::string("Mid-thigh pull"),
+                                            std::nullopt);
+             rig.results.peaks = 1;
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        kind.record();
+        choices.setPickedAnalysisType(kind.type);
+        QWidget window;
+        window.resize(900, 900);
+        window.show();
+        WidgetDialogHost host(&window, rig.clock);
+        ExcelSaver workbooks(host);
+        test::SuspendingCloudSaver upload;
+        upload.failure = "Network error. Please check your internet connection.";
+        SavingServices s = services(host, workbooks);
+        s.cloudSaver = &upload;
+        SavingDialog::registerDialog(host, s);
+        test::WindowsShown windows(window);
+        test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
+        auto* dialog = qobject_cast<SavingDialog*>(host.topDialog());
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(dialog->currentTabIndex(), 0);
+        rig.clock.advance(1s);
+        test::SavingRig::settle();
+        EXPECT_EQ(windows.windows().join(", ").toStdString(), "");
+        ASSERT_TRUE(dialog->cloudTab()->exercisePicker());
+        EXPECT_EQ(dialog->cloudTab()->exercisePicker()->isVisible(),
+                  kind.type == AnalysisType::isometric);
+        QApplication::setActiveWindow(&window);
+        QPushButton& save = *dialog->cloudTab()->saveButton();
+        ASSERT_TRUE(save.isEnabled());
 
-    test::clickInWindow(save);
-    ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
-    QApplication::setActiveWindow(nullptr);
-    upload.release();
-    ASSERT_TRUE(test::AccountRig::waitUntil(
-        [&] { return host.openDialogs().contains(ErrorDialog::dialogName); }));
-    ASSERT_NO_FATAL_FAILURE(test::dismissErrorThenEscape(host, save));
-    EXPECT_TRUE(opened.isDone());
+        test::clickInWindow(save);
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        QApplication::setActiveWindow(nullptr);
+        // The pressed button, held while the upload runs, passed the focus on in the dialog.
+        const QWidget* focused = window.focusWidget();
+        EXPECT_NE(focused, &save);
+        upload.release();
+        ASSERT_TRUE(test::AccountRig::waitUntil(
+            [&] { return host.openDialogs().contains(ErrorDialog::dialogName); }));
+        ASSERT_NO_FATAL_FAILURE(test::dismissErrorThenEscape(host, save, focused));
+        EXPECT_TRUE(opened.isDone());
+    }
 }
 
 // A retry of the same recording carries the key of its first attempt, and the number of the

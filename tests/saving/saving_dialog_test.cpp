@@ -20,6 +20,7 @@
 #include "saving/saving_rig.h"
 #include "support/save_file_dialog_driver.h"
 #include "support/task_result.h"
+#include "support/windows_shown.h"
 #include "widgets/clock_animation.h"
 #include "widgets/dialog_barrier.h"
 #include "widgets/tab_bar_style.h"
@@ -260,9 +261,11 @@ TEST_F(SavingDialogTest, OpeningItLeavesTheWindowActive) {
     ASSERT_EQ(QApplication::activeWindow(), &window);
     WidgetDialogHost host(&window, rig.clock);
     SavingDialog::registerDialog(host, rig.services());
+    test::WindowsShown windows(window);
     test::TaskResult<QVariant> opened(host.openDialog(SavingFlow::dialogName));
     ASSERT_TRUE(qobject_cast<SavingDialog*>(host.topDialog()));
     test::SavingRig::settle();
+    EXPECT_EQ(windows.windows().join(", ").toStdString(), "");
     EXPECT_EQ(QApplication::activeWindow(), &window);
     host.closeAllDialogs();
 }
@@ -288,11 +291,14 @@ TEST_F(SavingDialogTest, AfterAFailedWorkbookWriteTheDialogHasTheKeyboardAgain) 
     QPushButton& save = *dialog->excelTab()->saveButton();
 
     test::clickInWindow(save);
+    // The button pressed keeps the window's focus while the file dialog is in front.
+    const QWidget* focused = window.focusWidget();
+    EXPECT_EQ(focused, &save);
     QFileDialog* files = test::shownSaveFileDialog(window);
     ASSERT_NE(files, nullptr);
     test::saveAs(*files, rig.folder.filePath(QStringLiteral("gone/squad")));
     test::SavingRig::settle();
-    ASSERT_NO_FATAL_FAILURE(test::dismissErrorThenEscape(host, save));
+    ASSERT_NO_FATAL_FAILURE(test::dismissErrorThenEscape(host, save, focused));
     EXPECT_TRUE(opened.isDone());
 }
 

@@ -89,6 +89,9 @@ class SavingPickersTest : public testing::Test {
     test::AccountRig account{rig.clock, QString::fromUtf8(VG_DEMO_SEED)};
     ChoiceProvider choices{account.organisation(), &account.auth(), rig.clock};
     CloudOrganisationChangers changers{account.urls(), HttpClient(rig.clock)};
+    // The cloud tab's column, which the exercise picker is laid out in: without a parent the
+    // picker is never shown (it would open as a window of its own).
+    QWidget column;
 };
 
 TEST_F(SavingPickersTest, ACoachPicksTeamAndAthleteAndCanAddBoth) {
@@ -187,7 +190,7 @@ TEST_F(SavingPickersTest, TheExerciseFollowsTheAnalysisAndTheDevice) {
     signIn("coach@northvalley.example", "coach-demo");
     ChoiceProvider& chosen = choices;
     useDevice(DeviceType::plate);
-    ExercisePicker picker(services());
+    ExercisePicker picker(services(), &column);
     // Not an isometric test: nothing shown, yet the choice is kept one of the list.
     EXPECT_TRUE(picker.isHidden());
     const auto plate = exerciseNames(DeviceType::plate);
@@ -231,7 +234,7 @@ TEST_F(SavingPickersTest, TheExerciseFollowsTheAnalysisAndTheDevice) {
 TEST_F(SavingPickersTest, TheChosenExerciseOutlivesARenameAndARefusedList) {
     signIn("coach@northvalley.example", "coach-demo");
     useDevice(DeviceType::plate);
-    ExercisePicker picker(services());
+    ExercisePicker picker(services(), &column);
     choices.setPickedAnalysisType(AnalysisType::isometric);
     const auto plate = exerciseNames(DeviceType::plate);
     ASSERT_EQ(plate.size(), 3u);
@@ -273,7 +276,7 @@ TEST_F(SavingPickersTest, AnExerciseIsCreatedTrimmedAndListedAfterTheRefresh) {
     // The picker's add button opens the dialog for the device type.
     useDevice(DeviceType::plate);
     choices.setPickedAnalysisType(AnalysisType::isometric);
-    ExercisePicker picker(services());
+    ExercisePicker picker(services(), &column);
     picker.addButton()->click();
     ASSERT_TRUE(test::AccountRig::waitUntil([&] {
         return rig.host.openDialogs().contains(QString::fromLatin1(AddExerciseDialog::dialogName));

@@ -22,6 +22,17 @@
 
 namespace vg::test {
 
+namespace {
+
+std::string focusName(const QWidget* widget) {
+    if (widget == nullptr)
+        return "no widget";
+    return std::string(widget->metaObject()->className()) + " " +
+           widget->objectName().toStdString();
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<QString>> SavingDialogHost::chooseSaveFile(SaveFileRequest request) {
     std::optional<QString> answer =
         co_await RecordingDialogHost::chooseSaveFile(std::move(request));
@@ -60,19 +71,24 @@ void clickInWindow(QWidget& target) {
                       target.mapTo(window, target.rect().center()));
 }
 
-void dismissErrorThenEscape(WidgetDialogHost& host, QPushButton& save) {
+void dismissErrorThenEscape(WidgetDialogHost& host, QPushButton& save, const QWidget* focused) {
     QWidget& window = *save.window();
     ASSERT_EQ(host.openDialogs(), (QStringList{SavingFlow::dialogName, ErrorDialog::dialogName}));
+    // The window's focus is all the host has to go by: the application's is none.
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    // The saving dialog's layer in the window.
+    const QWidget* saving = &save;
+    while (saving->parentWidget() != &window)
+        saving = saving->parentWidget();
+    ASSERT_TRUE(focused != nullptr && saving->isAncestorOf(focused)) << focusName(focused);
     auto* ok = host.topDialog()->findChild<QPushButton*>(QStringLiteral("dialog_confirm_button"));
     ASSERT_NE(ok, nullptr);
     QApplication::setActiveWindow(&window);
     clickInWindow(*ok);
     ASSERT_EQ(host.openDialogs(), QStringList{SavingFlow::dialogName});
     EXPECT_EQ(window.childAt(save.mapTo(&window, save.rect().center())), &save);
-    const QWidget* barrier = host.topDialog()->parentWidget();
-    const QWidget* focus = window.focusWidget();
-    EXPECT_TRUE(focus != nullptr && (focus == barrier || barrier->isAncestorOf(focus)))
-        << (focus ? focus->metaObject()->className() : "no focus");
+    EXPECT_EQ(focusName(window.focusWidget()), focusName(focused));
+    EXPECT_EQ(window.focusWidget(), focused);
     QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(host.openDialogs().isEmpty());
 }

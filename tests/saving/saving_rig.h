@@ -159,10 +159,12 @@ CircularProgress* expectSaveRing(QPushButton& button, bool busy);
 // Clicks `target` where its window shows it, so that the click goes to whatever the window
 // has on top at that place, as a user's does.
 void clickInWindow(QWidget& target);
-// The error dialog shown over the saving dialog, dismissed as a user does (a click on its OK,
-// back in the window): then the saving dialog beneath takes the clicks (nothing is left above
-// its save button `save`) and the keyboard (Escape closes it).
-void dismissErrorThenEscape(WidgetDialogHost& host, QPushButton& save);
+// The error dialog shown over the saving dialog while the application was not active,
+// dismissed as a user does (back in the window, a click on its OK): then the saving dialog
+// beneath takes the clicks (nothing is left above its save button `save`) and the keyboard, on
+// `focused`, the widget of the saving dialog the window had focused as the error opened
+// (Escape closes the dialog).
+void dismissErrorThenEscape(WidgetDialogHost& host, QPushButton& save, const QWidget* focused);
 
 // Everything the saving views use, on a manual clock with a recording dialog host.
 class SavingRig {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <limits>
 
 #include "account/auth_user.h"
 #include "core/debug_log.h"
@@ -354,6 +358,119 @@ TEST_F(SettingsDialogTest, TheSelectorShowsTheActiveOrganisationOfSeveral) {
     OrganisationSelector selector(rig.organisation());
     ASSERT_EQ(selector.list()->count(), 2);
     EXPECT_EQ(selector.list()->currentData().toString(), "o-main");
+    rig.signOut();
+    AccountRig::settle();
+}
+
+// A paint device that draws nothing and keeps the texts painted on it, in order.
+class DrawnTexts : public QPaintDevice {
+  public:
+    DrawnTexts() : engine_(texts_) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QStringList& texts() const { return texts_; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth:
+                return 800;
+            case PdmHeight:
+                return 600;
+            case PdmWidthMM:
+                return 211;
+            case PdmHeightMM:
+                return 158;
+            case PdmNumColors:
+                return std::numeric_limits<int>::max();
+            case PdmDepth:
+                return 32;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(devicePixelRatioFScale());
+            default:
+                return 96;
+        }
+    }
+
+  private:
+    class Engine : public QPaintEngine {
+      public:
+        explicit Engine(QStringList& texts) : QPaintEngine(AllFeatures), texts_(texts) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            texts_.append(item.text());
+        }
+        Type type() const override { return User; }
+
+      private:
+        QStringList& texts_;
+    };
+
+    QStringList texts_;
+    mutable Engine engine_;
+};
+
+// Each entry of the organisation list is drawn with its name once, beside its role badge, in
+// English and German; the style still draws the chosen entry's background.
+TEST_F(SettingsDialogTest, TheOrganisationListDrawsEachNameOnce) {
+    test::AccountRig rig(clock_, test::CloudServer::seed("organisations.json"));
+    rig.signIn("multi@clubs.example", "multi-pass");
+    rig.waitForOrganisation();
+    AccountRig::settle();
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        scope_.load(Locale(language));
+        auto* selector = place(new OrganisationSelector(rig.organisation()), QSize(360, 60));
+        QComboBox& list = *selector->list();
+        ASSERT_EQ(list.count(), 2);
+        QAbstractItemView& view = *list.view();
+        const auto entry = [&](bool chosen) {
+            QStyleOptionViewItem option;
+            option.initFrom(&view);
+            option.widget = &view;
+            option.font = view.font();
+            option.rect = QRect(0, 0, 340, 36);
+            if (chosen)
+                option.state |= QStyle::State_Selected;
+            return option;
+        };
+        for (int row = 0; row < list.count(); ++row) {
+            const QModelIndex index = view.model()->index(row, 0);
+            const UserOrgRole role =
+                rig.organisation().memberships()[static_cast<std::size_t>(row)].role;
+            for (const bool chosen : {false, true}) {
+                DrawnTexts drawn;
+                {
+                    QPainter painter(&drawn);
+                    view.itemDelegate()->paint(&painter, entry(chosen), index);
+                }
+                EXPECT_EQ(drawn.texts().join(" | ").toStdString(),
+                          (RoleBadge::word(role) + " | " + list.itemText(row)).toStdString())
+                    << "chosen " << chosen;
+            }
+        }
+        // Open, the list marks the active organisation's entry with the style's selection
+        // background, and the other not.
+        list.showPopup();
+        QApplication::processEvents();
+        QWidget& popup = *view.window();
+        const QImage shown = grabbed(popup, QStringLiteral("organisation_list_") + language);
+        const auto background = [&](int row) {
+            const QRect rect = view.visualRect(view.model()->index(row, 0));
+            return shown.pixelColor(view.viewport()->mapTo(&popup, QPoint(3, rect.center().y())));
+        };
+        const int active = list.currentIndex();
+        ASSERT_GE(active, 0);
+        EXPECT_FALSE(test::near(background(active), background(1 - active)));
+        list.hidePopup();
+        delete selector;
+    }
+    scope_.load(Locale("en"));
     rig.signOut();
     AccountRig::settle();
 }

@@ -8,7 +8,7 @@ namespace vg::cloud {
 QString usageText() {
     return QStringLiteral(
         "Usage: vg-cloud --data DIR [--seed FILE] [--reset] [--port N] [--port-file FILE]\n"
-        "                [--faults FILE] [--request-log] [--control]\n"
+        "                [--faults FILE] [--request-log | --request-log-file FILE] [--control]\n"
         "\n"
         "Vigrant's local cloud server on 127.0.0.1: sign-in, realtime database, cloud functions,\n"
         "storage objects and the crash-report sink, kept in SQLite in DIR.\n"
@@ -22,6 +22,8 @@ QString usageText() {
         "  --port-file FILE  write the port to FILE once listening\n"
         "  --faults FILE     fault rules (a JSON rule or list of rules) to start with\n"
         "  --request-log     append every request, secrets redacted, to DIR/request-log.jsonl\n"
+        "  --request-log-file FILE\n"
+        "                    the same, to FILE (made with mode 0600 when missing)\n"
         "  --control         accept fault rules at POST /_control/faults (GET lists them,\n"
         "                    DELETE clears them)\n");
 }
@@ -37,8 +39,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments,
     const QCommandLineOption portFile("port-file", {}, "FILE");
     const QCommandLineOption faults("faults", {}, "FILE");
     const QCommandLineOption requestLog("request-log");
+    const QCommandLineOption requestLogFile("request-log-file", {}, "FILE");
     const QCommandLineOption control("control");
-    parser.addOptions({help, data, seed, reset, port, portFile, faults, requestLog, control});
+    parser.addOptions(
+        {help, data, seed, reset, port, portFile, faults, requestLog, requestLogFile, control});
     error.clear();
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -68,7 +72,9 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments,
         }
         line.options.port = quint16(number);
     }
-    if (parser.isSet(requestLog)) {
+    if (parser.isSet(requestLogFile)) {
+        line.options.requestLogFile = parser.value(requestLogFile);
+    } else if (parser.isSet(requestLog)) {
         line.options.requestLogFile =
             QDir(line.options.dataDir).filePath(QStringLiteral("request-log.jsonl"));
     }

@@ -160,6 +160,7 @@ QJsonObject RequestLog::redacted(const IncomingRequest& request) {
         {"query", redactedForm(request.query)},
         {"headers", headers},
         {"body", redactedBody(request.body)},
+        {"bytes", request.body.size()},
     };
 }
 

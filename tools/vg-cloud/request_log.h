@@ -24,9 +24,9 @@ class RequestLog {
     void record(const IncomingRequest& request);
     const QJsonArray& entries() const { return entries_; }
 
-    // {"method", "path", "query", "headers": {name: value}, "body"}; a JSON body as JSON, a
-    // form as its text, one over 1 MiB as its size ("[N bytes]") and any other body as its size
-    // alone ("[N bytes, not parsed]").
+    // {"method", "path", "query", "headers": {name: value}, "body", "bytes"}; a JSON body as
+    // JSON, a form as its text, one over 1 MiB as its size ("[N bytes]") and any other body as
+    // its size alone ("[N bytes, not parsed]"); "bytes" is the body's size, whatever it holds.
     static QJsonObject redacted(const IncomingRequest& request);
 
   private:

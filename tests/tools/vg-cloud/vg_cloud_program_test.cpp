@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -76,6 +78,39 @@ TEST_F(VgCloudProgram, ListensOnAFreePortAnswersAndEndsCleanlyOnSigterm) {
     const QByteArray lines = log.readAll();
     EXPECT_EQ(lines.count('\n'), 2);
     EXPECT_FALSE(lines.contains("owner-pass"));
+}
+
+// A request log named on the command line: one line per request, each with the request's
+// method, path and the size of its body.
+TEST_F(VgCloudProgram, WritesTheRequestLogToTheFileNamed) {
+    const QString named = dir_.filePath("requests.jsonl");
+    const quint16 port = start({"--seed", CloudServer::defaultSeed(), "--request-log-file", named});
+    ASSERT_NE(port, 0);
+    CloudHttp http;
+    const QString base = QString("http://127.0.0.1:%1").arg(port);
+    EXPECT_EQ(http.get(base + "/db/vigrant_versions/vigrant_2.json").status, 200);
+    const QByteArray signIn = R"({"email":"owner@alpha.example","password":"owner-pass"})";
+    EXPECT_EQ(http.post(base + "/identity/v1/accounts:signInWithPassword?key=test-web-key", signIn)
+                  .status,
+              200);
+    EXPECT_EQ(stop(), 0);
+
+    EXPECT_FALSE(QFile::exists(dir_.filePath("data/request-log.jsonl")));
+    QFile log(named);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonObject version = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(version["method"], "GET");
+    EXPECT_EQ(version["path"], "/db/vigrant_versions/vigrant_2.json");
+    EXPECT_EQ(version["bytes"], 0);
+    const QJsonObject signedIn = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(signedIn["method"], "POST");
+    EXPECT_EQ(signedIn["path"], "/identity/v1/accounts:signInWithPassword");
+    EXPECT_EQ(signedIn["bytes"], signIn.size());
+    EXPECT_FALSE(lines[1].contains("owner-pass"));
 }
 
 TEST_F(VgCloudProgram, StartsFromTheFaultFileAndKeepsItsDataAcrossRuns) {
