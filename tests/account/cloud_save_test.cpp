@@ -552,10 +552,10 @@ TEST_F(SlowUplinkTest, AnUploadThatStopsEndsTheSaveTwentySecondsAfterItsLastProg
                rig_.sent.unsent("save_recording") == 0;
     }));
     const std::chrono::milliseconds start = clock_.steadyTime();
-    clock_.advance(RecordingSaveFunction::sendStallTimeout);
+    clock_.advance(20s);
     ASSERT_TRUE(saving.waitUntilDone());
     EXPECT_EQ(times_.lastSent, start);
-    EXPECT_EQ(times_.ended, start + RecordingSaveFunction::sendStallTimeout);
+    EXPECT_EQ(times_.ended, start + 20s);
     EXPECT_LT(times_.sentBytes, times_.bodyBytes);
     EXPECT_TRUE(failedAsLost(saving)) << saving.errorText();
     EXPECT_EQ(failureOf(saving),
@@ -566,6 +566,47 @@ TEST_F(SlowUplinkTest, AnUploadThatStopsEndsTheSaveTwentySecondsAfterItsLastProg
     EXPECT_TRUE(event.contains("Nothing sent for 20 s")) << event.toStdString();
     EXPECT_EQ(recordings().recordingCount(), 0);
     EXPECT_EQ(rig_.requestsTo("save_recording"), 0);
+}
+
+// A body taken in at once, and no answer. The answer's 60 s count from when such a body would
+// have come at 20 kB/s: a 2-MB save ends 160 s after it started. A 12-MB body's answer would be
+// waited for until 660 s (600 s and 60 s more), but the ten minutes that bound a save end it
+// first. Either ends as a save the cloud did not confirm, its report naming the limit.
+TEST_F(SlowUplinkTest, NoAnswerToABodyTakenInAtOnceEndsTheSaveAtItsLimit) {
+    struct Case {
+        qsizetype bodyBytes;
+        std::chrono::milliseconds endsAfter;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {2'000'000, 160s, "No reply within 60 s after the request was sent"},
+        {12'000'000, 10min, "No reply within 600 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bodyBytes);
+        rig_.cloud.addFault(
+            QJsonObject{{"path", "save_recording"}, {"action", "hang"}, {"times", 1}});
+        const int calls = rig_.requestsTo("save_recording");
+        const int reports = rig_.cloud.crashEvents().size();
+        times_ = Times{};
+        const std::chrono::milliseconds start = clock_.steadyTime();
+        auto saving = startSaving(c.bodyBytes);
+        ASSERT_TRUE(rig_.waitForRequests("save_recording", calls + 1));
+        ASSERT_TRUE(AccountRig::waitUntil(
+            [&] { return times_.bodyBytes > 0 && times_.sentBytes == times_.bodyBytes; }));
+        rig_.passTime(start + c.endsAfter - 1ms - clock_.steadyTime());
+        EXPECT_FALSE(saving.isDone());
+        clock_.advance(1ms);
+        ASSERT_TRUE(saving.waitUntilDone());
+        EXPECT_EQ(times_.ended - start, c.endsAfter);
+        EXPECT_TRUE(failedAsLost(saving)) << saving.errorText();
+        EXPECT_EQ(failureOf(saving),
+                  "Connection timeout. Please check your internet connection and try again.");
+        ASSERT_TRUE(
+            AccountRig::waitUntil([&] { return rig_.cloud.crashEvents().size() > reports; }));
+        const QByteArray event = QJsonDocument(rig_.cloud.crashEvents().last().toObject()).toJson();
+        EXPECT_TRUE(event.contains(c.reported)) << event.toStdString();
+    }
 }
 
 // A save whose owner goes while vg-cloud still reads its body (as at the application's end) is
