@@ -7,7 +7,7 @@ namespace vg {
 HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
                                  const nlohmann::ordered_json& payload,
                                  const std::optional<QString>& idToken,
-                                 std::chrono::milliseconds timeout) {
+                                 std::chrono::milliseconds timeout, QObject& owner) {
     HttpRequest request;
     request.method = "POST";
     request.url = QUrl(urls.getFunctionUrl(functionName));
@@ -18,6 +18,7 @@ HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
     const nlohmann::ordered_json body = {{"data", payload}};
     request.body = QByteArray::fromStdString(body.dump());
     request.timeout = timeout;
+    request.owner = &owner;
     return request;
 }
 

@@ -12,12 +12,14 @@
 namespace vg {
 
 // The POST of one HTTPS cloud function: the body {"data": payload} as JSON, with
-// "Authorization: Bearer <token>" when a token is given, limited to `timeout` as a whole.
-// The body may hold a token and personal data: callers never log it.
+// "Authorization: Bearer <token>" when a token is given, limited to `timeout` as a whole. The
+// call is the owner's: it is aborted when the owner is destroyed first (HttpRequest::owner), so
+// that none outlives what made it. The body may hold a token and personal data: callers never
+// log it.
 HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
                                  const nlohmann::ordered_json& payload,
                                  const std::optional<QString>& idToken,
-                                 std::chrono::milliseconds timeout);
+                                 std::chrono::milliseconds timeout, QObject& owner);
 
 // The value a function answered: "result" when the reply object has it (and it is not null),
 // otherwise the whole reply. Throws FormatError when the body is not JSON.

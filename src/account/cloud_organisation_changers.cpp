@@ -32,7 +32,7 @@ QCoro::Task<> CloudOrganisationChangers::callFunctionViaRest(QString functionNam
         if (idToken && !payload.contains("firebaseToken"))
             payload["firebaseToken"] = idToken->toStdString();
         const HttpRequest request =
-            cloudFunctionRequest(urls_, functionName, payload, idToken, callTimeout);
+            cloudFunctionRequest(urls_, functionName, payload, idToken, callTimeout, *calls_);
         const HttpResponse response = co_await http_.send(request);
         if (response.statusCode != 200)
             throw std::runtime_error("HTTP " + std::to_string(response.statusCode) + ": " +

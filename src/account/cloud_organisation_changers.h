@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <chrono>
+#include <memory>
 
 #include "account/organisation_changers.h"
 #include "platform/clock.h"
@@ -13,8 +15,8 @@ namespace vg {
 // "create_exercise". A call with a token also carries it as "firebaseToken" in its payload
 // (the functions may read it there). Each call has 30 s as a whole on the client's clock; a
 // reply counts only with status 200 and "success" true. Every failure is logged and ends as
-// the call's fixed text ("Failed to create team. Please try again later...", …). Holds no
-// state of its own.
+// the call's fixed text ("Failed to create team. Please try again later...", …). The calls
+// under way are its own: they are aborted when it is destroyed, and end with the fixed text.
 class CloudOrganisationChangers final : public OrganisationChangers {
   public:
     static constexpr std::chrono::seconds callTimeout{30};
@@ -40,6 +42,8 @@ class CloudOrganisationChangers final : public OrganisationChangers {
 
     Urls urls_;
     HttpClient http_;
+    // The owner of the calls under way; it goes first, while what they use is still there.
+    std::unique_ptr<QObject> calls_ = std::make_unique<QObject>();
 };
 
 }  // namespace vg

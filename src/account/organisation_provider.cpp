@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <utility>
 
 #include "account/auth_provider_interface.h"
 #include "account/tags_provider.h"
@@ -61,7 +62,7 @@ OrganisationProvider::OrganisationProvider(AuthProviderInterface& auth, CloudDat
       database_(database.ownedBy(*this)),
       crash_(crashReporter),
       clock_(clock),
-      saveFunction_(auth, database_.urls(), database_.http(), crashReporter) {
+      saves_(new QObject(this)) {
     const ListSession session = ListSession::of(auth);
     const auto onError = [this](const QString& error, const QString& context,
                                 const std::map<QString, QString>& extra) {
@@ -415,8 +416,9 @@ QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording, Recordi
     const QPointer<OrganisationProvider> self(this);
     const QString organisationId = activeOrganisationId_;
     const QString athleteId = QString::fromStdString(recording.athleteId);
-    // Copies: the provider may go while the save runs.
-    const RecordingSaveFunction saveFunction = saveFunction_;
+    // Made of copies: the provider may go while the save runs (which ends it).
+    const RecordingSaveFunction saveFunction(auth_, database_.urls(), database_.http(), crash_,
+                                             *saves_);
     isSaving_ = true;
     emit changed();
     RawDataUploads uploads(organisationId, athleteId);
@@ -439,6 +441,10 @@ QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording, Recordi
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void OrganisationProvider::endSaves() {
+    delete std::exchange(saves_, new QObject(this));
 }
 
 void OrganisationProvider::reportFailure(const QString& what, const QString& failure) {

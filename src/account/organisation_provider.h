@@ -97,8 +97,12 @@ class OrganisationProvider final : public OrganisationLists {
     // when the save fails). isSaving() holds while it runs. Fails with a message for the user;
     // with no active organisation at once, before anything changes. The save key, made once
     // per recording, lets the cloud store a retried save once, as the latest attempt carries
-    // it (RecordingSaveFunction).
+    // it (RecordingSaveFunction). The save is the provider's: it is aborted (and fails as a
+    // reply lost) when the provider goes, or by endSaves().
     QCoro::Task<> addNewRecording(Recording recording, RecordingSaveKey saveKey);
+    // Aborts the saves under way: closing the application does so first, while the screens that
+    // wait on a save are still there to hear how it ended.
+    void endSaves();
     // Stops the list polling, empties the three lists and clears the tag library.
     void clearAllListeners();
     void clearLoginJustCompleted();
@@ -129,7 +133,9 @@ class OrganisationProvider final : public OrganisationLists {
     CloudDatabase database_;
     CrashReporter& crash_;
     Clock& clock_;
-    RecordingSaveFunction saveFunction_;
+    // The owner of the saves under way. A child: it goes once the provider's pointers to itself
+    // are cleared, so that an ending save sees the provider gone.
+    QObject* saves_;
     std::unique_ptr<AthleteListProvider> athleteGetter_;
     std::unique_ptr<TeamListProvider> teamListProvider_;
     std::unique_ptr<ExerciseListProvider> exerciseGetter_;

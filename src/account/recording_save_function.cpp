@@ -142,15 +142,17 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    CrashReportSink::Report report;
-    report.type = "Exception";
-    report.message = failure.toStdString();
-    report.context = {{"operation", "saveRecordingViaCloudFunction"},
-                      {"organisationId", organisationId.toStdString()},
-                      {"athleteId", athleteId.toStdString()},
-                      {"deviceType", toString(recording.deviceType)},
-                      {"fileCount", std::to_string(files.size())}};
-    co_await self.crash_->reportAndWait(std::move(report));
+    if (self.owner_) {
+        CrashReportSink::Report report;
+        report.type = "Exception";
+        report.message = failure.toStdString();
+        report.context = {{"operation", "saveRecordingViaCloudFunction"},
+                          {"organisationId", organisationId.toStdString()},
+                          {"athleteId", athleteId.toStdString()},
+                          {"deviceType", toString(recording.deviceType)},
+                          {"fileCount", std::to_string(files.size())}};
+        co_await self.crash_->reportAndWait(std::move(report));
+    }
     if (replyLost)
         throw SaveReplyLost(userMessageFor(failure).toStdString());
     throw std::runtime_error(userMessageFor(failure).toStdString());
@@ -174,8 +176,11 @@ QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
     nlohmann::ordered_json data) const {
     try {
         const QString token = co_await getIdToken();
+        if (!owner_)
+            throw std::runtime_error("The save was cancelled before it was sent");
         const QString name = QString::fromLatin1(kSaveFunctionName);
-        HttpRequest request = cloudFunctionRequest(urls_, name, data, token, overallTimeout);
+        HttpRequest request =
+            cloudFunctionRequest(urls_, name, data, token, overallTimeout, *owner_);
         request.upload = uploadLimits(request.body.size());
         logSaveLine(QStringLiteral("Calling Cloud Function via REST: ") + name);
         HttpResponse response;

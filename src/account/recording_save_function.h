@@ -1,6 +1,8 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -57,6 +59,10 @@ class SaveReplyLost : public std::runtime_error {
 // the crash-report service (waiting for the report) with the organisation, athlete, device kind
 // and file count, and then thrown with a message for the user (userMessageFor). Request bodies
 // are never logged: they hold the raw data and the athlete's record.
+//
+// A save is its owner's: when the owner is destroyed first, the call is aborted (or never
+// sent, while the token is fetched) and fails as any lost reply does, without a report: it was
+// ended on purpose, and nothing waits for the report.
 class RecordingSaveFunction {
   public:
     // A body of a long recording takes minutes over a slow uplink, so no limit counts the whole
@@ -78,8 +84,8 @@ class RecordingSaveFunction {
     static HttpRequest::UploadLimits uploadLimits(qsizetype bodyBytes);
 
     RecordingSaveFunction(AuthProviderInterface& auth, Urls urls, HttpClient http,
-                          CrashReportSink& crash)
-        : auth_(&auth), urls_(std::move(urls)), http_(http), crash_(&crash) {}
+                          CrashReportSink& crash, QObject& owner)
+        : auth_(&auth), urls_(std::move(urls)), http_(http), crash_(&crash), owner_(&owner) {}
 
     // The new recording's id, or the first one's for a repeated key.
     QCoro::Task<QString> saveRecordingViaCloudFunction(QString organisationId, QString athleteId,
@@ -102,6 +108,7 @@ class RecordingSaveFunction {
     Urls urls_;
     HttpClient http_;
     CrashReportSink* crash_;
+    QPointer<QObject> owner_;
 };
 
 }  // namespace vg

@@ -161,6 +161,11 @@ Application::Application(AppOptions options, QObject* parent)
 }
 
 Application::~Application() {
+    // A cloud save under way ends first, while the saving dialog waiting on it, and all it
+    // tells of the end, are still there.
+    if (registry_)
+        if (auto* organisation = registry_->find<OrganisationProvider>())
+            organisation->endSaves();
     // Dialogs first (their waiters are answered), then what the screens use, then the window.
     dialogHost_.reset();
     root_.reset();

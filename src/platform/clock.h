@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -40,6 +41,19 @@ class Clock {
     // Real time, with Qt's timers; shared by the whole process (it keeps no state that
     // changes).
     static Clock& system();
+
+    // Expires when the clock is destroyed: what may outlive the clock (a network reply's late
+    // reports) checks it before it reads the time.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
+  protected:
+    Clock() = default;
+    // A copy is another clock, with a lifetime of its own.
+    Clock(const Clock&) : Clock() {}
+    Clock& operator=(const Clock&) { return *this; }
+
+  private:
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vg

@@ -80,6 +80,22 @@ QString seconds(std::chrono::milliseconds duration) {
     return QString::number(double(duration.count()) / 1000.0);
 }
 
+// The client's clock as what hangs on a reply holds it. A reply may outlive the clock: an aborted
+// one still reports its socket's progress until it is deleted, and a clock may go before a
+// request that nothing ended (a test's). A report that comes then reads no time and waits for
+// nothing.
+class HeldClock {
+  public:
+    explicit HeldClock(Clock& clock) : clock_(clock), lifetime_(clock.lifetime()) {}
+
+    // The clock; none once it is gone.
+    Clock* get() const { return lifetime_.expired() ? nullptr : &clock_; }
+
+  private:
+    Clock& clock_;
+    std::weak_ptr<const void> lifetime_;
+};
+
 // Aborts a reply once nothing has moved for the limit, counted from the request's start: more of
 // the request's body sent than before, the reply's header or a piece of its body each start the
 // count again. A request that Qt sends again by itself (its kept-alive connection had closed)
@@ -95,7 +111,10 @@ class StallLimit : public QObject {
           reply_(reply),
           limit_(limit),
           lastProgress_(clock.steadyTime()) {
-        const auto progressed = [this] { lastProgress_ = clock_.steadyTime(); };
+        const auto progressed = [this] {
+            if (Clock* clock = clock_.get())
+                lastProgress_ = clock->steadyTime();
+        };
         connect(&reply, &QNetworkReply::uploadProgress, this, [this, progressed](qint64 sent) {
             if (sent <= mostSent_)
                 return;
@@ -111,10 +130,13 @@ class StallLimit : public QObject {
 
   private:
     void checkAfter(std::chrono::milliseconds delay) {
-        clock_.callAfter(delay, this, [this] {
+        Clock* clock = clock_.get();
+        if (clock == nullptr)
+            return;
+        clock->callAfter(delay, this, [this, clock] {
             if (reply_.isFinished())
                 return;
-            const std::chrono::milliseconds quiet = clock_.steadyTime() - lastProgress_;
+            const std::chrono::milliseconds quiet = clock->steadyTime() - lastProgress_;
             if (quiet < limit_) {
                 checkAfter(limit_ - quiet);
                 return;
@@ -124,7 +146,7 @@ class StallLimit : public QObject {
         });
     }
 
-    Clock& clock_;
+    const HeldClock clock_;
     QNetworkReply& reply_;
     const std::chrono::milliseconds limit_;
     std::chrono::milliseconds lastProgress_;
@@ -152,10 +174,11 @@ class UploadLimit : public QObject {
         if (hasBody) {
             connect(&reply, &QNetworkReply::uploadProgress, this,
                     [this](qint64 sent, qint64 total) {
-                        if (gone_ || sent <= mostSent_)
+                        Clock* clock = clock_.get();
+                        if (gone_ || sent <= mostSent_ || clock == nullptr)
                             return;
                         mostSent_ = sent;
-                        lastProgress_ = clock_.steadyTime();
+                        lastProgress_ = clock->steadyTime();
                         if (total > 0 && sent >= total)
                             bodyGone();
                     });
@@ -172,10 +195,13 @@ class UploadLimit : public QObject {
 
   private:
     void checkSendingAfter(std::chrono::milliseconds delay) {
-        clock_.callAfter(delay, this, [this] {
+        Clock* clock = clock_.get();
+        if (clock == nullptr)
+            return;
+        clock->callAfter(delay, this, [this, clock] {
             if (gone_ || reply_.isFinished())
                 return;
-            const std::chrono::milliseconds quiet = clock_.steadyTime() - lastProgress_;
+            const std::chrono::milliseconds quiet = clock->steadyTime() - lastProgress_;
             if (quiet < limits_.stall) {
                 checkSendingAfter(limits_.stall - quiet);
                 return;
@@ -186,9 +212,12 @@ class UploadLimit : public QObject {
 
     void bodyGone() {
         gone_ = true;
-        const std::chrono::milliseconds now = clock_.steadyTime();
+        Clock* clock = clock_.get();
+        if (clock == nullptr)
+            return;
+        const std::chrono::milliseconds now = clock->steadyTime();
         const std::chrono::milliseconds from = std::max(now, start_ + limits_.arrival);
-        clock_.callAfter(from + limits_.answer - now, this, [this] {
+        clock->callAfter(from + limits_.answer - now, this, [this] {
             if (!reply_.isFinished())
                 end(Outcome::answerLate);
         });
@@ -199,7 +228,7 @@ class UploadLimit : public QObject {
         reply_.abort();
     }
 
-    Clock& clock_;
+    const HeldClock clock_;
     QNetworkReply& reply_;
     const HttpRequest::UploadLimits limits_;
     const std::chrono::milliseconds start_;
@@ -283,10 +312,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     QMetaObject::Connection connecting;
     if (!own) {
         connecting = QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply,
-                                      [&clock, reply, watch, alive = std::weak_ptr(alive_)] {
-                                          if (watch->sent || alive.expired())
+                                      [held = HeldClock(clock), reply, watch] {
+                                          Clock* const clock = held.get();
+                                          if (watch->sent || clock == nullptr)
                                               return;
-                                          clock.callAfter(connectTimeout, reply, [reply, watch] {
+                                          clock->callAfter(connectTimeout, reply, [reply, watch] {
                                               if (watch->sent || reply->isFinished())
                                                   return;
                                               watch->connectTimedOut = true;

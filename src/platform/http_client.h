@@ -134,9 +134,6 @@ class HttpClient {
   private:
     Clock& clock_;
     QPointer<QNetworkAccessManager> network_;
-    // Expires with the client: a request's late signals (an aborted reply may still report its
-    // socket's progress) no longer reach the clock, which may be gone with it.
-    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     // Set: each call gets a manager of its own from it.
     NetworkMaker perCall_;
 };

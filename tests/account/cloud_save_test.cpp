@@ -11,6 +11,9 @@
 #include <QTcpServer>
 #include <QUuid>
 
+#include <memory>
+#include <optional>
+
 #include "account/organisation_provider.h"
 #include "account/raw_data_uploads.h"
 #include "account/recording_save_function.h"
@@ -213,7 +216,7 @@ class SaveFunctionTest : public CloudSaveTest {
 
     RecordingSaveFunction function() {
         return RecordingSaveFunction(rig_.auth(), rig_.urls(), HttpClient(clock_),
-                                     rig_.crashReporter);
+                                     rig_.crashReporter, saver_);
     }
 
     void answer(int status, const QJsonValue& body) {
@@ -242,6 +245,8 @@ class SaveFunctionTest : public CloudSaveTest {
     }
 
     Recording recording_ = recordingOf(DeviceType::plate);
+    // The owner of the calls; it goes before the cloud, the session and the clock.
+    QObject saver_;
 };
 
 TEST_F(SaveFunctionTest, TheIdIsReadFromTheResultOrFromTheTopLevel) {
@@ -377,7 +382,7 @@ TEST_F(SaveFunctionTest, ALostReplyIsToldApartFromARefusal) {
     BuildSettings settings;
     settings.functionsBaseUrl = QStringLiteral("http://127.0.0.1:%1/functions").arg(port);
     const RecordingSaveFunction unreachable(rig_.auth(), Urls(settings), HttpClient(clock_),
-                                            rig_.crashReporter);
+                                            rig_.crashReporter, saver_);
     test::RunningTask<QString> refused(unreachable.saveRecordingViaCloudFunction(
         QStringLiteral("org-a"), QStringLiteral("a-1"), recording_, {}, newKey()));
     ASSERT_TRUE(refused.waitUntilDone());
@@ -479,6 +484,18 @@ class SlowUplinkTest : public SaveFunctionTest {
         return times_;
     }
 
+    // A recording of one jump whose forces span that many seconds at 1000 Hz: its save's body
+    // is far more than comes in with the request's head.
+    static Recording recordingOfSeconds(int seconds) {
+        Recording recording = recordingOf(DeviceType::plate);
+        recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+        auto jump = jumpAt(localDate(31, 0), 700);
+        const std::vector<double> forces(std::size_t(seconds) * 1000, 700.25);
+        jump->setRawData(std::make_shared<RawData>(forces, std::nullopt, forces, 1000));
+        recording.jumpAnalysis->jumps = {jump};
+        return recording;
+    }
+
     // The save's reply while it waits.
     static QNetworkReply* saveReply() {
         for (QNetworkReply* reply : ProxyHttpClient::client().findChildren<QNetworkReply*>()) {
@@ -535,10 +552,10 @@ TEST_F(SlowUplinkTest, AnUploadThatStopsEndsTheSaveTwentySecondsAfterItsLastProg
                rig_.sent.unsent("save_recording") == 0;
     }));
     const std::chrono::milliseconds start = clock_.steadyTime();
-    clock_.advance(RecordingSaveFunction::sendStallTimeout);
+    clock_.advance(20s);
     ASSERT_TRUE(saving.waitUntilDone());
     EXPECT_EQ(times_.lastSent, start);
-    EXPECT_EQ(times_.ended, start + RecordingSaveFunction::sendStallTimeout);
+    EXPECT_EQ(times_.ended, start + 20s);
     EXPECT_LT(times_.sentBytes, times_.bodyBytes);
     EXPECT_TRUE(failedAsLost(saving)) << saving.errorText();
     EXPECT_EQ(failureOf(saving),
@@ -549,6 +566,113 @@ TEST_F(SlowUplinkTest, AnUploadThatStopsEndsTheSaveTwentySecondsAfterItsLastProg
     EXPECT_TRUE(event.contains("Nothing sent for 20 s")) << event.toStdString();
     EXPECT_EQ(recordings().recordingCount(), 0);
     EXPECT_EQ(rig_.requestsTo("save_recording"), 0);
+}
+
+// A body taken in at once, and no answer. The answer's 60 s count from when such a body would
+// have come at 20 kB/s: a 2-MB save ends 160 s after it started. A 12-MB body's answer would be
+// waited for until 660 s (600 s and 60 s more), but the ten minutes that bound a save end it
+// first. Either ends as a save the cloud did not confirm, its report naming the limit.
+TEST_F(SlowUplinkTest, NoAnswerToABodyTakenInAtOnceEndsTheSaveAtItsLimit) {
+    struct Case {
+        qsizetype bodyBytes;
+        std::chrono::milliseconds endsAfter;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {2'000'000, 160s, "No reply within 60 s after the request was sent"},
+        {12'000'000, 10min, "No reply within 600 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bodyBytes);
+        rig_.cloud.addFault(
+            QJsonObject{{"path", "save_recording"}, {"action", "hang"}, {"times", 1}});
+        const int calls = rig_.requestsTo("save_recording");
+        const int reports = rig_.cloud.crashEvents().size();
+        times_ = Times{};
+        const std::chrono::milliseconds start = clock_.steadyTime();
+        auto saving = startSaving(c.bodyBytes);
+        ASSERT_TRUE(rig_.waitForRequests("save_recording", calls + 1));
+        ASSERT_TRUE(AccountRig::waitUntil(
+            [&] { return times_.bodyBytes > 0 && times_.sentBytes == times_.bodyBytes; }));
+        rig_.passTime(start + c.endsAfter - 1ms - clock_.steadyTime());
+        EXPECT_FALSE(saving.isDone());
+        clock_.advance(1ms);
+        ASSERT_TRUE(saving.waitUntilDone());
+        EXPECT_EQ(times_.ended - start, c.endsAfter);
+        EXPECT_TRUE(failedAsLost(saving)) << saving.errorText();
+        EXPECT_EQ(failureOf(saving),
+                  "Connection timeout. Please check your internet connection and try again.");
+        ASSERT_TRUE(
+            AccountRig::waitUntil([&] { return rig_.cloud.crashEvents().size() > reports; }));
+        const QByteArray event = QJsonDocument(rig_.cloud.crashEvents().last().toObject()).toJson();
+        EXPECT_TRUE(event.contains(c.reported)) << event.toStdString();
+    }
+}
+
+// A save whose owner goes while vg-cloud still reads its body (as at the application's end) is
+// aborted: the save ends at once as one the cloud did not confirm, without a report (it was
+// ended on purpose), and vg-cloud, reading on, finds the connection closed and stores nothing,
+// although the whole body would have come by then. The function's owner, the provider's ending
+// its saves and the provider's going.
+TEST_F(SlowUplinkTest, ASaveWhoseOwnerGoesIsAbortedAndStoresNothing) {
+    enum class Owner { function, endedSaves, provider };
+    const std::pair<Owner, const char*> owners[] = {{Owner::function, "the function's owner"},
+                                                    {Owner::endedSaves, "the provider's saves"},
+                                                    {Owner::provider, "the provider"}};
+    const auto saveReports = [this] {
+        int count = 0;
+        for (const QJsonValue& event : rig_.cloud.crashEvents())
+            count += QJsonDocument(event.toObject()).toJson().contains("saveRecordingViaCloud");
+        return count;
+    };
+    for (const auto& [owner, name] : owners) {
+        SCOPED_TRACE(name);
+        readBodiesAt(20'000);
+        auto functionOwner = std::make_unique<QObject>();
+        std::optional<test::RunningTask<QString>> call;
+        std::optional<test::RunningTask<void>> providerSave;
+        if (owner == Owner::function) {
+            const RecordingSaveFunction save(rig_.auth(), rig_.urls(), HttpClient(clock_),
+                                             rig_.crashReporter, *functionOwner);
+            call.emplace(save.saveRecordingViaCloudFunction(
+                QStringLiteral("org-a"), QStringLiteral("a-1"), recording_,
+                {{QString::fromLatin1(kAthleteFolder) + QStringLiteral("s/x.csv"),
+                  forcesForABodyOf(400'000)}},
+                newKey()));
+        } else {
+            providerSave.emplace(org().addNewRecording(recordingOfSeconds(20), newKey()));
+        }
+        ASSERT_TRUE(AccountRig::waitUntil(
+            [&] { return rig_.cloud.server().slowRequests("save_recording").requests == 1; }));
+        const int reports = saveReports();
+        switch (owner) {
+            case Owner::function:
+                functionOwner.reset();
+                break;
+            case Owner::endedSaves:
+                org().endSaves();
+                break;
+            case Owner::provider:
+                rig_.endOrganisationSide();
+                break;
+        }
+        // Ended at once, before any limit of the save could run out.
+        if (call) {
+            ASSERT_TRUE(call->waitUntilDone());
+            EXPECT_TRUE(failedAsLost(*call)) << call->errorText();
+        } else {
+            ASSERT_TRUE(providerSave->waitUntilDone());
+            EXPECT_TRUE(failedAsLost(*providerSave)) << providerSave->errorText();
+        }
+        if (owner == Owner::endedSaves)
+            EXPECT_FALSE(org().isSaving());
+        // vg-cloud reads on the body that was under way, then finds the connection closed.
+        rig_.passTime(60s);
+        EXPECT_EQ(rig_.cloud.server().slowRequests("save_recording").requests, 0);
+        EXPECT_EQ(rig_.requestsTo("save_recording"), 0);
+        EXPECT_EQ(recordings().recordingCount(), 0);
+        EXPECT_EQ(saveReports(), reports);
+    }
 }
 
 TEST_F(SaveFunctionTest, SignedOutTheSaveAsksForANewSignIn) {

@@ -158,5 +158,28 @@ TEST_F(OrganisationChangersTest, ACallWithoutAReplyEndsAfterThirtySeconds) {
     EXPECT_NE(creating.errorText().find(kTeamFailure), std::string::npos);
 }
 
+// The calls under way are the changers': when they go (as at the application's end), a call
+// the cloud holds ends at once with its fixed text, through the shared client or one of its own.
+TEST_F(OrganisationChangersTest, ACallUnderWayEndsWithTheChangers) {
+    signIn("coach");
+    const QString idToken = token();
+    const std::pair<const char*, HttpClient> clients[] = {
+        {"shared client", HttpClient(clock_)}, {"client per call", HttpClient::perCall(clock_)}};
+    for (const auto& [name, client] : clients) {
+        SCOPED_TRACE(name);
+        rig_.cloud.addFault(QJsonObject{{"path", "create_team"}, {"action", "hang"}, {"times", 1}});
+        const int calls = rig_.requestsTo("create_team");
+        auto changers = std::make_unique<CloudOrganisationChangers>(rig_.urls(), client);
+        test::RunningTask<void> creating(
+            changers->addNewTeam("org-a", Team{"", "Left", {}}, idToken));
+        ASSERT_TRUE(rig_.waitForRequests("create_team", calls + 1));
+        AccountRig::settle();
+        EXPECT_FALSE(creating.isDone());
+        changers.reset();
+        ASSERT_TRUE(creating.isDone());
+        EXPECT_NE(creating.errorText().find(kTeamFailure), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace vg

@@ -358,6 +358,35 @@ TEST_F(SavingWiringTest, AnIsometricCloudSaveDropsTheDiscardedTrialAndKeepsTheUp
     endLinks();
 }
 
+// Closing the application while a cloud save's body is still on its way aborts the save, and
+// the save's end, which the closing brings, reaches the saving dialog and all it tells while
+// they are there. vg-cloud, reading on, finds the connection closed and stores nothing, although
+// the whole body would have come by then.
+TEST_F(SavingWiringTest, ClosingTheApplicationDuringACloudSaveAbortsIt) {
+    ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(2));
+    const int before = stored().recordingCount();
+    cloud_.addFault(QJsonObject{{"path", "save_recording"},
+                                {"action", "slow_request"},
+                                {"bytes_per_second", 20'000},
+                                {"times", 1}});
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    const auto reading = [this] { return cloud_.server().slowRequests("save_recording").requests; };
+    ASSERT_TRUE(test::waitUntil([&] { return reading() == 1; }));
+    app_.reset();
+    for (int second = 0; second < 120; ++second) {
+        clock_.advance(1s);
+        test::waitUntil([&] {
+            const cloud::Server::SlowReadProgress read =
+                cloud_.server().slowRequests("save_recording");
+            return read.readBytes == read.allowedBytes;
+        });
+    }
+    EXPECT_EQ(reading(), 0);
+    EXPECT_EQ(stored().recordingCount(), before);
+    for (const QJsonValue& entry : cloud_.requestLog())
+        EXPECT_FALSE(entry["path"].toString().contains("save_recording"));
+}
+
 // The coach's edits belong to the recording, not to the analysis before: a minimum force no
 // pull reaches finds no trial, and the usual one set back finds the trials again as the coach
 // left them. The cloud save built from the live results leaves the discarded pulls out (one

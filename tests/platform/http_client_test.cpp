@@ -248,6 +248,41 @@ TEST_F(HttpClientTest, ARequestEndsWhenItsOwnerGoes) {
     EXPECT_EQ(request.errorText(), "Exception: Request cancelled (OperationCanceledError)");
 }
 
+// The limits of a request count its upload's progress on the client's clock. A clock that goes
+// before the request (which its owner then ends) is read no more: the rest of the body, each
+// piece reported, and the whole of it gone, reach nothing that was the clock's.
+TEST_F(HttpClientTest, AClockGoneBeforeItsRequestIsReadNoMore) {
+    QuietServer server;
+    auto clock = std::make_unique<test::ManualClock>();
+    const HttpClient client(*clock, network_);
+    auto owner = std::make_unique<QObject>();
+    // More than the network takes in before the server reads.
+    const qsizetype size = 32 * 1024 * 1024;
+    HttpRequest post{"POST",
+                     QUrl(QStringLiteral("http://127.0.0.1:%1/save").arg(server.port())),
+                     {{"Content-Type", "application/octet-stream"}},
+                     QByteArray(size, 'x')};
+    post.stallTimeout = 20s;
+    post.upload = HttpRequest::UploadLimits{20s, 60s, 0s};
+    post.owner = owner.get();
+    test::RunningTask<HttpResponse> request(client.send(post));
+    auto* reply = network_.findChild<QNetworkReply*>();
+    ASSERT_NE(reply, nullptr);
+    qint64 sent = 0;
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                     [&sent](qint64 bytes, qint64) { sent = std::max(sent, bytes); });
+    waitUntilSent();
+    ASSERT_LT(sent, size);
+    clock.reset();
+    server.readAllAndAnswer(size, false);
+    ASSERT_TRUE(test::waitUntil([&] { return sent == size; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(request.isDone());
+    owner.reset();
+    ASSERT_TRUE(request.isDone());
+    EXPECT_EQ(request.errorText(), "Exception: Request cancelled (OperationCanceledError)");
+}
+
 // The silence limit against vg-cloud: its version record, made long, read while vg-cloud's
 // fault rules send it slowly or cut it short.
 class HttpClientStallTest : public HttpClientTest {
