@@ -22,6 +22,7 @@
 #include "shell/user_preferences_screen.h"
 #include "shell/user_settings_dialog.h"
 #include "shell_fixture.h"
+#include "support/text_recorder.h"
 #include "widgets/circular_progress.h"
 #include "widgets/combined_unit_picker.h"
 #include "widgets/ov_button.h"
@@ -362,59 +363,6 @@ TEST_F(SettingsDialogTest, TheSelectorShowsTheActiveOrganisationOfSeveral) {
     AccountRig::settle();
 }
 
-// A paint device that draws nothing and keeps the texts painted on it, in order.
-class DrawnTexts : public QPaintDevice {
-  public:
-    DrawnTexts() : engine_(texts_) {}
-    QPaintEngine* paintEngine() const override { return &engine_; }
-    const QStringList& texts() const { return texts_; }
-
-  protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-            case PdmWidth:
-                return 800;
-            case PdmHeight:
-                return 600;
-            case PdmWidthMM:
-                return 211;
-            case PdmHeightMM:
-                return 158;
-            case PdmNumColors:
-                return std::numeric_limits<int>::max();
-            case PdmDepth:
-                return 32;
-            case PdmDevicePixelRatio:
-                return 1;
-            case PdmDevicePixelRatioScaled:
-                return static_cast<int>(devicePixelRatioFScale());
-            default:
-                return 96;
-        }
-    }
-
-  private:
-    class Engine : public QPaintEngine {
-      public:
-        explicit Engine(QStringList& texts) : QPaintEngine(AllFeatures), texts_(texts) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override {
-            texts_.append(item.text());
-        }
-        Type type() const override { return User; }
-
-      private:
-        QStringList& texts_;
-    };
-
-    QStringList texts_;
-    mutable Engine engine_;
-};
-
 // Each entry of the organisation list is drawn with its name once, beside its role badge, in
 // English and German; the style still draws the chosen entry's background.
 TEST_F(SettingsDialogTest, TheOrganisationListDrawsEachNameOnce) {
@@ -444,12 +392,15 @@ TEST_F(SettingsDialogTest, TheOrganisationListDrawsEachNameOnce) {
             const UserOrgRole role =
                 rig.organisation().memberships()[static_cast<std::size_t>(row)].role;
             for (const bool chosen : {false, true}) {
-                DrawnTexts drawn;
+                test::TextRecorder drawn(QSize(800, 600));
                 {
                     QPainter painter(&drawn);
                     view.itemDelegate()->paint(&painter, entry(chosen), index);
                 }
-                EXPECT_EQ(drawn.texts().join(" | ").toStdString(),
+                QStringList texts;
+                for (const test::TextRecorder::Drawn& text : drawn.drawn)
+                    texts << text.text;
+                EXPECT_EQ(texts.join(" | ").toStdString(),
                           (RoleBadge::word(role) + " | " + list.itemText(row)).toStdString())
                     << "chosen " << chosen;
             }
