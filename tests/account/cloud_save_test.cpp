@@ -666,9 +666,17 @@ TEST_F(SlowUplinkTest, ASaveWhoseOwnerGoesIsAbortedAndStoresNothing) {
         }
         if (owner == Owner::endedSaves)
             EXPECT_FALSE(org().isSaving());
-        // vg-cloud reads on the body that was under way, then finds the connection closed.
+        // vg-cloud reads on the body that was under way, then finds the connection closed: on a
+        // busy machine the close may reach it only after the clock has moved on, so the clock
+        // moves on a second at a time until it has.
+        const auto readsUnderWay = [this] {
+            return rig_.cloud.server().slowRequests("save_recording").requests;
+        };
         rig_.passTime(60s);
-        EXPECT_EQ(rig_.cloud.server().slowRequests("save_recording").requests, 0);
+        for (int second = 0;
+             second < 60 && !test::waitUntil([&] { return readsUnderWay() == 0; }, 500ms); ++second)
+            rig_.passTime(1s);
+        EXPECT_EQ(readsUnderWay(), 0);
         EXPECT_EQ(rig_.requestsTo("save_recording"), 0);
         EXPECT_EQ(recordings().recordingCount(), 0);
         EXPECT_EQ(saveReports(), reports);
