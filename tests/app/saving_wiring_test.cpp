@@ -164,6 +164,20 @@ class SavingWiringTest : public test::AppCloudTest {
     LiveJumpAnalysisProvider& jumps() { return app_->root()->liveJumpAnalysis(); }
     TagsProvider& tagLibrary() { return app_->registry().get<TagsProvider>(); }
 
+    // Lets the tag library's delay pass and waits until its load ends in `state`.
+    void passTheTagLibrarysDelay(TagsProvider::LibraryState state) {
+        passTime(TagsProvider::loadDelay);
+        ASSERT_TRUE(test::waitUntil([&] { return tagLibrary().libraryState() == state; }));
+    }
+
+    // Closes the success dialog of a save, which opens a moment after the saving dialog closed.
+    void closeTheSaveOutcome() {
+        app_->dialogHost().closeAllDialogs();
+        clock_.advance(SavingFlow::successDialogDelay);
+        QCoreApplication::processEvents();
+        app_->dialogHost().closeAllDialogs();
+    }
+
     // Plays the three countermovement jumps of an example, a new recording, and chooses an
     // athlete; returns once they are analysed.
     void recordJumps() {
@@ -711,20 +725,14 @@ TEST_F(SavingWiringTest, JumpTagsAreJudgedOnceTheirTagLibraryIsInAndStayOnTheJum
          [&] {
              failLoads(1);
              ASSERT_NO_FATAL_FAILURE(signInAgain());
-             passTime(TagsProvider::loadDelay);
-             ASSERT_TRUE(test::waitUntil([&] {
-                 return tagLibrary().libraryState() == TagsProvider::LibraryState::failed;
-             }));
+             ASSERT_NO_FATAL_FAILURE(passTheTagLibrarysDelay(TagsProvider::LibraryState::failed));
          },
          0},
         {"its load failed twice",
          [&] {
              failLoads(2);
              ASSERT_NO_FATAL_FAILURE(signInAgain());
-             passTime(TagsProvider::loadDelay);
-             ASSERT_TRUE(test::waitUntil([&] {
-                 return tagLibrary().libraryState() == TagsProvider::LibraryState::failed;
-             }));
+             ASSERT_NO_FATAL_FAILURE(passTheTagLibrarysDelay(TagsProvider::LibraryState::failed));
          },
          1},
     };
@@ -732,9 +740,7 @@ TEST_F(SavingWiringTest, JumpTagsAreJudgedOnceTheirTagLibraryIsInAndStayOnTheJum
     const QJsonArray taggedJson{"tag-baseline", "tag-fatigued"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        passTime(TagsProvider::loadDelay);
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return tagLibrary().libraryState() == TagsProvider::LibraryState::loaded; }));
+        ASSERT_NO_FATAL_FAILURE(passTheTagLibrarysDelay(TagsProvider::LibraryState::loaded));
         ASSERT_NO_FATAL_FAILURE(recordJumps());
         JumpResultsPage* page = openJumpResults();
         ASSERT_NE(page, nullptr);
@@ -778,10 +784,7 @@ TEST_F(SavingWiringTest, JumpTagsAreJudgedOnceTheirTagLibraryIsInAndStayOnTheJum
             EXPECT_EQ(tags, taggedJson);
         for (const auto& jump : jumps().jumpsToSave())
             EXPECT_EQ(jump->tags, tagged);
-        app_->dialogHost().closeAllDialogs();
-        clock_.advance(SavingFlow::successDialogDelay);
-        QCoreApplication::processEvents();
-        app_->dialogHost().closeAllDialogs();
+        closeTheSaveOutcome();
     }
     endLinks();
 }
@@ -794,9 +797,7 @@ TEST_F(SavingWiringTest, JumpTagsAreJudgedOnceTheirTagLibraryIsInAndStayOnTheJum
 TEST_F(SavingWiringTest, WhatIsSetOnTheResultsPageDuringASaveIsKeptAndStoredByTheNextPress) {
     startApp(cloudOptions());
     signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
-    passTime(TagsProvider::loadDelay);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return tagLibrary().libraryState() == TagsProvider::LibraryState::loaded; }));
+    ASSERT_NO_FATAL_FAILURE(passTheTagLibrarysDelay(TagsProvider::LibraryState::loaded));
     ASSERT_NO_FATAL_FAILURE(recordJumps());
     JumpResultsPage* page = openJumpResults();
     ASSERT_NE(page, nullptr);
@@ -848,10 +849,7 @@ TEST_F(SavingWiringTest, WhatIsSetOnTheResultsPageDuringASaveIsKeptAndStoredByTh
     ASSERT_EQ(storedTags.size(), 2u);
     for (const QJsonArray& tags : storedTags)
         EXPECT_EQ(tags, (QJsonArray{"tag-pre", "tag-fatigued"}));
-    app_->dialogHost().closeAllDialogs();
-    clock_.advance(SavingFlow::successDialogDelay);
-    QCoreApplication::processEvents();
-    app_->dialogHost().closeAllDialogs();
+    closeTheSaveOutcome();
     endLinks();
 }
 
