@@ -421,7 +421,7 @@ QCoro::Task<> OrganisationProvider::addNewRecording(Recording recording, Recordi
                                              *saves_);
     isSaving_ = true;
     emit changed();
-    RawDataUploads uploads(organisationId, athleteId);
+    RawDataUploads uploads(organisationId, athleteId, saveKey.fileNames);
     std::exception_ptr failure;
     try {
         uploads.prepareJumpsForUpload(recording);

@@ -103,6 +103,9 @@ class OrganisationProvider final : public OrganisationLists {
     // Aborts the saves under way: closing the application does so first, while the screens that
     // wait on a save are still there to hear how it ended.
     void endSaves();
+    // The owner of the saves begun from now on: it goes with endSaves() and the provider, and
+    // every wait of a save ends with it.
+    QObject& saveOwner() const { return *saves_; }
     // Stops the list polling, empties the three lists and clears the tag library.
     void clearAllListeners();
     void clearLoginJustCompleted();

@@ -7,17 +7,42 @@
 
 namespace vg {
 
-RawDataUploads::RawDataUploads(QString organisationId, QString athleteId)
-    : base_(QStringLiteral("organisations/%1/athletes/%2/").arg(organisationId, athleteId)) {}
+RawDataUploads::RawDataUploads(QString organisationId, QString athleteId,
+                               std::shared_ptr<RawFileNames> fileNames)
+    : base_(QStringLiteral("organisations/%1/athletes/%2/").arg(organisationId, athleteId)),
+      fileNames_(fileNames ? std::move(fileNames) : std::make_shared<RawFileNames>()) {}
 
 QString RawDataUploads::fileDate(const Date& date) {
     return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(date))
         .toString(QStringLiteral("yyyy_MM_dd-HH_mm_ss"));
 }
 
-void RawDataUploads::add(ResultTrial& trial, TrialLocator locate, const QString& folder,
-                         const QString& fileName) {
-    const QString path = base_ + folder + QLatin1Char('/') + fileName;
+void RawDataUploads::takeNamesOf(const Recording& recording) {
+    const auto take = [this](const ResultTrial& trial) {
+        if (trial.pathToRawCsv)
+            fileNames_->take(QString::fromStdString(*trial.pathToRawCsv));
+    };
+    if (recording.jumpAnalysis)
+        for (const std::shared_ptr<SingleJumpResult>& jump : recording.jumpAnalysis->jumps)
+            if (jump)
+                take(*jump);
+    if (recording.pogoJumpAnalysis)
+        take(*recording.pogoJumpAnalysis);
+    if (recording.isometricAnalysis)
+        for (const IsometricTrial& trial : recording.isometricAnalysis->trials)
+            take(trial);
+}
+
+QString RawDataUploads::numberedPath(const QString& folder, const Date& date, int& n) const {
+    QString path;
+    do {
+        path = base_ + folder + QLatin1Char('/') + fileDate(date) + QStringLiteral("_%1.csv").arg(n++);
+    } while (fileNames_->isTaken(path));
+    return path;
+}
+
+void RawDataUploads::add(ResultTrial& trial, TrialLocator locate, const QString& path) {
+    fileNames_->take(path);
     entries_.push_back({path, QByteArray::fromStdString(trial.rawData()->toCsvBytes())});
     written_.push_back({std::move(locate), path.toStdString(), trial.pathToRawCsv});
     trial.pathToRawCsv = path.toStdString();
@@ -26,14 +51,14 @@ void RawDataUploads::add(ResultTrial& trial, TrialLocator locate, const QString&
 void RawDataUploads::prepareJumpsForUpload(const Recording& recording) {
     if (!recording.jumpAnalysis)
         return;
+    takeNamesOf(recording);
     int n = 0;
     for (const std::shared_ptr<SingleJumpResult>& jump : recording.jumpAnalysis->jumps) {
         if (!jump || !jump->rawData() || jump->pathToRawCsv)
             continue;
-        const QString name = fileDate(jump->date) + QStringLiteral("_%1.csv").arg(n++);
         add(
             *jump, [jump]() -> ResultTrial* { return jump.get(); },
-            QStringLiteral("single_jumps_raw_data"), name);
+            numberedPath(QStringLiteral("single_jumps_raw_data"), jump->date, n));
     }
 }
 
@@ -41,15 +66,18 @@ void RawDataUploads::preparePogoForUpload(const Recording& recording) {
     const std::shared_ptr<PogoAnalysisResults> pogo = recording.pogoJumpAnalysis;
     if (!pogo || !pogo->rawData() || pogo->pathToRawCsv)
         return;
+    // One pogo result per recording: its name has no number.
     add(
         *pogo, [pogo]() -> ResultTrial* { return pogo.get(); },
-        QStringLiteral("pogo_jumps_raw_data"), fileDate(pogo->date) + QStringLiteral("_pogo.csv"));
+        base_ + QStringLiteral("pogo_jumps_raw_data/") + fileDate(pogo->date) +
+            QStringLiteral("_pogo.csv"));
 }
 
 void RawDataUploads::prepareIsometricForUpload(const Recording& recording) {
     const std::shared_ptr<IsometricAnalysisResults> results = recording.isometricAnalysis;
     if (!results)
         return;
+    takeNamesOf(recording);
     int n = 0;
     for (std::size_t index = 0; index < results->trials.size(); ++index) {
         IsometricTrial& trial = results->trials[index];
@@ -59,8 +87,7 @@ void RawDataUploads::prepareIsometricForUpload(const Recording& recording) {
         const TrialLocator locate = [results, index]() -> ResultTrial* {
             return index < results->trials.size() ? &results->trials[index] : nullptr;
         };
-        add(trial, locate, QStringLiteral("isometric_trials_raw_data"),
-            fileDate(trial.date) + QStringLiteral("_%1.csv").arg(n++));
+        add(trial, locate, numberedPath(QStringLiteral("isometric_trials_raw_data"), trial.date, n));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "account/recording_save_key.h"
 #include "core/recording.h"
 
 namespace vg {
@@ -23,11 +24,14 @@ struct RawDataUpload {
 // one file per trial that has raw data and no stored file yet, and writes the file's storage
 // path into the trial at once, so that the recording's JSON names it. Files are stored below
 // "organisations/<organisation>/athletes/<athlete>/", named after the trial's date in local
-// time and numbered from 0 per kind. After a failed save restorePaths() gives every trial the
-// path it had before, so that a retry sends its file again.
+// time and numbered from 0 per kind, skipping every number whose name is taken: by a trial of
+// the recording, or by an earlier attempt to save it (`fileNames`), so that no file replaces
+// another trial's. After a failed save restorePaths() gives every trial the path it had before,
+// so that a retry sends its file again.
 class RawDataUploads {
   public:
-    RawDataUploads(QString organisationId, QString athleteId);
+    RawDataUploads(QString organisationId, QString athleteId,
+                   std::shared_ptr<RawFileNames> fileNames = {});
 
     void prepareJumpsForUpload(const Recording& recording);
     void preparePogoForUpload(const Recording& recording);
@@ -44,8 +48,12 @@ class RawDataUploads {
     // Finds the trial again when the paths are given back; null when it is gone.
     using TrialLocator = std::function<ResultTrial*()>;
 
-    void add(ResultTrial& trial, TrialLocator locate, const QString& folder,
-             const QString& fileName);
+    void add(ResultTrial& trial, TrialLocator locate, const QString& path);
+    // The path of the first numbered name of the folder from `n` on that is not taken; `n`
+    // moves past it.
+    QString numberedPath(const QString& folder, const Date& date, int& n) const;
+    // Every name the recording's trials hold is taken.
+    void takeNamesOf(const Recording& recording);
 
     struct WrittenPath {
         TrialLocator locate;
@@ -54,6 +62,7 @@ class RawDataUploads {
     };
 
     QString base_;
+    std::shared_ptr<RawFileNames> fileNames_;
     std::vector<RawDataUpload> entries_;
     std::vector<WrittenPath> written_;
 };

@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/errors.h"
 #include "platform/crash_report_sink.h"
+#include "platform/owned_wait.h"
 
 namespace vg {
 
@@ -136,6 +137,9 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
     } catch (const RecordingSavedElsewhere&) {
         // Not a fault: the recording is safe in the cloud, and the caller says where.
         throw;
+    } catch (const OwnerGone&) {
+        // Ended on purpose before anything was sent: nothing to report, nobody to tell.
+        throw;
     } catch (const SaveReplyLost& e) {
         failure = QString::fromUtf8(e.what());
         replyLost = true;
@@ -158,12 +162,12 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
     throw std::runtime_error(userMessageFor(failure).toStdString());
 }
 
-QCoro::Task<QString> RecordingSaveFunction::getIdToken() const {
-    if (auth_->currentUser() == nullptr)
+QCoro::Task<QString> RecordingSaveFunction::getIdToken(AuthProviderInterface* auth) {
+    if (auth->currentUser() == nullptr)
         throw std::runtime_error("User not authenticated");
     QString token;
     try {
-        token = co_await auth_->getIdToken();
+        token = co_await auth->getIdToken();
     } catch (const std::exception&) {
         token.clear();
     }
@@ -175,7 +179,9 @@ QCoro::Task<QString> RecordingSaveFunction::getIdToken() const {
 QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
     nlohmann::ordered_json data) const {
     try {
-        const QString token = co_await getIdToken();
+        // The token may take a refresh of the session: the wait for it is the save's too.
+        QCoro::Task<QString> fetching = whileOwned(owner_, getIdToken(auth_));
+        const QString token = co_await std::move(fetching);
         if (!owner_)
             throw std::runtime_error("The save was cancelled before it was sent");
         const QString name = QString::fromLatin1(kSaveFunctionName);

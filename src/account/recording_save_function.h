@@ -60,9 +60,10 @@ class SaveReplyLost : public std::runtime_error {
 // and file count, and then thrown with a message for the user (userMessageFor). Request bodies
 // are never logged: they hold the raw data and the athlete's record.
 //
-// A save is its owner's: when the owner is destroyed first, the call is aborted (or never
-// sent, while the token is fetched) and fails as any lost reply does, without a report: it was
-// ended on purpose, and nothing waits for the report.
+// A save is its owner's: when the owner is destroyed first, the call is aborted and fails as
+// any lost reply does, without a report: it was ended on purpose, and nothing waits for the
+// report. While the token is fetched, nothing is sent and OwnerGone is thrown as the owner
+// goes.
 class RecordingSaveFunction {
   public:
     // A body of a long recording takes minutes over a slow uplink, so no limit counts the whole
@@ -102,7 +103,8 @@ class RecordingSaveFunction {
                                      QString athleteId, Recording recording,
                                      std::vector<RawDataUpload> files, RecordingSaveKey saveKey);
     QCoro::Task<nlohmann::ordered_json> callFunctionViaRest(nlohmann::ordered_json data) const;
-    QCoro::Task<QString> getIdToken() const;
+    // Holds nothing of the function: the wait for it may outlive the save.
+    static QCoro::Task<QString> getIdToken(AuthProviderInterface* auth);
 
     AuthProviderInterface* auth_;
     Urls urls_;

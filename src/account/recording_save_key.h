@@ -1,16 +1,33 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <memory>
 
 namespace vg {
 
-// What names one attempt to save a recording to the cloud: the recording's key, the same for
-// every attempt to save it, and the attempt's number, counted from 1. The cloud keeps one
-// recording per key of its user, holding what the latest attempt carried, whatever order the
-// attempts reach it in.
+// The raw-file names given to one recording's trials by every attempt to save it: a file that a
+// later attempt sends (after a lost reply, after a change made during a save, for another user
+// of the same computer) takes a name none of them has, since the cloud would replace a file of
+// that name under the record that names it.
+class RawFileNames {
+  public:
+    bool isTaken(const QString& path) const { return taken_.contains(path); }
+    void take(const QString& path) { taken_.insert(path); }
+
+  private:
+    QSet<QString> taken_;
+};
+
+// What names one attempt to save a recording: the recording's key, the same for every attempt
+// to save it, and the attempt's number, counted from 1. The cloud keeps one recording per key
+// of its user, holding what the latest attempt carried, whatever order the attempts reach it
+// in. `fileNames` are the recording's own, shared by its attempts (none: the attempt names its
+// files alone).
 struct RecordingSaveKey {
     QString key;
     int attempt = 1;
+    std::shared_ptr<RawFileNames> fileNames;
 };
 
 }  // namespace vg

@@ -133,30 +133,41 @@ QCoro::Task<> TagsProvider::manualRefreshTagsHttp() {
     emit changed();
 }
 
-QCoro::Task<bool> TagsProvider::loadedLibraryOf(QString organisationId) {
+QCoro::Task<TagsProvider::LibraryWait> TagsProvider::loadedLibraryOf(QString organisationId) {
     const QPointer<TagsProvider> self(this);
     bool loadedAgain = false;
     // Each round waits for one load to end; a load overtaken by a newer one (a sign-in naming
     // the organisation again) leaves the newer one to wait for.
     for (int round = 0; round < maxLibraryWaits; ++round) {
-        if (!self || organisationId.isEmpty() || organisationId != organisationId_ ||
-            !isUserLoggedIn())
-            co_return false;
+        if (!self || organisationId.isEmpty())
+            co_return LibraryWait::failed;
+        if (!isUserLoggedIn())
+            co_return LibraryWait::signedOut;
+        if (organisationId != organisationId_)
+            co_return organisationLeft(organisationId) ? LibraryWait::organisationLeft
+                                                       : LibraryWait::failed;
         if (libraryState() == LibraryState::loaded)
-            co_return true;
+            co_return LibraryWait::loaded;
         if (const std::shared_ptr<ReadUnderWay> load = loadUnderWay(organisationId)) {
             Completion<bool> ended = load->ended();
             co_await ended;
             continue;
         }
         if (loadedAgain)
-            co_return false;
+            co_return LibraryWait::failed;
         loadedAgain = true;
         logTagsProvider(QStringLiteral("Loading the library again to judge tags for: ") +
                         organisationId);
         co_await fetchTagsHttp(organisationId);
     }
-    co_return false;
+    co_return LibraryWait::failed;
+}
+
+bool TagsProvider::organisationLeft(const QString& organisationId) const {
+    // While a switch clears the library the active organisation already tells where it goes;
+    // a library cleared with no other organisation (a refused token) has failed.
+    const QString active = activeOrganisation_ ? activeOrganisation_() : organisationId_;
+    return !active.isEmpty() && active != organisationId;
 }
 
 void TagsProvider::clearOrganization() {

@@ -71,11 +71,17 @@ class TagsProvider : public QObject {
     // Reloads the library of the active organisation, or waits for a load of it under way;
     // ignored while one runs.
     QCoro::Task<> manualRefreshTagsHttp();
+    // How a wait for an organisation's library ended.
+    enum class LibraryWait {
+        loaded,            // held and loaded: shows() judges tags for it
+        failed,            // its load failed, and once more when loaded again
+        organisationLeft,  // the library follows another organisation now
+        signedOut,         // nobody is signed in any more
+    };
     // Whether the library of the organisation is held, loaded, so that shows() can judge tags
     // for it: waits for a load of it under way, and loads it once more when it failed (or
-    // none has started yet). False when it cannot be had: the library follows another
-    // organisation or nobody, or that load failed as well.
-    QCoro::Task<bool> loadedLibraryOf(QString organisationId);
+    // none has started yet). Otherwise, why it cannot be had.
+    QCoro::Task<LibraryWait> loadedLibraryOf(QString organisationId);
     // Empties the library and forgets the organisation; the library counts as loaded.
     void clearOrganization();
     // The organisation of the signed-in user could not be found out: no load starts until it
@@ -98,6 +104,8 @@ class TagsProvider : public QObject {
     std::shared_ptr<ReadUnderWay> loadUnderWay(const QString& organisationId) const;
     void parseTagsMap(const nlohmann::ordered_json& library);
     bool isCurrent(const FetchGeneration& generation) const;
+    // Whether the user works in another organisation than this one now.
+    bool organisationLeft(const QString& organisationId) const;
     QString userId() const;
     void followSignIn(bool signedIn);
     // Empties the library and marks it on its way, for a new organisation or user.

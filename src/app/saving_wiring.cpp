@@ -45,6 +45,7 @@ class OrganisationRecordingSaver final : public CloudRecordingSaver {
         co_await organisation_.addNewRecording(std::move(recording), std::move(saveKey));
     }
     bool isSaving() const override { return organisation_.isSaving(); }
+    QObject* saveOwner() override { return &organisation_.saveOwner(); }
 
   private:
     OrganisationProvider& organisation_;
@@ -143,7 +144,7 @@ class LiveSaveableResults final : public SaveableResults {
             return;
         for (const IsometricTrial& trial : saved.trials) {
             for (IsometricTrial& record : live->trials) {
-                if (record == trial && trial.pathToRawCsv && !record.pathToRawCsv)
+                if (record == trial && trial.pathToRawCsv)
                     record.pathToRawCsv = trial.pathToRawCsv;
             }
         }

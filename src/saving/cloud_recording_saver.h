@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QObject>
 #include <QString>
 
 #include "account/recording_save_key.h"
@@ -16,11 +17,16 @@ namespace vg {
 // announced by the organisation provider's changed(). The save key names the recording's save
 // and the attempt (RecordingUploads::nextSaveAttempt): a retry with it stores nothing twice,
 // and the one recording the cloud holds is what the latest attempt carried.
+//
+// A save is its owner's (saveOwner(), taken at the press): every wait of it, before the upload
+// as well as the upload itself, ends when the owner goes, so that a save never resumes into
+// what has gone after it.
 class CloudRecordingSaver {
   public:
     virtual ~CloudRecordingSaver() = default;
     virtual QCoro::Task<> addNewRecording(Recording recording, RecordingSaveKey saveKey) = 0;
     virtual bool isSaving() const = 0;
+    virtual QObject* saveOwner() = 0;
 };
 
 }  // namespace vg

@@ -8,6 +8,7 @@
 #include "core/golf_analysis_results.h"
 #include "device/force_data_container.h"
 #include "live/choice_provider.h"
+#include "platform/owned_wait.h"
 #include "saving/cop_saving.h"
 #include "saving/recording_drafts.h"
 #include "saving/saveable_results.h"
@@ -43,19 +44,23 @@ CloudSaveContents CloudSaveContents::atPress(const SavingServices& services) {
     Recording withoutResults = SavingFlow::recordingOf(
         services, athlete->id, comment, organisation.activeOrganisationId().toStdString(),
         athlete->teamId, teamName, options);
-    CloudSaveContents contents(withoutResults, withoutResults);
-    contents.keepInLiveResults_ = putResults(services, contents.recording_);
+    CloudSaveContents contents(withoutResults, withoutResults, pickedNow(services));
+    contents.keepInLiveResults_ = putResults(services, contents.picked_, contents.recording_);
     contents.resultsAtPress_ = resultsOf(contents.recording_);
     return contents;
 }
 
-std::function<void()> CloudSaveContents::putResults(const SavingServices& services,
+CloudSaveContents::Picked CloudSaveContents::pickedNow(const SavingServices& services) {
+    const AnalysisType type = services.choices.pickedAnalysisType();
+    return {type, type == AnalysisType::movement &&
+                      services.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing};
+}
+
+std::function<void()> CloudSaveContents::putResults(const SavingServices& services, Picked picked,
                                                     Recording& recording) {
     SaveableResults& results = services.results;
-    const AnalysisType type = services.choices.pickedAnalysisType();
-    const bool golfSwing =
-        type == AnalysisType::movement &&
-        services.choices.movementAnalysisMode() == MovementAnalysisMode::golfSwing;
+    const AnalysisType type = picked.type;
+    const bool golfSwing = picked.golfSwing;
     if (type == AnalysisType::jump || (type == AnalysisType::movement && !golfSwing)) {
         const auto jumps = results.jumpsToSave();
         if (jumps.empty())
@@ -66,8 +71,7 @@ std::function<void()> CloudSaveContents::putResults(const SavingServices& servic
         recording.jumpAnalysis = sent;
         return [jumps, sent] {
             for (std::size_t i = 0; i < jumps.size(); ++i)
-                if (!jumps[i]->pathToRawCsv)
-                    jumps[i]->pathToRawCsv = sent->jumps[i]->pathToRawCsv;
+                jumps[i]->pathToRawCsv = sent->jumps[i]->pathToRawCsv;
         };
     }
     if (type == AnalysisType::centerOfPressure) {
@@ -102,7 +106,7 @@ std::function<void()> CloudSaveContents::putResults(const SavingServices& servic
             if (!live)
                 return;
             live->comment = sent->comment;
-            if (live == pogo && !live->pathToRawCsv)
+            if (live == pogo)
                 live->pathToRawCsv = sent->pathToRawCsv;
         };
     }
@@ -143,26 +147,42 @@ nlohmann::ordered_json CloudSaveContents::resultsOf(const Recording& recording) 
     return results;
 }
 
-QCoro::Task<> CloudSaveContents::judgeTags(const SavingServices& services) {
+QCoro::Task<> CloudSaveContents::judgeTags(const SavingServices& services,
+                                            QPointer<QObject> owner) {
     if (!carriesTags(recording_))
         co_return;
     TagsProvider* tags = services.tags;
     const QString organisation = QString::fromStdString(recording_.organisationId.value_or(""));
     const QPointer<TagsProvider> library(tags);
-    bool loaded = false;
+    TagsProvider::LibraryWait wait = TagsProvider::LibraryWait::failed;
     if (tags != nullptr) {
-        QCoro::Task<bool> loading = tags->loadedLibraryOf(organisation);
-        loaded = co_await std::move(loading);
+        QCoro::Task<TagsProvider::LibraryWait> loading =
+            whileOwned(std::move(owner), tags->loadedLibraryOf(organisation));
+        wait = co_await std::move(loading);
     }
-    if (!loaded || !library)
-        throw CloudTagsNotChecked();
+    if (wait != TagsProvider::LibraryWait::loaded || !library)
+        throw CloudTagsNotChecked(wait);
     SavingFlow::keepShownTags(recording_, library.data());
+}
+
+void CloudSaveContents::sendFilesNotHeld(const std::set<std::string>& held) {
+    for (ResultTrial* trial : recording_.resultTrials())
+        if (trial->pathToRawCsv && !held.contains(*trial->pathToRawCsv))
+            trial->pathToRawCsv.reset();
+}
+
+std::set<std::string> CloudSaveContents::namedFiles() {
+    std::set<std::string> named;
+    for (const ResultTrial* trial : recording_.resultTrials())
+        if (trial->pathToRawCsv)
+            named.insert(*trial->pathToRawCsv);
+    return named;
 }
 
 bool CloudSaveContents::liveResultsUnchanged(const SavingServices& services) const {
     Recording again = withoutResults_;
     try {
-        putResults(services, again);
+        putResults(services, picked_, again);
     } catch (const std::exception&) {
         // Nothing left to save: every trial the save carried was discarded since.
         return false;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "account/auth_provider_interface.h"
+#include "account/auth_user.h"
 #include "account/organisation_provider.h"
 #include "account/recording_save_function.h"
 #include "core/debug_log.h"
@@ -19,6 +20,7 @@
 #include "live/choice_provider.h"
 #include "platform/crash_report_sink.h"
 #include "platform/file_launcher.h"
+#include "platform/owned_wait.h"
 #include "platform/run_detached.h"
 #include "saving/athlete_picker.h"
 #include "saving/cloud_recording_saver.h"
@@ -96,6 +98,8 @@ CloudSavingTab::CloudSavingTab(SavingServices services, QWidget* parent)
         refreshSaveButton();
     });
     connect(&services_.drafts, &RecordingDrafts::savingChanged, this, &CloudSavingTab::showDraft);
+    connect(&services_.uploads, &RecordingUploads::changed, this,
+            &CloudSavingTab::refreshSaveButton);
     shownRecording_ = services_.container.recordingNumber();
     rebuild();
 }
@@ -344,7 +348,8 @@ QPushButton* CloudSavingTab::refreshButton() const {
 void CloudSavingTab::refreshSaveButton() {
     if (!saveButton_)
         return;
-    const bool busy = saving_ || (services_.cloudSaver && services_.cloudSaver->isSaving());
+    const bool busy = saving_ || (services_.cloudSaver && services_.cloudSaver->isSaving()) ||
+                      services_.uploads.isRunning(services_.container.recordingNumber());
     // Only for an athlete the picker shows: not while it shows its progress ring instead.
     const bool athleteShown =
         services_.choices.chosenAthlete().has_value() && !services_.choices.isLoading();
@@ -357,6 +362,12 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         co_return;
     const auto texts = AppLocalizations::of();
     const SavingServices services = services_;
+    // The save belongs to the recording held at the press: its outcome and its mark go to
+    // that recording, whatever the container holds when the upload ends. A recording has one
+    // save at a time, whichever dialog pressed it.
+    const std::uint64_t recordingNumber = services.container.recordingNumber();
+    if (services.uploads.isRunning(recordingNumber))
+        co_return;
     if (services.container.savedToCloud()) {
         QString message = QString::fromStdString(texts->dataAlreadySavedCloud());
         co_await services.host.showErrorDialog(std::move(message));
@@ -365,12 +376,16 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     saving_ = true;
     refreshSaveButton();
     QPointer<CloudSavingTab> self(this);
-    // The save belongs to the recording held at the press: its outcome and its mark go to
-    // that recording, whatever the container holds when the upload ends.
-    const std::uint64_t recordingNumber = services.container.recordingNumber();
     const CarriedRecording carried = carriedRecording();
+    // Every wait of the save is its owner's: it ends when the owner goes (the application
+    // closing), while what the save points at is still there.
+    const QPointer<QObject> owner(services.cloudSaver->saveOwner());
+    const QString user = services.auth && services.auth->currentUser()
+                             ? services.auth->currentUser()->localId()
+                             : QString();
     std::optional<CloudSaveContents> stored;
     bool changedMeanwhile = false;
+    bool ended = false;
     std::optional<QString> errorMessage;
     std::optional<QString> failureReason;
     bool replyLost = false;
@@ -380,11 +395,16 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         // What was typed is what is being saved until the cloud answers.
         const RecordingDrafts::Saving typed(services.drafts, recordingNumber,
                                             RecordingDrafts::Fields::cloud);
-        co_await contents.judgeTags(services);
+        // Taken at the press: the presses of one recording are its attempts, in their order.
         RecordingSaveKey saveKey = services.uploads.nextSaveAttempt(recordingNumber);
+        co_await contents.judgeTags(services, owner);
+        // The record this save goes to is the user's one of the recording: a file it does not
+        // hold is sent again.
+        contents.sendFilesNotHeld(services.uploads.filesHeld(recordingNumber, user));
         QCoro::Task<> upload =
             services.cloudSaver->addNewRecording(contents.recording(), std::move(saveKey));
         co_await std::move(upload);
+        services.uploads.confirmFilesHeld(recordingNumber, user, contents.namedFiles());
         // What the coach set on the results page while the upload ran is not in the record:
         // the recording stays unsaved, with its draft, and the next press stores it in the one
         // record.
@@ -394,10 +414,13 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         if (!changedMeanwhile)
             services.drafts.cloudSaved(recordingNumber);
         stored.emplace(std::move(contents));
+    } catch (const OwnerGone&) {
+        // The application is closing: nothing was sent, and nobody is left to tell.
+        ended = true;
     } catch (const CloudNothingToSave&) {
         errorMessage = QString::fromStdString(texts->nothingToSave());
-    } catch (const CloudTagsNotChecked&) {
-        errorMessage = QString::fromStdString(texts->tagsNotChecked());
+    } catch (const CloudTagsNotChecked& e) {
+        errorMessage = tagsNotCheckedMessage(e.why);
     } catch (const RecordingSavedElsewhere& e) {
         // The recording is safe under the athlete of the first save; nothing was stored now.
         // The cloud names the athlete: after a change of organisation the list here may not.
@@ -427,6 +450,8 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         self->saving_ = false;
         self->refreshSaveButton();
     }
+    if (ended)
+        co_return;
     const bool stillHeld = services.container.recordingNumber() == recordingNumber;
     if (errorMessage) {
         if (!stillHeld && replyLost)
@@ -456,6 +481,20 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
     }
     stored->keepInLiveResults();
     SavingFlow::finishWithSuccess(services, QString::fromLatin1(successDialogName), {});
+}
+
+QString CloudSavingTab::tagsNotCheckedMessage(TagsProvider::LibraryWait why) {
+    const auto texts = AppLocalizations::of();
+    switch (why) {
+    case TagsProvider::LibraryWait::organisationLeft:
+        return QString::fromStdString(texts->tagsNotCheckedOrganisationLeft());
+    case TagsProvider::LibraryWait::signedOut:
+        return QString::fromStdString(texts->tagsNotCheckedSignedOut());
+    case TagsProvider::LibraryWait::loaded:
+    case TagsProvider::LibraryWait::failed:
+        break;
+    }
+    return QString::fromStdString(texts->tagsNotChecked());
 }
 
 CloudSavingTab::CarriedRecording CloudSavingTab::carriedRecording() const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "account/tags_provider.h"
 #include "core/recording.h"
 #include "saving/recording_drafts.h"
 #include "saving/saving_services.h"
@@ -97,6 +98,8 @@ class CloudSavingTab : public QWidget {
         std::string time;
     };
     CarriedRecording carriedRecording() const;
+    // What a save that could not judge its tags says, by how its wait for the library ended.
+    static QString tagsNotCheckedMessage(TagsProvider::LibraryWait why);
     static std::string athleteNameOf(const SavingServices& services, const QString& athleteId);
 
     SavingServices services_;

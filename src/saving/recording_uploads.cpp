@@ -6,23 +6,44 @@ namespace vg {
 
 RecordingUploads::Running::Running(RecordingUploads& uploads, std::uint64_t recording)
     : uploads_(uploads), recording_(recording) {
-    ++uploads_.running_[recording_];
+    if (++uploads_.running_[recording_] == 1)
+        emit uploads_.changed();
 }
 
 RecordingUploads::Running::~Running() {
     const auto entry = uploads_.running_.find(recording_);
-    if (entry != uploads_.running_.end() && --entry->second <= 0)
-        uploads_.running_.erase(entry);
+    if (entry == uploads_.running_.end() || --entry->second > 0)
+        return;
+    uploads_.running_.erase(entry);
+    emit uploads_.changed();
 }
 
 RecordingSaveKey RecordingUploads::nextSaveAttempt(std::uint64_t recording) {
-    // Only the newest recording can be saved: the key of one before it is never asked again.
-    if (last_.key.isEmpty() || recording != keyedRecording_) {
-        keyedRecording_ = recording;
-        last_ = {QUuid::createUuid().toString(QUuid::WithoutBraces), 0};
+    // Kept per recording: a save of an earlier recording that takes its key late leaves the
+    // key of a later one as it is.
+    RecordingSaveKey& key = saves_[recording].key;
+    if (key.key.isEmpty()) {
+        key = {QUuid::createUuid().toString(QUuid::WithoutBraces), 0,
+               std::make_shared<RawFileNames>()};
     }
-    ++last_.attempt;
-    return last_;
+    ++key.attempt;
+    return key;
+}
+
+std::set<std::string> RecordingUploads::filesHeld(std::uint64_t recording,
+                                                  const QString& user) const {
+    const auto saves = saves_.find(recording);
+    if (saves == saves_.end())
+        return {};
+    const auto held = saves->second.filesHeld.find(user);
+    return held == saves->second.filesHeld.end() ? std::set<std::string>() : held->second;
+}
+
+void RecordingUploads::confirmFilesHeld(std::uint64_t recording, const QString& user,
+                                        std::set<std::string> files) {
+    saves_[recording].filesHeld[user] = std::move(files);
 }
 
 }  // namespace vg
+
+#include "moc_recording_uploads.cpp"

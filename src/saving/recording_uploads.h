@@ -1,22 +1,29 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 
 #include "account/recording_save_key.h"
 
 namespace vg {
 
-// What the saving side remembers of the cloud saves between one press and the next, tied to
-// the recording (ForceDataContainer::recordingNumber) each belongs to: the recording's save
-// key, made once for it, with the number of its attempts, so that the cloud recognises a retry
-// of a save whose reply was lost and keeps what the latest attempt carried; and which
-// recordings have an upload running, so that the questions before a restart or a clear can say
-// that a save is still running.
-class RecordingUploads {
+// What the saving side remembers of the cloud saves of each recording (ForceDataContainer::
+// recordingNumber) for the run: the recording's save key, made once for it, with the number of
+// its attempts, so that the cloud recognises a retry of a save whose reply was lost and keeps
+// what the latest attempt carried; the raw-file names its attempts gave, so that no later file
+// takes one; the files the cloud confirmed it holds for each user's record of it, so that a
+// save sends again every file its record does not hold; and which recordings have a save under
+// way, from the press on, so that a recording has one save at a time and the questions before a
+// restart or a clear can say that a save is still running. changed() follows the saves under way.
+class RecordingUploads : public QObject {
+    Q_OBJECT
+
   public:
-    // An upload of one recording, counted as running while this lives.
+    // A save of one recording, counted as under way while this lives.
     class Running {
       public:
         Running(RecordingUploads& uploads, std::uint64_t recording);
@@ -29,14 +36,30 @@ class RecordingUploads {
         std::uint64_t recording_;
     };
 
+    using QObject::QObject;
+
     // The key of the next attempt to save the recording: the same key for every attempt of
-    // one recording, numbered 1, 2, …; another key for the next recording.
+    // one recording, numbered 1, 2, … in the order of the presses; another key for another
+    // recording. Its file names are the recording's.
     RecordingSaveKey nextSaveAttempt(std::uint64_t recording);
     bool isRunning(std::uint64_t recording) const { return running_.contains(recording); }
 
+    // The raw-data files the cloud holds for the user's record of the recording, as its last
+    // confirmed save named them.
+    std::set<std::string> filesHeld(std::uint64_t recording, const QString& user) const;
+    void confirmFilesHeld(std::uint64_t recording, const QString& user,
+                          std::set<std::string> files);
+
+  signals:
+    void changed();
+
   private:
-    std::uint64_t keyedRecording_ = 0;
-    RecordingSaveKey last_;
+    struct Saves {
+        RecordingSaveKey key;
+        std::map<QString, std::set<std::string>> filesHeld;
+    };
+
+    std::map<std::uint64_t, Saves> saves_;
     std::map<std::uint64_t, int> running_;
 };
 

@@ -142,28 +142,81 @@ TEST_F(CloudSaveTest, JumpsWithoutAStoredFileSendTheirRawDataNumberedPerKind) {
     auto& jumps = recording.jumpAnalysis->jumps;
     jumps = {jumpAt(localDate(31, 5), 700), jumpAt(localDate(32, 6), 710),
              jumpAt(localDate(33, 7), 720)};
-    const std::string stored = std::string(kAthleteFolder) + "single_jumps_raw_data/earlier_0.csv";
-    jumps[1]->pathToRawCsv = stored;
+    // The second jump's file was stored by an earlier save of the recording.
+    const RecordingSaveKey key = newKey();
+    Recording earlier = recordingOf(DeviceType::plate);
+    earlier.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+    earlier.jumpAnalysis->jumps = {jumps[1]};
+    ASSERT_EQ(save(earlier, key), "");
+    const std::string folder = std::string(kAthleteFolder) + "single_jumps_raw_data/";
+    const std::optional<std::string> stored = jumps[1]->pathToRawCsv;
+    EXPECT_EQ(stored, folder + "2024_05_17-09_32_06_0.csv");
 
     QSignalSpy changes(&org(), &OrganisationLists::changed);
-    ASSERT_EQ(save(recording), "");
+    ASSERT_EQ(save(recording, {key.key, 2}), "");
 
-    const std::string folder = std::string(kAthleteFolder) + "single_jumps_raw_data/";
     EXPECT_EQ(jumps[0]->pathToRawCsv, folder + "2024_05_17-09_31_05_0.csv");
     EXPECT_EQ(jumps[1]->pathToRawCsv, stored);
     EXPECT_EQ(jumps[2]->pathToRawCsv, folder + "2024_05_17-09_33_07_1.csv");
-    expectStored(jumps[0]->pathToRawCsv, *jumps[0]->rawData());
-    expectStored(jumps[2]->pathToRawCsv, *jumps[2]->rawData());
-    EXPECT_FALSE(recordings().object(QString::fromStdString(stored)).has_value());
+    for (const auto& jump : jumps)
+        expectStored(jump->pathToRawCsv, *jump->rawData());
+    EXPECT_EQ(recordings().recordingCount(), 1);
 
     // The recording sent names the files its trials were stored under.
     const QJsonArray sent = lastSavedRecording()["jump_analysis"].toArray();
     ASSERT_EQ(sent.size(), 3);
-    EXPECT_EQ(sent[0]["path_to_raw_csv"].toString().toStdString(), *jumps[0]->pathToRawCsv);
-    EXPECT_EQ(sent[2]["path_to_raw_csv"].toString().toStdString(), *jumps[2]->pathToRawCsv);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sent[i]["path_to_raw_csv"].toString().toStdString(), *jumps[i]->pathToRawCsv);
     // Saving raised the flag and lowered it again.
     EXPECT_FALSE(org().isSaving());
     EXPECT_GE(changes.count(), 2);
+}
+
+// A file is never named after another trial's: trials of one date (one recording) take the
+// numbers no trial of the recording and no earlier attempt to save it has given.
+TEST_F(CloudSaveTest, ANewFileTakesANameNoTrialOfTheRecordingHas) {
+    signInCoach();
+    const std::string folder = std::string(kAthleteFolder) + "single_jumps_raw_data/";
+    const Date date = localDate(31, 5);
+    Recording recording = recordingOf(DeviceType::plate);
+    recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+    auto& jumps = recording.jumpAnalysis->jumps;
+    jumps = {jumpAt(date, 700), jumpAt(date, 710), jumpAt(date, 720)};
+    RecordingSaveKey key = newKey();
+    key.fileNames = std::make_shared<RawFileNames>();
+    // The first save leaves the second jump out (it was discarded).
+    Recording first = recordingOf(DeviceType::plate);
+    first.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+    first.jumpAnalysis->jumps = {jumps[0], jumps[2]};
+    ASSERT_EQ(save(first, key), "");
+    EXPECT_EQ(jumps[0]->pathToRawCsv, folder + "2024_05_17-09_31_05_0.csv");
+    EXPECT_EQ(jumps[2]->pathToRawCsv, folder + "2024_05_17-09_31_05_1.csv");
+    // An attempt whose reply was lost gave a name too, which no later file takes.
+    key.fileNames->take(QString::fromStdString(folder + "2024_05_17-09_31_05_2.csv"));
+
+    // Kept again: its file takes the first name nobody has.
+    key.attempt = 2;
+    ASSERT_EQ(save(recording, key), "");
+    EXPECT_EQ(jumps[1]->pathToRawCsv, folder + "2024_05_17-09_31_05_3.csv");
+    for (const auto& jump : jumps)
+        expectStored(jump->pathToRawCsv, *jump->rawData());
+    EXPECT_EQ(recordings().recordingCount(), 1);
+}
+
+// The cloud refuses a record that names a file it does not hold: nothing is stored and the
+// trials keep no path of the refused save.
+TEST_F(CloudSaveTest, ARecordNamingAFileTheCloudDoesNotHoldIsRefused) {
+    signInCoach();
+    Recording recording = recordingOf(DeviceType::plate);
+    recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+    auto& jumps = recording.jumpAnalysis->jumps;
+    jumps = {jumpAt(localDate(31, 5), 700), jumpAt(localDate(32, 6), 710)};
+    const std::string never = std::string(kAthleteFolder) + "single_jumps_raw_data/earlier_0.csv";
+    jumps[1]->pathToRawCsv = never;
+    EXPECT_EQ(save(recording), "Failed to save data. Please try again or contact support.");
+    EXPECT_EQ(recordings().recordingCount(), 0);
+    EXPECT_FALSE(jumps[0]->pathToRawCsv.has_value());
+    EXPECT_EQ(jumps[1]->pathToRawCsv, never);
 }
 
 TEST_F(CloudSaveTest, ArchivedIsometricTrialsAndStoredPogoResultsSendNothing) {

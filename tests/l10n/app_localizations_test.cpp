@@ -339,6 +339,12 @@ const std::vector<TextCase>& textCases() {
         {"tagsNotChecked", &AppLocalizations::tagsNotChecked,
          "Nothing was saved: the organisation's tag library could not be loaded, so the trials' "
          "tags could not be checked. Your tags are kept; save again in a moment."},
+        {"tagsNotCheckedOrganisationLeft", &AppLocalizations::tagsNotCheckedOrganisationLeft,
+         "Nothing was saved: another organisation was chosen while the save waited for the tag "
+         "library. Your tags are kept; save again in the organisation the recording belongs to."},
+        {"tagsNotCheckedSignedOut", &AppLocalizations::tagsNotCheckedSignedOut,
+         "Nothing was saved: you signed out while the save waited for the tag library. Your tags "
+         "are kept; sign in and save again."},
         {"savedWithLaterChanges", &AppLocalizations::savedWithLaterChanges,
          "Saved. What you changed on the results while the save ran is not stored yet: save "
          "again to store it."},
@@ -587,7 +593,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 296u);
+    ASSERT_EQ(textCases().size(), 298u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

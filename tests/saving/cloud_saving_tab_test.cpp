@@ -298,6 +298,9 @@ TEST_F(CloudSavingTabTest, ClosingTheDialogDuringTheUploadLosesNothing) {
         rig.results.golfSwings = {std::make_shared<GolfSwingResult>(Date{}, GolfMetricTable(),
                                                                     GolfAnnotations(true, 1.0, 3.0),
                                                                     nullptr, GolfSwingSeries{})};
+        // The kept trial's file is one the coach's record of the recording holds.
+        rig.uploads.confirmFilesHeld(rig.container.recordingNumber(),
+                                     account.auth().currentUser()->localId(), {"raw/kept.csv"});
         choices.setPickedAnalysisType(row.type);
         test::SavingRig::settle();
         test::SuspendingCloudSaver upload;
@@ -448,6 +451,7 @@ class ProviderRecordingSaver final : public CloudRecordingSaver {
         co_await organisation_.addNewRecording(std::move(recording), std::move(saveKey));
     }
     bool isSaving() const override { return organisation_.isSaving(); }
+    QObject* saveOwner() override { return &organisation_.saveOwner(); }
 
   private:
     OrganisationProvider& organisation_;

@@ -102,6 +102,7 @@ class SuspendingCloudSaver : public CloudRecordingSaver {
             throw std::runtime_error(*failure);
     }
     bool isSaving() const override { return static_cast<bool>(waiting_); }
+    QObject* saveOwner() override { return &owner; }
     void release() {
         std::coroutine_handle<> waiting = std::exchange(waiting_, {});
         waiting.resume();
@@ -113,6 +114,7 @@ class SuspendingCloudSaver : public CloudRecordingSaver {
     // failure is that of a save whose reply was lost.
     std::optional<std::string> failure;
     bool replyLost = false;
+    QObject owner;
 
   private:
     struct Gate {
@@ -136,11 +138,13 @@ class FakeCloudSaver : public CloudRecordingSaver {
         co_return;
     }
     bool isSaving() const override { return false; }
+    QObject* saveOwner() override { return &owner; }
 
     int calls = 0;
     std::vector<RecordingSaveKey> keys;
     std::optional<std::string> failure;
     std::vector<Recording> saved;
+    QObject owner;
 };
 
 std::shared_ptr<Device> savingPlate(bool secondPlate = true);

@@ -39,6 +39,27 @@ std::optional<QByteArray> strictBase64(const QString& text) {
     return *decoded;
 }
 
+// The raw-data files a recording's JSON names: every trial's "path_to_raw_csv", wherever the
+// analysis keeps its trials. Null and empty values name nothing.
+void collectNamedFiles(const QJsonValue& value, QStringList& named) {
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            collectNamedFiles(item, named);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject object = value.toObject();
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        if (member.key() == QLatin1String("path_to_raw_csv") && member.value().isString()) {
+            if (!member.value().toString().isEmpty())
+                named << member.value().toString();
+        } else {
+            collectNamedFiles(member.value(), named);
+        }
+    }
+}
+
 QByteArray success(const char* idName, const QString& id) {
     return jsonText(QJsonObject{{"success", true}, {QLatin1StringView(idName), id}});
 }
@@ -154,9 +175,11 @@ QByteArray OrganisationFunctions::saveRecording(const FunctionCall& call) {
     const std::optional<RecordingTable::SavedUnderKey> earlier =
         saveKey ? recordings_.savedUnderKey(uid, *saveKey) : std::nullopt;
     QString id;
+    QSet<QString> held;
     if (earlier) {
-        // A repeat of the user's save, after a reply that was lost: the one recording becomes
-        // what the repeat carries, the coach's latest edits, and keeps its id.
+        // A repeat of the user's save: after a reply that was lost, or a later press that
+        // stores what the coach changed since. The one recording becomes what the repeat
+        // carries, the coach's latest edits, and keeps its id.
         id = earlier->recordingId;
         const std::optional<StoredRecording> stored = recordings_.recording(id);
         if (!stored) {
@@ -170,28 +193,75 @@ QByteArray OrganisationFunctions::saveRecording(const FunctionCall& call) {
         if (attempt && *attempt <= earlier->attempt) {
             return success("recordingId", id);
         }
+        const QStringList files = recordings_.filesOf(id);
+        held = QSet<QString>(files.begin(), files.end());
+    } else {
+        id = randomId();
+    }
+    const QSet<QString> named = requireWholeFiles(recording, objects, held, id);
+
+    if (earlier) {
         recordings_.replaceRecording(id, jsonText(recording), now);
         recordings_.putSaveKey(uid, *saveKey, {id, attempt.value_or(earlier->attempt)});
-        for (const QString& name : recordings_.filesOf(id)) {
-            if (!names.contains(name)) {
+        // What the record still names stays, whether this save carries it again or not.
+        for (const QString& name : std::as_const(held)) {
+            if (!names.contains(name) && !named.contains(name)) {
                 recordings_.removeFile(id, name);
             }
         }
     } else {
-        id = randomId();
         recordings_.putRecording(id, {organisation, athlete, uid, jsonText(recording)}, now);
         if (saveKey) {
             recordings_.putSaveKey(uid, *saveKey, {id, attempt.value_or(0)});
         }
     }
     for (const auto& [name, content] : objects) {
-        // A file of the same name, e.g. of a save without a key that was tried again, is
-        // replaced.
+        // A file of the same name is this recording's own (a repeat sends it again), or another
+        // recording's with the same bytes (requireWholeFiles): replacing it changes nothing
+        // that another record names.
         recordings_.putObject(name, {organisation, content, "text/csv"}, now);
         recordings_.addFile(id, name);
     }
     transaction.commit();
     return success("recordingId", id);
+}
+
+QSet<QString> OrganisationFunctions::requireWholeFiles(
+    const QJsonObject& recording, const QList<QPair<QString, QByteArray>>& carried,
+    const QSet<QString>& held, const QString& recordingId) const {
+    QSet<QString> carriedNames;
+    for (const auto& [name, content] : carried) {
+        carriedNames.insert(name);
+        // A name another recording's trial has: the file would change under that record.
+        for (const QString& other : recordings_.recordingsHolding(name)) {
+            if (other == recordingId)
+                continue;
+            const std::optional<StoredObject> stored = recordings_.object(name);
+            if (stored && stored->content != content) {
+                throw FunctionError{
+                    409, QStringLiteral("already-exists: storagePath %1 is a file of another "
+                                        "recording")
+                             .arg(name)};
+            }
+        }
+    }
+    QStringList namedList;
+    collectNamedFiles(recording, namedList);
+    QSet<QString> named;
+    for (const QString& name : std::as_const(namedList)) {
+        if (named.contains(name)) {
+            refuseArgument(
+                QStringLiteral("the recording names raw-data file %1 for two trials").arg(name));
+        }
+        named.insert(name);
+        // A record never names a file the cloud does not hold for it.
+        if (!carriedNames.contains(name) && !held.contains(name)) {
+            refuseArgument(QStringLiteral("the recording names raw-data file %1, which the save "
+                                          "neither carries nor holds for the recording")
+                               .arg(name));
+        }
+    }
+    return named;
 }
 
 QByteArray OrganisationFunctions::createAthlete(const FunctionCall& call) {

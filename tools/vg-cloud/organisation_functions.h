@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
 
 #include "platform/clock.h"
 #include "vg-cloud/function_call.h"
@@ -21,7 +26,9 @@ struct StoredRecording;
 // A save that carries a "saveKey" is stored once per key of its user: a repeat of the user's
 // key (the client's retry after a reply that was lost) replaces that recording and its raw-data
 // files with what the repeat carries, in the same transaction, and is answered with its id; a
-// file the repeat no longer sends is removed. With "saveAttempt" numbers, an attempt that
+// file that the repeat neither sends nor names is removed, and one it names is kept. A save whose
+// recording names a raw-data file that it neither carries nor holds for that recording is
+// refused, so that no record names a file the cloud does not have. With "saveAttempt" numbers, an attempt that
 // arrives after a later one of the same key stores nothing. Keys are looked up within their
 // user only, so that another user's save with the same key is a save of its own.
 class OrganisationFunctions {
@@ -43,6 +50,13 @@ class OrganisationFunctions {
     // A repeat of the user's save key that names another organisation or athlete than the
     // recording stored under it: refused with already-exists (409), with where the recording
     // is in the details (the athlete also by name while the caller may see it).
+    // The raw-data files the recording names, each once; refused when it names one for two
+    // trials, or one that the save neither carries nor holds for the recording (`held`, its
+    // files stored before), or when a carried file would replace another recording's file
+    // with other bytes (already-exists, 409).
+    QSet<QString> requireWholeFiles(const QJsonObject& recording,
+                                    const QList<QPair<QString, QByteArray>>& carried,
+                                    const QSet<QString>& held, const QString& recordingId) const;
     [[noreturn]] void refuseOtherDestination(const FunctionCall& call, const QString& recordingId,
                                              const StoredRecording& stored) const;
 

@@ -100,6 +100,18 @@ QStringList RecordingTable::filesOf(const QString& recordingId) const {
     return names;
 }
 
+QStringList RecordingTable::recordingsHolding(const QString& name) const {
+    SqlQuery query(store_.database(),
+                   QStringLiteral("SELECT recording FROM recording_files WHERE name = ? ORDER BY "
+                                  "recording"),
+                   {name});
+    QStringList recordings;
+    while (query.next()) {
+        recordings << query.value(0).toString();
+    }
+    return recordings;
+}
+
 void RecordingTable::addFile(const QString& recordingId, const QString& name) {
     SqlQuery(
         store_.database(),

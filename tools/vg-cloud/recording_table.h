@@ -56,6 +56,8 @@ class RecordingTable {
     // recording names any more is removed with its name.
     QStringList filesOf(const QString& recordingId) const;
     void addFile(const QString& recordingId, const QString& name);
+    // The recordings whose files include the name.
+    QStringList recordingsHolding(const QString& name) const;
     void removeFile(const QString& recordingId, const QString& name);
 
   private:

@@ -397,23 +397,121 @@ TEST_F(Functions, SaveRecordingStoresTheRecordingAndItsFiles) {
     EXPECT_EQ(stored.body, "fp1,fp2\r\n1.0000,2.00");
 }
 
-TEST_F(Functions, SaveRecordingRetriedAfterALostReplyReplacesTheFiles) {
+// A save without a key tried again is a recording of its own: the file the first one stored
+// stays as it was. The retry may share it only with the same bytes.
+TEST_F(Functions, ASaveNeverReplacesAFileAnotherRecordingHolds) {
     const QByteArray coach = signIn("coach").idToken;
+    cloud::RecordingTable& stored = server().server().recordings();
     ASSERT_EQ(callFunction("save_recording", saveData("a-1", {file(kJumpFile, "Zmlyc3Q=")}), coach)
                   .status,
               200);
-    const HttpResult retry =
+    const HttpResult other =
         callFunction("save_recording", saveData("a-1", {file(kJumpFile, "c2Vjb25k")}), coach);
-    EXPECT_EQ(retry.status, 200);
-    EXPECT_EQ(server().server().recordings().object(kJumpFile)->content, "second");
+    EXPECT_EQ(other.status, 409);
+    EXPECT_EQ(other.json()["error"].toString(),
+              "already-exists: storagePath " + kJumpFile + " is a file of another recording");
+    EXPECT_EQ(stored.object(kJumpFile)->content, "first");
+    EXPECT_EQ(stored.recordingCount(), 1);
+
+    const HttpResult same =
+        callFunction("save_recording", saveData("a-1", {file(kJumpFile, "Zmlyc3Q=")}), coach);
+    EXPECT_EQ(same.status, 200) << same.body.toStdString();
     // Both saves are recordings of their own, listed in the order they came.
-    const QStringList ids = server().server().recordings().recordingIds();
+    const QStringList ids = stored.recordingIds();
     ASSERT_EQ(ids.size(), 2);
-    EXPECT_EQ(ids.last(), retry.json()["result"]["recordingId"].toString());
+    EXPECT_EQ(ids.last(), same.json()["result"]["recordingId"].toString());
+    EXPECT_EQ(stored.filesOf(ids.last()), QStringList{kJumpFile});
+    EXPECT_EQ(stored.object(kJumpFile)->content, "first");
+}
+
+// A record names only raw-data files the cloud holds for it: a save whose recording names one
+// that the save neither carries nor holds for that recording, or one file for two trials, is
+// refused and changes nothing; a repeat keeps every file its record names, carried again or not.
+TEST_F(Functions, ARecordNamesOnlyFilesTheCloudHoldsForIt) {
+    const QByteArray coach = signIn("coach").idToken;
+    const QByteArray owner = signIn("owner").idToken;
+    cloud::RecordingTable& stored = server().server().recordings();
+    const QString second =
+        "organisations/org-a/athletes/a-1/single_jumps_raw_data/2024_05_17-09_30_10_1.csv";
+    const QString missing =
+        "organisations/org-a/athletes/a-1/single_jumps_raw_data/2024_05_17-09_30_20_2.csv";
+    // A save whose jumps name these files.
+    const auto naming = [](const QJsonArray& files, const QString& key, int attempt,
+                           const QStringList& named, const QString& comment) {
+        QJsonObject data = keyedSave("a-1", files, key, attempt, comment);
+        QJsonObject recording = data["recording"].toObject();
+        QJsonArray jumps;
+        for (const QString& path : named)
+            jumps.append(QJsonObject{{"jump_type", "cmj"}, {"path_to_raw_csv", path}});
+        jumps.append(QJsonObject{{"jump_type", "cmj"}, {"path_to_raw_csv", QJsonValue::Null}});
+        recording["jump_analysis"] = jumps;
+        data["recording"] = recording;
+        return data;
+    };
+    const QJsonArray both{file(kJumpFile, "Zmlyc3Q="), file(second, "c2Vjb25k")};
+    const QString notHeld = "invalid-argument: the recording names raw-data file %1, which the "
+                            "save neither carries nor holds for the recording";
+
+    const HttpResult unheld =
+        callFunction("save_recording", naming({}, "k-1", 1, {kJumpFile}, "first"), coach);
+    EXPECT_EQ(unheld.status, 400);
+    EXPECT_EQ(unheld.json()["error"].toString(), notHeld.arg(kJumpFile));
+    EXPECT_EQ(stored.recordingCount(), 0);
+
+    const HttpResult first = callFunction(
+        "save_recording", naming(both, "k-1", 1, {kJumpFile, second}, "first"), coach);
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    const QString id = first.json()["result"]["recordingId"].toString();
+    const auto comment = [&] {
+        return cloud::parseJsonObject(stored.recording(id)->recording)
+            .value()["comment"]
+            .toString();
+    };
+
+    // The press after a change made during the save carries no file: the record keeps both.
+    const HttpResult tagged = callFunction(
+        "save_recording", naming({}, "k-1", 2, {kJumpFile, second}, "tagged"), coach);
+    ASSERT_EQ(tagged.status, 200) << tagged.body.toStdString();
+    EXPECT_EQ(comment(), "tagged");
+    EXPECT_EQ(stored.filesOf(id), (QStringList{kJumpFile, second}));
+    EXPECT_EQ(stored.object(second)->content, "second");
+
+    struct Refused {
+        const char* name;
+        QJsonObject data;
+        QByteArray caller;
+        int status;
+        QString error;
+    };
+    for (const Refused& c :
+         {Refused{"a file never stored", naming({}, "k-1", 3, {kJumpFile, missing}, "x"), coach,
+                  400, notHeld.arg(missing)},
+          Refused{"one file for two trials", naming({}, "k-1", 4, {kJumpFile, kJumpFile}, "x"),
+                  coach, 400,
+                  "invalid-argument: the recording names raw-data file " + kJumpFile +
+                      " for two trials"},
+          Refused{"another user's record's file", naming({}, "k-1", 1, {second}, "x"), owner,
+                  400, notHeld.arg(second)}}) {
+        SCOPED_TRACE(c.name);
+        const HttpResult refused = callFunction("save_recording", c.data, c.caller);
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_EQ(refused.json()["error"].toString(), c.error);
+        EXPECT_EQ(comment(), "tagged");
+        EXPECT_EQ(stored.filesOf(id), (QStringList{kJumpFile, second}));
+        EXPECT_EQ(stored.recordingCount(), 1);
+    }
+
+    // A jump discarded since: its file goes, the other stays without being sent again.
+    ASSERT_EQ(
+        callFunction("save_recording", naming({}, "k-1", 5, {kJumpFile}, "one"), coach).status,
+        200);
+    EXPECT_EQ(stored.filesOf(id), QStringList{kJumpFile});
+    EXPECT_FALSE(stored.object(second).has_value());
+    EXPECT_EQ(stored.object(kJumpFile)->content, "first");
 }
 
 // A repeat of a user's save key is the coach's retry after a lost reply: the one recording
-// becomes what the repeat carries, with its files; a file the repeat no longer sends goes.
+// becomes what the repeat carries, with its files; a file the repeat neither sends nor names goes.
 TEST_F(Functions, ARepeatedSaveKeyReplacesTheRecordingAndItsFiles) {
     const QByteArray coach = signIn("coach").idToken;
     const QString second =
