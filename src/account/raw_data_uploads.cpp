@@ -36,7 +36,8 @@ void RawDataUploads::takeNamesOf(const Recording& recording) {
 QString RawDataUploads::numberedPath(const QString& folder, const Date& date, int& n) const {
     QString path;
     do {
-        path = base_ + folder + QLatin1Char('/') + fileDate(date) + QStringLiteral("_%1.csv").arg(n++);
+        path =
+            base_ + folder + QLatin1Char('/') + fileDate(date) + QStringLiteral("_%1.csv").arg(n++);
     } while (fileNames_->isTaken(path));
     return path;
 }
@@ -87,7 +88,8 @@ void RawDataUploads::prepareIsometricForUpload(const Recording& recording) {
         const TrialLocator locate = [results, index]() -> ResultTrial* {
             return index < results->trials.size() ? &results->trials[index] : nullptr;
         };
-        add(trial, locate, numberedPath(QStringLiteral("isometric_trials_raw_data"), trial.date, n));
+        add(trial, locate,
+            numberedPath(QStringLiteral("isometric_trials_raw_data"), trial.date, n));
     }
 }
 

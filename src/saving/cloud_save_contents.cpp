@@ -148,7 +148,7 @@ nlohmann::ordered_json CloudSaveContents::resultsOf(const Recording& recording) 
 }
 
 QCoro::Task<> CloudSaveContents::judgeTags(const SavingServices& services,
-                                            QPointer<QObject> owner) {
+                                           QPointer<QObject> owner) {
     if (!carriesTags(recording_))
         co_return;
     TagsProvider* tags = services.tags;

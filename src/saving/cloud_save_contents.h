@@ -4,10 +4,10 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
-#include <set>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "account/tags_provider.h"
 #include "core/recording.h"

@@ -486,13 +486,13 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
 QString CloudSavingTab::tagsNotCheckedMessage(TagsProvider::LibraryWait why) {
     const auto texts = AppLocalizations::of();
     switch (why) {
-    case TagsProvider::LibraryWait::organisationLeft:
-        return QString::fromStdString(texts->tagsNotCheckedOrganisationLeft());
-    case TagsProvider::LibraryWait::signedOut:
-        return QString::fromStdString(texts->tagsNotCheckedSignedOut());
-    case TagsProvider::LibraryWait::loaded:
-    case TagsProvider::LibraryWait::failed:
-        break;
+        case TagsProvider::LibraryWait::organisationLeft:
+            return QString::fromStdString(texts->tagsNotCheckedOrganisationLeft());
+        case TagsProvider::LibraryWait::signedOut:
+            return QString::fromStdString(texts->tagsNotCheckedSignedOut());
+        case TagsProvider::LibraryWait::loaded:
+        case TagsProvider::LibraryWait::failed:
+            break;
     }
     return QString::fromStdString(texts->tagsNotChecked());
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QSet>
 #include <QStackedWidget>
 #include "account/auth_provider_interface.h"
 #include "account/organisation_provider.h"
@@ -250,6 +251,47 @@ class SavingWiringTest : public test::AppCloudTest {
             .object();
     }
 
+    // The last record names exactly the raw-data files of the live trials, in their order and
+    // each once, and vg-cloud holds every one of them for that record, with the forces of the
+    // trial that names it.
+    void expectTheFilesOf(const std::vector<const ResultTrial*>& trials) {
+        const QString id = stored().recordingIds().last();
+        const QJsonObject record = lastRecord();
+        QStringList named;
+        for (const QJsonValue& jump : record["jump_analysis"].toArray())
+            named << jump["path_to_raw_csv"].toString();
+        for (const QJsonValue& trial : record["isometric_analysis"]["trials"].toArray())
+            named << trial["path_to_raw_csv"].toString();
+        QStringList expected;
+        for (const ResultTrial* trial : trials) {
+            ASSERT_TRUE(trial->pathToRawCsv.has_value());
+            const QString path = QString::fromStdString(*trial->pathToRawCsv);
+            expected << path;
+            EXPECT_TRUE(stored().filesOf(id).contains(path)) << path.toStdString();
+            const std::optional<cloud::StoredObject> object = stored().object(path);
+            ASSERT_TRUE(object.has_value()) << path.toStdString();
+            EXPECT_EQ(object->content.toStdString(), trial->rawData()->toCsvBytes())
+                << path.toStdString();
+        }
+        EXPECT_EQ(named, expected);
+        EXPECT_EQ(QSet<QString>(named.begin(), named.end()).size(), named.size());
+    }
+
+    std::vector<const ResultTrial*> liveJumps() {
+        std::vector<const ResultTrial*> trials;
+        for (const auto& jump : jumps().jumpsToSave())
+            trials.push_back(jump.get());
+        return trials;
+    }
+
+    std::vector<const ResultTrial*> liveIsometricTrials() {
+        std::vector<const ResultTrial*> trials;
+        for (const IsometricTrial& trial : iso().isometricResults()->trials)
+            if (!trial.isArchived)
+                trials.push_back(&trial);
+        return trials;
+    }
+
     static std::vector<QJsonArray> jumpTagsOf(const QJsonObject& record) {
         std::vector<QJsonArray> tags;
         for (const QJsonValue& jump : record["jump_analysis"].toArray())
@@ -399,6 +441,64 @@ TEST_F(SavingWiringTest, ClosingTheApplicationDuringACloudSaveAbortsIt) {
     EXPECT_EQ(stored().recordingCount(), before);
     for (const QJsonValue& entry : cloud_.requestLog())
         EXPECT_FALSE(entry["path"].toString().contains("save_recording"));
+}
+
+// Closing the application while a save waits for the tag library (in the load's delay after a
+// sign-in, or while its read trickles in over a slow link) ends the save there and then, while
+// all it points at is still there: nothing is sent, and nothing of the save runs on afterwards.
+TEST_F(SavingWiringTest, ClosingTheApplicationWhileASaveWaitsForTheTagLibraryEndsIt) {
+    const QString coach = QStringLiteral("coach@northvalley.example");
+    const QString password = QStringLiteral("coach-demo");
+    const auto signInAgain = [&] {
+        test::RunningTask<void> out(app_->registry().get<AuthProviderInterface>().signOutAll());
+        ASSERT_TRUE(out.waitUntilDone());
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(signIn(coach, password));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> holdTheLibrary;
+    };
+    const std::vector<Case> cases{
+        {"in the load's delay", signInAgain},
+        {"its read on a slow link",
+         [&] {
+             cloud_.addFault(QJsonObject{{"path", "/tag_library\\.json$"},
+                                         {"action", "slow"},
+                                         {"bytes_per_second", 1},
+                                         {"times", 1}});
+             ASSERT_NO_FATAL_FAILURE(signInAgain());
+             passTime(TagsProvider::loadDelay);
+             ASSERT_TRUE(test::waitUntil([&] { return requestsTo("tag_library") > 0; }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startApp(cloudOptions());
+        ASSERT_NO_FATAL_FAILURE(signIn(coach, password));
+        ASSERT_NO_FATAL_FAILURE(passTheTagLibrarysDelay(TagsProvider::LibraryState::loaded));
+        ASSERT_NO_FATAL_FAILURE(recordJumps());
+        JumpResultsPage* page = openJumpResults();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(tagAllJumps(*page, {"tag-baseline"}));
+        const int tagReads = requestsTo(QStringLiteral("tag_library"));
+        ASSERT_NO_FATAL_FAILURE(c.holdTheLibrary());
+        ASSERT_EQ(tagLibrary().libraryState(), TagsProvider::LibraryState::loading);
+        const int before = stored().recordingCount();
+        const int saves = requestsTo(QStringLiteral("save_recording"));
+        ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(requestsTo(QStringLiteral("save_recording")), saves);
+
+        app_.reset();
+        for (int second = 0; second < 5; ++second) {
+            clock_.advance(1s);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(requestsTo(QStringLiteral("save_recording")), saves);
+        EXPECT_EQ(stored().recordingCount(), before);
+        EXPECT_LE(requestsTo(QStringLiteral("tag_library")), tagReads + 1);
+    }
 }
 
 // The coach's edits belong to the recording, not to the analysis before: a minimum force no
@@ -849,7 +949,59 @@ TEST_F(SavingWiringTest, WhatIsSetOnTheResultsPageDuringASaveIsKeptAndStoredByTh
     ASSERT_EQ(storedTags.size(), 2u);
     for (const QJsonArray& tags : storedTags)
         EXPECT_EQ(tags, (QJsonArray{"tag-pre", "tag-fatigued"}));
+    // The press sent no file again, and the record's files are all there.
+    EXPECT_NO_FATAL_FAILURE(expectTheFilesOf(liveJumps()));
     closeTheSaveOutcome();
+    endLinks();
+}
+
+// A trial discarded at the press and kept again while the upload runs is sent by the next
+// press under a name of its own: the trials of a recording share their date, and a file named
+// after another trial's would replace that trial's forces in the one record.
+TEST_F(SavingWiringTest, ATrialKeptAgainDuringTheSaveGetsAFileOfItsOwn) {
+    struct Kind {
+        const char* name;
+        std::function<void()> record;
+        // The trial the coach discards before the press and keeps again during the upload.
+        std::function<bool&()> discarded;
+        std::function<void()> announce;
+        std::function<std::vector<const ResultTrial*>()> live;
+    };
+    const std::vector<Kind> kinds{
+        {"isometric", [&] { ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(3)); },
+         [&]() -> bool& { return iso().editableResults()->trials[1].isArchived; },
+         [&] { iso().notifyRecordsChanged(); }, [&] { return liveIsometricTrials(); }},
+        {"jumps", [&] { ASSERT_NO_FATAL_FAILURE(recordJumps()); },
+         [&]() -> bool& { return jumps().jumpResults()[1]->isArchived; },
+         [&] { jumps().notifyRecordsChanged(); }, [&] { return liveJumps(); }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_NO_FATAL_FAILURE(kind.record());
+        kind.discarded() = true;
+        kind.announce();
+        const int before = stored().recordingCount();
+        const int saves = requestsTo(QStringLiteral("save_recording"));
+        cloud_.addFault(
+            {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
+        ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+        kind.discarded() = false;
+        kind.announce();
+        clock_.advance(1s);
+        const QString later =
+            QString::fromStdString(AppLocalizations::of()->savedWithLaterChanges());
+        ASSERT_TRUE(test::waitUntil([&] { return shownMessages().contains(later); }));
+        ASSERT_EQ(stored().recordingCount(), before + 1);
+
+        ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+        ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
+        EXPECT_EQ(stored().recordingCount(), before + 1);
+        EXPECT_EQ(kind.live().size(), 3u);
+        EXPECT_NO_FATAL_FAILURE(expectTheFilesOf(kind.live()));
+        closeTheSaveOutcome();
+    }
     endLinks();
 }
 
@@ -885,6 +1037,7 @@ TEST_F(SavingWiringTest, AnIsometricTrialDiscardedDuringTheSaveIsLeftOutByTheNex
     EXPECT_EQ(lastRecord()["isometric_analysis"]["trials"].toArray().size(),
               static_cast<int>(recorded - 1));
     EXPECT_EQ(live.trials.size(), recorded - 1);
+    EXPECT_NO_FATAL_FAILURE(expectTheFilesOf(liveIsometricTrials()));
     app_->dialogHost().closeAllDialogs();
     endLinks();
 }

@@ -22,6 +22,7 @@
 #include "export/excel_saver.h"
 #include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
+#include "platform/run_detached.h"
 #include "saving/athlete_picker.h"
 #include "saving/exercise_picker.h"
 #include "saving/saving_dialog.h"
@@ -473,6 +474,16 @@ std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsWithRawData() {
             std::vector<double>{level * 1.5, level * 1.5 + 2}, 960));
         jumps.push_back(std::move(jump));
     }
+    return jumps;
+}
+
+// Three jumps of one recording as the live analysis dates them: one date for all.
+std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsOfOneDate(
+    std::chrono::seconds later = 0s) {
+    std::vector<std::shared_ptr<SingleJumpResult>> jumps = threeJumpsWithRawData();
+    const Date date = jumps.front()->date + later;
+    for (const auto& jump : jumps)
+        jump->date = date;
     return jumps;
 }
 
@@ -2019,6 +2030,383 @@ TEST_F(CloudSavingTabTest, WhatWasTypedBelongsToItsOwnRecording) {
     }
     CloudSavingTab reopened(services());
     EXPECT_EQ(reopened.commentField()->toPlainText(), "sixth athlete");
+}
+
+// The saves of one recording that come after its first, against vg-cloud: whatever way the next
+// press comes, the record it stores names only files the cloud holds for it, each with the
+// forces of its own trial, and no file of another trial or another record is replaced.
+class CloudSecondPressTest : public CloudLostReplyTest {
+  protected:
+    // Every raw-data file the record names is held for it and holds the forces of the trial
+    // that names it in `trials` (the live trials, in the record's order).
+    void expectFilesOf(const QString& id, const std::vector<const ResultTrial*>& trials) {
+        const QJsonObject record = storedRecord(id);
+        QStringList named = jumpPaths(record);
+        if (record["pogo_jump_analysis"].isObject())
+            named << record["pogo_jump_analysis"]["path_to_raw_csv"].toString();
+        ASSERT_EQ(static_cast<std::size_t>(named.size()), trials.size());
+        for (std::size_t i = 0; i < trials.size(); ++i) {
+            const QString& path = named[static_cast<qsizetype>(i)];
+            EXPECT_TRUE(stored().filesOf(id).contains(path)) << path.toStdString();
+            const std::optional<cloud::StoredObject> object = stored().object(path);
+            ASSERT_TRUE(object.has_value()) << path.toStdString();
+            EXPECT_EQ(object->content.toStdString(), trials[i]->rawData()->toCsvBytes())
+                << path.toStdString();
+        }
+    }
+
+    // The library on its way again for two seconds, as after a sign-in.
+    void reloadTheTagLibrary() {
+        account.tags().clearOrganization();
+        runDetached(account.tags().setOrganizationId(account.organisation().activeOrganisationId()),
+                    "test", "tag library");
+        test::SavingRig::settle();
+        ASSERT_EQ(account.tags().libraryState(), TagsProvider::LibraryState::loading);
+    }
+
+    // A new recording of three jumps, a minute after the one before.
+    void recordThreeJumps(AnalysisType type = AnalysisType::jump) {
+        recordAnew(
+            [this] {
+                rig.results.jumps = threeJumpsOfOneDate(std::chrono::minutes(++recordings_));
+                rig.results.pogo = test::pogoResults(3);
+                rig.results.pogoJumps = 3;
+            },
+            type);
+    }
+
+    std::vector<const ResultTrial*> liveTrials() const {
+        std::vector<const ResultTrial*> trials;
+        if (choices.pickedAnalysisType() == AnalysisType::pogo) {
+            trials.push_back(rig.results.pogo.get());
+            return trials;
+        }
+        for (const auto& jump : rig.results.jumps)
+            trials.push_back(jump.get());
+        return trials;
+    }
+
+    int recordings_ = 0;
+
+    // Presses save while vg-cloud answers only a second later, makes `edit` meanwhile, and
+    // returns once the tab has said that the edits are not stored yet.
+    void pressAndEditDuringTheUpload(CloudSavingTab& tab, const std::function<void()>& edit) {
+        account.cloud.addFault(QJsonObject{
+            {"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
+        const int calls = account.requestsTo("save_recording");
+        const auto messages = rig.host.overlayMessages().size();
+        test::RunningTask<void> saving(tab.saveBtnClicked());
+        ASSERT_TRUE(account.waitForRequests("save_recording", calls + 1));
+        edit();
+        rig.results.announce();
+        account.passTime(1s);
+        ASSERT_TRUE(saving.waitUntilDone());
+        ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1)
+            << rig.host.errorDialogs().join("|").toStdString();
+        EXPECT_EQ(rig.host.overlayMessages().back().message.toStdString(),
+                  AppLocalizations::of()->savedWithLaterChanges());
+        ASSERT_FALSE(rig.container.savedToCloud());
+    }
+};
+
+// What the coach sets or discards during a save is stored by the press that "Saved. What you
+// changed…" asks for, in the one record, which keeps every file it names: those of the first
+// save, which the press does not send again, and a file of its own for a jump kept again.
+TEST_F(CloudSecondPressTest, ThePressAfterChangesDuringTheSaveKeepsEveryFile) {
+    signIn("coach@northvalley.example", "coach-demo");
+    std::shared_ptr<SingleJumpResult> discarded;
+    struct Case {
+        const char* name;
+        AnalysisType type;
+        std::function<void()> beforeThePress;
+        std::function<void()> duringTheSave;
+    };
+    const std::vector<Case> cases{
+        {"jumps, a tag set", AnalysisType::jump, [] {},
+         [this] { rig.results.jumps[1]->tags = {"tag-baseline"}; }},
+        {"jumps, one discarded", AnalysisType::jump, [] {},
+         [this] { rig.results.jumps.erase(rig.results.jumps.begin() + 1); }},
+        {"jumps, one discarded at the press and kept again", AnalysisType::jump,
+         [&] {
+             discarded = rig.results.jumps[1];
+             rig.results.jumps.erase(rig.results.jumps.begin() + 1);
+         },
+         [&] { rig.results.jumps.insert(rig.results.jumps.begin() + 1, discarded); }},
+        {"pogo, a tag set", AnalysisType::pogo, [] {},
+         [this] { rig.results.pogo->tags = {"tag-baseline"}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordThreeJumps(c.type);
+        c.beforeThePress();
+        const int before = stored().recordingCount();
+        CloudSavingTab tab(lostReplyServices());
+        ASSERT_NO_FATAL_FAILURE(pressAndEditDuringTheUpload(tab, c.duringTheSave));
+        ASSERT_EQ(stored().recordingCount(), before + 1);
+        const QString id = stored().recordingIds().last();
+
+        save(tab);
+        ASSERT_TRUE(rig.container.savedToCloud())
+            << rig.host.errorDialogs().join("|").toStdString();
+        EXPECT_EQ(stored().recordingIds().last(), id);
+        EXPECT_EQ(stored().recordingCount(), before + 1);
+        EXPECT_NO_FATAL_FAILURE(expectFilesOf(id, liveTrials()));
+        const QJsonObject record = storedRecord(id);
+        if (c.type == AnalysisType::pogo)
+            EXPECT_EQ(record["pogo_jump_analysis"]["tags"].toArray(), QJsonArray{"tag-baseline"});
+        else
+            EXPECT_EQ(record["jump_analysis"].toArray().size(),
+                      static_cast<int>(rig.results.jumps.size()));
+        rig.host.closeAllDialogs();
+    }
+}
+
+// Another user of the organisation saves the recording after the coach's save (a second record:
+// a save key is one user's): its files are its own, and the first record's stay as they were,
+// whether the coach's reply was lost or the coach's save succeeded with changes made meanwhile.
+TEST_F(CloudSecondPressTest, AnotherUsersRecordHasFilesOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::function<void(CloudSavingTab&)> firstSave;
+    };
+    const std::vector<Case> cases{
+        {"the reply lost",
+         [this](CloudSavingTab& tab) {
+             ASSERT_NO_FATAL_FAILURE(
+                 pressWithTheReplyLost(tab, Loss{"cut short", {{"action", "truncate"}}}));
+         }},
+        {"saved with changes made meanwhile",
+         [this](CloudSavingTab& tab) {
+             ASSERT_NO_FATAL_FAILURE(pressAndEditDuringTheUpload(
+                 tab, [this] { rig.results.jumps[0]->tags = {"tag-baseline"}; }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn("coach@northvalley.example", "coach-demo");
+        recordThreeJumps();
+        // Held here: the owner's discard drops the second jump from the live results.
+        const std::vector<std::shared_ptr<SingleJumpResult>> recordedJumps = rig.results.jumps;
+        const std::vector<const ResultTrial*> recorded = liveTrials();
+        const int before = stored().recordingCount();
+        {
+            CloudSavingTab tab(lostReplyServices());
+            ASSERT_NO_FATAL_FAILURE(c.firstSave(tab));
+        }
+        rig.host.closeAllDialogs();
+        ASSERT_EQ(stored().recordingCount(), before + 1);
+        const QString first = stored().recordingIds().last();
+        ASSERT_NO_FATAL_FAILURE(expectFilesOf(first, recorded));
+
+        account.signOut();
+        test::SavingRig::settle();
+        signIn("owner@northvalley.example", "owner-demo");
+        // The owner discards the second jump and saves.
+        rig.results.jumps.erase(rig.results.jumps.begin() + 1);
+        {
+            CloudSavingTab tab(lostReplyServices());
+            save(tab);
+        }
+        ASSERT_TRUE(rig.container.savedToCloud())
+            << rig.host.errorDialogs().join("|").toStdString();
+        ASSERT_EQ(stored().recordingCount(), before + 2);
+        const QString second = stored().recordingIds().last();
+        EXPECT_NO_FATAL_FAILURE(expectFilesOf(second, liveTrials()));
+        EXPECT_NO_FATAL_FAILURE(expectFilesOf(first, recorded));
+        rig.host.closeAllDialogs();
+        account.signOut();
+        test::SavingRig::settle();
+    }
+}
+
+// From the press on a recording has one save: one pressed while the tag library is on its way
+// holds Save in a saving dialog opened again, a press there sends nothing, and the one save
+// reaches vg-cloud once the library is in, with one outcome.
+TEST_F(CloudSecondPressTest, ASaveWaitingForTheTagLibraryHoldsSaveInEveryDialog) {
+    signIn("coach@northvalley.example", "coach-demo");
+    recordThreeJumps();
+    rig.results.jumps[0]->tags = {"tag-baseline"};
+    ASSERT_NO_FATAL_FAILURE(reloadTheTagLibrary());
+    const int calls = account.requestsTo("save_recording");
+    const int before = stored().recordingCount();
+    auto* pressed = new CloudSavingTab(lostReplyServices());
+    test::RunningTask<void> first(pressed->saveBtnClicked());
+    test::SavingRig::settle();
+    EXPECT_FALSE(first.isDone());
+    // The dialog closed and opened again.
+    delete pressed;
+    CloudSavingTab reopened(lostReplyServices());
+    reopened.show();
+    test::SavingRig::settle();
+    EXPECT_FALSE(reopened.saveButton()->isEnabled());
+    EXPECT_NO_FATAL_FAILURE(test::expectSaveRing(*reopened.saveButton(), true));
+    test::RunningTask<void> second(reopened.saveBtnClicked());
+    EXPECT_TRUE(second.waitUntilDone());
+
+    account.passTime(TagsProvider::loadDelay);
+    ASSERT_TRUE(first.waitUntilDone());
+    EXPECT_TRUE(rig.container.savedToCloud()) << rig.host.errorDialogs().join("|").toStdString();
+    EXPECT_EQ(account.requestsTo("save_recording"), calls + 1);
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    EXPECT_TRUE(rig.host.overlayMessages().empty());
+    EXPECT_TRUE(rig.host.errorDialogs().isEmpty());
+    EXPECT_TRUE(reopened.saveButton()->isEnabled());
+    EXPECT_EQ(storedRecord(stored().recordingIds().last())["jump_analysis"][0]["tags"].toArray(),
+              QJsonArray{"tag-baseline"});
+}
+
+// A save waiting for the tag library that a switch of organisation or a sign-out ends stores
+// nothing and says what ended it; the trials keep their tags.
+TEST_F(CloudSecondPressTest, ASaveEndedWhileItWaitsForTheTagLibrarySaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string shown;
+    };
+    const auto texts = AppLocalizations::of();
+    const std::vector<Case> cases{
+        {"switched to another organisation",
+         [this] {
+             test::RunningTask<void> switching(
+                 account.organisation().switchOrganisation(QStringLiteral("harbour-city")));
+             ASSERT_TRUE(switching.waitUntilDone());
+         },
+         texts->tagsNotCheckedOrganisationLeft()},
+        {"signed out", [this] { account.signOut(); }, texts->tagsNotCheckedSignedOut()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn("admin@vigrant.example", "admin-demo");
+        if (account.organisation().activeOrganisationId() != "north-valley") {
+            test::RunningTask<void> back(
+                account.organisation().switchOrganisation(QStringLiteral("north-valley")));
+            ASSERT_TRUE(back.waitUntilDone());
+            account.waitForOrganisation();
+        }
+        recordThreeJumps();
+        rig.results.jumps[0]->tags = {"tag-baseline"};
+        ASSERT_NO_FATAL_FAILURE(reloadTheTagLibrary());
+        const int calls = account.requestsTo("save_recording");
+        const auto errors = rig.host.errorDialogs().size();
+        CloudSavingTab tab(lostReplyServices());
+        test::RunningTask<void> saving(tab.saveBtnClicked());
+        test::SavingRig::settle();
+        ASSERT_FALSE(saving.isDone());
+        ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+        account.passTime(TagsProvider::loadDelay);
+        ASSERT_TRUE(saving.waitUntilDone());
+        ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
+        EXPECT_EQ(rig.host.errorDialogs().back().toStdString(), c.shown);
+        EXPECT_EQ(account.requestsTo("save_recording"), calls);
+        EXPECT_FALSE(rig.container.savedToCloud());
+        EXPECT_EQ(rig.results.jumps[0]->tags, std::vector<std::string>{"tag-baseline"});
+        rig.host.closeAllDialogs();
+        if (account.organisation().isLoggedIn())
+            account.signOut();
+        test::SavingRig::settle();
+    }
+}
+
+// Another analysis picked while the upload runs (the next athlete's test chosen on the live
+// page) is no change of the results the save carried: the recording is saved as usual.
+TEST_F(CloudSavingTabTest, AnotherAnalysisPickedDuringTheUploadIsNoChange) {
+    signIn("coach@northvalley.example", "coach-demo");
+    test::loadIsometricDefinitions();
+    for (const auto& [from, to] : {std::pair{AnalysisType::jump, AnalysisType::pogo},
+                                   std::pair{AnalysisType::pogo, AnalysisType::isometric},
+                                   std::pair{AnalysisType::golf, AnalysisType::jump}}) {
+        SCOPED_TRACE(toString(from) + " then " + toString(to));
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        rig.results.jumps = test::twoJumpsToSave();
+        rig.results.pogo = test::pogoResults(3);
+        rig.results.golfSwings = {std::make_shared<GolfSwingResult>(Date{}, GolfMetricTable(),
+                                                                    GolfAnnotations(true, 1.0, 3.0),
+                                                                    nullptr, GolfSwingSeries{})};
+        rig.results.isometrics.emplace(std::vector<IsometricTrial>{test::isometricTrial({})},
+                                       std::nullopt, 2, std::string("Mid-thigh pull"),
+                                       std::nullopt);
+        choices.setPickedAnalysisType(from);
+        test::SavingRig::settle();
+        test::SuspendingCloudSaver upload;
+        SavingServices s = services();
+        s.cloudSaver = &upload;
+        CloudSavingTab tab(s);
+        const auto messages = rig.host.overlayMessages().size();
+        test::RunningTask<void> run(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        choices.setPickedAnalysisType(to);
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        EXPECT_TRUE(rig.container.savedToCloud());
+        EXPECT_EQ(rig.host.overlayMessages().size(), messages);
+        EXPECT_TRUE(rig.host.history().contains(QStringLiteral("close ") + SavingFlow::dialogName));
+        rig.host.closeAllDialogs();
+    }
+}
+
+// A balance trial's conditions or a golf swing discarded while the upload runs is a change of
+// what the save carried, as a tag is: the recording stays unsaved and says so.
+TEST_F(CloudLostReplyTest,
+       BalanceConditionsAndGolfSwingsChangedDuringTheUploadAreNotTakenForSaved) {
+    signIn("coach@northvalley.example", "coach-demo");
+    struct Case {
+        const char* name;
+        AnalysisType type;
+        std::function<void()> duringTheUpload;
+    };
+    const std::vector<Case> cases{
+        {"balance, eyes closed", AnalysisType::centerOfPressure,
+         [this] { conditions.eyesClosed(!conditions.conditions().eyesClosed()); }},
+        {"golf, a swing discarded", AnalysisType::golf,
+         [this] { rig.results.golfSwings.pop_back(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordAnew(
+            [this] {
+                rig.results.copTrial = test::balanceTrial();
+                rig.results.golfSwings.clear();
+                for (int i = 0; i < 2; ++i)
+                    rig.results.golfSwings.push_back(std::make_shared<GolfSwingResult>(
+                        Date(std::chrono::seconds(1'715'000'000 + i)), GolfMetricTable(),
+                        GolfAnnotations(true, 1.0, 3.0), nullptr, GolfSwingSeries{}));
+            },
+            c.type);
+        test::SuspendingCloudSaver upload;
+        SavingServices s = lostReplyServices();
+        s.cloudSaver = &upload;
+        CloudSavingTab tab(s);
+        const auto messages = rig.host.overlayMessages().size();
+        test::RunningTask<void> run(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        c.duringTheUpload();
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+        EXPECT_FALSE(rig.container.savedToCloud());
+        ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1);
+        EXPECT_EQ(rig.host.overlayMessages().back().message.toStdString(),
+                  AppLocalizations::of()->savedWithLaterChanges());
+        rig.host.closeAllDialogs();
+    }
+}
+
+// Each recording keeps its own save key, whatever order the presses of several recordings take
+// their keys in: a late key of an earlier recording leaves a later one's as it is.
+TEST(RecordingUploadsTest, EachRecordingKeepsItsOwnSaveKey) {
+    RecordingUploads uploads;
+    const RecordingSaveKey first = uploads.nextSaveAttempt(1);
+    const RecordingSaveKey next = uploads.nextSaveAttempt(2);
+    const RecordingSaveKey firstAgain = uploads.nextSaveAttempt(1);
+    const RecordingSaveKey nextAgain = uploads.nextSaveAttempt(2);
+    EXPECT_NE(first.key, next.key);
+    EXPECT_EQ(firstAgain.key, first.key);
+    EXPECT_EQ(firstAgain.attempt, 2);
+    EXPECT_EQ(nextAgain.key, next.key);
+    EXPECT_EQ(nextAgain.attempt, 2);
+    // The names its files took are the recording's, for every attempt.
+    EXPECT_EQ(firstAgain.fileNames, first.fileNames);
+    EXPECT_NE(first.fileNames, next.fileNames);
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ struct StoredRecording;
 // files with what the repeat carries, in the same transaction, and is answered with its id; a
 // file that the repeat neither sends nor names is removed, and one it names is kept. A save whose
 // recording names a raw-data file that it neither carries nor holds for that recording is
-// refused, so that no record names a file the cloud does not have. With "saveAttempt" numbers, an attempt that
-// arrives after a later one of the same key stores nothing. Keys are looked up within their
-// user only, so that another user's save with the same key is a save of its own.
+// refused, so that no record names a file the cloud does not have. With "saveAttempt" numbers, an
+// attempt that arrives after a later one of the same key stores nothing. Keys are looked up within
+// their user only, so that another user's save with the same key is a save of its own.
 class OrganisationFunctions {
   public:
     OrganisationFunctions(CloudStore& store, DataTree& tree, RecordingTable& recordings,

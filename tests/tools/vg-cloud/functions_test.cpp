@@ -449,8 +449,9 @@ TEST_F(Functions, ARecordNamesOnlyFilesTheCloudHoldsForIt) {
         return data;
     };
     const QJsonArray both{file(kJumpFile, "Zmlyc3Q="), file(second, "c2Vjb25k")};
-    const QString notHeld = "invalid-argument: the recording names raw-data file %1, which the "
-                            "save neither carries nor holds for the recording";
+    const QString notHeld =
+        "invalid-argument: the recording names raw-data file %1, which the "
+        "save neither carries nor holds for the recording";
 
     const HttpResult unheld =
         callFunction("save_recording", naming({}, "k-1", 1, {kJumpFile}, "first"), coach);
@@ -458,8 +459,8 @@ TEST_F(Functions, ARecordNamesOnlyFilesTheCloudHoldsForIt) {
     EXPECT_EQ(unheld.json()["error"].toString(), notHeld.arg(kJumpFile));
     EXPECT_EQ(stored.recordingCount(), 0);
 
-    const HttpResult first = callFunction(
-        "save_recording", naming(both, "k-1", 1, {kJumpFile, second}, "first"), coach);
+    const HttpResult first =
+        callFunction("save_recording", naming(both, "k-1", 1, {kJumpFile, second}, "first"), coach);
     ASSERT_EQ(first.status, 200) << first.body.toStdString();
     const QString id = first.json()["result"]["recordingId"].toString();
     const auto comment = [&] {
@@ -469,8 +470,8 @@ TEST_F(Functions, ARecordNamesOnlyFilesTheCloudHoldsForIt) {
     };
 
     // The press after a change made during the save carries no file: the record keeps both.
-    const HttpResult tagged = callFunction(
-        "save_recording", naming({}, "k-1", 2, {kJumpFile, second}, "tagged"), coach);
+    const HttpResult tagged =
+        callFunction("save_recording", naming({}, "k-1", 2, {kJumpFile, second}, "tagged"), coach);
     ASSERT_EQ(tagged.status, 200) << tagged.body.toStdString();
     EXPECT_EQ(comment(), "tagged");
     EXPECT_EQ(stored.filesOf(id), (QStringList{kJumpFile, second}));
@@ -490,8 +491,8 @@ TEST_F(Functions, ARecordNamesOnlyFilesTheCloudHoldsForIt) {
                   coach, 400,
                   "invalid-argument: the recording names raw-data file " + kJumpFile +
                       " for two trials"},
-          Refused{"another user's record's file", naming({}, "k-1", 1, {second}, "x"), owner,
-                  400, notHeld.arg(second)}}) {
+          Refused{"another user's record's file", naming({}, "k-1", 1, {second}, "x"), owner, 400,
+                  notHeld.arg(second)}}) {
         SCOPED_TRACE(c.name);
         const HttpResult refused = callFunction("save_recording", c.data, c.caller);
         EXPECT_EQ(refused.status, c.status);
