@@ -11,6 +11,7 @@
 #include "l10n/localization_scope.h"
 #include "platform/run_detached.h"
 #include "shell/shell_texts.h"
+#include "widgets/material_icons.h"
 #include "widgets/typeface.h"
 
 namespace vg {
@@ -60,6 +61,13 @@ class OrganisationComboBox : public QComboBox {
         initStyleOption(&option);
         option.currentText.clear();
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        // The arrow as the other drop-downs of the forms draw it, on the field's own background.
+        const QRect arrow =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+        const QPixmap icon =
+            MaterialIcons::pixmap(QStringLiteral("arrow_drop_down"), 24, Qt::white);
+        painter.drawPixmap(
+            QRect(QPoint(), QSize(24, 24)).translated(arrow.center() - QPoint(12, 12)), icon);
         if (currentIndex() < 0)
             return;
         const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
@@ -135,6 +143,8 @@ OrganisationSelector::OrganisationSelector(OrganisationProvider& organisation, Q
     list_->setStyleSheet(QStringLiteral(
         "QComboBox { color: white; background: #252F39; border: 1px solid rgba(255,255,255,0.2);"
         " border-radius: 6px; padding: 4px 8px; }"
+        "QComboBox::drop-down { border: none; width: 28px; }"
+        "QComboBox::down-arrow { image: none; }"
         "QComboBox QAbstractItemView { background: #354150; color: white; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
