@@ -93,6 +93,19 @@ class CloudSavingTabTest : public testing::Test {
         ASSERT_TRUE(test::AccountRig::waitUntil([&] { return run.isDone(); }));
     }
 
+    // Saves through a tab of `s` whose upload waits until `duringTheUpload` has run.
+    void saveChangingDuringTheUpload(SavingServices s,
+                                     const std::function<void()>& duringTheUpload) {
+        test::SuspendingCloudSaver upload;
+        s.cloudSaver = &upload;
+        CloudSavingTab tab(s);
+        test::RunningTask<void> run(tab.saveBtnClicked());
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
+        duringTheUpload();
+        upload.release();
+        ASSERT_TRUE(run.waitUntilDone());
+    }
+
     test::SavingRig rig;
     test::AccountRig account{rig.clock, QString::fromUtf8(VG_DEMO_SEED)};
     ChoiceProvider choices{account.organisation(), &account.auth(), rig.clock};
@@ -2328,16 +2341,9 @@ TEST_F(CloudSavingTabTest, AnotherAnalysisPickedDuringTheUploadIsNoChange) {
                                        std::nullopt);
         choices.setPickedAnalysisType(from);
         test::SavingRig::settle();
-        test::SuspendingCloudSaver upload;
-        SavingServices s = services();
-        s.cloudSaver = &upload;
-        CloudSavingTab tab(s);
         const auto messages = rig.host.overlayMessages().size();
-        test::RunningTask<void> run(tab.saveBtnClicked());
-        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
-        choices.setPickedAnalysisType(to);
-        upload.release();
-        ASSERT_TRUE(run.waitUntilDone());
+        ASSERT_NO_FATAL_FAILURE(saveChangingDuringTheUpload(
+            services(), [&, to = to] { choices.setPickedAnalysisType(to); }));
         EXPECT_TRUE(rig.container.savedToCloud());
         EXPECT_EQ(rig.host.overlayMessages().size(), messages);
         EXPECT_TRUE(rig.host.history().contains(QStringLiteral("close ") + SavingFlow::dialogName));
@@ -2373,16 +2379,9 @@ TEST_F(CloudLostReplyTest,
                         GolfAnnotations(true, 1.0, 3.0), nullptr, GolfSwingSeries{}));
             },
             c.type);
-        test::SuspendingCloudSaver upload;
-        SavingServices s = lostReplyServices();
-        s.cloudSaver = &upload;
-        CloudSavingTab tab(s);
         const auto messages = rig.host.overlayMessages().size();
-        test::RunningTask<void> run(tab.saveBtnClicked());
-        ASSERT_TRUE(test::AccountRig::waitUntil([&] { return upload.isSaving(); }));
-        c.duringTheUpload();
-        upload.release();
-        ASSERT_TRUE(run.waitUntilDone());
+        ASSERT_NO_FATAL_FAILURE(
+            saveChangingDuringTheUpload(lostReplyServices(), c.duringTheUpload));
         EXPECT_FALSE(rig.container.savedToCloud());
         ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1);
         EXPECT_EQ(rig.host.overlayMessages().back().message.toStdString(),
