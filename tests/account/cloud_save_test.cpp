@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <memory>
@@ -17,6 +19,7 @@
 #include "account/organisation_provider.h"
 #include "account/raw_data_uploads.h"
 #include "account/recording_save_function.h"
+#include "account/windows_auth_provider.h"
 #include "platform/build_settings.h"
 #include "platform/proxy_http_client.h"
 #include "support/account_rig.h"
@@ -83,6 +86,14 @@ IsometricTrial trialAt(Date date, double level, bool archived = false) {
 Recording recordingOf(DeviceType deviceType, std::string athleteId = "a-1") {
     return Recording(localDate(40, 0), std::move(athleteId), "", "PL-2301-0042", deviceType, 1000,
                      "1.4.2", "2.8.0", OperatingSystemOrvModel::linux, "org-a", "t-1", "Jumpers");
+}
+
+// The reports of failed saves that vg-cloud's crash sink has had.
+int saveReportsAt(const test::CloudServer& cloud) {
+    int count = 0;
+    for (const QJsonValue& event : cloud.crashEvents())
+        count += QJsonDocument(event.toObject()).toJson().contains("saveRecordingViaCloud");
+    return count;
 }
 
 class CloudSaveTest : public testing::Test {
@@ -672,12 +683,7 @@ TEST_F(SlowUplinkTest, ASaveWhoseOwnerGoesIsAbortedAndStoresNothing) {
     const std::pair<Owner, const char*> owners[] = {{Owner::function, "the function's owner"},
                                                     {Owner::endedSaves, "the provider's saves"},
                                                     {Owner::provider, "the provider"}};
-    const auto saveReports = [this] {
-        int count = 0;
-        for (const QJsonValue& event : rig_.cloud.crashEvents())
-            count += QJsonDocument(event.toObject()).toJson().contains("saveRecordingViaCloud");
-        return count;
-    };
+    const auto saveReports = [this] { return saveReportsAt(rig_.cloud); };
     for (const auto& [owner, name] : owners) {
         SCOPED_TRACE(name);
         readBodiesAt(20'000);
@@ -733,6 +739,101 @@ TEST_F(SlowUplinkTest, ASaveWhoseOwnerGoesIsAbortedAndStoresNothing) {
         EXPECT_EQ(rig_.requestsTo("save_recording"), 0);
         EXPECT_EQ(recordings().recordingCount(), 0);
         EXPECT_EQ(saveReports(), reports);
+    }
+}
+
+// The default seed with identity tokens that last `lifetime`, written into the folder.
+QString seedWithTokensLasting(const QTemporaryDir& folder, std::chrono::seconds lifetime) {
+    QFile base(test::CloudServer::defaultSeed());
+    EXPECT_TRUE(base.open(QIODevice::ReadOnly));
+    QJsonObject seed = QJsonDocument::fromJson(base.readAll()).object();
+    QJsonObject settings = seed["settings"].toObject();
+    settings["token_lifetime_seconds"] = qint64(lifetime.count());
+    seed["settings"] = settings;
+    const QString path = folder.filePath(QStringLiteral("short_tokens.json"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(seed).toJson());
+    return path;
+}
+
+// A save whose owner goes while the session renews the identity token the save waits for
+// (vg-cloud holds the renewal a second) sends nothing once the token has come: vg-cloud never
+// hears of the save and stores nothing, and nothing is reported (it was ended on purpose). The
+// function's owner, the provider's ending its saves and the provider's going.
+TEST(SaveOwnerTest, ASaveWhoseOwnerGoesWhileItsTokenIsRenewedSendsNothing) {
+    enum class Owner { function, endedSaves, provider };
+    const std::pair<Owner, const char*> owners[] = {{Owner::function, "the function's owner"},
+                                                    {Owner::endedSaves, "the provider's saves"},
+                                                    {Owner::provider, "the provider"}};
+    const QString renewal = QStringLiteral("/token/v1/token");
+    // The sign-in's token falls due for renewal 10 s after it came.
+    QTemporaryDir folder;
+    const QString seed = seedWithTokensLasting(folder, WindowsAuthProvider::refreshLeadTime + 10s);
+    for (const auto& [owner, name] : owners) {
+        SCOPED_TRACE(name);
+        test::ManualClock clock;
+        AccountRig rig(clock, seed);
+        rig.signIn(QStringLiteral("coach@alpha.example"), QStringLiteral("coach-pass"));
+        rig.waitForOrganisation();
+        rig.cloud.addFault(
+            QJsonObject{{"path", renewal}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
+        rig.passTime(10s);
+        ASSERT_TRUE(rig.waitForRequests(renewal, 1));
+        const int reports = saveReportsAt(rig.cloud);
+
+        Recording recording = recordingOf(DeviceType::plate);
+        recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+        recording.jumpAnalysis->jumps = {jumpAt(localDate(31, 0), 700)};
+        const RecordingSaveKey key{QUuid::createUuid().toString(QUuid::WithoutBraces), 1};
+        auto functionOwner = std::make_unique<QObject>();
+        std::optional<test::RunningTask<QString>> call;
+        std::optional<test::RunningTask<void>> providerSave;
+        if (owner == Owner::function) {
+            const RecordingSaveFunction save(rig.auth(), rig.urls(), HttpClient(clock),
+                                             rig.crashReporter, *functionOwner);
+            call.emplace(save.saveRecordingViaCloudFunction(
+                QStringLiteral("org-a"), QStringLiteral("a-1"), recording,
+                {{QString::fromLatin1(kAthleteFolder) + QStringLiteral("s/x.csv"),
+                  QByteArray("fp1\r\n1.00")}},
+                key));
+        } else {
+            providerSave.emplace(rig.organisation().addNewRecording(recording, key));
+        }
+        AccountRig::settle();
+        // It waits for the token.
+        ASSERT_FALSE(call ? call->isDone() : providerSave->isDone());
+        switch (owner) {
+            case Owner::function:
+                functionOwner.reset();
+                break;
+            case Owner::endedSaves:
+                rig.organisation().endSaves();
+                break;
+            case Owner::provider:
+                rig.endOrganisationSide();
+                break;
+        }
+        clock.advance(1s);
+        ASSERT_TRUE(AccountRig::waitForReplies(renewal));
+        if (call) {
+            ASSERT_TRUE(call->waitUntilDone());
+            EXPECT_TRUE(call->failed());
+        } else {
+            ASSERT_TRUE(providerSave->waitUntilDone());
+            EXPECT_TRUE(providerSave->failed());
+        }
+        if (owner == Owner::endedSaves)
+            EXPECT_FALSE(rig.organisation().isSaving());
+        // The session has its new token.
+        test::RunningTask<QString> token(rig.auth().getIdToken());
+        ASSERT_TRUE(token.waitUntilDone());
+        EXPECT_FALSE(token.failed()) << token.errorText();
+        AccountRig::settle();
+        EXPECT_EQ(rig.requestsTo(renewal), 1);
+        EXPECT_EQ(rig.requestsTo("save_recording"), 0);
+        EXPECT_EQ(rig.cloud.server().recordings().recordingCount(), 0);
+        EXPECT_EQ(saveReportsAt(rig.cloud), reports);
     }
 }
 

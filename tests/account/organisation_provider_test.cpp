@@ -786,6 +786,59 @@ TEST_F(OrganisationProviderTest, ASignOutEndsTheReadsOfTheUserWhoLeft) {
     EXPECT_EQ(crashEvents().size(), reports);
 }
 
+// Another user signs in, without a sign-out, while the former user's tag library comes at 2 bytes
+// a second: that load ends with the sign-in itself (vg-cloud finds its connection closed, and a
+// refresh that waited on it ends), not later, once the new user's organisation is known (vg-cloud
+// holds the new user's record 5 s). Nothing of the former library shows meanwhile, and the new
+// user's own library loads after.
+TEST_F(OrganisationProviderTest, AnotherUsersSignInEndsTheFormerUsersTagLoad) {
+    const QString mainLibrary = QStringLiteral("/o-main/tag_library.json");
+    cloud::DataTree& tree = rig_.cloud.server().tree();
+    tree.write({"users", "u-multi", "active_organisation_vg2"}, QStringLiteral("o-bare"));
+    tree.write({"organisations", "o-bare", "tag_library"},
+               QJsonObject{{"g-bare", QJsonObject{{"name", "bare"},
+                                                  {"description", ""},
+                                                  {"enabled", true},
+                                                  {"created_at", 1714550400000.0}}}});
+    rig_.cloud.addFault(
+        QJsonObject{{"path", mainLibrary}, {"action", "slow"}, {"bytes_per_second", 2}});
+    signIn("coach");
+    ASSERT_TRUE(AccountRig::waitUntil(
+        [&] { return org().teamListProvider().isLoaded() && !org().isFetchingData(); }));
+    advance(TagsProvider::loadDelay);
+    ASSERT_TRUE(rig_.waitForRequests(mainLibrary, 1));
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return onTheLink(rig_, mainLibrary) == 1; }));
+    test::RunningTask<void> refreshing(tags().manualRefreshTagsHttp());
+    ASSERT_TRUE(tags().isRefreshing());
+
+    rig_.cloud.addFault(QJsonObject{
+        {"path", "/db/users/u-multi.json"}, {"action", "pass"}, {"delay_ms", 5000}, {"times", 1}});
+    bool formerShown = false;
+    const QObject watching;
+    QObject::connect(&tags(), &TagsProvider::changed, &watching, [&] {
+        for (const TrialTag& tag : tags().tags())
+            formerShown = formerShown || tag.id != "g-bare";
+    });
+    signIn("multi");
+    ASSERT_TRUE(rig_.waitForRequests("/db/users/u-multi.json", 1));
+    EXPECT_TRUE(AccountRig::waitUntil([&] { return onTheLink(rig_, mainLibrary) == 0; }));
+    EXPECT_EQ(AccountRig::unfinishedReplies(mainLibrary), 0);
+    EXPECT_TRUE(AccountRig::waitUntil([&] { return refreshing.isDone(); }));
+    EXPECT_FALSE(tags().isRefreshing());
+    EXPECT_EQ(tags().libraryState(), TagsProvider::LibraryState::loading);
+    EXPECT_TRUE(tags().tags().empty());
+
+    advance(5s);
+    rig_.waitForOrganisation();
+    EXPECT_EQ(org().activeOrganisationId(), "o-bare");
+    EXPECT_EQ(tags().organisationId(), "o-bare");
+    EXPECT_EQ(tags().libraryState(), TagsProvider::LibraryState::loaded);
+    EXPECT_EQ(namesOf(tags().tags()), std::vector<std::string>{"bare"});
+    EXPECT_FALSE(formerShown);
+    EXPECT_EQ(rig_.sent.count(mainLibrary), 1);
+    EXPECT_EQ(onTheLink(rig_, mainLibrary), 0);
+}
+
 // --- late replies ---
 
 TEST_F(OrganisationProviderTest, ALateListOfTheFormerOrganisationIsDropped) {

@@ -1005,13 +1005,20 @@ TEST_F(SavingWiringTest, ATrialKeptAgainDuringTheSaveGetsAFileOfItsOwn) {
     endLinks();
 }
 
-// A trial the coach discards while the upload runs was in the record: the live results keep
-// it, discarded, in place of dropping it unseen, and the next press leaves it out of the one
-// record.
+// The save drops from the live results only the discarded trials it left out. A trial the coach
+// discards while the upload runs was in the record: the live results keep it, discarded, in place
+// of dropping it unseen, and the next press leaves it out of the one record. One discarded before
+// the press goes with the save, and one discarded before it and kept again while the upload runs
+// stays, kept, and is stored by the next press.
 TEST_F(SavingWiringTest, AnIsometricTrialDiscardedDuringTheSaveIsLeftOutByTheNextPress) {
     ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(3));
     IsometricAnalysisResults& live = *iso().editableResults();
     const std::size_t recorded = live.trials.size();
+    const double keptAgain = live.trials[1].startTime;
+    const double discardedDuring = live.trials[2].startTime;
+    live.trials[0].isArchived = true;
+    live.trials[1].isArchived = true;
+    iso().notifyRecordsChanged();
     const int before = stored().recordingCount();
     const int saves = requestsTo(QStringLiteral("save_recording"));
     cloud_.addFault(
@@ -1019,7 +1026,8 @@ TEST_F(SavingWiringTest, AnIsometricTrialDiscardedDuringTheSaveIsLeftOutByTheNex
     ASSERT_NO_FATAL_FAILURE(pressCloudSave());
     ASSERT_TRUE(
         test::waitUntil([&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
-    live.trials[1].isArchived = true;
+    live.trials[1].isArchived = false;
+    live.trials[2].isArchived = true;
     iso().notifyRecordsChanged();
     clock_.advance(1s);
     ASSERT_TRUE(test::waitUntil([&] { return stored().recordingCount() == before + 1; }));
@@ -1027,16 +1035,28 @@ TEST_F(SavingWiringTest, AnIsometricTrialDiscardedDuringTheSaveIsLeftOutByTheNex
     ASSERT_TRUE(test::waitUntil([&] { return shownMessages().contains(later); }));
     EXPECT_FALSE(container().savedToCloud());
     EXPECT_EQ(lastRecord()["isometric_analysis"]["trials"].toArray().size(),
-              static_cast<int>(recorded));
-    ASSERT_EQ(live.trials.size(), recorded);
+              static_cast<int>(recorded - 2));
+    // The trial discarded before the press is gone; the one kept again and the one discarded
+    // during the upload stay as the coach left them.
+    ASSERT_EQ(live.trials.size(), recorded - 1);
+    EXPECT_EQ(live.trials[0].startTime, keptAgain);
+    EXPECT_FALSE(live.trials[0].isArchived);
+    EXPECT_EQ(live.trials[1].startTime, discardedDuring);
     EXPECT_TRUE(live.trials[1].isArchived);
 
     ASSERT_NO_FATAL_FAILURE(pressCloudSave());
     ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }));
     EXPECT_EQ(stored().recordingCount(), before + 1);
-    EXPECT_EQ(lastRecord()["isometric_analysis"]["trials"].toArray().size(),
-              static_cast<int>(recorded - 1));
-    EXPECT_EQ(live.trials.size(), recorded - 1);
+    QList<double> starts;
+    for (const QJsonValue& trial : lastRecord()["isometric_analysis"]["trials"].toArray())
+        starts << trial["start_time"].toDouble();
+    EXPECT_EQ(starts.size(), static_cast<int>(recorded - 2));
+    EXPECT_TRUE(starts.contains(keptAgain));
+    EXPECT_FALSE(starts.contains(discardedDuring));
+    ASSERT_EQ(live.trials.size(), recorded - 2);
+    EXPECT_EQ(live.trials[0].startTime, keptAgain);
+    for (const IsometricTrial& trial : live.trials)
+        EXPECT_FALSE(trial.isArchived);
     EXPECT_NO_FATAL_FAILURE(expectTheFilesOf(liveIsometricTrials()));
     app_->dialogHost().closeAllDialogs();
     endLinks();
