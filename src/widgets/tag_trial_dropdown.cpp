@@ -105,6 +105,17 @@ class TagRowDelegate : public SearchListDelegate {
                 box_.height()};
     }
 
+    // Where the name of the tag in the row at `rect` is written.
+    QRect nameRect(const QRect& rect, int sourceRow, const QStyle* style) const {
+        const Tag& tag = tags_[static_cast<std::size_t>(sourceRow)];
+        const QRect texts = textRect(rect, style);
+        const QFontMetrics name(nameFont_);
+        const int top =
+            texts.top() + (texts.height() - columnHeight(tag, texts.width(), style)) / 2;
+        const int width = std::min(texts.width(), name.horizontalAdvance(tag.name));
+        return {texts.left(), top, width, name.height()};
+    }
+
   protected:
     void paintRow(QPainter& painter, const QRect& rect, int sourceRow,
                   const QStyleOptionViewItem& option) const override {
@@ -272,10 +283,9 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
     list_ = new SearchListView(*model_, *painter_, false, QColor::fromRgba(colors::dialog));
     list_->setObjectName(QStringLiteral("tag_rows"));
     list_->setMinimumHeight(160);
-    connect(list_, &SearchListView::rowClicked, this, [this](int row, QPoint inRow) {
-        if (painter_->tickRect(QRect(QPoint(0, 0), list_->rowRect(row).size())).contains(inRow))
-            toggle(row);
-    });
+    // A click anywhere on a row ticks it, as in any list of tick boxes: the name is what the
+    // eye aims at.
+    connect(list_, &SearchListView::rowClicked, this, [this](int row, QPoint) { toggle(row); });
     connect(list_, &SearchListView::rowActivated, this, &TagListDialog::toggle);
     column->addWidget(list_, 1);
     empty_ = new QLabel;
@@ -368,15 +378,24 @@ QString TagListDialog::emptyText() const {
     return empty_->isVisibleTo(this) ? empty_->text() : QString();
 }
 
-QRect TagListDialog::tickRect(const QString& tagId) const {
+int TagListDialog::rowOf(const QString& tagId) const {
     const std::vector<TagRowDelegate::Tag>& tags = painter_->tags();
-    for (std::size_t row = 0; row < tags.size(); ++row) {
-        if (tags[row].id != tagId)
-            continue;
-        const QRect rect = list_->rowRect(static_cast<int>(row));
-        return rect.isEmpty() ? QRect() : painter_->tickRect(rect);
-    }
-    return {};
+    for (std::size_t row = 0; row < tags.size(); ++row)
+        if (tags[row].id == tagId)
+            return static_cast<int>(row);
+    return -1;
+}
+
+QRect TagListDialog::tickRect(const QString& tagId) const {
+    const int row = rowOf(tagId);
+    const QRect rect = row < 0 ? QRect() : list_->rowRect(row);
+    return rect.isEmpty() ? QRect() : painter_->tickRect(rect);
+}
+
+QRect TagListDialog::nameRect(const QString& tagId) const {
+    const int row = rowOf(tagId);
+    const QRect rect = row < 0 ? QRect() : list_->rowRect(row);
+    return rect.isEmpty() ? QRect() : painter_->nameRect(rect, row, list_->style());
 }
 
 TagTrialDropdown::TagTrialDropdown(TagChooserServices services, TagIds tagIds,

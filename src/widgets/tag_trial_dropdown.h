@@ -55,6 +55,8 @@ class TagListDialog : public QWidget {
     SearchListView* list() const { return list_; }
     // Where a listed tag's tick box is in the list's viewport; empty when the tag is not listed.
     QRect tickRect(const QString& tagId) const;
+    // Where a listed tag's name is written in the list's viewport; empty when it is not listed.
+    QRect nameRect(const QString& tagId) const;
     bool isTicked(const QString& tagId) const { return ticked_.contains(tagId); }
 
   protected:
@@ -67,6 +69,8 @@ class TagListDialog : public QWidget {
     void showSearch();
     void followProvider();
     void toggle(int row);
+    // The row of the tag among the library's enabled tags; -1 when it is not among them.
+    int rowOf(const QString& tagId) const;
 
     TagChooserServices services_;
     TagIds ticked_;

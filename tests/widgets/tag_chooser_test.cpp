@@ -248,6 +248,40 @@ TEST_F(TagChooserTest, TheKeyboardTicksTheListedTags) {
     EXPECT_EQ(*confirmed, TagIds{"g-1"});
 }
 
+// A click on a tag's name ticks it as a click on its box does, and a second one unticks it;
+// Space then ticks the row clicked, as the keyboard's row. OK hands the ticked tags to the
+// chooser's owner.
+TEST_F(TagChooserTest, AClickOnATagsNameTicksIt) {
+    loadLibrary();
+    TagTrialDropdown dropdown(services(), {}, recordChanges(), std::nullopt, window_.get());
+    dropdown.resize(300, 40);
+    dropdown.show();
+    QTest::mouseClick(&dropdown, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* list = qobject_cast<TagListDialog*>(host_->topDialog());
+    ASSERT_NE(list, nullptr);
+    const auto clickName = [list](const QString& tagId) {
+        const QRect name = list->nameRect(tagId);
+        ASSERT_FALSE(name.isEmpty()) << tagId.toStdString();
+        // Beside the tick box, not on it.
+        ASSERT_FALSE(name.intersects(list->tickRect(tagId))) << tagId.toStdString();
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, name.center());
+    };
+    clickName("g-1");
+    EXPECT_TRUE(list->isTicked("g-1"));
+    clickName("g-2");
+    clickName("g-2");
+    EXPECT_FALSE(list->isTicked("g-2"));
+    grabbed(*list, "tag_list_name_clicked");
+    // The row clicked is the keyboard's row: Space ticks it again.
+    QTest::keyClick(list->list(), Qt::Key_Space);
+    EXPECT_TRUE(list->isTicked("g-2"));
+    QTest::mouseClick(list->okButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes_.size(), 1u);
+    EXPECT_EQ(changes_.back(), (TagIds{"g-1", "g-2"}));
+}
+
 TEST_F(TagChooserTest, TwoQuickRefreshClicksMakeOneRequest) {
     loadLibrary();
     const int before = tagRequests();
