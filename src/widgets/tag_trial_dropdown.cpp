@@ -34,6 +34,12 @@ CircularProgress* spinner(Clock& clock, int size) {
     return ring;
 }
 
+// Whether the chooser shows the tag: an enabled tag of the library held, which is the
+// organisation's the provider follows.
+bool chooserShows(const TagsProvider& tags, const std::string& id) {
+    return tags.shows(id, tags.organisationId());
+}
+
 // A simple row that wraps its items onto further lines.
 class ChipFlow : public QWidget {
   public:
@@ -71,6 +77,16 @@ class ChipFlow : public QWidget {
 };
 
 }  // namespace
+
+std::vector<std::string> withTagChoice(const TagsProvider& tags,
+                                       const std::vector<std::string>& trialTags,
+                                       const std::vector<std::string>& choice) {
+    std::vector<std::string> result = choice;
+    for (const std::string& id : trialTags)
+        if (!chooserShows(tags, id) && std::find(result.begin(), result.end(), id) == result.end())
+            result.push_back(id);
+    return result;
+}
 
 // Paints a tag's row: its tick box, its name over up to two lines of its description, on the
 // accent's tint while ticked. Holds the library's enabled tags as listed.
@@ -422,7 +438,8 @@ void TagTrialDropdown::setTagIds(TagIds tagIds) {
 TagIds TagTrialDropdown::shownTagIds() const {
     TagIds shown;
     for (const TrialTag& tag : services_.tags.enabledTags())
-        if (tagIds_.contains(QString::fromStdString(tag.id)))
+        if (tagIds_.contains(QString::fromStdString(tag.id)) &&
+            chooserShows(services_.tags, tag.id))
             shown << QString::fromStdString(tag.id);
     return shown;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -26,6 +27,15 @@ class ViewDialogHost;
 using TagIds = QStringList;
 // The owner's change action: completes when the new selection is applied (or throws).
 using TagChangeAction = std::function<QCoro::Task<>(TagIds)>;
+
+// A trial's tags once a chooser of them (its own, or "Tags for all") hands on `choice`: a
+// chooser changes only the tags it shows, so the trial keeps, after the choice, each tag of its
+// own that the library held does not show (TagsProvider::shows): another organisation's, a
+// disabled or deleted one, any while no library is loaded. Every owner that writes a chooser's
+// choice into a trial goes through it.
+std::vector<std::string> withTagChoice(const TagsProvider& tags,
+                                       const std::vector<std::string>& trialTags,
+                                       const std::vector<std::string>& choice);
 
 // What the tag chooser needs besides its owner's values.
 struct TagChooserServices {

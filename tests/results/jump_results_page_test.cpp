@@ -48,6 +48,7 @@
 #include "support/recording_analysis_choice.h"
 #include "support/recording_feed.h"
 #include "support/recording_file_launcher.h"
+#include "support/tag_choosing.h"
 #include "support/user_click.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
@@ -1223,6 +1224,61 @@ TEST_F(JumpResultsPageTest, TagsForAllAppliedDuringTheFirstAnalysisReachTheAnaly
         EXPECT_EQ(jumps[i]->tags, (std::vector<std::string>{"t-1", "t-2"})) << i;
     }
     delete page;
+}
+
+// The page of an administrator of two organisations, with the organisation provider and the
+// tag library against vg-cloud's demo organisations.
+class JumpTagsAcrossOrganisationsTest : public JumpResultsPageTest {
+  protected:
+    JumpTagsAcrossOrganisationsTest() {
+        account_.signIn("admin@vigrant.example", "admin-demo");
+        account_.waitForOrganisation();
+    }
+
+    // The page over three jumps, its choosers on the organisation's tag library.
+    JumpResultsPage* openTaggedPage() {
+        source_.setJumps(
+            {resultsJump("cmj", "", 0), resultsJump("cmj", "", 1), resultsJump("cmj", "", 2)});
+        const JumpResultsServices services = resultsServices();
+        const JumpResultsServices own{
+            services.source,
+            services.favourites,
+            services.settings,
+            services.preferences,
+            services.dialogs,
+            services.clock,
+            TagChooserServices{account_.tags(), *host_, launcher_, services.tags.portalUrl},
+            services.saveFiles};
+        return place(static_cast<JumpResultsPage*>(jumpResultsPageFactory(own, openers())()));
+    }
+
+    test::TaggedTrials trialsOf(JumpResultsPage& page) {
+        return {3,
+                [this, &page](int jump) -> TagTrialDropdown* {
+                    QTest::mouseClick(page.resultView()->picker()->cards()[jump], Qt::LeftButton);
+                    settle();
+                    if (source_.chosenJumpIndex() != jump || !page.resultView()->details())
+                        return nullptr;
+                    return page.resultView()->details()->tagDropdown();
+                },
+                [this](int jump) { return source_.jumpResults()[jump]->tags; },
+                [&page] { return page.header()->tagsForAllButton(); }};
+    }
+
+    test::AccountRig account_{clock_, QString::fromUtf8(VG_DEMO_SEED)};
+};
+
+TEST_F(JumpTagsAcrossOrganisationsTest, ATagSetInAnotherOrganisationKeepsTheFirstOnesTags) {
+    for (const auto& [name, way] : {std::pair{"one jump's chooser", test::TagWay::oneChooser},
+                                    std::pair{"tags for all", test::TagWay::tagsForAll}}) {
+        SCOPED_TRACE(name);
+        if (account_.tags().organisationId() != "north-valley")
+            ASSERT_TRUE(account_.switchOrganisation("north-valley"));
+        JumpResultsPage* page = openTaggedPage();
+        ASSERT_NO_FATAL_FAILURE(
+            test::expectTagsKeptAcrossOrganisations(account_, trialsOf(*page), way));
+        delete page;
+    }
 }
 
 // --- fullscreen dialog and events picker ---
