@@ -454,12 +454,25 @@ QString TagTrialDropdown::emptyFieldText() const {
         case TagsProvider::LibraryState::signedOut:
             return QString::fromStdString(texts->loginToUseTags());
         case TagsProvider::LibraryState::failed:
-            return QString::fromStdString(texts->tagsNotLoaded());
+            return notLoadedText();
         case TagsProvider::LibraryState::loading:
         case TagsProvider::LibraryState::loaded:
             break;
     }
     return placeholder_;
+}
+
+QString TagTrialDropdown::notLoadedText() const {
+    // The owner's tags stay on the trial and a later save stores them: saying so spares the
+    // coach setting them again.
+    TagIds kept = tagIds_;
+    kept.removeDuplicates();
+    const auto texts = CloudModelsLocalizations::of();
+    if (kept.isEmpty())
+        return QString::fromStdString(texts->tagsNotLoaded());
+    if (kept.size() == 1)
+        return QString::fromStdString(texts->tagsNotLoadedTagKept());
+    return QString::fromStdString(texts->tagsNotLoadedTagsKept(static_cast<int>(kept.size())));
 }
 
 QPushButton* TagTrialDropdown::chipCloseButton(const QString& tagId) const {
@@ -489,6 +502,8 @@ void TagTrialDropdown::rebuild() {
         auto* hint = new QLabel(emptyFieldText());
         hint->setObjectName(QStringLiteral("placeholder"));
         hint->setFont(Typeface::font(13, QFont::Normal, true));
+        // What a failed load says of the trial's tags takes more than one line in a narrow field.
+        hint->setWordWrap(true);
         hint->setStyleSheet(QStringLiteral("color: #9E9E9E; background: transparent;"));
         row->addWidget(hint, 1);
     } else {

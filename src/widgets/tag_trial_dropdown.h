@@ -115,7 +115,7 @@ class TagTrialDropdown : public QWidget {
     bool showsSpinnerOnly() const;
     QString placeholderText() const { return placeholder_; }
     // What the field reads while no tag is shown: the placeholder, or why no library is here
-    // (nobody signed in, a failed load).
+    // (nobody signed in, a failed load, and then how many tags the trial keeps).
     QString emptyFieldText() const;
     // The close mark of a shown chip.
     QPushButton* chipCloseButton(const QString& tagId) const;
@@ -129,6 +129,8 @@ class TagTrialDropdown : public QWidget {
 
   private:
     void rebuild();
+    // A failed load, and the tags of the owner's list that the trial keeps meanwhile.
+    QString notLoadedText() const;
 
     TagChooserServices services_;
     TagIds tagIds_;

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -43,6 +44,7 @@
 #include "results/single_jump_graph.h"
 #include "results/static_jump_results.h"
 #include "support/isometric_test_trials.h"
+#include "support/label_fit.h"
 #include "support/manual_jump_analysis_executor.h"
 #include "support/paint_counter.h"
 #include "support/recording_analysis_choice.h"
@@ -1279,6 +1281,47 @@ TEST_F(JumpTagsAcrossOrganisationsTest, ATagSetInAnotherOrganisationKeepsTheFirs
             test::expectTagsKeptAcrossOrganisations(account_, trialsOf(*page), way));
         delete page;
     }
+}
+
+// While the organisation's tag library cannot be loaded, a jump's chooser says that the jump
+// keeps its tags (a later save stores them), and how many: in German too, in the details'
+// panel of fixed height, cut nowhere.
+TEST_F(JumpTagsAcrossOrganisationsTest, WhileTheLibraryCannotBeLoadedAJumpSaysItKeepsItsTags) {
+    scope_.load(Locale("de"));
+    JumpResultsPage* page = openTaggedPage();
+    const test::TaggedTrials jumps = trialsOf(*page);
+    TagTrialDropdown* second = jumps.chooserOf(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NO_FATAL_FAILURE(test::chooseTags(*second, {"tag-baseline", "tag-pre"}));
+    account_.cloud.addFault(QJsonObject{{"path", "/tag_library\\.json$"},
+                                        {"status", 503},
+                                        {"times", 2},
+                                        {"body", QJsonObject{{"error", "down"}}}});
+    // Away and back: neither library comes.
+    account_.switchOrganisation("harbour-city");
+    account_.switchOrganisation("north-valley");
+    ASSERT_EQ(account_.tags().organisationId(), "north-valley");
+    ASSERT_EQ(account_.tags().libraryState(), TagsProvider::LibraryState::failed);
+    const std::vector<std::pair<int, QString>> said{
+        {0, "Tags konnten nicht geladen werden"},
+        {1, "Tags konnten nicht geladen werden; die 2 Tags dieses Versuchs bleiben erhalten."}};
+    for (const auto& [jump, text] : said) {
+        TagTrialDropdown* chooser = jumps.chooserOf(jump);
+        ASSERT_NE(chooser, nullptr);
+        auto* field = chooser->findChild<QLabel*>("placeholder");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), text);
+        EXPECT_TRUE(test::writtenWhole(*field)) << jump;
+        auto* panel = page->resultView()->details()->findChild<QWidget*>("jump_info_panel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(
+            panel->rect().contains(QRect(chooser->mapTo(panel, QPoint(0, 0)), chooser->size())))
+            << jump;
+    }
+    EXPECT_EQ(source_.jumpResults()[1]->tags,
+              (std::vector<std::string>{"tag-baseline", "tag-pre"}));
+    saveScreenshot(window_->grab().toImage(), "jump_results_page_tags_not_loaded_de");
+    delete page;
 }
 
 // --- fullscreen dialog and events picker ---
