@@ -13,6 +13,7 @@
 #include "results/results_page_parts.h"
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
+#include "widgets/tag_trial_dropdown.h"
 
 namespace vg {
 
@@ -140,11 +141,12 @@ QWidget* PogoJumpResultsPage::analysisResults() {
     }
     LivePogoJumpAnalysisProvider* provider = &provider_;
     std::shared_ptr<PogoAnalysisResults> record = results;
-    view_ = new PogoJumpAnalysisView(results, services_,
-                                     [provider, record](std::vector<std::string> tags) {
-                                         record->tags = std::move(tags);
-                                         provider->notifyResultsChanged();
-                                     });
+    const TagsProvider* library = &services_.tags.tags;
+    view_ = new PogoJumpAnalysisView(
+        results, services_, [provider, record, library](const std::vector<std::string>& choice) {
+            record->tags = withTagChoice(*library, record->tags, choice);
+            provider->notifyResultsChanged();
+        });
     return view_;
 }
 

@@ -237,6 +237,7 @@ void IsometricResultsPage::setupComparisonListener() {
 
 IsometricTrialCallbacks IsometricResultsPage::callbacksFor(int index) {
     QPointer<IsometricResultsSource> source = &services_.source;
+    const TagsProvider* library = &services_.views.tags.tags;
     // Each edit goes to the record at the index, which is the trial shown until the next
     // change; the change notice rebuilds every view.
     const auto edit = [source, index](const std::function<void(IsometricTrial&)>& change) {
@@ -251,8 +252,8 @@ IsometricTrialCallbacks IsometricResultsPage::callbacksFor(int index) {
         .onStanceChanged =
             [edit](Stance stance) { edit([stance](IsometricTrial& t) { t.stance = stance; }); },
         .onTagsChanged =
-            [edit](std::vector<std::string> tags) {
-                edit([&tags](IsometricTrial& t) { t.tags = std::move(tags); });
+            [edit, library](const std::vector<std::string>& choice) {
+                edit([&](IsometricTrial& t) { t.tags = withTagChoice(*library, t.tags, choice); });
             },
         .onDiscard = [edit] { edit([](IsometricTrial& t) { t.isArchived = true; }); },
     };

@@ -22,6 +22,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/discarded_overlay.h"
 #include "widgets/stance_picker.h"
+#include "widgets/tag_trial_dropdown.h"
 
 namespace vg {
 
@@ -253,24 +254,26 @@ void JumpAnalysisResultView::rebuild() {
     stackLayout->setContentsMargins(0, 0, 0, 0);
     JumpResultsSource* sourcePointer = &source;
     std::weak_ptr<SingleJumpResult> weak = jump;
-    JumpResultDetails::Callbacks callbacks{[sourcePointer, weak](std::vector<std::string> tags) {
-                                               if (const auto edited = weak.lock()) {
-                                                   edited->tags = std::move(tags);
-                                                   sourcePointer->notifyRecordsChanged();
-                                               }
-                                           },
-                                           [sourcePointer, weak](bool armswing) {
-                                               if (const auto edited = weak.lock()) {
-                                                   edited->withArmswing = armswing;
-                                                   sourcePointer->notifyRecordsChanged();
-                                               }
-                                           },
-                                           [sourcePointer, weak] {
-                                               if (const auto edited = weak.lock()) {
-                                                   edited->isArchived = true;
-                                                   sourcePointer->notifyRecordsChanged();
-                                               }
-                                           }};
+    const TagsProvider* library = &services_.tags.tags;
+    JumpResultDetails::Callbacks callbacks{
+        [sourcePointer, weak, library](const std::vector<std::string>& choice) {
+            if (const auto edited = weak.lock()) {
+                edited->tags = withTagChoice(*library, edited->tags, choice);
+                sourcePointer->notifyRecordsChanged();
+            }
+        },
+        [sourcePointer, weak](bool armswing) {
+            if (const auto edited = weak.lock()) {
+                edited->withArmswing = armswing;
+                sourcePointer->notifyRecordsChanged();
+            }
+        },
+        [sourcePointer, weak] {
+            if (const auto edited = weak.lock()) {
+                edited->isArchived = true;
+                sourcePointer->notifyRecordsChanged();
+            }
+        }};
     details_ = new JumpResultDetails(services_, jump, callbacks);
     stackLayout->addWidget(details_);
     if (jump->isArchived) {

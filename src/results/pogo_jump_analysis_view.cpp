@@ -66,13 +66,19 @@ void PogoJumpAnalysisView::rebuild() {
     const auto changed = [this] { scheduleRebuild(); };
 
     PogoAnalysisResults* record = results_.get();
+    // The owner writes the tags into the record; the chooser then shows them as the record has
+    // them, as the view is built again.
     summary_ = new PogoResultSummaryBox(
         results_, unit, hideBodyWeight, services_,
         [record, changed](bool withArmswing) {
             record->withArmswing = withArmswing;
             changed();
         },
-        onTagsChanged_);
+        [onTags = onTagsChanged_, changed](std::vector<std::string> choice) {
+            if (onTags)
+                onTags(std::move(choice));
+            changed();
+        });
     layout->addWidget(summary_);
 
     graphCard_ = new QWidget;

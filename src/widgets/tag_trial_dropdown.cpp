@@ -34,6 +34,12 @@ CircularProgress* spinner(Clock& clock, int size) {
     return ring;
 }
 
+// Whether the chooser shows the tag: an enabled tag of the library held, which is the
+// organisation's the provider follows.
+bool chooserShows(const TagsProvider& tags, const std::string& id) {
+    return tags.shows(id, tags.organisationId());
+}
+
 // A simple row that wraps its items onto further lines.
 class ChipFlow : public QWidget {
   public:
@@ -72,6 +78,16 @@ class ChipFlow : public QWidget {
 
 }  // namespace
 
+std::vector<std::string> withTagChoice(const TagsProvider& tags,
+                                       const std::vector<std::string>& trialTags,
+                                       const std::vector<std::string>& choice) {
+    std::vector<std::string> result = choice;
+    for (const std::string& id : trialTags)
+        if (!chooserShows(tags, id) && std::find(result.begin(), result.end(), id) == result.end())
+            result.push_back(id);
+    return result;
+}
+
 // Paints a tag's row: its tick box, its name over up to two lines of its description, on the
 // accent's tint while ticked. Holds the library's enabled tags as listed.
 class TagRowDelegate : public SearchListDelegate {
@@ -103,6 +119,17 @@ class TagRowDelegate : public SearchListDelegate {
         const QRect inner = innerRect(rect);
         return {inner.left(), inner.top() + (inner.height() - box_.height()) / 2, box_.width(),
                 box_.height()};
+    }
+
+    // Where the name of the tag in the row at `rect` is written.
+    QRect nameRect(const QRect& rect, int sourceRow, const QStyle* style) const {
+        const Tag& tag = tags_[static_cast<std::size_t>(sourceRow)];
+        const QRect texts = textRect(rect, style);
+        const QFontMetrics name(nameFont_);
+        const int top =
+            texts.top() + (texts.height() - columnHeight(tag, texts.width(), style)) / 2;
+        const int width = std::min(texts.width(), name.horizontalAdvance(tag.name));
+        return {texts.left(), top, width, name.height()};
     }
 
   protected:
@@ -272,10 +299,9 @@ TagListDialog::TagListDialog(const TagChooserServices& services, const TagIds& t
     list_ = new SearchListView(*model_, *painter_, false, QColor::fromRgba(colors::dialog));
     list_->setObjectName(QStringLiteral("tag_rows"));
     list_->setMinimumHeight(160);
-    connect(list_, &SearchListView::rowClicked, this, [this](int row, QPoint inRow) {
-        if (painter_->tickRect(QRect(QPoint(0, 0), list_->rowRect(row).size())).contains(inRow))
-            toggle(row);
-    });
+    // A click anywhere on a row ticks it, as in any list of tick boxes: the name is what the
+    // eye aims at.
+    connect(list_, &SearchListView::rowClicked, this, [this](int row, QPoint) { toggle(row); });
     connect(list_, &SearchListView::rowActivated, this, &TagListDialog::toggle);
     column->addWidget(list_, 1);
     empty_ = new QLabel;
@@ -368,15 +394,24 @@ QString TagListDialog::emptyText() const {
     return empty_->isVisibleTo(this) ? empty_->text() : QString();
 }
 
-QRect TagListDialog::tickRect(const QString& tagId) const {
+int TagListDialog::rowOf(const QString& tagId) const {
     const std::vector<TagRowDelegate::Tag>& tags = painter_->tags();
-    for (std::size_t row = 0; row < tags.size(); ++row) {
-        if (tags[row].id != tagId)
-            continue;
-        const QRect rect = list_->rowRect(static_cast<int>(row));
-        return rect.isEmpty() ? QRect() : painter_->tickRect(rect);
-    }
-    return {};
+    for (std::size_t row = 0; row < tags.size(); ++row)
+        if (tags[row].id == tagId)
+            return static_cast<int>(row);
+    return -1;
+}
+
+QRect TagListDialog::tickRect(const QString& tagId) const {
+    const int row = rowOf(tagId);
+    const QRect rect = row < 0 ? QRect() : list_->rowRect(row);
+    return rect.isEmpty() ? QRect() : painter_->tickRect(rect);
+}
+
+QRect TagListDialog::nameRect(const QString& tagId) const {
+    const int row = rowOf(tagId);
+    const QRect rect = row < 0 ? QRect() : list_->rowRect(row);
+    return rect.isEmpty() ? QRect() : painter_->nameRect(rect, row, list_->style());
 }
 
 TagTrialDropdown::TagTrialDropdown(TagChooserServices services, TagIds tagIds,
@@ -403,7 +438,8 @@ void TagTrialDropdown::setTagIds(TagIds tagIds) {
 TagIds TagTrialDropdown::shownTagIds() const {
     TagIds shown;
     for (const TrialTag& tag : services_.tags.enabledTags())
-        if (tagIds_.contains(QString::fromStdString(tag.id)))
+        if (tagIds_.contains(QString::fromStdString(tag.id)) &&
+            chooserShows(services_.tags, tag.id))
             shown << QString::fromStdString(tag.id);
     return shown;
 }
@@ -418,12 +454,25 @@ QString TagTrialDropdown::emptyFieldText() const {
         case TagsProvider::LibraryState::signedOut:
             return QString::fromStdString(texts->loginToUseTags());
         case TagsProvider::LibraryState::failed:
-            return QString::fromStdString(texts->tagsNotLoaded());
+            return notLoadedText();
         case TagsProvider::LibraryState::loading:
         case TagsProvider::LibraryState::loaded:
             break;
     }
     return placeholder_;
+}
+
+QString TagTrialDropdown::notLoadedText() const {
+    // The owner's tags stay on the trial and a later save stores them: saying so spares the
+    // coach setting them again.
+    TagIds kept = tagIds_;
+    kept.removeDuplicates();
+    const auto texts = CloudModelsLocalizations::of();
+    if (kept.isEmpty())
+        return QString::fromStdString(texts->tagsNotLoaded());
+    if (kept.size() == 1)
+        return QString::fromStdString(texts->tagsNotLoadedTagKept());
+    return QString::fromStdString(texts->tagsNotLoadedTagsKept(static_cast<int>(kept.size())));
 }
 
 QPushButton* TagTrialDropdown::chipCloseButton(const QString& tagId) const {
@@ -453,6 +502,8 @@ void TagTrialDropdown::rebuild() {
         auto* hint = new QLabel(emptyFieldText());
         hint->setObjectName(QStringLiteral("placeholder"));
         hint->setFont(Typeface::font(13, QFont::Normal, true));
+        // What a failed load says of the trial's tags takes more than one line in a narrow field.
+        hint->setWordWrap(true);
         hint->setStyleSheet(QStringLiteral("color: #9E9E9E; background: transparent;"));
         row->addWidget(hint, 1);
     } else {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -26,6 +27,15 @@ class ViewDialogHost;
 using TagIds = QStringList;
 // The owner's change action: completes when the new selection is applied (or throws).
 using TagChangeAction = std::function<QCoro::Task<>(TagIds)>;
+
+// A trial's tags once a chooser of them (its own, or "Tags for all") hands on `choice`: a
+// chooser changes only the tags it shows, so the trial keeps, after the choice, each tag of its
+// own that the library held does not show (TagsProvider::shows): another organisation's, a
+// disabled or deleted one, any while no library is loaded. Every owner that writes a chooser's
+// choice into a trial goes through it.
+std::vector<std::string> withTagChoice(const TagsProvider& tags,
+                                       const std::vector<std::string>& trialTags,
+                                       const std::vector<std::string>& choice);
 
 // What the tag chooser needs besides its owner's values.
 struct TagChooserServices {
@@ -55,6 +65,8 @@ class TagListDialog : public QWidget {
     SearchListView* list() const { return list_; }
     // Where a listed tag's tick box is in the list's viewport; empty when the tag is not listed.
     QRect tickRect(const QString& tagId) const;
+    // Where a listed tag's name is written in the list's viewport; empty when it is not listed.
+    QRect nameRect(const QString& tagId) const;
     bool isTicked(const QString& tagId) const { return ticked_.contains(tagId); }
 
   protected:
@@ -67,6 +79,8 @@ class TagListDialog : public QWidget {
     void showSearch();
     void followProvider();
     void toggle(int row);
+    // The row of the tag among the library's enabled tags; -1 when it is not among them.
+    int rowOf(const QString& tagId) const;
 
     TagChooserServices services_;
     TagIds ticked_;
@@ -101,7 +115,7 @@ class TagTrialDropdown : public QWidget {
     bool showsSpinnerOnly() const;
     QString placeholderText() const { return placeholder_; }
     // What the field reads while no tag is shown: the placeholder, or why no library is here
-    // (nobody signed in, a failed load).
+    // (nobody signed in, a failed load, and then how many tags the trial keeps).
     QString emptyFieldText() const;
     // The close mark of a shown chip.
     QPushButton* chipCloseButton(const QString& tagId) const;
@@ -115,6 +129,8 @@ class TagTrialDropdown : public QWidget {
 
   private:
     void rebuild();
+    // A failed load, and the tags of the owner's list that the trial keeps meanwhile.
+    QString notLoadedText() const;
 
     TagChooserServices services_;
     TagIds tagIds_;

@@ -157,12 +157,13 @@ TagIds TagsForAllButton::commonTags(const std::vector<ResultTrial*>& trials) {
     return common;
 }
 
-void TagsForAllButton::applyTags(const std::vector<ResultTrial*>& trials, const TagIds& ids) {
-    std::vector<std::string> tags;
+void TagsForAllButton::applyTags(const TagsProvider& tags, const std::vector<ResultTrial*>& trials,
+                                 const TagIds& ids) {
+    std::vector<std::string> choice;
     for (const QString& id : ids)
-        tags.push_back(id.toStdString());
+        choice.push_back(id.toStdString());
     for (ResultTrial* trial : trials)
-        trial->tags = tags;
+        trial->tags = withTagChoice(tags, trial->tags, choice);
 }
 
 void TagsForAllButton::showTagsDialog() {
@@ -180,8 +181,8 @@ void TagsForAllButton::showTagsDialog() {
     const QString title = QString::fromStdString(app->applyTagsToAll());
     const QString description = QString::fromStdString(app->applyTagsToAllDescription());
     request.build = [=] {
-        auto onApply = [listed, applied](TagIds ids) {
-            applyTags(listed(), ids);
+        auto onApply = [listed, applied, library = &services.tags](TagIds ids) {
+            applyTags(*library, listed(), ids);
             if (applied)
                 applied();
         };

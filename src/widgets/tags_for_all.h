@@ -74,8 +74,10 @@ class TagsForAllButton : public QPushButton {
     void refresh();
     // The tags every trial has, in the first trial's order.
     static TagIds commonTags(const std::vector<ResultTrial*>& trials);
-    // Gives every trial the tags.
-    static void applyTags(const std::vector<ResultTrial*>& trials, const TagIds& ids);
+    // Gives every trial the tags in place of those the chooser shows; each keeps its own
+    // tags that it does not show (withTagChoice).
+    static void applyTags(const TagsProvider& tags, const std::vector<ResultTrial*>& trials,
+                          const TagIds& ids);
     void showTagsDialog();
 
   private:

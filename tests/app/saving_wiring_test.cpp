@@ -36,6 +36,8 @@
 #include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live_views/results_navigation.h"
+#include "results/jump_analysis_result_view.h"
+#include "results/jump_result_details.h"
 #include "results/jump_results_page.h"
 #include "saving/cloud_saving_tab.h"
 #include "saving/csv_saving_tab.h"
@@ -46,6 +48,7 @@
 #include "shell/ov_app_bar.h"
 #include "shell/recording_page.h"
 #include "support/running_task.h"
+#include "support/tag_choosing.h"
 #include "support/windows_shown.h"
 #include "vg-cloud/recording_table.h"
 #include "widgets/error_dialog.h"
@@ -886,6 +889,71 @@ TEST_F(SavingWiringTest, JumpTagsAreJudgedOnceTheirTagLibraryIsInAndStayOnTheJum
             EXPECT_EQ(jump->tags, tagged);
         closeTheSaveOutcome();
     }
+    endLinks();
+}
+
+// An administrator tags the jumps in North Valley, switches to Harbour City and there sets
+// "Morning" on one jump through its own chooser and "Evening" on all through "Tags" for all. A
+// chooser changes only the tags it shows: back in North Valley every jump shows its North
+// Valley tag again, and the record saved there stores it on every jump.
+TEST_F(SavingWiringTest, TagsSetInAnotherOrganisationLeaveTheJumpsTheirTagsForTheSave) {
+    startApp(cloudOptions());
+    signIn(QStringLiteral("admin@vigrant.example"), QStringLiteral("admin-demo"));
+    auto& organisation = app_->registry().get<OrganisationProvider>();
+    const auto switchTo = [&](const QString& id) {
+        test::RunningTask<void> switching(organisation.switchOrganisation(id));
+        ASSERT_TRUE(switching.waitUntilDone());
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return !organisation.isFetchingData() && tagLibrary().organisationId() == id; }));
+        ASSERT_NO_FATAL_FAILURE(passTheTagLibrarysDelay(TagsProvider::LibraryState::loaded));
+    };
+    if (organisation.activeOrganisationId() != "north-valley")
+        ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("north-valley")));
+    else
+        ASSERT_NO_FATAL_FAILURE(passTheTagLibrarysDelay(TagsProvider::LibraryState::loaded));
+    ASSERT_NO_FATAL_FAILURE(recordJumps());
+    JumpResultsPage* page = openJumpResults();
+    ASSERT_NE(page, nullptr);
+    // The chooser of a jump, chosen on the page as the coach does.
+    const auto chooserOf = [&](int jump) -> TagTrialDropdown* {
+        QTest::mouseClick(page->resultView()->picker()->cards()[jump], Qt::LeftButton);
+        // The tap and the details built anew for the jump come through the event loop.
+        test::settleTagChoice();
+        JumpResultDetails* details = page->resultView()->details();
+        if (jumps().chosenJumpIndex() != jump || details == nullptr)
+            return nullptr;
+        return details->tagDropdown();
+    };
+    ASSERT_NO_FATAL_FAILURE(tagAllJumps(*page, {"tag-pre"}));
+
+    ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("harbour-city")));
+    TagTrialDropdown* second = chooserOf(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NO_FATAL_FAILURE(test::chooseTags(*second, {"tag-h1"}));
+    ASSERT_NO_FATAL_FAILURE(tagAllJumps(*page, {"tag-h2"}));
+
+    ASSERT_NO_FATAL_FAILURE(switchTo(QStringLiteral("north-valley")));
+    const auto listed = jumps().jumpsToSave();
+    ASSERT_EQ(listed.size(), 3u);
+    for (int jump = 0; jump < 3; ++jump) {
+        TagTrialDropdown* chooser = chooserOf(jump);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->shownTagIds(), TagIds{"tag-pre"}) << jump;
+        const auto& tags = listed[static_cast<std::size_t>(jump)]->tags;
+        EXPECT_NE(std::ranges::find(tags, "tag-pre"), tags.end()) << jump;
+        EXPECT_NE(std::ranges::find(tags, "tag-h2"), tags.end()) << jump;
+    }
+    saveScreenshot(app_->window().grab(), "app_jump_results_tags_back_in_their_organisation");
+    const int before = stored().recordingCount();
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }))
+        << app_->dialogHost().openDialogs().join(", ").toStdString();
+    ASSERT_EQ(stored().recordingCount(), before + 1);
+    const std::vector<QJsonArray> storedTags = jumpTagsOf(lastRecord());
+    ASSERT_EQ(storedTags.size(), 3u);
+    for (const QJsonArray& tags : storedTags)
+        EXPECT_EQ(tags, QJsonArray{"tag-pre"});
+    closeTheSaveOutcome();
     endLinks();
 }
 

@@ -74,6 +74,8 @@ const std::vector<TextCase>& textCases() {
         {"tagsNotLoaded", &CloudModelsLocalizations::tagsNotLoaded, "Tags could not be loaded"},
         {"tagsNotLoadedRefresh", &CloudModelsLocalizations::tagsNotLoadedRefresh,
          "Tags could not be loaded. Refresh to try again."},
+        {"tagsNotLoadedTagKept", &CloudModelsLocalizations::tagsNotLoadedTagKept,
+         "Tags could not be loaded; this trial's tag is kept."},
         {"units", &CloudModelsLocalizations::units, "Units"},
         {"preferredForceUnit", &CloudModelsLocalizations::preferredForceUnit,
          "Preferred Force Unit"},
@@ -321,13 +323,16 @@ const std::vector<MessageCase>& messageCases() {
         {"jumpComparisonForceUnit",
          [](const CloudModelsLocalizations& l) { return l.jumpComparisonForceUnit("N"); },
          "Force (N)"},
+        {"tagsNotLoadedTagsKept",
+         [](const CloudModelsLocalizations& l) { return l.tagsNotLoadedTagsKept(12); },
+         "Tags could not be loaded; this trial's 12 tags are kept."},
     };
     return cases;
 }
 
 TEST(CloudModelsLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const CloudModelsLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 194u);
+    ASSERT_EQ(textCases().size(), 195u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
@@ -335,7 +340,7 @@ TEST(CloudModelsLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(CloudModelsLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const CloudModelsLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 1u);
+    ASSERT_EQ(messageCases().size(), 2u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }

@@ -15,6 +15,7 @@
 #include "results/pogo_result_summary_box.h"
 #include "support/asset_files.h"
 #include "support/recording_file_launcher.h"
+#include "support/tag_choosing.h"
 #include "support/task_result.h"
 
 namespace vg {
@@ -109,6 +110,42 @@ TEST_F(PogoResultsPageTest, TagsChosenOnThePageAreStoredInTheProvidersRecord) {
     page->setGeometry(window_->rect());
     settle();
     EXPECT_EQ(page->margin(), 9);
+}
+
+// The page of an administrator of two organisations, with the organisation provider and the
+// tag library against vg-cloud's demo organisations, and the window's own dialogs.
+class PogoTagsAcrossOrganisationsTest : public PogoResultsPageTest {
+  protected:
+    PogoTagsAcrossOrganisationsTest() {
+        viewDialogs_ = host_.get();
+        account_.signIn("admin@vigrant.example", "admin-demo");
+        account_.waitForOrganisation();
+    }
+
+    PogoJumpResultsPage* openTaggedPage() {
+        PogoResultsServices services{rig_.settings, rig_.clock,
+                                     TagChooserServices{account_.tags(), *viewDialogs_, launcher_,
+                                                        QUrl("http://127.0.0.1/portal/")},
+                                     *viewDialogs_, *viewDialogs_};
+        PogoResultsOpeners openers{[this] { ++backs_; }, [this] { ++savings_; }};
+        return show(new PogoJumpResultsPage(*pogo_, services, openers));
+    }
+
+    test::AccountRig account_{rig_.clock, QString::fromUtf8(VG_DEMO_SEED)};
+};
+
+// The pogo results have one chooser, and no "Tags" for all.
+TEST_F(PogoTagsAcrossOrganisationsTest, ATagSetInAnotherOrganisationKeepsTheFirstOnesTags) {
+    recordPogo(4);
+    PogoJumpResultsPage* page = openTaggedPage();
+    ASSERT_NE(page->resultView(), nullptr);
+    const test::TaggedTrials results{
+        1,
+        [page](int) -> TagTrialDropdown* {
+            return page->resultView() ? page->resultView()->summary()->tags() : nullptr;
+        },
+        [this](int) { return pogo_->pogoResults()->tags; }};
+    test::expectTagsKeptAcrossOrganisations(account_, results, test::TagWay::oneChooser);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "results/isometric_trial_details.h"
 #include "results/metrics_table_widget.h"
 #include "results/static_isometric_results.h"
+#include "support/tag_choosing.h"
 #include "widgets/discarded_overlay.h"
 #include "widgets/tags_for_all.h"
 
@@ -264,6 +265,57 @@ TEST_F(IsometricResultsPageTest, NarrowWindowsGetTheSmallPadding) {
     settle();
     EXPECT_EQ(page->padding(), 20);
     EXPECT_LE(page->body()->width(), 1050);
+}
+
+// The page of an administrator of two organisations, with the organisation provider and the
+// tag library against vg-cloud's demo organisations.
+class IsometricTagsAcrossOrganisationsTest : public IsometricResultsPageTest {
+  protected:
+    IsometricTagsAcrossOrganisationsTest() {
+        account_.signIn("admin@vigrant.example", "admin-demo");
+        account_.waitForOrganisation();
+    }
+
+    // The page over three trials, its choosers on the organisation's tag library.
+    IsometricResultsPage* openTaggedPage() {
+        setTrials({trial(Stance::DUAL, true, 0), trial(Stance::DUAL, true, 1),
+                   trial(Stance::DUAL, true, 2)});
+        const IsometricTrialViewServices views = viewServices();
+        const IsometricResultsServices services{
+            source_, *settings_, favourites_, preferences_.preferences().getInstance(),
+            IsometricTrialViewServices{
+                views.graphs, views.table,
+                TagChooserServices{account_.tags(), *host_, launcher_, views.tags.portalUrl}}};
+        return place(new IsometricResultsPage(services, openers()));
+    }
+
+    test::TaggedTrials trialsOf(IsometricResultsPage& page) {
+        return {3,
+                [this, &page](int trial) -> TagTrialDropdown* {
+                    QTest::mouseClick(page.picker()->cards()[trial], Qt::LeftButton);
+                    settle();
+                    if (source_.chosenTrialIndex() != trial || !page.details())
+                        return nullptr;
+                    return page.details()->summary()->tagDropdown();
+                },
+                [this](int trial) { return source_.trialAt(trial)->tags; },
+                [&page] { return page.buttonRow()->tagsForAllButton(); }};
+    }
+
+    test::AccountRig account_{clock_, QString::fromUtf8(VG_DEMO_SEED)};
+};
+
+TEST_F(IsometricTagsAcrossOrganisationsTest, ATagSetInAnotherOrganisationKeepsTheFirstOnesTags) {
+    for (const auto& [name, way] : {std::pair{"one trial's chooser", test::TagWay::oneChooser},
+                                    std::pair{"tags for all", test::TagWay::tagsForAll}}) {
+        SCOPED_TRACE(name);
+        if (account_.tags().organisationId() != "north-valley")
+            ASSERT_TRUE(account_.switchOrganisation("north-valley"));
+        IsometricResultsPage* page = openTaggedPage();
+        ASSERT_NO_FATAL_FAILURE(
+            test::expectTagsKeptAcrossOrganisations(account_, trialsOf(*page), way));
+        delete page;
+    }
 }
 
 }  // namespace

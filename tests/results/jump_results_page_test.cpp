@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -43,11 +44,13 @@
 #include "results/single_jump_graph.h"
 #include "results/static_jump_results.h"
 #include "support/isometric_test_trials.h"
+#include "support/label_fit.h"
 #include "support/manual_jump_analysis_executor.h"
 #include "support/paint_counter.h"
 #include "support/recording_analysis_choice.h"
 #include "support/recording_feed.h"
 #include "support/recording_file_launcher.h"
+#include "support/tag_choosing.h"
 #include "support/user_click.h"
 #include "widgets/constrained_tooltip.h"
 #include "widgets/discarded_overlay.h"
@@ -1222,6 +1225,102 @@ TEST_F(JumpResultsPageTest, TagsForAllAppliedDuringTheFirstAnalysisReachTheAnaly
         EXPECT_EQ(jumps[i]->jumpIndex, static_cast<std::int64_t>(i)) << "an analysed jump";
         EXPECT_EQ(jumps[i]->tags, (std::vector<std::string>{"t-1", "t-2"})) << i;
     }
+    delete page;
+}
+
+// The page of an administrator of two organisations, with the organisation provider and the
+// tag library against vg-cloud's demo organisations.
+class JumpTagsAcrossOrganisationsTest : public JumpResultsPageTest {
+  protected:
+    JumpTagsAcrossOrganisationsTest() {
+        account_.signIn("admin@vigrant.example", "admin-demo");
+        account_.waitForOrganisation();
+    }
+
+    // The page over three jumps, its choosers on the organisation's tag library.
+    JumpResultsPage* openTaggedPage() {
+        source_.setJumps(
+            {resultsJump("cmj", "", 0), resultsJump("cmj", "", 1), resultsJump("cmj", "", 2)});
+        const JumpResultsServices services = resultsServices();
+        const JumpResultsServices own{
+            services.source,
+            services.favourites,
+            services.settings,
+            services.preferences,
+            services.dialogs,
+            services.clock,
+            TagChooserServices{account_.tags(), *host_, launcher_, services.tags.portalUrl},
+            services.saveFiles};
+        return place(static_cast<JumpResultsPage*>(jumpResultsPageFactory(own, openers())()));
+    }
+
+    test::TaggedTrials trialsOf(JumpResultsPage& page) {
+        return {3,
+                [this, &page](int jump) -> TagTrialDropdown* {
+                    QTest::mouseClick(page.resultView()->picker()->cards()[jump], Qt::LeftButton);
+                    settle();
+                    if (source_.chosenJumpIndex() != jump || !page.resultView()->details())
+                        return nullptr;
+                    return page.resultView()->details()->tagDropdown();
+                },
+                [this](int jump) { return source_.jumpResults()[jump]->tags; },
+                [&page] { return page.header()->tagsForAllButton(); }};
+    }
+
+    test::AccountRig account_{clock_, QString::fromUtf8(VG_DEMO_SEED)};
+};
+
+TEST_F(JumpTagsAcrossOrganisationsTest, ATagSetInAnotherOrganisationKeepsTheFirstOnesTags) {
+    for (const auto& [name, way] : {std::pair{"one jump's chooser", test::TagWay::oneChooser},
+                                    std::pair{"tags for all", test::TagWay::tagsForAll}}) {
+        SCOPED_TRACE(name);
+        if (account_.tags().organisationId() != "north-valley")
+            ASSERT_TRUE(account_.switchOrganisation("north-valley"));
+        JumpResultsPage* page = openTaggedPage();
+        ASSERT_NO_FATAL_FAILURE(
+            test::expectTagsKeptAcrossOrganisations(account_, trialsOf(*page), way));
+        delete page;
+    }
+}
+
+// While the organisation's tag library cannot be loaded, a jump's chooser says that the jump
+// keeps its tags (a later save stores them), and how many: in German too, in the details'
+// panel of fixed height, cut nowhere.
+TEST_F(JumpTagsAcrossOrganisationsTest, WhileTheLibraryCannotBeLoadedAJumpSaysItKeepsItsTags) {
+    scope_.load(Locale("de"));
+    JumpResultsPage* page = openTaggedPage();
+    const test::TaggedTrials jumps = trialsOf(*page);
+    TagTrialDropdown* second = jumps.chooserOf(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NO_FATAL_FAILURE(test::chooseTags(*second, {"tag-baseline", "tag-pre"}));
+    account_.cloud.addFault(QJsonObject{{"path", "/tag_library\\.json$"},
+                                        {"status", 503},
+                                        {"times", 2},
+                                        {"body", QJsonObject{{"error", "down"}}}});
+    // Away and back: neither library comes.
+    account_.switchOrganisation("harbour-city");
+    account_.switchOrganisation("north-valley");
+    ASSERT_EQ(account_.tags().organisationId(), "north-valley");
+    ASSERT_EQ(account_.tags().libraryState(), TagsProvider::LibraryState::failed);
+    const std::vector<std::pair<int, QString>> said{
+        {0, "Tags konnten nicht geladen werden"},
+        {1, "Tags konnten nicht geladen werden; die 2 Tags dieses Versuchs bleiben erhalten."}};
+    for (const auto& [jump, text] : said) {
+        TagTrialDropdown* chooser = jumps.chooserOf(jump);
+        ASSERT_NE(chooser, nullptr);
+        auto* field = chooser->findChild<QLabel*>("placeholder");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), text);
+        EXPECT_TRUE(test::writtenWhole(*field)) << jump;
+        auto* panel = page->resultView()->details()->findChild<QWidget*>("jump_info_panel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(
+            panel->rect().contains(QRect(chooser->mapTo(panel, QPoint(0, 0)), chooser->size())))
+            << jump;
+    }
+    EXPECT_EQ(source_.jumpResults()[1]->tags,
+              (std::vector<std::string>{"tag-baseline", "tag-pre"}));
+    saveScreenshot(window_->grab().toImage(), "jump_results_page_tags_not_loaded_de");
     delete page;
 }
 

@@ -94,6 +94,17 @@ void AccountRig::waitForOrganisation() {
     waitUntil([&] { return tags_->isInitialized(); });
 }
 
+bool AccountRig::switchOrganisation(const QString& organisationId) {
+    RunningTask<void> switching(organisation_->switchOrganisation(organisationId));
+    if (!switching.waitUntilDone())
+        return false;
+    waitForOrganisation();
+    settle();
+    return organisation_->activeOrganisationId() == organisationId &&
+           tags_->organisationId() == organisationId &&
+           tags_->libraryState() == TagsProvider::LibraryState::loaded;
+}
+
 void AccountRig::settle() {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -51,6 +51,9 @@ class AccountRig {
     // Waits until the user's organisation and its lists are loaded, then moves the clock past
     // the tag library's delay and waits for the library.
     void waitForOrganisation();
+    // Switches the signed-in user to the organisation, as its selector does, and waits until
+    // its lists and its tag library are in; false when they are another organisation's then.
+    bool switchOrganisation(const QString& organisationId);
     // Processes the events that are due, a few rounds.
     static void settle();
     // Waits (guarded by real time) until the condition holds.

@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "account/cloud_database.h"
 #include "account/tags_provider.h"
 #include "core/result_trial.h"
+#include "l10n/cloud_models_localizations.h"
 #include "platform/build_settings.h"
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
@@ -22,6 +24,7 @@
 #include "shared_widgets_fixture.h"
 #include "support/bad_stored_lists.h"
 #include "support/cloud_server.h"
+#include "support/label_fit.h"
 #include "support/recording_file_launcher.h"
 #include "widgets/circular_progress.h"
 #include "widgets/search_list.h"
@@ -83,6 +86,19 @@ class TagChooserTest : public test::SharedWidgetTest {
         runDetached(tags_->setOrganizationId("org-a"), "test", "load tags");
         clock_.advance(TagsProvider::loadDelay);
         ASSERT_TRUE(QTest::qWaitFor([&] { return tags_->isInitialized(); }, 10000));
+    }
+
+    // A tag library whose loads fail: nothing answers at its address.
+    void useUnreachableLibrary() {
+        BuildSettings settings;
+        settings.databaseUrl = QStringLiteral("http://127.0.0.1:9/");
+        const CloudDatabase unreachable{Urls(settings), HttpClient(clock_)};
+        tags_ =
+            std::make_unique<TagsProvider>(unreachable,
+                                           ListSession{[this] { return readyToken(token_); },
+                                                       [] { return QStringLiteral("u-owner"); }},
+                                           signIns_, clock_);
+        tags_->setActiveOrganisation([] { return QStringLiteral("org-a"); });
     }
 
     int tagRequests() const {
@@ -248,6 +264,40 @@ TEST_F(TagChooserTest, TheKeyboardTicksTheListedTags) {
     EXPECT_EQ(*confirmed, TagIds{"g-1"});
 }
 
+// A click on a tag's name ticks it as a click on its box does, and a second one unticks it;
+// Space then ticks the row clicked, as the keyboard's row. OK hands the ticked tags to the
+// chooser's owner.
+TEST_F(TagChooserTest, AClickOnATagsNameTicksIt) {
+    loadLibrary();
+    TagTrialDropdown dropdown(services(), {}, recordChanges(), std::nullopt, window_.get());
+    dropdown.resize(300, 40);
+    dropdown.show();
+    QTest::mouseClick(&dropdown, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* list = qobject_cast<TagListDialog*>(host_->topDialog());
+    ASSERT_NE(list, nullptr);
+    const auto clickName = [list](const QString& tagId) {
+        const QRect name = list->nameRect(tagId);
+        ASSERT_FALSE(name.isEmpty()) << tagId.toStdString();
+        // Beside the tick box, not on it.
+        ASSERT_FALSE(name.intersects(list->tickRect(tagId))) << tagId.toStdString();
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, name.center());
+    };
+    clickName("g-1");
+    EXPECT_TRUE(list->isTicked("g-1"));
+    clickName("g-2");
+    clickName("g-2");
+    EXPECT_FALSE(list->isTicked("g-2"));
+    grabbed(*list, "tag_list_name_clicked");
+    // The row clicked is the keyboard's row: Space ticks it again.
+    QTest::keyClick(list->list(), Qt::Key_Space);
+    EXPECT_TRUE(list->isTicked("g-2"));
+    QTest::mouseClick(list->okButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes_.size(), 1u);
+    EXPECT_EQ(changes_.back(), (TagIds{"g-1", "g-2"}));
+}
+
 TEST_F(TagChooserTest, TwoQuickRefreshClicksMakeOneRequest) {
     loadLibrary();
     const int before = tagRequests();
@@ -323,15 +373,7 @@ TEST_F(TagChooserTest, SignedOutTheFieldSaysThatTagsNeedASignIn) {
 // A load that fails ends the spinner with the reason, in the field and in the list, whose
 // refresh tries again; the tags held from before stay listed under the reason.
 TEST_F(TagChooserTest, AFailedLoadEndsTheSpinnerAndSaysTheTagsCouldNotBeLoaded) {
-    BuildSettings settings;
-    // Nothing answers here.
-    settings.databaseUrl = QStringLiteral("http://127.0.0.1:9/");
-    CloudDatabase unreachable{Urls(settings), HttpClient(clock_)};
-    tags_ = std::make_unique<TagsProvider>(unreachable,
-                                           ListSession{[this] { return readyToken(token_); },
-                                                       [] { return QStringLiteral("u-owner"); }},
-                                           signIns_, clock_);
-    tags_->setActiveOrganisation([] { return QStringLiteral("org-a"); });
+    useUnreachableLibrary();
     TagTrialDropdown dropdown(services(), {"g-1"}, recordChanges(), std::nullopt, window_.get());
     dropdown.resize(300, 40);
     dropdown.show();
@@ -341,8 +383,11 @@ TEST_F(TagChooserTest, AFailedLoadEndsTheSpinnerAndSaysTheTagsCouldNotBeLoaded) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return tags_->isInitialized(); }, 30000));
     EXPECT_EQ(tags_->libraryState(), TagsProvider::LibraryState::failed);
     EXPECT_FALSE(dropdown.showsSpinnerOnly());
-    EXPECT_EQ(dropdown.findChild<QLabel*>("placeholder")->text(), "Tags could not be loaded");
-    // The rebuilt field shows once its show event has come.
+    EXPECT_EQ(dropdown.findChild<QLabel*>("placeholder")->text(),
+              "Tags could not be loaded; this trial's tag is kept.");
+    // The rebuilt field shows once its show event has come, as high as its text needs.
+    QCoreApplication::processEvents();
+    dropdown.resize(300, dropdown.heightForWidth(300));
     QCoreApplication::processEvents();
     grabbed(dropdown, "tag_dropdown_load_failed");
 
@@ -354,6 +399,73 @@ TEST_F(TagChooserTest, AFailedLoadEndsTheSpinnerAndSaysTheTagsCouldNotBeLoaded) 
     grabbed(list, "tag_list_load_failed");
 }
 
+// While the library cannot be loaded the trial keeps its tags, shown or not, and a later save
+// stores them: the field says how many, so that nobody sets them again. In every language the
+// text wraps in the narrowest field (the pogo summary's) and is cut nowhere.
+TEST_F(TagChooserTest, AFailedLoadSaysHowManyOfTheTrialsTagsAreKept) {
+    useUnreachableLibrary();
+    runDetached(tags_->setOrganizationId("org-a"), "test", "load tags");
+    clock_.advance(TagsProvider::loadDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tags_->isInitialized(); }, 30000));
+    ASSERT_EQ(tags_->libraryState(), TagsProvider::LibraryState::failed);
+    struct Case {
+        TagIds ids;
+        const char* english;
+        const char* german;
+    };
+    const std::vector<Case> cases{
+        {{}, "Tags could not be loaded", "Tags konnten nicht geladen werden"},
+        {{"g-1"},
+         "Tags could not be loaded; this trial's tag is kept.",
+         "Tags konnten nicht geladen werden; das Tag dieses Versuchs bleibt erhalten."},
+        {{"g-1", "g-2"},
+         "Tags could not be loaded; this trial's 2 tags are kept.",
+         "Tags konnten nicht geladen werden; die 2 Tags dieses Versuchs bleiben erhalten."},
+        {{"g-2", "other-organisation", "g-2", "g-3"},
+         "Tags could not be loaded; this trial's 3 tags are kept.",
+         "Tags konnten nicht geladen werden; die 3 Tags dieses Versuchs bleiben erhalten."},
+    };
+    for (const char* language :
+         {"en", "de", "cs", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
+        scope_.load(Locale::parse(language));
+        const QString notLoaded =
+            QString::fromStdString(CloudModelsLocalizations::of()->tagsNotLoaded());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(c.ids.size()));
+            // The field in a column as narrow as the pogo summary gives it.
+            QWidget column(window_.get());
+            column.setFixedWidth(250);
+            auto* layout = new QVBoxLayout(&column);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* dropdown = new TagTrialDropdown(services(), c.ids, recordChanges());
+            layout->addWidget(dropdown);
+            layout->addStretch();
+            column.resize(250, 200);
+            column.show();
+            QCoreApplication::processEvents();
+            auto* field = dropdown->findChild<QLabel*>("placeholder");
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(dropdown->emptyFieldText(), field->text());
+            if (language == std::string("en"))
+                EXPECT_EQ(field->text(), QString::fromUtf8(c.english));
+            else if (language == std::string("de"))
+                EXPECT_EQ(field->text(), QString::fromUtf8(c.german));
+            else
+                EXPECT_EQ(field->text() == notLoaded, c.ids.isEmpty());
+            // Never the English text in another language.
+            if (language != std::string("en"))
+                EXPECT_NE(field->text(), QString::fromUtf8(c.english));
+            // The text fits in the field, and the field in the chooser.
+            EXPECT_TRUE(test::writtenWhole(*field)) << field->text().toStdString();
+            EXPECT_TRUE(dropdown->rect().contains(
+                QRect(field->mapTo(dropdown, QPoint(0, 0)), field->size())));
+            if (c.ids.size() > 1)
+                grabbed(*dropdown, QStringLiteral("tag_dropdown_load_failed_tags_kept_") +
+                                       QString::fromLatin1(language));
+        }
+    }
+}
+
 // A signed-in user whose organisation could not be read: the library it waited for counts as
 // failed, no spinner stays; a library already loaded stays as it is.
 TEST_F(TagChooserTest, AnOrganisationThatCannotBeReadEndsTheSpinner) {
@@ -361,7 +473,7 @@ TEST_F(TagChooserTest, AnOrganisationThatCannotBeReadEndsTheSpinner) {
     EXPECT_TRUE(dropdown.showsSpinnerOnly());
     tags_->organizationUnavailable();
     EXPECT_FALSE(dropdown.showsSpinnerOnly());
-    EXPECT_EQ(dropdown.emptyFieldText(), "Tags could not be loaded");
+    EXPECT_EQ(dropdown.emptyFieldText(), "Tags could not be loaded; this trial's tag is kept.");
     loadLibrary();
     tags_->organizationUnavailable();
     EXPECT_EQ(tags_->libraryState(), TagsProvider::LibraryState::loaded);
