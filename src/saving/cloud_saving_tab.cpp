@@ -316,9 +316,12 @@ void CloudSavingTab::refreshTagDropdown() {
     tagDropdown_ =
         new TagTrialDropdown(chooser, draft().tagIds, [self](TagIds ids) -> QCoro::Task<> {
             if (self) {
-                self->draft().tagIds = ids;
+                // The choice replaces only the tags the chooser shows: those chosen in another
+                // organisation stay with the recording's draft.
+                QStringList& chosen = self->draft().tagIds;
+                chosen = withTagChoice(*self->services_.tags, chosen, ids);
                 if (self->tagDropdown_)
-                    self->tagDropdown_->setTagIds(ids);
+                    self->tagDropdown_->setTagIds(chosen);
             }
             co_return;
         });

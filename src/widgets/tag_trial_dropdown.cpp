@@ -88,6 +88,19 @@ std::vector<std::string> withTagChoice(const TagsProvider& tags,
     return result;
 }
 
+TagIds withTagChoice(const TagsProvider& tags, const TagIds& heldTags, const TagIds& choice) {
+    const auto toTags = [](const TagIds& ids) {
+        std::vector<std::string> tags;
+        for (const QString& id : ids)
+            tags.push_back(id.toStdString());
+        return tags;
+    };
+    TagIds ids;
+    for (const std::string& tag : withTagChoice(tags, toTags(heldTags), toTags(choice)))
+        ids << QString::fromStdString(tag);
+    return ids;
+}
+
 // Paints a tag's row: its tick box, its name over up to two lines of its description, on the
 // accent's tint while ticked. Holds the library's enabled tags as listed.
 class TagRowDelegate : public SearchListDelegate {

@@ -36,6 +36,8 @@ using TagChangeAction = std::function<QCoro::Task<>(TagIds)>;
 std::vector<std::string> withTagChoice(const TagsProvider& tags,
                                        const std::vector<std::string>& trialTags,
                                        const std::vector<std::string>& choice);
+// The same for tags held as ids of the chooser (a recording's draft).
+TagIds withTagChoice(const TagsProvider& tags, const TagIds& heldTags, const TagIds& choice);
 
 // What the tag chooser needs besides its owner's values.
 struct TagChooserServices {

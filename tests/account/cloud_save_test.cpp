@@ -21,6 +21,7 @@
 #include "account/recording_save_function.h"
 #include "account/windows_auth_provider.h"
 #include "platform/build_settings.h"
+#include "platform/owned_wait.h"
 #include "platform/proxy_http_client.h"
 #include "support/account_rig.h"
 #include "support/running_task.h"
@@ -758,7 +759,8 @@ QString seedWithTokensLasting(const QTemporaryDir& folder, std::chrono::seconds 
 }
 
 // A save whose owner goes while the session renews the identity token the save waits for
-// (vg-cloud holds the renewal a second) sends nothing once the token has come: vg-cloud never
+// (vg-cloud holds the renewal a second) ends at once and sends nothing once the token has come:
+// vg-cloud never
 // hears of the save and stores nothing, and nothing is reported (it was ended on purpose). The
 // function's owner, the provider's ending its saves and the provider's going.
 TEST(SaveOwnerTest, ASaveWhoseOwnerGoesWhileItsTokenIsRenewedSendsNothing) {
@@ -814,6 +816,19 @@ TEST(SaveOwnerTest, ASaveWhoseOwnerGoesWhileItsTokenIsRenewedSendsNothing) {
                 rig.endOrganisationSide();
                 break;
         }
+        // It ends there and then, while what it points at is still there, before the token.
+        const auto endedWithItsOwner = [](const auto& task) {
+            if (!task.isDone())
+                return false;
+            try {
+                task.value();
+            } catch (const OwnerGone&) {
+                return true;
+            } catch (const std::exception&) {
+            }
+            return false;
+        };
+        EXPECT_TRUE(call ? endedWithItsOwner(*call) : endedWithItsOwner(*providerSave));
         clock.advance(1s);
         ASSERT_TRUE(AccountRig::waitForReplies(renewal));
         if (call) {

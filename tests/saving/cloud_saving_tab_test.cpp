@@ -2390,6 +2390,32 @@ TEST_F(CloudLostReplyTest,
     }
 }
 
+// The balance trial's tags chosen in one organisation stay with the recording when tags are
+// chosen for it in another: back in the first, the dialog shows them and the record stores them.
+TEST_F(CloudLostReplyTest, ABalanceTrialsTagsStayWhenTagsAreChosenInAnotherOrganisation) {
+    signIn("admin@vigrant.example", "admin-demo");
+    ASSERT_TRUE(account.switchOrganisation(QStringLiteral("north-valley")));
+    recordAnew([this] { rig.results.copTrial = test::balanceTrial(); },
+               AnalysisType::centerOfPressure);
+    const auto choose = [this](const QStringList& tags) {
+        CloudSavingTab tab(lostReplyServices());
+        ASSERT_TRUE(tab.tagDropdown());
+        test::RunningTask<void> change(tab.tagDropdown()->changeSelection(tags));
+        ASSERT_TRUE(change.waitUntilDone());
+    };
+    ASSERT_NO_FATAL_FAILURE(choose({"tag-baseline"}));
+    ASSERT_TRUE(account.switchOrganisation(QStringLiteral("harbour-city")));
+    ASSERT_NO_FATAL_FAILURE(choose({"tag-h1"}));
+    ASSERT_TRUE(account.switchOrganisation(QStringLiteral("north-valley")));
+    CloudSavingTab tab(lostReplyServices());
+    EXPECT_EQ(tab.tagDropdown()->shownTagIds(), QStringList{"tag-baseline"});
+    save(tab);
+    ASSERT_TRUE(rig.container.savedToCloud()) << rig.host.errorDialogs().join("|").toStdString();
+    const QJsonObject record = storedRecord(stored().recordingIds().last());
+    EXPECT_EQ(record["cop_analysis"]["cop_trials"][0]["tags"].toArray(),
+              QJsonArray{"tag-baseline"});
+}
+
 // Each recording keeps its own save key, whatever order the presses of several recordings take
 // their keys in: a late key of an earlier recording leaves a later one's as it is.
 TEST(RecordingUploadsTest, EachRecordingKeepsItsOwnSaveKey) {
