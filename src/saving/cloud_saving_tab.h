@@ -42,7 +42,9 @@ class TagTrialDropdown;
 // A record holds only the tags shown for the organisation it is saved to, judged against that
 // organisation's tag library once it is in; the live trials keep every tag the coach set. What
 // the coach changes on the results page while the upload runs is not taken for saved: the
-// recording stays unsaved and the next press stores it in the same record.
+// recording stays unsaved and the next press stores it in the same record, whose files stay. From
+// the press on a recording has one save, whichever dialog shows it; every wait of that save ends
+// with the save's owner (CloudRecordingSaver::saveOwner), as the application closes.
 class CloudSavingTab : public QWidget {
     Q_OBJECT
 
