@@ -33,17 +33,30 @@ void ListeningSocket::incomingConnection(qintptr descriptor) {
     // Made before the HTTP server connects to the socket, so the guard reads every byte first.
     auto* guard = new ConnectionGuard(*socket, clock_, limits_, pace_);
     ++open_;
-    guard->onClosed([self = QPointer<ListeningSocket>(this)] {
-        if (self) {
-            --self->open_;
-            self->resumeWhenFree();
-        }
-    });
+    guard->onClosed(
+        [self = QPointer<ListeningSocket>(this), socket = QPointer<QTcpSocket>(socket)] {
+            if (self) {
+                self->release(socket);
+            }
+        });
     if (open_ >= maxConnections_) {
         paused_ = true;
         pauseAccepting();
     }
     addPendingConnection(socket);
+}
+
+// The HTTP server deletes a socket that disconnects with deleteLater(), which runs only once
+// control leaves the event's handling that asked for it: asked outside any (as when a test's
+// manual clock closes an idle connection), it never runs while events are only processed, and
+// the socket would stay. It is deleted from the event loop's next round instead; the HTTP
+// server is done with it by then, as none of its calls spans two rounds.
+void ListeningSocket::release(QTcpSocket* socket) {
+    --open_;
+    resumeWhenFree();
+    QMetaObject::invokeMethod(
+        this, [socket = QPointer<QTcpSocket>(socket)] { delete socket.data(); },
+        Qt::QueuedConnection);
 }
 
 QTcpSocket* ListeningSocket::nextPendingConnection() {
