@@ -13,7 +13,8 @@ ListeningSocket::ListeningSocket(Clock& clock, ConnectionLimits limits, int maxC
       clock_(clock),
       limits_(limits),
       maxConnections_(maxConnections),
-      acceptPause_(acceptPause) {
+      acceptPause_(acceptPause),
+      maxPending_(maxPendingConnections()) {
     // The signal comes when no descriptor is free. A sanitized build checks an object's dynamic
     // type through a pipe the first time it meets the type, which it then cannot open: so the
     // slot is a lambda (a member-function slot would be reached through a checked downcast),
@@ -40,8 +41,7 @@ void ListeningSocket::incomingConnection(qintptr descriptor) {
             }
         });
     if (open_ >= maxConnections_) {
-        paused_ = true;
-        pauseAccepting();
+        stopAccepting();
     }
     addPendingConnection(socket);
 }
@@ -57,6 +57,15 @@ void ListeningSocket::release(QTcpSocket* socket) {
     QMetaObject::invokeMethod(
         this, [socket = QPointer<QTcpSocket>(socket)] { delete socket.data(); },
         Qt::QueuedConnection);
+}
+
+// A pause alone does not stop QTcpServer at once: it goes on accepting what the backlog holds
+// until its connections accepted but not yet taken reach their limit. With that limit at 0,
+// the connection that reaches the cap is the last one it accepts.
+void ListeningSocket::stopAccepting() {
+    paused_ = true;
+    pauseAccepting();
+    setMaxPendingConnections(0);
 }
 
 QTcpSocket* ListeningSocket::nextPendingConnection() {
@@ -80,6 +89,7 @@ __attribute__((no_sanitize("vptr"))) void ListeningSocket::acceptFailed() {
 void ListeningSocket::resumeWhenFree() {
     if (paused_ && !pausedAfterFailure_ && open_ < maxConnections_) {
         paused_ = false;
+        setMaxPendingConnections(maxPending_);
         resumeAccepting();
     }
 }

@@ -32,6 +32,7 @@ class ListeningSocket : public QTcpServer {
   private:
     void acceptFailed();
     void release(QTcpSocket* socket);
+    void stopAccepting();
     void resumeWhenFree();
 
     Clock& clock_;
@@ -41,6 +42,7 @@ class ListeningSocket : public QTcpServer {
     int open_ = 0;
     bool pausedAfterFailure_ = false;
     bool paused_ = false;
+    int maxPending_ = 0;  // QTcpServer's limit of connections accepted but not yet taken
     ConnectionGuard::BodyPace pace_;
 };
 

@@ -342,6 +342,31 @@ TEST_F(Connections, AcceptNoMoreThanTheCapUntilOneCloses) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return listener.openConnections() == 1; }, 30'000));
 }
 
+// Connections that come at once while the server nears the cap are taken only up to it; the
+// rest wait until one goes.
+TEST_F(Connections, TakeConnectionsThatComeAtOnceOnlyUpToTheCap) {
+    const cloud::ListeningSocket& listener = server().server().listener();
+    const int cap = cloud::Server::kMaxConnections;
+    RawConnections held(server().server().port());
+    for (int i = 0; i < cap - 2; ++i) {
+        held.add();
+        ASSERT_TRUE(waitFor([&] { return listener.openConnections() == i + 1; }));
+    }
+    RawConnections burst(server().server().port());
+    for (int i = 0; i < 6; ++i) {
+        burst.add();
+    }
+    ASSERT_TRUE(waitFor([&] { return listener.openConnections() >= cap; }));
+    // Whatever else was accepted has been taken in after a few rounds of events.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(listener.openConnections(), cap);
+    // The held ones fall idle and go; the four that waited come in.
+    clock().advance(cloud::Server::kIdleTimeout);
+    ASSERT_TRUE(waitFor([&] { return listener.openConnections() == 4; }));
+}
+
 // Out of descriptors, accept fails: the server stops accepting for a pause on its clock rather
 // than trying again at once (a busy loop while the descriptors stay taken).
 TEST_F(Connections, PauseAcceptingAfterAcceptFails) {
