@@ -16,6 +16,8 @@
 #include "support/running_task.h"
 #include "vg-cloud/data_tree.h"
 #include "vg-cloud/json_text.h"
+#include "vg-cloud/listening_socket.h"
+#include "vg-cloud/server.h"
 
 namespace vg {
 namespace {
@@ -416,6 +418,29 @@ TEST_F(OrganisationProviderTest, AReadWithoutAReplyToReadKeepsTheListAndMarksItU
         EXPECT_GT(changes.count(), 0);
         rig_.signOut();
     }
+}
+
+// vg-cloud closes a connection that stays idle, and the polls open new ones, three a poll: polls
+// for longer than vg-cloud's cap of open connections lasts go on reading every list, and once
+// the last poll's connections stay idle vg-cloud holds none open.
+TEST_F(OrganisationProviderTest, PollsKeepReadingTheListsPastTheCloudsConnectionCap) {
+    signInAndLoad("coach");
+    const cloud::ListeningSocket& listener = rig_.cloud.server().listener();
+    const int polls = cloud::Server::kMaxConnections / 3 + 2;
+    for (int poll = 0; poll < polls; ++poll) {
+        SCOPED_TRACE(poll);
+        const int before = requests("/o-main/teams.json");
+        rig_.passTime(BaseOrganisationDataGetter::pollInterval);
+        ASSERT_TRUE(AccountRig::waitForReplies());
+        ASSERT_EQ(requests("/o-main/teams.json"), before + 1);
+        ASSERT_FALSE(org().teamListFailed());
+        ASSERT_FALSE(org().athleteListFailed());
+        ASSERT_FALSE(org().exerciseListFailed());
+    }
+    EXPECT_EQ(org().teams().size(), 3u);
+    advance(cloud::Server::kIdleTimeout);
+    EXPECT_TRUE(AccountRig::waitUntil([&] { return listener.openConnections() == 0; }))
+        << listener.openConnections() << " open";
 }
 
 // A tag load without reply ends at the database's silence limit as a failed load: the ring of

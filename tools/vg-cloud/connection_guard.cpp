@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 namespace vg::cloud {
 
@@ -29,13 +30,18 @@ ConnectionGuard::ConnectionGuard(QTcpSocket& socket, Clock& clock, ConnectionLim
                                  BodyPace pace)
     : QObject(&socket), socket_(socket), clock_(clock), limits_(limits), pace_(std::move(pace)) {
     connect(&socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::inspect);
+    connect(&socket_, &QTcpSocket::disconnected, this, &ConnectionGuard::ended);
     armIdleTimer();
     readHeadFirst();
 }
 
 ConnectionGuard::~ConnectionGuard() {
-    if (closed_) {
-        closed_();
+    ended();
+}
+
+void ConnectionGuard::ended() {
+    if (std::function<void()> closed = std::exchange(closed_, {})) {
+        closed();
     }
 }
 

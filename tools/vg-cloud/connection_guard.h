@@ -49,7 +49,8 @@ class ConnectionGuard : public QObject {
 
     // The server has answered one of the connection's requests.
     void answered();
-    // Called once the guard goes with its connection.
+    // Called once when the connection ends: its socket disconnects, whoever closed it, or goes
+    // while still connected.
     void onClosed(std::function<void()> closed) { closed_ = std::move(closed); }
     // The body being read slowly, if any.
     const SlowRequestRead* slowRead() const { return slowRead_.get(); }
@@ -69,6 +70,7 @@ class ConnectionGuard : public QObject {
     void refuse(int status, QByteArrayView reason, const QByteArray& message);
     void drain();
     void armIdleTimer();
+    void ended();
 
     QTcpSocket& socket_;
     Clock& clock_;

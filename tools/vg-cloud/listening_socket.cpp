@@ -13,7 +13,8 @@ ListeningSocket::ListeningSocket(Clock& clock, ConnectionLimits limits, int maxC
       clock_(clock),
       limits_(limits),
       maxConnections_(maxConnections),
-      acceptPause_(acceptPause) {
+      acceptPause_(acceptPause),
+      maxPending_(maxPendingConnections()) {
     // The signal comes when no descriptor is free. A sanitized build checks an object's dynamic
     // type through a pipe the first time it meets the type, which it then cannot open: so the
     // slot is a lambda (a member-function slot would be reached through a checked downcast),
@@ -33,17 +34,38 @@ void ListeningSocket::incomingConnection(qintptr descriptor) {
     // Made before the HTTP server connects to the socket, so the guard reads every byte first.
     auto* guard = new ConnectionGuard(*socket, clock_, limits_, pace_);
     ++open_;
-    guard->onClosed([self = QPointer<ListeningSocket>(this)] {
-        if (self) {
-            --self->open_;
-            self->resumeWhenFree();
-        }
-    });
+    guard->onClosed(
+        [self = QPointer<ListeningSocket>(this), socket = QPointer<QTcpSocket>(socket)] {
+            if (self) {
+                self->release(socket);
+            }
+        });
     if (open_ >= maxConnections_) {
-        paused_ = true;
-        pauseAccepting();
+        stopAccepting();
     }
     addPendingConnection(socket);
+}
+
+// The HTTP server deletes a socket that disconnects with deleteLater(), which runs only once
+// control leaves the event's handling that asked for it: asked outside any (as when a test's
+// manual clock closes an idle connection), it never runs while events are only processed, and
+// the socket would stay. It is deleted from the event loop's next round instead; the HTTP
+// server is done with it by then, as none of its calls spans two rounds.
+void ListeningSocket::release(QTcpSocket* socket) {
+    --open_;
+    resumeWhenFree();
+    QMetaObject::invokeMethod(
+        this, [socket = QPointer<QTcpSocket>(socket)] { delete socket.data(); },
+        Qt::QueuedConnection);
+}
+
+// A pause alone does not stop QTcpServer at once: it goes on accepting what the backlog holds
+// until its connections accepted but not yet taken reach their limit. With that limit at 0,
+// the connection that reaches the cap is the last one it accepts.
+void ListeningSocket::stopAccepting() {
+    paused_ = true;
+    pauseAccepting();
+    setMaxPendingConnections(0);
 }
 
 QTcpSocket* ListeningSocket::nextPendingConnection() {
@@ -67,6 +89,7 @@ __attribute__((no_sanitize("vptr"))) void ListeningSocket::acceptFailed() {
 void ListeningSocket::resumeWhenFree() {
     if (paused_ && !pausedAfterFailure_ && open_ < maxConnections_) {
         paused_ = false;
+        setMaxPendingConnections(maxPending_);
         resumeAccepting();
     }
 }

@@ -10,7 +10,8 @@ namespace vg::cloud {
 
 // The server's listening socket: every connection it accepts gets a ConnectionGuard; it stops
 // accepting while `maxConnections` are open, and for a pause on the clock after accept fails
-// (out of descriptors), instead of trying again at once.
+// (out of descriptors), instead of trying again at once. A connection that ends, however it
+// ends, is no longer counted and is deleted.
 class ListeningSocket : public QTcpServer {
   public:
     ListeningSocket(Clock& clock, ConnectionLimits limits, int maxConnections,
@@ -30,6 +31,8 @@ class ListeningSocket : public QTcpServer {
 
   private:
     void acceptFailed();
+    void release(QTcpSocket* socket);
+    void stopAccepting();
     void resumeWhenFree();
 
     Clock& clock_;
@@ -39,6 +42,7 @@ class ListeningSocket : public QTcpServer {
     int open_ = 0;
     bool pausedAfterFailure_ = false;
     bool paused_ = false;
+    int maxPending_ = 0;  // QTcpServer's limit of connections accepted but not yet taken
     ConnectionGuard::BodyPace pace_;
 };
 
