@@ -6,6 +6,8 @@
 #include "ble_link_rig.h"
 #include "core/debug_log.h"
 #include "device/ble/ble_gatt.h"
+#include "support/run_on_clock.h"
+#include "support/running_task.h"
 
 namespace vg {
 namespace {
@@ -16,6 +18,22 @@ using Peripheral = SimulatedBlePeripheral;
 using BehindHub = Peripheral::BehindHub;
 
 const QString kBleHubLinkChannelCommand = ble_gatt::hubChannelCommand;
+
+// A command waiting for the peripheral's answer ends as a lost link when the peripheral goes
+// before it answers (as the application closes), rather than waiting for ever.
+TEST(BleHubLink, ACommandWaitingForAPeripheralThatGoesEnds) {
+    test::ManualClock clock;
+    auto peripheral = std::make_shared<Peripheral>(clock, Peripheral::hub(BehindHub::dualPlate));
+    ASSERT_TRUE(test::runOnClock(clock, peripheral->connectToDevice()).finished);
+    const auto command = peripheral->characteristic(QString::fromLatin1(ble_gatt::hubCommand));
+    ASSERT_TRUE(command);
+    test::RunningTask<void> write(peripheral->writeCharacteristic(
+        command.get(), BleBytes{0x01, 0, 0}, BleWriteMode::withResponse));
+    ASSERT_FALSE(write.isDone());
+    peripheral.reset();
+    ASSERT_TRUE(write.isDone());
+    EXPECT_TRUE(write.failed());
+}
 
 TEST(BleHubLink, ConnectsToTheDualPlateBehindIt) {
     BleRig rig(Peripheral::hub(BehindHub::dualPlate));

@@ -111,7 +111,13 @@ SimulatedBlePeripheral::SimulatedBlePeripheral(Clock& clock, Profile profile, QO
         addCharacteristic(batteryService, batteryPowerState);
 }
 
-SimulatedBlePeripheral::~SimulatedBlePeripheral() = default;
+SimulatedBlePeripheral::~SimulatedBlePeripheral() {
+    // What still waits for an answer learns that the link is gone: the clock's call that would
+    // have answered it goes with the peripheral, and a waiter never resumed would stay forever.
+    state_ = BleConnectionState::disconnected;
+    for (const auto& [id, gate] : std::exchange(gates_, {}))
+        gate.complete(false);
+}
 
 void SimulatedBlePeripheral::addCharacteristic(const QString& service, const QString& uuid) {
     characteristics_.push_back(std::make_shared<SimulatedBleCharacteristic>(this, service, uuid));
