@@ -1,6 +1,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include "l10n/app_localizations.h"
+#include "l10n/locale.h"
+#include "l10n/localization_scope.h"
 #include "support/task_result.h"
 #include "widget_test_fixture.h"
 #include "widgets/dialog_barrier.h"
@@ -100,6 +103,31 @@ TEST_F(DialogsTest, LongErrorMessageWrapsWithinTheDialogWidth) {
     EXPECT_GT(label->height(), 3 * label->fontMetrics().height() - 1);
     test::WidgetTest::saveScreenshot(window_->grab(), "error_dialog_long");
     host_->closeTopDialog();
+}
+
+// The longest saving messages of the catalogue are shown whole, in the languages whose words
+// run longest.
+TEST_F(DialogsTest, TheMessagesOfASaveEndedWhileItWaitedAreShownWhole) {
+    for (const char* language : {"en", "de", "th"}) {
+        LocalizationScope::current().load(Locale(language));
+        const auto texts = AppLocalizations::of();
+        const std::pair<const char*, std::string> messages[] = {
+            {"organisation_left", texts->tagsNotCheckedOrganisationLeft()},
+            {"signed_out", texts->tagsNotCheckedSignedOut()}};
+        for (const auto& [name, message] : messages) {
+            SCOPED_TRACE(std::string(language) + " " + name);
+            TaskResult<void> shown(host_->showErrorDialog(QString::fromStdString(message)));
+            auto* label = host_->topDialog()->findChild<QLabel*>("error_dialog_text");
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_LE(host_->topDialog()->geometry().bottom(), window_->height());
+            test::WidgetTest::saveScreenshot(
+                window_->grab(), QStringLiteral("error_dialog_save_ended_%1_%2")
+                                     .arg(QLatin1String(name), QLatin1String(language)));
+            host_->closeTopDialog();
+        }
+    }
+    LocalizationScope::current().load(Locale("en"));
 }
 
 }  // namespace
