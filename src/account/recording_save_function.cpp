@@ -182,8 +182,6 @@ QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
         // The token may take a refresh of the session: the wait for it is the save's too.
         QCoro::Task<QString> fetching = whileOwned(owner_, getIdToken(auth_));
         const QString token = co_await std::move(fetching);
-        if (!owner_)
-            throw std::runtime_error("The save was cancelled before it was sent");
         const QString name = QString::fromLatin1(kSaveFunctionName);
         HttpRequest request =
             cloudFunctionRequest(urls_, name, data, token, overallTimeout, *owner_);
