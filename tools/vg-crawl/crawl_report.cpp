@@ -80,6 +80,9 @@ int CrawlReport::finish() {
         write(QStringLiteral("  none"));
     for (const QString& line : faults_)
         write(QStringLiteral("  ") + line);
+    // Said again at the end, where a log cut short in its middle still shows them.
+    for (const QString& line : faults_)
+        std::fprintf(stderr, "vg-crawl: %s\n", qPrintable(line));
     return static_cast<int>(faults_.size());
 }
 

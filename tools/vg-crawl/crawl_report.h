@@ -10,7 +10,7 @@ namespace vg::crawl {
 
 // The crawl's report, written line by line as the crawl goes (so that a crash leaves it up to
 // the press that crashed): per state every control pressed and its effect, then the figures
-// and the faults. Faults go to standard error too.
+// and the faults. Faults go to standard error too, as they come and again at the end.
 class CrawlReport {
   public:
     explicit CrawlReport(const QString& path);

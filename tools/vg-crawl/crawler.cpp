@@ -43,6 +43,7 @@
 #include "signal_watch.h"
 #include "tour_operation.h"
 #include "widget_facts.h"
+#include "widgets/titled_snackbar_view.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg::crawl {
@@ -235,6 +236,17 @@ void Crawler::restore(Built& built) {
     tour::Tour::waitUntil([&] { return !jumps.isAnalysingFullDataset(); }, 60'000);
 }
 
+namespace {
+
+// A widget's control whose widget was deleted or hidden; a menu entry whose action went.
+bool goneByItself(const Control& control) {
+    if (control.action != nullptr)
+        return false;
+    return control.widget == nullptr || !control.widget->isVisible();
+}
+
+}  // namespace
+
 void Crawler::press(Built& built, const CrawlStop& stop, const Control& control) {
     TourContext& context = *built.context;
     CrawlApplication& app = s_.application;
@@ -243,8 +255,21 @@ void Crawler::press(Built& built, const CrawlStop& stop, const Control& control)
     QStackedWidget* pages = context.app->window().pageStack();
 
     // A snackbar on screen (left by the press before, or by the state's own steps) holds back
-    // the next one and would go by itself during this press: the press starts with none shown.
-    tour::Tour::waitUntil([&] { return host.currentSnackbar() == nullptr; }, 15'000);
+    // the next one and would go by itself during this press: the press starts with none shown,
+    // unless what is pressed is on that snackbar.
+    const auto onSnackbar = [&] {
+        const QWidget* snackbar = host.currentSnackbar();
+        return snackbar != nullptr && control.widget != nullptr &&
+               snackbar->isAncestorOf(control.widget);
+    };
+    if (!onSnackbar())
+        tour::Tour::waitUntil([&] { return host.currentSnackbar() == nullptr; }, 15'000);
+    // What went by itself since the controls were listed (a message that timed out) has no
+    // press to judge.
+    if (goneByItself(control)) {
+        s_.report.pressed(control.label, "gone by itself before its press");
+        return;
+    }
     const WidgetSnapshot before = WidgetSnapshot::take();
     const QStringList dialogsBefore = host.openDialogs();
     const int pagesBefore = pages->count();
