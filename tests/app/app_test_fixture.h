@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 #include <memory>
 
@@ -14,9 +15,12 @@
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
+#include "device/old_dataset_service.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
 #include "support/recording_file_launcher.h"
+#include "widgets/grey_button.h"
+#include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg::test {
@@ -70,6 +74,20 @@ class AppTest : public testing::Test {
             QCoreApplication::sendPostedEvents();
         }
         return done();
+    }
+
+    // Presses the example `label` in the example picker the recording's start opened.
+    void pressExample(const QString& label) {
+        auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
+        ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
+        const auto& datasets = OldDatasetService::datasets();
+        for (GreyButton* button : picker->buttons()) {
+            if (datasets[button->row()].label == label.toStdString()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no example " << label.toStdString();
     }
 
     // Ends the device links and lets their waits run out before the application goes.

@@ -35,7 +35,6 @@
 #include "device/firmware/firmware_dialogs.h"
 #include "device/firmware/firmware_update_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
 #include "live/choice_provider.h"
 #include "live/cop_conditions_manager.h"
 #include "live/cop_provider.h"
@@ -78,7 +77,6 @@
 #include "synthetic/synthetic_pull.h"
 #include "widgets/charts/chart_panel.h"
 #include "widgets/error_dialog.h"
-#include "widgets/grey_button.h"
 #include "widgets/overlay_snackbar.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/tags_for_all.h"
@@ -568,16 +566,7 @@ TEST_F(DeviceWiringTest, EveryIsometricGraphCardExportsItsChart) {
     choice().setPickedAnalysisType(AnalysisType::isometric);
     test::RunningTask<void> start(facade().startLogging());
     QCoreApplication::processEvents();
-    auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
-    ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
-    std::size_t row = 0;
-    const auto& datasets = OldDatasetService::datasets();
-    while (row < datasets.size() && datasets[row].label != "3 IMTP with bodyweight")
-        ++row;
-    ASSERT_LT(row, datasets.size());
-    for (GreyButton* button : picker->buttons())
-        if (button->row() == row)
-            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(pressExample(QStringLiteral("3 IMTP with bodyweight")));
     ASSERT_TRUE(start.waitUntilDone());
     LiveIsometricAnalysisProvider* iso = app_->root()->liveIsometricAnalysis();
     ASSERT_NE(iso, nullptr);

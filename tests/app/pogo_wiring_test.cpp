@@ -15,7 +15,6 @@
 #include "app_test_fixture.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
 #include "live/choice_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
@@ -32,8 +31,6 @@
 #include "shell/recording_page.h"
 #include "support/running_task.h"
 #include "widgets/confirmation_dialog.h"
-#include "widgets/grey_button.h"
-#include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/tag_trial_dropdown.h"
 #include "widgets/widget_dialog_host.h"
 
@@ -67,15 +64,7 @@ class PogoWiringTest : public test::AppTest {
         app_->registry().get<ChoiceProvider>().setPickedAnalysisType(type);
         test::RunningTask<void> start(facade().startLogging());
         QCoreApplication::processEvents();
-        auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
-        ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
-        const auto& datasets = OldDatasetService::datasets();
-        GreyButton* example = nullptr;
-        for (GreyButton* button : picker->buttons())
-            if (datasets[button->row()].label == label)
-                example = button;
-        ASSERT_NE(example, nullptr);
-        QTest::mouseClick(example, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(pressExample(QString::fromStdString(label)));
         ASSERT_TRUE(start.waitUntilDone());
         ASSERT_FALSE(start.failed()) << start.errorText();
         ASSERT_TRUE(runClockUntil(

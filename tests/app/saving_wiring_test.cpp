@@ -29,7 +29,6 @@
 #include "core/organisation_records.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
 #include "device/simulated_device_provider.h"
 #include "l10n/app_localizations.h"
 #include "live/choice_provider.h"
@@ -52,9 +51,7 @@
 #include "support/windows_shown.h"
 #include "vg-cloud/recording_table.h"
 #include "widgets/error_dialog.h"
-#include "widgets/grey_button.h"
 #include "widgets/overlay_snackbar.h"
-#include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/tag_trial_dropdown.h"
 #include "widgets/tags_for_all.h"
 #include "widgets/widget_dialog_host.h"
@@ -143,15 +140,7 @@ class SavingWiringTest : public test::AppCloudTest {
             QTest::mouseClick(restart, Qt::LeftButton);
             QCoreApplication::processEvents();
         }
-        auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
-        ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
-        const auto& datasets = OldDatasetService::datasets();
-        const auto row = std::ranges::find_if(
-            datasets, [&](const auto& dataset) { return dataset.label == label; });
-        ASSERT_NE(row, datasets.end()) << label;
-        for (GreyButton* button : picker->buttons())
-            if (button->row() == std::size_t(row - datasets.begin()))
-                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(pressExample(QString::fromUtf8(label)));
         ASSERT_TRUE(start.waitUntilDone());
         if (type == AnalysisType::isometric) {
             LiveIsometricAnalysisProvider* iso = app_->root()->liveIsometricAnalysis();

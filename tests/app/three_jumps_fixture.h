@@ -10,7 +10,6 @@
 #include "app_cloud_fixture.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
-#include "device/old_dataset_service.h"
 #include "device/simulated_device_provider.h"
 #include "live/choice_provider.h"
 #include "live/live_jump_analysis_provider.h"
@@ -19,8 +18,6 @@
 #include "results/jump_results_page.h"
 #include "shell/app_bar_page.h"
 #include "support/running_task.h"
-#include "widgets/grey_button.h"
-#include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/widget_dialog_host.h"
 
 namespace vg::test {
@@ -42,15 +39,7 @@ class ThreeJumpsTest : public AppCloudTest {
         app_->registry().get<ChoiceProvider>().setPickedAnalysisType(AnalysisType::jump);
         RunningTask<void> start(facade().startLogging());
         QCoreApplication::processEvents();
-        auto* picker = qobject_cast<PickOldDatasetDialog*>(app_->dialogHost().topDialog());
-        ASSERT_NE(picker, nullptr) << app_->dialogHost().openDialogs().join(", ").toStdString();
-        const auto& datasets = OldDatasetService::datasets();
-        const auto row = std::ranges::find_if(
-            datasets, [](const auto& dataset) { return dataset.label == "3 CMJ's"; });
-        ASSERT_NE(row, datasets.end());
-        for (GreyButton* button : picker->buttons())
-            if (button->row() == std::size_t(row - datasets.begin()))
-                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(pressExample(QStringLiteral("3 CMJ's")));
         ASSERT_TRUE(start.waitUntilDone());
         ASSERT_TRUE(runClockUntil(
             [&] { return !container().isLogging() && !container().loggedSamples().empty(); },
