@@ -155,7 +155,10 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
                           {"athleteId", athleteId.toStdString()},
                           {"deviceType", toString(recording.deviceType)},
                           {"fileCount", std::to_string(files.size())}};
-        co_await self.crash_->reportAndWait(std::move(report));
+        // Waiting for the report is the save's too: it ends with the owner.
+        QCoro::Task<> reporting =
+            whileOwned(self.owner_, self.crash_->reportAndWait(std::move(report)));
+        co_await std::move(reporting);
     }
     if (replyLost)
         throw SaveReplyLost(userMessageFor(failure).toStdString());

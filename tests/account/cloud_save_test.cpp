@@ -44,6 +44,20 @@ bool failedAsLost(const test::RunningTask<T>& task) {
     return false;
 }
 
+// Whether the save ended there and then with its owner's going.
+template <typename T>
+bool endedWithItsOwner(const test::RunningTask<T>& task) {
+    if (!task.isDone())
+        return false;
+    try {
+        task.value();
+    } catch (const OwnerGone&) {
+        return true;
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
 using namespace std::chrono_literals;
 using test::AccountRig;
 
@@ -817,17 +831,6 @@ TEST(SaveOwnerTest, ASaveWhoseOwnerGoesWhileItsTokenIsRenewedSendsNothing) {
                 break;
         }
         // It ends there and then, while what it points at is still there, before the token.
-        const auto endedWithItsOwner = [](const auto& task) {
-            if (!task.isDone())
-                return false;
-            try {
-                task.value();
-            } catch (const OwnerGone&) {
-                return true;
-            } catch (const std::exception&) {
-            }
-            return false;
-        };
         EXPECT_TRUE(call ? endedWithItsOwner(*call) : endedWithItsOwner(*providerSave));
         clock.advance(1s);
         ASSERT_TRUE(AccountRig::waitForReplies(renewal));
@@ -849,6 +852,68 @@ TEST(SaveOwnerTest, ASaveWhoseOwnerGoesWhileItsTokenIsRenewedSendsNothing) {
         EXPECT_EQ(rig.requestsTo("save_recording"), 0);
         EXPECT_EQ(rig.cloud.server().recordings().recordingCount(), 0);
         EXPECT_EQ(saveReportsAt(rig.cloud), reports);
+    }
+}
+
+// A save the cloud refused whose owner goes while the refusal is reported (vg-cloud holds the
+// report's answer 5 s) ends at once, as one ended on purpose: the report goes on by itself.
+// The function's owner, the provider's ending its saves and the provider's going.
+TEST_F(CloudSaveTest, ASaveWhoseOwnerGoesWhileItsFailureIsReportedEndsAtOnce) {
+    enum class Owner { function, endedSaves, provider };
+    const std::pair<Owner, const char*> owners[] = {{Owner::function, "the function's owner"},
+                                                    {Owner::endedSaves, "the provider's saves"},
+                                                    {Owner::provider, "the provider"}};
+    const QString reports = QStringLiteral("/events");
+    signInCoach();
+    for (const auto& [owner, name] : owners) {
+        SCOPED_TRACE(name);
+        rig_.cloud.addFault(QJsonObject{{"path", "save_recording"},
+                                        {"status", 500},
+                                        {"body", QJsonObject{{"error", "internal"}}},
+                                        {"times", 1}});
+        rig_.cloud.addFault(
+            QJsonObject{{"path", reports}, {"action", "pass"}, {"delay_ms", 5000}, {"times", 1}});
+        const int reported = rig_.requestsTo(reports);
+        const qsizetype events = rig_.cloud.crashEvents().size();
+        Recording recording = recordingOf(DeviceType::plate);
+        recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+        recording.jumpAnalysis->jumps = {jumpAt(localDate(31, 0), 700)};
+        auto functionOwner = std::make_unique<QObject>();
+        std::optional<test::RunningTask<QString>> call;
+        std::optional<test::RunningTask<void>> providerSave;
+        if (owner == Owner::function) {
+            const RecordingSaveFunction save(rig_.auth(), rig_.urls(), HttpClient(clock_),
+                                             rig_.crashReporter, *functionOwner);
+            call.emplace(save.saveRecordingViaCloudFunction(
+                QStringLiteral("org-a"), QStringLiteral("a-1"), recording,
+                {{QString::fromLatin1(kAthleteFolder) + QStringLiteral("s/x.csv"),
+                  QByteArray("fp1\r\n1.00")}},
+                newKey()));
+        } else {
+            providerSave.emplace(org().addNewRecording(recording, newKey()));
+        }
+        // Refused, it waits for the report's answer.
+        ASSERT_TRUE(rig_.waitForRequests(reports, reported + 1));
+        AccountRig::settle();
+        ASSERT_FALSE(call ? call->isDone() : providerSave->isDone());
+        switch (owner) {
+            case Owner::function:
+                functionOwner.reset();
+                break;
+            case Owner::endedSaves:
+                org().endSaves();
+                break;
+            case Owner::provider:
+                rig_.endOrganisationSide();
+                break;
+        }
+        EXPECT_TRUE(call ? endedWithItsOwner(*call) : endedWithItsOwner(*providerSave));
+        if (owner == Owner::endedSaves)
+            EXPECT_FALSE(org().isSaving());
+        // The report still reaches the cloud.
+        clock_.advance(5s);
+        EXPECT_TRUE(
+            AccountRig::waitUntil([&] { return rig_.cloud.crashEvents().size() > events; }));
     }
 }
 
