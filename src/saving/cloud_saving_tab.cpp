@@ -418,7 +418,7 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
             services.drafts.cloudSaved(recordingNumber);
         stored.emplace(std::move(contents));
     } catch (const OwnerGone&) {
-        // The application is closing: nothing was sent, and nobody is left to tell.
+        // The application is closing, and the save ended with it: nobody is left to tell.
         ended = true;
     } catch (const CloudNothingToSave&) {
         errorMessage = QString::fromStdString(texts->nothingToSave());
