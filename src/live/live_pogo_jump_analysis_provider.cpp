@@ -273,10 +273,9 @@ void LivePogoJumpAnalysisProvider::rememberEdits() {
 }
 
 void LivePogoJumpAnalysisProvider::logError(const std::string& text) {
-    if (crashReporter_ != nullptr)
-        crashReporter_->captureException(
-            QStringLiteral("PogoJumpAnalysisError"),
-            QString::fromLatin1(crashReportPrefix) + QString::fromStdString(text));
+    // No crash report here: a recording that cannot be analysed as pogo (none, no dual plate,
+    // no bodyweight, a jump recording looked at from the pogo tab) is what the page says, not a
+    // fault; a failure of the analysis itself was reported with its device by handleFailure.
     errorMessage_ = text;
     pogoDebug("_logError: " + text);
     emit changed();

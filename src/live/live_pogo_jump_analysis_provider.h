@@ -32,7 +32,10 @@ class ForceDataContainer;
 // The results pages and views edit the held record in place (tags, exclusions, armswing) and
 // then ask the provider to notify; every later analysis of the same recording (View results
 // again, one after a failure) keeps those edits, matching the hops by their flights in the
-// recording. Failures become the error message and a crash report.
+// recording. Every failure becomes the error message; only a failure of the analysis itself
+// (an exception while the frame is built or analysed) is a crash report as well: a recording
+// that cannot be analysed as pogo (no data, no dual plate, no bodyweight) is a state the views
+// show, not a fault.
 //
 // UI thread only.
 class LivePogoJumpAnalysisProvider : public QObject {
@@ -112,9 +115,11 @@ class LivePogoJumpAnalysisProvider : public QObject {
     std::optional<Input> prepare(bool raisesAnalysing);
     // Builds the record from the analysis map.
     void applyMap(const nlohmann::ordered_json& map, const Input& input);
+    // A failure of the analysis itself: a crash report with the device, then logError.
     void handleFailure(const std::string& text, const Input& input);
     // The series is about to go: its edits are kept for the recording.
     void rememberEdits();
+    // Records the text as the error message the views show, and notifies.
     void logError(const std::string& text);
     bool isPogoPicked() const;
 

@@ -8,17 +8,23 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
 #include "app/application.h"
+#include "app/main_window.h"
 #include "app/service_registry.h"
 #include "device/device_connection_provider.h"
 #include "device/force_data_container.h"
 #include "device/old_dataset_service.h"
+#include "device/simulated_device_provider.h"
+#include "live/choice_provider.h"
+#include "live_views/analyse_now_btn.h"
 #include "support/manual_clock.h"
 #include "support/qt_application.h"
 #include "support/recording_file_launcher.h"
+#include "support/running_task.h"
 #include "widgets/grey_button.h"
 #include "widgets/pick_old_dataset_dialog.h"
 #include "widgets/widget_dialog_host.h"
@@ -88,6 +94,33 @@ class AppTest : public testing::Test {
             }
         }
         FAIL() << "no example " << label.toStdString();
+    }
+
+    // The simulated Stadex plate plays the example `label` in the analysis `type` to its end.
+    void playExample(const std::string& label, AnalysisType type) {
+        const auto stadex = std::ranges::find_if(
+            SimulatedDeviceProvider::availableDevices(),
+            [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
+        facade().connectToSimDevice(*stadex);
+        ASSERT_TRUE(
+            runClockUntil([this] { return facade().isConnected() && !facade().isConnecting(); }));
+        app_->registry().get<ChoiceProvider>().setPickedAnalysisType(type);
+        RunningTask<void> start(facade().startLogging());
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(pressExample(QString::fromStdString(label)));
+        ASSERT_TRUE(start.waitUntilDone());
+        ASSERT_FALSE(start.failed()) << start.errorText();
+        ASSERT_TRUE(runClockUntil(
+            [this] { return !container().loggedSamples().empty() && !container().isLogging(); },
+            std::chrono::seconds(20)));
+    }
+
+    // The View results button of the live page on show, once it can be pressed; none before.
+    AnalyseNowBtn* shownViewResults() {
+        for (AnalyseNowBtn* button : app_->window().findChildren<AnalyseNowBtn*>())
+            if (button->isVisible() && button->isEnabled())
+                return button;
+        return nullptr;
     }
 
     // Ends the device links and lets their waits run out before the application goes.

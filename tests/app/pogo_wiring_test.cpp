@@ -52,25 +52,6 @@ class PogoWiringTest : public test::AppTest {
 
     // The simulated plate plays the example "10x pogo jumps" in the pogo analysis.
     void playPogoExample() { playExample("10x pogo jumps", AnalysisType::pogo); }
-
-    // The simulated plate plays the example `label` in the analysis `type`.
-    void playExample(const std::string& label, AnalysisType type) {
-        const auto stadex = std::ranges::find_if(
-            SimulatedDeviceProvider::availableDevices(),
-            [](const AvailableSimulatedDevice& entry) { return entry.name() == "Stadex"; });
-        facade().connectToSimDevice(*stadex);
-        ASSERT_TRUE(
-            runClockUntil([this] { return facade().isConnected() && !facade().isConnecting(); }));
-        app_->registry().get<ChoiceProvider>().setPickedAnalysisType(type);
-        test::RunningTask<void> start(facade().startLogging());
-        QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(pressExample(QString::fromStdString(label)));
-        ASSERT_TRUE(start.waitUntilDone());
-        ASSERT_FALSE(start.failed()) << start.errorText();
-        ASSERT_TRUE(runClockUntil(
-            [this] { return !container().loggedSamples().empty() && !container().isLogging(); },
-            20s));
-    }
 };
 
 TEST_F(PogoWiringTest, ViewResultsAnalysesAndOpensThePogoPageAndTheBodyweightReachesTheProvider) {
