@@ -488,6 +488,30 @@ QString TagTrialDropdown::notLoadedText() const {
     return QString::fromStdString(texts->tagsNotLoadedTagsKept(static_cast<int>(kept.size())));
 }
 
+int TagTrialDropdown::otherOrganisationTagCount() const {
+    const TagsProvider& tags = services_.tags;
+    if (tags.libraryState() != TagsProvider::LibraryState::loaded ||
+        tags.organisationId().isEmpty())
+        return 0;
+    // A disabled tag of the library is the organisation's own; one the library does not hold at
+    // all was chosen in another organisation, and the trial keeps it unseen here.
+    TagIds kept = tagIds_;
+    kept.removeDuplicates();
+    return static_cast<int>(std::count_if(kept.begin(), kept.end(), [&tags](const QString& id) {
+        return std::none_of(tags.tags().begin(), tags.tags().end(),
+                            [&id](const TrialTag& tag) { return tag.id == id.toStdString(); });
+    }));
+}
+
+QString TagTrialDropdown::otherOrganisationText() const {
+    const int count = otherOrganisationTagCount();
+    if (count == 0)
+        return {};
+    const auto texts = CloudModelsLocalizations::of();
+    return QString::fromStdString(count == 1 ? texts->tagKeptOfOtherOrganisation()
+                                             : texts->tagsKeptOfOtherOrganisation(count));
+}
+
 QPushButton* TagTrialDropdown::chipCloseButton(const QString& tagId) const {
     return findChild<QPushButton*>(QStringLiteral("chip_close_") + tagId);
 }
@@ -509,6 +533,11 @@ void TagTrialDropdown::rebuild() {
         QStringLiteral("#tag_field { background: #252F39; border-radius: 4px; }"));
     auto* row = new QHBoxLayout(content_);
     row->setContentsMargins(10, 8, 6, 8);
+    // The tags shown (or why none can be), and under them what the trial keeps unseen.
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    row->addLayout(column, 1);
     const TagIds shown = shownTagIds();
     if (shown.isEmpty()) {
         // Without a library, why no tag can be chosen, in place of the invitation to.
@@ -518,7 +547,7 @@ void TagTrialDropdown::rebuild() {
         // What a failed load says of the trial's tags takes more than one line in a narrow field.
         hint->setWordWrap(true);
         hint->setStyleSheet(QStringLiteral("color: #9E9E9E; background: transparent;"));
-        row->addWidget(hint, 1);
+        column->addWidget(hint);
     } else {
         std::vector<QWidget*> chips;
         for (const TrialTag& tag : services_.tags.enabledTags()) {
@@ -553,7 +582,15 @@ void TagTrialDropdown::rebuild() {
             chipRow->addWidget(close);
             chips.push_back(chip);
         }
-        row->addWidget(new ChipFlow(chips), 1);
+        column->addWidget(new ChipFlow(chips));
+    }
+    if (const QString kept = otherOrganisationText(); !kept.isEmpty()) {
+        auto* note = new QLabel(kept);
+        note->setObjectName(QStringLiteral("other_organisation_tags"));
+        note->setFont(Typeface::font(11, QFont::Normal, true));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color: #9E9E9E; background: transparent;"));
+        column->addWidget(note);
     }
     auto* arrow = new QLabel;
     arrow->setPixmap(MaterialIcons::pixmap(QStringLiteral("arrow_drop_down"), 20, Qt::white));

@@ -119,6 +119,10 @@ class TagTrialDropdown : public QWidget {
     // What the field reads while no tag is shown: the placeholder, or why no library is here
     // (nobody signed in, a failed load, and then how many tags the trial keeps).
     QString emptyFieldText() const;
+    // What the field says under the tags of a loaded library about the owner's tags it does not
+    // hold (chosen in another organisation): that the trial keeps them, and how many; empty when
+    // there are none.
+    QString otherOrganisationText() const;
     // The close mark of a shown chip.
     QPushButton* chipCloseButton(const QString& tagId) const;
 
@@ -133,6 +137,8 @@ class TagTrialDropdown : public QWidget {
     void rebuild();
     // A failed load, and the tags of the owner's list that the trial keeps meanwhile.
     QString notLoadedText() const;
+    // The owner's tags, each once, that the loaded library of the organisation does not hold.
+    int otherOrganisationTagCount() const;
 
     TagChooserServices services_;
     TagIds tagIds_;

@@ -76,6 +76,8 @@ const std::vector<TextCase>& textCases() {
          "Tags could not be loaded. Refresh to try again."},
         {"tagsNotLoadedTagKept", &CloudModelsLocalizations::tagsNotLoadedTagKept,
          "Tags could not be loaded; this trial's tag is kept."},
+        {"tagKeptOfOtherOrganisation", &CloudModelsLocalizations::tagKeptOfOtherOrganisation,
+         "This trial keeps a tag of another organisation, not shown here."},
         {"units", &CloudModelsLocalizations::units, "Units"},
         {"preferredForceUnit", &CloudModelsLocalizations::preferredForceUnit,
          "Preferred Force Unit"},
@@ -326,13 +328,16 @@ const std::vector<MessageCase>& messageCases() {
         {"tagsNotLoadedTagsKept",
          [](const CloudModelsLocalizations& l) { return l.tagsNotLoadedTagsKept(12); },
          "Tags could not be loaded; this trial's 12 tags are kept."},
+        {"tagsKeptOfOtherOrganisation",
+         [](const CloudModelsLocalizations& l) { return l.tagsKeptOfOtherOrganisation(3); },
+         "This trial keeps 3 tags of another organisation, not shown here."},
     };
     return cases;
 }
 
 TEST(CloudModelsLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const CloudModelsLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 195u);
+    ASSERT_EQ(textCases().size(), 196u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }
@@ -340,7 +345,7 @@ TEST(CloudModelsLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(CloudModelsLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const CloudModelsLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 2u);
+    ASSERT_EQ(messageCases().size(), 3u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "l10n/cloud_models_localizations.h"
 #include "support/account_rig.h"
 #include "widgets/search_list.h"
 #include "widgets/tag_trial_dropdown.h"
@@ -127,17 +128,28 @@ inline void expectTagsKeptAcrossOrganisations(AccountRig& account, const TaggedT
         TagTrialDropdown* chooser = trials.chooserOf(trial);
         return chooser != nullptr ? chooser->shownTagIds() : TagIds{"(no chooser)"};
     };
+    // What the trial's chooser says of the tags it keeps from the other organisation.
+    const auto saysKept = [&trials](int trial) {
+        TagTrialDropdown* chooser = trials.chooserOf(trial);
+        return chooser != nullptr ? chooser->otherOrganisationText()
+                                  : QStringLiteral("(no chooser)");
+    };
+    const QString oneKept =
+        QString::fromStdString(CloudModelsLocalizations::of()->tagKeptOfOtherOrganisation());
     const std::vector<std::string> pre{"tag-pre"};
     for (int trial = 0; trial < trials.count; ++trial) {
         TagTrialDropdown* chooser = trials.chooserOf(trial);
         ASSERT_NE(chooser, nullptr);
         ASSERT_NO_FATAL_FAILURE(chooseTags(*chooser, {"tag-pre"}));
         ASSERT_EQ(trials.tagsOf(trial), pre) << trial;
+        EXPECT_EQ(saysKept(trial), QString()) << trial;
     }
 
     ASSERT_TRUE(account.switchOrganisation(QStringLiteral("harbour-city")));
-    for (int trial = 0; trial < trials.count; ++trial)
+    for (int trial = 0; trial < trials.count; ++trial) {
         EXPECT_EQ(shown(trial), TagIds{}) << trial;
+        EXPECT_EQ(saysKept(trial), oneKept) << trial;
+    }
     const std::vector<bool> morning = setTagsBy(way, trials, {"tag-h1"});
     for (int trial = 0; trial < trials.count; ++trial)
         EXPECT_EQ(shown(trial),
@@ -151,6 +163,8 @@ inline void expectTagsKeptAcrossOrganisations(AccountRig& account, const TaggedT
                                                      : pre;
         EXPECT_EQ(shown(trial), TagIds{"tag-pre"}) << trial;
         EXPECT_EQ(trials.tagsOf(trial), expected) << trial;
+        EXPECT_EQ(saysKept(trial), morning[static_cast<std::size_t>(trial)] ? oneKept : QString())
+            << trial;
     }
 
     // Chosen again in North Valley: its own tags are replaced, Harbour City's stay.

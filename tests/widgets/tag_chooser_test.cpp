@@ -129,6 +129,20 @@ class TagChooserTest : public test::SharedWidgetTest {
             co_return;
         };
     }
+
+    // A chooser of the ids in `column`, made as narrow as the pogo summary gives it, on show.
+    TagTrialDropdown* inNarrowColumn(QWidget& column, const TagIds& ids) {
+        column.setFixedWidth(250);
+        auto* layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* dropdown = new TagTrialDropdown(services(), ids, recordChanges());
+        layout->addWidget(dropdown);
+        layout->addStretch();
+        column.resize(250, 200);
+        column.show();
+        QCoreApplication::processEvents();
+        return dropdown;
+    }
 };
 
 TEST_F(TagChooserTest, OnlyASpinnerUntilTheFirstFetchEnds) {
@@ -432,17 +446,8 @@ TEST_F(TagChooserTest, AFailedLoadSaysHowManyOfTheTrialsTagsAreKept) {
             QString::fromStdString(CloudModelsLocalizations::of()->tagsNotLoaded());
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(language) + " " + std::to_string(c.ids.size()));
-            // The field in a column as narrow as the pogo summary gives it.
             QWidget column(window_.get());
-            column.setFixedWidth(250);
-            auto* layout = new QVBoxLayout(&column);
-            layout->setContentsMargins(0, 0, 0, 0);
-            auto* dropdown = new TagTrialDropdown(services(), c.ids, recordChanges());
-            layout->addWidget(dropdown);
-            layout->addStretch();
-            column.resize(250, 200);
-            column.show();
-            QCoreApplication::processEvents();
+            TagTrialDropdown* dropdown = inNarrowColumn(column, c.ids);
             auto* field = dropdown->findChild<QLabel*>("placeholder");
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(dropdown->emptyFieldText(), field->text());
@@ -462,6 +467,73 @@ TEST_F(TagChooserTest, AFailedLoadSaysHowManyOfTheTrialsTagsAreKept) {
             if (c.ids.size() > 1)
                 grabbed(*dropdown, QStringLiteral("tag_dropdown_load_failed_tags_kept_") +
                                        QString::fromLatin1(language));
+        }
+    }
+}
+
+// The trial's tags the organisation's loaded library does not hold were chosen in another
+// organisation: the chooser shows none of them, and says under its tags or its hint that the
+// trial keeps them, and how many. Its own disabled tag is no other organisation's. In every
+// language the text wraps in the narrowest field (the pogo summary's) and is cut nowhere.
+TEST_F(TagChooserTest, TagsOfAnotherOrganisationAreSaidToBeKept) {
+    ASSERT_NO_FATAL_FAILURE(loadLibrary());
+    ASSERT_EQ(tags_->libraryState(), TagsProvider::LibraryState::loaded);
+    struct Case {
+        TagIds ids;
+        TagIds shown;
+        const char* english;  // empty: nothing said
+        const char* german;
+    };
+    const std::vector<Case> cases{
+        {{}, {}, "", ""},
+        {{"g-1", "g-3"}, {"g-1"}, "", ""},
+        {{"h-1"},
+         {},
+         "This trial keeps a tag of another organisation, not shown here.",
+         "Dieser Versuch behält ein Tag einer anderen Organisation, das hier nicht angezeigt "
+         "wird."},
+        {{"g-1", "h-1", "h-2", "h-1"},
+         {"g-1"},
+         "This trial keeps 2 tags of another organisation, not shown here.",
+         "Dieser Versuch behält 2 Tags einer anderen Organisation, die hier nicht angezeigt "
+         "werden."},
+    };
+    for (const char* language :
+         {"en", "de", "cs", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
+        scope_.load(Locale::parse(language));
+        const auto texts = CloudModelsLocalizations::of();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.ids.join(',').toStdString());
+            QWidget column(window_.get());
+            TagTrialDropdown* dropdown = inNarrowColumn(column, c.ids);
+            EXPECT_EQ(dropdown->shownTagIds(), c.shown);
+            auto* note = dropdown->findChild<QLabel*>("other_organisation_tags");
+            if (*c.english == '\0') {
+                EXPECT_EQ(note, nullptr);
+                EXPECT_TRUE(dropdown->otherOrganisationText().isEmpty());
+                continue;
+            }
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->text(), dropdown->otherOrganisationText());
+            if (language == std::string("en"))
+                EXPECT_EQ(note->text(), QString::fromUtf8(c.english));
+            else if (language == std::string("de"))
+                EXPECT_EQ(note->text(), QString::fromUtf8(c.german));
+            else
+                EXPECT_NE(note->text(), QString::fromUtf8(c.english));
+            // One tag in its own words, more with their number.
+            const std::string expected = c.ids.size() == 1 ? texts->tagKeptOfOtherOrganisation()
+                                                           : texts->tagsKeptOfOtherOrganisation(2);
+            EXPECT_EQ(note->text(), QString::fromStdString(expected));
+            // The hint or the tags stay above it.
+            if (c.shown.isEmpty())
+                EXPECT_NE(dropdown->findChild<QLabel*>("placeholder"), nullptr);
+            EXPECT_TRUE(test::writtenWhole(*note)) << note->text().toStdString();
+            EXPECT_TRUE(dropdown->rect().contains(
+                QRect(note->mapTo(dropdown, QPoint(0, 0)), note->size())));
+            grabbed(*dropdown, QStringLiteral("tag_dropdown_other_organisation_%1_%2")
+                                   .arg(QString::fromLatin1(language))
+                                   .arg(c.ids.size()));
         }
     }
 }
