@@ -1,13 +1,23 @@
 #include "widgets/ov_button.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
 #include "widgets/fitted_text.h"
 #include "widgets/ov_box_decoration.h"
 #include "widgets/typeface.h"
 
 namespace vg {
+
+namespace {
+
+// The space kept free on either side of the label.
+constexpr int labelMargin = 8;
+
+}  // namespace
 
 OvButton::Metrics OvButton::metrics(bool small) {
     return small ? Metrics{110, 35, 10, 13, QFont::DemiBold}
@@ -39,6 +49,20 @@ QColor OvButton::background() const {
     return QColor::fromRgba(hasAction() ? color : disabledColor);
 }
 
+QRect OvButton::labelRect() const {
+    return rect().adjusted(labelMargin, 0, -labelMargin, 0);
+}
+
+QFont OvButton::labelFont() const {
+    return fontToFit(font(), text(), labelRect().width());
+}
+
+void OvButton::widenToLabel() {
+    const auto label = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+    const int needed = label + 2 * labelMargin;
+    setFixedWidth(std::max(width(), needed));
+}
+
 void OvButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -49,7 +73,7 @@ void OvButton::paintEvent(QPaintEvent*) {
         fill = fill.darker(110);
     painter.fillPath(shape, fill);
     painter.setPen(Qt::white);
-    drawFittedText(painter, rect().adjusted(8, 0, -8, 0), text(), font(), Qt::AlignCenter);
+    drawFittedText(painter, labelRect(), text(), font(), Qt::AlignCenter);
 }
 
 }  // namespace vg

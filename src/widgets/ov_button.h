@@ -33,11 +33,19 @@ class OvButton : public QAbstractButton {
     int elevation() const { return hasAction() ? 5 : 1; }
     int radius() const { return metrics_.radius; }
     QColor background() const;
+    // The font the label is drawn in: the button's, scaled down when the label would not fit.
+    QFont labelFont() const;
+    // Widens the button, never narrows it, so that its label is drawn at the full size of its
+    // font: for a button whose neighbours' texts are drawn in that font.
+    void widenToLabel();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Where the label is written: the box less its side margins.
+    QRect labelRect() const;
+
     Metrics metrics_;
     std::function<void()> action_;
 };

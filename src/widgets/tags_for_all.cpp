@@ -94,6 +94,10 @@ void TagsForAllDialog::buildEditor(const QString& title, const QString& descript
     auto* applyButton = new OvButton(
         QString::fromStdString(app->applyToAllButton()), [this] { apply(); }, true);
     applyButton->setObjectName(QStringLiteral("apply_button"));
+    // The two answers side by side read in one font: the apply button grows to its label (long
+    // in German, "Auf alle anwenden") rather than shrink it, and Cancel takes its font.
+    applyButton->widenToLabel();
+    cancel_->setFont(applyButton->labelFont());
     applyButton_ = applyButton;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -27,6 +27,7 @@
 #include "support/label_fit.h"
 #include "support/recording_file_launcher.h"
 #include "widgets/circular_progress.h"
+#include "widgets/ov_button.h"
 #include "widgets/search_list.h"
 #include "widgets/tag_trial_dropdown.h"
 #include "widgets/tags_for_all.h"
@@ -681,6 +682,36 @@ TEST_F(TagsForAllTest, AFailingStoreLeavesTheTagsAndTheDialog) {
     dialog.apply();
     EXPECT_FALSE(applied);
     EXPECT_FALSE(closed);
+}
+
+// "Apply to all" and Cancel beside it are drawn in one font in every language: the apply
+// button grows to hold its label (long in German, "Auf alle anwenden") rather than shrink it,
+// and both stay whole inside the dialog.
+TEST_F(TagsForAllTest, TheTwoAnswersAreDrawnInOneFontInEveryLanguage) {
+    for (const char* language :
+         {"en", "de", "cs", "es", "fi", "fr", "it", "pl", "th", "tr", "zh", "zh_TW"}) {
+        SCOPED_TRACE(language);
+        scope_.load(Locale::parse(language));
+        TagsForAllDialog dialog(services(), *store_, {}, "Apply tags to all", "d", nullptr, nullptr,
+                                window_.get());
+        dialog.show();
+        QCoreApplication::processEvents();
+        auto* apply = qobject_cast<OvButton*>(dialog.applyButton());
+        ASSERT_NE(apply, nullptr);
+        QPushButton* cancel = dialog.cancelButton();
+        const QFont drawn = apply->labelFont();
+        EXPECT_EQ(drawn.pixelSize(), OvButton::metrics(true).labelPixels) << "shrunk to fit";
+        EXPECT_EQ(cancel->font().family(), drawn.family());
+        EXPECT_EQ(cancel->font().pixelSize(), drawn.pixelSize());
+        EXPECT_EQ(cancel->font().weight(), drawn.weight());
+        EXPECT_EQ(QFontInfo(cancel->font()).pixelSize(), QFontInfo(drawn).pixelSize());
+        EXPECT_GE(apply->width(), OvButton::metrics(true).width);
+        for (QWidget* button : {static_cast<QWidget*>(apply), static_cast<QWidget*>(cancel)})
+            EXPECT_TRUE(dialog.rect().contains(
+                QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
+        if (language == std::string("de"))
+            grabbed(dialog, QStringLiteral("tags_for_all_dialog_de"));
+    }
 }
 
 TEST_F(TagsForAllTest, CompareButtonShowsFromTwoItemsAndTurnsOrange) {
