@@ -8,6 +8,7 @@
 
 #include "core/pogo_analysis_results.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "live/live_pogo_jump_analysis_provider.h"
 #include "results/pogo_jump_analysis_view.h"
 #include "results/results_page_parts.h"
@@ -42,7 +43,28 @@ PogoJumpResultsPage::PogoJumpResultsPage(LivePogoJumpAnalysisProvider& provider,
     column_->setContentsMargins(0, 0, 0, 0);
     connect(&provider_, &LivePogoJumpAnalysisProvider::changed, this, &PogoJumpResultsPage::rebuild,
             Qt::QueuedConnection);
+    if (LocalizationScope::hasCurrent()) {
+        connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
+                &PogoJumpResultsPage::retranslate);
+    }
     rebuild();
+}
+
+void PogoJumpResultsPage::retranslate() {
+    // The result view follows the language itself, its hops' metric texts with it: built again
+    // here it would show them in the former language. Everything else is built again.
+    if (view_ == nullptr) {
+        built_ = false;
+        rebuild();
+        return;
+    }
+    retextButtons();
+}
+
+void PogoJumpResultsPage::retextButtons() {
+    const auto texts = AppLocalizations::of();
+    back_->setText(QString::fromStdString(texts->back()));
+    save_->setText(QString::fromStdString(texts->saveData()));
 }
 
 void PogoJumpResultsPage::rebuild() {
@@ -97,17 +119,16 @@ QWidget* PogoJumpResultsPage::finishedContent() {
 }
 
 QWidget* PogoJumpResultsPage::btnRow() {
-    const auto texts = AppLocalizations::of();
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("pogo_results_buttons"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    back_ = pogoPageButton(QStringLiteral("back_button"), QString::fromStdString(texts->back()));
+    back_ = pogoPageButton(QStringLiteral("back_button"), QString());
     back_->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), 14, Qt::white));
     results_page_parts::leadTo(*back_, openers_.popToFirstRoute);
-    save_ = pogoPageButton(QStringLiteral("save_data_button"),
-                           QString::fromStdString(texts->saveData()));
+    save_ = pogoPageButton(QStringLiteral("save_data_button"), QString());
     results_page_parts::leadTo(*save_, openers_.openSaving);
+    retextButtons();
     layout->addWidget(back_);
     layout->addStretch(1);
     layout->addWidget(save_);

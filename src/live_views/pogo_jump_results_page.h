@@ -51,6 +51,9 @@ class PogoJumpResultsPage : public QWidget {
 
   private:
     void rebuild();
+    // A new language: the page's own texts follow it.
+    void retranslate();
+    void retextButtons();
     void refreshButtons();
     QWidget* isAnalysingView();
     QWidget* finishedContent();

@@ -179,8 +179,6 @@ IsometricResultsPage::IsometricResultsPage(IsometricResultsServices services,
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    // The app bar above the page shows this title.
-    setWindowTitle(isoPageText(AppLocalizations::of()->isometricResults()));
 
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("isometric_results_body"));
@@ -199,6 +197,7 @@ IsometricResultsPage::IsometricResultsPage(IsometricResultsServices services,
     if (LocalizationScope::hasCurrent())
         connect(&LocalizationScope::current(), &LocalizationScope::localeChanged, this,
                 &IsometricResultsPage::retranslate);
+    retitle();
     rebuild();
     // The opening steps wait for the first frame; they die with the page.
     QTimer::singleShot(0, this, [this] {
@@ -259,7 +258,13 @@ IsometricTrialCallbacks IsometricResultsPage::callbacksFor(int index) {
     };
 }
 
+void IsometricResultsPage::retitle() {
+    // The app bar above the page shows this title, and follows it.
+    setWindowTitle(isoPageText(AppLocalizations::of()->isometricResults()));
+}
+
 void IsometricResultsPage::retranslate() {
+    retitle();
     IsometricResultsSource& source = services_.source;
     for (int i = 0; i < source.trialCount(); ++i)
         if (IsometricTrial* trial = source.trialAt(i))

@@ -128,6 +128,7 @@ class IsometricResultsPage : public QWidget {
     void rebuild();
     // A new language: the trials take its metric texts and every part is built again.
     void retranslate();
+    void retitle();
     // Removes what the page shows under its button row; rebuild() makes it again.
     void dropBody();
     void showDetails(int index);
