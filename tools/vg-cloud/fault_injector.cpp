@@ -22,6 +22,7 @@ const std::map<QString, FaultAction> kActions{
     {QStringLiteral("slow"), FaultAction::slow},
     {QStringLiteral("stall"), FaultAction::stall},
     {QStringLiteral("slow_request"), FaultAction::slowRequest},
+    {QStringLiteral("lose_reply"), FaultAction::loseReply},
 };
 
 [[noreturn]] void invalid(const QString& why) {

@@ -22,6 +22,7 @@ enum class FaultAction {
     slow,         // handle the request, then send the body at "bytes_per_second" (a slow link)
     stall,        // handle the request, send the headers and half the body, then nothing more
     slowRequest,  // read the request's body at "bytes_per_second" (a slow uplink)
+    loseReply,    // handle the request, then close the connection before any byte of the answer
 };
 
 // One rule: {"method": "GET", "path": "<regular expression over the encoded path>",

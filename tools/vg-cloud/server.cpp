@@ -262,6 +262,12 @@ void Server::applyFault(const FaultRule& rule, const IncomingRequest& request,
         case FaultAction::close:
             response->close();
             return;
+        case FaultAction::loseReply:
+            // The cloud has acted and stored what it stores; only its answer is lost on the way,
+            // so the client cannot tell this from a close before the cloud acted.
+            handle(request);
+            response->close();
+            return;
         case FaultAction::html:
             response->send(
                 {rule.status, {{"Content-Type", "text/html; charset=utf-8"}}, kHtmlPage});

@@ -93,6 +93,38 @@ TEST_F(Faults, CloseDropsTheConnection) {
     EXPECT_EQ(reply.error, QNetworkReply::RemoteHostClosedError);
 }
 
+// Closed before the cloud acts, or after it acted with its answer lost on the way back: the
+// client sees the same dropped connection, and the network stack's own second attempt is taken
+// by a rule's second use. Only the store tells the two apart.
+TEST_F(Faults, LoseReplyActsAndThenDropsTheConnectionWithoutAByte) {
+    struct Case {
+        const char* action;
+        int times;
+        int status;  // of the answer the client gets
+        int teamsAdded;
+    };
+    for (const Case& c :
+         {Case{"close", 2, 0, 0}, Case{"lose_reply", 2, 0, 2}, Case{"lose_reply", 1, 200, 2}}) {
+        SCOPED_TRACE(std::string(c.action) + " times " + std::to_string(c.times));
+        const QByteArray coach = signIn("coach").idToken;
+        const QString teams = dbUrl("organisations/org-a/teams.json", coach);
+        const qsizetype before = http().get(teams).json().toObject().size();
+        server().addFault({{"path", "create_team"}, {"action", c.action}, {"times", c.times}});
+        const HttpResult reply = callFunction(
+            "create_team",
+            {{"organisationId", "org-a"},
+             {"team", QJsonObject{{"name", "Throwers"}, {"creation_date", 1715000000000.0}}}},
+            coach);
+        EXPECT_EQ(reply.status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(reply.error, QNetworkReply::RemoteHostClosedError);
+            EXPECT_TRUE(reply.body.isEmpty());
+        }
+        EXPECT_EQ(http().get(teams).json().toObject().size() - before, c.teamsAdded);
+        EXPECT_TRUE(server().server().faults().isEmpty());
+    }
+}
+
 TEST_F(Faults, HtmlAnswersAPageInsteadOfJson) {
     server().addFault({{"path", "^/functions/"}, {"action", "html"}});
     const HttpResult reply = http().post(server().functionsUrl() + "get_serial_numbers", "{}");
