@@ -1,5 +1,7 @@
 #include "account/cloud_function_request.h"
 
+#include <QStringList>
+
 #include "core/errors.h"
 
 namespace vg {
@@ -20,6 +22,18 @@ HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
     request.timeout = timeout;
     request.owner = &owner;
     return request;
+}
+
+bool neverDelivered(const HttpNetworkError& error) {
+    static const QStringList beforeSending{QStringLiteral("ConnectionRefusedError"),
+                                           QStringLiteral("HostNotFoundError"),
+                                           QStringLiteral("SslHandshakeFailedError"),
+                                           QStringLiteral("ProxyConnectionRefusedError"),
+                                           QStringLiteral("ProxyNotFoundError"),
+                                           QStringLiteral("ProxyAuthenticationRequiredError"),
+                                           QStringLiteral("NetworkSessionFailedError")};
+    return beforeSending.contains(error.systemText()) ||
+           error.systemText().startsWith(QLatin1String("no connection within"));
 }
 
 nlohmann::ordered_json cloudFunctionResult(const QByteArray& body) {

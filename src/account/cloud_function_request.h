@@ -21,6 +21,12 @@ HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
                                  const std::optional<QString>& idToken,
                                  std::chrono::milliseconds timeout, QObject& owner);
 
+// Whether a broken connection came before the request could reach the cloud: it was refused,
+// its host or proxy not found, its secure handshake failed, or it was not made within the
+// connect limit (whose text the HTTP client words itself). Any other break may have come after
+// the cloud had the whole request, and acted on it.
+bool neverDelivered(const HttpNetworkError& error);
+
 // The value a function answered: "result" when the reply object has it (and it is not null),
 // otherwise the whole reply. Throws FormatError when the body is not JSON.
 nlohmann::ordered_json cloudFunctionResult(const QByteArray& body);

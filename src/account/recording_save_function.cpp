@@ -55,22 +55,6 @@ void throwIfSavedElsewhere(const nlohmann::ordered_json& body) {
             : QString());
 }
 
-// Whether a broken connection came before the request could reach the cloud: it was refused,
-// its host or proxy not found, its secure handshake failed, or it was not made within the
-// connect limit (whose text the HTTP client words itself). Any other break may have come after
-// the cloud had the whole request.
-bool neverDelivered(const HttpNetworkError& error) {
-    static const QStringList beforeSending{QStringLiteral("ConnectionRefusedError"),
-                                           QStringLiteral("HostNotFoundError"),
-                                           QStringLiteral("SslHandshakeFailedError"),
-                                           QStringLiteral("ProxyConnectionRefusedError"),
-                                           QStringLiteral("ProxyNotFoundError"),
-                                           QStringLiteral("ProxyAuthenticationRequiredError"),
-                                           QStringLiteral("NetworkSessionFailedError")};
-    return beforeSending.contains(error.systemText()) ||
-           error.systemText().startsWith(QLatin1String("no connection within"));
-}
-
 }  // namespace
 
 QString RecordingSaveFunction::userMessageFor(const QString& failure) {

@@ -27,6 +27,11 @@ const char* const kSchema[] = {
     // another user's key of the same text is another save.
     "CREATE TABLE IF NOT EXISTS save_keys (uid TEXT NOT NULL, key TEXT NOT NULL, "
     "recording TEXT NOT NULL, attempt INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (uid, key))",
+    // The key a user gave a create call, with the function, organisation and record that the
+    // key's first call made: a repeat of the key is answered with that record.
+    "CREATE TABLE IF NOT EXISTS create_keys (uid TEXT NOT NULL, key TEXT NOT NULL, "
+    "function TEXT NOT NULL, organisation TEXT NOT NULL, record TEXT NOT NULL, "
+    "PRIMARY KEY (uid, key))",
     // The raw-data files that the latest save of a recording stored.
     "CREATE TABLE IF NOT EXISTS recording_files (recording TEXT NOT NULL, name TEXT NOT NULL, "
     "PRIMARY KEY (recording, name))",
@@ -44,9 +49,10 @@ const char* const kSchema[] = {
     "id TEXT NOT NULL, project TEXT NOT NULL, event TEXT NOT NULL, received_at INTEGER NOT NULL)",
 };
 
-const char* const kTables[] = {"settings", "keys",           "accounts",     "refresh_tokens",
-                               "tree",     "recordings",     "save_keys",    "recording_files",
-                               "objects",  "serial_numbers", "calibrations", "crash_events"};
+const char* const kTables[] = {
+    "settings",       "keys",         "accounts",    "refresh_tokens",  "tree",
+    "recordings",     "save_keys",    "create_keys", "recording_files", "objects",
+    "serial_numbers", "calibrations", "crash_events"};
 
 bool hasColumn(const QSqlDatabase& database, const QString& table, const QString& column) {
     SqlQuery query(database, QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"),

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace vg::cloud {
+
+class CloudStore;
+
+// The keys that users gave their create calls (create_athlete, create_team, create_exercise),
+// each with the record its first call made. A key is its user's own: another user's key of
+// the same text is another create.
+class CreateKeyTable {
+  public:
+    explicit CreateKeyTable(CloudStore& store) : store_(store) {}
+
+    // What a key's first call made: the function, the organisation and the new record's id.
+    struct Created {
+        QString function;
+        QString organisation;
+        QString recordId;
+    };
+    void put(const QString& uid, const QString& key, const Created& created);
+    std::optional<Created> created(const QString& uid, const QString& key) const;
+
+  private:
+    CloudStore& store_;
+};
+
+}  // namespace vg::cloud
