@@ -33,11 +33,26 @@ QCoro::Task<> CloudOrganisationChangers::callFunctionViaRest(QString functionNam
             payload["firebaseToken"] = idToken->toStdString();
         const HttpRequest request =
             cloudFunctionRequest(urls_, functionName, payload, idToken, callTimeout, *calls_);
-        const HttpResponse response = co_await http_.send(request);
+        HttpResponse response;
+        try {
+            response = co_await http_.send(request);
+        } catch (const HttpTimeoutError& e) {
+            throw CreateOutcomeUnknown(std::string("Request timeout: ") + e.what());
+        } catch (const HttpNetworkError& e) {
+            if (neverDelivered(e))
+                throw;
+            throw CreateOutcomeUnknown(e.what());
+        }
         if (response.statusCode != 200)
             throw std::runtime_error("HTTP " + std::to_string(response.statusCode) + ": " +
                                      response.body.toStdString());
-        const nlohmann::ordered_json reply = cloudFunctionResult(response.body);
+        nlohmann::ordered_json reply;
+        try {
+            reply = cloudFunctionResult(response.body);
+        } catch (const FormatError& e) {
+            // A success whose reply cannot be read, e.g. cut short, may well have been made.
+            throw CreateOutcomeUnknown(e.what());
+        }
         if (!reply.is_object())
             throw FormatError("The reply is not an object");
         const auto success = reply.find("success");
@@ -55,26 +70,37 @@ QCoro::Task<> CloudOrganisationChangers::callFunctionViaRest(QString functionNam
     }
 }
 
-QCoro::Task<> CloudOrganisationChangers::callWithFixedFailure(QString functionName,
-                                                              nlohmann::ordered_json payload,
-                                                              std::optional<QString> idToken,
-                                                              QString logPrefix,
-                                                              std::string failureText) const {
+QCoro::Task<> CloudOrganisationChangers::create(Create create, std::optional<QString> idToken) {
+    const QString key = keys_.keyFor(create.what);
+    create.payload["createKey"] = key.toStdString();
+    std::optional<CreateOutcomeUnknown> unknown;
     bool failed = false;
     try {
-        co_await callFunctionViaRest(functionName, std::move(payload), std::move(idToken));
+        co_await callFunctionViaRest(create.function, std::move(create.payload),
+                                     std::move(idToken));
+    } catch (const CreateOutcomeUnknown& e) {
+        logChangerLine(create.logPrefix + QString::fromUtf8(e.what()));
+        unknown = e;
     } catch (const std::exception& e) {
-        logChangerLine(logPrefix + QString::fromUtf8(e.what()));
+        logChangerLine(create.logPrefix + QString::fromUtf8(e.what()));
         failed = true;
     }
+    // The key stays after any failure: an earlier attempt of this create may have been made.
+    if (unknown)
+        throw *unknown;
     if (failed)
-        throw std::runtime_error(failureText);
+        throw std::runtime_error(create.failureText);
+    // Made while nobody could be told (its form was closed during the call): the coach may add
+    // it again, and that is this record.
+    if (create.form)
+        keys_.confirm(create.what, key);
 }
 
 QCoro::Task<> CloudOrganisationChangers::addNewAthlete(QString organisationId,
                                                        std::vector<Team> teams, QString teamId,
                                                        QString name, AthleteInfo info,
-                                                       std::optional<QString> idToken) {
+                                                       std::optional<QString> idToken,
+                                                       QObject& form) {
     const std::string team = teamId.toStdString();
     const auto found = std::find_if(teams.begin(), teams.end(),
                                     [&](const Team& candidate) { return candidate.id == team; });
@@ -86,38 +112,44 @@ QCoro::Task<> CloudOrganisationChangers::addNewAthlete(QString organisationId,
                             name.toStdString(), std::move(info)};
     nlohmann::ordered_json payload = {{"athlete", athlete.toJson()},
                                       {"organisationId", organisationId.toStdString()}};
-    QString function = QStringLiteral("create_athlete");
-    QString logPrefix = QStringLiteral("Error in addNewPlayer(): ");
-    std::string failureText = kAthleteFailure;
-    co_await callWithFixedFailure(std::move(function), std::move(payload), std::move(idToken),
-                                  std::move(logPrefix), std::move(failureText));
+    std::string what = payload.dump();
+    Create athleteCreate{QStringLiteral("create_athlete"),
+                         std::move(payload),
+                         std::move(what),
+                         QStringLiteral("Error in addNewPlayer(): "),
+                         kAthleteFailure,
+                         &form};
+    co_await create(std::move(athleteCreate), std::move(idToken));
 }
 
 QCoro::Task<> CloudOrganisationChangers::addNewTeam(QString organisationId, Team team,
-                                                    std::optional<QString> idToken) {
+                                                    std::optional<QString> idToken, QObject& form) {
     if (organisationId.isEmpty())
         throw std::runtime_error("Failed to create team. No organisationId provided.");
     const Date now = dateFromMillisecondsSinceEpoch(http_.clock().now().toMSecsSinceEpoch());
     nlohmann::ordered_json payload = {{"team", team.toJson(now)},
                                       {"organisationId", organisationId.toStdString()}};
-    QString function = QStringLiteral("create_team");
-    QString logPrefix = QStringLiteral("error in addNewTeam: ");
-    std::string failureText = kTeamFailure;
-    co_await callWithFixedFailure(std::move(function), std::move(payload), std::move(idToken),
-                                  std::move(logPrefix), std::move(failureText));
+    // The creation date is the press's, not the team's: a press again is the same team.
+    std::string what = nlohmann::ordered_json{{"team", team.name},
+                                              {"organisationId", organisationId.toStdString()}}
+                           .dump();
+    Create teamCreate{QStringLiteral("create_team"),           std::move(payload), std::move(what),
+                      QStringLiteral("error in addNewTeam: "), kTeamFailure,       &form};
+    co_await create(std::move(teamCreate), std::move(idToken));
 }
 
 QCoro::Task<> CloudOrganisationChangers::addExerciseFor(QString organisationId, Exercise exercise,
                                                         DeviceType deviceType,
-                                                        std::optional<QString> idToken) {
+                                                        std::optional<QString> idToken,
+                                                        QObject& form) {
     nlohmann::ordered_json payload = {{"organisationId", organisationId.toStdString()},
                                       {"exercise", exercise.toJson()},
                                       {"deviceType", toJson(deviceType)}};
-    QString function = QStringLiteral("create_exercise");
-    QString logPrefix = QStringLiteral("Error in addExerciseFor: ");
-    std::string failureText = kExerciseFailure;
-    co_await callWithFixedFailure(std::move(function), std::move(payload), std::move(idToken),
-                                  std::move(logPrefix), std::move(failureText));
+    std::string what = payload.dump();
+    Create exerciseCreate{
+        QStringLiteral("create_exercise"),           std::move(payload), std::move(what),
+        QStringLiteral("Error in addExerciseFor: "), kExerciseFailure,   &form};
+    co_await create(std::move(exerciseCreate), std::move(idToken));
 }
 
 }  // namespace vg

@@ -116,6 +116,7 @@ QCoro::Task<> AddExerciseDialog::saveExercise() {
     QPointer<AddExerciseDialog> self(this);
     const AddExerciseServices services = services_;
     const QString name = name_->text().trimmed();
+    const auto texts = AppLocalizations::of();
     std::optional<QString> failure;
     try {
         const QString organisationId = services.organisation.activeOrganisationId();
@@ -124,18 +125,20 @@ QCoro::Task<> AddExerciseDialog::saveExercise() {
         const Exercise exercise{std::string(), name.toStdString(), deviceType_, std::nullopt};
         const DeviceType type = deviceType_;
         const std::optional<QString> token = idToken_;
-        co_await services.changers.addExerciseFor(organisationId, exercise, type, token);
+        co_await services.changers.addExerciseFor(organisationId, exercise, type, token, *this);
     } catch (const NoOrganisationForExercise& e) {
-        failure = SavingFlow::shownText(e);
+        failure = QString::fromStdString(texts->error()) + QStringLiteral(": ") +
+                  SavingFlow::shownText(e);
+    } catch (const CreateOutcomeUnknown&) {
+        failure = QString::fromStdString(texts->exerciseCreateNotConfirmed());
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = QString::fromStdString(texts->error()) + QStringLiteral(": ") +
+                  QString::fromUtf8(e.what());
     }
     if (!self)
         co_return;
-    const auto texts = AppLocalizations::of();
     if (failure) {
-        showErrorSnackbar(services.dialogs,
-                          QString::fromStdString(texts->error()) + QStringLiteral(": ") + *failure);
+        showErrorSnackbar(services.dialogs, *failure);
         self->setSaving(false);
         co_return;
     }

@@ -250,23 +250,23 @@ QCoro::Task<> AddAthleteDialogContent::saveNewAthlete(AthleteInfo info) {
     // Copies: the form may be gone when the call ends.
     AddToOrganisationServices services = services_;
     std::function<void()> onSaved = onSaved_;
+    const auto texts = CloudModelsLocalizations::of();
     std::optional<QString> failure;
     try {
         QString name = name_->text().trimmed();
         co_await services.changers.addNewAthlete(organisationId_, teams_, teamId, std::move(name),
-                                                 info, idToken_);
+                                                 info, idToken_, *this);
+    } catch (const CreateOutcomeUnknown&) {
+        failure = QString::fromStdString(texts->athleteAddNotConfirmed());
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = QString::fromStdString(texts->somethingWentWrong()) + QStringLiteral(" : ") +
+                  QString::fromUtf8(error.what());
     }
     if (!self)
         co_return;
     self->setSaving(false);
-    const auto texts = CloudModelsLocalizations::of();
     if (failure) {
-        showMessage(
-            services.dialogs,
-            QString::fromStdString(texts->somethingWentWrong()) + QStringLiteral(" : ") + *failure,
-            snackbar_colors::red);
+        showMessage(services.dialogs, *failure, snackbar_colors::red);
         co_return;
     }
     if (self->closeDialog_)
@@ -359,7 +359,9 @@ QCoro::Task<> AddTeamDialog::saveTeam(Team team) {
     std::function<void()> onSaved = onSaved_;
     std::optional<QString> failure;
     try {
-        co_await services.changers.addNewTeam(organisationId_, std::move(team), idToken_);
+        co_await services.changers.addNewTeam(organisationId_, std::move(team), idToken_, *this);
+    } catch (const CreateOutcomeUnknown&) {
+        failure = QString::fromStdString(CloudModelsLocalizations::of()->teamCreateNotConfirmed());
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }

@@ -385,6 +385,9 @@ const std::vector<TextCase>& textCases() {
          "Exercises could not be loaded. Trying again..."},
         {"exerciseCreatedSuccessfully", &AppLocalizations::exerciseCreatedSuccessfully,
          "Exercise created successfully"},
+        {"exerciseCreateNotConfirmed", &AppLocalizations::exerciseCreateNotConfirmed,
+         "The cloud did not confirm the new exercise: it may already be created. Press Save again "
+         "to be sure; with the same name it is created only once."},
         {"useInfoSheet", &AppLocalizations::useInfoSheet, "Import Template"},
         {"useInfoSheetDescription", &AppLocalizations::useInfoSheetDescription,
          "Auto-fill athlete and field data from a template file"},
@@ -593,7 +596,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 298u);
+    ASSERT_EQ(textCases().size(), 299u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

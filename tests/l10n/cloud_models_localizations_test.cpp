@@ -62,6 +62,12 @@ const std::vector<TextCase>& textCases() {
         {"addNewTeam", &CloudModelsLocalizations::addNewTeam, "Add New Team"},
         {"newTeamUploaded", &CloudModelsLocalizations::newTeamUploaded,
          "New team uploaded successfully"},
+        {"athleteAddNotConfirmed", &CloudModelsLocalizations::athleteAddNotConfirmed,
+         "The cloud did not confirm the new athlete: it may already be added. Press Save again to "
+         "be sure; with the same details it is added only once."},
+        {"teamCreateNotConfirmed", &CloudModelsLocalizations::teamCreateNotConfirmed,
+         "The cloud did not confirm the new team: it may already be created. Press Save again to "
+         "be sure; with the same name it is created only once."},
         {"teamIdNotFound", &CloudModelsLocalizations::teamIdNotFound, "Team ID not found"},
         {"teamName", &CloudModelsLocalizations::teamName, "Team name"},
         {"team", &CloudModelsLocalizations::team, "Team"},
@@ -332,7 +338,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(CloudModelsLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const CloudModelsLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 195u);
+    ASSERT_EQ(textCases().size(), 197u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

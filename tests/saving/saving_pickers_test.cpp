@@ -16,6 +16,7 @@
 #include "support/account_rig.h"
 #include "support/running_task.h"
 #include "vg-cloud/data_tree.h"
+#include "vg-cloud/server.h"
 #include "widgets/ov_form_field.h"
 #include "widgets/searchable_dropdown.h"
 
@@ -153,7 +154,7 @@ TEST_F(SavingPickersTest, ACoachWithAnEmptyTeamSeesNoAthletesAndCanStillAddOne) 
     signIn("coach@northvalley.example", "coach-demo");
     test::RunningTask<void> created(
         changers.addNewTeam(account.organisation().activeOrganisationId(),
-                            Team{std::string(), "Newcomers", std::nullopt}, token()));
+                            Team{std::string(), "Newcomers", std::nullopt}, token(), column));
     ASSERT_TRUE(created.waitUntilDone());
     ASSERT_FALSE(created.failed()) << created.errorText();
     test::RunningTask<void> refresh(account.organisation().refreshData());
@@ -367,6 +368,75 @@ TEST_F(SavingPickersTest, AFailedExerciseCreationKeepsTheDialogOpen) {
     EXPECT_EQ(rig.host.overlayMessages().back().type, SnackbarType::error);
     EXPECT_FALSE(dialog.isSaving());
     EXPECT_FALSE(dialog.saveButton()->isHidden());
+}
+
+// The create's answer lost after the cloud made the exercise (the transport sends it again by
+// itself), cut short, or later than the call waits while the cloud makes it after all: one
+// exercise in the cloud and in the picker's list. After a cut or late answer the dialog says
+// that the exercise may be there and stays; its next Save is that exercise.
+TEST_F(SavingPickersTest, AnExerciseWhoseAnswerIsLostCutOrLateIsCreatedAndListedOnce) {
+    struct Case {
+        const char* fault;
+        QJsonObject rule;
+        bool unknown;  // the first Save cannot tell whether it was made
+    };
+    signIn("coach@northvalley.example", "coach-demo");
+    useDevice(DeviceType::plate);
+    choices.setPickedAnalysisType(AnalysisType::isometric);
+    ExercisePicker picker(services(), &column);
+    AddExerciseServices dialogServices{account.organisation(), changers, rig.host, rig.clock};
+    const QStringList folder{"organisations", "north-valley", "exercises", "PLATE_DEVICE"};
+    const auto stored = [&](const QString& name) {
+        const QJsonObject records = account.cloud.server().tree().read(folder).toObject();
+        return std::count_if(records.begin(), records.end(),
+                             [&](const QJsonValue& record) { return record["name"] == name; });
+    };
+    for (const Case& c :
+         {Case{"lost", {{"action", "lose_reply"}, {"times", 1}}, false},
+          Case{"cut", {{"action", "truncate"}, {"times", 1}}, true},
+          Case{"late", {{"action", "pass"}, {"delay_ms", 31'000}, {"times", 1}}, true}}) {
+        SCOPED_TRACE(c.fault);
+        const QString name = QStringLiteral("Hold %1").arg(c.fault);
+        QJsonObject rule = c.rule;
+        rule["path"] = "create_exercise";
+        account.cloud.addFault(rule);
+        AddExerciseDialog dialog(dialogServices, DeviceType::plate, token());
+        dialog.nameField()->setText(name);
+        const int calls = account.requestsTo("create_exercise");
+        test::RunningTask<void> first(dialog.saveExercise());
+        ASSERT_TRUE(account.waitForRequests("create_exercise", calls + 1));
+        if (c.rule.contains("delay_ms")) {
+            account.passTime(CloudOrganisationChangers::callTimeout);
+            ASSERT_TRUE(first.waitUntilDone());
+            // The cloud makes it after the client stopped waiting.
+            account.passTime(1s);
+        }
+        ASSERT_TRUE(first.waitUntilDone());
+        ASSERT_FALSE(rig.host.overlayMessages().empty());
+        if (c.unknown) {
+            EXPECT_EQ(rig.host.overlayMessages().back().message.toStdString(),
+                      "The cloud did not confirm the new exercise: it may already be created. "
+                      "Press Save again to be sure; with the same name it is created only once.");
+            EXPECT_EQ(rig.host.overlayMessages().back().type, SnackbarType::error);
+            EXPECT_FALSE(dialog.isSaving());
+            dialog.resize(dialog.sizeHint());
+            test::SavingRig::saveScreenshot(
+                dialog, QStringLiteral("add_exercise_not_confirmed_%1").arg(c.fault));
+            EXPECT_EQ(stored(name), 1);
+            test::RunningTask<void> again(dialog.saveExercise());
+            ASSERT_TRUE(again.waitUntilDone());
+        }
+        EXPECT_EQ(rig.host.overlayMessages().back().message, "Exercise created successfully");
+        EXPECT_EQ(stored(name), 1);
+        rig.clock.advance(AddExerciseDialog::refreshDelay);
+        ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+            const auto names = exerciseNames(DeviceType::plate);
+            return std::find(names.begin(), names.end(), name.toStdString()) != names.end();
+        }));
+        waitForLists();
+        ASSERT_TRUE(picker.dropdown());
+        EXPECT_EQ(dropdownTexts(*picker.dropdown()).count(name), 1);
+    }
 }
 
 TEST_F(SavingPickersTest, WithoutAnOrganisationNoExerciseIsSent) {

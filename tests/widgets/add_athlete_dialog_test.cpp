@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "account/organisation_changers.h"
 #include "shared_widgets_fixture.h"
 #include "support/task_result.h"
 #include "widgets/add_athlete_dialog.h"
 #include "widgets/gender_selector.h"
-#include "account/organisation_changers.h"
 #include "widgets/ov_form_field.h"
 #include "widgets/ov_toggle_button.h"
 #include "widgets/titled_snackbar_view.h"
@@ -31,13 +31,15 @@ class HeldOrganisationChangers : public QObject, public OrganisationChangers {
     };
 
     QCoro::Task<> addNewAthlete(QString organisationId, std::vector<Team>, QString teamId,
-                                QString name, AthleteInfo info, std::optional<QString>) override {
+                                QString name, AthleteInfo info, std::optional<QString>,
+                                QObject&) override {
         athleteCalls.push_back({organisationId, teamId, name, info});
         co_await qCoro(this, &HeldOrganisationChangers::answered);
         if (!failure_.isEmpty())
             throw std::runtime_error(failure_.toStdString());
     }
-    QCoro::Task<> addNewTeam(QString organisationId, Team team, std::optional<QString>) override {
+    QCoro::Task<> addNewTeam(QString organisationId, Team team, std::optional<QString>,
+                             QObject&) override {
         teamCalls.push_back(team);
         co_await qCoro(this, &HeldOrganisationChangers::answered);
         if (organisationId.isEmpty())
@@ -45,7 +47,8 @@ class HeldOrganisationChangers : public QObject, public OrganisationChangers {
         if (!failure_.isEmpty())
             throw std::runtime_error(failure_.toStdString());
     }
-    QCoro::Task<> addExerciseFor(QString, Exercise, DeviceType, std::optional<QString>) override {
+    QCoro::Task<> addExerciseFor(QString, Exercise, DeviceType, std::optional<QString>,
+                                 QObject&) override {
         throw std::logic_error("the athlete and team forms create no exercise");
         co_return;
     }

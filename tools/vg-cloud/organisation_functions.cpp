@@ -289,11 +289,10 @@ QByteArray OrganisationFunctions::createAthlete(const FunctionCall& call) {
     if (info.isObject()) {
         record.insert(QStringLiteral("player_info"), info);
     }
-    const QString id = randomId();
-    tree_.write(
-        {QStringLiteral("organisations"), organisation, QStringLiteral("athlete_metadata"), id},
+    return createOnce(
+        call, QStringLiteral("create_athlete"), organisation,
+        {QStringLiteral("organisations"), organisation, QStringLiteral("athlete_metadata")},
         record);
-    return success("id", id);
 }
 
 QByteArray OrganisationFunctions::createTeam(const FunctionCall& call) {
@@ -305,10 +304,9 @@ QByteArray OrganisationFunctions::createTeam(const FunctionCall& call) {
                                .value_or(clock_.now().toMSecsSinceEpoch());
 
     requireManager(call, organisation);
-    const QString id = randomId();
-    tree_.write({QStringLiteral("organisations"), organisation, QStringLiteral("teams"), id},
-                QJsonObject{{"name", name}, {"creation_date", double(created)}});
-    return success("id", id);
+    return createOnce(call, QStringLiteral("create_team"), organisation,
+                      {QStringLiteral("organisations"), organisation, QStringLiteral("teams")},
+                      QJsonObject{{"name", name}, {"creation_date", double(created)}});
 }
 
 QByteArray OrganisationFunctions::createExercise(const FunctionCall& call) {
@@ -326,10 +324,33 @@ QByteArray OrganisationFunctions::createExercise(const FunctionCall& call) {
     if (limbLength) {
         record.insert(QStringLiteral("limb_length_id"), *limbLength);
     }
+    return createOnce(
+        call, QStringLiteral("create_exercise"), organisation,
+        {QStringLiteral("organisations"), organisation, QStringLiteral("exercises"), kind}, record);
+}
+
+QByteArray OrganisationFunctions::createOnce(const FunctionCall& call, const QString& function,
+                                             const QString& organisation, const QStringList& folder,
+                                             const QJsonObject& record) {
+    const std::optional<QString> key =
+        FunctionArguments(call.data).optionalKey(QStringLiteral("createKey"));
+    CloudStore::Transaction transaction(store_);
+    const std::optional<CreateKeyTable::Created> earlier =
+        key ? createKeys_.created(call.caller.uid, *key) : std::nullopt;
+    if (earlier) {
+        if (earlier->function != function || earlier->organisation != organisation) {
+            throw FunctionError{409, QStringLiteral("already-exists: createKey %1 was given to "
+                                                    "%2 for organisation %3")
+                                         .arg(*key, earlier->function, earlier->organisation)};
+        }
+        return success("id", earlier->recordId);
+    }
     const QString id = randomId();
-    tree_.write(
-        {QStringLiteral("organisations"), organisation, QStringLiteral("exercises"), kind, id},
-        record);
+    tree_.write(QStringList(folder) << id, record);
+    if (key) {
+        createKeys_.put(call.caller.uid, *key, {function, organisation, id});
+    }
+    transaction.commit();
     return success("id", id);
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/clock.h"
+#include "vg-cloud/create_key_table.h"
 #include "vg-cloud/function_call.h"
 
 namespace vg::cloud {
@@ -31,11 +32,22 @@ struct StoredRecording;
 // refused, so that no record names a file the cloud does not have. With "saveAttempt" numbers, an
 // attempt that arrives after a later one of the same key stores nothing. Keys are looked up within
 // their user only, so that another user's save with the same key is a save of its own.
+//
+// A create call that carries a "createKey" makes one record per key of its user: a repeat of
+// the key (the transport's own resend, or the coach's next press after a reply that was lost)
+// stores nothing and is answered with the id of the record the key's first call made, whatever
+// it carries. A repeat of the key by another function or for another organisation is refused
+// (already-exists, 409). A call without a key makes a new record each time.
 class OrganisationFunctions {
   public:
     OrganisationFunctions(CloudStore& store, DataTree& tree, RecordingTable& recordings,
                           const OrganisationRights& rights, const Clock& clock)
-        : store_(store), tree_(tree), recordings_(recordings), rights_(rights), clock_(clock) {}
+        : store_(store),
+          tree_(tree),
+          recordings_(recordings),
+          rights_(rights),
+          clock_(clock),
+          createKeys_(store) {}
 
     QByteArray saveRecording(const FunctionCall& call);
     QByteArray createAthlete(const FunctionCall& call);
@@ -59,12 +71,18 @@ class OrganisationFunctions {
                                     const QSet<QString>& held, const QString& recordingId) const;
     [[noreturn]] void refuseOtherDestination(const FunctionCall& call, const QString& recordingId,
                                              const StoredRecording& stored) const;
+    // Writes `record` under `folder` with a new id, once per create key of the caller (see
+    // above), and answers with the record's id.
+    QByteArray createOnce(const FunctionCall& call, const QString& function,
+                          const QString& organisation, const QStringList& folder,
+                          const QJsonObject& record);
 
     CloudStore& store_;
     DataTree& tree_;
     RecordingTable& recordings_;
     const OrganisationRights& rights_;
     const Clock& clock_;
+    CreateKeyTable createKeys_;
 };
 
 }  // namespace vg::cloud

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "cloud_fixture.h"
+#include "vg-cloud/data_tree.h"
 #include "vg-cloud/json_text.h"
 #include "vg-cloud/recording_table.h"
 #include "vg-cloud/registry_table.h"
@@ -658,6 +659,92 @@ TEST_F(Functions, CreateCallsAddRecordsThatTheListsThenRead) {
             .get(dbUrl("organisations/org-a/exercises/CABLE_DEVICE/" + exerciseId + ".json", coach))
             .json(),
         (QJsonObject{{"name", "Row"}, {"limb_length_id", "arm"}}));
+}
+
+// A create that carries a key makes one record per key of its user: a repeat (the transport's
+// own resend, the coach's next press after a lost reply) is answered with the first record,
+// whatever it carries; the key given to another function or organisation is refused.
+TEST_F(Functions, CreateCallsWithAKeyMakeOneRecordPerKeyOfTheirUser) {
+    struct Case {
+        const char* function;
+        QJsonObject data;
+        QStringList folder;  // where the records are stored
+    };
+    const Session coach = signIn("coach");
+    const Session owner = signIn("owner");
+    for (const Case& c : {Case{"create_athlete",
+                               {{"organisationId", "org-a"},
+                                {"athlete", QJsonObject{{"name", "Kay"}, {"team_id", "t-1"}}}},
+                               {"organisations", "org-a", "athlete_metadata"}},
+                          Case{"create_team",
+                               {{"organisationId", "org-a"}, {"team", kValidTeam}},
+                               {"organisations", "org-a", "teams"}},
+                          Case{"create_exercise",
+                               {{"organisationId", "org-a"},
+                                {"deviceType", "PLATE_DEVICE"},
+                                {"exercise", QJsonObject{{"name", "Kay lift"}}}},
+                               {"organisations", "org-a", "exercises", "PLATE_DEVICE"}}}) {
+        SCOPED_TRACE(c.function);
+        const auto records = [&] { return server().server().tree().read(c.folder).toObject(); };
+        const qsizetype before = records().size();
+        const auto call = [&](const QByteArray& token, const QString& key, const QString& name) {
+            QJsonObject data = c.data;
+            // Each function's keys its own: a key given to two functions is refused (below).
+            if (!key.isEmpty())
+                data["createKey"] = c.function + key;
+            const QString record = data.contains("athlete") ? "athlete"
+                                   : data.contains("team")  ? "team"
+                                                            : "exercise";
+            QJsonObject fields = data[record].toObject();
+            fields["name"] = name;
+            data[record] = fields;
+            return callFunction(c.function, data, token);
+        };
+        const HttpResult first = call(coach.idToken, "key-1", "Kay");
+        ASSERT_EQ(first.status, 200) << first.body.toStdString();
+        const QString id = first.json()["result"]["id"].toString();
+        // A repeat, even one carrying other fields, is the first record.
+        for (const char* name : {"Kay", "Kay changed"}) {
+            const HttpResult repeat = call(coach.idToken, "key-1", name);
+            EXPECT_EQ(repeat.status, 200) << repeat.body.toStdString();
+            EXPECT_EQ(repeat.json()["result"], (QJsonObject{{"success", true}, {"id", id}}));
+        }
+        EXPECT_EQ(records().size(), before + 1);
+        EXPECT_EQ(records().value(id)["name"], "Kay");
+        // Another user's key of the same text, another key, or none: new records.
+        for (const auto& [token, key] :
+             {std::pair(owner.idToken, QString("key-1")),
+              std::pair(coach.idToken, QString("key-2")), std::pair(coach.idToken, QString())}) {
+            const HttpResult other = call(token, key, "Kay");
+            EXPECT_EQ(other.status, 200) << other.body.toStdString();
+            EXPECT_NE(other.json()["result"]["id"], id);
+        }
+        EXPECT_EQ(records().size(), before + 4);
+    }
+    // A team's key given to an exercise is refused, and nothing is stored.
+    const HttpResult team =
+        callFunction("create_team",
+                     {{"organisationId", "org-a"}, {"createKey", "team-key"}, {"team", kValidTeam}},
+                     coach.idToken);
+    ASSERT_EQ(team.status, 200);
+    const QStringList plate{"organisations", "org-a", "exercises", "PLATE_DEVICE"};
+    const QJsonValue exercisesBefore = server().server().tree().read(plate);
+    const HttpResult reused = callFunction("create_exercise",
+                                           {{"organisationId", "org-a"},
+                                            {"deviceType", "PLATE_DEVICE"},
+                                            {"createKey", "team-key"},
+                                            {"exercise", QJsonObject{{"name", "Lift"}}}},
+                                           coach.idToken);
+    EXPECT_EQ(reused.status, 409);
+    EXPECT_EQ(reused.json()["error"].toString(),
+              "already-exists: createKey team-key was given to create_team for organisation org-a");
+    EXPECT_EQ(server().server().tree().read(plate), exercisesBefore);
+    const HttpResult badKey = callFunction(
+        "create_team", {{"organisationId", "org-a"}, {"createKey", "a.b"}, {"team", kValidTeam}},
+        coach.idToken);
+    EXPECT_EQ(badKey.status, 400);
+    EXPECT_TRUE(badKey.json()["error"].toString().startsWith("invalid-argument: createKey"))
+        << badKey.body.toStdString();
 }
 
 // Member names become path keys when stored: a name that is not a key would split, vanish or
