@@ -266,6 +266,15 @@ void OrganisationProvider::processUserData(const QString& userId,
         active != record.end() && active->is_string() && !active->get<std::string>().empty()
             ? QString::fromStdString(active->get<std::string>())
             : QString::fromStdString(memberships_.front().orgId);
+    if (unstoredChoice_ && unstoredChoice_->userId == userId) {
+        // The user's latest choice stands over the record that the database has not updated
+        // yet; a record that holds it, or memberships without it, end it.
+        if (unstoredChoice_->organisationId == activeOrganisationId_ ||
+            !isMemberOf(unstoredChoice_->organisationId))
+            unstoredChoice_.reset();
+        else
+            activeOrganisationId_ = unstoredChoice_->organisationId;
+    }
     const auto name = record.find("name");
     userName_ = name != record.end() && name->is_string()
                     ? QString::fromStdString(name->get<std::string>())
@@ -517,10 +526,7 @@ QCoro::Task<> OrganisationProvider::refreshData(ListRefresh answer) {
 
 QCoro::Task<> OrganisationProvider::switchOrganisation(QString organisationId) {
     const QPointer<OrganisationProvider> self(this);
-    const bool known = std::any_of(memberships_.begin(), memberships_.end(), [&](const auto& m) {
-        return QString::fromStdString(m.orgId) == organisationId;
-    });
-    if (!known)
+    if (!isMemberOf(organisationId))
         throw ArgumentError("Organisation " + organisationId.toStdString() +
                             " not found in user organisations");
     if (organisationId == activeOrganisationId_)
@@ -534,7 +540,9 @@ QCoro::Task<> OrganisationProvider::switchOrganisation(QString organisationId) {
     setUpOrgListeners();
     emit changed();
 
-    co_await updateActiveOrganisation(organisationId);
+    if (!generation.userId.isEmpty())
+        unstoredChoice_ = UnstoredChoice{generation.userId, organisationId};
+    co_await storeActiveOrganisation(true);
     if (!self || !isCurrent(generation))
         co_return;
     co_await fetchOrgRole(generation);
@@ -543,16 +551,32 @@ QCoro::Task<> OrganisationProvider::switchOrganisation(QString organisationId) {
     co_await refreshData();
 }
 
-QCoro::Task<> OrganisationProvider::updateActiveOrganisation(QString organisationId) {
+QCoro::Task<> OrganisationProvider::storeActiveOrganisation(bool report) {
+    const QPointer<OrganisationProvider> self(this);
+    if (!unstoredChoice_ || currentUserId() != unstoredChoice_->userId)
+        co_return;
+    const UnstoredChoice choice = *unstoredChoice_;
+    ++choiceWrites_;
+    const bool stored = co_await updateActiveOrganisation(choice.organisationId, report);
+    if (!self)
+        co_return;
+    --choiceWrites_;
+    // A later switch made meanwhile is a choice of its own, written by its own switch.
+    if (stored && unstoredChoice_ == choice)
+        unstoredChoice_.reset();
+}
+
+QCoro::Task<bool> OrganisationProvider::updateActiveOrganisation(QString organisationId,
+                                                                 bool report) {
     const QPointer<OrganisationProvider> self(this);
     const std::optional<QString> userId = currentUserId();
     if (!userId)
-        co_return;
+        co_return false;
     QString failure;
     try {
         const QString token = co_await auth_.getIdToken();
         if (!self)
-            co_return;
+            co_return false;
         if (token.isEmpty())
             throw StateError("No ID token found for user");
         const QByteArray body =
@@ -566,9 +590,24 @@ QCoro::Task<> OrganisationProvider::updateActiveOrganisation(QString organisatio
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    // The local choice stands for this run whatever the store did.
-    if (self && !failure.isEmpty())
-        reportFailure(QStringLiteral("Error updating active organisation: "), failure);
+    if (!self)
+        co_return false;
+    // The local choice stands for this run whatever the store did; the retry timer writes it
+    // again. Only the switch's own write is reported, not every retry of it.
+    if (!failure.isEmpty()) {
+        const QString what = QStringLiteral("Error updating active organisation: ");
+        if (report)
+            reportFailure(what, failure);
+        else
+            logOrganisationProvider(what + failure);
+    }
+    co_return failure.isEmpty();
+}
+
+bool OrganisationProvider::isMemberOf(const QString& organisationId) const {
+    return std::any_of(memberships_.begin(), memberships_.end(), [&](const auto& m) {
+        return QString::fromStdString(m.orgId) == organisationId;
+    });
 }
 
 // --- the retry timer ---
@@ -582,6 +621,10 @@ void OrganisationProvider::armRetryTimer() {
         if (isLoggedIn() && activeOrganisationId_.isEmpty() && !isFetchingData_)
             runDetached(getOrganistionIdAndUserName(), kOrganisationProviderComponent,
                         "Fetching the user's data");
+        else if (unstoredChoice_ && choiceWrites_ == 0 &&
+                 unstoredChoice_->organisationId == activeOrganisationId_)
+            runDetached(storeActiveOrganisation(false), kOrganisationProviderComponent,
+                        "Storing the active organisation");
     });
 }
 

@@ -85,7 +85,9 @@ class OrganisationProvider final : public OrganisationLists {
     ExerciseListProvider& exerciseGetter() { return *exerciseGetter_; }
 
     // Makes another of the user's organisations the active one, lists it and stores the
-    // choice. Throws ArgumentError for an id that is not one of the memberships.
+    // choice. Throws ArgumentError for an id that is not one of the memberships. A choice the
+    // database did not take (or whose answer was lost) is written again at each tick of the
+    // retry timer until it is, so that the next start reads it.
     QCoro::Task<> switchOrganisation(QString organisationId);
     // Fetches teams, athletes and exercises again, one after the other; a list being read
     // meanwhile gives the answer of that read (see ListRefresh: after this client changed a
@@ -123,7 +125,12 @@ class OrganisationProvider final : public OrganisationLists {
     void processUserData(const QString& userId, const nlohmann::ordered_json& record);
     QCoro::Task<> fetchOrganisationNames(FetchGeneration generation);
     QCoro::Task<> fetchOrgRole(FetchGeneration generation);
-    QCoro::Task<> updateActiveOrganisation(QString organisationId);
+    // Writes the user's choice of organisation that the database has not taken yet. A write
+    // that fails, or whose answer is lost, leaves the choice unstored: the retry timer writes
+    // it again (the write puts one value, so a repeat changes nothing). `report`: a failure
+    // goes to the crash-report service, else it is only logged.
+    QCoro::Task<> storeActiveOrganisation(bool report);
+    QCoro::Task<bool> updateActiveOrganisation(QString organisationId, bool report);
     QCoro::Task<> handleUserDataFailure(QString failure, bool networkFailure);
     QCoro::Task<> logoutUser();
     void setUpOrgListeners();
@@ -131,6 +138,7 @@ class OrganisationProvider final : public OrganisationLists {
                            const std::map<QString, QString>& extra);
     void reportFailure(const QString& what, const QString& failure);
     void armRetryTimer();
+    bool isMemberOf(const QString& organisationId) const;
 
     AuthProviderInterface& auth_;
     CloudDatabase database_;
@@ -157,6 +165,17 @@ class OrganisationProvider final : public OrganisationLists {
     bool transientErrorReported_ = false;
     quint64 userFetchCounter_ = 0;
     std::unique_ptr<QObject> retryTimer_;
+    // The user's latest choice of organisation while the database does not hold it: the next
+    // start would read the former one. Kept for that user until a write of it succeeds, and
+    // taken again as the active one when the same user's record is read meanwhile.
+    struct UnstoredChoice {
+        QString userId;
+        QString organisationId;
+        friend bool operator==(const UnstoredChoice&, const UnstoredChoice&) = default;
+    };
+    std::optional<UnstoredChoice> unstoredChoice_;
+    // Writes of the choice under way: the retry timer writes only when none is.
+    int choiceWrites_ = 0;
 };
 
 }  // namespace vg

@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "device/firmware/write_outcome.h"
 #include "device/known_serial_number.h"
+#include "l10n/app_localizations.h"
 #include "manufacturing/kept_serial_notices.h"
 #include "manufacturing/port_wording.h"
 #include "mfg_services/cp2102_programmer_base.h"
@@ -157,6 +158,10 @@ std::optional<QString> DeviceSerialProgrammingSectionState::errorMessage() const
             continue;
         else if (lost.refused)
             lines << refusedRecordText(lost.record.serial, lost.failure);
+        // Its answer was lost: the registry may hold it, and the next ask tells.
+        else if (lost.mayBeRecorded)
+            lines << QString::fromStdString(
+                AppLocalizations::of()->serialRecordMayExist(lost.record.serial, lost.failure));
         else if (!lost.failure.empty())
             lines << QStringLiteral("Failed to record serial number %1: %2")
                          .arg(QString::fromStdString(lost.record.serial),

@@ -1,5 +1,7 @@
 #include "mfg_services/calibration_service.h"
 
+#include <QUuid>
+
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "mfg_services/cloud_function_caller.h"
@@ -40,6 +42,9 @@ QCoro::Task<> CalibrationService::recordChannelCalibration(int channel, DeviceTy
         nlohmann::ordered_json record =
             calibrationRecord(channel, deviceType, serialNumber, gain, referenceWeight, tareOffset,
                               timestampText(clock_.now()), getPCName(), method);
+        // One key per row: the cloud stores the row once however often the request reaches it
+        // (the transport sends it again by itself when the answer is lost after the cloud acted).
+        record["recordKey"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         std::string function = "record_channel_calibration";
         co_await cloud_.callFunctionViaRest(std::move(function), std::move(record));
         DebugLog::write("Calibration recorded for " + serialNumber + " channel " +

@@ -33,7 +33,8 @@ class CalibrationService {
                                                              std::string serialNumber);
 
     // Records one channel. A channel outside 0..3 fails with "Invalid channel number. Must be
-    // 0-3." before anything is sent. Any reply counts as recorded.
+    // 0-3." before anything is sent. Any reply counts as recorded. The record goes with a key
+    // of its own ("recordKey"), made for this call: the cloud keeps one row per key.
     QCoro::Task<> recordChannelCalibration(int channel, DeviceType deviceType,
                                            std::string serialNumber, double gain,
                                            double referenceWeight, double tareOffset,

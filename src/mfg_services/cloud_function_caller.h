@@ -3,9 +3,16 @@
 #include <qcoro/qcorotask.h>
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <string>
 
 namespace vg {
+
+// Whether a failed cloud-function call may have reached the function and been acted on: its
+// answer was lost (cut short, not JSON, later than the call waits) or its connection broke after
+// the request could have been delivered. A refusal, an error status and a call never sent are
+// known outcomes.
+bool cloudMayHaveActed(const std::exception_ptr& failure);
 
 // The call of one cloud function: POST to the cloud-functions base URL + "/" + the function
 // name with the body {"data": data} and the signed-in user's identity token; the result is

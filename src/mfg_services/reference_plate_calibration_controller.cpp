@@ -533,8 +533,19 @@ QCoro::Task<> ReferencePlateCalibrationController::recordPreview(
                                                       result.newGain, referenceGrams, tareOffset,
                                                       std::move(method));
         } catch (...) {
-            DebugLog::write("Reference-plate calibration cloud record failed (channel " +
-                            std::to_string(result.channel) + "): " + currentFailureText());
+            const std::string channel = std::to_string(result.channel);
+            // An answer lost after the cloud may have stored the row is no failure to record:
+            // the row carries its key, so the cloud holds it at most once.
+            if (cloudMayHaveActed(std::current_exception()))
+                DebugLog::write(
+                    "Reference-plate calibration cloud record may have been stored "
+                    "(channel " +
+                    channel + "): its answer was lost: " + currentFailureText() +
+                    ". The cloud keeps at most one row for it; the next calibration "
+                    "records its own rows.");
+            else
+                DebugLog::write("Reference-plate calibration cloud record failed (channel " +
+                                channel + "): " + currentFailureText());
         }
     }
 }

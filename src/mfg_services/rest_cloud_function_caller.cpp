@@ -3,7 +3,9 @@
 #include <QPointer>
 
 #include "account/auth_provider_interface.h"
+#include "account/cloud_function_request.h"
 #include "core/debug_log.h"
+#include "core/errors.h"
 #include "platform/failure.h"
 
 namespace vg {
@@ -41,6 +43,21 @@ std::optional<nlohmann::ordered_json> restParsedBody(const QByteArray& body) {
 }
 
 }  // namespace
+
+bool cloudMayHaveActed(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpNetworkError& broken) {
+        return !neverDelivered(broken);
+    } catch (const HttpTimeoutError&) {
+        return true;
+    } catch (const FormatError&) {
+        // A status-200 reply whose body could not be read: the function ran.
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 RestCloudFunctionCaller::RestCloudFunctionCaller(Urls urls, AuthProviderInterface& auth,
                                                  HttpClient http, LogStyle log)

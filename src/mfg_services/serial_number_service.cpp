@@ -68,9 +68,12 @@ nlohmann::ordered_json SerialNumberService::recordPayload(
 
 QCoro::Task<> SerialNumberService::recordSerialNumber(std::string serialNumber,
                                                       DeviceType deviceType,
-                                                      nlohmann::ordered_json extra) {
+                                                      nlohmann::ordered_json extra,
+                                                      std::optional<std::string> recordKey) {
     try {
         nlohmann::ordered_json payload = recordPayload(serialNumber, deviceType, extra);
+        if (recordKey)
+            payload["recordKey"] = *recordKey;
         std::string function = "record_serial_number";
         const nlohmann::ordered_json reply =
             co_await cloud_.callFunctionViaRest(std::move(function), std::move(payload));

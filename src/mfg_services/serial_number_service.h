@@ -47,13 +47,17 @@ class SerialNumberService {
                                                                           int limit);
 
     // "record_serial_number" with "serial_number", "device_type", "user_email", "pc_name"
-    // and then the extra entries (which replace any of the first four of the same key).
+    // and then the extra entries (which replace any of the first four of the same key), and
+    // the record's key as "recordKey" when given: the registry answers a repeat of the user's
+    // key (the transport's own resend after an answer lost, a retry) with the record it made,
+    // so a station's own record is never taken for another's.
     // Fails with SerialRecordRefused carrying the reply's "error", or "Failed to record serial
     // number", unless the reply's "success" is the JSON value true; a call that gets no reply
     // fails with the caller's failure.
     QCoro::Task<> recordSerialNumber(
         std::string serialNumber, DeviceType deviceType,
-        nlohmann::ordered_json extra = nlohmann::ordered_json::object());
+        nlohmann::ordered_json extra = nlohmann::ordered_json::object(),
+        std::optional<std::string> recordKey = std::nullopt);
 
     // The next free serial number of the current local month among the last 1000 records of
     // the device type (see SerialNumberGenerator for the forms).

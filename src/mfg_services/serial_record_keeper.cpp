@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QUuid>
 #include <algorithm>
 #include <set>
 
@@ -35,6 +36,10 @@ bool registryTakes(DeviceType type) {
     }
 }
 
+std::string newRecordKey() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
 std::string toText(const SerialRecordKeeper::Waiting& waiting) {
     nlohmann::ordered_json entry;
     entry["serial_number"] = waiting.record.serial;
@@ -42,6 +47,11 @@ std::string toText(const SerialRecordKeeper::Waiting& waiting) {
     entry["extra"] = waiting.record.extra;
     entry["failure"] = waiting.failure;
     entry["refused"] = waiting.refused;
+    // Written once there is something to say: an entry never asked for stays as it was.
+    if (!waiting.record.key.empty())
+        entry["record_key"] = waiting.record.key;
+    if (waiting.mayBeRecorded)
+        entry["may_be_recorded"] = true;
     return entry.dump();
 }
 
@@ -71,6 +81,11 @@ std::optional<SerialRecordKeeper::Waiting> fromText(const QString& text) {
     const auto refused = entry.find("refused");
     waiting.refused = refused != entry.end() && refused->is_boolean() && refused->get<bool>() &&
                       failure != entry.end();
+    if (const auto key = entry.find("record_key"); key != entry.end() && key->is_string())
+        waiting.record.key = key->get<std::string>();
+    const auto mayBeRecorded = entry.find("may_be_recorded");
+    waiting.mayBeRecorded = mayBeRecorded != entry.end() && mayBeRecorded->is_boolean() &&
+                            mayBeRecorded->get<bool>() && !waiting.refused;
     return waiting;
 }
 
@@ -235,11 +250,15 @@ QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::recordWritten(Record
     const bool retry = kept != state->waiting.end();
     // Asked for now: a refusal kept by an earlier run is not asked for once more.
     state->askOnceMore.erase(record.serial);
+    // Every attempt at the serial's record carries the key of its first.
     if (retry) {
+        record.key = kept->record.key.empty() ? newRecordKey() : kept->record.key;
         kept->record = record;
         kept->unknownType.reset();
-    } else
+    } else {
+        record.key = newRecordKey();
         state->waiting.push_back(Waiting{record, {}});
+    }
     state->save();
     // Written again (into the device that has it): worth asking, even after a refusal.
     co_return co_await attempt(state, std::move(record), retry, true, true);
@@ -279,27 +298,39 @@ QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::attempt(std::shared_
         co_return Result{Outcome::recorded, {}};
     if (before->refused && !askRefused)
         co_return Result{Outcome::refused, before->failure};
+    // An entry kept by an earlier version has no key yet: its attempts from now on share one.
+    if (before->record.key.empty())
+        before->record.key = newRecordKey();
+    record.key = before->record.key;
     Result result;
     // Whether the serial stays out of the registry after a refusal.
     bool leftOut = false;
+    bool mayBeRecorded = false;
     try {
-        co_await state->serials.recordSerialNumber(record.serial, record.type, record.extra);
+        // The registry answers this station's key with the record it made: the transport's own
+        // resend, and every retry, of a record whose answer was lost are recorded.
+        co_await state->serials.recordSerialNumber(record.serial, record.type, record.extra,
+                                                   record.key);
     } catch (const SerialRecordRefused& refused) {
         // Asked again for a serial this station wrote, "already recorded" is the record made by
-        // an earlier attempt whose answer was lost.
+        // an earlier attempt whose answer was lost: one sent by an earlier version, without the
+        // key, or taken by a registry that keeps no keys.
         if (!(retry && refused.alreadyRecorded()))
             result = Result{Outcome::refused, failureText(refused)};
         leftOut = !refused.alreadyRecorded();
     } catch (...) {
         result = Result{Outcome::notRecorded, currentFailureText()};
+        mayBeRecorded = cloudMayHaveActed(std::current_exception());
     }
     const auto kept = state->find(record.serial);
     bool keptChanged = false;
     if (kept != state->waiting.end()) {
         if (result.outcome == Outcome::notRecorded || leftOut) {
-            keptChanged = kept->failure != result.failure || kept->refused != leftOut;
+            keptChanged = kept->failure != result.failure || kept->refused != leftOut ||
+                          kept->mayBeRecorded != mayBeRecorded;
             kept->failure = result.failure;
             kept->refused = leftOut;
+            kept->mayBeRecorded = mayBeRecorded;
         } else {
             state->waiting.erase(kept);
             keptChanged = true;

@@ -48,6 +48,10 @@ class SerialRecordKeeper : public QObject {
         DeviceType type = DeviceType::notOurDevice;
         // Entries added to the record ("color_variant", "notes").
         nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+        // The record's key, made by the keeper when the serial is first written and sent with
+        // every attempt at its record: the registry answers a repeat of it with the record it
+        // made, so this station's record is told from another station's of the same serial.
+        std::string key;
     };
     // The record of `serial`, written into a device of the registry's `type`; a plate's colour
     // and the operator's notes go with it when there are any.
@@ -62,6 +66,10 @@ class SerialRecordKeeper : public QObject {
         std::string failure;
         // The registry refused the record (`failure` says why): it holds back no proposal.
         bool refused = false;
+        // The last attempt's answer was lost after the registry may have had the request (cut
+        // short, late, the connection broken): the record may exist. The next attempt, under
+        // the same key, tells.
+        bool mayBeRecorded = false;
         // The device type as the preferences name it, when the registry files no serial under
         // that type (one of a later version, or a hand edit): its record is never asked for
         // and it holds back no proposal, but it goes into no other device, and it is kept
@@ -101,8 +109,8 @@ class SerialRecordKeeper : public QObject {
     ~SerialRecordKeeper() override;
 
     // Records a serial just written into a device. A serial that was waiting already (written
-    // again into the same device) is a retry: the registry's "already recorded" then means
-    // that its record was made.
+    // again into the same device) is a retry under the key it has: the registry's "already
+    // recorded" then means that its record was made (by an earlier version, which sent no key).
     QCoro::Task<Result> recordWritten(Record record);
     // Makes the records that wait, and the refused ones kept by an earlier run once; whether
     // none is left that holds back proposals. Records are asked for one at a time: a call

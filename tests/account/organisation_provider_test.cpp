@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <algorithm>
@@ -250,6 +251,9 @@ TEST_F(OrganisationProviderTest, SwitchingStoresTheChoiceAndListsTheOtherOrganis
     EXPECT_EQ(requests("/o-bare/tag_library.json"), 1);
     EXPECT_TRUE(tags().tags().empty());
 
+    // One write of the choice: the polls that follow write it no more.
+    advance(OrganisationProvider::retryInterval);
+    EXPECT_EQ(requests("active_organisation_vg2"), 1);
     const auto before = rig_.cloud.requestLog().size();
     switchTo("o-bare");
     EXPECT_EQ(rig_.cloud.requestLog().size(), before);
@@ -486,6 +490,85 @@ TEST_F(OrganisationProviderTest, ASwitchWhoseStoreGetsNoReplyEndsWithTheLocalCho
     EXPECT_TRUE(log.contains("Error updating active organisation: Nothing received for 20 s"));
     EXPECT_EQ(rig_.cloud.server().tree().read({"users", "u-multi", "active_organisation_vg2"}),
               QJsonValue("o-main"));
+}
+
+// A switch whose store of the choice fails (refused, or no answer in time) keeps the local
+// choice and writes it again at the next tick of the retry timer, once: the database then holds
+// it, so the next start reads it, and the failure is reported once.
+TEST_F(OrganisationProviderTest, AChoiceTheDatabaseDidNotTakeIsStoredByTheNextPoll) {
+    const QJsonObject faults[] = {
+        {{"status", 503}, {"body", QJsonObject{{"error", "unavailable"}}}},
+        {{"action", "hang"}},
+    };
+    for (QJsonObject fault : faults) {
+        const bool held = fault.value("action") == "hang";
+        SCOPED_TRACE(QJsonDocument(fault).toJson(QJsonDocument::Compact).toStdString());
+        test::ManualClock clock;
+        AccountRig rig(clock, test::CloudServer::seed("organisations.json"));
+        rig.signIn("multi@clubs.example", "multi-pass");
+        rig.waitForOrganisation();
+        const auto stored = [&] {
+            return rig.cloud.server().tree().read({"users", "u-multi", "active_organisation_vg2"});
+        };
+        fault.insert("method", "PUT");
+        fault.insert("path", "active_organisation_vg2");
+        fault.insert("times", 1);
+        rig.cloud.addFault(fault);
+        const qsizetype reports = rig.cloud.crashEvents().size();
+        test::RunningTask<void> switching(rig.organisation().switchOrganisation("o-bare"));
+        ASSERT_TRUE(rig.waitForRequests("active_organisation_vg2", 1));
+        if (held) {
+            // The lists of o-bare, sent with the store, answer before the clock moves.
+            ASSERT_TRUE(AccountRig::waitForReplies("/o-bare/"));
+            clock.advance(CloudDatabase::stallTimeout);
+            AccountRig::settle();
+        }
+        ASSERT_TRUE(switching.waitUntilDone());
+        EXPECT_FALSE(switching.failed()) << switching.errorText();
+        EXPECT_EQ(rig.organisation().activeOrganisationId(), "o-bare");
+        EXPECT_EQ(stored(), QJsonValue("o-main"));
+
+        rig.passTime(OrganisationProvider::retryInterval);
+        ASSERT_TRUE(AccountRig::waitUntil([&] { return stored() == QJsonValue("o-bare"); }));
+        EXPECT_EQ(rig.requestsTo("active_organisation_vg2"), 2);
+        rig.passTime(3 * OrganisationProvider::retryInterval);
+        EXPECT_EQ(rig.requestsTo("active_organisation_vg2"), 2);
+        ASSERT_TRUE(
+            AccountRig::waitUntil([&] { return rig.cloud.crashEvents().size() == reports + 1; }));
+
+        rig.restart();
+        rig.signIn("multi@clubs.example", "multi-pass");
+        rig.waitForOrganisation();
+        EXPECT_EQ(rig.organisation().activeOrganisationId(), "o-bare");
+    }
+}
+
+// The choice the database did not take is the user's until it is written: a later switch
+// written at once ends it (the retry timer writes no former choice over it), and the same user
+// signing in again before the retry keeps it over the record read, which is then written.
+TEST_F(OrganisationProviderTest, AnUnstoredChoiceGivesWayOnlyToALaterChoice) {
+    const auto stored = [&] {
+        return rig_.cloud.server().tree().read({"users", "u-multi", "active_organisation_vg2"});
+    };
+    const QJsonObject refused{
+        {"method", "PUT"}, {"path", "active_organisation_vg2"}, {"status", 503}, {"times", 1}};
+    signInAndLoad("multi");
+    rig_.cloud.addFault(refused);
+    switchTo("o-bare");
+    switchTo("o-main");
+    rig_.passTime(2 * OrganisationProvider::retryInterval);
+    EXPECT_EQ(requests("active_organisation_vg2"), 2);
+    EXPECT_EQ(stored(), QJsonValue("o-main"));
+
+    rig_.cloud.addFault(refused);
+    switchTo("o-bare");
+    rig_.signOut();
+    signInAndLoad("multi");
+    EXPECT_EQ(org().activeOrganisationId(), "o-bare");
+    EXPECT_EQ(stored(), QJsonValue("o-main"));
+    rig_.passTime(OrganisationProvider::retryInterval);
+    ASSERT_TRUE(AccountRig::waitUntil([&] { return stored() == QJsonValue("o-bare"); }));
+    EXPECT_EQ(requests("active_organisation_vg2"), 4);
 }
 
 // A read of the user's data at sign-in that gets no reply ends at the database's request

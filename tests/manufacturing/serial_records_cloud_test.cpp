@@ -494,7 +494,16 @@ TEST_F(SerialRecordsCloudTest, AlreadyRecordedOnARetryMeansRecorded) {
     const std::string lost = state.serialText().toStdString();
     rig_.cloud.addFault({{"path", "record_serial_number"}, {"action", "truncate"}, {"times", 1}});
     pressProgram();
-    ASSERT_TRUE(namesLostRecord(state, lost)) << state.errorMessage().value_or("").toStdString();
+    // The answer was cut short: the tab says that the record may exist and what comes next.
+    ASSERT_TRUE(state.errorMessage());
+    EXPECT_EQ(*state.errorMessage(),
+              QString::fromStdString(
+                  "Serial number " + lost +
+                  " may have been recorded already: the registry's answer was lost (Exception: "
+                  "The cloud function's reply is not JSON). The registry is asked again before "
+                  "the next serial number is proposed; it records the serial only once."));
+    showWholeSection();
+    screenshot("serial_section_record_may_exist");
     ASSERT_EQ(registered().front(), lost);
 
     auto* field = child<QLineEdit>(section_, "serial_section_serial");
@@ -506,6 +515,62 @@ TEST_F(SerialRecordsCloudTest, AlreadyRecordedOnARetryMeansRecorded) {
     EXPECT_FALSE(state.serialText().isEmpty());
     EXPECT_NE(state.serialText().toStdString(), lost);
     EXPECT_TRUE(records_->waiting().empty());
+}
+
+// The registry records the serial, its answer is lost on the way back and the transport sends
+// the request again by itself: the repeat carries the station's key, so the registry answers it
+// as the record it made. The step finishes, the registry holds the serial once and the next
+// serial follows it.
+TEST_F(SerialRecordsCloudTest, AnAnswerLostAfterTheRecordLeavesTheStationsOwnRecord) {
+    workflow_.setDeviceType(DeviceType::groin);
+    plugBoard();
+    SerialNumberStepState& step = openStep()->state();
+    await(step.generateNextSerialNumber());
+    const std::string serial = step.serialText().toStdString();
+    ASSERT_FALSE(serial.empty());
+    const int asked = requestsTo("record_serial_number");
+    rig_.cloud.addFault({{"path", "record_serial_number"}, {"action", "lose_reply"}, {"times", 1}});
+    await(SerialNumberStepState::programSerialNumber(&step));
+    EXPECT_EQ(written(), std::vector<std::string>{serial});
+    EXPECT_EQ(requestsTo("record_serial_number"), asked + 2);
+    EXPECT_TRUE(workflow_.lastAttemptSucceeded(ManufacturingStep::serialNumber));
+    EXPECT_TRUE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
+    EXPECT_FALSE(workflow_.errorMessage()) << *workflow_.errorMessage();
+    EXPECT_TRUE(records_->waiting().empty());
+    const std::vector<std::string> inRegistry = registered();
+    EXPECT_EQ(std::count(inRegistry.begin(), inRegistry.end(), serial), 1);
+
+    await(step.generateNextSerialNumber());
+    EXPECT_FALSE(step.serialText().isEmpty());
+    EXPECT_NE(step.serialText().toStdString(), serial);
+}
+
+// Another station recorded the serial (under a key of its own): written here with the answer
+// lost, the repeat is still refused, and the step stays "programmed, not recorded".
+TEST_F(SerialRecordsCloudTest, AnotherStationsRecordStaysRefusedThoughTheAnswerIsLost) {
+    const std::string recorded = "GROIN-R3B1-0124-0007";
+    {
+        RunningTask<void> seed(serials_.recordSerialNumber(recorded, DeviceType::groin,
+                                                           nlohmann::ordered_json::object(),
+                                                           std::string("another-station")));
+        ASSERT_TRUE(seed.waitUntilDone());
+    }
+    workflow_.setDeviceType(DeviceType::groin);
+    plugBoard();
+    SerialNumberStepState& step = openStep()->state();
+    step.setSerialText(QString::fromStdString(recorded));
+    rig_.cloud.addFault({{"path", "record_serial_number"}, {"action", "lose_reply"}, {"times", 1}});
+    await(SerialNumberStepState::programSerialNumber(&step));
+    EXPECT_EQ(written(), std::vector<std::string>{recorded});
+    ASSERT_TRUE(workflow_.lastAttempt(ManufacturingStep::serialNumber));
+    EXPECT_EQ(workflow_.lastAttempt(ManufacturingStep::serialNumber)->outcome,
+              DeviceManufacturingWorkflowProvider::AttemptOutcome::notRecorded);
+    EXPECT_FALSE(workflow_.isStepCompleted(ManufacturingStep::serialNumber));
+    ASSERT_TRUE(workflow_.errorMessage());
+    EXPECT_NE(workflow_.errorMessage()->find("is already recorded"), std::string::npos)
+        << *workflow_.errorMessage();
+    const std::vector<std::string> inRegistry = registered();
+    EXPECT_EQ(std::count(inRegistry.begin(), inRegistry.end(), recorded), 1);
 }
 
 // The workflow's step: a serial written while the registry cannot record it is "programmed,

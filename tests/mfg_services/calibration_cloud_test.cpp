@@ -148,6 +148,43 @@ TEST_F(CalibrationCloudTest, SetOnTheManualTabRecordsTheGainUnderTheWorkflowsSer
     state.disconnect();
 }
 
+// A press of Set whose answer is lost after the cloud stored the row (the transport then sends
+// the request again by itself), or cut short, stores one row; the next press stores one more.
+TEST_F(CalibrationCloudTest, EachPressOfSetStoresOneRowWhateverItsAnswer) {
+    for (const char* action : {"lose_reply", "truncate"}) {
+        SCOPED_TRACE(action);
+        const std::string serial =
+            std::string("PLATE-R5B1-0825-00") + (action[0] == 'l' ? "11" : "12");
+        auto peer = std::make_shared<SimulatedDevicePeer>(clock_, SimulatedDevicePeer::plate());
+        peer->setNoiseCounts(0);
+        ports_.removePort(kDutPort);
+        ports_.addPort(plateInfo(kDutPort, "PL-R010124-0042"), peer);
+        CalibrationTabState state(ports_, service_, clock_, serial);
+        state.attach();
+        run(state.connect());
+        ASSERT_TRUE(state.isConnected()) << state.statusMessage();
+        clock_.advance(500ms);
+        peer->setChannelLoads({20.011 * kGravity, 0, 0, 0});
+        clock_.advance(2s);
+        const auto rowsOfSerial = [&] {
+            int rows = 0;
+            for (const nlohmann::ordered_json& record : storedRecords())
+                rows += record.at("serial_number") == serial && record.at("channel") == 0;
+            return rows;
+        };
+
+        rig_.cloud.addFault(QJsonObject{
+            {"path", "/functions/record_channel_calibration"}, {"action", action}, {"times", 1}});
+        run(state.calibrateChannel(0));
+        EXPECT_EQ(rowsOfSerial(), 1);
+        run(state.calibrateChannel(0));
+        EXPECT_EQ(rowsOfSerial(), 2);
+        for (const nlohmann::ordered_json& record : storedRecords())
+            EXPECT_FALSE(record.contains("recordKey"));
+        state.disconnect();
+    }
+}
+
 class ReferencePlateCloudTest : public CalibrationCloudTest {
   protected:
     ReferencePlateCloudTest() {
@@ -175,6 +212,21 @@ class ReferencePlateCloudTest : public CalibrationCloudTest {
         run(controller_.apply());
     }
 
+    // Calibrates with the first record's answer spoilt by the fault `action`: the cloud holds one
+    // row per channel.
+    void expectOneRowPerChannelWithTheFirstAnswer(const char* action) {
+        rig_.cloud.addFault(QJsonObject{
+            {"path", "/functions/record_channel_calibration"}, {"action", action}, {"times", 1}});
+        const std::size_t before = storedRecords().size();
+        calibrate();
+        ASSERT_EQ(controller_.phase(), Phase::done) << controller_.errorMessage().value_or("");
+        const std::vector<nlohmann::ordered_json> records = storedRecords();
+        ASSERT_EQ(records.size(), before + 4);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(records[before + channel].at("channel"), channel);
+        controller_.dispose();
+    }
+
     std::shared_ptr<SimulatedDevicePeer> dut_ =
         std::make_shared<SimulatedDevicePeer>(clock_, SimulatedDevicePeer::plate());
     std::shared_ptr<SimulatedDevicePeer> ref_ =
@@ -197,6 +249,27 @@ TEST_F(ReferencePlateCloudTest, AllFourChannelsAreRecordedWithTheirMethod) {
         EXPECT_EQ(record.at("method"), "reference_plate");
     }
     controller_.dispose();
+}
+
+// The cloud stores every row, but the answer to the first is lost on its way back (the transport
+// sends that request again by itself): one row per channel all the same, none said to have failed.
+TEST_F(ReferencePlateCloudTest, AnAnswerLostAfterTheCloudStoredTheRowLeavesOneRowPerChannel) {
+    DebugLog::Capture log;
+    expectOneRowPerChannelWithTheFirstAnswer("lose_reply");
+    EXPECT_FALSE(log.contains("cloud record failed"));
+}
+
+// The first answer is cut short: the row is stored, and the log says that it may have been, not
+// that the record failed.
+TEST_F(ReferencePlateCloudTest, ARowWhoseAnswerWasCutIsSaidToBeMaybeStored) {
+    DebugLog::Capture log;
+    expectOneRowPerChannelWithTheFirstAnswer("truncate");
+    EXPECT_FALSE(log.contains("cloud record failed"));
+    EXPECT_TRUE(
+        log.contains("Reference-plate calibration cloud record may have been stored (channel 0): "
+                     "its answer was lost: Exception: The cloud function's reply is not JSON. The "
+                     "cloud keeps at most one row for it; the next calibration records its own "
+                     "rows."));
 }
 
 TEST_F(ReferencePlateCloudTest, ARegistryRefusingEveryRecordStillEndsInDone) {

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <nlohmann/json.hpp>
 
+#include "vg-cloud/cloud_store.h"
 #include "vg-cloud/json_text.h"
 #include "vg-cloud/organisation_rights.h"
 #include "vg-cloud/registry_table.h"
@@ -55,6 +56,24 @@ void RegistryFunctions::requireAdmin(const FunctionCall& call) const {
     }
 }
 
+bool RegistryFunctions::repeatsKey(const FunctionCall& call, const std::optional<QString>& key,
+                                   const CreateKeyTable::Created& made) const {
+    if (!key) {
+        return false;
+    }
+    const std::optional<CreateKeyTable::Created> earlier = keys_.created(call.caller.uid, *key);
+    if (!earlier) {
+        return false;
+    }
+    if (earlier->function != made.function || earlier->organisation != made.organisation ||
+        earlier->recordId != made.recordId) {
+        throw FunctionError{409, QStringLiteral("already-exists: the recordKey %1 was given to "
+                                                "another record")
+                                     .arg(*key)};
+    }
+    return true;
+}
+
 QByteArray RegistryFunctions::receivedRow(const FunctionCall& call, bool timestamp) const {
     // Read again with a reader that keeps the members' order and how numbers were written.
     nlohmann::ordered_json row;
@@ -65,6 +84,7 @@ QByteArray RegistryFunctions::receivedRow(const FunctionCall& call, bool timesta
     } catch (const nlohmann::json::exception&) {
         refuseArgument(QStringLiteral("the body is not a JSON object with data"));
     }
+    row.erase("recordKey");
     row["user_email"] = call.caller.email.toStdString();
     if (timestamp) {
         row["timestamp"] = clock_.now().toUTC().toString(Qt::ISODateWithMs).toStdString();
@@ -87,6 +107,13 @@ QByteArray RegistryFunctions::recordSerialNumber(const FunctionCall& call) {
     const FunctionArguments arguments(call.data);
     const Device device = deviceOf(arguments, kSerialDeviceTypes);
     arguments.optionalText(QStringLiteral("pc_name"));
+    const std::optional<QString> key = arguments.optionalKey(QStringLiteral("recordKey"));
+    const CreateKeyTable::Created made{QStringLiteral("record_serial_number"), device.type,
+                                       device.serialNumber};
+    CloudStore::Transaction transaction(store_);
+    if (repeatsKey(call, key, made)) {
+        return jsonText(QJsonObject{{"success", true}});
+    }
     if (registry_.hasSerialNumber(device.serialNumber)) {
         return jsonText(QJsonObject{
             {"success", false},
@@ -94,6 +121,10 @@ QByteArray RegistryFunctions::recordSerialNumber(const FunctionCall& call) {
              QStringLiteral("Serial number %1 is already recorded").arg(device.serialNumber)}});
     }
     registry_.addSerialNumber(device.serialNumber, device.type, receivedRow(call, true));
+    if (key) {
+        keys_.put(call.caller.uid, *key, made);
+    }
+    transaction.commit();
     return jsonText(QJsonObject{{"success", true}});
 }
 
@@ -126,8 +157,19 @@ QByteArray RegistryFunctions::recordChannelCalibration(const FunctionCall& call)
     arguments.text(QStringLiteral("timestamp"));
     arguments.optionalText(QStringLiteral("pc_name"));
     arguments.optionalText(QStringLiteral("method"));
+    const std::optional<QString> key = arguments.optionalKey(QStringLiteral("recordKey"));
+    const CreateKeyTable::Created made{QStringLiteral("record_channel_calibration"), device.type,
+                                       device.serialNumber + u'/' + QString::number(channel)};
+    CloudStore::Transaction transaction(store_);
+    if (repeatsKey(call, key, made)) {
+        return jsonText(QJsonObject{{"success", true}});
+    }
     registry_.addCalibration(device.serialNumber, device.type, channel, referenceWeight,
                              receivedRow(call, false));
+    if (key) {
+        keys_.put(call.caller.uid, *key, made);
+    }
+    transaction.commit();
     return jsonText(QJsonObject{{"success", true}});
 }
 

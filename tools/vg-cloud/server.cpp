@@ -192,7 +192,7 @@ void Server::openData() {
     database_ = std::make_unique<DatabaseService>(*tree_, *rights_, *authenticator_);
     organisationFunctions_ =
         std::make_unique<OrganisationFunctions>(*store_, *tree_, *recordings_, *rights_, clock_);
-    registryFunctions_ = std::make_unique<RegistryFunctions>(*registry_, *rights_, clock_);
+    registryFunctions_ = std::make_unique<RegistryFunctions>(*store_, *registry_, *rights_, clock_);
     functions_ = std::make_unique<FunctionService>(*authenticator_, *organisationFunctions_,
                                                    *registryFunctions_);
     storage_ = std::make_unique<StorageService>(*recordings_, *rights_, *authenticator_);
