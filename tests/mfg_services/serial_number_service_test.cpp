@@ -157,8 +157,9 @@ TEST_F(SerialNumberServiceTest, ARefusalIsToldApartFromACallWithoutAnswer) {
             try {
                 std::string serial = "S";
                 nlohmann::ordered_json noExtra = nlohmann::ordered_json::object();
+                std::optional<std::string> noKey;
                 co_await service_.recordSerialNumber(std::move(serial), DeviceType::groin,
-                                                     std::move(noExtra));
+                                                     std::move(noExtra), std::move(noKey));
             } catch (const SerialRecordRefused& refused) {
                 alreadyRecorded = refused.alreadyRecorded();
             } catch (...) {
