@@ -67,11 +67,19 @@ void RawDataUploads::preparePogoForUpload(const Recording& recording) {
     const std::shared_ptr<PogoAnalysisResults> pogo = recording.pogoJumpAnalysis;
     if (!pogo || !pogo->rawData() || pogo->pathToRawCsv)
         return;
-    // One pogo result per recording: its name has no number.
     add(
-        *pogo, [pogo]() -> ResultTrial* { return pogo.get(); },
-        base_ + QStringLiteral("pogo_jumps_raw_data/") + fileDate(pogo->date) +
-            QStringLiteral("_pogo.csv"));
+        *pogo, [pogo]() -> ResultTrial* { return pogo.get(); }, pogoPath(pogo->date));
+}
+
+QString RawDataUploads::pogoPath(const Date& date) const {
+    // One pogo result per recording: its name has no number. Its own earlier attempts' name is
+    // the record's own file, which a repeat replaces; only a name another recording holds
+    // makes it take a number, the first free one.
+    const QString stem = base_ + QStringLiteral("pogo_jumps_raw_data/") + fileDate(date);
+    QString path = stem + QStringLiteral("_pogo.csv");
+    for (int n = 1; fileNames_->isHeldElsewhere(path); ++n)
+        path = stem + QStringLiteral("_%1_pogo.csv").arg(n);
+    return path;
 }
 
 void RawDataUploads::prepareIsometricForUpload(const Recording& recording) {

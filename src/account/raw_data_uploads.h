@@ -25,9 +25,11 @@ struct RawDataUpload {
 // path into the trial at once, so that the recording's JSON names it. Files are stored below
 // "organisations/<organisation>/athletes/<athlete>/", named after the trial's date in local
 // time and numbered from 0 per kind, skipping every number whose name is taken: by a trial of
-// the recording, or by an earlier attempt to save it (`fileNames`), so that no file replaces
-// another trial's. After a failed save restorePaths() gives every trial the path it had before,
-// so that a retry sends its file again.
+// the recording, by an earlier attempt to save it, or by another recording (`fileNames`), so
+// that no file replaces another trial's. The pogo file's name has no number ("<date>_pogo.csv")
+// unless another recording holds that name: then "<date>_<n>_pogo.csv", n the first free from 1.
+// After a failed save restorePaths() gives every trial the path it had before, so that a retry
+// sends its file again.
 class RawDataUploads {
   public:
     RawDataUploads(QString organisationId, QString athleteId,
@@ -54,6 +56,7 @@ class RawDataUploads {
     QString numberedPath(const QString& folder, const Date& date, int& n) const;
     // Every name the recording's trials hold is taken.
     void takeNamesOf(const Recording& recording);
+    QString pogoPath(const Date& date) const;
 
     struct WrittenPath {
         TrialLocator locate;

@@ -55,6 +55,31 @@ void throwIfSavedElsewhere(const nlohmann::ordered_json& body) {
             : QString());
 }
 
+// A refusal of a file name that other recordings hold, with the names of its second they hold.
+void throwIfNamesTaken(const nlohmann::ordered_json& body) {
+    const auto details = body.find("details");
+    if (details == body.end() || !details->is_object())
+        return;
+    const auto paths = details->find("takenPaths");
+    if (paths == details->end() || !paths->is_array() || paths->empty())
+        return;
+    QStringList taken;
+    for (const auto& path : *paths)
+        if (path.is_string())
+            taken << QString::fromStdString(path.get<std::string>());
+    const auto error = body.find("error");
+    throw RawFileNamesTaken(
+        error != body.end() ? saveErrorText(*error) : std::string("already-exists"),
+        std::move(taken));
+}
+
+// A refusal of a record that names a raw-data file the cloud does not hold for it.
+void throwIfFileNotHeld(const std::string& error) {
+    if (error.find("which the save neither carries nor holds for the recording") !=
+        std::string::npos)
+        throw SaveNamesFileNotHeld(error);
+}
+
 }  // namespace
 
 QString RecordingSaveFunction::userMessageFor(const QString& failure) {
@@ -120,6 +145,12 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
                                                       : std::string("Unknown error"));
     } catch (const RecordingSavedElsewhere&) {
         // Not a fault: the recording is safe in the cloud, and the caller says where.
+        throw;
+    } catch (const SaveNamesFileNotHeld&) {
+        // The caller's to cure by sending the files: nothing reaches the coach.
+        throw;
+    } catch (const RawFileNamesTaken&) {
+        // The caller's to cure by naming the files anew.
         throw;
     } catch (const OwnerGone&) {
         // Ended on purpose before anything was sent: nothing to report, nobody to tell.
@@ -208,10 +239,15 @@ QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
             throw std::runtime_error("Failed with HTTP " + std::to_string(response.statusCode));
         }
         const auto error = body.is_object() ? body.find("error") : body.end();
-        if (response.statusCode == 409)
+        if (response.statusCode == 409) {
             throwIfSavedElsewhere(body);
-        throw std::runtime_error(error != body.end() ? saveErrorText(*error)
-                                                     : std::string("Request failed"));
+            throwIfNamesTaken(body);
+        }
+        const std::string text =
+            error != body.end() ? saveErrorText(*error) : std::string("Request failed");
+        if (response.statusCode == 400)
+            throwIfFileNotHeld(text);
+        throw std::runtime_error(text);
     } catch (const std::exception& e) {
         logSaveLine(QStringLiteral("REST API call failed: ") + QString::fromUtf8(e.what()));
         throw;

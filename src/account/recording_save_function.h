@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -38,6 +39,26 @@ class RecordingSavedElsewhere : public std::runtime_error {
     QString athleteName;
 };
 
+// The cloud refused the save because its record names a raw-data file that the cloud does not
+// hold for it: the client took the file for held after an attempt it could not be sure of.
+// Nothing was stored; the same save sending its files again is stored. The text is the cloud's.
+class SaveNamesFileNotHeld : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The cloud refused the save because a raw-data file it carries has the name of another
+// recording's file (whose trial carries the same local second). Nothing was stored. `taken`
+// lists the names of that second which other recordings hold, as the cloud gave them, so that
+// the save sends those files again under names of their own. The text is the cloud's.
+class RawFileNamesTaken : public std::runtime_error {
+  public:
+    RawFileNamesTaken(const std::string& text, QStringList taken)
+        : std::runtime_error(text), taken(std::move(taken)) {}
+
+    QStringList taken;
+};
+
 // The save went out but its reply was lost: cut short or unreadable, ended by one of the
 // call's time limits, or the connection broke after the request could have reached the cloud.
 // The cloud may have stored the recording; a retry with the same key stores it once. A body
@@ -55,8 +76,9 @@ class SaveReplyLost : public std::runtime_error {
 // repeat carries (the coach's latest edits) and answers with its id, so that a retry after a
 // lost or late reply saves nothing twice and loses no edit; a repeat that names another
 // destination fails with RecordingSavedElsewhere. A reply that was lost fails with
-// SaveReplyLost; a refusal the cloud answered with std::runtime_error. A failure is reported to
-// the crash-report service (waiting for the report) with the organisation, athlete, device kind
+// SaveReplyLost; a refusal its caller can cure with SaveNamesFileNotHeld or RawFileNamesTaken,
+// unreported; any other refusal the cloud answered with std::runtime_error. A failure is reported
+// to the crash-report service (waiting for the report) with the organisation, athlete, device kind
 // and file count, and then thrown with a message for the user (userMessageFor). Request bodies
 // are never logged: they hold the raw data and the athlete's record.
 //

@@ -55,9 +55,10 @@ class CloudSaveContents {
     // save's `owner`'s: when it goes, OwnerGone is thrown there and then.
     QCoro::Task<> judgeTags(const SavingServices& services, QPointer<QObject> owner);
 
-    // Makes every trial whose raw-data file the record it goes to does not hold (`held`, as the
-    // cloud last confirmed them) send its file again: a path kept from another user's record,
-    // or from before a new analysis, names nothing this record has.
+    // Makes every trial whose raw-data file the record it goes to may lack (not in `held`, the
+    // files the cloud surely holds for it) send its file again: a path kept from another user's
+    // record, from before a new analysis, or of a file an attempt whose reply was lost may have
+    // removed, names nothing this record surely has.
     void sendFilesNotHeld(const std::set<std::string>& held);
     // The raw-data files the recording names (once the upload has named its files).
     std::set<std::string> namedFiles();

@@ -24,6 +24,7 @@
 #include "platform/run_detached.h"
 #include "saving/athlete_picker.h"
 #include "saving/cloud_recording_saver.h"
+#include "saving/cloud_save_attempts.h"
 #include "saving/cloud_save_contents.h"
 #include "saving/cop_saving.h"
 #include "saving/exercise_picker.h"
@@ -401,13 +402,11 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         // Taken at the press: the presses of one recording are its attempts, in their order.
         RecordingSaveKey saveKey = services.uploads.nextSaveAttempt(recordingNumber);
         co_await contents.judgeTags(services, owner);
-        // The record this save goes to is the user's one of the recording: a file it does not
-        // hold is sent again.
-        contents.sendFilesNotHeld(services.uploads.filesHeld(recordingNumber, user));
-        QCoro::Task<> upload =
-            services.cloudSaver->addNewRecording(contents.recording(), std::move(saveKey));
-        co_await std::move(upload);
-        services.uploads.confirmFilesHeld(recordingNumber, user, contents.namedFiles());
+        // The record this save goes to is the user's one of the recording: a file it may lack
+        // is sent again.
+        QCoro::Task<> storing =
+            CloudSaveAttempts::store(services, contents, recordingNumber, user, std::move(saveKey));
+        co_await std::move(storing);
         // What the coach set on the results page while the upload ran is not in the record:
         // the recording stays unsaved, with its draft, and the next press stores it in the one
         // record.

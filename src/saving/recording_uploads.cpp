@@ -44,6 +44,18 @@ void RecordingUploads::confirmFilesHeld(std::uint64_t recording, const QString& 
     saves_[recording].filesHeld[user] = std::move(files);
 }
 
+void RecordingUploads::attemptNotConfirmed(std::uint64_t recording, const QString& user,
+                                           const std::set<std::string>& named) {
+    const auto saves = saves_.find(recording);
+    if (saves == saves_.end())
+        return;
+    const auto held = saves->second.filesHeld.find(user);
+    if (held == saves->second.filesHeld.end())
+        return;
+    std::erase_if(held->second,
+                  [&named](const std::string& file) { return !named.contains(file); });
+}
+
 }  // namespace vg
 
 #include "moc_recording_uploads.cpp"

@@ -15,8 +15,8 @@ namespace vg {
 // recordingNumber) for the run: the recording's save key, made once for it, with the number of
 // its attempts, so that the cloud recognises a retry of a save whose reply was lost and keeps
 // what the latest attempt carried; the raw-file names its attempts gave, so that no later file
-// takes one; the files the cloud confirmed it holds for each user's record of it, so that a
-// save sends again every file its record does not hold; and which recordings have a save under
+// takes one; the files the cloud surely holds for each user's record of it, so that a save
+// sends again every file its record may lack; and which recordings have a save under
 // way, from the press on, so that a recording has one save at a time and the questions before a
 // restart or a clear can say that a save is still running. changed() follows the saves under way.
 class RecordingUploads : public QObject {
@@ -44,11 +44,17 @@ class RecordingUploads : public QObject {
     RecordingSaveKey nextSaveAttempt(std::uint64_t recording);
     bool isRunning(std::uint64_t recording) const { return running_.contains(recording); }
 
-    // The raw-data files the cloud holds for the user's record of the recording, as its last
-    // confirmed save named them.
+    // The raw-data files the cloud surely holds for the user's record of the recording: those
+    // its last confirmed save named, less those an attempt since may have removed.
     std::set<std::string> filesHeld(std::uint64_t recording, const QString& user) const;
+    // The cloud confirmed an attempt: its record holds what the attempt named, and only that.
     void confirmFilesHeld(std::uint64_t recording, const QString& user,
                           std::set<std::string> files);
+    // An attempt the cloud did not confirm, which named the files `named` it took for held: it
+    // may have been stored (its reply was lost) and have removed the files it did not name. A
+    // file counts as held from now on only when it is held whichever way the attempt went.
+    void attemptNotConfirmed(std::uint64_t recording, const QString& user,
+                             const std::set<std::string>& named);
 
   signals:
     void changed();

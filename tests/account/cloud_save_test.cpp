@@ -229,9 +229,11 @@ TEST_F(CloudSaveTest, ANewFileTakesANameNoTrialOfTheRecordingHas) {
     EXPECT_EQ(recordings().recordingCount(), 1);
 }
 
-// The cloud refuses a record that names a file it does not hold: nothing is stored and the
-// trials keep no path of the refused save.
-TEST_F(CloudSaveTest, ARecordNamingAFileTheCloudDoesNotHoldIsRefused) {
+// The cloud refuses a record that names a file it does not hold, and a file whose name another
+// recording's file has: nothing is stored, the trials keep no path of the refused save, and the
+// refusal goes to the caller, who cures it, unreported: the first as SaveNamesFileNotHeld, the
+// second as RawFileNamesTaken with the names of that second other recordings hold.
+TEST_F(CloudSaveTest, RefusalsTheCallerCuresArePassedOnUnreported) {
     signInCoach();
     Recording recording = recordingOf(DeviceType::plate);
     recording.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
@@ -239,10 +241,36 @@ TEST_F(CloudSaveTest, ARecordNamingAFileTheCloudDoesNotHoldIsRefused) {
     jumps = {jumpAt(localDate(31, 5), 700), jumpAt(localDate(32, 6), 710)};
     const std::string never = std::string(kAthleteFolder) + "single_jumps_raw_data/earlier_0.csv";
     jumps[1]->pathToRawCsv = never;
-    EXPECT_EQ(save(recording), "Failed to save data. Please try again or contact support.");
+    const qsizetype reports = rig_.cloud.crashEvents().size();
+    {
+        test::RunningTask<void> saving(org().addNewRecording(recording, newKey()));
+        ASSERT_TRUE(saving.waitUntilDone());
+        EXPECT_THROW(saving.value(), SaveNamesFileNotHeld);
+    }
     EXPECT_EQ(recordings().recordingCount(), 0);
     EXPECT_FALSE(jumps[0]->pathToRawCsv.has_value());
     EXPECT_EQ(jumps[1]->pathToRawCsv, never);
+
+    // Another recording of the same seconds, with other forces.
+    jumps[1]->pathToRawCsv.reset();
+    ASSERT_EQ(save(recording), "");
+    const std::vector<std::string> taken{*jumps[0]->pathToRawCsv, *jumps[1]->pathToRawCsv};
+    Recording other = recordingOf(DeviceType::plate);
+    other.jumpAnalysis = std::make_shared<JumpAnalysisResults>();
+    other.jumpAnalysis->jumps = {jumpAt(localDate(31, 5), 800)};
+    {
+        test::RunningTask<void> saving(org().addNewRecording(other, newKey()));
+        ASSERT_TRUE(saving.waitUntilDone());
+        try {
+            saving.value();
+            ADD_FAILURE() << "stored";
+        } catch (const RawFileNamesTaken& e) {
+            EXPECT_EQ(e.taken, QStringList{QString::fromStdString(taken[0])});
+        }
+    }
+    EXPECT_EQ(recordings().recordingCount(), 1);
+    EXPECT_FALSE(other.jumpAnalysis->jumps[0]->pathToRawCsv.has_value());
+    EXPECT_EQ(rig_.cloud.crashEvents().size(), reports);
 }
 
 TEST_F(CloudSaveTest, ArchivedIsometricTrialsAndStoredPogoResultsSendNothing) {

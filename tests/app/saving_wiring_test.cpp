@@ -236,6 +236,18 @@ class SavingWiringTest : public test::AppCloudTest {
         return count;
     }
 
+    // How many raw-data files the save requests vg-cloud had after the first `calls` carried.
+    int filesSentSince(int calls) {
+        int files = 0;
+        int seen = 0;
+        for (const QJsonValue& entry : cloud_.requestLog()) {
+            if (!entry["path"].toString().contains("save_recording") || seen++ < calls)
+                continue;
+            files += static_cast<int>(entry["body"]["data"]["rawDataFiles"].toArray().size());
+        }
+        return files;
+    }
+
     // The stored form of the last recording vg-cloud stored.
     const QJsonObject lastRecord() {
         return QJsonDocument::fromJson(
@@ -1116,6 +1128,150 @@ TEST_F(SavingWiringTest, AnIsometricTrialDiscardedDuringTheSaveIsLeftOutByTheNex
         EXPECT_FALSE(trial.isArchived);
     EXPECT_NO_FATAL_FAILURE(expectTheFilesOf(liveIsometricTrials()));
     app_->dialogHost().closeAllDialogs();
+    endLinks();
+}
+
+// A trial the coach discards during an upload, or after its "Saved. What you changed…", is left
+// out by the press that message asks for; that press's reply is lost although vg-cloud stored it
+// and removed the trial's file (cut short, or answered after the client stopped waiting), or its
+// connection closed before vg-cloud had it. The trial kept again is stored by one press, jumps
+// and pulls alike: the press sends that trial's file alone, the one record names every kept
+// trial with its own forces, and the recording is saved without a word of failure.
+TEST_F(SavingWiringTest, ATrialKeptAgainAfterARepeatWithoutReplyIsStoredByOnePress) {
+    struct Kind {
+        const char* name;
+        std::function<void()> record;
+        // The second trial's discarded flag.
+        std::function<bool&()> discarded;
+        std::function<void()> tagFirst;
+        std::function<void()> announce;
+        std::function<std::vector<const ResultTrial*>()> live;
+    };
+    const std::vector<Kind> kinds{
+        {"pulls",
+         [&] {
+             if (!app_) {
+                 ASSERT_NO_FATAL_FAILURE(recordIsometricTrials(3));
+                 return;
+             }
+             ASSERT_NO_FATAL_FAILURE(
+                 playExample(AnalysisType::isometric, "3 IMTP with bodyweight"));
+             ASSERT_TRUE(test::waitUntil([&] {
+                 return !iso().isAnalysing() && iso().isometricResults() &&
+                        iso().isometricResults()->trials.size() >= 3;
+             }));
+         },
+         [&]() -> bool& { return iso().editableResults()->trials[1].isArchived; },
+         [&] { iso().editableResults()->trials[0].tags = {"tag-baseline"}; },
+         [&] { iso().notifyRecordsChanged(); }, [&] { return liveIsometricTrials(); }},
+        {"jumps", [&] { ASSERT_NO_FATAL_FAILURE(recordJumps()); },
+         [&]() -> bool& { return jumps().jumpResults()[1]->isArchived; },
+         [&] { jumps().jumpResults()[0]->tags = {"tag-baseline"}; },
+         [&] { jumps().notifyRecordsChanged(); }, [&] { return liveJumps(); }},
+    };
+    struct Case {
+        const char* name;
+        QJsonObject loss;
+        bool discardedDuringTheUpload;
+        bool repeatStored;
+    };
+    const std::vector<Case> cases{
+        {"cut short, discarded after the message",
+         {{"action", "truncate"}, {"times", 1}},
+         false,
+         true},
+        {"answered too late, discarded during the upload",
+         {{"action", "pass"}, {"delay_ms", 90000}, {"times", 1}},
+         true,
+         true},
+        {"connection closed, discarded during the upload",
+         {{"action", "close"}, {"times", 2}},
+         true,
+         false},
+    };
+    const auto namedFiles = [this] {
+        const QJsonObject record = lastRecord();
+        qsizetype named = record["jump_analysis"].toArray().size();
+        named += record["isometric_analysis"]["trials"].toArray().size();
+        return named;
+    };
+    for (const Kind& kind : kinds) {
+        for (const Case& c : cases) {
+            // A late answer to the jumps' press is held by the saving tab's test: here the
+            // application's save of jumps outlasts the answer limit the fixture computes.
+            if (kind.name == std::string("jumps") && c.loss["action"] == "pass")
+                continue;
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+            ASSERT_NO_FATAL_FAILURE(kind.record());
+            const QString later =
+                QString::fromStdString(AppLocalizations::of()->savedWithLaterChanges());
+            const int before = stored().recordingCount();
+            const int saves = requestsTo(QStringLiteral("save_recording"));
+            cloud_.addFault(
+                {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
+            ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+            if (c.discardedDuringTheUpload)
+                kind.discarded() = true;
+            else
+                kind.tagFirst();
+            kind.announce();
+            clock_.advance(1s);
+            ASSERT_TRUE(test::waitUntil([&] { return shownMessages().contains(later); }));
+            ASSERT_EQ(stored().recordingCount(), before + 1);
+            if (!c.discardedDuringTheUpload) {
+                kind.discarded() = true;
+                kind.announce();
+            }
+
+            // The press the message asks for, without its reply.
+            QJsonObject fault = c.loss;
+            fault["path"] = "save_recording";
+            cloud_.addFault(fault);
+            const int repeats = requestsTo(QStringLiteral("save_recording"));
+            ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+            const std::chrono::milliseconds storedAfter(fault["delay_ms"].toInt());
+            std::chrono::milliseconds waited{0};
+            if (fault["action"] == "pass") {
+                ASSERT_TRUE(test::waitUntil(
+                    [&] { return requestsTo(QStringLiteral("save_recording")) == repeats + 1; }));
+                waited = test::AccountRig::saveWait(cloud_);
+                ASSERT_LT(waited, storedAfter);
+                passTime(waited);
+            }
+            ASSERT_TRUE(test::waitUntil([&] {
+                return app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName);
+            })) << app_->dialogHost().openDialogs().join(",").toStdString()
+                << " / " << shownMessages().join(",").toStdString() << " / "
+                << requestsTo(QStringLiteral("save_recording")) - repeats;
+            auto* message = app_->window().findChild<QLabel*>(QStringLiteral("error_dialog_text"));
+            ASSERT_NE(message, nullptr);
+            EXPECT_TRUE(message->text().contains("The cloud did not confirm the save"))
+                << message->text().toStdString();
+            clock_.advance(std::max<std::chrono::milliseconds>(storedAfter - waited, 1s));
+            const qsizetype named = c.repeatStored ? 2 : 3;
+            ASSERT_TRUE(test::waitUntil([&] { return namedFiles() == named; }));
+            app_->dialogHost().closeAllDialogs();
+            QCoreApplication::processEvents();
+
+            kind.discarded() = false;
+            kind.announce();
+            const int calls = requestsTo(QStringLiteral("save_recording"));
+            ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+            ASSERT_TRUE(test::waitUntil([&] {
+                return container().savedToCloud() ||
+                       app_->dialogHost().openDialogs().contains(ErrorDialog::dialogName);
+            }));
+            ASSERT_TRUE(container().savedToCloud());
+            EXPECT_EQ(stored().recordingCount(), before + 1);
+            EXPECT_EQ(kind.live().size(), 3u);
+            EXPECT_NO_FATAL_FAILURE(expectTheFilesOf(kind.live()));
+            EXPECT_EQ(requestsTo(QStringLiteral("save_recording")), calls + 1);
+            EXPECT_EQ(filesSentSince(calls), 1);
+            closeTheSaveOutcome();
+        }
+    }
     endLinks();
 }
 

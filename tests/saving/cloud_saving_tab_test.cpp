@@ -18,6 +18,7 @@
 
 #include "account/cloud_organisation_changers.h"
 #include "account/organisation_provider.h"
+#include "account/raw_data_uploads.h"
 #include "account/tags_provider.h"
 #include "export/excel_saver.h"
 #include "l10n/app_localizations.h"
@@ -471,8 +472,8 @@ class ProviderRecordingSaver final : public CloudRecordingSaver {
     OrganisationProvider& organisation_;
 };
 
-// Three jumps of the plate, each with its raw forces, a second apart.
-std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsWithRawData() {
+// Three jumps of the plate, each with its raw forces (from `level` newtons on), a second apart.
+std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsWithRawData(double level0 = 700.0) {
     std::vector<std::shared_ptr<SingleJumpResult>> jumps;
     for (int i = 0; i < 3; ++i) {
         const nlohmann::ordered_json map = {{"jump_type", "cmj"},
@@ -481,7 +482,7 @@ std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsWithRawData() {
         auto jump = std::make_shared<SingleJumpResult>(
             SingleJumpResult::fromJson(map, i, false, "PL-R010125-01", "2.8.0", 960,
                                        Date(std::chrono::seconds(1'715'000'000 + 5 * i))));
-        const double level = 700.0 + i;
+        const double level = level0 + i;
         jump->setRawData(std::make_shared<RawData>(
             std::vector<double>{level, level + 1}, std::vector<double>{level / 2, level / 2 + 1},
             std::vector<double>{level * 1.5, level * 1.5 + 2}, 960));
@@ -491,9 +492,9 @@ std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsWithRawData() {
 }
 
 // Three jumps of one recording as the live analysis dates them: one date for all.
-std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsOfOneDate(
-    std::chrono::seconds later = 0s) {
-    std::vector<std::shared_ptr<SingleJumpResult>> jumps = threeJumpsWithRawData();
+std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsOfOneDate(std::chrono::seconds later = 0s,
+                                                                   double level0 = 700.0) {
+    std::vector<std::shared_ptr<SingleJumpResult>> jumps = threeJumpsWithRawData(level0);
     const Date date = jumps.front()->date + later;
     for (const auto& jump : jumps)
         jump->date = date;
@@ -647,11 +648,21 @@ class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
     // Presses save while the cloud's reply is lost; returns once the tab has shown its outcome
     // and the cloud has stored the recording.
     void pressWithTheReplyLost(CloudSavingTab& tab, const Loss& loss) {
-        QJsonObject fault = loss.fault;
-        fault["path"] = "save_recording";
-        fault["times"] = 1;
-        account.cloud.addFault(fault);
         const int before = stored().recordingCount();
+        ASSERT_NO_FATAL_FAILURE(pressLosingTheReply(tab, loss.fault));
+        ASSERT_TRUE(
+            test::AccountRig::waitUntil([&] { return stored().recordingCount() == before + 1; }));
+    }
+
+    // Presses save while vg-cloud handles the save as `loss` says (once, unless it gives
+    // "times") and its reply does not reach the client; returns once the tab has said that the
+    // cloud did not confirm the save and the time vg-cloud waits before a late answer is over.
+    void pressLosingTheReply(CloudSavingTab& tab, const QJsonObject& loss) {
+        QJsonObject fault = loss;
+        fault["path"] = "save_recording";
+        if (!fault.contains("times"))
+            fault["times"] = 1;
+        account.cloud.addFault(fault);
         const int calls = account.requestsTo("save_recording");
         const auto errors = rig.host.errorDialogs().size();
         test::RunningTask<void> saving(tab.saveBtnClicked());
@@ -668,8 +679,6 @@ class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
             rig.clock.advance(storedAfter - wait);
         }
         ASSERT_TRUE(saving.waitUntilDone());
-        ASSERT_TRUE(
-            test::AccountRig::waitUntil([&] { return stored().recordingCount() == before + 1; }));
         ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
         EXPECT_EQ(rig.host.errorDialogs().back().toStdString(), kNotConfirmed);
         EXPECT_FALSE(rig.container.savedToCloud());
@@ -2057,6 +2066,8 @@ class CloudSecondPressTest : public CloudLostReplyTest {
         QStringList named = jumpPaths(record);
         if (record["pogo_jump_analysis"].isObject())
             named << record["pogo_jump_analysis"]["path_to_raw_csv"].toString();
+        for (const QJsonValue& trial : record["isometric_analysis"]["trials"].toArray())
+            named << trial["path_to_raw_csv"].toString();
         ASSERT_EQ(static_cast<std::size_t>(named.size()), trials.size());
         for (std::size_t i = 0; i < trials.size(); ++i) {
             const QString& path = named[static_cast<qsizetype>(i)];
@@ -2083,23 +2094,48 @@ class CloudSecondPressTest : public CloudLostReplyTest {
             [this] {
                 rig.results.jumps = threeJumpsOfOneDate(std::chrono::minutes(++recordings_));
                 rig.results.pogo = test::pogoResults(3);
+                rig.results.pogo->date = rig.results.jumps.front()->date;
                 rig.results.pogoJumps = 3;
             },
             type);
     }
 
     std::vector<const ResultTrial*> liveTrials() const {
+        return trialsOf(choices.pickedAnalysisType(), rig.results);
+    }
+
+    // The trials of the results that a save of the analysis carries.
+    static std::vector<const ResultTrial*> trialsOf(AnalysisType type,
+                                                    const test::FakeSaveableResults& results) {
         std::vector<const ResultTrial*> trials;
-        if (choices.pickedAnalysisType() == AnalysisType::pogo) {
-            trials.push_back(rig.results.pogo.get());
+        if (type == AnalysisType::pogo) {
+            trials.push_back(results.pogo.get());
             return trials;
         }
-        for (const auto& jump : rig.results.jumps)
+        if (type == AnalysisType::isometric) {
+            for (const IsometricTrial& trial : results.isometrics->trials)
+                trials.push_back(&trial);
+            return trials;
+        }
+        for (const auto& jump : results.jumps)
             trials.push_back(jump.get());
         return trials;
     }
 
     int recordings_ = 0;
+
+    // The raw-data files that the save requests vg-cloud had after the first `calls` carried.
+    QStringList filesSentSince(int calls) const {
+        QStringList paths;
+        int seen = 0;
+        for (const QJsonValue& entry : account.cloud.requestLog()) {
+            if (!entry["path"].toString().contains("save_recording") || seen++ < calls)
+                continue;
+            for (const QJsonValue& file : entry["body"]["data"]["rawDataFiles"].toArray())
+                paths << file["storagePath"].toString();
+        }
+        return paths;
+    }
 
     // Presses save while vg-cloud answers only a second later, makes `edit` meanwhile, and
     // returns once the tab has said that the edits are not stored yet.
@@ -2414,6 +2450,304 @@ TEST_F(CloudLostReplyTest, ABalanceTrialsTagsStayWhenTagsAreChosenInAnotherOrgan
     const QJsonObject record = storedRecord(stored().recordingIds().last());
     EXPECT_EQ(record["cop_analysis"]["cop_trials"][0]["tags"].toArray(),
               QJsonArray{"tag-baseline"});
+}
+
+// A jump the coach discards during an upload, or after its "Saved. What you changed…", is left
+// out by the press that message asks for. When that press's reply is lost although vg-cloud
+// stored it and removed the jump's file (cut short, or answered after the client stopped
+// waiting), or its connection closed before vg-cloud had it, the jump kept again is stored by
+// one press: a file counts as held only when the record holds it whichever way the press went,
+// so the press sends the kept jump's file, and that one alone.
+TEST_F(CloudSecondPressTest, AJumpKeptAgainAfterARepeatWithoutReplyIsStoredByOnePress) {
+    signIn("coach@northvalley.example", "coach-demo");
+    struct Case {
+        const char* name;
+        QJsonObject loss;
+        bool discardedDuringTheUpload;
+        // Whether vg-cloud had the repeat (and removed the left-out jump's file).
+        bool repeatStored;
+    };
+    const QJsonObject cutShort{{"action", "truncate"}};
+    const QJsonObject late{{"action", "pass"}, {"delay_ms", 90000}};
+    const QJsonObject closed{{"action", "close"}, {"times", 2}};
+    const std::vector<Case> cases{
+        {"cut short, discarded during the upload", cutShort, true, true},
+        {"cut short, discarded after the message", cutShort, false, true},
+        {"answered too late, discarded during the upload", late, true, true},
+        {"answered too late, discarded after the message", late, false, true},
+        {"connection closed, discarded during the upload", closed, true, false},
+        {"connection closed, discarded after the message", closed, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordThreeJumps();
+        const std::shared_ptr<SingleJumpResult> discarded = rig.results.jumps[1];
+        const auto discard = [this] { rig.results.jumps.erase(rig.results.jumps.begin() + 1); };
+        const int before = stored().recordingCount();
+        CloudSavingTab tab(lostReplyServices());
+        ASSERT_NO_FATAL_FAILURE(pressAndEditDuringTheUpload(tab, [&] {
+            if (c.discardedDuringTheUpload)
+                discard();
+            else
+                rig.results.jumps[0]->tags = {"tag-baseline"};
+        }));
+        if (!c.discardedDuringTheUpload) {
+            discard();
+            rig.results.announce();
+        }
+        ASSERT_EQ(stored().recordingCount(), before + 1);
+        const QString id = stored().recordingIds().last();
+        ASSERT_NO_FATAL_FAILURE(pressLosingTheReply(tab, c.loss));
+        const qsizetype named = c.repeatStored ? 2 : 3;
+        ASSERT_TRUE(test::AccountRig::waitUntil(
+            [&] { return jumpPaths(storedRecord(id)).size() == named; }));
+        rig.host.closeAllDialogs();
+
+        rig.results.jumps.insert(rig.results.jumps.begin() + 1, discarded);
+        rig.results.announce();
+        const int calls = account.requestsTo("save_recording");
+        const auto errors = rig.host.errorDialogs().size();
+        save(tab);
+        EXPECT_EQ(rig.host.errorDialogs().size(), errors)
+            << rig.host.errorDialogs().join("|").toStdString();
+        ASSERT_TRUE(rig.container.savedToCloud());
+        EXPECT_EQ(stored().recordingCount(), before + 1);
+        EXPECT_EQ(stored().recordingIds().last(), id);
+        EXPECT_NO_FATAL_FAILURE(expectFilesOf(id, liveTrials()));
+        EXPECT_EQ(account.requestsTo("save_recording"), calls + 1);
+        EXPECT_EQ(filesSentSince(calls).size(), 1);
+        rig.host.closeAllDialogs();
+    }
+}
+
+// Each press after the first sends only the files the record may lack: none for a tag, none for
+// a pogo result already held, the new result's file after a new analysis (under its own name,
+// which the record's file had), and the file of a jump whose file a confirmed save left out,
+// once; every press is one request.
+TEST_F(CloudSecondPressTest, EachPressSendsOnlyTheFilesTheRecordMayLack) {
+    signIn("coach@northvalley.example", "coach-demo");
+    std::shared_ptr<SingleJumpResult> discarded;
+    struct Press {
+        std::function<void()> before;
+        // A change while its upload runs: the press ends "Saved. What you changed…".
+        std::function<void()> during;
+        int filesSent;
+    };
+    struct Case {
+        const char* name;
+        AnalysisType type;
+        std::vector<Press> presses;
+    };
+    const auto nothing = [] {};
+    const auto tagJump = [this](std::size_t i) {
+        return [this, i] { rig.results.jumps[i]->tags = {"tag-baseline"}; };
+    };
+    const auto tagPogo = [this] { rig.results.pogo->tags = {"tag-baseline"}; };
+    const std::vector<Case> cases{
+        {"jumps, a tag set during the save",
+         AnalysisType::jump,
+         {{nothing, tagJump(1), 3}, {nothing, {}, 0}}},
+        {"pogo, a tag set during the save",
+         AnalysisType::pogo,
+         {{nothing, tagPogo, 1}, {nothing, {}, 0}}},
+        {"pogo, analysed again after a save",
+         AnalysisType::pogo,
+         {{nothing, tagPogo, 1},
+          {[this] {
+               const Date date = rig.results.pogo->date;
+               rig.results.pogo = test::pogoResults(4);
+               rig.results.pogo->date = date;
+               rig.results.pogoJumps = 4;
+           },
+           {},
+           1}}},
+        {"a jump discarded before a confirmed save and kept again during it",
+         AnalysisType::jump,
+         {{nothing, tagJump(0), 3},
+          {[&] {
+               discarded = rig.results.jumps[1];
+               rig.results.jumps.erase(rig.results.jumps.begin() + 1);
+           },
+           [&] { rig.results.jumps.insert(rig.results.jumps.begin() + 1, discarded); }, 0},
+          {nothing, tagJump(2), 1},
+          {nothing, {}, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordThreeJumps(c.type);
+        CloudSavingTab tab(lostReplyServices());
+        QStringList firstNames;
+        for (std::size_t i = 0; i < c.presses.size(); ++i) {
+            SCOPED_TRACE("press " + std::to_string(i + 1));
+            const Press& press = c.presses[i];
+            press.before();
+            rig.results.announce();
+            const int calls = account.requestsTo("save_recording");
+            if (press.during)
+                ASSERT_NO_FATAL_FAILURE(pressAndEditDuringTheUpload(tab, press.during));
+            else
+                save(tab);
+            EXPECT_EQ(account.requestsTo("save_recording"), calls + 1);
+            const QStringList sent = filesSentSince(calls);
+            EXPECT_EQ(sent.size(), press.filesSent) << sent.join(" ").toStdString();
+            if (i == 0)
+                firstNames = sent;
+            else if (c.type == AnalysisType::pogo && !sent.isEmpty())
+                EXPECT_EQ(sent, firstNames);
+        }
+        ASSERT_TRUE(rig.container.savedToCloud())
+            << rig.host.errorDialogs().join("|").toStdString();
+        EXPECT_NO_FATAL_FAILURE(expectFilesOf(stored().recordingIds().last(), liveTrials()));
+        rig.host.closeAllDialogs();
+    }
+}
+
+// A record naming a file the cloud no longer holds for it (lost there since the save that
+// stored it) is refused; the press sends every file again at once and the record is stored, as
+// one press with no word of the refusal.
+TEST_F(CloudSecondPressTest, AFileTheCloudLostIsSentAgainByTheSamePress) {
+    signIn("coach@northvalley.example", "coach-demo");
+    recordThreeJumps();
+    CloudSavingTab tab(lostReplyServices());
+    ASSERT_NO_FATAL_FAILURE(pressAndEditDuringTheUpload(
+        tab, [this] { rig.results.jumps[0]->tags = {"tag-baseline"}; }));
+    const QString id = stored().recordingIds().last();
+    const QString lost = jumpPaths(storedRecord(id)).at(1);
+    stored().removeFile(id, lost);
+    ASSERT_FALSE(stored().object(lost).has_value());
+    const int calls = account.requestsTo("save_recording");
+    save(tab);
+    EXPECT_TRUE(rig.host.errorDialogs().isEmpty())
+        << rig.host.errorDialogs().join("|").toStdString();
+    ASSERT_TRUE(rig.container.savedToCloud());
+    EXPECT_EQ(stored().recordingIds().last(), id);
+    EXPECT_NO_FATAL_FAILURE(expectFilesOf(id, liveTrials()));
+    // The refused attempt carried no file; the cure, every one.
+    EXPECT_EQ(account.requestsTo("save_recording"), calls + 2);
+    EXPECT_EQ(filesSentSince(calls).size(), 3);
+}
+
+// Two recordings of one athlete whose trials carry the same local second (two computers of one
+// organisation, or the hour an autumn clock change gives twice) take the same file names. The
+// second recording's first press stores a record with files of its own: the names another
+// recording holds are refused, and the press sends those files again under the next free names
+// (a pogo file too, numbered then); the first record keeps its files and their names.
+TEST_F(CloudSecondPressTest, TwoRecordingsOfOneSecondEachKeepFilesOfTheirOwn) {
+    // Each pair of recordings has a second of its own.
+    Date second(std::chrono::seconds(1'715'100'000));
+    struct Kind {
+        const char* name;
+        AnalysisType type;
+        // The results of a recording of that second, with forces from `level` on.
+        std::function<void(double level)> record;
+        // The first record's name of a file, as the name format gives it (%1: the date).
+        const char* firstName;
+    };
+    QString date;
+    const std::vector<Kind> kinds{
+        {"jumps", AnalysisType::jump,
+         [&](double level) {
+             rig.results.jumps = threeJumpsWithRawData(level);
+             for (const auto& jump : rig.results.jumps)
+                 jump->date = second;
+         },
+         "/single_jumps_raw_data/%1_[0-2]\\.csv$"},
+        {"pulls", AnalysisType::isometric,
+         [&](double level) {
+             std::vector<IsometricTrial> trials;
+             for (int i = 0; i < 3; ++i) {
+                 IsometricTrial trial = test::isometricTrial({});
+                 trial.date = second;
+                 const double force = level + 10 * i;
+                 trial.setRawData(std::make_shared<RawData>(
+                     std::vector<double>{force, force + 1}, std::vector<double>{force, force},
+                     std::vector<double>{2 * force, 2 * force}, 960));
+                 trials.push_back(std::move(trial));
+             }
+             rig.results.isometrics.emplace(std::move(trials), std::nullopt, 2,
+                                            std::string("Mid-thigh pull"), std::nullopt);
+             rig.results.peaks = 3;
+         },
+         "/isometric_trials_raw_data/%1_[0-2]\\.csv$"},
+        {"pogo", AnalysisType::pogo,
+         [&](double level) {
+             rig.results.pogo = test::pogoResults(level > 700 ? 4 : 3);
+             rig.results.pogo->date = second;
+             rig.results.pogoJumps = 3;
+         },
+         "/pogo_jumps_raw_data/%1_pogo\\.csv$"},
+    };
+    struct Saver {
+        const char* name;
+        const char* email;
+        const char* password;
+    };
+    const std::vector<Saver> savers{
+        {"the same coach", "coach@northvalley.example", "coach-demo"},
+        {"another user", "owner@northvalley.example", "owner-demo"},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Saver& saver : savers) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + saver.name);
+            second = second + std::chrono::seconds(1);
+            date = RawDataUploads::fileDate(second);
+            const QRegularExpression firstName(QString::fromLatin1(kind.firstName).arg(date));
+            signIn("coach@northvalley.example", "coach-demo");
+            recordAnew([&] { kind.record(700); }, kind.type);
+            const std::string athlete = choices.chosenAthlete()->id;
+            // Held here: the next recording replaces the live results.
+            test::FakeSaveableResults firstResults;
+            firstResults.jumps = rig.results.jumps;
+            firstResults.pogo = rig.results.pogo;
+            firstResults.isometrics = rig.results.isometrics;
+            const std::vector<const ResultTrial*> firstTrials = trialsOf(kind.type, firstResults);
+            {
+                CloudSavingTab tab(lostReplyServices());
+                save(tab);
+            }
+            ASSERT_TRUE(rig.container.savedToCloud())
+                << rig.host.errorDialogs().join("|").toStdString();
+            const QString first = stored().recordingIds().last();
+            const QJsonObject firstRecord = storedRecord(first);
+            QStringList firstNames = jumpPaths(firstRecord);
+            firstNames << firstRecord["pogo_jump_analysis"]["path_to_raw_csv"].toString();
+            for (const QJsonValue& trial : firstRecord["isometric_analysis"]["trials"].toArray())
+                firstNames << trial["path_to_raw_csv"].toString();
+            firstNames.removeAll(QString());
+            for (const QString& name : std::as_const(firstNames))
+                EXPECT_TRUE(firstName.match(name).hasMatch()) << name.toStdString();
+            rig.host.closeAllDialogs();
+            if (std::string(saver.email) != "coach@northvalley.example") {
+                account.signOut();
+                test::SavingRig::settle();
+                signIn(saver.email, saver.password);
+                choices.setChosenAthlete(athlete);
+            }
+
+            recordAnew([&] { kind.record(800); }, kind.type);
+            const int before = stored().recordingCount();
+            {
+                CloudSavingTab tab(lostReplyServices());
+                save(tab);
+            }
+            EXPECT_TRUE(rig.host.errorDialogs().isEmpty())
+                << rig.host.errorDialogs().join("|").toStdString();
+            ASSERT_TRUE(rig.container.savedToCloud());
+            ASSERT_EQ(stored().recordingCount(), before + 1);
+            const QString next = stored().recordingIds().last();
+            EXPECT_NO_FATAL_FAILURE(expectFilesOf(next, liveTrials()));
+            EXPECT_NO_FATAL_FAILURE(expectFilesOf(first, firstTrials));
+            for (const QString& name : stored().filesOf(next))
+                EXPECT_FALSE(firstNames.contains(name)) << name.toStdString();
+            const QJsonObject nextRecord = storedRecord(next);
+            if (kind.type == AnalysisType::pogo)
+                EXPECT_TRUE(nextRecord["pogo_jump_analysis"]["path_to_raw_csv"].toString().endsWith(
+                    date + "_1_pogo.csv"));
+            rig.host.closeAllDialogs();
+            account.signOut();
+            test::SavingRig::settle();
+        }
+    }
 }
 
 // Each recording keeps its own save key, whatever order the presses of several recordings take

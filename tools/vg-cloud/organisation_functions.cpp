@@ -1,5 +1,7 @@
 #include "vg-cloud/organisation_functions.h"
 
+#include <QJsonArray>
+
 #include <QRegularExpression>
 #include <QSet>
 #include <limits>
@@ -22,7 +24,7 @@ bool isRawDataFile(const QString& relativePath) {
     // ("\d" takes any script's).
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
         R"((?:single_jumps_raw_data|isometric_trials_raw_data)/[0-9]{4}_[0-9]{2}_[0-9]{2}-[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]+\.csv)"
-        R"(|pogo_jumps_raw_data/[0-9]{4}_[0-9]{2}_[0-9]{2}-[0-9]{2}_[0-9]{2}_[0-9]{2}_pogo\.csv)")));
+        R"(|pogo_jumps_raw_data/[0-9]{4}_[0-9]{2}_[0-9]{2}-[0-9]{2}_[0-9]{2}_[0-9]{2}(?:_[0-9]+)?_pogo\.csv)")));
     return pattern.match(relativePath).hasMatch();
 }
 
@@ -230,6 +232,7 @@ QSet<QString> OrganisationFunctions::requireWholeFiles(
     const QJsonObject& recording, const QList<QPair<QString, QByteArray>>& carried,
     const QSet<QString>& held, const QString& recordingId) const {
     QSet<QString> carriedNames;
+    QStringList clashing;
     for (const auto& [name, content] : carried) {
         carriedNames.insert(name);
         // A name another recording's trial has: the file would change under that record.
@@ -238,12 +241,27 @@ QSet<QString> OrganisationFunctions::requireWholeFiles(
                 continue;
             const std::optional<StoredObject> stored = recordings_.object(name);
             if (stored && stored->content != content) {
-                throw FunctionError{
-                    409, QStringLiteral("already-exists: storagePath %1 is a file of another "
-                                        "recording")
-                             .arg(name)};
+                clashing << name;
+                break;
             }
         }
+    }
+    if (!clashing.isEmpty()) {
+        // Every name of the clashing files' seconds that other recordings hold, so that the
+        // client names its files anew in one go.
+        QStringList taken;
+        for (const QString& name : std::as_const(clashing)) {
+            // The folder and the file's date, "yyyy_MM_dd-HH_mm_ss" (checked by isRawDataFile).
+            const QString second = name.left(name.lastIndexOf(QLatin1Char('/')) + 1 + 19);
+            for (const QString& held : recordings_.namesHeldByOthers(second, recordingId))
+                if (!taken.contains(held))
+                    taken << held;
+        }
+        throw FunctionError{
+            409,
+            QStringLiteral("already-exists: storagePath %1 is a file of another recording")
+                .arg(clashing.first()),
+            {{"takenPaths", QJsonArray::fromStringList(taken)}}};
     }
     QStringList namedList;
     collectNamedFiles(recording, namedList);

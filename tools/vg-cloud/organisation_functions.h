@@ -65,7 +65,8 @@ class OrganisationFunctions {
     // The raw-data files the recording names, each once; refused when it names one for two
     // trials, or one that the save neither carries nor holds for the recording (`held`, its
     // files stored before), or when a carried file would replace another recording's file
-    // with other bytes (already-exists, 409).
+    // with other bytes (already-exists, 409, whose details give as "takenPaths" every name of
+    // those files' seconds that other recordings hold).
     QSet<QString> requireWholeFiles(const QJsonObject& recording,
                                     const QList<QPair<QString, QByteArray>>& carried,
                                     const QSet<QString>& held, const QString& recordingId) const;

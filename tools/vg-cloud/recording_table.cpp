@@ -112,6 +112,19 @@ QStringList RecordingTable::recordingsHolding(const QString& name) const {
     return recordings;
 }
 
+QStringList RecordingTable::namesHeldByOthers(const QString& prefix,
+                                              const QString& recordingId) const {
+    SqlQuery query(store_.database(),
+                   QStringLiteral("SELECT DISTINCT name FROM recording_files WHERE substr(name, 1, "
+                                  "?) = ? AND recording <> ? ORDER BY name"),
+                   {prefix.size(), prefix, recordingId});
+    QStringList names;
+    while (query.next()) {
+        names << query.value(0).toString();
+    }
+    return names;
+}
+
 void RecordingTable::addFile(const QString& recordingId, const QString& name) {
     SqlQuery(
         store_.database(),

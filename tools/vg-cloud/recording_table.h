@@ -58,6 +58,8 @@ class RecordingTable {
     void addFile(const QString& recordingId, const QString& name);
     // The recordings whose files include the name.
     QStringList recordingsHolding(const QString& name) const;
+    // The names beginning with `prefix` that recordings other than `recordingId` hold, in order.
+    QStringList namesHeldByOthers(const QString& prefix, const QString& recordingId) const;
     void removeFile(const QString& recordingId, const QString& name);
 
   private:

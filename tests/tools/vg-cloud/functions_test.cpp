@@ -414,12 +414,29 @@ TEST_F(Functions, ASaveNeverReplacesAFileAnotherRecordingHolds) {
     EXPECT_EQ(stored.object(kJumpFile)->content, "first");
     EXPECT_EQ(stored.recordingCount(), 1);
 
+    // The details name every file of that second other recordings hold, so that the client
+    // can name its files anew in one go.
+    const QString sameSecond = QString(kJumpFile).replace("_0.csv", "_7.csv");
+    const QString otherSecond = QString(kJumpFile).replace("_00_0.csv", "_01_0.csv");
+    ASSERT_EQ(callFunction(
+                  "save_recording",
+                  saveData("a-1", {file(sameSecond, "Zmlyc3Q="), file(otherSecond, "eA==")}), coach)
+                  .status,
+              200);
+    const HttpResult clash = callFunction(
+        "save_recording",
+        saveData("a-1", {file(kJumpFile, "c2Vjb25k"), file(sameSecond, "c2Vjb25k")}), coach);
+    EXPECT_EQ(clash.status, 409);
+    EXPECT_EQ(clash.json()["details"].toObject(),
+              (QJsonObject{{"takenPaths", QJsonArray{kJumpFile, sameSecond}}}));
+    EXPECT_EQ(stored.recordingCount(), 2);
+
     const HttpResult same =
         callFunction("save_recording", saveData("a-1", {file(kJumpFile, "Zmlyc3Q=")}), coach);
     EXPECT_EQ(same.status, 200) << same.body.toStdString();
     // Both saves are recordings of their own, listed in the order they came.
     const QStringList ids = stored.recordingIds();
-    ASSERT_EQ(ids.size(), 2);
+    ASSERT_EQ(ids.size(), 3);
     EXPECT_EQ(ids.last(), same.json()["result"]["recordingId"].toString());
     EXPECT_EQ(stored.filesOf(ids.last()), QStringList{kJumpFile});
     EXPECT_EQ(stored.object(kJumpFile)->content, "first");
@@ -562,6 +579,16 @@ TEST_F(Functions, ARepeatedSaveKeyReplacesTheRecordingAndItsFiles) {
     EXPECT_EQ(late.json()["result"]["recordingId"], id);
     EXPECT_EQ(cloud::parseJsonObject(stored.recording(id)->recording).value()["comment"], "second");
     EXPECT_FALSE(stored.object(second).has_value());
+    EXPECT_EQ(stored.filesOf(id), (QStringList{kJumpFile, thirdRenumbered}));
+
+    // The result analysed again: the repeat sends the record's own file anew, with new bytes.
+    const HttpResult reanalysed = callFunction(
+        "save_recording",
+        keyedSave("a-1", {file(kJumpFile, "YWdhaW4="), file(thirdRenumbered, "dGhpcmQ=")}, "k-1", 3,
+                  "third"),
+        coach);
+    ASSERT_EQ(reanalysed.status, 200) << reanalysed.body.toStdString();
+    EXPECT_EQ(stored.object(kJumpFile)->content, "again");
     EXPECT_EQ(stored.filesOf(id), (QStringList{kJumpFile, thirdRenumbered}));
 }
 
@@ -822,7 +849,8 @@ TEST_F(Functions, SaveRecordingTakesRawDataNamesExactly) {
     const QString folder = "organisations/org-a/athletes/a-1/";
     for (const QString& name : {QString("single_jumps_raw_data/2024_05_17-09_30_00_0.csv"),
                                 QString("isometric_trials_raw_data/2024_05_17-09_30_00_12.csv"),
-                                QString("pogo_jumps_raw_data/2024_05_17-09_30_00_pogo.csv")}) {
+                                QString("pogo_jumps_raw_data/2024_05_17-09_30_00_pogo.csv"),
+                                QString("pogo_jumps_raw_data/2024_05_17-09_30_00_2_pogo.csv")}) {
         EXPECT_EQ(
             callFunction("save_recording", saveData("a-1", {file(folder + name, "eA==")}), coach)
                 .status,
