@@ -239,7 +239,8 @@ TEST_F(CloudSaveTest, ARecordNamingAFileTheCloudDoesNotHoldIsRefused) {
     jumps = {jumpAt(localDate(31, 5), 700), jumpAt(localDate(32, 6), 710)};
     const std::string never = std::string(kAthleteFolder) + "single_jumps_raw_data/earlier_0.csv";
     jumps[1]->pathToRawCsv = never;
-    EXPECT_EQ(save(recording), "Failed to save data. Please try again or contact support.");
+    // A refusal another press does not cure: the cloud's own words, never "Please try again".
+    EXPECT_NE(save(recording).find("which the save neither carries nor holds"), std::string::npos);
     EXPECT_EQ(recordings().recordingCount(), 0);
     EXPECT_FALSE(jumps[0]->pathToRawCsv.has_value());
     EXPECT_EQ(jumps[1]->pathToRawCsv, never);

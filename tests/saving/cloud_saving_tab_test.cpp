@@ -629,6 +629,22 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
          {{"status", 500}, {"body", QJsonObject{{"error", "internal"}}}},
          "Failed to save (Failed to save data. Please try again or contact support.)"},
         {"time-out", {{"action", "hang"}}, kNotConfirmed},
+        // Refusals another press does not cure never ask for one.
+        {"a file of another recording",
+         {{"status", 409},
+          {"body", QJsonObject{{"error",
+                                "already-exists: storagePath organisations/x/a.csv is a "
+                                "file of another recording"}}}},
+         "Failed to save (the cloud holds a file of another recording under the name of one of "
+         "this recording's files; saving again does not change that. Please contact support.)"},
+        {"a file not held",
+         {{"status", 400},
+          {"body", QJsonObject{{"error",
+                                "invalid-argument: the recording names raw-data file "
+                                "organisations/x/a.csv, which the save neither carries "
+                                "nor holds for the recording"}}}},
+         "Failed to save (the recording names a raw-data file that the cloud does not hold for "
+         "it; saving again does not change that. Please contact support.)"},
     };
     const int before = stored().recordingCount();
     int calls = account.requestsTo("save_recording");
