@@ -131,8 +131,9 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
                                        {"rawDataFiles", std::move(uploads)},
                                        {"saveKey", saveKey.key.toStdString()},
                                        {"saveAttempt", saveKey.attempt}};
-        const nlohmann::ordered_json reply =
-            co_await self.callFunctionViaRest(std::move(data), saveKey.userId);
+        QCoro::Task<nlohmann::ordered_json> calling =
+            self.callFunctionViaRest(std::move(data), saveKey.userId);
+        const nlohmann::ordered_json reply = co_await std::move(calling);
         const auto success = reply.is_object() ? reply.find("success") : reply.end();
         if (success != reply.end() && success->is_boolean() && success->get<bool>()) {
             const auto id = reply.find("recordingId");
