@@ -36,7 +36,9 @@ class AuthProviderInterface : public SignInSession {
     virtual QCoro::Task<> login(QString email, QString password) = 0;
     // Ends the session on this machine (the cloud is not asked).
     virtual QCoro::Task<> signOutAll() = 0;
-    // A fresh identity token, renewed first when it is due. Throws NotSignedInError.
+    // A fresh identity token of the user signed in at the call, renewed first when it is due.
+    // Throws NotSignedInError, also when that user is no longer the one signed in once the
+    // renewal has ended.
     virtual QCoro::Task<QString> getIdToken() = 0;
     // Completes once the stored session has been loaded (or found missing).
     virtual QCoro::Task<> ensureInitialized() = 0;

@@ -82,6 +82,14 @@ void throwIfFileNotHeld(const std::string& error) {
 
 }  // namespace
 
+std::optional<SaveRefusedForGood::Why> SaveRefusedForGood::in(const QString& failure) {
+    if (failure.contains(QLatin1String("is a file of another recording")))
+        return Why::fileOfAnotherRecording;
+    if (failure.contains(QLatin1String("which the save neither carries nor holds")))
+        return Why::fileNotHeld;
+    return std::nullopt;
+}
+
 QString RecordingSaveFunction::userMessageFor(const QString& failure) {
     // The session's own failures ask for a new sign-in, as a refused token does.
     if (saveFailureContains(
@@ -132,7 +140,9 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
                                        {"rawDataFiles", std::move(uploads)},
                                        {"saveKey", saveKey.key.toStdString()},
                                        {"saveAttempt", saveKey.attempt}};
-        const nlohmann::ordered_json reply = co_await self.callFunctionViaRest(std::move(data));
+        QCoro::Task<nlohmann::ordered_json> calling =
+            self.callFunctionViaRest(std::move(data), saveKey.userId);
+        const nlohmann::ordered_json reply = co_await std::move(calling);
         const auto success = reply.is_object() ? reply.find("success") : reply.end();
         if (success != reply.end() && success->is_boolean() && success->get<bool>()) {
             const auto id = reply.find("recordingId");
@@ -154,6 +164,9 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
         throw;
     } catch (const OwnerGone&) {
         // Ended on purpose before anything was sent: nothing to report, nobody to tell.
+        throw;
+    } catch (const SaveUserSignedOut&) {
+        // Nothing was sent: no fault of the save, and the caller says why it ended.
         throw;
     } catch (const SaveReplyLost& e) {
         failure = QString::fromUtf8(e.what());
@@ -177,28 +190,40 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
     }
     if (replyLost)
         throw SaveReplyLost(userMessageFor(failure).toStdString());
+    if (const std::optional<SaveRefusedForGood::Why> why = SaveRefusedForGood::in(failure))
+        throw SaveRefusedForGood(*why, failure.toStdString());
     throw std::runtime_error(userMessageFor(failure).toStdString());
 }
 
-QCoro::Task<QString> RecordingSaveFunction::getIdToken(AuthProviderInterface* auth) {
+QCoro::Task<QString> RecordingSaveFunction::getIdToken(AuthProviderInterface* auth,
+                                                       QString userId) {
     if (auth->currentUser() == nullptr)
         throw std::runtime_error("User not authenticated");
+    // Asked again once the token has come: the renewal it may wait for can take long, and the
+    // user sign out and another sign in meanwhile.
+    const auto throwUnlessTheSavesUser = [auth, &userId] {
+        const AuthUser* user = auth->currentUser();
+        if (!userId.isEmpty() && (user == nullptr || user->localId() != userId))
+            throw SaveUserSignedOut(user != nullptr);
+    };
+    throwUnlessTheSavesUser();
     QString token;
     try {
         token = co_await auth->getIdToken();
     } catch (const std::exception&) {
         token.clear();
     }
+    throwUnlessTheSavesUser();
     if (token.isEmpty())
         throw std::runtime_error("Try logging in again");
     co_return token;
 }
 
 QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
-    nlohmann::ordered_json data) const {
+    nlohmann::ordered_json data, QString userId) const {
     try {
         // The token may take a refresh of the session: the wait for it is the save's too.
-        QCoro::Task<QString> fetching = whileOwned(owner_, getIdToken(auth_));
+        QCoro::Task<QString> fetching = whileOwned(owner_, getIdToken(auth_, std::move(userId)));
         const QString token = co_await std::move(fetching);
         const QString name = QString::fromLatin1(kSaveFunctionName);
         HttpRequest request =

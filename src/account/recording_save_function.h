@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -59,6 +60,35 @@ class RawFileNamesTaken : public std::runtime_error {
     QStringList taken;
 };
 
+// The user who pressed Save is no longer the one signed in when the save would go out (signed
+// out, or another user signed in while the save waited, e.g. for the renewal of the session's
+// token): nothing was sent, so that no save is stored under another user's account.
+class SaveUserSignedOut : public std::runtime_error {
+  public:
+    explicit SaveUserSignedOut(bool anotherUserSignedIn)
+        : std::runtime_error(anotherUserSignedIn ? "Another user signed in before the save was sent"
+                                                 : "The user signed out before the save was sent"),
+          anotherUserSignedIn(anotherUserSignedIn) {}
+
+    bool anotherUserSignedIn;
+};
+
+// The cloud refused the save for a reason that the same save sent again does not change: a
+// raw-data file name of the recording is a file of another recording there, or the recording
+// names a file the cloud does not hold for it, and the press's own cures (new names, every file
+// sent) did not help. Nothing was stored. The text is the cloud's own.
+class SaveRefusedForGood : public std::runtime_error {
+  public:
+    enum class Why { fileOfAnotherRecording, fileNotHeld };
+
+    SaveRefusedForGood(Why why, const std::string& text) : std::runtime_error(text), why(why) {}
+
+    // The refusal the cloud's text names, if it is one of these.
+    static std::optional<Why> in(const QString& failure);
+
+    Why why;
+};
+
 // The save went out but its reply was lost: cut short or unreadable, ended by one of the
 // call's time limits, or the connection broke after the request could have reached the cloud.
 // The cloud may have stored the recording; a retry with the same key stores it once. A body
@@ -77,15 +107,18 @@ class SaveReplyLost : public std::runtime_error {
 // lost or late reply saves nothing twice and loses no edit; a repeat that names another
 // destination fails with RecordingSavedElsewhere. A reply that was lost fails with
 // SaveReplyLost; a refusal its caller can cure with SaveNamesFileNotHeld or RawFileNamesTaken,
-// unreported; any other refusal the cloud answered with std::runtime_error. A failure is reported
-// to the crash-report service (waiting for the report) with the organisation, athlete, device kind
+// unreported; one that another press cannot cure with SaveRefusedForGood; any other refusal the
+// cloud answered with std::runtime_error. A failure is reported to the crash-report service
+// (waiting for the report) with the organisation, athlete, device kind
 // and file count, and then thrown with a message for the user (userMessageFor). Request bodies
 // are never logged: they hold the raw data and the athlete's record.
 //
 // A save is its owner's: when the owner is destroyed first, the call is aborted and fails as
 // any lost reply does, without a report: it was ended on purpose, and nothing waits for the
 // report. While the token is fetched, nothing is sent and OwnerGone is thrown as the owner
-// goes.
+// goes. A save goes out under the user of its key (RecordingSaveKey::userId) or not at all: when
+// another user or nobody is signed in once the token has come, it fails with SaveUserSignedOut,
+// without a report.
 class RecordingSaveFunction {
   public:
     // A body of a long recording takes minutes over a slow uplink, so no limit counts the whole
@@ -124,9 +157,11 @@ class RecordingSaveFunction {
     static QCoro::Task<QString> save(RecordingSaveFunction self, QString organisationId,
                                      QString athleteId, Recording recording,
                                      std::vector<RawDataUpload> files, RecordingSaveKey saveKey);
-    QCoro::Task<nlohmann::ordered_json> callFunctionViaRest(nlohmann::ordered_json data) const;
-    // Holds nothing of the function: the wait for it may outlive the save.
-    static QCoro::Task<QString> getIdToken(AuthProviderInterface* auth);
+    QCoro::Task<nlohmann::ordered_json> callFunctionViaRest(nlohmann::ordered_json data,
+                                                            QString userId) const;
+    // The token of the user (of whoever is signed in when empty). Holds nothing of the
+    // function: the wait for it may outlive the save.
+    static QCoro::Task<QString> getIdToken(AuthProviderInterface* auth, QString userId);
 
     AuthProviderInterface* auth_;
     Urls urls_;

@@ -42,6 +42,9 @@ struct RecordingSaveKey {
     QString key;
     int attempt = 1;
     std::shared_ptr<RawFileNames> fileNames;
+    // The user who pressed Save: the attempt goes out under that user's session or not at all
+    // (empty: under whoever is signed in when it goes out).
+    QString userId;
 };
 
 }  // namespace vg

@@ -303,8 +303,11 @@ QCoro::Task<QString> WindowsAuthProvider::getIdToken() {
     if (!self || idToken_.isEmpty() || !user_)
         throw NotSignedInError();
     if (isDueForRenewal()) {
+        // The renewal may take long on a slow link, and the user may sign out and another sign
+        // in meanwhile: the caller's work is its user's, never sent with another user's token.
+        const QString caller = user_->localId();
         co_await refreshAuthToken();
-        if (!self || idToken_.isEmpty() || !user_)
+        if (!self || idToken_.isEmpty() || !user_ || user_->localId() != caller)
             throw NotSignedInError();
     }
     // A copy: QCoro's co_return moves from a non-const lvalue, which would empty the member.

@@ -12,10 +12,10 @@ namespace vg {
 
 namespace {
 
-// What is left of a refusal the press could not cure: a failure with the message for its cause.
-[[noreturn]] void failUncured(const std::exception& refusal) {
-    throw std::runtime_error(
-        RecordingSaveFunction::userMessageFor(QString::fromUtf8(refusal.what())).toStdString());
+// What is left of a refusal the press could not cure: another press does not change it, so it
+// is said as such, never as a failure to try again.
+[[noreturn]] void failUncured(SaveRefusedForGood::Why why, const std::exception& refusal) {
+    throw SaveRefusedForGood(why, refusal.what());
 }
 
 // Whether the names taught the recording at least one name another recording holds that it
@@ -48,14 +48,14 @@ QCoro::Task<> CloudSaveAttempts::store(SavingServices services, CloudSaveContent
         } catch (const SaveNamesFileNotHeld& e) {
             uploads.attemptNotConfirmed(recording, user, takenForHeld);
             if (everyFileSent || cures == curesPerPress)
-                failUncured(e);
+                failUncured(SaveRefusedForGood::Why::fileNotHeld, e);
             everyFileSent = true;
             held.clear();
         } catch (const RawFileNamesTaken& e) {
             uploads.attemptNotConfirmed(recording, user, takenForHeld);
             const std::shared_ptr<RawFileNames> names = key.fileNames;
             if (!names || !learnNamesTaken(*names, e.taken) || cures == curesPerPress)
-                failUncured(e);
+                failUncured(SaveRefusedForGood::Why::fileOfAnotherRecording, e);
         } catch (...) {
             uploads.attemptNotConfirmed(recording, user, takenForHeld);
             throw;

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "account/auth_provider_interface.h"
 #include "account/auth_user.h"
@@ -40,11 +41,13 @@
 #include "widgets/app_theme.h"
 #include "widgets/circular_progress.h"
 #include "widgets/constrained_tooltip.h"
+#include "widgets/error_dialog.h"
 #include "widgets/input_decoration.h"
 #include "widgets/layout_items.h"
 #include "widgets/material_color.h"
 #include "widgets/material_icons.h"
 #include "widgets/searchable_dropdown.h"
+#include "widgets/success_dialog.h"
 #include "widgets/tag_trial_dropdown.h"
 #include "widgets/view_dialog_host.h"
 
@@ -389,6 +392,7 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
                              : QString();
     std::optional<CloudSaveContents> stored;
     bool changedMeanwhile = false;
+    bool choosingMeanwhile = false;
     bool ended = false;
     std::optional<QString> errorMessage;
     std::optional<QString> failureReason;
@@ -401,6 +405,8 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
                                             RecordingDrafts::Fields::cloud);
         // Taken at the press: the presses of one recording are its attempts, in their order.
         RecordingSaveKey saveKey = services.uploads.nextSaveAttempt(recordingNumber);
+        // The save is the pressing user's: it goes out under that user's session or not at all.
+        saveKey.userId = user;
         co_await contents.judgeTags(services, owner);
         // The record this save goes to is the user's one of the recording: a file it may lack
         // is sent again.
@@ -412,6 +418,13 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         // record.
         changedMeanwhile = services.container.recordingNumber() == recordingNumber &&
                            !contents.liveResultsUnchanged(services);
+        // A dialog the coach has open over the results page, the saving dialog closed, is a
+        // choice being made there (a tag chooser): it comes after the press, so the record
+        // lacks it, and the next press stores it.
+        choosingMeanwhile = !changedMeanwhile &&
+                            services.container.recordingNumber() == recordingNumber &&
+                            workingOnThePage(services, self) && choiceOpen(services.host);
+        changedMeanwhile = changedMeanwhile || choosingMeanwhile;
         // Stored with what the coach typed: the next opening starts empty.
         if (!changedMeanwhile)
             services.drafts.cloudSaved(recordingNumber);
@@ -423,6 +436,10 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         errorMessage = QString::fromStdString(texts->nothingToSave());
     } catch (const CloudTagsNotChecked& e) {
         errorMessage = tagsNotCheckedMessage(e.why);
+    } catch (const SaveUserSignedOut& e) {
+        errorMessage =
+            QString::fromStdString(e.anotherUserSignedIn ? texts->saveEndedAnotherUserSignedIn()
+                                                         : texts->saveEndedSignedOut());
     } catch (const RecordingSavedElsewhere& e) {
         // The recording is safe under the athlete of the first save; nothing was stored now.
         // The cloud names the athlete: after a change of organisation the list here may not.
@@ -440,10 +457,12 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         if (services.crashReports)
             services.crashReports->report(
                 {"CloudSaveException", text.toStdString(), {{"context", "Cloud save"}}, {}});
+        const auto* refused = dynamic_cast<const SaveRefusedForGood*>(&e);
         if (replyLost) {
             errorMessage = QString::fromStdString(texts->cloudSaveNotConfirmed());
         } else {
-            failureReason = SavingFlow::shownText(e);
+            // A refusal that another press does not cure never asks for one.
+            failureReason = refused ? refusedForGoodReason(refused->why) : SavingFlow::shownText(e);
             errorMessage =
                 QString::fromStdString(texts->failedToSave(failureReason->toStdString()));
         }
@@ -466,12 +485,20 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         co_return;
     }
     services.choices.setLastSaveWasExcel(false);
+    // The coach closed the saving dialog and works on the results page: the outcome is said
+    // there, and the page stays with whatever the coach has open on it.
+    const bool onThePage = workingOnThePage(services, self);
     if (changedMeanwhile) {
         // The cloud holds the save; the changes made since wait for the next press, on the
-        // page where the coach made them.
+        // page where the coach made them. The notice stays until the coach closes it: it is
+        // the only word that the record lacks them.
         stored->keepInLiveResults();
-        services.host.closeDialog(QString::fromLatin1(SavingFlow::dialogName));
-        showInfoSnackbar(services.host, QString::fromStdString(texts->savedWithLaterChanges()));
+        if (!onThePage)
+            services.host.closeDialog(QString::fromLatin1(SavingFlow::dialogName));
+        runDetached(
+            services.host.showSuccessDialog(QString::fromStdString(
+                choosingMeanwhile ? texts->savedWhileChoosing() : texts->savedWithLaterChanges())),
+            "CloudSavingTab", "saved with later changes");
         co_return;
     }
     if (!services.container.markSavedToCloud(recordingNumber)) {
@@ -482,7 +509,38 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
         co_return;
     }
     stored->keepInLiveResults();
-    SavingFlow::finishWithSuccess(services, QString::fromLatin1(successDialogName), {});
+    if (onThePage)
+        SavingFlow::openDetached(services.host, QString::fromLatin1(successDialogName), {});
+    else
+        SavingFlow::finishWithSuccess(services, QString::fromLatin1(successDialogName), {});
+}
+
+bool CloudSavingTab::choiceOpen(const DialogHost& host) {
+    // A dialog that only tells something (an outcome, a failure) holds no choice.
+    static const QStringList telling{QString::fromLatin1(ErrorDialog::dialogName),
+                                     QString::fromLatin1(SuccessDialog::dialogName),
+                                     QString::fromLatin1(successDialogName)};
+    const QStringList open = host.openDialogs();
+    return std::any_of(open.begin(), open.end(),
+                       [](const QString& name) { return !telling.contains(name); });
+}
+
+bool CloudSavingTab::workingOnThePage(const SavingServices& services,
+                                      const QPointer<CloudSavingTab>& tab) {
+    // The tab goes with its dialog; a saving dialog opened again shows a tab of its own.
+    return !tab &&
+           !services.host.openDialogs().contains(QString::fromLatin1(SavingFlow::dialogName));
+}
+
+QString CloudSavingTab::refusedForGoodReason(SaveRefusedForGood::Why why) {
+    const auto texts = AppLocalizations::of();
+    switch (why) {
+        case SaveRefusedForGood::Why::fileOfAnotherRecording:
+            return QString::fromStdString(texts->saveRefusedFileTaken());
+        case SaveRefusedForGood::Why::fileNotHeld:
+            break;
+    }
+    return QString::fromStdString(texts->saveRefusedFileMissing());
 }
 
 QString CloudSavingTab::tagsNotCheckedMessage(TagsProvider::LibraryWait why) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "account/recording_save_function.h"
 #include "account/tags_provider.h"
 #include "core/recording.h"
 #include "saving/recording_drafts.h"
@@ -20,6 +21,7 @@ class QVBoxLayout;
 namespace vg {
 
 class AthletePicker;
+class DialogHost;
 class ExercisePicker;
 class SaveButtonRing;
 class LoginFields;
@@ -32,7 +34,10 @@ class TagTrialDropdown;
 // the team, athlete and exercise the results go to, a comment (and the tags of a balance
 // trial), the summary line and the save button. A save builds the recording of the picked
 // analysis from copies of the live results, hands it to the cloud, marks the recording saved,
-// closes the dialog and shows the cloud's success dialog 300 ms later. A save whose reply was
+// closes the dialog and shows the cloud's success dialog 300 ms later; a save whose dialog the
+// coach closed leaves the results page as it is and shows its outcome there, and a dialog the
+// coach has open on that page then (a tag chooser) counts as a change made meanwhile. A save
+// goes out under the user who pressed Save, or ends with nothing sent. A save whose reply was
 // lost marks nothing and says that the cloud did not confirm it: the press that follows is
 // built again from the live results, and the cloud keeps the one recording as that press
 // carries it. An upload that ends after the container holds another recording marks nothing
@@ -42,7 +47,8 @@ class TagTrialDropdown;
 // A record holds only the tags shown for the organisation it is saved to, judged against that
 // organisation's tag library once it is in; the live trials keep every tag the coach set. What
 // the coach changes on the results page while the upload runs is not taken for saved: the
-// recording stays unsaved and the next press stores it in the same record, whose files stay. From
+// recording stays unsaved, a notice that stays until closed says so, and the next press stores it
+// in the same record, whose files stay. From
 // the press on a recording has one save, whichever dialog shows it; every wait of that save ends
 // with the save's owner (CloudRecordingSaver::saveOwner), as the application closes.
 class CloudSavingTab : public QWidget {
@@ -102,7 +108,15 @@ class CloudSavingTab : public QWidget {
     CarriedRecording carriedRecording() const;
     // What a save that could not judge its tags says, by how its wait for the library ended.
     static QString tagsNotCheckedMessage(TagsProvider::LibraryWait why);
+    // The reason a failure shows for a refusal that another press does not cure.
+    static QString refusedForGoodReason(SaveRefusedForGood::Why why);
     static std::string athleteNameOf(const SavingServices& services, const QString& athleteId);
+    // Whether a dialog in which the coach may be choosing something (not one that only tells)
+    // is open.
+    static bool choiceOpen(const DialogHost& host);
+    // Whether the coach closed the saving dialog of the save and works on the results page.
+    static bool workingOnThePage(const SavingServices& services,
+                                 const QPointer<CloudSavingTab>& tab);
 
     SavingServices services_;
     QVBoxLayout* layout_ = nullptr;

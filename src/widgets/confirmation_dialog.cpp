@@ -42,11 +42,12 @@ ConfirmationDialog* restartRecordingWarning(DialogHost& host, bool cloudSaveRunn
     return dialog;
 }
 
-ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host) {
+ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host, bool cloudSaveRunning) {
     auto* dialog = new ConfirmationDialog(
-        host,
-        {text(&AppLocalizations::warningTitle), text(&AppLocalizations::unsavedDataShutdownWarning),
-         text(&AppLocalizations::shutdownButton), QStringLiteral("shutdownButton")});
+        host, {text(&AppLocalizations::warningTitle),
+               text(cloudSaveRunning ? &AppLocalizations::saveRunningShutdownWarning
+                                     : &AppLocalizations::unsavedDataShutdownWarning),
+               text(&AppLocalizations::shutdownButton), QStringLiteral("shutdownButton")});
     dialog->setObjectName(QStringLiteral("shutdown_unsaved_data_warning"));
     return dialog;
 }

@@ -44,8 +44,9 @@ class ConfirmationDialog : public DialogColumn {
 // "Warning" — "You still have unsaved data. Start over anyway?" — "Restart recording"; while a
 // cloud save of the recording runs, the question says so instead.
 ConfirmationDialog* restartRecordingWarning(DialogHost& host, bool cloudSaveRunning);
-// "Warning" — "You still have unsaved data. Shutdown anyway?" — "Shutdown".
-ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host);
+// "Warning" — "You still have unsaved data. Shutdown anyway?" — "Shutdown"; while a cloud save of
+// the recording runs, the question says that closing ends it.
+ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host, bool cloudSaveRunning);
 // "Are you sure you want to clear the raw data?" (centred) — "Clear"; while a cloud save of the
 // recording runs, the question says so first.
 ConfirmationDialog* clearRawDataConfirmationDialog(DialogHost& host, bool cloudSaveRunning);

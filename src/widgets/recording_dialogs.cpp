@@ -21,10 +21,11 @@ void registerRecordingDialogs(ViewDialogHost& host, ForceDataContainer& containe
                              return vg::restartRecordingWarning(host, cloudSaveRunning());
                          },
                          true});
-    host.registerDialog(
-        name(names::shutdownUnsavedDataWarning),
-        {[&host](const QVariantMap&) -> QWidget* { return vg::shutdownUnsavedDataWarning(host); },
-         true});
+    host.registerDialog(name(names::shutdownUnsavedDataWarning),
+                        {[&host, cloudSaveRunning](const QVariantMap&) -> QWidget* {
+                             return vg::shutdownUnsavedDataWarning(host, cloudSaveRunning());
+                         },
+                         true});
     host.registerDialog(name(names::clearRawDataConfirmation),
                         {[&host, cloudSaveRunning](const QVariantMap&) -> QWidget* {
                              return clearRawDataConfirmationDialog(host, cloudSaveRunning());

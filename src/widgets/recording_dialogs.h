@@ -14,8 +14,8 @@ namespace vg {
 // names of recording_dialogs, so that the services (the device link, the close guard, the
 // savers) open them by name. Every one closes on a click outside. The references must outlive
 // the host's dialogs; `devices` may be null (no device known). `cloudSaveRunning` says whether a
-// cloud save of the recording the container holds is still running: the restart and clear
-// questions then say so.
+// cloud save of the recording the container holds is still running: the restart, clear and
+// shutdown questions then say so.
 void registerRecordingDialogs(ViewDialogHost& host, ForceDataContainer& container,
                               const ConnectedDeviceSource* devices, FileLauncher& launcher,
                               std::function<bool()> cloudSaveRunning);

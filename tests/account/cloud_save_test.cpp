@@ -785,21 +785,6 @@ TEST_F(SlowUplinkTest, ASaveWhoseOwnerGoesIsAbortedAndStoresNothing) {
     }
 }
 
-// The default seed with identity tokens that last `lifetime`, written into the folder.
-QString seedWithTokensLasting(const QTemporaryDir& folder, std::chrono::seconds lifetime) {
-    QFile base(test::CloudServer::defaultSeed());
-    EXPECT_TRUE(base.open(QIODevice::ReadOnly));
-    QJsonObject seed = QJsonDocument::fromJson(base.readAll()).object();
-    QJsonObject settings = seed["settings"].toObject();
-    settings["token_lifetime_seconds"] = qint64(lifetime.count());
-    seed["settings"] = settings;
-    const QString path = folder.filePath(QStringLiteral("short_tokens.json"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(seed).toJson());
-    return path;
-}
-
 // A save whose owner goes while the session renews the identity token the save waits for
 // (vg-cloud holds the renewal a second) ends at once and sends nothing once the token has come:
 // vg-cloud never
@@ -813,7 +798,8 @@ TEST(SaveOwnerTest, ASaveWhoseOwnerGoesWhileItsTokenIsRenewedSendsNothing) {
     const QString renewal = QStringLiteral("/token/v1/token");
     // The sign-in's token falls due for renewal 10 s after it came.
     QTemporaryDir folder;
-    const QString seed = seedWithTokensLasting(folder, WindowsAuthProvider::refreshLeadTime + 10s);
+    const QString seed = test::CloudServer::seedWithTokensLasting(
+        test::CloudServer::defaultSeed(), folder, WindowsAuthProvider::refreshLeadTime + 10s);
     for (const auto& [owner, name] : owners) {
         SCOPED_TRACE(name);
         test::ManualClock clock;

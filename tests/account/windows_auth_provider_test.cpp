@@ -449,6 +449,46 @@ TEST_F(WindowsAuthProviderTest, CallsWhileARefreshIsDueShareOneRefresh) {
     EXPECT_EQ(refreshRequests(), 1);
 }
 
+// A token asked for while its renewal runs is the token of the user who asked: when another
+// user has signed in by the time the renewal ends, the call fails as signed out, so that no work
+// of the first user goes out under the second's token; the same user signing in again gets the
+// token of the new session.
+TEST_F(WindowsAuthProviderTest, ATokenAskedForDuringARenewalIsTheAskingUsersOrNone) {
+    struct Case {
+        const char* name;
+        const char* email;
+        const char* password;
+        bool token;
+    };
+    const Case cases[] = {
+        {"another user signed in", "owner@alpha.example", "owner-pass", false},
+        {"the same user signed in again", coachEmail, coachPassword, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        rig_.cloud.addFault(QJsonObject{
+            {"path", "/token/v1/token"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
+        clock_.advance(3300s + 1ms);
+        const int renewals = refreshRequests();
+        test::RunningTask<QString> asked(auth().getIdToken());
+        ASSERT_TRUE(rig_.waitForRequests("/token/v1/token", renewals + 1));
+        rig_.signOut();
+        rig_.signIn(QString::fromLatin1(c.email), QString::fromLatin1(c.password));
+        const QString signedIn = auth().currentUser()->localId();
+        advance(1s);
+        ASSERT_TRUE(asked.waitUntilDone());
+        if (c.token) {
+            EXPECT_EQ(asked.errorText(), "");
+            EXPECT_EQ(asked.value(), credential("idToken"));
+        } else {
+            EXPECT_THROW(asked.value(), NotSignedInError);
+        }
+        EXPECT_EQ(auth().currentUser()->localId(), signedIn);
+        rig_.signOut();
+    }
+}
+
 TEST_F(WindowsAuthProviderTest, GetIdTokenWaitsForTheStoredSessionAndFailsWhenSignedOut) {
     signIn();
     rig_.restart();

@@ -25,6 +25,7 @@
 #include "account/user_settings_provider.h"
 #include "app/app_root.h"
 #include "app/main_window.h"
+#include "app/page_stack.h"
 #include "app_cloud_fixture.h"
 #include "core/organisation_records.h"
 #include "device/device_connection_provider.h"
@@ -34,6 +35,8 @@
 #include "live/choice_provider.h"
 #include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
+#include "live/live_pogo_jump_analysis_provider.h"
+#include "live_views/pogo_jump_results_page.h"
 #include "live_views/results_navigation.h"
 #include "results/jump_analysis_result_view.h"
 #include "results/jump_result_details.h"
@@ -52,6 +55,7 @@
 #include "vg-cloud/recording_table.h"
 #include "widgets/error_dialog.h"
 #include "widgets/overlay_snackbar.h"
+#include "widgets/success_dialog.h"
 #include "widgets/tag_trial_dropdown.h"
 #include "widgets/tags_for_all.h"
 #include "widgets/widget_dialog_host.h"
@@ -219,12 +223,15 @@ class SavingWiringTest : public test::AppCloudTest {
         QCoreApplication::processEvents();
     }
 
-    // The overlay messages the window shows.
+    // The messages the window shows: its overlay messages and its success dialogs.
     QStringList shownMessages() {
         QStringList shown;
         for (const OverlaySnackbar* message : app_->window().findChildren<OverlaySnackbar*>())
             if (message->isVisible())
                 shown << message->message();
+        for (const SuccessDialog* dialog : app_->window().findChildren<SuccessDialog*>())
+            if (dialog->isVisible())
+                shown << dialog->text();
         return shown;
     }
 
@@ -1021,6 +1028,140 @@ TEST_F(SavingWiringTest, WhatIsSetOnTheResultsPageDuringASaveIsKeptAndStoredByTh
     // The press sent no file again, and the record's files are all there.
     EXPECT_NO_FATAL_FAILURE(expectTheFilesOf(liveJumps()));
     closeTheSaveOutcome();
+    endLinks();
+}
+
+// A save that succeeds while the coach, its dialog closed, is choosing a tag on the results page
+// leaves the page and the chooser as they are: its outcome is said over them and stays until
+// the coach closes it, the tag the coach then takes goes onto the trial, the recording is not
+// taken for saved, and the next press stores the tag in the one record. Jumps and pogo.
+TEST_F(SavingWiringTest, ASaveEndingWhileTheCoachChoosesATagLeavesThePageAndTheChoice) {
+    struct Kind {
+        const char* name;
+        std::function<void()> record;
+        std::function<QWidget*()> openPage;
+        // The tags of the live trials, and of the trials of the last record.
+        std::function<std::vector<std::string>()> liveTags;
+        std::function<QStringList()> storedTags;
+    };
+    LivePogoJumpAnalysisProvider* pogo = nullptr;
+    const auto joined = [](const std::vector<std::shared_ptr<SingleJumpResult>>& jumps) {
+        std::vector<std::string> tags;
+        for (const auto& jump : jumps)
+            tags.insert(tags.end(), jump->tags.begin(), jump->tags.end());
+        return tags;
+    };
+    const std::vector<Kind> kinds{
+        {"jumps", [&] { ASSERT_NO_FATAL_FAILURE(recordJumps()); },
+         [&]() -> QWidget* { return openJumpResults(); },
+         [&] { return joined(jumps().jumpsToSave()); },
+         [&] {
+             QStringList tags;
+             for (const QJsonValue& jump : lastRecord()["jump_analysis"].toArray())
+                 for (const QJsonValue& tag : jump["tags"].toArray())
+                     tags << tag.toString();
+             return tags;
+         }},
+        {"pogo",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(playExample(AnalysisType::pogo, "10x pogo jumps"));
+             pogo = &app_->root()->livePogoAnalysis();
+         },
+         [&]() -> QWidget* {
+             app_->root()->resultsNavigation().openResultsPage(AnalysisType::pogo);
+             clock_.advance(ResultsNavigation::pushDelay);
+             QStackedWidget* pages = app_->window().pageStack();
+             if (!test::waitUntil([&] {
+                     return pages->count() == 2 && !pogo->analysing() && pogo->pogoResults();
+                 }))
+                 return nullptr;
+             auto* page = AppBarPage::pageIn<PogoJumpResultsPage>(pages->currentWidget());
+             if (page == nullptr || !test::waitUntil([&] { return page->resultView() != nullptr; }))
+                 return nullptr;
+             return page;
+         },
+         [&] { return pogo->pogoResults()->tags; },
+         [&] {
+             QStringList tags;
+             for (const QJsonValue& tag : lastRecord()["pogo_jump_analysis"]["tags"].toArray())
+                 tags << tag.toString();
+             return tags;
+         }},
+    };
+    startApp(cloudOptions());
+    signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo"));
+    ASSERT_NO_FATAL_FAILURE(passTheTagLibrarysDelay(TagsProvider::LibraryState::loaded));
+    const QString chosen = QStringLiteral("tag-fatigued");
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_NO_FATAL_FAILURE(kind.record());
+        if (!choice().chosenAthlete())
+            choice().setChosenAthlete(choice().athletes().front().id);
+        QWidget* page = kind.openPage();
+        ASSERT_NE(page, nullptr);
+        QStackedWidget* pages = app_->window().pageStack();
+        const int before = stored().recordingCount();
+        const int saves = requestsTo(QStringLiteral("save_recording"));
+        cloud_.addFault(
+            {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 2000}, {"times", 1}});
+        ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+        QTest::keyClick(app_->window().windowHandle(), Qt::Key_Escape);
+        ASSERT_FALSE(app_->dialogHost().openDialogs().contains(SavingFlow::dialogName));
+
+        // The coach opens a trial's chooser and ticks a tag; the save ends meanwhile.
+        TagTrialDropdown* chooser = nullptr;
+        for (TagTrialDropdown* shown : page->findChildren<TagTrialDropdown*>())
+            if (shown->isVisible() && chooser == nullptr)
+                chooser = shown;
+        ASSERT_NE(chooser, nullptr);
+        QTest::mouseClick(chooser, Qt::LeftButton);
+        test::settleTagChoice();
+        TagListDialog* list = test::shownIn<TagListDialog>(app_->window());
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
+                          list->nameRect(chosen).center());
+        ASSERT_TRUE(list->isTicked(chosen));
+        clock_.advance(2s);
+        ASSERT_TRUE(test::waitUntil([&] { return stored().recordingCount() == before + 1; }));
+        const QString said = QString::fromStdString(AppLocalizations::of()->savedWhileChoosing());
+        ASSERT_TRUE(test::waitUntil([&] { return shownMessages().contains(said); }))
+            << shownMessages().join("|").toStdString();
+        clock_.advance(SavingFlow::successDialogDelay + 5s);
+        QCoreApplication::processEvents();
+        saveScreenshot(app_->window().grab(),
+                       QStringLiteral("app_%1_saved_while_choosing").arg(kind.name));
+        // The page, the chooser and its choice are there; the notice stays.
+        EXPECT_TRUE(shownMessages().contains(said));
+        EXPECT_EQ(pages->currentWidget()->findChild<QWidget*>(page->objectName()), page);
+        ASSERT_EQ(test::shownIn<TagListDialog>(app_->window()), list);
+        EXPECT_TRUE(list->isTicked(chosen));
+        EXPECT_FALSE(container().savedToCloud());
+
+        auto* notice = test::shownIn<SuccessDialog>(app_->window());
+        ASSERT_NE(notice, nullptr);
+        auto* ok = notice->findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        test::settleTagChoice();
+        ASSERT_EQ(test::shownIn<TagListDialog>(app_->window()), list);
+        QTest::mouseClick(list->okButton(), Qt::LeftButton);
+        test::settleTagChoice();
+        const std::vector<std::string> live = kind.liveTags();
+        EXPECT_NE(std::find(live.begin(), live.end(), chosen.toStdString()), live.end());
+        EXPECT_FALSE(kind.storedTags().contains(chosen));
+
+        ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+        ASSERT_TRUE(test::waitUntil([&] { return container().savedToCloud(); }))
+            << shownMessages().join("|").toStdString();
+        EXPECT_EQ(stored().recordingCount(), before + 1);
+        EXPECT_TRUE(kind.storedTags().contains(chosen));
+        closeTheSaveOutcome();
+        // Back to the live page for the next kind.
+        closePagesAboveFirst(*pages);
+        QCoreApplication::processEvents();
+    }
     endLinks();
 }
 

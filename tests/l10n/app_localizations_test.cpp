@@ -348,6 +348,23 @@ const std::vector<TextCase>& textCases() {
         {"savedWithLaterChanges", &AppLocalizations::savedWithLaterChanges,
          "Saved. What you changed on the results while the save ran is not stored yet: save "
          "again to store it."},
+        {"saveEndedSignedOut", &AppLocalizations::saveEndedSignedOut,
+         "Nothing was saved: you signed out before the save was sent. Your results are kept; sign "
+         "in and save again."},
+        {"saveEndedAnotherUserSignedIn", &AppLocalizations::saveEndedAnotherUserSignedIn,
+         "Nothing was saved: another user signed in before the save was sent, and a save is stored "
+         "only for the user who started it. Your results are kept; sign in again and save."},
+        {"savedWhileChoosing", &AppLocalizations::savedWhileChoosing,
+         "Saved. What you choose on the results now is not stored yet: save again to store it."},
+        {"saveRunningShutdownWarning", &AppLocalizations::saveRunningShutdownWarning,
+         "A cloud save of this recording is still running: closing the application ends it, and "
+         "the recording may not be stored.\nShutdown anyway?"},
+        {"saveRefusedFileTaken", &AppLocalizations::saveRefusedFileTaken,
+         "the cloud holds a file of another recording under the name of one of this recording's "
+         "files; saving again does not change that. Please contact support."},
+        {"saveRefusedFileMissing", &AppLocalizations::saveRefusedFileMissing,
+         "the recording names a raw-data file that the cloud does not hold for it; saving again "
+         "does not change that. Please contact support."},
         {"chartImageNotMade", &AppLocalizations::chartImageNotMade,
          "the graph could not be turned into an image"},
         {"dataAlreadySavedCloud", &AppLocalizations::dataAlreadySavedCloud,
@@ -596,7 +613,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 299u);
+    ASSERT_EQ(textCases().size(), 305u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "account/organisation_provider.h"
 #include "account/raw_data_uploads.h"
 #include "account/tags_provider.h"
+#include "account/windows_auth_provider.h"
 #include "export/excel_saver.h"
 #include "l10n/app_localizations.h"
 #include "live/cop_conditions_manager.h"
@@ -60,7 +62,8 @@ constexpr const char* kNotConfirmed =
 // itself as a double.
 class CloudSavingTabTest : public testing::Test {
   protected:
-    CloudSavingTabTest() {
+    explicit CloudSavingTabTest(const QString& seed = QString::fromUtf8(VG_DEMO_SEED))
+        : account(rig.clock, seed) {
         test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
         rig.results.jumps = test::twoJumpsToSave();
     }
@@ -108,7 +111,7 @@ class CloudSavingTabTest : public testing::Test {
     }
 
     test::SavingRig rig;
-    test::AccountRig account{rig.clock, QString::fromUtf8(VG_DEMO_SEED)};
+    test::AccountRig account;
     ChoiceProvider choices{account.organisation(), &account.auth(), rig.clock};
     test::FakeCloudSaver saver;
     test::RecordingCrashReports crashReports;
@@ -388,12 +391,13 @@ TEST_F(CloudSavingTabTest, WhatIsSetWhileTheUploadRunsStaysAndTheNextPressStores
             sent[i]->pathToRawCsv = "raw/" + std::to_string(i) + ".csv";
             live[i]->tags = {"tag-baseline"};
         }
-        const auto messages = rig.host.overlayMessages().size();
+        const auto messages = rig.host.successDialogs().size();
         upload.release();
         ASSERT_TRUE(run.waitUntilDone());
         EXPECT_FALSE(rig.container.savedToCloud());
-        ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1);
-        EXPECT_EQ(rig.host.overlayMessages().back().message.toStdString(),
+        // Said in a notice that stays until the coach closes it.
+        ASSERT_EQ(rig.host.successDialogs().size(), messages + 1);
+        EXPECT_EQ(rig.host.successDialogs().back().toStdString(),
                   AppLocalizations::of()->savedWithLaterChanges());
         EXPECT_TRUE(rig.host.errorDialogs().isEmpty());
         for (std::size_t i = 0; i < live.size(); ++i) {
@@ -505,7 +509,10 @@ std::vector<std::shared_ptr<SingleJumpResult>> threeJumpsOfOneDate(std::chrono::
 // is told to give.
 class CloudSavingTabAgainstCloudTest : public CloudSavingTabTest {
   protected:
-    CloudSavingTabAgainstCloudTest() { rig.results.jumps = threeJumpsWithRawData(); }
+    explicit CloudSavingTabAgainstCloudTest(const QString& seed = QString::fromUtf8(VG_DEMO_SEED))
+        : CloudSavingTabTest(seed) {
+        rig.results.jumps = threeJumpsWithRawData();
+    }
 
     SavingServices cloudServices() {
         SavingServices s = services();
@@ -564,6 +571,47 @@ TEST_F(CloudSavingTabAgainstCloudTest, ACoachStoresTheThreeJumpsWithTheirRawFile
     EXPECT_EQ(account.requestsTo("save_recording"), calls);
 }
 
+// The movement analysis saves what its mode shows: the swings in golf-swing mode, the jumps
+// otherwise, whatever else the live results hold.
+TEST_F(CloudSavingTabAgainstCloudTest, AMovementRecordingIsStoredAsItsModeShowsIt) {
+    signIn("coach@northvalley.example", "coach-demo");
+    for (int i = 0; i < 2; ++i)
+        rig.results.golfSwings.push_back(std::make_shared<GolfSwingResult>(
+            Date(std::chrono::seconds(1'715'000'000 + i)), GolfMetricTable(),
+            GolfAnnotations(true, 1.0, 3.0), nullptr, GolfSwingSeries{}));
+    struct Case {
+        const char* name;
+        MovementAnalysisMode mode;
+        const char* stored;
+        const char* absent;
+        int trials;
+    };
+    const Case cases[] = {
+        {"golf swing", MovementAnalysisMode::golfSwing, "golf_analysis", "jump_analysis", 2},
+        {"jumps", MovementAnalysisMode::none, "jump_analysis", "golf_analysis", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.container.clearLoggedData();
+        test::logPlateSamples(rig.container, test::savingPlate(), 20, false);
+        choices.setPickedAnalysisType(AnalysisType::movement);
+        choices.setMovementAnalysisMode(c.mode);
+        test::SavingRig::settle();
+        const int before = stored().recordingCount();
+        CloudSavingTab tab(cloudServices());
+        save(tab);
+        ASSERT_TRUE(rig.container.savedToCloud())
+            << rig.host.errorDialogs().join("|").toStdString();
+        ASSERT_EQ(stored().recordingCount(), before + 1);
+        const QJsonObject record =
+            QJsonDocument::fromJson(stored().recording(stored().recordingIds().last())->recording)
+                .object();
+        EXPECT_EQ(record[c.stored].toArray().size(), c.trials);
+        EXPECT_TRUE(record[c.absent].isNull() || record[c.absent].isUndefined());
+        rig.host.closeAllDialogs();
+    }
+}
+
 TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUnsaved) {
     signIn("coach@northvalley.example", "coach-demo");
     struct Case {
@@ -582,6 +630,22 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
          {{"status", 500}, {"body", QJsonObject{{"error", "internal"}}}},
          "Failed to save (Failed to save data. Please try again or contact support.)"},
         {"time-out", {{"action", "hang"}}, kNotConfirmed},
+        // Refusals another press does not cure never ask for one.
+        {"a file of another recording",
+         {{"status", 409},
+          {"body", QJsonObject{{"error",
+                                "already-exists: storagePath organisations/x/a.csv is a "
+                                "file of another recording"}}}},
+         "Failed to save (the cloud holds a file of another recording under the name of one of "
+         "this recording's files; saving again does not change that. Please contact support.)"},
+        {"a file not held",
+         {{"status", 400},
+          {"body", QJsonObject{{"error",
+                                "invalid-argument: the recording names raw-data file "
+                                "organisations/x/a.csv, which the save neither carries "
+                                "nor holds for the recording"}}}},
+         "Failed to save (the recording names a raw-data file that the cloud does not hold for "
+         "it; saving again does not change that. Please contact support.)"},
     };
     const int before = stored().recordingCount();
     int calls = account.requestsTo("save_recording");
@@ -624,6 +688,8 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
 // confirmed, marks nothing, and the second press leaves the one record holding the edits.
 class CloudLostReplyTest : public CloudSavingTabAgainstCloudTest {
   protected:
+    using CloudSavingTabAgainstCloudTest::CloudSavingTabAgainstCloudTest;
+
     // One kind of save: its results, the coach's edits between the presses, and what the
     // stored record and the live results then hold.
     struct Kind {
@@ -2059,6 +2125,8 @@ TEST_F(CloudSavingTabTest, WhatWasTypedBelongsToItsOwnRecording) {
 // forces of its own trial, and no file of another trial or another record is replaced.
 class CloudSecondPressTest : public CloudLostReplyTest {
   protected:
+    using CloudLostReplyTest::CloudLostReplyTest;
+
     // Every raw-data file the record names is held for it and holds the forces of the trial
     // that names it in `trials` (the live trials, in the record's order).
     void expectFilesOf(const QString& id, const std::vector<const ResultTrial*>& trials) {
@@ -2143,16 +2211,16 @@ class CloudSecondPressTest : public CloudLostReplyTest {
         account.cloud.addFault(QJsonObject{
             {"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
         const int calls = account.requestsTo("save_recording");
-        const auto messages = rig.host.overlayMessages().size();
+        const auto messages = rig.host.successDialogs().size();
         test::RunningTask<void> saving(tab.saveBtnClicked());
         ASSERT_TRUE(account.waitForRequests("save_recording", calls + 1));
         edit();
         rig.results.announce();
         account.passTime(1s);
         ASSERT_TRUE(saving.waitUntilDone());
-        ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1)
+        ASSERT_EQ(rig.host.successDialogs().size(), messages + 1)
             << rig.host.errorDialogs().join("|").toStdString();
-        EXPECT_EQ(rig.host.overlayMessages().back().message.toStdString(),
+        EXPECT_EQ(rig.host.successDialogs().back().toStdString(),
                   AppLocalizations::of()->savedWithLaterChanges());
         ASSERT_FALSE(rig.container.savedToCloud());
     }
@@ -2304,8 +2372,40 @@ TEST_F(CloudSecondPressTest, ASaveWaitingForTheTagLibraryHoldsSaveInEveryDialog)
               QJsonArray{"tag-baseline"});
 }
 
+// A save that the tag library ends (it cannot be loaded, twice) gives Save back in a saving
+// dialog opened while it waited: nothing else of the dialog's world changes then.
+TEST_F(CloudSecondPressTest, ASaveTheTagLibraryEndsGivesSaveBackInEveryDialog) {
+    signIn("coach@northvalley.example", "coach-demo");
+    recordThreeJumps();
+    rig.results.jumps[0]->tags = {"tag-baseline"};
+    account.cloud.addFault(QJsonObject{{"path", "tag_library"}, {"status", 503}});
+    ASSERT_NO_FATAL_FAILURE(reloadTheTagLibrary());
+    const int calls = account.requestsTo("save_recording");
+    auto* pressed = new CloudSavingTab(lostReplyServices());
+    test::RunningTask<void> saving(pressed->saveBtnClicked());
+    test::SavingRig::settle();
+    ASSERT_FALSE(saving.isDone());
+    delete pressed;
+    CloudSavingTab reopened(lostReplyServices());
+    test::SavingRig::settle();
+    ASSERT_FALSE(reopened.saveButton()->isEnabled());
+
+    account.passTime(TagsProvider::loadDelay);
+    ASSERT_TRUE(test::AccountRig::waitUntil([&] {
+        account.passTime(TagsProvider::loadDelay);
+        return saving.isDone();
+    }));
+    ASSERT_EQ(rig.host.errorDialogs().value(0).toStdString(),
+              AppLocalizations::of()->tagsNotChecked());
+    EXPECT_EQ(account.requestsTo("save_recording"), calls);
+    EXPECT_TRUE(reopened.saveButton()->isEnabled());
+    EXPECT_NO_FATAL_FAILURE(test::expectSaveRing(*reopened.saveButton(), false));
+    account.cloud.clearFaults();
+}
+
 // A save waiting for the tag library that a switch of organisation or a sign-out ends stores
-// nothing and says what ended it; the trials keep their tags.
+// nothing and says what ended it; a library cleared with no organisation to go to is no switch.
+// The trials keep their tags.
 TEST_F(CloudSecondPressTest, ASaveEndedWhileItWaitsForTheTagLibrarySaysWhy) {
     struct Case {
         const char* name;
@@ -2322,6 +2422,13 @@ TEST_F(CloudSecondPressTest, ASaveEndedWhileItWaitsForTheTagLibrarySaysWhy) {
          },
          texts->tagsNotCheckedOrganisationLeft()},
         {"signed out", [this] { account.signOut(); }, texts->tagsNotCheckedSignedOut()},
+        // Last: the library then follows no organisation, as after a refused token.
+        {"the library cleared with no organisation",
+         [this] {
+             account.tags().setActiveOrganisation([] { return QString(); });
+             account.tags().clearOrganization();
+         },
+         texts->tagsNotChecked()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2354,6 +2461,101 @@ TEST_F(CloudSecondPressTest, ASaveEndedWhileItWaitsForTheTagLibrarySaysWhy) {
             account.signOut();
         test::SavingRig::settle();
     }
+}
+
+// The demo seed with identity tokens that fall due for renewal 10 s after they came, in a folder
+// that lives as long as the test.
+struct ShortTokenSeed {
+    ShortTokenSeed()
+        : file(test::CloudServer::seedWithTokensLasting(
+              QString::fromUtf8(VG_DEMO_SEED), folder,
+              WindowsAuthProvider::refreshLeadTime + 10s)) {}
+    QTemporaryDir folder;
+    QString file;
+};
+
+// The tab against vg-cloud while the session renews its token over a slow link.
+class CloudTokenRenewalTest : private ShortTokenSeed, public CloudSecondPressTest {
+  protected:
+    CloudTokenRenewalTest() : CloudSecondPressTest(ShortTokenSeed::file) {}
+
+    static constexpr const char* renewal = "/token/v1/token";
+
+    // The renewal due now is answered only 10 s after vg-cloud has it; returns once it has it.
+    void holdTheNextRenewal() {
+        account.cloud.addFault(
+            QJsonObject{{"path", renewal}, {"action", "pass"}, {"delay_ms", 10'000}, {"times", 1}});
+        const int renewals = account.requestsTo(renewal);
+        account.passTime(10s);
+        ASSERT_TRUE(account.waitForRequests(renewal, renewals + 1));
+    }
+
+    // The records vg-cloud holds that the user saved.
+    int recordsOf(const QString& uid) {
+        int count = 0;
+        for (const QString& id : stored().recordingIds())
+            count += stored().recording(id)->uid == uid;
+        return count;
+    }
+};
+
+// A press while the session renews its token, the coach signing out and the owner signing in
+// before the renewal has come: the save never goes out under the owner's token. Nothing is sent,
+// the tab says why, and the coach, signed in again, stores the change made after the first save
+// in the coach's own record by the next press, every file held with its trial's forces.
+TEST_F(CloudTokenRenewalTest, APressDuringARenewalGoesOutUnderItsOwnUserOrNotAtAll) {
+    signIn("coach@northvalley.example", "coach-demo");
+    recordThreeJumps();
+    const int before = stored().recordingCount();
+    {
+        CloudSavingTab tab(lostReplyServices());
+        ASSERT_NO_FATAL_FAILURE(pressAndEditDuringTheUpload(
+            tab, [this] { rig.results.jumps[2]->tags = {"tag-baseline"}; }));
+    }
+    rig.host.closeAllDialogs();
+    ASSERT_EQ(stored().recordingCount(), before + 1);
+    const QString record = stored().recordingIds().last();
+    ASSERT_EQ(stored().recording(record)->uid, "u-coach");
+
+    ASSERT_NO_FATAL_FAILURE(holdTheNextRenewal());
+    const int calls = account.requestsTo("save_recording");
+    const auto errors = rig.host.errorDialogs().size();
+    {
+        CloudSavingTab tab(lostReplyServices());
+        test::RunningTask<void> saving(tab.saveBtnClicked());
+        test::SavingRig::settle();
+        ASSERT_FALSE(saving.isDone());
+        account.signOut();
+        test::SavingRig::settle();
+        signIn("owner@northvalley.example", "owner-demo");
+        ASSERT_EQ(account.auth().currentUser()->localId(), "u-owner");
+        // The renewal comes.
+        account.passTime(10s);
+        ASSERT_TRUE(saving.waitUntilDone());
+    }
+    EXPECT_EQ(account.requestsTo("save_recording"), calls);
+    EXPECT_EQ(recordsOf(QStringLiteral("u-owner")), 0);
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    ASSERT_EQ(rig.host.errorDialogs().size(), errors + 1);
+    EXPECT_EQ(rig.host.errorDialogs().back().toStdString(),
+              AppLocalizations::of()->saveEndedAnotherUserSignedIn());
+    EXPECT_FALSE(rig.container.savedToCloud());
+    rig.host.closeAllDialogs();
+
+    account.signOut();
+    test::SavingRig::settle();
+    signIn("coach@northvalley.example", "coach-demo");
+    {
+        CloudSavingTab tab(lostReplyServices());
+        save(tab);
+    }
+    ASSERT_TRUE(rig.container.savedToCloud()) << rig.host.errorDialogs().join("|").toStdString();
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    EXPECT_EQ(recordsOf(QStringLiteral("u-owner")), 0);
+    EXPECT_EQ(stored().recording(record)->uid, "u-coach");
+    EXPECT_EQ(storedRecord(record)["jump_analysis"][2]["tags"].toArray(),
+              QJsonArray{"tag-baseline"});
+    EXPECT_NO_FATAL_FAILURE(expectFilesOf(record, liveTrials()));
 }
 
 // Another analysis picked while the upload runs (the next athlete's test chosen on the live
@@ -2415,12 +2617,13 @@ TEST_F(CloudLostReplyTest,
                         GolfAnnotations(true, 1.0, 3.0), nullptr, GolfSwingSeries{}));
             },
             c.type);
-        const auto messages = rig.host.overlayMessages().size();
+        const auto messages = rig.host.successDialogs().size();
         ASSERT_NO_FATAL_FAILURE(
             saveChangingDuringTheUpload(lostReplyServices(), c.duringTheUpload));
         EXPECT_FALSE(rig.container.savedToCloud());
-        ASSERT_EQ(rig.host.overlayMessages().size(), messages + 1);
-        EXPECT_EQ(rig.host.overlayMessages().back().message.toStdString(),
+        // Said in a notice that stays until the coach closes it.
+        ASSERT_EQ(rig.host.successDialogs().size(), messages + 1);
+        EXPECT_EQ(rig.host.successDialogs().back().toStdString(),
                   AppLocalizations::of()->savedWithLaterChanges());
         rig.host.closeAllDialogs();
     }

@@ -1,7 +1,10 @@
 #include "support/cloud_server.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QNetworkReply>
+#include <stdexcept>
 
 #include "support/qt_application.h"
 
@@ -23,6 +26,22 @@ CloudServer::~CloudServer() = default;
 
 QString CloudServer::seed(const QString& fileName) {
     return QDir(QString::fromUtf8(VG_TEST_CLOUD_SEEDS)).filePath(fileName);
+}
+
+QString CloudServer::seedWithTokensLasting(const QString& seedFile, const QTemporaryDir& folder,
+                                           std::chrono::seconds lifetime) {
+    QFile base(seedFile);
+    if (!base.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Cannot read the seed " + seedFile.toStdString());
+    QJsonObject seed = QJsonDocument::fromJson(base.readAll()).object();
+    QJsonObject settings = seed["settings"].toObject();
+    settings["token_lifetime_seconds"] = qint64(lifetime.count());
+    seed["settings"] = settings;
+    const QString path = folder.filePath(QStringLiteral("short_tokens.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(seed).toJson()) < 0)
+        throw std::runtime_error("Cannot write the seed " + path.toStdString());
+    return path;
 }
 
 QString CloudServer::defaultSeed() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 
 #include "platform/clock.h"
@@ -27,6 +28,9 @@ class CloudServer {
     static QString defaultSeed();
     // A seed of tests/support/cloud_seeds by file name.
     static QString seed(const QString& fileName);
+    // The seed with identity tokens that last `lifetime`, written into the folder; its path.
+    static QString seedWithTokensLasting(const QString& seedFile, const QTemporaryDir& folder,
+                                         std::chrono::seconds lifetime);
 
     QUrl baseUrl() const;          // http://127.0.0.1:PORT
     QString identityUrl() const;   // baseUrl + "/identity/v1/"

@@ -193,9 +193,9 @@ TEST_F(RecordingDialogsTest, WarningsAnswerTrueOnlyForTheirConfirmingButton) {
     }
 }
 
-// While a cloud save of the recording runs, the questions before a restart and a clear say so:
-// going on drops the recording whose save may still fail.
-TEST_F(RecordingDialogsTest, RestartAndClearSayThatACloudSaveIsStillRunning) {
+// While a cloud save of the recording runs, the questions before a restart, a clear and a
+// shutdown say so: going on drops the recording whose save may still fail, and closing ends it.
+TEST_F(RecordingDialogsTest, RestartClearAndShutdownSayThatACloudSaveIsStillRunning) {
     cloudSaveRunning_ = true;
     const std::pair<const char*, const char*> cases[] = {
         {names::restartRecordingWarning,
@@ -203,6 +203,9 @@ TEST_F(RecordingDialogsTest, RestartAndClearSayThatACloudSaveIsStillRunning) {
         {names::clearRawDataConfirmation,
          "A cloud save of this recording is still running.\nAre you sure you want to clear the "
          "raw data?"},
+        {names::shutdownUnsavedDataWarning,
+         "A cloud save of this recording is still running: closing the application ends it, "
+         "and the recording may not be stored.\nShutdown anyway?"},
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
