@@ -564,6 +564,13 @@ const std::vector<MessageCase>& messageCases() {
          },
          "Serial number GROIN-R3B1-0124-0007 is in a device of a type this version cannot record "
          "(\"forcedeck\"): it stays unrecorded and goes into no other device."},
+        {"serialRecordMayExist",
+         [](const AppLocalizations& l) {
+             return l.serialRecordMayExist("PL-R071226-0001", "The reply is cut short");
+         },
+         "Serial number PL-R071226-0001 may have been recorded already: the registry's answer was "
+         "lost (The reply is cut short). The registry is asked again before the next serial number "
+         "is proposed; it records the serial only once."},
         {"serialProposedNotWritten",
          [](const AppLocalizations& l) { return l.serialProposedNotWritten("PL-R071226-0001"); },
          "PL-R071226-0001 (proposed, not written)"},
@@ -621,7 +628,7 @@ TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
 
 TEST(AppLocalizationsEnTest, EveryMessageInsertsItsArguments) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(messageCases().size(), 33u);
+    ASSERT_EQ(messageCases().size(), 34u);
     for (const MessageCase& c : messageCases()) {
         EXPECT_EQ(c.call(english), c.english) << c.key;
     }

@@ -618,6 +618,8 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
         const char* name;
         QJsonObject fault;
         const char* shown;
+        // The calls of the press: a refusal the press cures by sending every file is met twice.
+        int calls = 1;
     };
     const Case cases[] = {
         {"401",
@@ -645,19 +647,20 @@ TEST_F(CloudSavingTabAgainstCloudTest, RefusedAndLostSavesSayWhyAndKeepTheDataUn
                                 "organisations/x/a.csv, which the save neither carries "
                                 "nor holds for the recording"}}}},
          "Failed to save (the recording names a raw-data file that the cloud does not hold for "
-         "it; saving again does not change that. Please contact support.)"},
+         "it; saving again does not change that. Please contact support.)",
+         2},
     };
     const int before = stored().recordingCount();
     int calls = account.requestsTo("save_recording");
     for (const Case& c : cases) {
         QJsonObject fault = c.fault;
         fault["path"] = "save_recording";
-        fault["times"] = 1;
+        fault["times"] = c.calls;
         account.cloud.addFault(fault);
         CloudSavingTab tab(cloudServices());
         test::RunningTask<void> saving(tab.saveBtnClicked());
-        ASSERT_TRUE(account.waitForRequests("save_recording", calls + 1)) << c.name;
-        ++calls;
+        ASSERT_TRUE(account.waitForRequests("save_recording", calls + c.calls)) << c.name;
+        calls += c.calls;
         // The call has 60 s as a whole; the other replies come at once.
         if (c.fault.contains("action")) {
             test::SavingRig::settle();
