@@ -15,6 +15,7 @@
 #include "device/usb_device_parser.h"
 #include "mfg_services/calibration_calculator.h"
 #include "mfg_services/calibration_service.h"
+#include "mfg_services/cloud_function_caller.h"
 #include "mfg_services/serial_port_line_reader.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -732,7 +733,14 @@ QCoro::Task<> CalibrationTabState::recordChannel(ChannelRecord record) {
             record.referenceGrams, record.tareOffset, std::move(noMethod));
         logCalibrationTabState(record.savedLine + std::to_string(record.channel + 1));
     } catch (...) {
-        logCalibrationTabState(record.failedLine + currentFailureText());
+        // An answer lost after the cloud may have stored the row is no failure to record again:
+        // the row's key keeps it one row, and the log says it may be there.
+        if (cloudMayHaveActed(std::current_exception()))
+            logCalibrationTabState(
+                "Calibration record of channel " + std::to_string(record.channel + 1) +
+                " may have been stored: its answer was lost: " + currentFailureText());
+        else
+            logCalibrationTabState(record.failedLine + currentFailureText());
     }
 }
 

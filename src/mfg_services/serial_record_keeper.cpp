@@ -309,8 +309,9 @@ QCoro::Task<SerialRecordKeeper::Result> SerialRecordKeeper::attempt(std::shared_
     try {
         // The registry answers this station's key with the record it made: the transport's own
         // resend, and every retry, of a record whose answer was lost are recorded.
+        std::optional<std::string> key = record.key;
         co_await state->serials.recordSerialNumber(record.serial, record.type, record.extra,
-                                                   record.key);
+                                                   std::move(key));
     } catch (const SerialRecordRefused& refused) {
         // Asked again for a serial this station wrote, "already recorded" is the record made by
         // an earlier attempt whose answer was lost: one sent by an earlier version, without the

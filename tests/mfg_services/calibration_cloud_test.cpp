@@ -175,8 +175,11 @@ TEST_F(CalibrationCloudTest, EachPressOfSetStoresOneRowWhateverItsAnswer) {
 
         rig_.cloud.addFault(QJsonObject{
             {"path", "/functions/record_channel_calibration"}, {"action", action}, {"times", 1}});
+        DebugLog::Capture log;
         run(state.calibrateChannel(0));
         EXPECT_EQ(rowsOfSerial(), 1);
+        // A row stored whose answer was cut short is said to be there maybe, not to have failed.
+        EXPECT_FALSE(log.contains("Failed to save calibration"));
         run(state.calibrateChannel(0));
         EXPECT_EQ(rowsOfSerial(), 2);
         for (const nlohmann::ordered_json& record : storedRecords())

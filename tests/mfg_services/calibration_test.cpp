@@ -83,7 +83,14 @@ TEST_F(CalibrationServiceTest, TheRecordKeepsKeyOrderRealsAndTimestamp) {
                     .value.has_value());
     ASSERT_EQ(cloud_.calls().size(), 1u);
     EXPECT_EQ(cloud_.calls()[0].functionName, "record_channel_calibration");
-    EXPECT_EQ(cloud_.calls()[0].data.dump(),
+    // Each row carries a key of its own after the record's fields, so that the cloud stores a
+    // repeat of it once; the fields keep their order before it.
+    const auto withoutKey = [](nlohmann::ordered_json data) {
+        EXPECT_TRUE(data.value("recordKey", std::string()).size() >= 16) << data.dump();
+        data.erase("recordKey");
+        return data;
+    };
+    EXPECT_EQ(withoutKey(cloud_.calls()[0].data).dump(),
               R"({"serial_number":"PL-R070125-0001","device_type":"stadex","channel":0,)"
               R"("gain":32768.0,"tare_offset":0.0,"reference_weight":0.0,)"
               R"("timestamp":"2025-03-09T23:30:05.120Z","user_email":"unknown",)"
@@ -92,7 +99,8 @@ TEST_F(CalibrationServiceTest, TheRecordKeepsKeyOrderRealsAndTimestamp) {
 
     finishVoid(service_.recordChannelCalibration(3, DeviceType::bleHub, "BRIDGE-R2B1-0125-0001",
                                                  34406, 20000, -12.5, "reference_plate"));
-    const auto& record = cloud_.calls()[1].data;
+    const nlohmann::ordered_json record = withoutKey(cloud_.calls()[1].data);
+    EXPECT_NE(cloud_.calls()[1].data.at("recordKey"), cloud_.calls()[0].data.at("recordKey"));
     EXPECT_EQ(record.at("device_type"), "unknown");
     EXPECT_EQ(record.at("method"), "reference_plate");
     EXPECT_EQ(record.at("tare_offset").dump(), "-12.5");
