@@ -1338,10 +1338,6 @@ TEST_F(SavingWiringTest, ATrialKeptAgainAfterARepeatWithoutReplyIsStoredByOnePre
     };
     for (const Kind& kind : kinds) {
         for (const Case& c : cases) {
-            // A late answer to the jumps' press is held by the saving tab's test: here the
-            // application's save of jumps outlasts the answer limit the fixture computes.
-            if (kind.name == std::string("jumps") && c.loss["action"] == "pass")
-                continue;
             SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
             ASSERT_NO_FATAL_FAILURE(kind.record());
             const QString later =
@@ -1390,7 +1386,8 @@ TEST_F(SavingWiringTest, ATrialKeptAgainAfterARepeatWithoutReplyIsStoredByOnePre
             ASSERT_NE(message, nullptr);
             EXPECT_TRUE(message->text().contains("The cloud did not confirm the save"))
                 << message->text().toStdString();
-            clock_.advance(std::max<std::chrono::milliseconds>(storedAfter - waited, 1s));
+            // The lists the application fetches meanwhile are answered as in real time.
+            passTime(std::max<std::chrono::milliseconds>(storedAfter - waited, 1s));
             const qsizetype named = c.repeatStored ? 2 : 3;
             ASSERT_TRUE(test::waitUntil([&] { return namedFiles() == named; }));
             app_->dialogHost().closeAllDialogs();

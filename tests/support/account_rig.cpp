@@ -137,8 +137,9 @@ void AccountRig::passTime(ManualClock& clock, const SentRequests& sent,
                           std::chrono::milliseconds duration) {
     const std::chrono::milliseconds step = CloudDatabase::stallTimeout / 2;
     while (duration > std::chrono::milliseconds(0)) {
-        // In real time a request is on its way long before a step of this size has passed.
-        waitUntil([&] { return sent.unsent() == 0; });
+        // In real time a request is on its way, with all its body, long before a step of this
+        // size has passed.
+        waitUntil([&] { return sent.unsent() == 0 && sent.bodiesGoing() == 0; });
         const std::chrono::milliseconds next = std::min(step, duration);
         clock.advance(next);
         duration -= next;

@@ -73,8 +73,8 @@ class AccountRig {
     bool waitForRequests(const QString& pathPart, int count) const;
     // Lets the time pass as it would in real time while a request is held: the clock moves in
     // steps shorter than a database request's limit, each once the client has seen every
-    // request it made leave, and the database's replies that come at once are taken in after
-    // each step.
+    // request it made leave with all its body, and the database's replies that come at once are
+    // taken in after each step.
     void passTime(std::chrono::milliseconds duration) { passTime(clock, sent, duration); }
     static void passTime(ManualClock& clock, const SentRequests& sent,
                          std::chrono::milliseconds duration);
