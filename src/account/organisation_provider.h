@@ -99,8 +99,8 @@ class OrganisationProvider final : public OrganisationLists {
     // when the save fails). isSaving() holds while it runs. Fails with a message for the user;
     // with no active organisation at once, before anything changes. The save key, made once
     // per recording, lets the cloud store a retried save once, as the latest attempt carries
-    // it (RecordingSaveFunction). The save is the provider's: it is aborted (and fails as a
-    // reply lost) when the provider goes, or by endSaves().
+    // it (RecordingSaveFunction). The save is the provider's: it is aborted (and ends with
+    // OwnerGone) when the provider goes, or by endSaves().
     QCoro::Task<> addNewRecording(Recording recording, RecordingSaveKey saveKey);
     // Aborts the saves under way: closing the application does so first, while the screens that
     // wait on a save are still there to hear how it ended.

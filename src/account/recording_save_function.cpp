@@ -174,20 +174,22 @@ QCoro::Task<QString> RecordingSaveFunction::save(RecordingSaveFunction self, QSt
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (self.owner_) {
-        CrashReportSink::Report report;
-        report.type = "Exception";
-        report.message = failure.toStdString();
-        report.context = {{"operation", "saveRecordingViaCloudFunction"},
-                          {"organisationId", organisationId.toStdString()},
-                          {"athleteId", athleteId.toStdString()},
-                          {"deviceType", toString(recording.deviceType)},
-                          {"fileCount", std::to_string(files.size())}};
-        // Waiting for the report is the save's too: it ends with the owner.
-        QCoro::Task<> reporting =
-            whileOwned(self.owner_, self.crash_->reportAndWait(std::move(report)));
-        co_await std::move(reporting);
-    }
+    // The owner went while the call ran, and the request went with it: the save was ended on
+    // purpose, which is no failure to report, nor one to tell the coach about.
+    if (!self.owner_)
+        throw OwnerGone();
+    CrashReportSink::Report report;
+    report.type = "Exception";
+    report.message = failure.toStdString();
+    report.context = {{"operation", "saveRecordingViaCloudFunction"},
+                      {"organisationId", organisationId.toStdString()},
+                      {"athleteId", athleteId.toStdString()},
+                      {"deviceType", toString(recording.deviceType)},
+                      {"fileCount", std::to_string(files.size())}};
+    // Waiting for the report is the save's too: it ends with the owner.
+    QCoro::Task<> reporting =
+        whileOwned(self.owner_, self.crash_->reportAndWait(std::move(report)));
+    co_await std::move(reporting);
     if (replyLost)
         throw SaveReplyLost(userMessageFor(failure).toStdString());
     if (const std::optional<SaveRefusedForGood::Why> why = SaveRefusedForGood::in(failure))

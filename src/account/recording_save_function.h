@@ -113,12 +113,12 @@ class SaveReplyLost : public std::runtime_error {
 // and file count, and then thrown with a message for the user (userMessageFor). Request bodies
 // are never logged: they hold the raw data and the athlete's record.
 //
-// A save is its owner's: when the owner is destroyed first, the call is aborted and fails as
-// any lost reply does, without a report: it was ended on purpose, and nothing waits for the
-// report. While the token is fetched, nothing is sent and OwnerGone is thrown as the owner
-// goes. A save goes out under the user of its key (RecordingSaveKey::userId) or not at all: when
-// another user or nobody is signed in once the token has come, it fails with SaveUserSignedOut,
-// without a report.
+// A save is its owner's: when the owner is destroyed first, the call is aborted and ends with
+// OwnerGone, without a report: it was ended on purpose (the cloud may hold what the aborted
+// call carried, as after a lost reply), and nobody waits for its outcome. While the token is
+// fetched, nothing is sent and OwnerGone is thrown as the owner goes. A save goes out under the
+// user of its key (RecordingSaveKey::userId) or not at all: when another user or nobody is signed
+// in once the token has come, it fails with SaveUserSignedOut, without a report.
 class RecordingSaveFunction {
   public:
     // A body of a long recording takes minutes over a slow uplink, so no limit counts the whole

@@ -118,11 +118,11 @@ AppRoot::AppRoot(MainWindow& window, ViewDialogHost& dialogs, ServiceRegistry& r
 
     // The dialogs the device link and the close guard open by name; the tare dialog reads the
     // connected device from the facade.
-    std::function<bool()> cloudSaveRunning = environment.cloudSaveRunning;
-    if (!cloudSaveRunning)
-        cloudSaveRunning = [] { return false; };
+    std::function<CloudSavesRunning()> cloudSaves = environment.cloudSaves;
+    if (!cloudSaves)
+        cloudSaves = [] { return CloudSavesRunning{}; };
     registerRecordingDialogs(dialogs, providers_.forceDataContainer, &providers_.deviceConnection,
-                             launcher, std::move(cloudSaveRunning));
+                             launcher, std::move(cloudSaves));
     registerPickOldDatasetDialog(dialogs, providers_.deviceConnection);
     registerFirmwareDialogs(dialogs, registry.get<FirmwareUpdateProvider>(),
                             providers_.deviceConnection);

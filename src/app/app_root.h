@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "platform/cloud_saves_running.h"
 #include "shell/admin_actions.h"
 
 class QStackedWidget;
@@ -85,9 +86,9 @@ class AppRoot : public QObject {
         // The CSV tab of the saving dialog for the menu's "Export raw .csv"; none: an empty
         // panel.
         std::function<QWidget*()> csvSavingTab = {};
-        // Whether a cloud save of the recording the container holds is still running (the
-        // saving wiring's uploads); none: no cloud save is wired, so none runs.
-        std::function<bool()> cloudSaveRunning = {};
+        // The cloud saves under way (the saving wiring's uploads); none: no cloud save is wired,
+        // so none runs.
+        std::function<CloudSavesRunning()> cloudSaves = {};
         // The serial ports of the manufacturing workflow; none: the system's.
         const SerialPortEnumerator* serialPorts = nullptr;
     };

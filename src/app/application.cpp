@@ -226,7 +226,9 @@ QCoro::Task<> Application::initializeApp() {
         // 2. The close guard. It finds the force data container when a close comes.
         step(QString::fromLatin1(stepCloseHandler));
         WindowCloseLogic::init(
-            *window_, [this] { return registry_->find<ForceDataContainer>(); }, *dialogHost_);
+            *window_, [this] { return registry_->find<ForceDataContainer>(); },
+            [this] { return saving_ ? saving_->cloudSavesRunning() : CloudSavesRunning{}; },
+            *dialogHost_);
         // 3. The window shows from the event loop; the later steps do not wait for it.
         step(QString::fromLatin1(stepWindowStartSize));
         setWindowStartSize(*window_, [this] {
@@ -456,7 +458,7 @@ void Application::runWithCrashReporting() {
                                      *preferences_};
     if (saving_) {
         environment.csvSavingTab = saving_->csvSavingTab();
-        environment.cloudSaveRunning = saving_->cloudSaveOfRecordingRunning();
+        environment.cloudSaves = [this] { return saving_->cloudSavesRunning(); };
     }
     environment.serialPorts = serialPorts_.get();
     root_ = std::make_unique<AppRoot>(*window_, *dialogHost_, *registry_, *launcher_,

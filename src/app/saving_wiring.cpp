@@ -248,10 +248,9 @@ std::function<QWidget*()> SavingWiring::csvSavingTab() {
     return [this]() -> QWidget* { return new CsvSavingTab(*services_); };
 }
 
-std::function<bool()> SavingWiring::cloudSaveOfRecordingRunning() {
-    return [uploads = uploads_.get(), &container = services_->container] {
-        return uploads->isRunning(container.recordingNumber());
-    };
+CloudSavesRunning SavingWiring::cloudSavesRunning() const {
+    return {uploads_->isRunning(services_->container.recordingNumber()),
+            uploads_->recordingsSaving()};
 }
 
 SavingWiring::~SavingWiring() = default;

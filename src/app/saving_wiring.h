@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/cloud_saves_running.h"
+
 class QWidget;
 
 namespace vg {
@@ -49,8 +51,9 @@ class SavingWiring {
 
     // Makes the CSV tab alone, for the menu's "Export raw .csv" dialog.
     std::function<QWidget*()> csvSavingTab();
-    // Whether a cloud save of the recording the container holds now is still running.
-    std::function<bool()> cloudSaveOfRecordingRunning();
+    // The cloud saves under way now: of the recording the container holds, and of how many
+    // recordings in all.
+    CloudSavesRunning cloudSavesRunning() const;
 
     // The live jump analysis, once the root view has made it: the tabs then save its jumps.
     void joinLiveJumps(LiveJumpAnalysisProvider& jumps);

@@ -8,17 +8,19 @@
 namespace vg {
 
 void WindowCloseLogic::init(MainWindow& window, std::function<ForceDataContainer*()> container,
-                            DialogHost& host) {
-    window.setCloseHandler(
-        [container = std::move(container), &host] { return canShutDown(container(), host); });
+                            std::function<CloudSavesRunning()> cloudSaves, DialogHost& host) {
+    window.setCloseHandler([container = std::move(container), cloudSaves = std::move(cloudSaves),
+                            &host] { return canShutDown(container(), cloudSaves(), host); });
 }
 
-QCoro::Task<bool> WindowCloseLogic::canShutDown(ForceDataContainer* container, DialogHost& host) {
+QCoro::Task<bool> WindowCloseLogic::canShutDown(ForceDataContainer* container,
+                                                CloudSavesRunning saves, DialogHost& host) {
     if (container == nullptr)
         co_return true;
     if (container->isLogging())
         container->stopLogging();
-    if (!container->hasAnySample())
+    // A save of an earlier recording runs on after the data was cleared: closing ends it.
+    if (!container->hasAnySample() && saves.recordings == 0)
         co_return true;
     QString name = QString::fromLatin1(recording_dialogs::shutdownUnsavedDataWarning);
     QVariantMap noArguments;

@@ -18,7 +18,8 @@ namespace vg {
 // takes one; the files the cloud surely holds for each user's record of it, so that a save
 // sends again every file its record may lack; and which recordings have a save under
 // way, from the press on, so that a recording has one save at a time and the questions before a
-// restart or a clear can say that a save is still running. changed() follows the saves under way.
+// restart, a clear or a shutdown can say that a save is still running. changed() follows the saves
+// under way.
 class RecordingUploads : public QObject {
     Q_OBJECT
 
@@ -43,6 +44,8 @@ class RecordingUploads : public QObject {
     // recording. Its file names are the recording's.
     RecordingSaveKey nextSaveAttempt(std::uint64_t recording);
     bool isRunning(std::uint64_t recording) const { return running_.contains(recording); }
+    // How many recordings have a save under way.
+    std::size_t recordingsSaving() const { return running_.size(); }
 
     // The raw-data files the cloud surely holds for the user's record of the recording: those
     // its last confirmed save named, less those an attempt since may have removed.

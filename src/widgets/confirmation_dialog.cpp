@@ -9,8 +9,20 @@ namespace vg {
 
 namespace {
 
-QString text(std::string (AppLocalizations::*message)() const) {
+using Message = std::string (AppLocalizations::*)() const;
+
+QString text(Message message) {
     return QString::fromStdString((*AppLocalizations::of().*message)());
+}
+
+// Closing the application ends every save under way, whichever recording it carries.
+Message shutdownQuestion(CloudSavesRunning saves) {
+    if (saves.recordings > 1)
+        return &AppLocalizations::savesRunningShutdownWarning;
+    if (saves.recordings == 1)
+        return saves.ofRecordingHeld ? &AppLocalizations::saveRunningShutdownWarning
+                                     : &AppLocalizations::earlierSaveRunningShutdownWarning;
+    return &AppLocalizations::unsavedDataShutdownWarning;
 }
 
 }  // namespace
@@ -42,11 +54,9 @@ ConfirmationDialog* restartRecordingWarning(DialogHost& host, bool cloudSaveRunn
     return dialog;
 }
 
-ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host, bool cloudSaveRunning) {
+ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host, CloudSavesRunning saves) {
     auto* dialog = new ConfirmationDialog(
-        host, {text(&AppLocalizations::warningTitle),
-               text(cloudSaveRunning ? &AppLocalizations::saveRunningShutdownWarning
-                                     : &AppLocalizations::unsavedDataShutdownWarning),
+        host, {text(&AppLocalizations::warningTitle), text(shutdownQuestion(saves)),
                text(&AppLocalizations::shutdownButton), QStringLiteral("shutdownButton")});
     dialog->setObjectName(QStringLiteral("shutdown_unsaved_data_warning"));
     return dialog;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/cloud_saves_running.h"
 #include "platform/dialog_host.h"
 #include "platform/recording_dialog_names.h"
 #include "widgets/dialog_column.h"
@@ -44,9 +45,9 @@ class ConfirmationDialog : public DialogColumn {
 // "Warning" — "You still have unsaved data. Start over anyway?" — "Restart recording"; while a
 // cloud save of the recording runs, the question says so instead.
 ConfirmationDialog* restartRecordingWarning(DialogHost& host, bool cloudSaveRunning);
-// "Warning" — "You still have unsaved data. Shutdown anyway?" — "Shutdown"; while a cloud save of
-// the recording runs, the question says that closing ends it.
-ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host, bool cloudSaveRunning);
+// "Warning" — "You still have unsaved data. Shutdown anyway?" — "Shutdown"; while cloud saves
+// run, of the recording or of earlier ones, the question says that closing ends them.
+ConfirmationDialog* shutdownUnsavedDataWarning(DialogHost& host, CloudSavesRunning saves);
 // "Are you sure you want to clear the raw data?" (centred) — "Clear"; while a cloud save of the
 // recording runs, the question says so first.
 ConfirmationDialog* clearRawDataConfirmationDialog(DialogHost& host, bool cloudSaveRunning);

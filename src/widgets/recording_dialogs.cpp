@@ -8,7 +8,7 @@ namespace vg {
 
 void registerRecordingDialogs(ViewDialogHost& host, ForceDataContainer& container,
                               const ConnectedDeviceSource* devices, FileLauncher& launcher,
-                              std::function<bool()> cloudSaveRunning) {
+                              std::function<CloudSavesRunning()> cloudSaves) {
     namespace names = recording_dialogs;
     const auto name = [](const char* text) { return QString::fromLatin1(text); };
     host.registerDialog(name(names::zeroDevice),
@@ -17,18 +17,19 @@ void registerRecordingDialogs(ViewDialogHost& host, ForceDataContainer& containe
                          },
                          true});
     host.registerDialog(name(names::restartRecordingWarning),
-                        {[&host, cloudSaveRunning](const QVariantMap&) -> QWidget* {
-                             return vg::restartRecordingWarning(host, cloudSaveRunning());
+                        {[&host, cloudSaves](const QVariantMap&) -> QWidget* {
+                             return vg::restartRecordingWarning(host, cloudSaves().ofRecordingHeld);
                          },
                          true});
     host.registerDialog(name(names::shutdownUnsavedDataWarning),
-                        {[&host, cloudSaveRunning](const QVariantMap&) -> QWidget* {
-                             return vg::shutdownUnsavedDataWarning(host, cloudSaveRunning());
+                        {[&host, cloudSaves](const QVariantMap&) -> QWidget* {
+                             return vg::shutdownUnsavedDataWarning(host, cloudSaves());
                          },
                          true});
     host.registerDialog(name(names::clearRawDataConfirmation),
-                        {[&host, cloudSaveRunning](const QVariantMap&) -> QWidget* {
-                             return clearRawDataConfirmationDialog(host, cloudSaveRunning());
+                        {[&host, cloudSaves](const QVariantMap&) -> QWidget* {
+                             return clearRawDataConfirmationDialog(host,
+                                                                   cloudSaves().ofRecordingHeld);
                          },
                          true});
     host.registerDialog(

@@ -717,7 +717,7 @@ TEST_F(SlowUplinkTest, NoAnswerToABodyTakenInAtOnceEndsTheSaveAtItsLimit) {
 }
 
 // A save whose owner goes while vg-cloud still reads its body (as at the application's end) is
-// aborted: the save ends at once as one the cloud did not confirm, without a report (it was
+// aborted: the save ends at once with its owner, not as a failure, and without a report (it was
 // ended on purpose), and vg-cloud, reading on, finds the connection closed and stores nothing,
 // although the whole body would have come by then. The function's owner, the provider's ending
 // its saves and the provider's going.
@@ -761,10 +761,10 @@ TEST_F(SlowUplinkTest, ASaveWhoseOwnerGoesIsAbortedAndStoresNothing) {
         // Ended at once, before any limit of the save could run out.
         if (call) {
             ASSERT_TRUE(call->waitUntilDone());
-            EXPECT_TRUE(failedAsLost(*call)) << call->errorText();
+            EXPECT_TRUE(endedWithItsOwner(*call)) << call->errorText();
         } else {
             ASSERT_TRUE(providerSave->waitUntilDone());
-            EXPECT_TRUE(failedAsLost(*providerSave)) << providerSave->errorText();
+            EXPECT_TRUE(endedWithItsOwner(*providerSave)) << providerSave->errorText();
         }
         if (owner == Owner::endedSaves)
             EXPECT_FALSE(org().isSaving());

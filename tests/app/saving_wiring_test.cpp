@@ -36,6 +36,7 @@
 #include "live/live_isometric_analysis_provider.h"
 #include "live/live_jump_analysis_provider.h"
 #include "live/live_pogo_jump_analysis_provider.h"
+#include "live_views/clear_raw_data_btn.h"
 #include "live_views/pogo_jump_results_page.h"
 #include "live_views/results_navigation.h"
 #include "results/jump_analysis_result_view.h"
@@ -53,6 +54,7 @@
 #include "support/tag_choosing.h"
 #include "support/windows_shown.h"
 #include "vg-cloud/recording_table.h"
+#include "widgets/confirmation_dialog.h"
 #include "widgets/error_dialog.h"
 #include "widgets/overlay_snackbar.h"
 #include "widgets/success_dialog.h"
@@ -510,6 +512,77 @@ TEST_F(SavingWiringTest, ClosingTheApplicationWhileASaveWaitsForTheTagLibraryEnd
         EXPECT_EQ(stored().recordingCount(), before);
         EXPECT_LE(requestsTo(QStringLiteral("tag_library")), tagReads + 1);
     }
+}
+
+// Closing the application ends every cloud save under way, so the close asks while one runs and
+// says whose it is: the recording held, or, once its data was cleared (the clear's question says
+// that its save runs), an earlier recording, even with nothing recorded left. Once the save has
+// ended the window closes at once.
+TEST_F(SavingWiringTest, TheCloseSaysWhichRecordingsCloudSaveItEnds) {
+    startApp(cloudOptions());
+    ASSERT_NO_FATAL_FAILURE(
+        signIn(QStringLiteral("coach@northvalley.example"), QStringLiteral("coach-demo")));
+    ASSERT_NO_FATAL_FAILURE(passTheTagLibrarysDelay(TagsProvider::LibraryState::loaded));
+    ASSERT_NO_FATAL_FAILURE(recordJumps());
+    const auto texts = AppLocalizations::of();
+    // vg-cloud answers the save only ten seconds after it has it.
+    cloud_.addFault(QJsonObject{
+        {"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 10'000}, {"times", 1}});
+    const int saves = requestsTo(QStringLiteral("save_recording"));
+    const int before = stored().recordingCount();
+    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+    ASSERT_TRUE(test::waitUntil([&] { return requestsTo("save_recording") == saves + 1; }));
+    // The coach closes the saving dialog; the save runs on.
+    app_->dialogHost().closeAllDialogs();
+    QCoreApplication::processEvents();
+
+    // Asks for the close and answers the question with its cancel link; returns what it said.
+    const auto askToClose = [&](const char* screenshot) -> QString {
+        app_->window().close();
+        QCoreApplication::processEvents();
+        auto* question = qobject_cast<ConfirmationDialog*>(app_->dialogHost().topDialog());
+        if (question == nullptr || question->objectName() != "shutdown_unsaved_data_warning")
+            return QString();
+        saveScreenshot(app_->window().grab(), screenshot);
+        const QString said = question->message()->text();
+        QTest::mouseClick(question->cancelLink(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return said;
+    };
+    EXPECT_EQ(askToClose("close_while_saving_this_recording").toStdString(),
+              texts->saveRunningShutdownWarning());
+    ASSERT_TRUE(app_->window().isVisible());
+
+    ClearRawDataBtn* clear = nullptr;
+    for (auto* button : app_->window().findChildren<ClearRawDataBtn*>())
+        if (button->isVisible())
+            clear = button;
+    ASSERT_NE(clear, nullptr);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* clearing = qobject_cast<ConfirmationDialog*>(app_->dialogHost().topDialog());
+    ASSERT_NE(clearing, nullptr);
+    EXPECT_EQ(clearing->message()->text().toStdString(), texts->saveRunningClearConfirmation());
+    QTest::mouseClick(clearing->confirmButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(container().hasAnySample());
+
+    EXPECT_EQ(askToClose("close_while_saving_an_earlier_recording").toStdString(),
+              texts->earlierSaveRunningShutdownWarning());
+    ASSERT_TRUE(app_->window().isVisible());
+
+    // The save ends, and says so where the coach is.
+    passTime(10s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QStringList shown = shownMessages();
+        return std::any_of(shown.begin(), shown.end(), [](const QString& message) {
+            return message.startsWith("The recording of");
+        });
+    })) << shownMessages().join("|").toStdString();
+    EXPECT_EQ(stored().recordingCount(), before + 1);
+    app_->window().close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app_->window().isVisible());
 }
 
 // The coach's edits belong to the recording, not to the analysis before: a minimum force no

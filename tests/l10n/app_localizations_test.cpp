@@ -359,6 +359,12 @@ const std::vector<TextCase>& textCases() {
         {"saveRunningShutdownWarning", &AppLocalizations::saveRunningShutdownWarning,
          "A cloud save of this recording is still running: closing the application ends it, and "
          "the recording may not be stored.\nShutdown anyway?"},
+        {"earlierSaveRunningShutdownWarning", &AppLocalizations::earlierSaveRunningShutdownWarning,
+         "A cloud save of an earlier recording is still running: closing the application ends it, "
+         "and that recording may not be stored.\nShutdown anyway?"},
+        {"savesRunningShutdownWarning", &AppLocalizations::savesRunningShutdownWarning,
+         "Cloud saves of several recordings are still running: closing the application ends "
+         "them, and those recordings may not be stored.\nShutdown anyway?"},
         {"saveRefusedFileTaken", &AppLocalizations::saveRefusedFileTaken,
          "the cloud holds a file of another recording under the name of one of this recording's "
          "files; saving again does not change that. Please contact support."},
@@ -620,7 +626,7 @@ const std::vector<MessageCase>& messageCases() {
 
 TEST(AppLocalizationsEnTest, EveryTextReadsItsEnglishReference) {
     const AppLocalizationsEn english;
-    ASSERT_EQ(textCases().size(), 305u);
+    ASSERT_EQ(textCases().size(), 307u);
     for (const TextCase& c : textCases()) {
         EXPECT_EQ((english.*c.member)(), c.english) << c.key;
     }

@@ -2561,6 +2561,113 @@ TEST_F(CloudTokenRenewalTest, APressDuringARenewalGoesOutUnderItsOwnUserOrNotAtA
     EXPECT_NO_FATAL_FAILURE(expectFilesOf(record, liveTrials()));
 }
 
+// A save that its owner ends while it waits (closing the application ends the provider's saves
+// first) was ended on purpose, wherever it waits: for the tag library, for its upload's answer
+// (the request goes with the owner), for the report of the cloud's refusal, or for the renewal
+// of its token. It says nothing and reports nothing as a failure (the dialog host and the
+// reports outlive it, as the window's do), marks nothing saved, and leaves Save to the recording.
+TEST_F(CloudTokenRenewalTest, ASaveItsOwnerEndsIsNoFailureWhereverItWaits) {
+    signIn("coach@northvalley.example", "coach-demo");
+    const QString reports = QStringLiteral("/events");
+    struct Case {
+        const char* name;
+        // Before the press: what holds the save.
+        std::function<void()> hold;
+        // After it: returns once the save waits there.
+        std::function<void(int saveCalls, int reportCalls)> waiting;
+        // Once the save has ended: lets what it waited for end by itself.
+        std::function<void()> after;
+    };
+    const auto settled = [](int, int) { test::SavingRig::settle(); };
+    // Last: its renewal moves the clock past the tokens' term.
+    const std::vector<Case> cases{
+        {"the tag library",
+         [this] {
+             rig.results.jumps[0]->tags = {"tag-baseline"};
+             ASSERT_NO_FATAL_FAILURE(reloadTheTagLibrary());
+         },
+         settled, [this] { account.passTime(TagsProvider::loadDelay); }},
+        {"the upload's answer",
+         [this] {
+             account.cloud.addFault(
+                 QJsonObject{{"path", "save_recording"}, {"action", "hang"}, {"times", 1}});
+         },
+         [this](int saveCalls, int) {
+             ASSERT_TRUE(account.waitForRequests("save_recording", saveCalls + 1));
+             test::SavingRig::settle();
+         },
+         [] {}},
+        {"the report of a refusal",
+         [&] {
+             account.cloud.addFault(QJsonObject{{"path", "save_recording"},
+                                                {"status", 500},
+                                                {"body", QJsonObject{{"error", "internal"}}},
+                                                {"times", 1}});
+             account.cloud.addFault(QJsonObject{
+                 {"path", reports}, {"action", "pass"}, {"delay_ms", 5000}, {"times", 1}});
+         },
+         [&](int, int reportCalls) {
+             ASSERT_TRUE(account.waitForRequests(reports, reportCalls + 1));
+             test::SavingRig::settle();
+         },
+         [this] { account.passTime(5s); }},
+        {"the renewal of its token",
+         [this] {
+             // The renewal due now is answered a second after vg-cloud has it.
+             account.cloud.addFault(QJsonObject{
+                 {"path", renewal}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
+             const int renewals = account.requestsTo(renewal);
+             account.passTime(10s);
+             ASSERT_TRUE(account.waitForRequests(renewal, renewals + 1));
+         },
+         settled,
+         [this] {
+             // A second at a time, so that the renewal's answer is taken in before its own time
+             // limit could run out in the same step: the session renews, and what the ended
+             // save left waiting on the renewal ends with it.
+             for (int second = 0; second < 5 && test::AccountRig::unfinishedReplies(renewal) > 0;
+                  ++second) {
+                 rig.clock.advance(1s);
+                 test::waitUntil([] { return test::AccountRig::unfinishedReplies(renewal) == 0; },
+                                 500ms);
+             }
+             EXPECT_EQ(test::AccountRig::unfinishedReplies(renewal), 0);
+             test::SavingRig::settle();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordThreeJumps();
+        ASSERT_NO_FATAL_FAILURE(c.hold());
+        const std::uint64_t recording = rig.container.recordingNumber();
+        const int saveCalls = account.requestsTo("save_recording");
+        const int before = stored().recordingCount();
+        const auto errors = rig.host.errorDialogs().size();
+        const auto successes = rig.host.successDialogs().size();
+        const auto reported = crashReports.reports.size();
+        CloudSavingTab tab(lostReplyServices());
+        test::RunningTask<void> saving(tab.saveBtnClicked());
+        ASSERT_NO_FATAL_FAILURE(c.waiting(saveCalls, account.requestsTo(reports)));
+        ASSERT_FALSE(saving.isDone());
+
+        account.organisation().endSaves();
+        ASSERT_TRUE(saving.waitUntilDone());
+        test::SavingRig::settle();
+        EXPECT_EQ(rig.host.errorDialogs().size(), errors)
+            << rig.host.errorDialogs().join("|").toStdString();
+        EXPECT_EQ(rig.host.successDialogs().size(), successes);
+        EXPECT_TRUE(rig.host.overlayMessages().empty());
+        EXPECT_EQ(crashReports.reports.size(), reported);
+        EXPECT_FALSE(rig.container.savedToCloud());
+        EXPECT_FALSE(rig.uploads.isRunning(recording));
+        EXPECT_TRUE(tab.saveButton()->isEnabled());
+        EXPECT_EQ(stored().recordingCount(), before);
+        ASSERT_NO_FATAL_FAILURE(c.after());
+        account.cloud.clearFaults();
+        rig.host.closeAllDialogs();
+    }
+}
+
 // Another analysis picked while the upload runs (the next athlete's test chosen on the live
 // page) is no change of the results the save carried: the recording is saved as usual.
 TEST_F(CloudSavingTabTest, AnotherAnalysisPickedDuringTheUploadIsNoChange) {

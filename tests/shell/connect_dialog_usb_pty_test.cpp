@@ -104,7 +104,8 @@ TEST(ConnectDialogUsbPtyTest, SearchConnectAndTheManagerSwapsTheDialogForTheZero
         .tickWorkers = ticks.factory(),
         .bleCentral = std::make_unique<SimulatedBleCentral>(clock),
     });
-    registerRecordingDialogs(host, container, facade.get(), launcher, [] { return false; });
+    registerRecordingDialogs(host, container, facade.get(), launcher,
+                             [] { return CloudSavesRunning{}; });
     ConnectDeviceDialog dialog(host, *facade, clock);
     connectDialog.forwardTo = &dialog;
     FirmwareUpdateProvider firmware({.connection = *facade,

@@ -43,7 +43,7 @@ class RecordingDialogsTest : public test::WidgetTest {
         EXPECT_GT(fonts, 0);
         AppTheme::apply(*qApp, 1.0);
         registerRecordingDialogs(*host_, container_, &devices_, launcher_,
-                                 [this] { return cloudSaveRunning_; });
+                                 [this] { return cloudSaves_; });
     }
 
     // The container delivers its sample notifications from the event loop.
@@ -68,7 +68,7 @@ class RecordingDialogsTest : public test::WidgetTest {
     }
 
     ForceDataContainer container_{clock_};
-    bool cloudSaveRunning_ = false;
+    CloudSavesRunning cloudSaves_;
     FixedDevice devices_;
     test::RecordingFileLauncher launcher_;
 };
@@ -195,28 +195,69 @@ TEST_F(RecordingDialogsTest, WarningsAnswerTrueOnlyForTheirConfirmingButton) {
 
 // While a cloud save of the recording runs, the questions before a restart, a clear and a
 // shutdown say so: going on drops the recording whose save may still fail, and closing ends it.
+// A save of an earlier recording runs on whatever happens to the recording held, so only the
+// shutdown question, whose closing ends it too, tells of it; and of saves of several recordings.
 TEST_F(RecordingDialogsTest, RestartClearAndShutdownSayThatACloudSaveIsStillRunning) {
-    cloudSaveRunning_ = true;
-    const std::pair<const char*, const char*> cases[] = {
-        {names::restartRecordingWarning,
-         "A cloud save of this recording is still running.\nStart over anyway?"},
-        {names::clearRawDataConfirmation,
-         "A cloud save of this recording is still running.\nAre you sure you want to clear the "
-         "raw data?"},
-        {names::shutdownUnsavedDataWarning,
+    constexpr const char* thisRestart =
+        "A cloud save of this recording is still running.\nStart over anyway?";
+    constexpr const char* thisClear =
+        "A cloud save of this recording is still running.\nAre you sure you want to clear the "
+        "raw data?";
+    constexpr const char* plainRestart = "You still have unsaved data.\nStart over anyway?";
+    constexpr const char* plainClear = "Are you sure you want to clear the raw data?";
+    struct Case {
+        const char* situation;
+        CloudSavesRunning saves;
+        const char* restart;
+        const char* clear;
+        const char* shutdown;
+    };
+    const Case cases[] = {
+        {"this recording's save",
+         {true, 1},
+         thisRestart,
+         thisClear,
          "A cloud save of this recording is still running: closing the application ends it, "
          "and the recording may not be stored.\nShutdown anyway?"},
+        {"an earlier recording's save",
+         {false, 1},
+         plainRestart,
+         plainClear,
+         "A cloud save of an earlier recording is still running: closing the application ends "
+         "it, and that recording may not be stored.\nShutdown anyway?"},
+        {"this and an earlier recording's saves",
+         {true, 2},
+         thisRestart,
+         thisClear,
+         "Cloud saves of several recordings are still running: closing the application ends "
+         "them, and those recordings may not be stored.\nShutdown anyway?"},
+        {"two earlier recordings' saves",
+         {false, 2},
+         plainRestart,
+         plainClear,
+         "Cloud saves of several recordings are still running: closing the application ends "
+         "them, and those recordings may not be stored.\nShutdown anyway?"},
     };
-    for (const auto& [name, message] : cases) {
-        SCOPED_TRACE(name);
-        TaskResult<QVariant> answer(host_->openDialog(name));
-        auto* dialog = top<ConfirmationDialog>();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->message()->text(), message);
-        saveScreenshot(window_->grab(), QString::fromLatin1(name) + "_save_running");
-        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        ASSERT_TRUE(answer.isDone());
-        EXPECT_TRUE(names::isConfirmed(answer.value()));
+    for (const Case& c : cases) {
+        cloudSaves_ = c.saves;
+        const std::pair<const char*, const char*> questions[] = {
+            {names::restartRecordingWarning, c.restart},
+            {names::clearRawDataConfirmation, c.clear},
+            {names::shutdownUnsavedDataWarning, c.shutdown},
+        };
+        for (const auto& [name, message] : questions) {
+            SCOPED_TRACE(std::string(c.situation) + ", " + name);
+            TaskResult<QVariant> answer(host_->openDialog(name));
+            auto* dialog = top<ConfirmationDialog>();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->message()->text(), message);
+            saveScreenshot(window_->grab(), QString::fromLatin1(name) + "_save_running_" +
+                                                QString::number(c.saves.recordings) +
+                                                (c.saves.ofRecordingHeld ? "_held" : "_earlier"));
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+            ASSERT_TRUE(answer.isDone());
+            EXPECT_TRUE(names::isConfirmed(answer.value()));
+        }
     }
 }
 
