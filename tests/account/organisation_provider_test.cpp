@@ -527,14 +527,19 @@ TEST_F(OrganisationProviderTest, AChoiceTheDatabaseDidNotTakeIsStoredByTheNextPo
         EXPECT_FALSE(switching.failed()) << switching.errorText();
         EXPECT_EQ(rig.organisation().activeOrganisationId(), "o-bare");
         EXPECT_EQ(stored(), QJsonValue("o-main"));
+        // The report of the failed store has reached the sink before time moves on: the
+        // report's own request keeps to the clock's limits too.
+        ASSERT_TRUE(
+            AccountRig::waitUntil([&] { return rig.cloud.crashEvents().size() == reports + 1; }));
 
         rig.passTime(OrganisationProvider::retryInterval);
         ASSERT_TRUE(AccountRig::waitUntil([&] { return stored() == QJsonValue("o-bare"); }));
         EXPECT_EQ(rig.requestsTo("active_organisation_vg2"), 2);
         rig.passTime(3 * OrganisationProvider::retryInterval);
         EXPECT_EQ(rig.requestsTo("active_organisation_vg2"), 2);
-        ASSERT_TRUE(
-            AccountRig::waitUntil([&] { return rig.cloud.crashEvents().size() == reports + 1; }));
+        // The retries are logged, not reported.
+        AccountRig::settle();
+        EXPECT_EQ(rig.cloud.crashEvents().size(), reports + 1);
 
         rig.restart();
         rig.signIn("multi@clubs.example", "multi-pass");
