@@ -95,6 +95,19 @@ class SavingWiringTest : public test::AppCloudTest {
             choice().setChosenAthlete(choice().athletes().front().id);
     }
 
+    // Presses Save with vg-cloud answering the save only `delay` after it has it, and waits
+    // until the save has reached vg-cloud.
+    void pressCloudSaveAnsweredAfter(std::chrono::milliseconds delay) {
+        const int saves = requestsTo(QStringLiteral("save_recording"));
+        cloud_.addFault(QJsonObject{{"path", "save_recording"},
+                                    {"action", "pass"},
+                                    {"delay_ms", static_cast<int>(delay.count())},
+                                    {"times", 1}});
+        ASSERT_NO_FATAL_FAILURE(pressCloudSave());
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+    }
+
     // Opens the saving dialog on its cloud tab, lets `before` look at the tab or type into it,
     // and presses its save button.
     void pressCloudSave(const char* screenshot = nullptr,
@@ -1052,13 +1065,8 @@ TEST_F(SavingWiringTest, WhatIsSetOnTheResultsPageDuringASaveIsKeptAndStoredByTh
     ASSERT_NE(page, nullptr);
     ASSERT_NO_FATAL_FAILURE(tagAllJumps(*page, {"tag-pre"}));
     const int before = stored().recordingCount();
-    const int saves = requestsTo(QStringLiteral("save_recording"));
     // The cloud answers the save two seconds after it came.
-    cloud_.addFault(
-        {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 2000}, {"times", 1}});
-    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
-    ASSERT_TRUE(
-        test::waitUntil([&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+    ASSERT_NO_FATAL_FAILURE(pressCloudSaveAnsweredAfter(std::chrono::milliseconds(2000)));
     // The coach closes the dialog and works on the results page meanwhile.
     QTest::keyClick(app_->window().windowHandle(), Qt::Key_Escape);
     ASSERT_FALSE(app_->dialogHost().openDialogs().contains(SavingFlow::dialogName));
@@ -1174,12 +1182,7 @@ TEST_F(SavingWiringTest, ASaveEndingWhileTheCoachChoosesATagLeavesThePageAndTheC
         ASSERT_NE(page, nullptr);
         QStackedWidget* pages = app_->window().pageStack();
         const int before = stored().recordingCount();
-        const int saves = requestsTo(QStringLiteral("save_recording"));
-        cloud_.addFault(
-            {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 2000}, {"times", 1}});
-        ASSERT_NO_FATAL_FAILURE(pressCloudSave());
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+        ASSERT_NO_FATAL_FAILURE(pressCloudSaveAnsweredAfter(std::chrono::milliseconds(2000)));
         QTest::keyClick(app_->window().windowHandle(), Qt::Key_Escape);
         ASSERT_FALSE(app_->dialogHost().openDialogs().contains(SavingFlow::dialogName));
 
@@ -1264,12 +1267,7 @@ TEST_F(SavingWiringTest, ATrialKeptAgainDuringTheSaveGetsAFileOfItsOwn) {
         kind.discarded() = true;
         kind.announce();
         const int before = stored().recordingCount();
-        const int saves = requestsTo(QStringLiteral("save_recording"));
-        cloud_.addFault(
-            {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
-        ASSERT_NO_FATAL_FAILURE(pressCloudSave());
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+        ASSERT_NO_FATAL_FAILURE(pressCloudSaveAnsweredAfter(std::chrono::milliseconds(1000)));
         kind.discarded() = false;
         kind.announce();
         clock_.advance(1s);
@@ -1303,12 +1301,7 @@ TEST_F(SavingWiringTest, AnIsometricTrialDiscardedDuringTheSaveIsLeftOutByTheNex
     live.trials[1].isArchived = true;
     iso().notifyRecordsChanged();
     const int before = stored().recordingCount();
-    const int saves = requestsTo(QStringLiteral("save_recording"));
-    cloud_.addFault(
-        {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
-    ASSERT_NO_FATAL_FAILURE(pressCloudSave());
-    ASSERT_TRUE(
-        test::waitUntil([&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+    ASSERT_NO_FATAL_FAILURE(pressCloudSaveAnsweredAfter(std::chrono::milliseconds(1000)));
     live.trials[1].isArchived = false;
     live.trials[2].isArchived = true;
     iso().notifyRecordsChanged();
@@ -1416,12 +1409,7 @@ TEST_F(SavingWiringTest, ATrialKeptAgainAfterARepeatWithoutReplyIsStoredByOnePre
             const QString later =
                 QString::fromStdString(AppLocalizations::of()->savedWithLaterChanges());
             const int before = stored().recordingCount();
-            const int saves = requestsTo(QStringLiteral("save_recording"));
-            cloud_.addFault(
-                {{"path", "save_recording"}, {"action", "pass"}, {"delay_ms", 1000}, {"times", 1}});
-            ASSERT_NO_FATAL_FAILURE(pressCloudSave());
-            ASSERT_TRUE(test::waitUntil(
-                [&] { return requestsTo(QStringLiteral("save_recording")) == saves + 1; }));
+            ASSERT_NO_FATAL_FAILURE(pressCloudSaveAnsweredAfter(std::chrono::milliseconds(1000)));
             if (c.discardedDuringTheUpload)
                 kind.discarded() = true;
             else
