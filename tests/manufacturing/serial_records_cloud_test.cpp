@@ -193,7 +193,13 @@ class SerialRecordsCloudTest : public test::ProgrammingScreenTest {
     void showWholeSection() {
         window_->resize(700, std::max(1250, section_->sizeHint().height()));
         section_->setGeometry(window_->rect());
-        QCoreApplication::processEvents();
+        // A wrapped message's new height climbs one layout request per level (its card, then
+        // the section): all are handled before the picture, or the card keeps its former height
+        // and squeezes the list below it.
+        for (int level = 0; level < 3; ++level) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
     }
 
     // Presses Auto and waits as above.
