@@ -24,6 +24,8 @@ HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
     return request;
 }
 
+namespace {
+
 bool neverDelivered(const HttpNetworkError& error) {
     static const QStringList beforeSending{QStringLiteral("ConnectionRefusedError"),
                                            QStringLiteral("HostNotFoundError"),
@@ -34,6 +36,23 @@ bool neverDelivered(const HttpNetworkError& error) {
                                            QStringLiteral("NetworkSessionFailedError")};
     return beforeSending.contains(error.systemText()) ||
            error.systemText().startsWith(QLatin1String("no connection within"));
+}
+
+}  // namespace
+
+std::optional<std::string> replyLostText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpTimeoutError& e) {
+        // The save's message table knows a time-out by this word.
+        return std::string("Request timeout: ") + e.what();
+    } catch (const HttpNetworkError& e) {
+        if (neverDelivered(e))
+            return std::nullopt;
+        return std::string(e.what());
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 nlohmann::ordered_json cloudFunctionResult(const QByteArray& body) {

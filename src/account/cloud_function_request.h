@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 #include "platform/http_client.h"
 #include "platform/urls.h"
@@ -21,11 +23,12 @@ HttpRequest cloudFunctionRequest(const Urls& urls, const QString& functionName,
                                  const std::optional<QString>& idToken,
                                  std::chrono::milliseconds timeout, QObject& owner);
 
-// Whether a broken connection came before the request could reach the cloud: it was refused,
-// its host or proxy not found, its secure handshake failed, or it was not made within the
-// connect limit (whose text the HTTP client words itself). Any other break may have come after
-// the cloud had the whole request, and acted on it.
-bool neverDelivered(const HttpNetworkError& error);
+// The text of a failed send after which the cloud may have had the whole request and acted on
+// it: no reply within the call's limit ("Request timeout: …"), or a connection broken after the
+// request could have arrived. None for a break that came before the request could reach the
+// cloud (refused, host or proxy not found, secure handshake failed, no connection within the
+// connect limit), nor for any other failure.
+std::optional<std::string> replyLostText(const std::exception_ptr& failure);
 
 // The value a function answered: "result" when the reply object has it (and it is not null),
 // otherwise the whole reply. Throws FormatError when the body is not JSON.

@@ -36,12 +36,10 @@ QCoro::Task<> CloudOrganisationChangers::callFunctionViaRest(QString functionNam
         HttpResponse response;
         try {
             response = co_await http_.send(request);
-        } catch (const HttpTimeoutError& e) {
-            throw CreateOutcomeUnknown(std::string("Request timeout: ") + e.what());
-        } catch (const HttpNetworkError& e) {
-            if (neverDelivered(e))
-                throw;
-            throw CreateOutcomeUnknown(e.what());
+        } catch (...) {
+            if (const std::optional<std::string> lost = replyLostText(std::current_exception()))
+                throw CreateOutcomeUnknown(*lost);
+            throw;
         }
         if (response.statusCode != 200)
             throw std::runtime_error("HTTP " + std::to_string(response.statusCode) + ": " +

@@ -235,13 +235,10 @@ QCoro::Task<nlohmann::ordered_json> RecordingSaveFunction::callFunctionViaRest(
         HttpResponse response;
         try {
             response = co_await http_.send(request);
-        } catch (const HttpTimeoutError& e) {
-            // The message table knows a time-out by this word.
-            throw SaveReplyLost(std::string("Request timeout: ") + e.what());
-        } catch (const HttpNetworkError& e) {
-            if (neverDelivered(e))
-                throw;
-            throw SaveReplyLost(e.what());
+        } catch (...) {
+            if (const std::optional<std::string> lost = replyLostText(std::current_exception()))
+                throw SaveReplyLost(*lost);
+            throw;
         }
         logSaveLine(QStringLiteral("Response status: %1").arg(response.statusCode));
         if (response.statusCode == 200) {

@@ -45,12 +45,10 @@ std::optional<nlohmann::ordered_json> restParsedBody(const QByteArray& body) {
 }  // namespace
 
 bool cloudMayHaveActed(const std::exception_ptr& failure) {
+    if (replyLostText(failure))
+        return true;
     try {
         std::rethrow_exception(failure);
-    } catch (const HttpNetworkError& broken) {
-        return !neverDelivered(broken);
-    } catch (const HttpTimeoutError&) {
-        return true;
     } catch (const FormatError&) {
         // A status-200 reply whose body could not be read: the function ran.
         return true;
