@@ -34,10 +34,15 @@ QCoro::Task<> CloudSaveAttempts::store(SavingServices services, CloudSaveContent
                                        RecordingSaveKey firstKey) {
     RecordingUploads& uploads = services.uploads;
     RecordingSaveKey key = std::move(firstKey);
-    std::set<std::string> held = uploads.filesHeld(recording, user);
+    // After a refusal for a file the cloud lacks, what the client took for held was wrong:
+    // every file goes.
     bool everyFileSent = false;
     for (int cures = 0;; ++cures) {
-        contents.sendFilesNotHeld(held);
+        // Each attempt is the pressing user's: it goes out under that user's session or not at
+        // all, a cure as much as the first.
+        key.userId = user;
+        contents.sendFilesNotHeld(everyFileSent ? std::set<std::string>()
+                                                : uploads.filesHeld(recording, user));
         // The files the attempt names without sending them: those it takes for held.
         const std::set<std::string> takenForHeld = contents.namedFiles();
         try {
@@ -50,7 +55,6 @@ QCoro::Task<> CloudSaveAttempts::store(SavingServices services, CloudSaveContent
             if (everyFileSent || cures == curesPerPress)
                 failUncured(SaveRefusedForGood::Why::fileNotHeld, e);
             everyFileSent = true;
-            held.clear();
         } catch (const RawFileNamesTaken& e) {
             uploads.attemptNotConfirmed(recording, user, takenForHeld);
             const std::shared_ptr<RawFileNames> names = key.fileNames;

@@ -16,7 +16,7 @@ class CloudSaveContents;
 // a failure to try again: a record naming a file the cloud does not hold for it is sent once
 // more with every file; files whose names other recordings hold are sent again under names none
 // of them holds (the cloud tells which names of their second they hold). Each attempt takes the
-// next number of the key. After
+// next number of the key and goes out under the pressing user's session or not at all. After
 // every attempt, RecordingUploads knows of the record only what is sure: what a confirmed
 // attempt named, or, after one that was not confirmed, what the record holds whichever way it
 // went. The user is the one whose record the press goes to.
@@ -26,8 +26,8 @@ class CloudSaveAttempts {
     // new; a cloud that still refuses after them fails the press.
     static constexpr int curesPerPress = 3;
 
-    // `firstKey`: the key taken at the press. Fails as the last attempt failed, an uncured
-    // refusal with the message for its cause.
+    // `firstKey`: the key taken at the press. Fails as the last attempt failed; a refusal the
+    // cures did not mend with SaveRefusedForGood.
     static QCoro::Task<> store(SavingServices services, CloudSaveContents& contents,
                                std::uint64_t recording, QString user, RecordingSaveKey firstKey);
 };

@@ -405,8 +405,6 @@ QCoro::Task<> CloudSavingTab::saveBtnClicked() {
                                             RecordingDrafts::Fields::cloud);
         // Taken at the press: the presses of one recording are its attempts, in their order.
         RecordingSaveKey saveKey = services.uploads.nextSaveAttempt(recordingNumber);
-        // The save is the pressing user's: it goes out under that user's session or not at all.
-        saveKey.userId = user;
         co_await contents.judgeTags(services, owner);
         // The record this save goes to is the user's one of the recording: a file it may lack
         // is sent again.

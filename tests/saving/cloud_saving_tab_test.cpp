@@ -2561,6 +2561,44 @@ TEST_F(CloudTokenRenewalTest, APressDuringARenewalGoesOutUnderItsOwnUserOrNotAtA
     EXPECT_NO_FATAL_FAILURE(expectFilesOf(record, liveTrials()));
 }
 
+// A press whose first attempt the cloud refuses for a name another recording holds, the coach
+// signing out and the owner signing in before that refusal comes: the press's cure, sent again
+// under new names, is the coach's too, so it never goes out under the owner's session.
+TEST_F(CloudTokenRenewalTest, APressCuredAfterAnotherUserSignedInSendsNothingMore) {
+    signIn("coach@northvalley.example", "coach-demo");
+    recordThreeJumps();
+    const int before = stored().recordingCount();
+    const int calls = account.requestsTo("save_recording");
+    const QString taken = QStringLiteral("organisations/north-valley/athletes/elsewhere_0.csv");
+    account.cloud.addFault(QJsonObject{
+        {"path", "save_recording"},
+        {"times", 1},
+        {"delay_ms", 5000},
+        {"status", 409},
+        {"body", QJsonObject{{"error", "already-exists: storagePath " + taken +
+                                           " is a file of another recording"},
+                             {"details", QJsonObject{{"takenPaths", QJsonArray{taken}}}}}}});
+    {
+        CloudSavingTab tab(lostReplyServices());
+        test::RunningTask<void> saving(tab.saveBtnClicked());
+        ASSERT_TRUE(account.waitForRequests("save_recording", calls + 1));
+        account.signOut();
+        test::SavingRig::settle();
+        signIn("owner@northvalley.example", "owner-demo");
+        ASSERT_EQ(account.auth().currentUser()->localId(), "u-owner");
+        // The refusal comes.
+        account.passTime(5s);
+        ASSERT_TRUE(saving.waitUntilDone());
+    }
+    EXPECT_EQ(account.requestsTo("save_recording"), calls + 1);
+    EXPECT_EQ(recordsOf(QStringLiteral("u-owner")), 0);
+    EXPECT_EQ(stored().recordingCount(), before);
+    ASSERT_FALSE(rig.host.errorDialogs().isEmpty());
+    EXPECT_EQ(rig.host.errorDialogs().back().toStdString(),
+              AppLocalizations::of()->saveEndedAnotherUserSignedIn());
+    EXPECT_FALSE(rig.container.savedToCloud());
+}
+
 // A save that its owner ends while it waits (closing the application ends the provider's saves
 // first) was ended on purpose, wherever it waits: for the tag library, for its upload's answer
 // (the request goes with the owner), for the report of the cloud's refusal, or for the renewal
