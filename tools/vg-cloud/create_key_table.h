@@ -7,14 +7,16 @@ namespace vg::cloud {
 
 class CloudStore;
 
-// The keys that users gave their create calls (create_athlete, create_team, create_exercise),
-// each with the record its first call made. A key is its user's own: another user's key of
-// the same text is another create.
+// The keys that users gave their writes (create_athlete, create_team, create_exercise, and the
+// registry's record_serial_number and record_channel_calibration), each with the record its
+// first call made. A key is its user's own: another user's key of the same text is another
+// write.
 class CreateKeyTable {
   public:
     explicit CreateKeyTable(CloudStore& store) : store_(store) {}
 
-    // What a key's first call made: the function, the organisation and the new record's id.
+    // What a key's first call made: the function, where it made the record (the organisation;
+    // for the registry, the device type) and the new record's id.
     struct Created {
         QString function;
         QString organisation;
