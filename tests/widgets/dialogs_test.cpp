@@ -130,5 +130,43 @@ TEST_F(DialogsTest, TheMessagesOfASaveEndedWhileItWaitedAreShownWhole) {
     LocalizationScope::current().load(Locale("en"));
 }
 
+// What a save says when it ends with nothing sent, is refused for good or stores less than the
+// page now shows is shown whole too, in the error or the success dialog it comes in.
+TEST_F(DialogsTest, TheWordsOfASaveThatEndsShortAreShownWhole) {
+    for (const char* language : {"en", "de", "th"}) {
+        LocalizationScope::current().load(Locale(language));
+        const auto texts = AppLocalizations::of();
+        struct Message {
+            const char* name;
+            std::string text;
+            bool success;
+        };
+        const Message messages[] = {
+            {"signed_out", texts->saveEndedSignedOut(), false},
+            {"another_user", texts->saveEndedAnotherUserSignedIn(), false},
+            {"file_taken", texts->failedToSave(texts->saveRefusedFileTaken()), false},
+            {"file_missing", texts->failedToSave(texts->saveRefusedFileMissing()), false},
+            {"while_choosing", texts->savedWhileChoosing(), true},
+            {"later_changes", texts->savedWithLaterChanges(), true},
+        };
+        for (const Message& message : messages) {
+            SCOPED_TRACE(std::string(language) + " " + message.name);
+            const QString text = QString::fromStdString(message.text);
+            TaskResult<void> shown(message.success ? host_->showSuccessDialog(text)
+                                                   : host_->showErrorDialog(text));
+            auto* label = host_->topDialog()->findChild<QLabel*>(
+                message.success ? "success_dialog_text" : "error_dialog_text");
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_LE(host_->topDialog()->geometry().bottom(), window_->height());
+            test::WidgetTest::saveScreenshot(
+                window_->grab(), QStringLiteral("save_ends_short_%1_%2")
+                                     .arg(QLatin1String(message.name), QLatin1String(language)));
+            host_->closeTopDialog();
+        }
+    }
+    LocalizationScope::current().load(Locale("en"));
+}
+
 }  // namespace
 }  // namespace vg
